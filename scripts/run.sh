@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the release programs and runs them on an extracted disc; with no
+# argument, on a small sample disc that the project builds itself.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages build
+cmake --preset release >/dev/null
+cmake --build --preset release
+bin=build/release/bin
+
+disc="${1:-}"
+work="build/release/run"
+if [ -z "$disc" ]; then
+  disc="$work/sample-disc"
+  rm -rf "$disc"
+  mkdir -p "$work"
+  "$bin/make-sample-disc" "$disc"
+  echo "Sample disc written to $disc"
+fi
+
+echo "== orvek-native --inspect $disc"
+"$bin/orvek-native" --inspect "$disc"
+echo "== orvek-native --verify-rooms $disc"
+"$bin/orvek-native" --verify-rooms "$disc"

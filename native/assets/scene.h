@@ -1,0 +1,184 @@
+#pragma once
+// The one geometry container of the system. The room and model decoders fill a
+// Scene with triangles, ambient runs, cameras, spawns, camera areas and
+// textures; the posing code makes one per posed model; the frame's scene build
+// assembles one for the active camera that the software raster and every GPU
+// backend draw. Plain records with value semantics; only texture pixels are
+// shared (see scene_texture.h).
+//
+// Angles are 16-bit angle units (65536 per turn) held in 32-bit integers;
+// positions are in world units; colours are 0xAARRGGBB unless stated.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "assets/scene_texture.h"
+
+namespace orvek {
+
+inline constexpr std::array<float, 16> kIdentityMatrix16 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// One triangle corner. Texture coordinates count whole texture widths and
+// heights; light 1.0 is unlit.
+struct SceneVertex {
+  float x = 0, y = 0, z = 0;
+  float u = 0, v = 0;
+  float nx = 0, ny = 0, nz = 0;
+  float light_r = 1.0f, light_g = 1.0f, light_b = 1.0f;
+  float alpha = 1.0f;
+};
+static_assert(sizeof(SceneVertex) == 48);
+
+// One triangle with one field per draw property; the raster computes its flag
+// word from these. The defaults are what every decoder starts from.
+struct SceneTriangle {
+  SceneVertex v[3];
+  std::uint32_t color = 0xffb2b2b2;  // material colour, modulated by texel and light
+  std::uint16_t texture = 0;         // index into Scene::textures when `textured`
+  std::uint16_t object = 0;          // model object the triangle came from
+  std::uint8_t textured = 0;
+  std::uint8_t room = 1;             // room geometry: object masks and widescreen release apply
+  std::uint8_t lit = 0;
+  std::uint8_t color_mode = 0;       // colour draw mode of an effect model
+  std::uint8_t gouraud = 0;          // interpolate the corners' light
+  std::uint8_t vertex_alpha = 0;     // multiply material alpha by corner alpha
+  std::uint32_t blend_mode = 0;      // 0 opaque, 2 alpha-blended material, 3 alpha-blended strip
+  std::uint8_t depth_write = 1;
+  std::uint8_t depth_only = 0;
+  std::uint8_t punch = 0;            // texel alpha is a cut-out test
+  std::uint8_t fogged = 1;
+  std::uint8_t fog_color_set = 0;    // use `fog_color` instead of the frame's
+  std::uint32_t fog_color = 0;       // 24-bit RGB
+  std::uint8_t fog_fixed = 0;        // use `fog_value` at all corners
+  float fog_value = 255.0f;
+  std::uint32_t draw_type = 1;       // 5 for effect models
+  std::uint64_t gs_alpha = 0x44;     // the console's ALPHA register for this blend
+  std::uint32_t filter_mode = 0;     // 0 renderer setting, 1 never filtered, 2 always plain linear
+  std::uint32_t divisor = 255;       // divisor of texel * colour
+  std::uint8_t material_color = 0;   // a material chunk supplied `color`
+  float ambient[3] = {1.0f, 1.0f, 1.0f};
+  std::uint8_t lighting = 0;         // the material accepts lighting
+  std::uint32_t layer = 0;           // sort layer: 0 room, 8 models, 4 * mode + 6 effect models
+  std::uint8_t blend_src = 0xff;     // 0xff: none
+  std::uint8_t blend_dst = 0xff;
+  std::uint8_t chunk = 0;            // came from a chunk model's strip
+  std::uint64_t strip_id = 0;        // strip packet id of textured strips, 0 none
+  std::int16_t strip_flags = -1;     // the strip chunk's flag byte, -1 when not from a strip
+  std::uint8_t clamp_uv = 0;         // clamp both coordinates whatever the texture says
+  std::uint8_t normal_cull = 0;      // drop when all corner normals face away
+  std::uint8_t general_water = 0;
+  std::uint8_t view = 0;             // 0 camera view, otherwise the mirror view
+  std::uint8_t object_bank = 0;      // object mask id = object + 32 * object_bank
+};
+static_assert(sizeof(SceneTriangle) == 256);
+
+// An ambient-colour change that applies from `first_triangle` on.
+struct SceneAmbientRun {
+  std::uint64_t first_triangle = 0;
+  float r = 0, g = 0, b = 0;  // channel byte / 255
+  std::uint32_t layer = 0;
+  std::uint32_t object = 0;
+  std::uint8_t room = 0;
+  std::uint8_t object_bank = 0;
+};
+
+// One fixed camera cut of a room.
+struct SceneCamera {
+  float x = 0, y = 0, z = 0;                  // pivot
+  std::int32_t angle_x = 0, angle_y = 0, angle_z = 0;
+  float distance = 0;                         // eye distance behind the pivot
+  std::int32_t fov = 0;                       // full field-of-view angle
+  float projection_a = 0;
+  float projection_b = 0;
+  float center_x = 0, center_y = 0;           // screen centre
+  std::uint32_t object_mask[16] = {};         // object n: bit 0x80000000 >> (n & 31) of word n >> 5
+  std::uint16_t flags = 0;                    // 1 dead zone, 2 blend in, 4 free aim, 0x20 tracked fov
+  std::uint8_t mode = 0;
+  std::uint32_t fog_color = 0;                // 24-bit RGB
+  float fog_param_a = 0, fog_param_b = 0;
+  std::uint8_t fog_byte_a = 0, fog_byte_b = 0;
+  std::int32_t blend_frames = 0;
+  std::int32_t turn_percent = 0;              // angle follow rate per frame
+  float follow_rate = 0;                      // position follow factor per frame
+  float track_x0 = 0, track_y0 = 0, track_z0 = 0;  // tracking box minimum corner
+  float track_w = 0, track_h = 0, track_d = 0;     // tracking box size
+  float track_x = 0, track_z = 0;             // pivot follow in percent of the box
+  float aim_height = 0;
+  // Corner values at (x0, z0), (x0 + w, z0), (x0, z0 + d), (x0 + w, z0 + d).
+  float track_y[4] = {};
+  std::int32_t limit_x = 0;                   // pitch limit, low 16 bits signed
+  std::int32_t limit_y = 0;                   // yaw limit, low 16 bits signed
+  float track_roll[4] = {};
+  float fov_track[4] = {};
+};
+static_assert(sizeof(SceneCamera) == 236);
+
+struct SceneSpawn {
+  float x = 0, y = 0, z = 0;
+  std::uint32_t word = 0;   // angle and floor word as stored in the room file
+  std::uint64_t extra = 0;
+};
+
+// One camera switch area.
+struct SceneCameraArea {
+  std::uint64_t camera = 0;  // camera the area belongs to
+  std::int8_t floor = 0;
+  std::int32_t shape = 0;    // 0 to 4
+  float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  std::int32_t target = 0;   // camera it switches to (also a bit set when aiming)
+};
+
+// Something the frame's scene build attaches to a frame scene; the scene build
+// and the raster decide what `item` points to by `kind`.
+struct SceneAttachment {
+  std::shared_ptr<const void> item;
+  std::array<float, 16> matrix = kIdentityMatrix16;
+  std::uint8_t kind = 0;
+};
+
+// A 3D line segment of a frame scene.
+struct SceneLine {
+  float x0 = 0, y0 = 0, z0 = 0;
+  float x1 = 0, y1 = 0, z1 = 0;
+  std::uint32_t color = 0xffffffff;
+  std::uint8_t mirror_view = 0;  // project through the mirror view
+};
+
+struct Scene {
+  std::vector<SceneAttachment> attachments;
+  // The frame's fog, copied as one block from the world each frame.
+  std::uint8_t fog_enabled = 0;
+  std::array<float, 128> fog_table = {};  // 16 entries per doubling of depth
+  float fog_scale = 0;                    // depth at which the table starts
+  std::uint32_t fog_color = 0;            // 24-bit RGB
+  std::vector<SceneAmbientRun> ambient_runs;  // in triangle order
+  std::vector<SceneTriangle> triangles;
+  std::vector<SceneLine> lines;
+  std::vector<SceneCamera> cameras;
+  std::vector<SceneTexture> textures;         // SceneTriangle::texture indexes this
+  std::vector<SceneSpawn> spawns;
+  std::vector<SceneCameraArea> camera_areas;  // grouped by camera
+  std::vector<bool> camera_enabled;     // a camera at or beyond the size counts as enabled
+  std::vector<bool> camera_has_areas;
+  std::uint64_t object_count = 0;
+  std::uint32_t clear_color = 0xff101010;
+  std::uint8_t mirror = 0;              // mirror_matrix is valid
+  std::array<float, 16> mirror_matrix = kIdentityMatrix16;  // row vectors, translation in row 3
+
+  Scene() = default;
+  Scene(const Scene&) = default;
+  Scene(Scene&&) noexcept = default;
+  Scene& operator=(const Scene&) = default;
+  Scene& operator=(Scene&& other) noexcept;
+  ~Scene() = default;
+
+  // Removes every triangle the predicate accepts, keeping the order of the
+  // rest, and moves each ambient run to the number of kept triangles before it.
+  // Throws std::bad_function_call for an empty predicate and std::out_of_range
+  // (leaving the scene as it was) when a run lies beyond the triangle list.
+  void erase_triangles_if(const std::function<bool(const SceneTriangle&)>& predicate);
+};
+
+}  // namespace orvek

@@ -75,6 +75,20 @@ void fs_for_each_entry(const std::filesystem::path& dir, Fn&& fn) {
   }
 }
 
+// As fs_for_each_entry, but stops as soon as fn returns true; returns whether it did.
+template <typename Fn>
+bool fs_find_entry(const std::filesystem::path& dir, Fn&& fn) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) throw_fs_error("directory_iterator::directory_iterator", dir, ec);
+  for (std::filesystem::directory_iterator end; it != end;) {
+    if (fn(*it)) return true;
+    it.increment(ec);
+    if (ec) throw_fs_error("directory_iterator::operator++", dir, ec);
+  }
+  return false;
+}
+
 // Recursive iteration that never follows directory links; errors carry
 // "recursive_directory_iterator::recursive_directory_iterator" and
 // "recursive_directory_iterator::operator++".

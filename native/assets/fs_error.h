@@ -104,4 +104,15 @@ void fs_for_each_entry_recursive(const std::filesystem::path& dir, Fn&& fn) {
   }
 }
 
+// Status of a directory entry, following links, with the operation name
+// "directory_entry::status". An entry reported as not found (a dangling link)
+// or of unknown type is an answer, not an error.
+inline std::filesystem::file_status fs_entry_status(const std::filesystem::directory_entry& entry) {
+  std::error_code ec;
+  auto st = entry.status(ec);
+  if (ec && st.type() != std::filesystem::file_type::not_found && st.type() != std::filesystem::file_type::unknown)
+    throw_fs_error("directory_entry::status", entry.path(), ec);
+  return st;
+}
+
 }  // namespace orvek

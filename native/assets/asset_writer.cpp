@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "assets/fs_error.h"
+#include "assets/tga.h"
 
 namespace orvek {
 
@@ -28,6 +29,10 @@ void write_new_asset(const std::filesystem::path& path, const Bytes& bytes) {
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) throw std::runtime_error("cannot write asset: " + path.string());
+}
+
+void write_texture_asset(const std::filesystem::path& path, const SceneTexture& texture) {
+  write_new_asset(path, encode_tga_texture(texture));
 }
 
 }  // namespace orvek

@@ -5,10 +5,9 @@
 #include <filesystem>
 
 #include "assets/asset_view.h"
+#include "assets/scene_texture.h"
 
 namespace orvek {
-
-struct SceneTexture;
 
 // Writes bytes to a new file, creating missing parent directories. Throws
 // "asset output already exists: " when anything (file, directory, link) is at

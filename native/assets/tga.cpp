@@ -1,5 +1,6 @@
 #include "assets/tga.h"
 
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -130,11 +131,63 @@ DecodedTga decode_tga(const Bytes& bytes, const std::filesystem::path& path) {
 }
 
 Bytes read_tga_uncompressed(const std::filesystem::path& path) {
-  Bytes bytes = read_asset(path, kTgaFileLimit);
+  Bytes bytes = read_asset(path, kMaxTgaFileBytes);
   const AssetView view(bytes);
   view.check(0, kTgaHeaderSize);
   if (view.u8(2) == 2) return bytes;
   return decode_tga(bytes, path).bytes;
+}
+
+SceneTexture load_tga_texture(const std::filesystem::path& path) {
+  const DecodedTga tga = decode_tga(read_asset(path, kMaxTgaFileBytes), path);
+  const std::uint32_t width = tga.width;
+  const std::uint32_t height = tga.height;
+  const std::uint32_t bpp = tga.bytes_per_pixel;
+  const bool top_down = tga.descriptor & 0x20;
+  const bool right_to_left = tga.descriptor & 0x10;
+
+  SceneTexture texture;
+  texture.width = width;
+  texture.height = height;
+  texture_pixels_mut(texture).resize(std::uint64_t(width) * height);
+  const std::uint8_t* src = tga.bytes.data() + tga.pixel_offset;
+  for (std::uint32_t i = 0; i < height; ++i) {
+    const std::uint64_t row = top_down ? i : height - 1 - i;
+    for (std::uint32_t j = 0; j < width; ++j, src += bpp) {
+      const std::uint64_t column = right_to_left ? width - 1 - j : j;
+      const std::uint32_t alpha = bpp == 4 ? src[3] : 0xFFu;
+      const std::uint32_t argb = alpha << 24 | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+      // Every pixel goes through the one writer, so the revision counts each write.
+      texture_pixels_mut(texture)[row * width + column] = argb;
+    }
+  }
+  return texture;
+}
+
+Bytes encode_tga_texture(const SceneTexture& texture) {
+  const std::uint32_t width = texture.width;
+  const std::uint32_t height = texture.height;
+  const TexturePixels& pixels = texture_pixels(texture);
+  if (width == 0 || width > kTgaMaxDimension || height == 0 || height > kTgaMaxDimension ||
+      pixels.size() != std::uint64_t(width) * height)
+    throw std::runtime_error("invalid exported texture");
+
+  Bytes out(kTgaHeaderSize + 4 * pixels.size(), 0);
+  out[2] = 2;
+  out[12] = static_cast<std::uint8_t>(width);
+  out[13] = static_cast<std::uint8_t>(width >> 8);
+  out[14] = static_cast<std::uint8_t>(height);
+  out[15] = static_cast<std::uint8_t>(height >> 8);
+  out[16] = 32;
+  out[17] = 0x28;  // top-to-bottom rows, 8 alpha bits
+  std::uint8_t* dst = out.data() + kTgaHeaderSize;
+  for (const std::uint32_t argb : pixels) {
+    *dst++ = static_cast<std::uint8_t>(argb);
+    *dst++ = static_cast<std::uint8_t>(argb >> 8);
+    *dst++ = static_cast<std::uint8_t>(argb >> 16);
+    *dst++ = static_cast<std::uint8_t>(argb >> 24);
+  }
+  return out;
 }
 
 std::string check_texture_directory(const std::filesystem::path& data_root) {

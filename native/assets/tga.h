@@ -8,11 +8,10 @@
 #include <string>
 
 #include "assets/asset_view.h"
+#include "assets/scene_texture.h"
 
 namespace orvek {
 
-// Largest TGA file read: the pixels of an 8192 x 8192 32-bit image plus 64 KiB.
-inline constexpr std::uint64_t kTgaFileLimit = 0x10010000;
 inline constexpr std::uint32_t kTgaMaxDimension = 8192;
 inline constexpr std::uint64_t kTgaHeaderSize = 18;
 
@@ -38,6 +37,12 @@ Bytes tga_rle_decode(AssetView view, std::uint64_t start, std::uint64_t output_s
 
 // The file as an uncompressed true-colour TGA; a type-2 file comes back as it is.
 Bytes read_tga_uncompressed(const std::filesystem::path& path);
+
+// The file as a texture, turned upright: top row first, left to right.
+SceneTexture load_tga_texture(const std::filesystem::path& path);
+
+// The texture as the data tools write it: 32-bit, uncompressed, top-left origin.
+Bytes encode_tga_texture(const SceneTexture& texture);
 
 // One line for the start-up summary: what kind of TGA the data tree's
 // textures/ holds, judged by the first .tga file in path order.

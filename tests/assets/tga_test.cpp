@@ -174,6 +174,91 @@ TEST(DecodeTga, IndexOutsideThePalette) {
   EXPECT_EQ(orvek::decode_tga(tga_file(colour_mapped(1, 16, 2, 24), {}, map, {17}), "t.tga").bytes.size(), 21u);
 }
 
+std::vector<std::uint32_t> pixels_of(const orvek::SceneTexture& t) { return orvek::texture_pixels(t); }
+
+TEST(LoadTgaTexture, OnePixelOfThreeBytes) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "t.tga", tga_file(true_colour(1, 1, 24), {}, {}, {0x01, 0x02, 0x03}));
+  const auto t = orvek::load_tga_texture(dir / "t.tga");
+  EXPECT_EQ(t.width, 1u);
+  EXPECT_EQ(t.height, 1u);
+  EXPECT_EQ(pixels_of(t), (std::vector<std::uint32_t>{0xFF030201}));
+  EXPECT_EQ(t.revision, 2u);  // one write to size the pixels, one per pixel
+  EXPECT_TRUE(t.palette_banks.empty());
+  EXPECT_EQ(t.clamp_u, 0);
+  EXPECT_EQ(t.clamp_v, 0);
+}
+
+TEST(LoadTgaTexture, OriginBitsTurnTheImageUpright) {
+  // File order of the four 32-bit pixels: A B (first row stored), C D.
+  const std::uint32_t A = 0x11000001, B = 0x22000002, C = 0x33000003, D = 0x44000004;
+  Bytes data;
+  for (std::uint32_t p : {A, B, C, D}) {
+    Bytes px = fixtures::tga_pixel(p, 4);
+    data.insert(data.end(), px.begin(), px.end());
+  }
+  struct Case { std::uint8_t descriptor; std::vector<std::uint32_t> upright; };
+  const Case cases[] = {
+      {0x00, {C, D, A, B}},  // bottom-left origin: rows swap
+      {0x08, {C, D, A, B}},  // alpha bits do not matter
+      {0x20, {A, B, C, D}},  // top-left: as stored
+      {0x30, {B, A, D, C}},  // top-right: columns mirror
+      {0x10, {D, C, B, A}},  // bottom-right: both
+  };
+  fixtures::TempDir dir;
+  for (const auto& c : cases) {
+    fixtures::write_file(dir / "t.tga", tga_file(true_colour(2, 2, 32, c.descriptor), {}, {}, data));
+    const auto t = orvek::load_tga_texture(dir / "t.tga");
+    EXPECT_EQ(pixels_of(t), c.upright) << int(c.descriptor);
+    EXPECT_EQ(t.revision, 5u);
+  }
+}
+
+TEST(LoadTgaTexture, ColourMappedAndRle) {
+  auto hd = colour_mapped(9, 0, 2, 24);
+  hd.width = 3;
+  hd.descriptor = 0x20;
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "t.tga", tga_file(hd, {}, {1, 2, 3, 4, 5, 6}, {0x81, 1, 0x00, 0}));
+  EXPECT_EQ(pixels_of(orvek::load_tga_texture(dir / "t.tga")),
+            (std::vector<std::uint32_t>{0xFF060504, 0xFF060504, 0xFF030201}));
+}
+
+TEST(EncodeTgaTexture, ExportedForm) {
+  orvek::SceneTexture t;
+  t.width = 2;
+  t.height = 2;
+  t.pixels = orvek::make_texture_pixels({0x80112233, 0xFF000000, 0x00FFFFFF, 0x01020304});
+  const Bytes out = orvek::encode_tga_texture(t);
+  ASSERT_EQ(out.size(), 34u);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 3), (Bytes{0, 0, 2}));
+  EXPECT_EQ(Bytes(out.begin() + 12, out.begin() + 18), (Bytes{2, 0, 2, 0, 0x20, 0x28}));
+  EXPECT_EQ(out, fixtures::tga_exported(2, 2, orvek::texture_pixels(t)));
+
+  // Decoding gives the encoded bytes unchanged, and loading gives the texture back.
+  EXPECT_EQ(orvek::decode_tga(out, "t.tga").bytes, out);
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "t.tga", out);
+  const auto back = orvek::load_tga_texture(dir / "t.tga");
+  EXPECT_EQ(back.width, 2u);
+  EXPECT_EQ(back.height, 2u);
+  EXPECT_EQ(pixels_of(back), pixels_of(t));
+}
+
+TEST(EncodeTgaTexture, InvalidTextures) {
+  auto texture = [](std::uint32_t w, std::uint32_t h, std::size_t n) {
+    orvek::SceneTexture t;
+    t.width = w;
+    t.height = h;
+    if (n) t.pixels = orvek::make_texture_pixels(std::vector<std::uint32_t>(n, 0));
+    return t;
+  };
+  const orvek::SceneTexture cases[] = {texture(2, 2, 3), texture(2, 2, 5), texture(0, 0, 0), texture(0, 1, 0),
+                                       texture(8193, 1, 8193), texture(1, 8193, 8193)};
+  for (const auto& t : cases)
+    EXPECT_EQ(error_of([&] { orvek::encode_tga_texture(t); }), "invalid exported texture") << t.width << "x" << t.height;
+}
+
 TEST(ReadTgaUncompressed, PlainFilesComeBackUnchanged) {
   fixtures::TempDir dir;
   Bytes plain = tga_file(true_colour(1, 1, 24), {}, {}, {1, 2, 3});

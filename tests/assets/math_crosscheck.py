@@ -207,6 +207,81 @@ def calc_point(m, p, w=F(1)):
     return ((x * m[:, 0:3] + y * m[:, 4:7]) + z * m[:, 8:11]) + m[:, 12:15] * w
 
 
+def translate(m, x, y, z):
+    """Vectorised translation applied before m; x, y, z are (n,) arrays."""
+    r = m.copy()
+    x, y, z = x[:, None], y[:, None], z[:, None]
+    r[:, 12:15] = ((x * m[:, 0:3] + y * m[:, 4:7]) + z * m[:, 8:11]) + m[:, 12:15]
+    return r
+
+
+def camera_view(table, cam, angles):
+    """cam: (n, 4) floats x, y, z, distance; angles: (n, 3) ints."""
+    n = cam.shape[0]
+    m = np.tile(np.eye(4, dtype=F).reshape(16), (n, 1))
+    m[:, 4:7] *= F(-1)
+    m[:, 8:11] *= F(-1)
+    zero = np.zeros(n, dtype=F)
+    m = translate(m, zero, zero, -cam[:, 3])
+    m = rotate(table, m, "z", angles[:, 2])
+    m = rotate(table, m, "x", angles[:, 0])
+    m = rotate(table, m, "y", angles[:, 1])
+    return translate(m, -cam[:, 0], -cam[:, 1], -cam[:, 2])
+
+
+def camera_eye(table, cam, angles):
+    n = cam.shape[0]
+    m = np.tile(np.eye(4, dtype=F).reshape(16), (n, 1))
+    m = translate(m, cam[:, 0], cam[:, 1], cam[:, 2])
+    m = rotate(table, m, "y", angles[:, 1])
+    m = rotate(table, m, "x", angles[:, 0])
+    m = rotate(table, m, "z", angles[:, 2])
+    p = np.zeros((n, 3), dtype=F)
+    p[:, 2] = -cam[:, 3]
+    return calc_point(m, p)
+
+
+def to_i16(v):
+    return ((int(v) + 0x8000) & 0xFFFF) - 0x8000
+
+
+def blend_angle(diff, start, rate):
+    deg = F(0.005493164)
+    value = (F(diff) * deg * rate + F(start) * deg) * F(182.04445)
+    return to_i16(int(trunc_int32([value])[0].view(np.int32)))
+
+
+def blend_step(row):
+    """One camera blend step; row as the probe's blendstep words."""
+    fl = as_floats(np.array(row, dtype=U32))
+    ints = np.array(row, dtype=U32).view(np.int32)
+    sx, sy, sz, sd = fl[0:4]
+    sax, say, saz, sfov = (int(v) for v in ints[4:8])
+    blending, step = int(row[8]), int(ints[9])
+    cx, cy, cz, cd = fl[10:14]
+    cax, cay, caz, cfov, frames, turn_percent = (int(v) for v in ints[14:20])
+    follow, flags = fl[20], int(row[21])
+    k = F(1) / F(frames + 1)
+    turn = F(turn_percent) * F(0.01)
+    if blending:
+        rate = F(0) if step == 0 else F(step) * k
+        angle_rate = turn if flags & 4 else rate
+    else:
+        rate, angle_rate = follow, turn
+    out = [sx + (cx - sx) * rate, sy + (cy - sy) * rate, sz + (cz - sz) * rate, sd + (cd - sd) * rate]
+    words = list(bits(np.array(out, dtype=F)))
+    words.append(blend_angle(to_i16(cax - sax), to_i16(sax), angle_rate))
+    words.append(blend_angle(to_i16(cay - say), to_i16(say), angle_rate))
+    words.append(blend_angle(to_i16(caz) - to_i16(saz), to_i16(saz), angle_rate))
+    words.append(blend_angle(to_i16(cfov) - to_i16(sfov), to_i16(sfov), rate if blending else turn))
+    if blending:
+        step += 1
+        if step >= frames + 1:
+            blending = 0
+    words += [blending, step]
+    return [int(w) & 0xFFFFFFFF for w in words]
+
+
 def invert(m):
     a = np.zeros((4, 8))
     for i in range(4):
@@ -373,6 +448,25 @@ def main():
         dists = RNG.uniform(100, 1000, nm).astype(F)
         h_project = probe.add("project", np.hstack([words_of_ints(wide)[:, None], words_of_floats(dists)[:, None],
                                                     words_of_floats(mats), words_of_floats(vecs)]))
+
+        cams = random_floats((nm, 4), 100.0, odd=0.01)
+        cam_angles = random_angles(nm * 3).reshape(nm, 3)
+        cam_rows = np.hstack([words_of_floats(cams[:, 0:3]), words_of_ints(cam_angles), words_of_floats(cams[:, 3:4])])
+        h_view = probe.add("view", cam_rows)
+        h_eye = probe.add("eye", cam_rows)
+        blend_rows = []
+        for _ in range(nm):
+            state = random_floats(4, 100.0, odd=0.0)
+            target = random_floats(4, 100.0, odd=0.0)
+            frames = int(RNG.integers(-3, 20))
+            blending = int(RNG.integers(0, 2))
+            row = list(words_of_floats(state)) + list(words_of_ints(random_angles(3))) + \
+                list(words_of_ints([RNG.integers(0, 0x8000), blending, RNG.integers(0, max(frames + 2, 1))])) + \
+                list(words_of_floats(target)) + list(words_of_ints(random_angles(3))) + \
+                list(words_of_ints([RNG.integers(0, 0x8000), frames, RNG.integers(-128, 128)])) + \
+                list(words_of_floats([F(RNG.uniform(0, 1))])) + [int(RNG.choice([0, 2, 4, 6]))]
+            blend_rows.append(row)
+        h_blend = probe.add("blendstep", blend_rows)
 
         probe.run()
 
@@ -542,6 +636,13 @@ def main():
         sy = f * (((x * P[:, 1] + y * P[:, 5]) + z * P[:, 9]) + P[:, 13]) + F(2048)
         tally.compare("project_screen_point", probe.results(h_project),
                       np.hstack([bits(proj), bits(sx)[:, None], bits(sy)[:, None]]), m)
+
+        tally.compare("scene_camera_view_matrix", probe.results(h_view), bits(camera_view(table, cams, cam_angles)),
+                      cam_rows)
+        tally.compare("scene_camera_eye", probe.results(h_eye), bits(camera_eye(table, cams, cam_angles)), cam_rows)
+        tally.compare("step_camera_blend", probe.results(h_blend), np.array([blend_step(r) for r in blend_rows],
+                                                                            dtype=np.uint64).astype(U32),
+                      blend_rows)
 
     print("%d cases, %d mismatches, %d within the last place of a library function "
           "(%d inversions refused, %d mirrors applied)"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/njmath.h"
+#include "assets/scene_camera.h"
 
 namespace {
 
@@ -190,6 +191,63 @@ bool evaluate(const std::string& op, Words& w) {
     w.put_matrix(projection_matrix);
     w.put(xy[0]);
     w.put(xy[1]);
+  } else if (op == "view" || op == "eye") {
+    SceneCamera c;
+    c.x = w.f();
+    c.y = w.f();
+    c.z = w.f();
+    c.angle_x = w.i();
+    c.angle_y = w.i();
+    c.angle_z = w.i();
+    c.distance = w.f();
+    if (op == "view") {
+      float m[16];
+      scene_camera_view_matrix(c, m);
+      w.put_matrix(m);
+    } else {
+      w.put(scene_camera_eye(c));
+    }
+  } else if (op == "blendstep") {
+    // State: x y z distance angle_x angle_y angle_z fov blending blend_step;
+    // camera: x y z distance angle_x angle_y angle_z fov blend_frames
+    // turn_percent follow_rate flags.
+    CameraState state;
+    init_camera_state(state, SceneCamera{}, 0);
+    SceneCamera& s = state.camera;
+    s.x = w.f();
+    s.y = w.f();
+    s.z = w.f();
+    s.distance = w.f();
+    s.angle_x = w.i();
+    s.angle_y = w.i();
+    s.angle_z = w.i();
+    s.fov = w.i();
+    state.blending = static_cast<std::uint8_t>(w.word());
+    state.blend_step = w.i();
+    SceneCamera c;
+    c.x = w.f();
+    c.y = w.f();
+    c.z = w.f();
+    c.distance = w.f();
+    c.angle_x = w.i();
+    c.angle_y = w.i();
+    c.angle_z = w.i();
+    c.fov = w.i();
+    c.blend_frames = w.i();
+    c.turn_percent = w.i();
+    c.follow_rate = w.f();
+    c.flags = static_cast<std::uint16_t>(w.word());
+    step_camera_blend(state, c);
+    w.put(s.x);
+    w.put(s.y);
+    w.put(s.z);
+    w.put(s.distance);
+    w.put(s.angle_x);
+    w.put(s.angle_y);
+    w.put(s.angle_z);
+    w.put(s.fov);
+    w.put(static_cast<std::uint32_t>(state.blending));
+    w.put(state.blend_step);
   } else {
     return false;
   }

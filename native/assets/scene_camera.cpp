@@ -257,7 +257,8 @@ void blend_camera_state(CameraState& state, const SceneCamera& camera, std::uint
 void step_camera_blend(CameraState& state, const SceneCamera& c) {
   if (!state.valid) return;
   SceneCamera& s = state.camera;
-  const float k = 1.0f / static_cast<float>(c.blend_frames + 1);
+  const std::int64_t frames = static_cast<std::int64_t>(c.blend_frames) + 1;
+  const float k = 1.0f / static_cast<float>(frames);
   const float turn = static_cast<float>(c.turn_percent) * 0.01f;
   float rate;
   float angle_rate;
@@ -287,7 +288,7 @@ void step_camera_blend(CameraState& state, const SceneCamera& c) {
     state.blend_step += 1;
     // A negative frame count (a signed byte in the file) ends the blend at once
     // instead of never.
-    if (state.blend_step >= c.blend_frames + 1) state.blending = 0;
+    if (state.blend_step >= frames) state.blending = 0;
   }
 }
 

@@ -39,30 +39,48 @@ std::int32_t round_half_even(float x) {
 }
 
 struct ChannelHistory {
-  std::int32_t h1 = 0;  // previous output
-  std::int32_t h2 = 0;  // the one before
+  std::int64_t h1 = 0;  // previous output
+  std::int64_t h2 = 0;  // the one before
 };
 
-// Decodes the first `count` samples of one block's 16 nibble bytes into
-// out[0], out[stride], ... The block has been bounds-checked by the caller.
-void decode_block(std::uint16_t scale_word, const std::uint8_t* nibbles, std::uint64_t count, AdxCoefficients k,
-                  ChannelHistory& history, std::int16_t* out, std::uint32_t stride) {
-  const std::int32_t scale = (scale_word & 0x1FFF) + 1;
-  std::int64_t h1 = history.h1;
-  std::int64_t h2 = history.h2;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint8_t byte = nibbles[i / 2];
-    const int nibble = (i % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
-    const std::int32_t n = nibble >= 8 ? nibble - 16 : nibble;
-    // An arithmetic right shift divides rounding towards minus infinity.
-    const std::int64_t prediction = (k.c1 * h1 + k.c2 * h2) >> 12;
-    const std::int64_t value = std::clamp<std::int64_t>(n * scale + prediction, -32768, 32767);
-    h2 = h1;
-    h1 = value;
-    out[i * stride] = static_cast<std::int16_t>(value);
+// The next output of a channel from one four-bit sample (0..15, two's complement).
+inline std::int16_t next_sample(unsigned nibble, std::int64_t scale, AdxCoefficients k, ChannelHistory& h) {
+  const std::int64_t n = static_cast<std::int64_t>(nibble ^ 8) - 8;
+  // An arithmetic right shift divides rounding towards minus infinity.
+  const std::int64_t prediction = (k.c1 * h.h1 + k.c2 * h.h2) >> 12;
+  const std::int64_t value = std::clamp<std::int64_t>(n * scale + prediction, -32768, 32767);
+  h.h2 = h.h1;
+  h.h1 = value;
+  return static_cast<std::int16_t>(value);
+}
+
+// Decodes all blocks of a stream with Channels channels into the interleaved
+// output; the channels of one block index are decoded side by side. `data`
+// holds channels x blocks 18-byte frames (checked by the caller).
+template <std::uint32_t Channels>
+void decode_blocks(const std::uint8_t* data, std::uint64_t blocks, std::uint64_t total, AdxCoefficients k,
+                   std::int16_t* out) {
+  ChannelHistory history[Channels];
+  for (std::uint64_t block = 0; block < blocks; ++block) {
+    const std::uint8_t* frames = data + block * Channels * kBlockBytes;
+    std::int64_t scale[Channels];
+    for (std::uint32_t c = 0; c < Channels; ++c) {
+      const std::uint8_t* frame = frames + c * kBlockBytes;
+      const std::uint16_t scale_word = static_cast<std::uint16_t>(frame[0] << 8 | frame[1]);
+      if (scale_word & kEndMarkerBit) throw std::runtime_error("premature ADX end marker");
+      scale[c] = (scale_word & 0x1FFF) + 1;
+    }
+    const std::uint64_t first = block * kBlockSamples;
+    const std::uint64_t count = std::min(kBlockSamples, total - first);
+    std::int16_t* o = out + first * Channels;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      for (std::uint32_t c = 0; c < Channels; ++c) {
+        // Sample i is in byte i / 2 after the scale word, the high nibble first.
+        const unsigned byte = frames[c * kBlockBytes + 2 + i / 2];
+        o[i * Channels + c] = next_sample(i % 2 == 0 ? byte >> 4 : byte & 0x0F, scale[c], k, history[c]);
+      }
+    }
   }
-  history.h1 = static_cast<std::int32_t>(h1);
-  history.h2 = static_cast<std::int32_t>(h2);
 }
 
 }  // namespace
@@ -118,17 +136,10 @@ PcmClip decode_adx(AssetView file) {
   clip.samples.assign(total * channels, 0);
 
   const AssetView data = file.sub(data_start, data_bytes);
-  ChannelHistory history[2];
-  for (std::uint64_t block = 0; block < blocks; ++block) {
-    const std::uint64_t first = block * kBlockSamples;
-    const std::uint64_t count = std::min(kBlockSamples, total - first);
-    for (std::uint32_t c = 0; c < channels; ++c) {
-      const std::uint8_t* frame = data.data + (block * channels + c) * kBlockBytes;
-      const std::uint16_t scale_word = static_cast<std::uint16_t>(frame[0] << 8 | frame[1]);
-      if (scale_word & kEndMarkerBit) throw std::runtime_error("premature ADX end marker");
-      decode_block(scale_word, frame + 2, count, k, history[c], clip.samples.data() + first * channels + c, channels);
-    }
-  }
+  if (channels == 1)
+    decode_blocks<1>(data.data, blocks, total, k, clip.samples.data());
+  else
+    decode_blocks<2>(data.data, blocks, total, k, clip.samples.data());
   return clip;
 }
 

@@ -3,14 +3,19 @@
 // decoded samples (all channels) per second.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "fixtures/bytes.h"
-#include "fixtures/run_command.h"
+#include "fixtures/find_program.h"
+#include "fixtures/run_program.h"
 #include "sound/adx.h"
 
 namespace {
@@ -22,19 +27,28 @@ constexpr int kChannels = 2;
 struct BenchFile {
   fixtures::TempDir dir;
   std::filesystem::path path = dir / "five-minutes.adx";
+  std::string ffmpeg;
   orvek::Bytes bytes;
   std::string error;
 };
 
+// A tone over pink noise, encoded by ffmpeg once per run.
 BenchFile& bench_file() {
   static const std::unique_ptr<BenchFile> file = [] {
     auto f = std::make_unique<BenchFile>();
-    const std::string source = "sine=f=440:r=" + std::to_string(kRate) + ":d=" + std::to_string(kSeconds) +
-                               ",volume=4[s];anoisesrc=c=pink:a=0.2:r=" + std::to_string(kRate) +
-                               ":d=" + std::to_string(kSeconds) + ":seed=3[n];[s][n]amix=inputs=2";
-    const auto r = fixtures::run_command("ffmpeg -nostdin -loglevel error -y -filter_complex " +
-                                         fixtures::shell_quote(source) + " -ac " + std::to_string(kChannels) +
-                                         " -c:a adpcm_adx -f adx " + fixtures::shell_quote(f->path.string()));
+    const auto ffmpeg = fixtures::find_program("ffmpeg");
+    if (!ffmpeg) {
+      f->error = "ffmpeg not installed";
+      return f;
+    }
+    f->ffmpeg = *ffmpeg;
+    const std::string rate = std::to_string(kRate);
+    const std::string seconds = std::to_string(kSeconds);
+    const std::string source = "sine=f=440:r=" + rate + ":d=" + seconds + ",volume=4[s];anoisesrc=c=pink:a=0.2:r=" +
+                               rate + ":d=" + seconds + ":seed=3[n];[s][n]amix=inputs=2";
+    const auto r = fixtures::run_program(f->ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-filter_complex", source,
+                                                     "-ac", std::to_string(kChannels), "-c:a", "adpcm_adx", "-f",
+                                                     "adx", f->path.string()});
     if (r.status != 0) {
       f->error = "ffmpeg could not make the file: " + r.err;
       return f;
@@ -44,6 +58,28 @@ BenchFile& bench_file() {
     return f;
   }();
   return *file;
+}
+
+// Runs ffmpeg decoding the file to raw samples on standard output, which goes
+// to /dev/null; true when it exits with status 0.
+bool run_ffmpeg_decode(const BenchFile& f) {
+  const std::string input = f.path.string();
+  const char* argv[] = {f.ffmpeg.c_str(), "-nostdin", "-loglevel", "error", "-i", input.c_str(), "-f", "s16le", "-",
+                        nullptr};
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    const int null_out = open("/dev/null", O_WRONLY);
+    if (null_out < 0) _exit(127);
+    dup2(null_out, 1);
+    execv(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void DecodeAdx(benchmark::State& state) {
@@ -62,12 +98,10 @@ BENCHMARK(DecodeAdx)->Unit(benchmark::kMillisecond)->UseRealTime();
 void FfmpegCommand(benchmark::State& state) {
   BenchFile& f = bench_file();
   if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
-  const std::string command =
-      "ffmpeg -nostdin -loglevel error -i " + fixtures::shell_quote(f.path.string()) + " -f s16le - >/dev/null";
   const std::int64_t per_run = orvek::decode_adx(f.bytes).samples.size();
   std::int64_t samples = 0;
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) return state.SkipWithError("ffmpeg failed");
+    if (!run_ffmpeg_decode(f)) return state.SkipWithError("ffmpeg failed");
     samples += per_run;
   }
   state.SetItemsProcessed(samples);

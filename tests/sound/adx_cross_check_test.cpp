@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "fixtures/bytes.h"
-#include "fixtures/run_command.h"
+#include "fixtures/find_program.h"
+#include "fixtures/run_program.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ struct Source {
 class AdxAgainstFfmpeg : public testing::TestWithParam<Source> {};
 
 TEST_P(AdxAgainstFfmpeg, SamplesAreIdentical) {
-  if (!fixtures::have_program("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+  const auto ffmpeg = fixtures::find_program("ffmpeg");
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg not installed";
   const Source& s = GetParam();
   fixtures::TempDir dir;
   const auto adx = dir / "x.adx";
@@ -50,11 +52,11 @@ TEST_P(AdxAgainstFfmpeg, SamplesAreIdentical) {
 
   char filter[160];
   std::snprintf(filter, sizeof filter, s.filter, s.rate);
-  const auto q = [](const std::filesystem::path& p) { return fixtures::shell_quote(p.string()); };
-  auto r = fixtures::run_command("ffmpeg -nostdin -loglevel error -y -f lavfi -i " + fixtures::shell_quote(filter) +
-                                 " -ac " + std::to_string(s.channels) + " -c:a adpcm_adx -f adx " + q(adx));
+  auto r = fixtures::run_program(*ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", filter, "-ac",
+                                          std::to_string(s.channels), "-c:a", "adpcm_adx", "-f", "adx", adx.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  r = fixtures::run_command("ffmpeg -nostdin -loglevel error -y -i " + q(adx) + " -f s16le " + q(raw));
+  r = fixtures::run_program(*ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-i", adx.string(), "-f", "s16le",
+                                      raw.string()});
   ASSERT_EQ(r.status, 0) << r.err;
 
   const Bytes original = read_bytes(adx);

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "fixtures/bytes.h"
-#include "fixtures/run_command.h"
+#include "fixtures/find_program.h"
+#include "fixtures/run_program.h"
 #include "fixtures/sound_bytes.h"
 
 namespace {
@@ -222,13 +223,13 @@ TEST(SpuAdpcm, Refusals) {
 // value. On predictor-0 frames, and wherever the prediction is neither
 // negative nor clamped, the two must agree sample for sample.
 
-std::vector<std::int16_t> ffmpeg_decode_vag(const fixtures::TempDir& dir, const Bytes& frames, std::uint32_t rate) {
+std::vector<std::int16_t> ffmpeg_decode_vag(const std::string& ffmpeg, const fixtures::TempDir& dir,
+                                            const Bytes& frames, std::uint32_t rate) {
   const auto vag = dir / "clip.vag";
   const auto raw = dir / "clip.raw";
   fixtures::write_file(vag, fixtures::vag_file(rate, frames));
-  const auto r = fixtures::run_command("ffmpeg -nostdin -loglevel error -y -f vag -i " +
-                                      fixtures::shell_quote(vag.string()) + " -f s16le " +
-                                      fixtures::shell_quote(raw.string()));
+  const auto r = fixtures::run_program(
+      ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "vag", "-i", vag.string(), "-f", "s16le", raw.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   std::ifstream in(raw, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -238,7 +239,8 @@ std::vector<std::int16_t> ffmpeg_decode_vag(const fixtures::TempDir& dir, const 
 }
 
 TEST(SpuAdpcmCrossCheck, AgreesWithFfmpegWherePredictionIsNonNegativeAndUnclamped) {
-  if (!fixtures::have_program("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+  const auto ffmpeg = fixtures::find_program("ffmpeg");
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg not installed";
   std::mt19937 rng(1234);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 
@@ -290,7 +292,7 @@ TEST(SpuAdpcmCrossCheck, AgreesWithFfmpegWherePredictionIsNonNegativeAndUnclampe
   }
 
   fixtures::TempDir dir;
-  const std::vector<std::int16_t> theirs = ffmpeg_decode_vag(dir, frames, 22050);
+  const std::vector<std::int16_t> theirs = ffmpeg_decode_vag(*ffmpeg, dir, frames, 22050);
   ASSERT_EQ(theirs.size(), ours.samples.size());
   for (std::size_t i = 0; i < theirs.size(); ++i) ASSERT_EQ(ours.samples[i], theirs[i]) << "sample " << i;
 }

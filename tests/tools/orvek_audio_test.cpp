@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/bytes.h"
-#include "fixtures/run_command.h"
+#include "fixtures/find_program.h"
+#include "fixtures/run_program.h"
 #include "fixtures/sound_bytes.h"
 
 namespace {
@@ -19,17 +21,11 @@ namespace fs = std::filesystem;
 using fixtures::adx_block;
 using fixtures::AdxHeader;
 using fixtures::Bytes;
-using fixtures::shell_quote;
 
 const std::string kUsage = "usage: orvek-audio input.adx new.wav\n";
+const std::string kTool = std::string(ORVEK_BIN_DIR) + "/orvek-audio";
 
-std::string tool() { return shell_quote(std::string(ORVEK_BIN_DIR) + "/orvek-audio"); }
-
-fixtures::CommandResult run_audio(const std::vector<std::string>& args, const std::string& prefix = "") {
-  std::string line = prefix + "exec " + tool();
-  for (const std::string& a : args) line += " " + shell_quote(a);
-  return fixtures::run_command(line);
-}
+fixtures::ProgramResult run_audio(const std::vector<std::string>& args) { return fixtures::run_program(kTool, args); }
 
 Bytes read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,24 +95,24 @@ TEST(OrvekAudio, StereoWavOpensInSoxAndFfmpeg) {
   }
   EXPECT_EQ(read_bytes(out), expected_wav(48000, 2, interleaved));
 
-  if (fixtures::have_program("soxi")) {
-    const auto q = shell_quote(out.string());
-    EXPECT_EQ(fixtures::run_command("soxi -r " + q).out, "48000\n");
-    EXPECT_EQ(fixtures::run_command("soxi -c " + q).out, "2\n");
-    EXPECT_EQ(fixtures::run_command("soxi -s " + q).out, "70\n");
-    EXPECT_EQ(fixtures::run_command("soxi -b " + q).out, "16\n");
+  if (const auto soxi = fixtures::find_program("soxi")) {
+    for (const auto& [option, value] : {std::pair{"-r", "48000\n"}, {"-c", "2\n"}, {"-s", "70\n"}, {"-b", "16\n"}}) {
+      const auto r = fixtures::run_program(*soxi, {option, out.string()});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, value) << "soxi " << option;
+    }
   }
-  if (fixtures::have_program("ffprobe")) {
-    const auto probe = fixtures::run_command(
-        "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,duration_ts -of default=nw=1 " +
-        shell_quote(out.string()));
+  if (const auto ffprobe = fixtures::find_program("ffprobe")) {
+    const auto probe = fixtures::run_program(*ffprobe, {"-v", "error", "-show_entries",
+                                                        "stream=codec_name,sample_rate,channels,duration_ts", "-of",
+                                                        "default=nw=1", out.string()});
     EXPECT_EQ(probe.status, 0) << probe.err;
     EXPECT_EQ(probe.out, "codec_name=pcm_s16le\nsample_rate=48000\nchannels=2\nduration_ts=70\n");
   }
-  if (fixtures::have_program("ffmpeg")) {
+  if (const auto ffmpeg = fixtures::find_program("ffmpeg")) {
     const auto raw = dir / "back.raw";
-    const auto back = fixtures::run_command("ffmpeg -nostdin -loglevel error -i " + shell_quote(out.string()) +
-                                            " -f s16le " + shell_quote(raw.string()));
+    const auto back = fixtures::run_program(
+        *ffmpeg, {"-nostdin", "-loglevel", "error", "-i", out.string(), "-f", "s16le", raw.string()});
     ASSERT_EQ(back.status, 0) << back.err;
     fixtures::ByteWriter w;
     for (std::int16_t s : interleaved) w.s16(s);
@@ -214,7 +210,8 @@ TEST(OrvekAudio, AFailedWriteLeavesNoFile) {
 
   // A file-size limit of 1 KiB makes the write fail part-way (the limit
   // signal is ignored, so the write returns an error instead).
-  const auto cut = run_audio({in.string(), (dir / "out.wav").string()}, "trap '' XFSZ; ulimit -f 1; ");
+  const auto cut = fixtures::run_program(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", kTool, in.string(), (dir / "out.wav").string()});
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.err, "audio output failed\n");
   EXPECT_EQ(cut.out, "");

@@ -23,3 +23,8 @@ echo "== orvek-native --inspect $disc"
 "$bin/orvek-native" --inspect "$disc"
 echo "== orvek-native --verify-rooms $disc"
 "$bin/orvek-native" --verify-rooms "$disc"
+out="$work/exported-rooms"
+rm -rf "$out"
+echo "== orvek-native --export-rooms $disc $out"
+"$bin/orvek-native" --export-rooms "$disc" "$out" | tail -n 1
+echo "rooms.csv: $(($(wc -l < "$out/rooms.csv") - 1)) rooms"

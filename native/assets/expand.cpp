@@ -4,6 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace orvek {
 
 namespace {
@@ -12,8 +16,23 @@ namespace {
 [[noreturn]] void throw_limit() { throw std::runtime_error("Expand output limit exceeded"); }
 [[noreturn]] void throw_back_reference() { throw std::runtime_error("invalid Expand back-reference"); }
 
+// Asks for transparent huge pages behind a large, not yet touched buffer. A
+// fresh 64 MiB output costs 16384 page faults with 4 KiB pages, which on some
+// virtual machines take longer than the whole decode; with 2 MiB pages it is a
+// few dozen. Only a hint: nothing changes when the system declines.
+void advise_huge_pages([[maybe_unused]] std::uint8_t* data, [[maybe_unused]] std::uint64_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (size < 2 * kHuge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 // The output buffer: a vector grown geometrically (never past the limit) and
-// written through a raw pointer; `size` bytes of it are the output so far.
+// written through a raw pointer; `size` bytes of it are the output so far, the
+// rest is room for what comes.
 class Output {
  public:
   Output(std::uint64_t limit, std::uint64_t input_size) : limit_(limit) {
@@ -23,6 +42,8 @@ class Output {
 
   std::uint64_t size() const { return size_; }
   std::uint64_t room_left() const { return limit_ - size_; }
+  // Bytes of buffer after the output: a copy may write past its own end into them.
+  std::uint64_t slack() const { return capacity_ - size_; }
 
   // Makes space for n more bytes; the caller has checked n <= room_left().
   std::uint8_t* reserve(std::uint64_t n) {
@@ -38,7 +59,12 @@ class Output {
 
  private:
   void grow_to(std::uint64_t capacity) {
-    bytes_.resize(capacity);
+    Bytes next;
+    next.reserve(capacity);
+    advise_huge_pages(next.data(), capacity);
+    next.resize(capacity);
+    if (size_ != 0) std::memcpy(next.data(), bytes_.data(), size_);
+    bytes_.swap(next);
     capacity_ = capacity;
   }
 
@@ -47,6 +73,24 @@ class Output {
   std::uint64_t size_ = 0;
   std::uint64_t capacity_ = 0;
 };
+
+// Copies length bytes from distance back, with the result of copying byte by
+// byte in order. Blocks of n bytes are safe when distance >= n: every byte a
+// block reads lies before the block, so it is final already. The last block may
+// write up to n - 1 bytes past the end, into the buffer's slack; they are
+// overwritten by the output that follows.
+inline void copy_reference(std::uint8_t* dst, const std::uint8_t* src, std::uint64_t distance, std::uint64_t length,
+                           std::uint64_t slack) {
+  if (distance >= 16 && slack >= length + 15) {
+    for (std::uint64_t i = 0; i < length; i += 16) std::memcpy(dst + i, src + i, 16);
+  } else if (distance >= 8 && slack >= length + 7) {
+    for (std::uint64_t i = 0; i < length; i += 8) std::memcpy(dst + i, src + i, 8);
+  } else if (distance >= length) {
+    std::memcpy(dst, src, length);
+  } else {
+    for (std::uint64_t i = 0; i < length; ++i) dst[i] = src[i];
+  }
+}
 
 }  // namespace
 
@@ -104,12 +148,7 @@ Bytes expand_decompress(std::span<const std::uint8_t> input, std::uint64_t max_o
     if (length > out.room_left()) throw_limit();
     std::uint8_t* dst = out.reserve(length);
     const std::uint8_t* src = dst - distance;
-    if (distance >= length) {
-      // Source and destination do not overlap: a block copy gives the same bytes.
-      std::memcpy(dst, src, length);
-    } else {
-      for (std::uint64_t i = 0; i < length; ++i) dst[i] = src[i];
-    }
+    copy_reference(dst, src, distance, length, out.slack());
     out.commit(length);
   }
 }

@@ -102,21 +102,30 @@ TEST(Expand, LongWordWithoutDistanceBitsReachesBack8192) {
   EXPECT_EQ(error_of([&] { orvek::expand_decompress(w.bytes(), 1 << 20); }), "invalid Expand back-reference");
 }
 
-TEST(Expand, OverlappingReferencesRepeatTheirOwnOutput) {
-  struct Case { std::uint32_t distance, length; };
-  for (const Case c : {Case{1, 256}, Case{2, 255}, Case{3, 9}, Case{5, 100}, Case{7, 3}, Case{100, 256}}) {
-    fixtures::ExpandWriter w;
-    Bytes plain;
-    for (std::uint32_t i = 0; i < c.distance; ++i) {
-      w.literal(static_cast<std::uint8_t>(0x30 + i));
-      plain.push_back(static_cast<std::uint8_t>(0x30 + i));
+TEST(Expand, ReferencesCopyAsIfByteByByte) {
+  // Distances around the block sizes a decoder may copy in, lengths of every
+  // command form; the output limit equals the output, so the last reference
+  // ends exactly at the end of the buffer.
+  for (std::uint32_t distance : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 100u, 255u, 256u, 257u, 8191u}) {
+    for (std::uint32_t length : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 200u, 256u}) {
+      fixtures::ExpandWriter w;
+      Bytes plain;
+      for (std::uint32_t i = 0; i < distance; ++i) {
+        const auto b = static_cast<std::uint8_t>(0x30 + i * 13);
+        w.literal(b);
+        plain.push_back(b);
+      }
+      if (length == 1) {
+        w.long_ref_extended(distance, 1);
+      } else {
+        std::uint32_t left = length;
+        while (left > 0) left -= w.reference(distance, left);
+      }
+      w.end();
+      // The byte-by-byte rule: each byte copies the one `distance` back.
+      for (std::uint32_t i = 0; i < length; ++i) plain.push_back(plain[plain.size() - distance]);
+      EXPECT_EQ(orvek::expand_decompress(w.bytes(), plain.size()), plain) << distance << "/" << length;
     }
-    std::uint32_t left = c.length;
-    while (left > 0) left -= w.reference(c.distance, left);
-    w.end();
-    // The byte-by-byte rule: each byte copies the one `distance` back.
-    for (std::uint32_t i = 0; i < c.length; ++i) plain.push_back(plain[plain.size() - c.distance]);
-    EXPECT_EQ(orvek::expand_decompress(w.bytes(), 1 << 20), plain) << c.distance << "/" << c.length;
   }
 }
 

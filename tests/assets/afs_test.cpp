@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -159,6 +160,37 @@ TEST(FindDiscFile, MissingRootIsAFileSystemError) {
     FAIL();
   } catch (const fs::filesystem_error& e) {
     EXPECT_NE(std::string(e.what()).find("directory_iterator::directory_iterator"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Afs, DamagedTablesFailCleanly) {
+  // Random damage to the header and table of a valid archive: it opens with
+  // entries that lie inside the file, or fails with one of the archive texts.
+  std::mt19937 rng(7);
+  const Bytes valid = fixtures::afs_archive({Bytes(40, 1), Bytes(3, 2), Bytes{}, Bytes(70, 3)});
+  fixtures::TempDir dir;
+  const fs::path path = dir / "D.AFS";
+  for (int round = 0; round < 300; ++round) {
+    Bytes damaged = valid;
+    for (int h = 0; h < 3; ++h) damaged[rng() % 40] = static_cast<std::uint8_t>(rng());
+    fixtures::write_file(path, damaged);
+    try {
+      const auto archive = orvek::open_afs(path);
+      for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+        EXPECT_LE(std::uint64_t(archive.entries[i].offset) + archive.entries[i].size, damaged.size());
+        EXPECT_EQ(orvek::read_afs_member(archive, i, 1000).size(), archive.entries[i].size);
+      }
+    } catch (const std::runtime_error& e) {
+      const std::string text = e.what();
+      EXPECT_TRUE(text == "invalid AFS entry count" || text == "truncated AFS file" ||
+                  text == "invalid AFS signature: " + path.string() ||
+                  text == "AFS entry exceeds data bounds: " + path.string())
+          << text;
+    }
   }
 }
 

@@ -161,3 +161,30 @@ TEST(Expand, LiteralOnlyStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Expand, DamagedStreamsFailCleanly) {
+  // Random byte damage to a valid stream: the decoder returns a result within
+  // the limit or throws one of its three texts; it never reads or writes
+  // outside its buffers (the sanitizer build checks that).
+  std::mt19937 rng(99);
+  Bytes plain(3000);
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>((i / 7) % 13);
+  const Bytes stream = fixtures::expand_compress(plain);
+  for (int round = 0; round < 2000; ++round) {
+    Bytes damaged = stream;
+    const int hits = 1 + static_cast<int>(rng() % 4);
+    for (int h = 0; h < hits; ++h) damaged[rng() % damaged.size()] = static_cast<std::uint8_t>(rng());
+    try {
+      EXPECT_LE(orvek::expand_decompress(damaged, 4096).size(), 4096u);
+    } catch (const std::runtime_error& e) {
+      const std::string text = e.what();
+      EXPECT_TRUE(text == "truncated Expand stream" || text == "Expand output limit exceeded" ||
+                  text == "invalid Expand back-reference")
+          << text;
+    }
+  }
+}
+
+}  // namespace

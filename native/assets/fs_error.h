@@ -115,4 +115,12 @@ inline std::filesystem::file_status fs_entry_status(const std::filesystem::direc
   return st;
 }
 
+// The absolute path with every link resolved; the path must exist.
+inline std::filesystem::path fs_canonical(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto result = std::filesystem::canonical(path, ec);
+  if (ec) throw_fs_error("canonical", path, ec);
+  return result;
+}
+
 }  // namespace orvek

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 const char* const kConvert = "/usr/bin/convert";
 
-bool have_convert() { return fs::exists(kConvert); }
+// One thread per convert: the tests run many small conversions side by side.
+bool have_convert() { return setenv("MAGICK_THREAD_LIMIT", "1", 1) == 0 && fs::exists(kConvert); }
 
 void run(const std::string& command) {
   ASSERT_EQ(std::system((command + " 2>&1").c_str()), 0) << command;
@@ -66,12 +67,11 @@ Bytes imagemagick_rgba(const fs::path& tga, const fs::path& out) {
   return orvek::read_asset(out, 1 << 24);
 }
 
-TEST(TgaImageMagick, FilesImageMagickWritesLoadToItsPixels) {
-  if (!have_convert()) GTEST_SKIP() << "ImageMagick convert not installed";
+// Writes a 37x23 picture (of at most `colours` colours, 0 for no limit) with
+// ImageMagick in every TGA variant and compares our loader with ImageMagick's reading.
+void check_imagemagick_variants(std::uint32_t colours) {
   fixtures::TempDir dir;
   const std::uint32_t w = 37, h = 23;
-  struct Source { const char* name; std::uint32_t colours; };
-  const Source sources[] = {{"many", 0}, {"few", 6}};
   const char* const variants[] = {
       "-type TrueColor",
       "-type TrueColorAlpha",
@@ -83,21 +83,29 @@ TEST(TgaImageMagick, FilesImageMagickWritesLoadToItsPixels) {
       "-type Palette",
       "-type Palette -compress RLE -orient TopLeft",
   };
+  const fs::path raw = dir / "source.rgba";
+  fixtures::write_file(raw, rgba_bytes(test_picture(w, h, colours, 7)));
   int index = 0;
-  for (const auto& source : sources) {
-    const fs::path raw = dir / (std::string(source.name) + ".rgba");
-    fixtures::write_file(raw, rgba_bytes(test_picture(w, h, source.colours, 7)));
-    for (const char* variant : variants) {
-      const fs::path tga = dir / ("im" + std::to_string(index++) + ".tga");
-      run(std::string(kConvert) + " -size 37x23 -depth 8 'rgba:" + raw.string() + "' " + variant + " '" +
-          tga.string() + "'");
-      const Bytes expected = imagemagick_rgba(tga, dir / "expected.rgba");
-      const auto texture = orvek::load_tga_texture(tga);
-      ASSERT_EQ(texture.width, w);
-      ASSERT_EQ(texture.height, h);
-      EXPECT_EQ(rgba_bytes(orvek::texture_pixels(texture)), expected) << source.name << ' ' << variant;
-    }
+  for (const char* variant : variants) {
+    const fs::path tga = dir / ("im" + std::to_string(index++) + ".tga");
+    run(std::string(kConvert) + " -size 37x23 -depth 8 'rgba:" + raw.string() + "' " + variant + " '" +
+        tga.string() + "'");
+    const Bytes expected = imagemagick_rgba(tga, dir / "expected.rgba");
+    const auto texture = orvek::load_tga_texture(tga);
+    ASSERT_EQ(texture.width, w);
+    ASSERT_EQ(texture.height, h);
+    EXPECT_EQ(rgba_bytes(orvek::texture_pixels(texture)), expected) << colours << " colours, " << variant;
   }
+}
+
+TEST(TgaImageMagick, FilesImageMagickWritesLoadToItsPixels) {
+  if (!have_convert()) GTEST_SKIP() << "ImageMagick convert not installed";
+  check_imagemagick_variants(0);
+}
+
+TEST(TgaImageMagick, FewColourFilesImageMagickWritesLoadToItsPixels) {
+  if (!have_convert()) GTEST_SKIP() << "ImageMagick convert not installed";
+  check_imagemagick_variants(6);
 }
 
 TEST(TgaImageMagick, AllFourOriginsAgree) {

@@ -179,6 +179,14 @@ struct Scene {
   // Throws std::bad_function_call for an empty predicate and std::out_of_range
   // (leaving the scene as it was) when a run lies beyond the triangle list.
   void erase_triangles_if(const std::function<bool(const SceneTriangle&)>& predicate);
+
+  // Gives every triangle the ambient colour of the last ambient run before it
+  // in its layer, starting from `start`. With an object list (sorted object
+  // ids), runs of room geometry whose object id is listed keep their colour
+  // for that object alone, and the object's triangles take it. Returns the
+  // colour in force after the last event. (scene_ambient.cpp)
+  std::array<float, 3> resolve_ambient(std::array<float, 3> start, const std::uint32_t* object_mask,
+                                       const std::vector<std::uint32_t>* object_ids);
 };
 
 }  // namespace orvek

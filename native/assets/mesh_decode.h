@@ -1,0 +1,33 @@
+#pragma once
+// Geometry of one model object into scene triangles: the Basic mesh decoder
+// (points, normals and mesh sets of polygons) and the polygon chunk list
+// decoder (materials and triangle strips drawn from the vertex cache that the
+// vertex chunk list filled). Both append to the reader's scene.
+#include <cstdint>
+
+#include "assets/asset_reader.h"
+
+namespace orvek {
+
+// Largest number of triangles one decode may produce.
+inline constexpr std::uint64_t kMaxSceneTriangles = 2000000;
+
+// Throws "room triangle limit exceeded" when the scene is full.
+void check_triangle_room(const Scene& scene);
+
+// Appends the triangles of the Basic model at file offset `model` (its 24-byte
+// record), transformed by `matrix` (16 floats, row vectors).
+void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* matrix);
+
+// Appends the triangles of the polygon chunk list at file offset `list`.
+void decode_polygon_chunks(AssetReader& reader, std::uint64_t list);
+
+// The chunk model at file offset `model`: its vertex chunk list into the cache
+// (transformed by `matrix`), then its polygon chunk list into triangles.
+void decode_chunk_model(AssetReader& reader, std::uint64_t model, const float* matrix);
+
+// Takes `count` consecutive strip packet ids from the process-wide counter
+// (which starts at 1) and returns the first. Safe from any thread.
+std::uint32_t reserve_strip_ids(std::uint32_t count);
+
+}  // namespace orvek

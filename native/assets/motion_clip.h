@@ -1,0 +1,40 @@
+#pragma once
+// "MTN" motion clips: per channel (a node of the clip's own skeleton) one
+// position key and one angle key per frame. Player bodies, weapons, rooms and
+// enemy motion libraries all store their clips in this block format.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "assets/asset_view.h"
+#include "assets/vector.h"
+
+namespace orvek {
+
+// x, y, z angle units of one key, each stored u16 widened to i32.
+using MotionAngleKey = std::array<std::int32_t, 3>;
+
+struct DecodedMotion {
+  std::uint32_t frames = 0;               // 1 to 65536
+  std::uint32_t format = 0;               // the block's format byte
+  std::vector<std::int16_t> frame_track;  // one value per frame, or empty
+  bool interpolate = false;               // sample between frames
+  std::vector<std::vector<NJS_VECTOR>> positions;    // per channel; empty without position keys
+  std::vector<std::vector<MotionAngleKey>> angles;   // per channel; empty without angle keys
+  // Keys past the last frame that every non-empty key vector carries (0 to 8):
+  // the bytes the console game reads when it indexes past the last frame.
+  std::uint64_t overrun_keys = 0;
+};
+
+inline constexpr std::uint32_t kMaxMotionFrames = 65536;
+inline constexpr std::uint32_t kMaxMotionChannels = 256;
+inline constexpr std::uint64_t kMaxMotionOverrunKeys = 8;
+
+// Decodes one clip block; throws on a bad block.
+DecodedMotion decode_player_motion(AssetView block);
+
+// A clip with the channels of a followed by those of b, for two segment clips
+// that share one clock.
+DecodedMotion merge_segmented_motion(const DecodedMotion& a, const DecodedMotion& b);
+
+}  // namespace orvek

@@ -4,6 +4,7 @@
 #include "assets/player_asset.h"
 #include "assets/texture_bundle.h"
 #include "fixtures/sample_players.h"
+#include "fixtures/tim2.h"
 #include "player_test_support.h"
 
 namespace {
@@ -133,8 +134,8 @@ TEST(PlayerVariants, VariantSkinComesFromTheBlockBeforeIt) {
 }
 
 TEST(PlayerVariants, NodelessVariantTextureFaultsPassOut) {
-  Bytes junk(40, 0x11);
-  const auto layout = layout_of({mdl(false), nodeless_mdl(true)}, {{fixtures::texture_bundle()}, {junk}});
+  const Bytes junk = fixtures::stage_record(0x4B4E554Au, 0, {});  // tag "JUNK"
+  const auto layout = layout_of({mdl(true), nodeless_mdl(true)}, {{fixtures::texture_bundle()}, {junk}});
   EXPECT_EQ(error_of([&] { PlayerAsset(fixtures::player_record(layout), false); }), "unsupported PVP record");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of a player model record that the asset constructor, the skin,
+// Helpers over a player model record that the asset constructor, the skin,
 // the object slots and the texture variants share.
 #include <cstdint>
 

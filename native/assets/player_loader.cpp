@@ -1,0 +1,42 @@
+#include "assets/player_loader.h"
+
+#include <stdexcept>
+
+#include "assets/afs.h"
+#include "assets/fs_error.h"
+#include "assets/texture_overrides.h"
+
+namespace orvek {
+
+std::filesystem::path cooked_player_path(const std::filesystem::path& data_root, std::uint32_t entry) {
+  return data_root / "archives" / "SYSTEM" / (archive_entry_name(entry) + ".bin");
+}
+
+PlayerAsset load_player_asset(const std::filesystem::path& data_root, std::uint32_t entry, bool allow_disc) {
+  if (entry < kFirstPlayerEntry || entry > kLastPlayerEntry)
+    throw std::runtime_error("player archive entry must be 10 through 14");
+  const std::filesystem::path cooked = cooked_player_path(data_root, entry);
+  if (std::filesystem::is_regular_file(fs_status(cooked))) return PlayerAsset(read_asset(cooked, kMaxPlayerRecordBytes), false);
+  if (!allow_disc) throw std::runtime_error("missing cooked player asset: " + cooked.string());
+  const AfsArchive archive = open_afs(find_disc_file(data_root, "SYSTEM.AFS"));
+  return PlayerAsset(read_afs_member(archive, entry, kMaxPlayerRecordBytes), false);
+}
+
+std::unique_ptr<PlayerAsset> make_player_asset(const Bytes& record) {
+  return std::make_unique<PlayerAsset>(record, false);
+}
+
+std::shared_ptr<PlayerAsset> make_shared_player_asset(const Bytes& record) {
+  return std::make_shared<PlayerAsset>(record, false);
+}
+
+const std::vector<SceneTexture>& player_texture_set(const PlayerAsset& asset, std::uint64_t set) {
+  static const std::vector<SceneTexture> none;
+  if (set == 0) return asset.textures;
+  const std::uint64_t variant = set - 1;
+  if (variant < asset.variant_assets.size() && asset.variant_assets[variant]) return asset.variant_assets[variant]->textures;
+  if (variant < asset.variant_textures.size()) return asset.variant_textures[variant];
+  return none;
+}
+
+}  // namespace orvek

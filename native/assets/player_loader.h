@@ -1,0 +1,40 @@
+#pragma once
+// Loading the five player bodies (members 10 to 14 of SYSTEM.AFS): from the
+// data tree's cooked file archives/SYSTEM/NNNN.bin, or, when allowed and no
+// cooked file is there, from the extracted disc's archive. Also the owning
+// forms in which callers keep a PlayerAsset, and its numbered texture sets.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "assets/player_asset.h"
+
+namespace orvek {
+
+inline constexpr std::uint32_t kFirstPlayerEntry = 10;
+inline constexpr std::uint32_t kLastPlayerEntry = 14;
+// The largest player record read, from a cooked file or the archive.
+inline constexpr std::uint64_t kMaxPlayerRecordBytes = 0x800000;
+
+// The cooked file of a player archive entry under the data root.
+std::filesystem::path cooked_player_path(const std::filesystem::path& data_root, std::uint32_t entry);
+
+// Loads player archive entry 10 to 14; the cooked file always wins over the
+// disc, which is read only when allow_disc is set and the cooked path is not
+// a regular file.
+PlayerAsset load_player_asset(const std::filesystem::path& data_root, std::uint32_t entry, bool allow_disc);
+
+// A new asset under unique ownership, built with omit_face_slots false.
+std::unique_ptr<PlayerAsset> make_player_asset(const Bytes& record);
+
+// A new asset built inside one shared-ownership allocation, for bodies handed
+// to several users (the partner, texture variants).
+std::shared_ptr<PlayerAsset> make_shared_player_asset(const Bytes& record);
+
+// Texture set n: 0 is the asset's own textures; n >= 1 those of variant n - 1
+// (its asset's textures when it has one, else its bare texture set); empty
+// beyond the variants.
+const std::vector<SceneTexture>& player_texture_set(const PlayerAsset& asset, std::uint64_t set);
+
+}  // namespace orvek

@@ -1,0 +1,126 @@
+#include "assets/player_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/afs.h"
+#include "fixtures/bytes.h"
+#include "fixtures/sample_disc.h"
+#include "fixtures/sample_players.h"
+#include "player_test_support.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::TempDir;
+using orvek::load_player_asset;
+using orvek::PlayerAsset;
+using player_test::error_of;
+
+// The hips of sample body b stand at 90 * (1 + 0.05 b).
+float hips_height(const PlayerAsset& asset) { return asset.rest_poses.at(0).position[1]; }
+float body_hips(std::uint32_t body) { return 90.0f * (1.0f + 0.05f * static_cast<float>(body)); }
+
+// A disc root holding "system.afs" (lower case on purpose) with bodies 0 to 4
+// shifted by `shift` in members 10 to 14.
+void write_disc_archive(const std::filesystem::path& root, std::uint32_t shift) {
+  std::vector<Bytes> members(15);
+  for (std::uint32_t m = 10; m <= 14; ++m) members[m] = fixtures::sample_player_record((m - 10 + shift) % 5);
+  fixtures::write_file(root / "system.afs", fixtures::afs_archive(members));
+}
+
+TEST(PlayerLoader, EntriesOutsideTenToFourteenAreRefused) {
+  TempDir dir;
+  for (std::uint32_t entry : {0u, 9u, 15u, 0xFFFFFFFFu})
+    EXPECT_EQ(error_of([&] { load_player_asset(dir.path(), entry, true); }), "player archive entry must be 10 through 14")
+        << entry;
+}
+
+TEST(PlayerLoader, CookedFileWinsOverTheDisc) {
+  TempDir dir;
+  write_disc_archive(dir.path(), 2);
+  fixtures::write_file(dir / "archives/SYSTEM/0011.bin", fixtures::sample_player_record(4));
+  for (bool allow_disc : {false, true}) EXPECT_FLOAT_EQ(hips_height(load_player_asset(dir.path(), 11, allow_disc)), body_hips(4));
+  // Entry 12 has no cooked file: the disc member (body 0 + 2 shifted by 2) when allowed.
+  EXPECT_FLOAT_EQ(hips_height(load_player_asset(dir.path(), 12, true)), body_hips(4));
+  EXPECT_FLOAT_EQ(hips_height(load_player_asset(dir.path(), 13, true)), body_hips(0));
+}
+
+TEST(PlayerLoader, MissingCookedFileWithoutTheDisc) {
+  TempDir dir;
+  write_disc_archive(dir.path(), 0);
+  const std::filesystem::path cooked = dir / "archives" / "SYSTEM" / "0010.bin";
+  EXPECT_EQ(error_of([&] { load_player_asset(dir.path(), 10, false); }), "missing cooked player asset: " + cooked.string());
+  // A directory in the cooked file's place is not a cooked file either.
+  std::filesystem::create_directories(cooked);
+  EXPECT_EQ(error_of([&] { load_player_asset(dir.path(), 10, false); }), "missing cooked player asset: " + cooked.string());
+  EXPECT_FLOAT_EQ(hips_height(load_player_asset(dir.path(), 10, true)), body_hips(0));
+}
+
+TEST(PlayerLoader, DiscFaultsPassThrough) {
+  TempDir dir;
+  EXPECT_EQ(error_of([&] { load_player_asset(dir.path(), 10, true); }), "missing disc file: SYSTEM.AFS");
+  fixtures::write_file(dir / "SYSTEM.AFS", fixtures::afs_archive(std::vector<Bytes>(11)));
+  EXPECT_EQ(error_of([&] { load_player_asset(dir.path(), 11, true); }), "AFS entry index out of range");
+  // An empty member 10 is not a record.
+  EXPECT_TRUE(player_test::starts_with(error_of([&] { load_player_asset(dir.path(), 10, true); }),
+                                       "binary field outside asset"));
+}
+
+TEST(PlayerLoader, StatusErrorsOtherThanNotFound) {
+  TempDir dir;
+  const std::filesystem::path root = dir / std::string(300, 'a');
+  try {
+    load_player_asset(root, 10, true);
+    FAIL() << "no error";
+  } catch (const std::filesystem::filesystem_error& e) {
+    EXPECT_EQ(e.path1(), orvek::cooked_player_path(root, 10));
+    EXPECT_NE(std::string(e.what()).find("status"), std::string::npos) << e.what();
+  }
+}
+
+TEST(PlayerLoader, CookedFileSizeLimit) {
+  TempDir dir;
+  Bytes record = fixtures::sample_player_record(1);
+  record.resize(orvek::kMaxPlayerRecordBytes, 0);  // bytes after the texture section are not read
+  fixtures::write_file(dir / "archives/SYSTEM/0014.bin", record);
+  EXPECT_FLOAT_EQ(hips_height(load_player_asset(dir.path(), 14, false)), body_hips(1));
+  record.push_back(0);
+  fixtures::write_file(dir / "archives/SYSTEM/0014.bin", record);
+  const std::string error = error_of([&] { load_player_asset(dir.path(), 14, false); });
+  EXPECT_TRUE(player_test::starts_with(error, "asset exceeds size limit: ")) << error;
+}
+
+TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
+  TempDir dir;
+  fixtures::write_sample_disc(dir / "disc");
+  for (std::uint32_t entry = 10; entry <= 14; ++entry) {
+    const PlayerAsset asset = load_player_asset(dir / "disc", entry, true);
+    EXPECT_FLOAT_EQ(hips_height(asset), body_hips(entry - 10)) << entry;
+    EXPECT_TRUE(asset.face) << entry;
+    EXPECT_EQ(asset.skin.size(), 7u) << entry;
+    EXPECT_EQ(asset.motions.size(), 4u) << entry;
+    EXPECT_EQ(asset.textures.size(), 1u) << entry;
+    EXPECT_EQ(asset.variant_assets.size(), 1u) << entry;
+  }
+}
+
+TEST(PlayerLoader, OwningFormsAndTextureSets) {
+  const Bytes record = fixtures::sample_player_record(0);
+  const std::unique_ptr<PlayerAsset> unique = orvek::make_player_asset(record);
+  const std::shared_ptr<PlayerAsset> shared = orvek::make_shared_player_asset(record);
+  EXPECT_EQ(unique->object_slots, shared->object_slots);
+  EXPECT_EQ(shared.use_count(), 1);
+  EXPECT_EQ(&orvek::player_texture_set(*unique, 0), &unique->textures);
+  EXPECT_EQ(&orvek::player_texture_set(*unique, 1), &unique->variant_assets[0]->textures);
+  EXPECT_TRUE(orvek::player_texture_set(*unique, 2).empty());
+  EXPECT_TRUE(orvek::player_texture_set(*unique, 0xFFFFFFFFFFFFFFFFull).empty());
+  // A variant without a skeleton lends its bare texture set.
+  PlayerAsset nodeless = *unique;
+  nodeless.variant_assets[0].reset();
+  nodeless.variant_textures[0] = unique->textures;
+  EXPECT_EQ(&orvek::player_texture_set(nodeless, 1), &nodeless.variant_textures[0]);
+}
+
+}  // namespace

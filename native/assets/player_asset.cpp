@@ -4,7 +4,7 @@
 
 #include "assets/face_asset.h"
 #include "assets/player_node_table.h"
-#include "assets/player_record_parts.h"
+#include "assets/player_record_layout.h"
 #include "assets/texture_bundle.h"
 
 namespace orvek {

@@ -5,7 +5,7 @@
 #include "assets/matrix.h"
 #include "assets/player_asset.h"
 #include "assets/player_node_table.h"
-#include "assets/player_record_parts.h"
+#include "assets/player_record_layout.h"
 
 namespace orvek {
 

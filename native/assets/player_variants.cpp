@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "assets/player_asset.h"
-#include "assets/player_record_parts.h"
+#include "assets/player_record_layout.h"
 #include "assets/texture_bundle.h"
 
 namespace orvek {

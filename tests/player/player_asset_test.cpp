@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "assets/face_asset.h"
-#include "assets/player_record_parts.h"
+#include "assets/player_record_layout.h"
 #include "fixtures/sample_players.h"
 #include "player_test_support.h"
 

@@ -61,6 +61,9 @@ TEST(TextureCompressTool, SameTreeWithOneAndEightWorkers) {
   }
   fixtures::write_file(src / "notes.txt", {1});
   fixtures::write_file(src / "upper.TGA", texture(2, 2, true, 0));
+  fixtures::write_file(src / "set1/.tga", texture(2, 3, true, 0));  // a name that is all extension
+  sources["set1/.tga"] = texture(2, 3, true, 0);
+  bytes_in += sources["set1/.tga"].size();
 
   const auto one = run({src.string(), (dir / "one").string(), "1"});
   const auto eight = run({src.string(), (dir / "eight").string(), "8"});
@@ -72,7 +75,7 @@ TEST(TextureCompressTool, SameTreeWithOneAndEightWorkers) {
   const auto a = tree_files(dir / "one");
   const auto b = tree_files(dir / "eight");
   EXPECT_EQ(a, b);
-  ASSERT_EQ(a.size(), 40u);  // neither notes.txt nor upper.TGA
+  ASSERT_EQ(a.size(), 41u);  // neither notes.txt nor upper.TGA
   std::uint64_t bytes_out = 0, mapped = 0;
   for (const auto& [name, packed] : a) {
     ASSERT_EQ(sources.count(name), 1u) << name;
@@ -81,7 +84,7 @@ TEST(TextureCompressTool, SameTreeWithOneAndEightWorkers) {
     bytes_out += packed.size();
     mapped += packed[2] == 9;
   }
-  EXPECT_EQ(one.out, "Compressed textures: 40 files (" + std::to_string(mapped) + " colour-mapped), " +
+  EXPECT_EQ(one.out, "Compressed textures: 41 files (" + std::to_string(mapped) + " colour-mapped), " +
                          std::to_string(bytes_in) + " -> " + std::to_string(bytes_out) + " bytes\n");
 }
 

@@ -22,6 +22,15 @@ constexpr const char* kUsage = "usage: orvek-texture-compress <source-textures> 
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// The extension is the file name from its last dot, so a file named ".tga"
+// counts too; "." and ".." have none.
+bool has_tga_extension(const fs::path& path) {
+  const std::string name = path.filename().string();
+  if (name == "." || name == "..") return false;
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.compare(dot, std::string::npos, ".tga") == 0;
+}
+
 // True when `path` (canonical) lies in or below `root` (canonical).
 bool inside(const fs::path& path, const fs::path& root) {
   auto p = path.begin();
@@ -79,7 +88,7 @@ std::vector<TextureJob> collect_texture_jobs(const fs::path& root) {
     const fs::directory_entry& entry = *it;
     names.resize(static_cast<std::size_t>(it.depth()));
     names.push_back(entry.path().filename());
-    if (fs::is_regular_file(fs_entry_status(entry)) && entry.path().extension() == ".tga") {
+    if (fs::is_regular_file(fs_entry_status(entry)) && has_tga_extension(entry.path())) {
       if (fs::is_symlink(fs_symlink_status(entry.path()))) {
         if (canonical_root.empty()) canonical_root = fs_canonical(root);
         if (!inside(fs_canonical(entry.path()), canonical_root))

@@ -14,11 +14,10 @@ namespace {
   throw std::runtime_error("texture must be RGB/RGBA or 8-bit colour-mapped TGA: " + path.string());
 }
 
-}  // namespace
-
-Bytes tga_rle_decode(AssetView view, std::uint64_t start, std::uint64_t output_size, std::uint32_t value_size,
-                     const std::filesystem::path& path) {
-  Bytes out(output_size, 0);
+// Expands packets into out[0, size); the caller's buffer is written whole or
+// an exception is thrown.
+void tga_rle_decode_into(AssetView view, std::uint64_t start, std::uint8_t* out, std::uint64_t output_size,
+                         std::uint32_t value_size, const std::filesystem::path& path) {
   std::uint64_t written = 0;
   std::uint64_t p = start;
   // Every packet writes at least one value, so the loop ends after at most
@@ -33,17 +32,25 @@ Bytes tga_rle_decode(AssetView view, std::uint64_t start, std::uint64_t output_s
       view.check(p + 1, value_size);
       const std::uint8_t* value = view.data + p + 1;
       for (std::uint64_t i = 0; i < count; ++i) {
-        std::memcpy(out.data() + written, value, value_size);
+        std::memcpy(out + written, value, value_size);
         written += value_size;
       }
       p += 1 + value_size;
     } else {
       view.check(p + 1, packet_bytes);
-      std::memcpy(out.data() + written, view.data + p + 1, packet_bytes);
+      std::memcpy(out + written, view.data + p + 1, packet_bytes);
       written += packet_bytes;
       p += 1 + packet_bytes;
     }
   }
+}
+
+}  // namespace
+
+Bytes tga_rle_decode(AssetView view, std::uint64_t start, std::uint64_t output_size, std::uint32_t value_size,
+                     const std::filesystem::path& path) {
+  Bytes out(output_size, 0);
+  tga_rle_decode_into(view, start, out.data(), output_size, value_size, path);
   return out;
 }
 
@@ -79,14 +86,15 @@ DecodedTga decode_tga(const Bytes& bytes, const std::filesystem::path& path) {
     const std::uint32_t bpp = depth / 8;
     const std::uint64_t pixel_bytes = pixel_count * bpp;
     out.bytes_per_pixel = bpp;
-    out.bytes.reserve(data_offset + pixel_bytes);
     if (image_type == 2) {
       view.check(data_offset, pixel_bytes);
       out.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(data_offset + pixel_bytes));
     } else {
-      Bytes pixels = tga_rle_decode(view, data_offset, pixel_bytes, bpp, path);
-      out.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(data_offset));
-      out.bytes.insert(out.bytes.end(), pixels.begin(), pixels.end());
+      // The packets expand straight into place; once they are read, the header
+      // and ID before them are known to be inside the input.
+      out.bytes.resize(data_offset + pixel_bytes);
+      tga_rle_decode_into(view, data_offset, out.bytes.data() + data_offset, pixel_bytes, bpp, path);
+      std::memcpy(out.bytes.data(), bytes.data(), data_offset);
     }
   } else if (image_type == 1 || image_type == 9) {
     if (map_type != 1 || depth != 8 || (map_entry_bits != 24 && map_entry_bits != 32) || map_length < 1 ||

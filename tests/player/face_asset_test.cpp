@@ -110,6 +110,22 @@ TEST_F(FaceRig, RigFaults) {
   }
 }
 
+TEST_F(FaceRig, UnreadWordsShiftTheConnections) {
+  // Entries with X = 2 and 3 leave five words (20 bytes) between the entries
+  // and the connections.
+  MaskLayout mask = fixtures::sample_player_mask();
+  mask.influences = {{2, 1, 2}, {3, 1, 3}};
+  mask.connections = {{4, 1, 2, 3, 0.5f}, {9, 4, 5, 6, 0.25f}};
+  const Bytes block = fixtures::mask_block(mask);
+  ASSERT_EQ(block.size(), 64 + 8 + 20 + 40 + 24 + 24 + 3 * 164u);
+  const PlayerAsset asset(rig_record(mask), false);
+  ASSERT_EQ(asset.face->influences.size(), 2u);
+  EXPECT_EQ(asset.face->influences[0].connections[0].muscle, 4u);
+  EXPECT_EQ(asset.face->influences[0].connections[0].dz, 3.0f);
+  EXPECT_EQ(asset.face->influences[1].connections[0].muscle, 9u);
+  EXPECT_EQ(asset.face->influences[1].connections[0].weight, 0.25f);
+}
+
 TEST_F(FaceRig, ConnectionsMustBeInsideTheBlock) {
   MaskLayout mask = fixtures::sample_player_mask();
   mask.keys.clear();

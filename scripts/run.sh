@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Builds the release programs and runs them on an extracted disc; with no
-# argument, on a small sample disc that the project builds itself.
+# Builds the release programs and runs the data pipeline on an extracted disc:
+# inspect the disc and its rooms, export a new native data tree, verify its
+# rooms, bake a mods directory into it and RLE-compress a copy of its
+# textures. With no argument it runs on a small sample disc and sample mods
+# that the project builds itself.
+#   scripts/run.sh [<extracted-disc> [<mods-directory>]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -10,21 +14,31 @@ cmake --build --preset release
 bin=build/release/bin
 
 disc="${1:-}"
+mods="${2:-}"
 work="build/release/run"
+mkdir -p "$work"
 if [ -z "$disc" ]; then
   disc="$work/sample-disc"
-  rm -rf "$disc"
-  mkdir -p "$work"
-  "$bin/make-sample-disc" "$disc"
-  echo "Sample disc written to $disc"
+  mods="$work/sample-mods"
+  rm -rf "$disc" "$mods"
+  "$bin/make-sample-disc" "$disc" "$mods"
+  echo "Sample disc written to $disc, sample mods to $mods"
 fi
+[ -n "$mods" ] || mods="$work/no-mods"
+rooms_out="$work/exported-rooms"
+tree="$work/tree"
+textures_rle="$work/textures-rle"
+rm -rf "$rooms_out" "$tree" "$textures_rle"
 
-echo "== orvek-native --inspect $disc"
-"$bin/orvek-native" --inspect "$disc"
-echo "== orvek-native --verify-rooms $disc"
-"$bin/orvek-native" --verify-rooms "$disc"
-out="$work/exported-rooms"
-rm -rf "$out"
-echo "== orvek-native --export-rooms $disc $out"
-"$bin/orvek-native" --export-rooms "$disc" "$out" | tail -n 1
-echo "rooms.csv: $(($(wc -l < "$out/rooms.csv") - 1)) rooms"
+step() {
+  echo "== $(basename "$1") ${*:2}"
+  "$@"
+}
+step "$bin/orvek-native" --inspect "$disc"
+step "$bin/orvek-native" --verify-rooms "$disc" | tail -n 1
+step "$bin/orvek-native" --export-rooms "$disc" "$rooms_out" | tail -n 1
+echo "rooms.csv: $(($(wc -l < "$rooms_out/rooms.csv") - 1)) rooms"
+step "$bin/orvek-assets" "$disc" "$tree"
+step "$bin/orvek-native" --verify-rooms "$tree" | tail -n 1
+step "$bin/orvek-mod-bake" "$tree" "$mods"
+step "$bin/orvek-texture-compress" "$tree/textures" "$textures_rle"

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "assets/player_asset.h"
 #include "assets/room_source.h"
+#include "assets/scene_texture.h"
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
 #include "fixtures/disc.h"
 #include "fixtures/export_sample.h"
-#include "fixtures/player_sample.h"
+#include "fixtures/sample_players.h"
 #include "fixtures/room_file.h"
 #include "fixtures/run_program.h"
 #include "fixtures/tga.h"
@@ -63,7 +65,7 @@ fixtures::Disc tool_disc() {
   }
   const fixtures::ExportSample sample = fixtures::export_sample();
   std::vector<Bytes> system = sample.system_members;
-  for (const Bytes& body : fixtures::sample_player_bodies()) system.push_back(body);
+  fixtures::add_sample_players(system);
   disc.files.push_back({"SYSTEM.AFS", fixtures::afs_archive(system)});
   disc.files.insert(disc.files.end(), sample.files.begin(), sample.files.end());
   return disc;
@@ -79,8 +81,18 @@ std::map<std::string, BundleImage> expected_textures() {
     const std::string name = orvek::room_tree_file_name(room);
     add_set("rooms/" + name.substr(0, name.size() - 4), images);
   }
-  const auto bodies = fixtures::sample_player_body_textures();
-  for (std::size_t b = 0; b < bodies.size(); ++b) add_set("players/" + archive_entry(10 + b), bodies[b]);
+  // The player bodies' pixels are what their decoder makes of the records:
+  // the export must write exactly those.
+  for (std::uint32_t body = 0; body < 5; ++body) {
+    const orvek::PlayerAsset asset(fixtures::sample_player_record(body), false);
+    std::vector<BundleImage> images;
+    for (const orvek::SceneTexture& t : asset.textures) {
+      const auto& pixels = orvek::texture_pixels(t);
+      images.push_back({static_cast<std::uint16_t>(t.width), static_cast<std::uint16_t>(t.height),
+                        std::vector<std::uint32_t>(pixels.begin(), pixels.end())});
+    }
+    add_set("players/" + archive_entry(10 + body), images);
+  }
   const fixtures::ExportSample sample = fixtures::export_sample();
   add_set("fonts", sample.fonts);
   add_set("menu", sample.menu);

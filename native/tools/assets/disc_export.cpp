@@ -9,9 +9,10 @@
 #include "assets/angles.h"
 #include "assets/fs_error.h"
 #include "assets/player_asset.h"
-#include "assets/room_decoder.h"
+#include "assets/room_decode.h"
 #include "assets/room_source.h"
 #include "assets/scene.h"
+#include "assets/scene_texture.h"
 #include "assets/texture_overrides.h"
 #include "tools/assets/tree_texture_export.h"
 #include "tools/common/progress.h"
@@ -92,8 +93,7 @@ void export_rooms(const RoomSource& source, const fs::path& destination, DiscExp
                   Progress& progress) {
   progress.phase("rooms", room_count());
   for (std::uint32_t index = 0; index < room_count(); ++index) {
-    const std::string table_name = room_file_name(index);
-    const std::string name = table_name.substr(0, table_name.size() - 3) + "RDT";
+    const std::string name = room_tree_file_name(index);
     const fs::path set = fs::path("rooms") / name.substr(0, name.size() - 4);
     const Bytes room = read_room_file(source, index, kMaxRoomFileBytes);
     write_tree_asset(destination, fs::path("rooms") / name, room);

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "assets/asset_view.h"
-#include "assets/mdl.h"
-#include "assets/model_instance.h"
+#include "assets/mdl_decode.h"
+#include "assets/pose.h"
 #include "assets/scene.h"
+#include "assets/scene_texture.h"
 #include "assets/texture_bundle.h"
 #include "assets/texture_overrides.h"
 #include "tools/common/progress.h"

@@ -34,11 +34,16 @@ step() {
   echo "== $(basename "$1") ${*:2}"
   "$@"
 }
+# The same, printing only the last line of the step's output (the summary).
+step_summary() {
+  echo "== $(basename "$1") ${*:2}"
+  "$@" | tail -n 1
+}
 step "$bin/orvek-native" --inspect "$disc"
-step "$bin/orvek-native" --verify-rooms "$disc" | tail -n 1
-step "$bin/orvek-native" --export-rooms "$disc" "$rooms_out" | tail -n 1
+step_summary "$bin/orvek-native" --verify-rooms "$disc"
+step_summary "$bin/orvek-native" --export-rooms "$disc" "$rooms_out"
 echo "rooms.csv: $(($(wc -l < "$rooms_out/rooms.csv") - 1)) rooms"
 step "$bin/orvek-assets" "$disc" "$tree"
-step "$bin/orvek-native" --verify-rooms "$tree" | tail -n 1
+step_summary "$bin/orvek-native" --verify-rooms "$tree"
 step "$bin/orvek-mod-bake" "$tree" "$mods"
 step "$bin/orvek-texture-compress" "$tree/textures" "$textures_rle"

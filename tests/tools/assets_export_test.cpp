@@ -17,7 +17,7 @@
 #include "fixtures/disc.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_players.h"
-#include "fixtures/room_file.h"
+#include "fixtures/sample_disc.h"
 #include "fixtures/run_program.h"
 #include "fixtures/tga.h"
 #include "tree_files.h"
@@ -48,28 +48,9 @@ std::uint32_t afs_member_count(const Bytes& archive) {
   return archive[4] | archive[5] << 8 | archive[6] << 16 | std::uint32_t(archive[7]) << 24;
 }
 
-// Rooms with textures of their own: room 0 has two, room 7 one, the rest none.
-std::map<std::uint32_t, std::vector<BundleImage>> room_textures() {
-  return {{0, {fixtures::pattern_image(4, 4, 100), fixtures::pattern_image(2, 2, 101)}},
-          {7, {fixtures::pattern_image(8, 2, 107)}}};
-}
-
-// The disc the tests export: the tool sample (system, item and door archives,
-// plain files), the player bodies and 205 rooms with known textures.
-fixtures::Disc tool_disc() {
-  fixtures::Disc disc;
-  const auto textures = room_textures();
-  for (std::uint32_t i = 0; i < 205; ++i) {
-    const auto found = textures.find(i);
-    disc.rooms.push_back(fixtures::textured_room(i, found == textures.end() ? std::vector<BundleImage>{} : found->second));
-  }
-  const fixtures::ExportSample sample = fixtures::export_sample();
-  std::vector<Bytes> system = sample.system_members;
-  fixtures::add_sample_players(system);
-  disc.files.push_back({"SYSTEM.AFS", fixtures::afs_archive(system)});
-  disc.files.insert(disc.files.end(), sample.files.begin(), sample.files.end());
-  return disc;
-}
+// The sample disc: the tool sample's rooms with textures, system, item and
+// door archives and plain files, and the player bodies.
+fixtures::Disc tool_disc() { return fixtures::sample_disc(); }
 
 // Every texture the export writes, by its path in the tree, with its pixels.
 std::map<std::string, BundleImage> expected_textures() {
@@ -77,7 +58,8 @@ std::map<std::string, BundleImage> expected_textures() {
   const auto add_set = [&](const std::string& set, const std::vector<BundleImage>& images) {
     for (std::size_t k = 0; k < images.size(); ++k) out["textures/" + set + "/" + archive_entry(k) + ".tga"] = images[k];
   };
-  for (const auto& [room, images] : room_textures()) {
+  const fixtures::ExportSample sample = fixtures::export_sample();
+  for (const auto& [room, images] : sample.room_textures) {
     const std::string name = orvek::room_tree_file_name(room);
     add_set("rooms/" + name.substr(0, name.size() - 4), images);
   }
@@ -93,7 +75,6 @@ std::map<std::string, BundleImage> expected_textures() {
     }
     add_set("players/" + archive_entry(10 + body), images);
   }
-  const fixtures::ExportSample sample = fixtures::export_sample();
   add_set("fonts", sample.fonts);
   add_set("menu", sample.menu);
   for (const auto& [item, images] : sample.items) add_set("items/" + archive_entry(item), images);

@@ -9,6 +9,7 @@
 #include "assets/angles.h"
 #include "assets/fs_error.h"
 #include "assets/player_asset.h"
+#include "assets/player_loader.h"
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
 #include "assets/scene.h"

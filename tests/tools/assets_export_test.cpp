@@ -154,8 +154,10 @@ TEST_F(SampleExport, WritesExactlyTheTreeOfTheDisc) {
 TEST_F(SampleExport, KeepsFilesMembersAndRoomsByteForByte) {
   ASSERT_EQ(run_.status, 0) << run_.err;
   const auto tree_files = tooltest::snapshot_tree(tree());
-  for (const auto& [rel, bytes] : tooltest::snapshot_tree(disc()))
-    if (upper(fs::path(rel).extension().string()) != ".AFS") EXPECT_EQ(tree_files.at("files/" + rel), bytes) << rel;
+  for (const auto& [rel, bytes] : tooltest::snapshot_tree(disc())) {
+    if (upper(fs::path(rel).extension().string()) == ".AFS") continue;
+    EXPECT_EQ(tree_files.at("files/" + rel), bytes) << rel;
+  }
   const fixtures::Disc disc_layout = tool_disc();
   for (std::uint32_t i = 0; i < 205; ++i)
     ASSERT_EQ(tree_files.at("rooms/" + orvek::room_tree_file_name(i)), disc_layout.rooms[i]) << i;
@@ -211,6 +213,15 @@ struct ExportRun {
   const fixtures::ProgramResult& go() { return run = run_program(kAssets, {disc.string(), tree.string()}); }
 };
 
+// The sample disc with room 0 made unreadable: the export walks the disc
+// files and then stops at the first room, which keeps tests of the walk fast.
+fixtures::Disc walk_only_disc() {
+  fixtures::Disc layout = tool_disc();
+  layout.rooms[0] = Bytes(8, 0);
+  return layout;
+}
+constexpr const char* kRoomZeroError = "Asset export error: unsupported RDT version\n";
+
 TEST(AssetsExport, RefusesAnExistingDestinationBeforeWritingAnything) {
   ExportRun e(tool_disc());
   fs::create_directories(e.tree);
@@ -257,11 +268,11 @@ TEST(AssetsExport, ACorruptRoomLeavesNoMarker) {
 }
 
 TEST(AssetsExport, ArchivesAreNamedByTheirStemInCapitals) {
-  fixtures::Disc layout = tool_disc();
-  layout.files.push_back({"sub/dir/extra.afs", fixtures::afs_archive({Bytes{1}, Bytes{2}})});
+  fixtures::Disc layout = walk_only_disc();
+  layout.files.push_back({"sub/dir/other.afs", fixtures::afs_archive({Bytes{1}, Bytes{2}})});
   ExportRun e(layout);
-  ASSERT_EQ(e.go().status, 0) << e.run.err;
-  EXPECT_TRUE(fs::exists(e.tree / "archives/EXTRA/0001.bin"));
+  EXPECT_EQ(e.go().err, kRoomZeroError);
+  EXPECT_TRUE(fs::exists(e.tree / "archives/OTHER/0001.bin"));
   EXPECT_TRUE(fs::exists(e.tree / "archives/RDX_LNK/0204.bin"));  // the room archive is split too
   EXPECT_FALSE(fs::exists(e.tree / "files/sub"));
 }
@@ -291,22 +302,22 @@ TEST(AssetsExport, ArchiveNamesThatWouldLeaveArchivesAreRefused) {
 }
 
 TEST(AssetsExport, MemberNumbersGrowPastFourDigits) {
-  fixtures::Disc layout = tool_disc();
+  fixtures::Disc layout = walk_only_disc();
   layout.files.push_back({"BIG.AFS", fixtures::afs_archive(std::vector<Bytes>(10001))});
   ExportRun e(layout);
-  ASSERT_EQ(e.go().status, 0) << e.run.err;
+  EXPECT_EQ(e.go().err, kRoomZeroError);
   EXPECT_TRUE(fs::exists(e.tree / "archives/BIG/9999.bin"));
   EXPECT_TRUE(fs::exists(e.tree / "archives/BIG/10000.bin"));
 }
 
 TEST(AssetsExport, LinksAndANestedDestinationStayOutOfTheTree) {
-  ExportRun e(tool_disc());
+  ExportRun e(walk_only_disc());
   fixtures::write_text_file(e.dir / "outside/secret.txt", "outside the disc");
   fs::create_directory_symlink(e.dir / "outside", e.disc / "LINKDIR");
   fs::create_symlink(e.dir / "outside/secret.txt", e.disc / "DATA/linked.txt");
   const fs::path nested = e.disc / "exported";
   const auto run = run_program(kAssets, {e.disc.string(), nested.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.err, kRoomZeroError);
   const auto files = tooltest::file_list(nested);
   EXPECT_TRUE(files.contains("files/DATA/linked.txt"));  // at the link's own place
   EXPECT_EQ(tooltest::read_text(nested / "files/DATA/linked.txt"), "outside the disc");

@@ -187,6 +187,32 @@ TEST_F(SampleExport, TheNewTreeVerifies) {
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
+TEST_F(SampleExport, TheSampleModsBakeIntoACopyOfTheTree) {
+  ASSERT_EQ(run_.status, 0) << run_.err;
+  const fs::path copy = dir_->path() / "baked";
+  const fs::path mods = dir_->path() / "mods";
+  fs::copy(tree(), copy, fs::copy_options::recursive);
+  fixtures::write_sample_mods(mods);
+  const auto before = tooltest::snapshot_tree(copy);
+
+  const auto run = run_program(tooltest::tool("orvek-mod-bake"), {copy.string(), mods.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Baked mods from " + mods.string() +
+                         ": 1 per-asset textures, 1 textures from 1 HD files, 5 other files\n");
+  const auto after = tooltest::snapshot_tree(copy);
+  std::set<std::string> changed;
+  for (const auto& [rel, bytes] : after)
+    if (!before.contains(rel) || before.at(rel) != bytes) changed.insert(rel);
+  EXPECT_EQ(changed, (std::set<std::string>{"textures/items/0001/0000.tga", "textures/fonts/0000.tga",
+                                            "rooms/RM_0000.RDT", "archives/MRY/0071.bin", "archives/ITEM1/0001.bin",
+                                            "movies/0001.rvv", "files/COMMON.MLT"}));
+  // The HD file is named by the digest of font texture 0000 as exported.
+  EXPECT_EQ(after.at("textures/fonts/0000.tga"),
+            tooltest::read_bytes(mods / "textures/hd" / (std::string(fixtures::kSampleFontDigest) + ".tga")));
+  EXPECT_EQ(after.at("rooms/RM_0000.RDT"), tooltest::read_bytes(mods / "rooms/RM_0000.RDT"));
+  EXPECT_EQ(run_program(kNative, {"--verify-rooms", copy.string()}).status, 0);
+}
+
 TEST_F(SampleExport, NeverOverwritesAnything) {
   ASSERT_EQ(run_.status, 0) << run_.err;
   const auto before = tooltest::snapshot_tree(tree());

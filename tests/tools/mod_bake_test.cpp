@@ -279,6 +279,23 @@ TEST(ModBake, AFailedTextureStopsTheBakeAndLeavesNoTemporaries) {
   EXPECT_EQ(d.tree_file("rooms/RM_0000.RDT"), bytes_of("old room"));  // the other files come after the textures
 }
 
+TEST(ModBake, AFailedRenameLeavesNoTemporary) {
+  BakeDirs d;
+  write_file(d.tree / "textures/blocked/0000.tga/inside.txt", bytes_of("a directory where the texture goes"));
+  write_file(d.tree / "rooms/RM_1000.RDT/inside.txt", bytes_of("a directory where the room goes"));
+  write_file(d.mods / "rooms/RM_1000.RDT", bytes_of("room"));
+  const auto room_run = d.bake();
+  EXPECT_EQ(room_run.status, 1);
+  EXPECT_NE(room_run.err.find("rename"), std::string::npos) << room_run.err;
+  EXPECT_TRUE(tooltest::leftover_temporaries(d.tree).empty());
+
+  write_file(d.mods / "textures/blocked/0000.tga", fixtures::tga_exported(1, 1, kPixelsC));
+  const auto texture_run = d.bake();
+  EXPECT_EQ(texture_run.status, 1);
+  EXPECT_NE(texture_run.err.find("rename"), std::string::npos) << texture_run.err;
+  EXPECT_TRUE(tooltest::leftover_temporaries(d.tree).empty());
+}
+
 TEST(ModBake, AnUnreadableTreeTextureFailsTheHdMatch) {
   BakeDirs d;
   write_file(d.tree / "textures/broken/0000.tga", Bytes{1, 2, 3});
@@ -334,3 +351,4 @@ TEST(ModBake, ATreeDirectoryThatIsALinkIsRefused) {
 }
 
 }  // namespace
+

@@ -22,6 +22,11 @@ inline std::string read_text(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+inline fixtures::Bytes read_bytes(const std::filesystem::path& path) {
+  const std::string text = read_text(path);
+  return fixtures::Bytes(text.begin(), text.end());
+}
+
 // Every regular file below root by its relative path ('/'-separated), with its bytes.
 inline std::map<std::string, fixtures::Bytes> snapshot_tree(const std::filesystem::path& root) {
   std::map<std::string, fixtures::Bytes> files;

@@ -361,10 +361,10 @@ struct MemberTree {
   void member(const std::string& archive, std::uint32_t n, const Bytes& bytes) const {
     fixtures::write_file(tree / "archives" / archive / (archive_entry(n) + ".bin"), bytes);
   }
-  void items(const std::map<std::uint32_t, Bytes>& special) const {
+  void items(const std::map<std::uint32_t, Bytes>& chosen) const {
     for (std::uint32_t n = 0; n < 144; ++n) {
-      const auto found = special.find(n);
-      member("ITEM1", n, found != special.end() ? found->second : Bytes{0, 0, 0, 0, 'N', 'O', 'N', 'E'});
+      const auto found = chosen.find(n);
+      member("ITEM1", n, found != chosen.end() ? found->second : Bytes{0, 0, 0, 0, 'N', 'O', 'N', 'E'});
     }
   }
 };

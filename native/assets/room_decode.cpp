@@ -135,11 +135,12 @@ void decode_spawns(const AssetView& view, std::uint32_t header, Scene& scene) {
 }  // namespace
 
 Scene decode_room_scene(const Bytes& bytes) {
+  // The header check comes first so that a file it refuses costs no vertex cache.
+  const RdtInfo info = parse_rdt_info(bytes);
   Scene scene;
   {
     AssetReader reader(bytes);
     reader.room = 1;
-    const RdtInfo info = parse_rdt_info(bytes);
     const AssetView& view = reader.view;
     const std::uint32_t header = info.room_header_offset;
     reader.scene.clear_color = view.u32(header + 260) | 0xff000000u;

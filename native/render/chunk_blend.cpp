@@ -40,9 +40,9 @@ constexpr std::int32_t kChunkDestinationModes[8] = {11, 10, 9, 7, 8, 6, 2, 4};
 
 GsBlendState initial_state() {
   GsBlendState state;
-  state.save.mode_bk[0] = 8;
-  state.save.mode_bk[1] = 6;
-  state.save.mode_bk[2] = 1;
+  state.Ps2_nj_save_current.mode_bk[0] = 8;
+  state.Ps2_nj_save_current.mode_bk[1] = 6;
+  state.Ps2_nj_save_current.mode_bk[2] = 1;
   state.current_pair[0] = 8;
   state.current_pair[1] = 6;
   state.current_alpha = 0x44;
@@ -112,10 +112,10 @@ void njColorBlendingMode(std::int32_t target, std::int32_t mode) {
   if (target != 0 && target != 1)
     throw std::runtime_error("njColorBlendingMode target outside Ps2_nj_save_current.mode_bk");
   GsBlendState& s = state();
-  s.save.mode_bk[2] = target;
-  s.save.mode_bk[target] = mode;
-  s.current_pair[0] = s.save.mode_bk[0];
-  s.current_pair[1] = s.save.mode_bk[1];
+  s.Ps2_nj_save_current.mode_bk[2] = target;
+  s.Ps2_nj_save_current.mode_bk[target] = mode;
+  s.current_pair[0] = s.Ps2_nj_save_current.mode_bk[0];
+  s.current_pair[1] = s.Ps2_nj_save_current.mode_bk[1];
   // Modes below 2 choose a fixed blend on their own: mode 0 gives
   // (Cd - Cs) * As + Cs, any other ordinary alpha blending.
   if (mode < 2) {

@@ -26,7 +26,7 @@ struct NjSaveCurrent {
 // Everything the blend emulation keeps between calls. Process-wide, written on
 // the main thread only.
 struct GsBlendState {
-  NjSaveCurrent save;
+  NjSaveCurrent Ps2_nj_save_current;  // the console library's own record
   std::int32_t current_pair[2];     // copy of mode_bk[0], mode_bk[1] after every change
   std::uint64_t current_alpha;      // ALPHA value that newly emitted triangles take
   std::vector<std::string> unavailable;  // "src/dst" pairs without a value, first occurrence order

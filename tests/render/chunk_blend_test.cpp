@@ -76,9 +76,9 @@ TEST(BlendGs, RedChannelOfHalfBlend) {
 
 TEST_F(BlendState, StartsWithAlphaBlend) {
   const GsBlendState& s = gs_blend_state();
-  EXPECT_EQ(s.save.mode_bk[0], 8);
-  EXPECT_EQ(s.save.mode_bk[1], 6);
-  EXPECT_EQ(s.save.mode_bk[2], 1);
+  EXPECT_EQ(s.Ps2_nj_save_current.mode_bk[0], 8);
+  EXPECT_EQ(s.Ps2_nj_save_current.mode_bk[1], 6);
+  EXPECT_EQ(s.Ps2_nj_save_current.mode_bk[2], 1);
   EXPECT_EQ(s.current_pair[0], 8);
   EXPECT_EQ(s.current_pair[1], 6);
   EXPECT_EQ(current_gs_alpha(), 0x44u);
@@ -101,7 +101,7 @@ TEST_F(BlendState, ModesBelowTwoChooseFixedBlends) {
     reset_blend_state();
     njColorBlendingMode(c.target, c.mode);
     EXPECT_EQ(current_gs_alpha(), c.expected) << c.target << " " << c.mode;
-    EXPECT_EQ(gs_blend_state().save.mode_bk[2], c.target);
+    EXPECT_EQ(gs_blend_state().Ps2_nj_save_current.mode_bk[2], c.target);
     EXPECT_TRUE(gs_blend_state().unavailable.empty());
   }
 }
@@ -153,7 +153,7 @@ TEST_F(BlendState, BadTargetThrowsAndLeavesState) {
     EXPECT_EQ(error_of([&] { njColorBlendingMode(target, 8); }),
               "njColorBlendingMode target outside Ps2_nj_save_current.mode_bk");
   }
-  EXPECT_EQ(gs_blend_state().save.mode_bk[2], 1);
+  EXPECT_EQ(gs_blend_state().Ps2_nj_save_current.mode_bk[2], 1);
   EXPECT_EQ(current_gs_alpha(), 0x44u);
 }
 

@@ -46,7 +46,7 @@ TEST(HostileRooms, EveryTruncationIsRefused) {
 TEST(HostileRooms, DamagedBytesNeverEscapeAsOtherFailures) {
   const Bytes room = sample_room(2);
   std::mt19937 random(12345);
-  const std::uint32_t specials[] = {0, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x7F800000u, 0xFFFFu, 0x10000u};
+  const std::uint32_t extremes[] = {0, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x7F800000u, 0xFFFFu, 0x10000u};
   int refused = 0;
   for (int round = 0; round < 60; ++round) {
     Bytes damaged = room;
@@ -56,7 +56,7 @@ TEST(HostileRooms, DamagedBytesNeverEscapeAsOtherFailures) {
       if (random() % 2) {
         damaged[at] = static_cast<std::uint8_t>(random());
       } else {
-        const std::uint32_t v = specials[random() % std::size(specials)];
+        const std::uint32_t v = extremes[random() % std::size(extremes)];
         for (int k = 0; k < 4; ++k) damaged[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
       }
     }

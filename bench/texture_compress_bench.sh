@@ -24,17 +24,20 @@ echo "tree: $(find "$work/src" -name '*.tga' | wc -l) textures, $(du -sb "$work/
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 cat $(find "$work/src" -name '*.tga') > /dev/null  # every run reads from the page cache
 
-# Best of three runs for each worker count.
+# Best of five runs for each worker count, the counts taking turns so that a
+# burst of load elsewhere does not fall on one count only.
+runs=${RUNS:-5}
 declare -A best
-for jobs in 1 2 "$all"; do
-  best[$jobs]=
-  for run in 1 2 3; do
+for run in $(seq "$runs"); do
+  for jobs in 1 2 "$all"; do
     rm -rf "$work/out$jobs"
     start=$(seconds)
     "$tool" "$work/src" "$work/out$jobs" "$jobs" > "$work/summary$jobs.txt"
     t=$(elapsed "$start" "$(seconds)")
-    if [ -z "${best[$jobs]}" ] || [ "$(echo "$t < ${best[$jobs]}" | bc)" = 1 ]; then best[$jobs]=$t; fi
+    if [ -z "${best[$jobs]:-}" ] || [ "$(echo "$t < ${best[$jobs]}" | bc)" = 1 ]; then best[$jobs]=$t; fi
   done
+done
+for jobs in 1 2 "$all"; do
   printf 'orvek-texture-compress, %3s workers: %7.2f s   %s\n' "$jobs" "${best[$jobs]}" "$(cat "$work/summary$jobs.txt")"
 done
 printf 'speed-up with 2 workers: %.2fx, with %s workers: %.2fx\n' \

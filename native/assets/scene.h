@@ -187,6 +187,16 @@ struct Scene {
   // colour in force after the last event. (scene_ambient.cpp)
   std::array<float, 3> resolve_ambient(std::array<float, 3> start, const std::uint32_t* object_mask,
                                        const std::vector<std::uint32_t>* object_ids);
+
+  // Appends a posed actor's ambient runs and triangles (player bodies,
+  // partner, weapons) to this frame scene. Run starts are moved past the
+  // triangles already here, texture indices by texture_base, and nothing
+  // appended is room geometry. The caller appends the actor's textures first,
+  // so every textured triangle must then name one of this scene's textures.
+  // Throws "texture offset exceeds renderer range" for a base (or a rebased
+  // index) above 65535 and "actor texture outside scene table: ..." for a
+  // texture beyond the table; the scene is unchanged after a throw.
+  void append_actor(const Scene& actor, std::uint64_t texture_base);
 };
 
 }  // namespace orvek

@@ -47,6 +47,24 @@ inline constexpr std::size_t kVertexCacheEntries = 65536;
 inline constexpr std::size_t kVertexCacheAlignment = 32;
 using VertexCache = std::vector<CachedVertex, AlignedAllocator<CachedVertex, kVertexCacheAlignment>>;
 
+// A vertex cache kept by a caller across decodes (the posing of the actors
+// drawn every frame), so that each decode does not allocate and zero all
+// 65536 entries again. A reader built over the store borrows the cache and
+// hands it back with every entry it wrote zeroed: each decode still starts
+// from a zeroed cache, as with a reader of its own.
+class VertexCacheStore {
+ public:
+  VertexCacheStore() = default;
+  VertexCacheStore(const VertexCacheStore&) = delete;
+  VertexCacheStore& operator=(const VertexCacheStore&) = delete;
+  VertexCacheStore(VertexCacheStore&&) = default;
+  VertexCacheStore& operator=(VertexCacheStore&&) = default;
+
+ private:
+  friend struct AssetReader;
+  VertexCache cache_;  // empty until the first decode, then kVertexCacheEntries zeroed entries
+};
+
 struct AssetReader {
   const Bytes* source;                      // the asset bytes; not owned
   AssetView view;                           // every read goes through it
@@ -60,13 +78,20 @@ struct AssetReader {
   std::uint64_t object_table = 0;           // file offset of the MDL object table
   std::uint8_t offset_zero_is_null = 0;     // a list offset of 0 means "no list"
   std::uint16_t current_object = 0;         // copied into triangles and ambient runs
+  std::uint32_t cache_end = 0;              // one past the highest cache entry written
 
   // The cache is allocated here, once for the whole decode, and reused by
   // every object of the model. `bytes` must outlive the reader.
   explicit AssetReader(const Bytes& bytes);
+  // Borrows the store's cache for this decode; the store must outlive the reader.
+  AssetReader(const Bytes& bytes, VertexCacheStore& store);
+  ~AssetReader();
   AssetReader(const Bytes&&) = delete;
   AssetReader(const AssetReader&) = delete;
   AssetReader& operator=(const AssetReader&) = delete;
+
+ private:
+  VertexCacheStore* store_ = nullptr;  // where the borrowed cache goes back
 };
 
 }  // namespace orvek

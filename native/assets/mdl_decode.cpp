@@ -148,16 +148,35 @@ void decode_mdl(AssetReader& reader, std::uint64_t model) {
   ObjectTreeWalk(reader, count).walk(first, start, 0);
 }
 
+namespace {
+
+Scene decode_with(AssetReader& reader, std::uint64_t model, std::uint64_t bundle, const ModelInstance* instance) {
+  reader.room = 0;
+  reader.instance = instance;
+  decode_mdl(reader, model);
+  if (bundle != 0) decode_stage_texture_bundle(reader, bundle);
+  return std::move(reader.scene);
+}
+
+}  // namespace
+
 Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
                          const ModelInstance* instance) {
   Scene scene;
   {
     AssetReader reader(bytes);
-    reader.room = 0;
-    reader.instance = instance;
-    decode_mdl(reader, model);
-    if (bundle != 0) decode_stage_texture_bundle(reader, bundle);
-    scene = std::move(reader.scene);
+    scene = decode_with(reader, model, bundle, instance);
+  }
+  scene.resolve_ambient({1.0f, 1.0f, 1.0f}, nullptr, nullptr);
+  return scene;
+}
+
+Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
+                         const ModelInstance* instance, VertexCacheStore& cache) {
+  Scene scene;
+  {
+    AssetReader reader(bytes, cache);
+    scene = decode_with(reader, model, bundle, instance);
   }
   scene.resolve_ambient({1.0f, 1.0f, 1.0f}, nullptr, nullptr);
   return scene;

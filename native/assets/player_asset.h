@@ -63,6 +63,26 @@ struct PlayerAsset {
   // A copy of model_bytes whose skinned vertex chunks hold the rebased
   // positions and the normals of the skin records.
   Bytes patched_model_bytes() const;
+
+  // The motion is in the table, present, and has no more channels than the
+  // skeleton has nodes.
+  bool has_motion(std::uint64_t motion) const;
+  // The frame count of a motion; "player motion is unavailable: N" when
+  // has_motion is false.
+  std::uint32_t motion_frames(std::uint64_t motion) const;
+  // The node that object slot `slot` names; "model control addresses a
+  // procedural or missing node" for a slot outside object_slots or a node
+  // beyond the skeleton.
+  std::uint32_t control_node(std::uint32_t slot) const;
+  // Texture set 0 is textures; set i names texture variant i - 1 (its asset's
+  // textures, else its node-less textures); a set beyond both is empty.
+  const std::vector<SceneTexture>& texture_set(std::uint32_t set) const;
+  // body_slots when a clip of `channels` channels drives the body slots (the
+  // count equals body_slots' size and differs from the node count); else
+  // empty: channel i drives node i.
+  std::vector<std::uint32_t> motion_node_map(std::uint32_t channels) const;
+  // Per node, the evaluation flags stored in its node record.
+  std::vector<std::uint32_t> node_eval_flags() const;
 };
 
 // Fills the three variant members from the record's further MDL blocks.

@@ -1,5 +1,6 @@
 #include "assets/vertex_chunks.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ void decode_vertex_chunk_list(AssetReader& reader, std::uint64_t list, const flo
     if (use_normal_edits && normal_edits->size() != chunk.count)
       throw std::runtime_error("local normal edit does not match PS2 chunk");
 
+    reader.cache_end = std::max<std::uint32_t>(reader.cache_end, std::uint32_t(chunk.index_offset) + chunk.count);
     for (std::uint32_t q = 0; q < chunk.count; ++q) {
       const std::uint64_t vertex = chunk.data + std::uint64_t(q) * chunk.stride;
       CachedVertex& entry = reader.vertex_cache[chunk.index_offset + q];

@@ -171,15 +171,20 @@ Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t 
   return scene;
 }
 
-Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
-                         const ModelInstance* instance, VertexCacheStore& cache) {
-  Scene scene;
+Scene& decode_model_scene_into(Scene& out, const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
+                               const ModelInstance* instance, VertexCacheStore& cache) {
   {
     AssetReader reader(bytes, cache);
-    scene = decode_with(reader, model, bundle, instance);
+    // The reader's scene starts empty, as a new one, but builds in the
+    // storage of the caller's previous scene.
+    reader.scene.triangles = std::move(out.triangles);
+    reader.scene.triangles.clear();
+    reader.scene.ambient_runs = std::move(out.ambient_runs);
+    reader.scene.ambient_runs.clear();
+    out = decode_with(reader, model, bundle, instance);
   }
-  scene.resolve_ambient({1.0f, 1.0f, 1.0f}, nullptr, nullptr);
-  return scene;
+  out.resolve_ambient({1.0f, 1.0f, 1.0f}, nullptr, nullptr);
+  return out;
 }
 
 Scene decode_item_asset(const Bytes& bytes, const ModelInstance* instance) {

@@ -34,9 +34,11 @@ void decode_mdl(AssetReader& reader, std::uint64_t model);
 Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
                          const ModelInstance* instance);
 
-// The same with a vertex cache the caller keeps across decodes.
-Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
-                         const ModelInstance* instance, VertexCacheStore& cache);
+// decode_model_scene into out, with a vertex cache the caller keeps across
+// decodes: posing the same actor every frame reuses the cache and the
+// triangle storage of the scene it built the frame before.
+Scene& decode_model_scene_into(Scene& out, const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
+                               const ModelInstance* instance, VertexCacheStore& cache);
 
 // An item file: u32 MDL length L, the MDL at 4, the texture bundle at L + 8
 // (rounded up to 32 when bit 7 of the byte at L + 7 is set).

@@ -109,6 +109,13 @@ Scene& build_posed_scene(const PlayerAsset& asset, Scene& out, ModelInstance ins
     unrotated[i] = unrotated_bone_matrix(bones[i], instance.poses[i]);
 
   // 5. Per-node output, and the morph of the nodes without skin.
+  const bool recycle_skin = instance.skin_positions.empty() && instance.skin_normals.empty();
+  if (recycle_skin) {
+    instance.skin_positions.swap(work.skin_positions);
+    instance.skin_normals.swap(work.skin_normals);
+    for (auto& v : instance.skin_positions) v.clear();
+    for (auto& v : instance.skin_normals) v.clear();
+  }
   instance.skin_positions.resize(node_count);
   instance.skin_normals.resize(node_count);
   if (morph) {
@@ -199,7 +206,13 @@ Scene& build_posed_scene(const PlayerAsset& asset, Scene& out, ModelInstance ins
   }
 
   // 8. Decode.
-  out = decode_model_scene(decoded, 0, 0, &instance, work.vertex_cache);
+  // Recycled vectors were emptied above, so nodes without skin stay empty, as
+  // the decoder requires.
+  decode_model_scene_into(out, decoded, 0, 0, &instance, work.vertex_cache);
+  if (recycle_skin) {
+    work.skin_positions.swap(instance.skin_positions);
+    work.skin_normals.swap(instance.skin_normals);
+  }
   return out;
 }
 

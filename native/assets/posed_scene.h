@@ -17,10 +17,13 @@ struct PlayerAsset;
 
 // Storage a caller may keep across frames so that posing the same actors
 // again reuses it instead of allocating: the face-deformed model copy, the
-// unrotated bone matrices and the model decoder's vertex cache.
+// unrotated bone matrices, the per-node skin vectors and the model decoder's
+// vertex cache (the output scene's own storage is reused as well).
 struct PosingScratch {
   Bytes face_model;
   std::vector<BoneMatrix> unrotated;
+  std::vector<std::vector<NJS_VECTOR>> skin_positions;  // the last call's, emptied for the next
+  std::vector<std::vector<NJS_VECTOR>> skin_normals;
   VertexCacheStore vertex_cache;
 };
 

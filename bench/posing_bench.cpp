@@ -1,0 +1,175 @@
+// Posing one fully skinned character per frame: sampling the clip into node
+// poses and matrices, building the posed scene (face, skin, model decode), and
+// a frame of eight such actors holding a weapon, appended into one frame
+// scene. Allocations are counted with a replaced global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "assets/model_posing.h"
+#include "assets/player_asset.h"
+#include "assets/player_motions.h"
+#include "assets/posed_scene.h"
+#include "assets/weapon_asset.h"
+#include "fixtures/player_record_bytes.h"
+#include "fixtures/sample_players.h"
+#include "fixtures/weapon_member.h"
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+
+void* counted_alloc(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* counted_aligned_alloc(std::size_t size, std::align_val_t align) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_alloc(size); }
+void* operator new[](std::size_t size) { return counted_alloc(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace orvek;
+
+constexpr std::uint32_t kVerticesPerNode = 300;
+constexpr int kActors = 8;
+
+// The sample skeleton with every skinned node carrying a ribbon of 300
+// vertices (one strip), its skin words cycling through all ten weight classes,
+// and the sample face rig.
+Bytes heavy_record() {
+  fixtures::MeshModel model = fixtures::sample_player_model(0);
+  std::vector<fixtures::SkinRecordBytes> skin = fixtures::sample_player_skin(0);
+  std::size_t record = 0;
+  for (std::uint32_t n = 0; n < model.nodes.size(); ++n) {
+    fixtures::MeshNode& node = model.nodes[n];
+    if (node.flags & 0x20000000u) continue;
+    node.vertices.clear();
+    for (std::uint32_t k = 0; k < kVerticesPerNode; ++k) {
+      const float x = (k & 1) ? 3.0f : -3.0f;
+      const float y = 20.0f * static_cast<float>(k) / kVerticesPerNode;
+      node.vertices.push_back({x, y, 0.1f * static_cast<float>(k % 7), 0, 0.6f, 0.8f});
+    }
+    fixtures::SkinRecordBytes& r = skin.at(record++);
+    const std::uint32_t parent = r.words.front() >> 24;
+    r.words.clear();
+    for (std::uint32_t k = 0; k < kVerticesPerNode; ++k)
+      r.words.push_back(fixtures::skin_word(k < kVerticesPerNode / 2 ? parent : n, k % 10, k));
+  }
+  fixtures::PlayerRecordLayout layout = fixtures::sample_player_layout(0);
+  const Bytes skin_bytes = fixtures::skin_block(skin);
+  const Bytes mdl = fixtures::mdl_block(model);
+  layout.blocks = {skin_bytes, fixtures::mask_block(fixtures::sample_player_mask()), mdl};
+  layout.textures.resize(1);
+  return fixtures::player_record(layout);
+}
+
+struct World {
+  PlayerAsset body{heavy_record(), false};
+  WeaponAsset weapon = decode_weapon_asset(fixtures::weapon_member(fixtures::sample_weapon_layout(0)));
+};
+
+const World& world() {
+  static const World w;
+  return w;
+}
+
+void BM_PoseOneActor(benchmark::State& state) {
+  const PlayerAsset& body = world().body;
+  std::vector<ModelPose> poses;
+  std::vector<BoneMatrix> bones;
+  std::int64_t frame = 0;
+  for (auto _ : state) {
+    sample_motion_pose(body, poses, *body.motions[2], frame, {}, {});
+    player_bone_matrices(body, bones, poses, {10, 0, 20}, 0x1234, false);
+    benchmark::DoNotOptimize(bones.data());
+    frame += 0x8000;
+  }
+}
+BENCHMARK(BM_PoseOneActor)->Unit(benchmark::kMicrosecond);
+
+void build_one(benchmark::State& state, bool keep_scratch) {
+  const PlayerAsset& body = world().body;
+  std::vector<ModelPose> poses;
+  std::vector<BoneMatrix> bones;
+  sample_motion_pose(body, poses, *body.motions[2], 0x18000, {}, {});
+  player_bone_matrices(body, bones, poses, {10, 0, 20}, 0x1234, false);
+  PosingScratch scratch;
+  Scene out;
+  std::uint64_t triangles = 0;
+  for (auto _ : state) {
+    ModelInstance instance;
+    instance.poses = poses;
+    build_posed_scene(body, out, std::move(instance), bones, nullptr, nullptr, nullptr,
+                      keep_scratch ? &scratch : nullptr);
+    triangles = out.triangles.size();
+    benchmark::DoNotOptimize(out.triangles.data());
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+void BM_BuildPosedScene(benchmark::State& state) { build_one(state, true); }
+void BM_BuildPosedSceneFreshCache(benchmark::State& state) { build_one(state, false); }
+BENCHMARK(BM_BuildPosedScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPosedSceneFreshCache)->Unit(benchmark::kMicrosecond);
+
+// A frame: eight actors posed, built, armed and appended to the frame scene.
+void BM_FrameOfEightArmedActors(benchmark::State& state) {
+  const World& w = world();
+  std::vector<PosingScratch> scratch(kActors);
+  std::vector<BoneMatrix> bones;
+  Scene actor;
+  Scene frame;
+  std::int64_t clock = 0;
+  std::uint64_t frame_allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    frame.triangles.clear();
+    frame.ambient_runs.clear();
+    frame.textures.clear();
+    for (int a = 0; a < kActors; ++a) {
+      const NJS_VECTOR position{30.0f * static_cast<float>(a), 0, 0};
+      actor_motion_scene(w.body, actor, 2, clock + 0x4000 * a, position, 0x800 * a, &bones, {}, nullptr, nullptr,
+                         nullptr, &scratch[a]);
+      const std::uint64_t base = frame.textures.size();
+      frame.textures.insert(frame.textures.end(), w.body.textures.begin(), w.body.textures.end());
+      frame.append_actor(actor, base);
+      build_weapon_scene(w.weapon, frame, bones, false, false);
+    }
+    benchmark::DoNotOptimize(frame.triangles.data());
+    frame_allocations += allocations.load(std::memory_order_relaxed) - before;
+    ++frames;
+    clock += 0x10000;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(frame_allocations) / static_cast<double>(frames);
+  state.counters["frame_triangles"] = static_cast<double>(frame.triangles.size());
+}
+BENCHMARK(BM_FrameOfEightArmedActors)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

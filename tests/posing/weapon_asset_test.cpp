@@ -8,12 +8,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/afs.h"
 #include "assets/matrix.h"
 #include "assets/texture_overrides.h"
 #include "fixtures/bytes.h"
 #include "fixtures/mdl.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
+#include "fixtures/sample_disc.h"
 #include "fixtures/weapon_member.h"
 
 namespace {
@@ -262,6 +264,19 @@ TEST_F(WeaponFiles, MemberNumbersAndReplacements) {
   EXPECT_EQ(load_weapon_asset(data, 0, 0, "").left.triangles.size(), 1u) << "an empty mods path never looks";
   // A missing member is the read error of the data tree's file.
   EXPECT_NE(error_of([&] { load_weapon_asset(data, 1, 0, mods); }).find("0050.bin"), std::string::npos);
+}
+
+TEST(WeaponAsset, SampleDiscHoldsArmedMembers) {
+  fixtures::TempDir dir;
+  fixtures::write_sample_disc(dir / "disc");
+  const AfsArchive system = open_afs(find_disc_file(dir / "disc", "SYSTEM.AFS"));
+  const WeaponAsset both = decode_weapon_asset(read_afs_member(system, 20, kMaxWeaponBytes));
+  EXPECT_FALSE(both.right.triangles.empty());
+  EXPECT_FALSE(both.left.triangles.empty());
+  EXPECT_EQ(both.motions.size(), 3u);
+  const WeaponAsset right_only = decode_weapon_asset(read_afs_member(system, 21, kMaxWeaponBytes));
+  EXPECT_FALSE(right_only.right.triangles.empty());
+  EXPECT_TRUE(right_only.left.triangles.empty());
 }
 
 }  // namespace

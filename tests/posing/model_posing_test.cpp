@@ -254,6 +254,14 @@ TEST(ObjectTrees, WindowLeavesTheRestAlone) {
   EXPECT_EQ(kept_in_place[6].m[12], -1.0f + tree[6].position[0]) << "and hands it to its child";
   EXPECT_EQ(error_of([&] { object_tree_window_poses(asset, tree, root, 13, {}, matrices); }),
             "native object tree window differs from model");
+
+  // A sibling chain from the first node that leads back below it ends there.
+  PlayerAsset looped = asset;
+  looped.sibling[5] = 2;
+  std::vector<BoneMatrix> untouched(tree.size(), posing_test::translation(-1, -1, -1));
+  object_tree_window_poses(looped, tree, root, 5, {}, untouched);
+  for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(untouched[n].m[12], -1.0f) << n;
+  EXPECT_NE(untouched[5].m[12], -1.0f);
 }
 
 TEST(ObjectTrees, SceneVariants) {

@@ -98,6 +98,12 @@ TEST(PosedScene, FaceShowsTheFirstKeyUnlessAPoseOrReplacementIsGiven) {
   rig->keys[0].frame = 0;
   smiling.face = rig;
   EXPECT_TRUE(same_corners(object_corners(build(smiling, p), face), object_corners(build(asset, p, nullptr, &smile), face)));
+  // A single object drawn directly carries no facial deformation either.
+  const std::vector<std::uint32_t> flags = smiling.node_eval_flags();
+  Scene direct, whole;
+  committed_model_scene(smiling, direct, face, p.poses, p.bones, flags, nullptr, false);
+  actor_work_scene(smiling, whole, p.poses, p.bones, flags, nullptr, nullptr, &asset.model_bytes, nullptr);
+  EXPECT_TRUE(same_corners(object_corners(direct, face), object_corners(whole, face)));
   // Replacement bytes (the same model) carry no facial deformation.
   EXPECT_TRUE(same_corners(object_corners(build(smiling, p, nullptr, nullptr, &asset.model_bytes), face),
                            object_corners(build(asset, p, nullptr, nullptr, &asset.model_bytes), face)));

@@ -198,7 +198,23 @@ TEST(TextureCompressTool, LinksStayInsideTheTrees) {
   EXPECT_FALSE(fs::exists(dir / "out2"));
 }
 
-TEST(TextureCompressTool, SourceGivenWithTrailingSeparatorAndRelative) {
+TEST(TextureCompressTool, StatusFailuresOfTheWalk) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "src/a.tga", texture(2, 2, true, 1));
+  fs::create_symlink(dir / "src/nowhere", dir / "src/dangling.tga");  // not found: skipped
+  const auto ok = run({(dir / "src").string(), (dir / "out").string(), "1"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(tree_files(dir / "out").size(), 1u);
+
+  fs::create_symlink("loop.png", dir / "src/loop.png");  // a link to itself: its status fails
+  const auto failed = run({(dir / "src").string(), (dir / "out2").string(), "1"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err.rfind(kPrefix, 0), 0u) << failed.err;
+  EXPECT_NE(failed.err.find("directory_entry::status"), std::string::npos) << failed.err;
+  EXPECT_FALSE(fs::exists(dir / "out2"));
+}
+
+TEST(TextureCompressTool, SourceAndTargetWithTrailingSeparators) {
   fixtures::TempDir dir;
   fixtures::write_file(dir / "src/x/0001.tga", texture(3, 3, true, 4));
   const auto r = run({(dir / "src").string() + "/", (dir / "out").string() + "/"});

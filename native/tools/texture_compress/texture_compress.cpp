@@ -88,8 +88,15 @@ std::vector<TextureJob> collect_texture_jobs(const fs::path& root) {
     const fs::directory_entry& entry = *it;
     names.resize(static_cast<std::size_t>(it.depth()));
     names.push_back(entry.path().filename());
-    if (fs::is_regular_file(fs_entry_status(entry)) && has_tga_extension(entry.path())) {
-      if (fs::is_symlink(fs_symlink_status(entry.path()))) {
+    // The directory listing already tells an entry's own type; only links
+    // (and entries of unknown type) need a status query that follows them.
+    std::error_code type_ec;
+    const fs::file_type own_type = entry.symlink_status(type_ec).type();
+    const bool own_type_final = !type_ec && own_type != fs::file_type::symlink &&
+                                own_type != fs::file_type::none && own_type != fs::file_type::unknown;
+    const fs::file_type type = own_type_final ? own_type : fs_entry_status(entry).type();
+    if (type == fs::file_type::regular && has_tga_extension(entry.path())) {
+      if (!own_type_final) {
         if (canonical_root.empty()) canonical_root = fs_canonical(root);
         if (!inside(fs_canonical(entry.path()), canonical_root))
           throw std::runtime_error("texture link leads outside the source tree: " + entry.path().string());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
 
@@ -15,14 +16,7 @@ namespace {
 using fixtures::Bytes;
 namespace fs = std::filesystem;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 TEST(Afs, MembersReadBackInTableOrder) {
   fixtures::TempDir dir;

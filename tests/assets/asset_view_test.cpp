@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 
 namespace {
@@ -12,14 +13,7 @@ namespace {
 using orvek::AssetView;
 using orvek::Bytes;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 TEST(AssetView, BoundsOfTenBytes) {
   Bytes ten(10, 0);

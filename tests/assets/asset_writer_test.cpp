@@ -6,20 +6,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 
 namespace {
 
 using fixtures::Bytes;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 Bytes file_bytes(const std::filesystem::path& p) { return orvek::read_asset(p, 1 << 20); }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/expand_encoder.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 using fixtures::Bytes;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 Bytes repeat(const Bytes& unit, int times) {
   Bytes out;

@@ -12,47 +12,13 @@
 
 #include "assets/njmath.h"
 #include "assets/scene_camera.h"
+#include "fixtures/probe_words.h"
 
 namespace {
 
 using namespace orvek;
 
-struct Words {
-  std::vector<std::uint32_t> in;
-  std::size_t next = 0;
-  std::vector<std::uint32_t> out;
-
-  std::uint32_t word() { return next < in.size() ? in[next++] : 0; }
-  float f() {
-    const std::uint32_t w = word();
-    float v;
-    std::memcpy(&v, &w, sizeof v);
-    return v;
-  }
-  std::int32_t i() { return static_cast<std::int32_t>(word()); }
-  NJS_VECTOR vec() {
-    const float x = f(), y = f();
-    return {x, y, f()};
-  }
-  void matrix(float* m) {
-    for (int k = 0; k < 16; ++k) m[k] = f();
-  }
-  void put(std::uint32_t w) { out.push_back(w); }
-  void put(std::int32_t v) { out.push_back(static_cast<std::uint32_t>(v)); }
-  void put(float v) {
-    std::uint32_t w;
-    std::memcpy(&w, &v, sizeof w);
-    out.push_back(w);
-  }
-  void put(const NJS_VECTOR& v) {
-    put(v.x);
-    put(v.y);
-    put(v.z);
-  }
-  void put_matrix(const float* m) {
-    for (int k = 0; k < 16; ++k) put(m[k]);
-  }
-};
+using Words = fixtures::ProbeWords;
 
 bool evaluate(const std::string& op, Words& w) {
   if (op == "table") {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
 #include "fixtures/disc.h"
@@ -22,14 +23,7 @@ namespace {
 using fixtures::Bytes;
 namespace fs = std::filesystem;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 // A room archive of `count` members, member i the compressed sample room i
 // (or the given replacement stream).

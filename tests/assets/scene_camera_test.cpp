@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets/matrix.h"
+#include "fixtures/expect.h"
 
 namespace {
 
@@ -36,14 +37,7 @@ SceneCamera camera_at(float x, float y, float z) {
   return c;
 }
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 class SceneCameraTest : public ::testing::Test {
  protected:

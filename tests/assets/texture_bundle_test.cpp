@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/tga.h"
 #include "fixtures/tim2.h"
@@ -17,14 +18,7 @@ using fixtures::Bytes;
 using fixtures::Tim2Picture;
 using fixtures::tim2_colour;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 Bytes bundle(std::initializer_list<Bytes> records) {
   Bytes out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/md5.h"
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/tga.h"
 
@@ -16,14 +17,7 @@ namespace {
 using fixtures::Bytes;
 namespace fs = std::filesystem;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 orvek::SceneTexture texture_of(std::uint32_t w, std::uint32_t h, std::vector<std::uint32_t> pixels) {
   orvek::SceneTexture t;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/tga.h"
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/tga.h"
 
@@ -16,14 +17,7 @@ using fixtures::Bytes;
 using fixtures::TgaHeader;
 using fixtures::tga_file;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 Bytes packets(const Bytes& pixels, std::uint32_t pixel_size) {
   Bytes out;

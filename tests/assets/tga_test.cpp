@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/tga.h"
 
@@ -14,14 +15,7 @@ using fixtures::Bytes;
 using fixtures::TgaHeader;
 using fixtures::tga_file;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 const std::string kUnsupported = "texture must be RGB/RGBA or 8-bit colour-mapped TGA: t.tga";
 

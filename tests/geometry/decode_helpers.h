@@ -8,6 +8,7 @@
 
 #include "assets/asset_reader.h"
 #include "assets/scene.h"
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/chunk_model.h"
 
@@ -17,14 +18,7 @@ using fixtures::Bytes;
 using fixtures::ByteWriter;
 using fixtures::Vec3;
 
-inline std::string error_of(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
+using fixtures::error_of;
 
 inline constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

@@ -167,7 +167,7 @@ TEST(RoomCameras, OptionalAreasAreSkippedWhenUnusable) {
     const RoomLayout layout = build_room_file(room_with({camera}));
     const std::string error = error_of([&] { orvek::decode_room_scene(layout.bytes); });
     if (c.mandatory_error.empty()) {
-      EXPECT_EQ(error, "<no error>") << c.name;
+      EXPECT_EQ(error, "(no error)") << c.name;
     } else {
       EXPECT_EQ(error.substr(0, c.mandatory_error.size()), c.mandatory_error) << c.name;
     }
@@ -182,7 +182,7 @@ TEST(RoomCameras, MandatoryCameraWithoutAreas) {
   EXPECT_TRUE(scene.camera_areas.empty());
   // The table offset must still lie inside the file.
   camera.area_table = static_cast<std::uint32_t>(layout.bytes.size());
-  EXPECT_EQ(error_of([&] { orvek::decode_room_scene(build_room_file(room_with({camera})).bytes); }), "<no error>");
+  EXPECT_EQ(error_of([&] { orvek::decode_room_scene(build_room_file(room_with({camera})).bytes); }), "(no error)");
   camera.area_table = static_cast<std::uint32_t>(layout.bytes.size() + 1);
   EXPECT_EQ(error_of([&] { orvek::decode_room_scene(build_room_file(room_with({camera})).bytes); }),
             "binary field outside asset: offset " + std::to_string(layout.bytes.size() + 1) + ", bytes 0, asset size " +

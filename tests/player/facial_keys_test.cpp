@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets/angles.h"
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/motion_clip_bytes.h"
 
@@ -16,14 +17,7 @@ namespace {
 using fixtures::FacialKeyBytes;
 using orvek::FacialKey;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 FacialKeyBytes key_at(std::int16_t frame, float level, std::int16_t curve = 0) {
   FacialKeyBytes k;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/motion_clip_bytes.h"
 
@@ -17,14 +18,7 @@ using fixtures::ClipLayout;
 using orvek::decode_player_motion;
 using orvek::DecodedMotion;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 ClipChannel channel(std::uint32_t frames, float seed, bool positions = true, bool angles = true) {
   ClipChannel c;

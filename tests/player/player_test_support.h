@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/expect.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
 
@@ -11,14 +12,7 @@ namespace player_test {
 
 using fixtures::Bytes;
 
-inline std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 

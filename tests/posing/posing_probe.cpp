@@ -16,40 +16,13 @@
 #include "assets/skin_blend.h"
 #include "assets/weapon_asset.h"
 #include "fixtures/player_record_bytes.h"
+#include "fixtures/probe_words.h"
 
 namespace {
 
 using namespace orvek;
 
-struct Words {
-  std::vector<std::uint32_t> in;
-  std::size_t next = 0;
-  std::vector<std::uint32_t> out;
-
-  std::uint32_t word() { return next < in.size() ? in[next++] : 0; }
-  float f() {
-    const std::uint32_t w = word();
-    float v;
-    std::memcpy(&v, &w, sizeof v);
-    return v;
-  }
-  std::int32_t i() { return static_cast<std::int32_t>(word()); }
-  NJS_VECTOR vec() {
-    const float x = f(), y = f();
-    return {x, y, f()};
-  }
-  void put(std::uint32_t w) { out.push_back(w); }
-  void put(float v) {
-    std::uint32_t w;
-    std::memcpy(&w, &v, sizeof w);
-    out.push_back(w);
-  }
-  void put(const NJS_VECTOR& v) {
-    put(v.x);
-    put(v.y);
-    put(v.z);
-  }
-};
+using Words = fixtures::ProbeWords;
 
 // frames, interpolate, frame (low, high word), then per frame a position and
 // three angles of one channel; prints the sampled position and angles.

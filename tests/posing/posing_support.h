@@ -7,6 +7,7 @@
 #include "assets/matrix.h"
 #include "assets/player_asset.h"
 #include "assets/scene.h"
+#include "fixtures/expect.h"
 #include "fixtures/sample_players.h"
 
 namespace posing_test {
@@ -16,15 +17,7 @@ inline const orvek::PlayerAsset& sample_asset() {
   return asset;
 }
 
-template <class F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using fixtures::error_of;
 
 // The corner positions of the triangles drawn for one model object.
 inline std::vector<orvek::NJS_VECTOR> object_corners(const orvek::Scene& scene, std::uint16_t object) {

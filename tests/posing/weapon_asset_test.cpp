@@ -11,6 +11,7 @@
 #include "assets/afs.h"
 #include "assets/matrix.h"
 #include "assets/texture_overrides.h"
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/mdl.h"
 #include "fixtures/motion_clip_bytes.h"
@@ -23,15 +24,7 @@ namespace {
 using namespace orvek;
 using fixtures::WeaponMemberLayout;
 
-template <class F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using fixtures::error_of;
 
 TEST(WeaponAsset, SampleMemberDecodesBothHandsTreeAndClips) {
   const WeaponAsset w = decode_weapon_asset(fixtures::weapon_member(fixtures::sample_weapon_layout(0)));

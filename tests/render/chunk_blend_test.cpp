@@ -7,18 +7,12 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "fixtures/expect.h"
 
 namespace orvek {
 namespace {
 
-std::string error_of(auto&& call) {
-  try {
-    call();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
+using fixtures::error_of;
 
 class BlendState : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/sound_bytes.h"
 
@@ -19,14 +20,7 @@ using orvek::Bytes;
 using orvek::decode_adx;
 using orvek::PcmClip;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 Bytes adx_file(const AdxHeader& header, const std::vector<Bytes>& blocks) {
   Bytes all = fixtures::adx_header(header);

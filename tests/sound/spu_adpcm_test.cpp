@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/expect.h"
 #include "fixtures/bytes.h"
 #include "fixtures/find_program.h"
 #include "fixtures/run_program.h"
@@ -23,14 +24,7 @@ using orvek::Bytes;
 using orvek::decode_spu_adpcm;
 using orvek::PcmClip;
 
-std::string error_of(auto&& fn) {
-  try {
-    fn();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using fixtures::error_of;
 
 Bytes join(std::initializer_list<Bytes> parts) {
   Bytes all;

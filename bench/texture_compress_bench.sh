@@ -24,24 +24,31 @@ echo "tree: $(find "$work/src" -name '*.tga' | wc -l) textures, $(du -sb "$work/
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 cat $(find "$work/src" -name '*.tga') > /dev/null  # every run reads from the page cache
 
-# Best of five runs for each worker count, the counts taking turns so that a
-# burst of load elsewhere does not fall on one count only.
+# Five rounds; in each round the worker counts take turns, so that a burst of
+# load elsewhere falls on all of them. Reported: the best time of each count
+# and the median over the rounds of the per-round speed-up.
 runs=${RUNS:-5}
 declare -A best
+ratios2=()
+ratios_all=()
 for run in $(seq "$runs"); do
+  declare -A t=()
   for jobs in 1 2 "$all"; do
     rm -rf "$work/out$jobs"
     start=$(seconds)
     "$tool" "$work/src" "$work/out$jobs" "$jobs" > "$work/summary$jobs.txt"
-    t=$(elapsed "$start" "$(seconds)")
-    if [ -z "${best[$jobs]:-}" ] || [ "$(echo "$t < ${best[$jobs]}" | bc)" = 1 ]; then best[$jobs]=$t; fi
+    t[$jobs]=$(elapsed "$start" "$(seconds)")
+    if [ -z "${best[$jobs]:-}" ] || [ "$(echo "${t[$jobs]} < ${best[$jobs]}" | bc)" = 1 ]; then best[$jobs]=${t[$jobs]}; fi
   done
+  ratios2+=("$(echo "${t[1]} / ${t[2]}" | bc -l)")
+  ratios_all+=("$(echo "${t[1]} / ${t[$all]}" | bc -l)")
 done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for jobs in 1 2 "$all"; do
-  printf 'orvek-texture-compress, %3s workers: %7.2f s   %s\n' "$jobs" "${best[$jobs]}" "$(cat "$work/summary$jobs.txt")"
+  printf 'orvek-texture-compress, %3s workers: best %6.2f s   %s\n' "$jobs" "${best[$jobs]}" "$(cat "$work/summary$jobs.txt")"
 done
-printf 'speed-up with 2 workers: %.2fx, with %s workers: %.2fx\n' \
-  "$(echo "${best[1]} / ${best[2]}" | bc -l)" "$all" "$(echo "${best[1]} / ${best[$all]}" | bc -l)"
+printf 'speed-up over 1 worker, median of %s rounds: %.2fx with 2 workers, %.2fx with %s workers\n' \
+  "$runs" "$(median "${ratios2[@]}")" "$(median "${ratios_all[@]}")" "$all"
 diff -r "$work/out1" "$work/out2" > /dev/null && diff -r "$work/out1" "$work/out$all" > /dev/null \
   && echo "trees of 1, 2 and $all workers are byte-identical"
 

@@ -30,8 +30,17 @@ inline constexpr std::uint32_t kMaxMotionFrames = 65536;
 inline constexpr std::uint32_t kMaxMotionChannels = 256;
 inline constexpr std::uint64_t kMaxMotionOverrunKeys = 8;
 
+// Decoded key storage one asset's clips may fill together. Channels may share
+// one key array, so without a bound a small hostile block could decode into
+// gigabytes; real clips stay far below it.
+inline constexpr std::uint64_t kMaxDecodedMotionBytes = std::uint64_t(256) << 20;
+
 // Decodes one clip block; throws on a bad block.
 DecodedMotion decode_player_motion(AssetView block);
+// The same, adding the clip's decoded key bytes to decoded_bytes, which the
+// clips of one asset share; refuses a clip that takes the sum past
+// kMaxDecodedMotionBytes.
+DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes);
 
 // A clip with the channels of a followed by those of b, for two segment clips
 // that share one clock.

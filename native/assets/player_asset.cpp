@@ -84,6 +84,7 @@ void read_skeleton(PlayerAsset& asset) {
 void read_motions(AssetView record, std::uint64_t header, PlayerAsset& asset) {
   const std::uint64_t end = header + 4 + std::uint64_t(record.u32(header));
   std::uint64_t pos = header + 4;
+  std::uint64_t decoded_bytes = 0;
   for (std::uint32_t entries = 0;; ++entries) {
     if (pos == end) fail("missing player motion list");
     if (end - pos < 4) fail("truncated player motion record header");
@@ -102,7 +103,7 @@ void read_motions(AssetView record, std::uint64_t header, PlayerAsset& asset) {
       continue;
     }
     Bytes bytes(clip.data, clip.data + clip.size);
-    asset.motions.emplace_back(decode_player_motion(bytes));
+    asset.motions.emplace_back(decode_player_motion(bytes, decoded_bytes));
     asset.motion_bytes.push_back(std::move(bytes));
   }
 }

@@ -86,6 +86,7 @@ std::vector<std::optional<DecodedMotion>> read_motions(AssetView view, const Sec
   if (section.length == 0) return clips;
   std::uint64_t pos = section.start;
   const std::uint64_t end = section.end();
+  std::uint64_t decoded_bytes = 0;
   while (clips.size() < kMaxWeaponClipEntries) {
     const std::uint32_t length = view.u32(pos);
     if (length == kEndOfList) return clips;
@@ -94,7 +95,7 @@ std::vector<std::optional<DecodedMotion>> read_motions(AssetView view, const Sec
     if (length == 0) {
       clips.emplace_back();
     } else {
-      clips.emplace_back(decode_player_motion(view.sub(pos, length)));
+      clips.emplace_back(decode_player_motion(view.sub(pos, length), decoded_bytes));
     }
     pos += length;
     if (pos >= end) break;

@@ -222,3 +222,36 @@ TEST(MotionClip, MergeRefusesDifferentClocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip whose channels all point at one shared position array and one shared
+// angle array: block header, motion header at 16, channel table at 28, then
+// the two arrays.
+fixtures::Bytes shared_key_clip(std::uint16_t channels, std::uint32_t frames) {
+  const std::uint32_t table = 28;
+  const std::uint32_t positions = table + 8u * channels;
+  const std::uint32_t angles = positions + 12 * frames;
+  fixtures::ByteWriter w;
+  w.text("MTN").u8(0x20).u16(0).u16(channels).u32(16).u32(0xFFFFFFFF);
+  w.u32(table).u32(frames).u16(3).u16(0);
+  for (std::uint16_t c = 0; c < channels; ++c) w.u32(positions).u32(angles);
+  w.zeros(std::size_t(12 + 6) * frames);
+  return w.take();
+}
+
+TEST(MotionClip, SharedKeyArraysCannotDecodeIntoGigabytes) {
+  // 256 channels sharing one 65536-frame array would decode to about 400 MB.
+  EXPECT_EQ(error_of([] { decode_player_motion(shared_key_clip(256, 65536)); }),
+            "player motion keys exceed decode limit");
+
+  // The budget is shared by the clips of one asset.
+  const fixtures::Bytes small = shared_key_clip(4, 16);
+  std::uint64_t decoded = 0;
+  EXPECT_EQ(error_of([&] { decode_player_motion(small, decoded); }), "(no error)");
+  EXPECT_EQ(decoded, 4u * 24u * (16u + 8u));
+  decoded = orvek::kMaxDecodedMotionBytes - 100;
+  EXPECT_EQ(error_of([&] { decode_player_motion(small, decoded); }), "player motion keys exceed decode limit");
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "assets/asset_vector.h"
 #include "assets/face_asset.h"
 
 #include <cmath>
@@ -48,7 +49,6 @@ Angle angle16(float value) { return saturate_cast<std::int32_t>(value) & 0xFFFF;
 
 Angle negated(std::int32_t angle) { return static_cast<Angle>(0u - static_cast<std::uint32_t>(angle)); }
 
-NJS_VECTOR read_point(AssetView view, std::uint64_t at) { return {view.f32(at), view.f32(at + 4), view.f32(at + 8)}; }
 
 void write_point(Bytes& bytes, std::uint64_t at, const NJS_VECTOR& p) {
   AssetView(bytes).check(at, 12);
@@ -124,7 +124,7 @@ void gaze_signs(const ModelHierarchy& h, std::array<FaceMesh, 9>& gaze, std::vec
 }
 
 NJS_VECTOR vertex_of(AssetView model, const FaceMesh& mesh, std::uint32_t vertex) {
-  return read_point(model, mesh.data + std::uint64_t(mesh.stride) * vertex);
+  return read_vector(model, mesh.data + std::uint64_t(mesh.stride) * vertex);
 }
 
 }  // namespace
@@ -237,11 +237,11 @@ void transform_face_mesh(Bytes& model, const FaceMesh& mesh, const float* matrix
   matrix_multiply(q, r);
   for (std::uint32_t i = 0; i < mesh.count; ++i) {
     const std::uint64_t at = mesh.data + std::uint64_t(mesh.stride) * i;
-    NJS_VECTOR p = read_point(model, at);
+    NJS_VECTOR p = read_vector(model, at);
     njCalcPoint(q, p, p);
     write_point(model, at, p);
     if (mesh.normal_offset != 0) {
-      NJS_VECTOR n = read_point(model, at + mesh.normal_offset);
+      NJS_VECTOR n = read_vector(model, at + mesh.normal_offset);
       transform_vector(q, n, n);
       write_point(model, at + mesh.normal_offset, n);
     }
@@ -253,7 +253,7 @@ void FaceAsset::apply(Bytes& model, const FacialKey& key) const {
   // connections' displacements, weighted by |parameter| * weight.
   for (const FaceInfluence& influence : influences) {
     const std::uint64_t at = face_mesh.data + std::uint64_t(face_mesh.stride) * influence.vertex;
-    NJS_VECTOR p = read_point(model, at);
+    NJS_VECTOR p = read_vector(model, at);
     float sum = 0.0f;
     NJS_VECTOR d{0.0f, 0.0f, 0.0f};
     for (const FaceConnection& c : influence.connections) {
@@ -280,7 +280,7 @@ void FaceAsset::apply(Bytes& model, const FacialKey& key) const {
     matrix_translate(r, key.jaw_shift, 0.0f, 0.0f);
     matrix_multiply(r, jaw_to_local);
     const std::uint64_t at = face_mesh.data + std::uint64_t(face_mesh.stride) * jaw.vertex;
-    NJS_VECTOR p = read_point(model, at);
+    NJS_VECTOR p = read_vector(model, at);
     njCalcPoint(r, p, p);
     write_point(model, at, p);
   }
@@ -291,7 +291,7 @@ void FaceAsset::apply(Bytes& model, const FacialKey& key) const {
     matrix_rotate_x(q, angle16(key.tongue_angle_x * tongue.weight * kDegreesToAngle));
     matrix_rotate_y(q, angle16(key.tongue_angle_y * tongue.weight * kDegreesToAngle));
     const std::uint64_t at = tongue_mesh.data + std::uint64_t(tongue_mesh.stride) * tongue.vertex;
-    NJS_VECTOR p = read_point(model, at);
+    NJS_VECTOR p = read_vector(model, at);
     p.z *= key.tongue_length;
     njCalcPoint(q, p, p);
     write_point(model, at, p);

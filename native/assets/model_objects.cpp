@@ -1,3 +1,4 @@
+#include "assets/asset_vector.h"
 #include "assets/model_objects.h"
 
 #include <stdexcept>
@@ -88,10 +89,10 @@ std::optional<VertexChunkData> decode_vertex_chunks(const Bytes& bytes, std::uin
   data.positions.reserve(chunk.count);
   for (std::uint32_t q = 0; q < chunk.count; ++q) {
     const std::uint64_t at = chunk.data + std::uint64_t(q) * chunk.stride;
-    data.positions.push_back({view.f32(at), view.f32(at + 4), view.f32(at + 8)});
+    data.positions.push_back(read_vector(view, at));
     if (chunk.normal_at >= 0) {
       const std::uint64_t n = at + chunk.normal_at;
-      data.normals.push_back({view.f32(n), view.f32(n + 4), view.f32(n + 8)});
+      data.normals.push_back(read_vector(view, n));
     }
   }
   return data;

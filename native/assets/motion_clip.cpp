@@ -1,3 +1,4 @@
+#include "assets/asset_vector.h"
 #include "assets/motion_clip.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes
       keys.resize(frames);
       for (std::uint32_t f = 0; f < frames; ++f) {
         const std::uint64_t key = at + kPositionKeyBytes * f;
-        keys[f] = NJS_VECTOR{block.f32(key), block.f32(key + 4), block.f32(key + 8)};
+        keys[f] = read_vector(block, key);
       }
       arrays.push_back({at, kPositionKeyBytes});
     }

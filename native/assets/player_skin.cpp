@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "assets/asset_vector.h"
 #include "assets/player_asset.h"
 #include "assets/player_node_table.h"
 #include "assets/player_record_layout.h"
@@ -20,7 +21,6 @@ constexpr std::uint32_t kMaxSkinWeight = 9;
 
 [[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
 
-NJS_VECTOR read_vector(AssetView view, std::uint64_t at) { return {view.f32(at), view.f32(at + 4), view.f32(at + 8)}; }
 
 void write_vector(Bytes& bytes, std::uint64_t at, const NJS_VECTOR& v) {
   AssetView(bytes).check(at, 12);

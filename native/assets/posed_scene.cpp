@@ -1,3 +1,4 @@
+#include "assets/asset_vector.h"
 #include "assets/posed_scene.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ class NodeVertices {
     chunk_ = static_cast<std::uint64_t>(chunk);
   }
   std::uint64_t vertex(std::uint64_t j) const { return chunk_ + kVertexChunkHeaderBytes + kVertexChunkStride * j; }
-  NJS_VECTOR read(std::uint64_t at) const { return {model_.f32(at), model_.f32(at + 4), model_.f32(at + 8)}; }
+  NJS_VECTOR read(std::uint64_t at) const { return read_vector(model_, at); }
 
  private:
   AssetView model_;
@@ -179,8 +180,8 @@ Scene& build_posed_scene(const PlayerAsset& asset, Scene& out, ModelInstance ins
           p = stored->read(at);
           n = stored->read(at + 16);
         } else {
-          const NJS_VECTOR deformed{face_view.f32(at), face_view.f32(at + 4), face_view.f32(at + 8)};
-          const NJS_VECTOR original{original_view.f32(at), original_view.f32(at + 4), original_view.f32(at + 8)};
+          const NJS_VECTOR deformed = read_vector(face_view, at);
+          const NJS_VECTOR original = read_vector(original_view, at);
           add_difference(p, deformed, original);
         }
       }

@@ -1,3 +1,4 @@
+#include "assets/asset_vector.h"
 #include "assets/vertex_chunks.h"
 
 #include <algorithm>
@@ -28,10 +29,6 @@ std::int32_t normal_offset_of(std::uint8_t type) {
   if (type == 41) return 12;
   if (type == 51) return 16;
   return -1;
-}
-
-NJS_VECTOR read_vector(const AssetView& view, std::uint64_t at) {
-  return {view.f32(at), view.f32(at + 4), view.f32(at + 8)};
 }
 
 // The per-object entry of one of the instance's per-object vectors, or null

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "assets/asset_writer.h"
 #include "assets/fs_error.h"
 #include "assets/tga.h"
 #include "assets/tga_compress.h"
+#include "tools/common/job_pool.h"
+#include "tools/common/tree_paths.h"
 
 namespace orvek {
 namespace {
@@ -23,13 +25,8 @@ constexpr const char* kUsage = "usage: orvek-texture-compress <source-textures> 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The extension is the file name from its last dot, so a file named ".tga"
-// counts too; "." and ".." have none.
-bool has_tga_extension(const fs::path& path) {
-  const std::string name = path.filename().string();
-  if (name == "." || name == "..") return false;
-  const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos && name.compare(dot, std::string::npos, ".tga") == 0;
-}
+// counts too.
+bool has_tga_extension(const fs::path& path) { return name_extension(path.filename().string()) == ".tga"; }
 
 // True when `path` (canonical) lies in or below `root` (canonical).
 bool inside(const fs::path& path, const fs::path& root) {
@@ -50,13 +47,6 @@ fs::path output_path(const fs::path& target_root, const fs::path& relative) {
   return target_root / relative;
 }
 
-void record_failure(TextureCompressWork& work, const char* text) {
-  {
-    std::lock_guard<std::mutex> guard(work.error_lock);
-    if (work.first_error.empty()) work.first_error = text;
-  }
-  work.next_job.store(work.jobs.size());
-}
 
 }  // namespace
 
@@ -112,22 +102,13 @@ std::vector<TextureJob> collect_texture_jobs(const fs::path& root) {
   return jobs;
 }
 
-void compress_texture_jobs(TextureCompressWork& work) {
-  for (;;) {
-    const std::uint64_t i = work.next_job.fetch_add(1);
-    if (i >= work.jobs.size()) return;
-    const TextureJob& job = work.jobs[i];
-    try {
-      const Bytes input = read_asset(job.source, kMaxTgaFileBytes);
-      const Bytes output = compress_tga(input, job.source);
-      write_new_asset(output_path(work.target_root, job.relative), output);
-      work.bytes_in.fetch_add(input.size());
-      work.bytes_out.fetch_add(output.size());
-      if (output[2] == 9) work.colour_mapped.fetch_add(1);
-    } catch (const std::exception& e) {
-      record_failure(work, e.what());
-    }
-  }
+void compress_texture_job(const TextureJob& job, const fs::path& target_root, TextureCompressTotals& totals) {
+  const Bytes input = read_asset(job.source, kMaxTgaFileBytes);
+  const Bytes output = compress_tga(input, job.source);
+  write_new_asset(output_path(target_root, job.relative), output);
+  totals.bytes_in.fetch_add(input.size());
+  totals.bytes_out.fetch_add(output.size());
+  if (output[2] == 9) totals.colour_mapped.fetch_add(1);
 }
 
 int texture_compress_main(const std::vector<std::string>& args) {
@@ -138,33 +119,20 @@ int texture_compress_main(const std::vector<std::string>& args) {
   if (!fs::is_directory(fs_status(source))) throw std::runtime_error("source texture tree missing: " + source.string());
   if (fs::exists(fs_symlink_status(target, "exists"))) throw std::runtime_error("target exists: " + target.string());
 
-  std::uint64_t workers = std::thread::hardware_concurrency();
-  if (workers < 2) workers = 1;
+  std::uint64_t workers = hardware_workers();
   if (args.size() == 3) {
     workers = parse_unsigned_argument(args[2]);
     if (workers == 0 || workers > kMaxJobs) throw std::runtime_error("jobs must be 1..256");
   }
 
-  TextureCompressWork work;
-  work.source_root = source;
-  work.target_root = target;
-  work.jobs = collect_texture_jobs(source);
-
-  std::vector<std::thread> threads;
-  threads.reserve(workers);
-  try {
-    for (std::uint64_t k = 0; k < workers; ++k) threads.emplace_back(compress_texture_jobs, std::ref(work));
-  } catch (...) {
-    // Stop the workers already running after their current file, then report.
-    work.next_job.store(work.jobs.size());
-    for (std::thread& t : threads) t.join();
-    throw;
-  }
-  for (std::thread& t : threads) t.join();
-
-  if (!work.first_error.empty()) throw std::runtime_error(work.first_error);
-  std::cout << "Compressed textures: " << work.jobs.size() << " files (" << work.colour_mapped.load()
-            << " colour-mapped), " << work.bytes_in.load() << " -> " << work.bytes_out.load() << " bytes\n";
+  const std::vector<TextureJob> jobs = collect_texture_jobs(source);
+  TextureCompressTotals totals;
+  const std::optional<std::string> failure =
+      run_jobs(jobs.size(), static_cast<unsigned>(workers),
+               [&](std::uint64_t i) { compress_texture_job(jobs[i], target, totals); });
+  if (failure) throw std::runtime_error(*failure);
+  std::cout << "Compressed textures: " << jobs.size() << " files (" << totals.colour_mapped.load()
+            << " colour-mapped), " << totals.bytes_in.load() << " -> " << totals.bytes_out.load() << " bytes\n";
   return 0;
 }
 

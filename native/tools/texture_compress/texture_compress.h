@@ -1,12 +1,10 @@
 #pragma once
 // orvek-texture-compress: copies a tree of uncompressed TGA textures into a new
-// tree in which every ".tga" file is run-length encoded. Worker threads take
-// the sorted files one by one through an atomic index; the first failure is
-// kept under a mutex and stops the others after their current file.
+// tree in which every ".tga" file is run-length encoded, on the worker pool of
+// the tools: the first failure stops the others after their current file.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,17 +16,11 @@ struct TextureJob {
   std::filesystem::path relative;  // its place below both roots, from the directory walk
 };
 
-// Shared by the main thread (owner) and the workers.
-struct TextureCompressWork {
-  std::atomic<std::uint64_t> next_job{0};
-  std::vector<TextureJob> jobs;  // sorted by source path
-  std::filesystem::path target_root;
-  std::filesystem::path source_root;
+// Counts that the workers add up while compressing.
+struct TextureCompressTotals {
   std::atomic<std::uint64_t> bytes_in{0};
   std::atomic<std::uint64_t> bytes_out{0};
   std::atomic<std::uint64_t> colour_mapped{0};
-  std::mutex error_lock;
-  std::string first_error;  // guarded by error_lock; empty while nothing failed
 };
 
 // The unsigned decimal parse of the jobs argument: leading white space, an
@@ -41,8 +33,9 @@ std::uint64_t parse_unsigned_argument(std::string_view text);
 // lead to a file inside root.
 std::vector<TextureJob> collect_texture_jobs(const std::filesystem::path& root);
 
-// Takes jobs until none are left or one has failed.
-void compress_texture_jobs(TextureCompressWork& work);
+// Compresses one file into the target tree and adds its counts to totals.
+void compress_texture_job(const TextureJob& job, const std::filesystem::path& target_root,
+                          TextureCompressTotals& totals);
 
 // The whole program after the command line was split: returns the exit status.
 int texture_compress_main(const std::vector<std::string>& args);

@@ -1,7 +1,8 @@
 # orvek_library(name [DIR dir] [DEPS targets...])
-# Builds native/<name> (or DIR) into the target orvek_<name>. Sources are picked up
-# by glob so that adding a file needs no edit here; a folder without sources yet
-# becomes an interface target so that dependents still link.
+# Builds native/<name> (or DIR) into the static library orvek_<name>. Sources are
+# picked up by glob so that adding a file needs no edit here; a folder without
+# sources yet gets an empty translation unit, so that it is a static library all
+# the same and libraries can name each other before their code exists.
 function(orvek_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -9,15 +10,27 @@ function(orvek_library name)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   set(target orvek_${name})
-  if(sources)
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/native)
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/native)
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  if(NOT sources)
+    set(empty ${CMAKE_BINARY_DIR}/empty/${target}.cpp)
+    file(WRITE ${empty} "// ${ARG_DIR} has no sources yet.\n")
+    set(sources ${empty})
   endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/native)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# orvek_library_cycle(targets...)
+# The game libraries call each other (the world calls the bridge and the event
+# interpreter, which call the world back): each links all the others, and the
+# linker repeats the group until every reference is resolved.
+function(orvek_library_cycle)
+  foreach(target IN LISTS ARGN)
+    set(others ${ARGN})
+    list(REMOVE_ITEM others ${target})
+    target_link_libraries(${target} PUBLIC ${others})
+    set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  endforeach()
 endfunction()
 
 # orvek_tool(program [LIBS targets...])

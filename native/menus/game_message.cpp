@@ -1,0 +1,31 @@
+#include "menus/game_message.h"
+
+#include <stdexcept>
+
+namespace orvek {
+
+GameMessage message_by_index(AssetView view, std::uint64_t base, std::uint32_t index) {
+  const std::uint32_t count = view.u32(base);
+  if (count > kMaxMessageTableCount || index >= count) throw std::runtime_error("message index outside table");
+  view.check(base, 4 + 4 * std::uint64_t(count));
+  const std::uint32_t offset = view.u32(base + 4 + 4 * std::uint64_t(index));
+  std::uint64_t at = view.relative(base, offset, 0);
+
+  GameMessage message;
+  bool operand = false;
+  while (message.size() < kMaxMessageCodes) {
+    const std::uint16_t code = view.u16(at);
+    at += 2;
+    message.push_back(code);
+    if (operand) {
+      operand = false;
+    } else if (code == kMessageEnd) {
+      return message;
+    } else if (code == kMessagePause || code == kMessageItemName) {
+      operand = true;
+    }
+  }
+  throw std::runtime_error("unterminated message");
+}
+
+}  // namespace orvek

@@ -1,0 +1,32 @@
+#pragma once
+// Game text: a message is a run of 16-bit codes (glyphs, layout and control
+// codes) ending with 0xFFFF. Message tables are stored in the system message
+// file and in every room file.
+#include <cstdint>
+#include <vector>
+
+#include "assets/asset_view.h"
+
+namespace orvek {
+
+// The codes of one message, its end code included when read from a table.
+using GameMessage = std::vector<std::uint16_t>;
+
+inline constexpr std::uint16_t kMessageNewLine = 0xFF00;
+inline constexpr std::uint16_t kMessageSpace = 0xFF01;
+inline constexpr std::uint16_t kMessagePause = 0xFF02;     // followed by an operand
+inline constexpr std::uint16_t kMessageItemName = 0xFF03;  // followed by an operand
+inline constexpr std::uint16_t kMessageChoice = 0xFF04;
+inline constexpr std::uint16_t kMessageEnd = 0xFFFF;
+
+inline constexpr std::uint32_t kMaxMessageTableCount = 4096;
+inline constexpr std::size_t kMaxMessageCodes = 16384;
+
+// Message i of the table at base: a u32 count (at most 4096), then count u32
+// offsets relative to base, each the start of a run of codes ending with
+// 0xFFFF (the operand after 0xFF02 or 0xFF03 never ends it). Throws "message
+// index outside table", the view's errors, or "unterminated message" when no
+// end code comes within 16384 codes.
+GameMessage message_by_index(AssetView view, std::uint64_t base, std::uint32_t index);
+
+}  // namespace orvek

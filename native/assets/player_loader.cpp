@@ -30,13 +30,4 @@ std::shared_ptr<PlayerAsset> make_shared_player_asset(const Bytes& record) {
   return std::make_shared<PlayerAsset>(record, false);
 }
 
-const std::vector<SceneTexture>& player_texture_set(const PlayerAsset& asset, std::uint64_t set) {
-  static const std::vector<SceneTexture> none;
-  if (set == 0) return asset.textures;
-  const std::uint64_t variant = set - 1;
-  if (variant < asset.variant_assets.size() && asset.variant_assets[variant]) return asset.variant_assets[variant]->textures;
-  if (variant < asset.variant_textures.size()) return asset.variant_textures[variant];
-  return none;
-}
-
 }  // namespace orvek

@@ -2,7 +2,7 @@
 // Loading the five player bodies (members 10 to 14 of SYSTEM.AFS): from the
 // data tree's cooked file archives/SYSTEM/NNNN.bin, or, when allowed and no
 // cooked file is there, from the extracted disc's archive. Also the owning
-// forms in which callers keep a PlayerAsset, and its numbered texture sets.
+// forms in which callers keep a PlayerAsset.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,10 +31,5 @@ std::unique_ptr<PlayerAsset> make_player_asset(const Bytes& record);
 // A new asset built inside one shared-ownership allocation, for bodies handed
 // to several users (the partner, texture variants).
 std::shared_ptr<PlayerAsset> make_shared_player_asset(const Bytes& record);
-
-// Texture set n: 0 is the asset's own textures; n >= 1 those of variant n - 1
-// (its asset's textures when it has one, else its bare texture set); empty
-// beyond the variants.
-const std::vector<SceneTexture>& player_texture_set(const PlayerAsset& asset, std::uint64_t set);
 
 }  // namespace orvek

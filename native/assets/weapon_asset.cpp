@@ -103,16 +103,23 @@ std::vector<std::optional<DecodedMotion>> read_motions(AssetView view, const Sec
   throw std::runtime_error("unterminated weapon motion list");
 }
 
+// The walk from node 0 towards one target. Every node is entered at most
+// once: in a proper tree each node has one way in, so this changes nothing,
+// while a member whose links lead back into the tree (which would make the
+// walk branch twice per level, about 2^65 visits) ends after one visit per
+// node and answers as for a missing node.
 struct NodeSearch {
   const WeaponAsset& weapon;
   const std::map<std::uint32_t, ModelPose>& poses;
   std::uint32_t target;
+  std::vector<bool> entered;  // one mark per node
   std::optional<std::array<float, 16>> found;
 
   void visit(std::int32_t node, const float* parent, std::uint32_t depth) {
     if (node < 0 || depth > kMaxNodeWalkDepth || found) return;
     const auto n = static_cast<std::uint32_t>(node);
-    if (n >= weapon.nodes.size()) return;
+    if (n >= weapon.nodes.size() || entered[n]) return;
+    entered[n] = true;
     const WeaponNode& own = weapon.nodes[n];
     const auto listed = poses.find(n);
     const float* position = listed != poses.end() ? listed->second.position : own.position;
@@ -154,10 +161,12 @@ Scene hand_at(const Scene& model, const float* hand, bool strip_object_2) {
 
 WeaponAsset decode_weapon_asset(const Bytes& member) {
   const AssetView view(member);
-  const HandEntry right = read_hand(view, 0);
-  const HandEntry left = read_hand(view, right.bundle.end());
+  // Each hand is decoded before the next header is read, so a member with
+  // several faults reports the first one in member order.
   WeaponAsset weapon;
+  const HandEntry right = read_hand(view, 0);
   weapon.right = decode_hand(member, right);
+  const HandEntry left = read_hand(view, right.bundle.end());
   weapon.left = decode_hand(member, left);
   if (right.model.length != 0) weapon.nodes = read_node_tree(view, right.model.start);
   weapon.motions = read_motions(view, read_section(view, left.bundle.end(), 4));
@@ -189,7 +198,7 @@ std::optional<std::array<float, 16>> weapon_node_matrix(const WeaponAsset& weapo
   std::array<float, 16> root;
   matrix_copy(root.data(), base);
   matrix_rotate_zyx(root.data(), angle_x, angle_y, angle_z);
-  NodeSearch search{weapon, poses, node, std::nullopt};
+  NodeSearch search{weapon, poses, node, std::vector<bool>(weapon.nodes.size(), false), std::nullopt};
   search.visit(0, root.data(), 0);
   return search.found;
 }
@@ -203,17 +212,24 @@ void build_weapon_scene(const WeaponAsset& weapon, Scene& frame, const std::vect
     bool strip;
   };
   const Hand hands[] = {{weapon.right, kRightHandNode, strip_object_2}, {weapon.left, kLeftHandNode, false}};
-  for (const Hand& h : hands) {
-    if (h.model.triangles.empty() || holder.size() <= h.node) continue;
-    Scene copy = hand_at(h.model, holder[h.node].m, h.strip);
-    const std::size_t base = frame.textures.size();
-    frame.textures.insert(frame.textures.end(), copy.textures.begin(), copy.textures.end());
-    try {
+  // Both hands go in or neither: a hand that fails takes the one appended
+  // before it out again.
+  const std::size_t textures = frame.textures.size();
+  const std::size_t triangles = frame.triangles.size();
+  const std::size_t runs = frame.ambient_runs.size();
+  try {
+    for (const Hand& h : hands) {
+      if (h.model.triangles.empty() || holder.size() <= h.node) continue;
+      Scene copy = hand_at(h.model, holder[h.node].m, h.strip);
+      const std::size_t base = frame.textures.size();
+      frame.textures.insert(frame.textures.end(), copy.textures.begin(), copy.textures.end());
       frame.append_actor(copy, base);
-    } catch (...) {
-      frame.textures.resize(base);  // leave the frame as it was
-      throw;
     }
+  } catch (...) {
+    frame.textures.erase(frame.textures.begin() + static_cast<std::ptrdiff_t>(textures), frame.textures.end());
+    frame.triangles.erase(frame.triangles.begin() + static_cast<std::ptrdiff_t>(triangles), frame.triangles.end());
+    frame.ambient_runs.erase(frame.ambient_runs.begin() + static_cast<std::ptrdiff_t>(runs), frame.ambient_runs.end());
+    throw;
   }
 }
 

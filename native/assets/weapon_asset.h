@@ -55,7 +55,8 @@ WeaponAsset decode_weapon_asset(const Bytes& member);
 // The world matrix of one node of the right-hand tree: the base matrix turned
 // by the three angles (Z, Y, X), then the walk from node 0 with each node's
 // pose taken from `poses` when listed there. Nothing for a node beyond the
-// tree or one the walk does not reach within 64 steps.
+// tree or one the walk does not reach within 64 steps. The walk enters each
+// node at most once, so links that lead back into the tree end it quickly.
 std::optional<std::array<float, 16>> weapon_node_matrix(const WeaponAsset& weapon, const float* base,
                                                         std::int32_t angle_x, std::int32_t angle_y,
                                                         std::int32_t angle_z, std::uint32_t node,
@@ -63,7 +64,8 @@ std::optional<std::array<float, 16>> weapon_node_matrix(const WeaponAsset& weapo
 
 // Draws the weapon into the frame scene at the holder's hands: the right
 // model at node 9, the left one at node 13 (a hand the holder lacks is not
-// drawn). strip_object_2 leaves out object 2 of the right model.
+// drawn). strip_object_2 leaves out object 2 of the right model. On a throw
+// the frame is left as it was.
 void build_weapon_scene(const WeaponAsset& weapon, Scene& frame, const std::vector<BoneMatrix>& holder,
                         bool strip_object_2, bool hidden);
 

@@ -112,15 +112,15 @@ TEST(PlayerLoader, OwningFormsAndTextureSets) {
   const std::shared_ptr<PlayerAsset> shared = orvek::make_shared_player_asset(record);
   EXPECT_EQ(unique->object_slots, shared->object_slots);
   EXPECT_EQ(shared.use_count(), 1);
-  EXPECT_EQ(&orvek::player_texture_set(*unique, 0), &unique->textures);
-  EXPECT_EQ(&orvek::player_texture_set(*unique, 1), &unique->variant_assets[0]->textures);
-  EXPECT_TRUE(orvek::player_texture_set(*unique, 2).empty());
-  EXPECT_TRUE(orvek::player_texture_set(*unique, 0xFFFFFFFFFFFFFFFFull).empty());
+  EXPECT_EQ(&unique->texture_set(0), &unique->textures);
+  EXPECT_EQ(&unique->texture_set(1), &unique->variant_assets[0]->textures);
+  EXPECT_TRUE(unique->texture_set(2).empty());
+  EXPECT_TRUE(unique->texture_set(0xFFFFFFFFu).empty());
   // A variant without a skeleton lends its bare texture set.
   PlayerAsset nodeless = *unique;
   nodeless.variant_assets[0].reset();
   nodeless.variant_textures[0] = unique->textures;
-  EXPECT_EQ(&orvek::player_texture_set(nodeless, 1), &nodeless.variant_textures[0]);
+  EXPECT_EQ(&nodeless.texture_set(1), &nodeless.variant_textures[0]);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/tga.h"
 #include "fixtures/weapon_member.h"
 
 namespace {
@@ -149,6 +150,16 @@ TEST(WeaponAsset, TruncatedMembers) {
   }
 }
 
+TEST(WeaponAsset, EachHandIsDecodedBeforeTheNextHeaderIsRead) {
+  // A right model that is no MDL, and the member cut where the left header
+  // would begin: the right model's fault comes first in member order.
+  WeaponMemberLayout layout;
+  layout.right.model = fixtures::Bytes(16, 0);
+  fixtures::Bytes member = fixtures::weapon_member(layout);
+  member.resize(fixtures::weapon_member_parts(layout).right_bundle);
+  EXPECT_EQ(error_of([&] { decode_weapon_asset(member); }), "unsupported room model format (expected MDL)");
+}
+
 WeaponAsset chain_weapon(std::size_t length) {
   WeaponAsset w;
   w.nodes.resize(length);
@@ -188,6 +199,28 @@ TEST(WeaponAsset, NodeMatrices) {
   EXPECT_FALSE(weapon_node_matrix(w, base, 0, 0, 0, 3, {})) << "node index equal to the count";
   EXPECT_TRUE(weapon_node_matrix(chain_weapon(66), base, 0, 0, 0, 64, {})) << "64 sibling steps reach it";
   EXPECT_FALSE(weapon_node_matrix(chain_weapon(66), base, 0, 0, 0, 65, {})) << "beyond 64 sibling steps";
+}
+
+TEST(WeaponAsset, NodeSearchEndsOnLinksBackIntoTheTree) {
+  // The grip skips its children, so the model decoder never walks the
+  // barrel, whose child and sibling links both lead back to itself; the node
+  // search would branch twice per level down to depth 64.
+  std::vector<fixtures::MdlObject> objects = fixtures::sample_weapon_right_objects();
+  objects[0].flags |= 0x10;
+  objects[1].child = 1;
+  objects[1].sibling = 1;
+  WeaponMemberLayout layout;
+  layout.right.model = fixtures::build_chunk_mdl(objects, fixtures::sample_weapon_right_models()).bytes;
+  const WeaponAsset w = decode_weapon_asset(fixtures::weapon_member(layout));
+  ASSERT_EQ(w.nodes.size(), 3u);
+  ASSERT_EQ(w.nodes[1].child, 1);
+  float base[16];
+  matrix_unit(base);
+  EXPECT_FALSE(weapon_node_matrix(w, base, 0, 0, 0, 2, {})) << "unreached: answered as a missing node";
+  const auto barrel = weapon_node_matrix(w, base, 0, 0, 0, 1, {});
+  ASSERT_TRUE(barrel) << "what the walk reaches before the loop is still found";
+  const WeaponAsset sound = decode_weapon_asset(fixtures::weapon_member(fixtures::sample_weapon_layout(0)));
+  EXPECT_EQ(*barrel, *weapon_node_matrix(sound, base, 0, 0, 0, 1, {}));
 }
 
 std::vector<BoneMatrix> holder(std::size_t nodes) {
@@ -234,6 +267,24 @@ TEST(WeaponAsset, DrawnAtTheHands) {
   EXPECT_EQ(frame.triangles[3].texture, 1);
 }
 
+TEST(WeaponAsset, AFailingHandLeavesTheFrameAsItWas) {
+  // The left model's textured triangle has no bundle to index: the left hand
+  // throws after the right hand was appended, and both must come out again.
+  WeaponMemberLayout layout = fixtures::sample_weapon_layout(0);
+  layout.left.bundle.clear();
+  const WeaponAsset w = decode_weapon_asset(fixtures::weapon_member(layout));
+  ASSERT_TRUE(w.left.textures.empty());
+  Scene frame;
+  frame.textures.resize(1);
+  frame.triangles.resize(2);
+  frame.ambient_runs.resize(1);
+  EXPECT_EQ(error_of([&] { build_weapon_scene(w, frame, holder(14), false, false); }).rfind("actor texture outside scene table", 0),
+            0u);
+  EXPECT_EQ(frame.textures.size(), 1u);
+  EXPECT_EQ(frame.triangles.size(), 2u);
+  EXPECT_EQ(frame.ambient_runs.size(), 1u);
+}
+
 class WeaponFiles : public ::testing::Test {
  protected:
   fixtures::TempDir dir;
@@ -257,6 +308,27 @@ TEST_F(WeaponFiles, MemberNumbersAndReplacements) {
   EXPECT_EQ(load_weapon_asset(data, 0, 0, "").left.triangles.size(), 1u) << "an empty mods path never looks";
   // A missing member is the read error of the data tree's file.
   EXPECT_NE(error_of([&] { load_weapon_asset(data, 1, 0, mods); }).find("0050.bin"), std::string::npos);
+}
+
+TEST_F(WeaponFiles, HandsTakeTheirOwnTextureSets) {
+  fixtures::write_file(data / "archives" / "SYSTEM" / "0020.bin",
+                       fixtures::weapon_member(fixtures::sample_weapon_layout(0)));
+  // The right hand's texture from the mods root, the left hand's from the data tree.
+  fixtures::write_file(mods / "textures" / "weapons" / "0020" / "right" / "0000.tga",
+                       fixtures::tga_exported(1, 1, {0xFF102030u}));
+  fixtures::write_file(data / "textures" / "weapons" / "0020" / "left" / "0000.tga",
+                       fixtures::tga_exported(1, 2, {0x80405060u, 0xFF000000u}));
+  const WeaponAsset w = load_weapon_asset(data, 0, 0, mods);
+  ASSERT_EQ(w.right.textures.size(), 1u);
+  ASSERT_EQ(w.left.textures.size(), 1u);
+  EXPECT_EQ(texture_pixels(w.right.textures[0]), (TexturePixels{0xFF102030u}));
+  EXPECT_EQ(texture_pixels(w.left.textures[0]), (TexturePixels{0x80405060u, 0xFF000000u}));
+  EXPECT_EQ(w.left.textures[0].height, 2u);
+
+  // Without a mods root only the data tree's files count: the right hand keeps its decoded texture.
+  const WeaponAsset plain = load_weapon_asset(data, 0, 0, "");
+  EXPECT_NE(texture_pixels(plain.right.textures[0]), (TexturePixels{0xFF102030u}));
+  EXPECT_EQ(texture_pixels(plain.left.textures[0]), (TexturePixels{0x80405060u, 0xFF000000u}));
 }
 
 TEST(WeaponAsset, SampleDiscHoldsArmedMembers) {

@@ -129,6 +129,7 @@ void decode_mdl(AssetReader& reader, std::uint64_t model) {
   reader.object_table =
       view.relative(reader.model_base, view.u32(model + 12), std::uint64_t(count) * kModelObjectSize);
   reader.visited.assign(count, false);
+  reader.triangle_end = reader.scene.triangles.size() + kMaxModelTrianglesPerByte * view.size;
 
   Matrix start = kIdentityMatrix16;
   if (instance) start = instance->world;
@@ -172,18 +173,29 @@ Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t 
 }
 
 Scene& decode_model_scene_into(Scene& out, const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
-                               const ModelInstance* instance, VertexCacheStore& cache) {
+                               const ModelInstance* instance, ModelDecodeStore& store) {
+  Scene scene;
   {
-    AssetReader reader(bytes, cache);
+    AssetReader reader(bytes, store.vertex_cache);
     // The reader's scene starts empty, as a new one, but builds in the
-    // storage of the caller's previous scene.
-    reader.scene.triangles = std::move(out.triangles);
+    // store's storage; on a throw the storage goes back to the store.
+    reader.scene.triangles = std::move(store.triangles);
     reader.scene.triangles.clear();
-    reader.scene.ambient_runs = std::move(out.ambient_runs);
+    reader.scene.ambient_runs = std::move(store.ambient_runs);
     reader.scene.ambient_runs.clear();
-    out = decode_with(reader, model, bundle, instance);
+    try {
+      scene = decode_with(reader, model, bundle, instance);
+    } catch (...) {
+      store.triangles = std::move(reader.scene.triangles);
+      store.ambient_runs = std::move(reader.scene.ambient_runs);
+      throw;
+    }
   }
-  out.resolve_ambient({1.0f, 1.0f, 1.0f}, nullptr, nullptr);
+  scene.resolve_ambient({1.0f, 1.0f, 1.0f}, nullptr, nullptr);
+  // The previous scene's storage serves the next decode.
+  store.triangles = std::move(out.triangles);
+  store.ambient_runs = std::move(out.ambient_runs);
+  out = std::move(scene);
   return out;
 }
 

@@ -3,6 +3,7 @@
 // tree, each with an optional Basic or chunk model. Every model of the game is
 // one (the room model, bodies, room objects, items, weapons, effect models).
 #include <cstdint>
+#include <vector>
 
 #include "assets/asset_reader.h"
 #include "assets/asset_view.h"
@@ -34,11 +35,21 @@ void decode_mdl(AssetReader& reader, std::uint64_t model);
 Scene decode_model_scene(const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
                          const ModelInstance* instance);
 
-// decode_model_scene into out, with a vertex cache the caller keeps across
-// decodes: posing the same actor every frame reuses the cache and the
-// triangle storage of the scene it built the frame before.
+// Storage a caller keeps across decodes of the same actor: the vertex cache,
+// and the triangle and ambient run storage the next decode builds in. A
+// decode that succeeds trades that storage for the output scene's, so posing
+// every frame allocates nothing once both are warm, while a decode that
+// throws leaves the output scene as it was.
+struct ModelDecodeStore {
+  VertexCacheStore vertex_cache;
+  std::vector<SceneTriangle> triangles;
+  std::vector<SceneAmbientRun> ambient_runs;
+};
+
+// decode_model_scene into out, building in the caller's store. On a throw out
+// keeps what it held.
 Scene& decode_model_scene_into(Scene& out, const Bytes& bytes, std::uint64_t model, std::uint64_t bundle,
-                               const ModelInstance* instance, VertexCacheStore& cache);
+                               const ModelInstance* instance, ModelDecodeStore& store);
 
 // An item file: u32 MDL length L, the MDL at 4, the texture bundle at L + 8
 // (rounded up to 32 when bit 7 of the byte at L + 7 is set).

@@ -50,8 +50,10 @@ SceneVertex basic_vertex(const AssetView& view, std::uint64_t points, std::optio
 
 std::uint32_t reserve_strip_ids(std::uint32_t count) { return strip_id_counter.fetch_add(count); }
 
-void check_triangle_room(const Scene& scene) {
-  if (scene.triangles.size() >= kMaxSceneTriangles) throw std::runtime_error("room triangle limit exceeded");
+void check_triangle_room(const AssetReader& reader) {
+  const std::uint64_t triangles = reader.scene.triangles.size();
+  if (triangles >= kMaxSceneTriangles) throw std::runtime_error("room triangle limit exceeded");
+  if (triangles >= reader.triangle_end) throw std::runtime_error("model triangle count exceeds limit for model size");
 }
 
 void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* matrix) {
@@ -118,7 +120,7 @@ void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* ma
       for (std::uint32_t j = 2; j < count; ++j) {
         // Basic triangles share the limit of strip triangles: a few bytes of
         // mesh sets that all name one long polygon must not demand billions.
-        check_triangle_room(reader.scene);
+        check_triangle_room(reader);
         SceneTriangle t;
         if (type == kBasicStrips) {
           const bool swap = (j & 1u) != (reversed ? 1u : 0u);
@@ -229,7 +231,7 @@ class StripChunkDecoder {
       blend_dst_ = static_cast<std::uint8_t>(modes.destination);
       blend_ = chunk_blend_alpha(state_.source_index, state_.destination_index);
     }
-    check_triangle_room(reader_.scene);
+    check_triangle_room(reader_);
     SceneTriangle t;
     t.v[0] = swap ? b : a;
     t.v[1] = swap ? a : b;

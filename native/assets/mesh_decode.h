@@ -12,8 +12,16 @@ namespace orvek {
 // Largest number of triangles one decode may produce.
 inline constexpr std::uint64_t kMaxSceneTriangles = 2000000;
 
-// Throws "room triangle limit exceeded" when the scene is full.
-void check_triangle_room(const Scene& scene);
+// Triangles one model decode may produce per byte of its input. Objects may
+// name one model record any number of times, each drawing it again, so a
+// small file could otherwise fill the whole scene limit; a strip costs at
+// least two bytes per triangle, and real models stay far below one.
+inline constexpr std::uint64_t kMaxModelTrianglesPerByte = 1;
+
+// Throws "room triangle limit exceeded" when the scene is full, and "model
+// triangle count exceeds limit for model size" when the model decode has
+// reached reader.triangle_end.
+void check_triangle_room(const AssetReader& reader);
 
 // Appends the triangles of the Basic model at file offset `model` (its 24-byte
 // record), transformed by `matrix` (16 floats, row vectors).

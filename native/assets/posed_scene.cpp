@@ -209,7 +209,7 @@ Scene& build_posed_scene(const PlayerAsset& asset, Scene& out, ModelInstance ins
   // 8. Decode.
   // Recycled vectors were emptied above, so nodes without skin stay empty, as
   // the decoder requires.
-  decode_model_scene_into(out, decoded, 0, 0, &instance, work.vertex_cache);
+  decode_model_scene_into(out, decoded, 0, 0, &instance, work.decode);
   if (recycle_skin) {
     work.skin_positions.swap(instance.skin_positions);
     work.skin_normals.swap(instance.skin_normals);

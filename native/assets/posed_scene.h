@@ -8,6 +8,7 @@
 #include "assets/asset_reader.h"
 #include "assets/asset_view.h"
 #include "assets/facial_keys.h"
+#include "assets/mdl_decode.h"
 #include "assets/pose.h"
 #include "assets/scene.h"
 
@@ -18,13 +19,13 @@ struct PlayerAsset;
 // Storage a caller may keep across frames so that posing the same actors
 // again reuses it instead of allocating: the face-deformed model copy, the
 // unrotated bone matrices, the per-node skin vectors and the model decoder's
-// vertex cache (the output scene's own storage is reused as well).
+// vertex cache and spare scene storage, which it trades with the output scene.
 struct PosingScratch {
   Bytes face_model;
   std::vector<BoneMatrix> unrotated;
   std::vector<std::vector<NJS_VECTOR>> skin_positions;  // the last call's, emptied for the next
   std::vector<std::vector<NJS_VECTOR>> skin_normals;
-  VertexCacheStore vertex_cache;
+  ModelDecodeStore decode;
 };
 
 // Poses asset into out. bones holds one matrix per node; output_bones, when

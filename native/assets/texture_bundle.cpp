@@ -66,7 +66,7 @@ void fill_bank(const AssetView& view, const Picture& p, std::uint64_t bank_offse
 }
 
 void decode_picture(AssetReader& reader, std::uint64_t record, std::uint32_t payload_size,
-                    const std::vector<std::uint32_t>& palette_list) {
+                    const std::vector<std::uint32_t>& palette_list, std::uint64_t& bundle_texels) {
   const AssetView& view = reader.view;
   const std::uint64_t P = record;
   view.check(P + kRecordHeaderSize, 256);
@@ -109,6 +109,11 @@ void decode_picture(AssetReader& reader, std::uint64_t record, std::uint32_t pay
   working.clamp_u = wrap_s == 1;
   working.clamp_v = wrap_t == 1;
   std::vector<SceneTexture>& textures = reader.scene.textures;
+  // Every bank is a full copy of the picture's texels; the whole picture is
+  // charged before its first bank is decoded.
+  bundle_texels += texels * banks;
+  if (bundle_texels > kMaxBundleTexels) throw std::runtime_error("stage texture bundle exceeds texel limit");
+
   for (std::size_t g = 0; g < banks; ++g) {
     fill_bank(view, p, banked ? g * bank_stride : 0, banked, texture_pixels_mut(working));
     if (!banked) {
@@ -132,6 +137,7 @@ void decode_picture(AssetReader& reader, std::uint64_t record, std::uint32_t pay
 void decode_stage_texture_bundle(AssetReader& reader, std::uint64_t offset) {
   const AssetView& view = reader.view;
   std::vector<std::uint32_t> palette_list;
+  std::uint64_t texels = 0;  // decoded so far, banks included
   std::uint64_t P = offset;
   for (int records = 0;; ++records) {
     view.check(P, kRecordHeaderSize);
@@ -147,7 +153,7 @@ void decode_stage_texture_bundle(AssetReader& reader, std::uint64_t offset) {
       palette_list.clear();
       for (std::uint32_t k = 0; k < count; ++k) palette_list.push_back(view.u32(P + 32 + 8 + 8 * std::uint64_t(k)));
     } else if (tag == kTim2Tag) {
-      decode_picture(reader, P, payload_size, palette_list);
+      decode_picture(reader, P, payload_size, palette_list, texels);
     } else {
       throw std::runtime_error("unsupported PVP record");
     }

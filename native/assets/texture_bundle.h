@@ -16,7 +16,15 @@ namespace orvek {
 // Largest bundle file read by load_texture_bundle_file.
 inline constexpr std::uint64_t kMaxTextureBundleBytes = 0x800000;
 
+// Texels one bundle may decode, palette banks included (128 MiB of pixels).
+// Every bank of a picture is a full copy of its texels, so a few large
+// pictures behind a long palette list would otherwise decode into gigabytes;
+// real bundles stay far below it.
+inline constexpr std::uint64_t kMaxBundleTexels = std::uint64_t(32) << 20;
+
 // Appends the textures of the bundle at `offset` to reader.scene.textures.
+// Throws "stage texture bundle exceeds texel limit" before decoding a picture
+// whose banks would take the bundle past kMaxBundleTexels.
 void decode_stage_texture_bundle(AssetReader& reader, std::uint64_t offset);
 
 // The textures of the bundle at `offset` of bytes.

@@ -14,10 +14,13 @@ namespace {
   throw std::runtime_error("texture must be RGB/RGBA or 8-bit colour-mapped TGA: " + path.string());
 }
 
-// Expands packets into out[0, size); the caller's buffer is written whole or
-// an exception is thrown.
-void tga_rle_decode_into(AssetView view, std::uint64_t start, std::uint8_t* out, std::uint64_t output_size,
-                         std::uint32_t value_size, const std::filesystem::path& path) {
+// Walks the packets that expand into output_size bytes, checking each as
+// tga_rle_decode specifies, and copies them into out unless it is null. The
+// walk only reads the input, so a stream can be checked whole before the
+// output is allocated: a header may claim an 8192 x 8192 image that the
+// bytes after it cannot hold.
+void walk_rle_packets(AssetView view, std::uint64_t start, std::uint8_t* out, std::uint64_t output_size,
+                      std::uint32_t value_size, const std::filesystem::path& path) {
   std::uint64_t written = 0;
   std::uint64_t p = start;
   // Every packet writes at least one value, so the loop ends after at most
@@ -30,18 +33,17 @@ void tga_rle_decode_into(AssetView view, std::uint64_t start, std::uint8_t* out,
       throw std::runtime_error("RLE TGA packet exceeds the image: " + path.string());
     if (header & 0x80u) {
       view.check(p + 1, value_size);
-      const std::uint8_t* value = view.data + p + 1;
-      for (std::uint64_t i = 0; i < count; ++i) {
-        std::memcpy(out + written, value, value_size);
-        written += value_size;
+      if (out) {
+        const std::uint8_t* value = view.data + p + 1;
+        for (std::uint64_t i = 0; i < count; ++i) std::memcpy(out + written + i * value_size, value, value_size);
       }
       p += 1 + value_size;
     } else {
       view.check(p + 1, packet_bytes);
-      std::memcpy(out + written, view.data + p + 1, packet_bytes);
-      written += packet_bytes;
+      if (out) std::memcpy(out + written, view.data + p + 1, packet_bytes);
       p += 1 + packet_bytes;
     }
+    written += packet_bytes;
   }
 }
 
@@ -49,8 +51,9 @@ void tga_rle_decode_into(AssetView view, std::uint64_t start, std::uint8_t* out,
 
 Bytes tga_rle_decode(AssetView view, std::uint64_t start, std::uint64_t output_size, std::uint32_t value_size,
                      const std::filesystem::path& path) {
+  walk_rle_packets(view, start, nullptr, output_size, value_size, path);
   Bytes out(output_size, 0);
-  tga_rle_decode_into(view, start, out.data(), output_size, value_size, path);
+  walk_rle_packets(view, start, out.data(), output_size, value_size, path);
   return out;
 }
 
@@ -90,10 +93,12 @@ DecodedTga decode_tga(const Bytes& bytes, const std::filesystem::path& path) {
       view.check(data_offset, pixel_bytes);
       out.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(data_offset + pixel_bytes));
     } else {
-      // The packets expand straight into place; once they are read, the header
-      // and ID before them are known to be inside the input.
+      // The packets are checked before the output is allocated, then expand
+      // straight into place; once they are read, the header and ID before
+      // them are known to be inside the input.
+      walk_rle_packets(view, data_offset, nullptr, pixel_bytes, bpp, path);
       out.bytes.resize(data_offset + pixel_bytes);
-      tga_rle_decode_into(view, data_offset, out.bytes.data() + data_offset, pixel_bytes, bpp, path);
+      walk_rle_packets(view, data_offset, out.bytes.data() + data_offset, pixel_bytes, bpp, path);
       std::memcpy(out.bytes.data(), bytes.data(), data_offset);
     }
   } else if (image_type == 1 || image_type == 9) {

@@ -255,6 +255,44 @@ TEST(TextureBundle, Refusals) {
   for (const auto& c : cases) EXPECT_EQ(error_of([&] { orvek::decode_texture_bundle(c.bytes, 0); }), c.error) << c.what;
 }
 
+TEST(TextureBundle, TexelBudgetCoversEveryBank) {
+  // Each bank of a picture is a full copy of its texels: a 1024 x 1024
+  // picture behind a list of 33 banks asks for 33 Mi texels, past the
+  // bundle's budget of 32 Mi, and is refused before any bank is decoded.
+  Tim2Picture big;
+  big.image_type = 4;
+  big.width = 1024;
+  big.height = 1024;
+  big.image = Bytes(512 * 1024, 0);
+  big.clut = fixtures::tim2_clut(std::vector<std::uint32_t>(64, tim2_colour(1, 2, 3, 128)));  // two 4-bit banks
+  Tim2Picture banked = big;
+  banked.picture_format = 5;
+  auto banks = [](std::uint32_t n) {
+    std::vector<std::uint32_t> list;
+    for (std::uint32_t k = 0; k < n; ++k) list.push_back((k + 1) << 8);
+    return list;
+  };
+  ASSERT_EQ(orvek::kMaxBundleTexels, 32u << 20);
+  const Bytes end = fixtures::stage_bundle_end();
+  struct Case { const char* what; Bytes bytes; };
+  const Case refused[] = {
+      {"33 banks of one picture",
+       bundle({fixtures::stage_pli_record(banks(33)), fixtures::stage_tim2_record(banked), end})},
+      {"the pictures of a bundle count together",
+       bundle({fixtures::stage_tim2_record(big), fixtures::stage_pli_record(banks(32)),
+               fixtures::stage_tim2_record(banked), end})},
+  };
+  for (const Case& c : refused)
+    EXPECT_EQ(error_of([&] { orvek::decode_texture_bundle(c.bytes, 0); }), "stage texture bundle exceeds texel limit")
+        << c.what;
+
+  // Banks well inside the budget decode as before.
+  const auto kept =
+      orvek::decode_texture_bundle(bundle({fixtures::stage_pli_record(banks(2)), fixtures::stage_tim2_record(banked), end}), 0);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[1].palette_banks.size(), 2u);
+}
+
 TEST(TextureBundle, FileWithOverrides) {
   fixtures::TempDir dir;
   const auto file = dir / "bundle.bin";

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "assets/mdl_decode.h"
+#include "assets/mesh_decode.h"
 #include "decode_helpers.h"
 #include "fixtures/mdl.h"
 
@@ -307,6 +308,60 @@ TEST(MdlInstance, PerObjectVectorsMustMatchTheCount) {
     c.set(instance);
     EXPECT_EQ(decode_error(mdl.bytes, &instance), c.error) << c.name;
   }
+}
+
+// Any number of objects may name one model record, each drawing it again;
+// a model decode stops at one triangle per byte of its input.
+TEST(MdlTriangleBudget, SharedRecordsAreBoundByTheInputSize) {
+  std::vector<Vec3> points;
+  for (int k = 0; k < 490; ++k) points.push_back({float(k % 7), float(k), 0});
+  auto siblings = [&](int count) {
+    std::vector<MdlObject> objects(count);
+    for (int i = 0; i < count; ++i) {
+      objects[i].model = 0;
+      objects[i].sibling = i + 1 < count ? i + 1 : -1;
+    }
+    return build_chunk_mdl(objects, {strip_model(points, 0, 64)});
+  };
+  ASSERT_EQ(orvek::kMaxModelTrianglesPerByte, 1u);
+  const MdlLayout few = siblings(4);
+  ASSERT_LT(4u * 488u, few.bytes.size());
+  EXPECT_EQ(decode(few).triangles.size(), 4u * 488u);
+  const MdlLayout many = siblings(32);
+  ASSERT_GT(32u * 488u, many.bytes.size());
+  EXPECT_EQ(decode_error(many.bytes), "model triangle count exceeds limit for model size");
+  // Posing an instance does not lift the bound.
+  ModelInstance posed;
+  posed.poses.resize(32);
+  EXPECT_EQ(decode_error(many.bytes, &posed), "model triangle count exceeds limit for model size");
+}
+
+// A decode into a caller's scene that throws leaves that scene as it was.
+TEST(MdlDecodeInto, AFailedDecodeKeepsTheCallersScene) {
+  std::vector<MdlObject> objects(2);
+  objects[0].model = 0;
+  objects[0].child = 1;
+  objects[1].model = 0;
+  const MdlLayout mdl = build_chunk_mdl(objects, {unit_triangle()});
+  orvek::ModelDecodeStore store;
+  Scene out;
+  orvek::decode_model_scene_into(out, mdl.bytes, 0, 0, nullptr, store);
+  ASSERT_EQ(out.triangles.size(), 2u);
+  out.textures.resize(2);
+  out.triangles.resize(24, out.triangles[0]);
+  ModelInstance mismatched;
+  mismatched.node_flags.resize(3);
+  EXPECT_EQ(error_of([&] { orvek::decode_model_scene_into(out, mdl.bytes, 0, 0, &mismatched, store); }),
+            "flags do not match model object count");
+  EXPECT_EQ(out.triangles.size(), 24u);
+  EXPECT_EQ(out.textures.size(), 2u);
+  EXPECT_EQ(out.ambient_runs.size(), 0u);
+  // The store still serves the next decode, which replaces the scene whole.
+  orvek::decode_model_scene_into(out, mdl.bytes, 0, 0, nullptr, store);
+  EXPECT_EQ(out.triangles.size(), 2u);
+  EXPECT_TRUE(out.textures.empty());
+  orvek::decode_model_scene_into(out, mdl.bytes, 0, 0, nullptr, store);
+  EXPECT_EQ(out.triangles.size(), 2u);
 }
 
 // ---- vertex chunks -------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "assets/asset_writer.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
 #include "assets/fs_error.h"
+#include "assets/new_file.h"
 #include "assets/tga.h"
 
 namespace orvek {
@@ -22,13 +22,14 @@ void write_new_asset(const std::filesystem::path& path, const Bytes& bytes) {
     if (ec) throw_fs_error("create_directories", parent, ec);
   }
 
-  // "x": exclusive creation, the open fails rather than truncate a file that
-  // appeared after the test above.
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (!file) throw std::runtime_error("cannot create asset: " + path.string());
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw std::runtime_error("cannot write asset: " + path.string());
+  // Created exclusively, so a file that appeared after the test above is not
+  // overwritten; a failed write leaves nothing at the path.
+  switch (write_whole_new_file(path, bytes)) {
+    case NewFileResult::written: return;
+    case NewFileResult::exists:
+    case NewFileResult::cannot_create: throw std::runtime_error("cannot create asset: " + path.string());
+    case NewFileResult::cannot_write: throw std::runtime_error("cannot write asset: " + path.string());
+  }
 }
 
 void write_texture_asset(const std::filesystem::path& path, const SceneTexture& texture) {

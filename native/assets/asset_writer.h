@@ -12,7 +12,8 @@ namespace orvek {
 // Writes bytes to a new file, creating missing parent directories. Throws
 // "asset output already exists: " when anything (file, directory, link) is at
 // the path; the file is created exclusively, so a file appearing in between is
-// not overwritten either.
+// not overwritten either. A write or close that fails ("cannot write asset: ")
+// removes the new file again.
 void write_new_asset(const std::filesystem::path& path, const Bytes& bytes);
 
 // The texture as a 32-bit top-left uncompressed TGA, through write_new_asset.

@@ -431,6 +431,22 @@ TEST(AssetsUi, FontsFollowTheChunkChainAndMenuTexturesFollow) {
   }
 }
 
+TEST(AssetsUi, ALinkedTexturesFolderOfTheTreeIsWrittenThrough) {
+  // textures/ lives on another disc and is linked back into the tree.
+  const auto font = fixtures::pattern_image(2, 2, 8);
+  MemberTree t;
+  t.member("SYSTEM", 1, fixtures::chunked_bundle_member({}, {font}));
+  t.member("ITEM1", 145, fixtures::stage_bundle({}));
+  const fs::path other_disc = t.dir / "other-disc" / "textures";
+  fs::create_directories(other_disc);
+  fs::create_directory_symlink(other_disc, t.tree / "textures");
+  const auto run = run_program(kAssets, {"--ui", t.tree.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Exported 1 UI/effect textures.\n");
+  EXPECT_EQ(tooltest::convert_pixels(other_disc / "fonts/0000.tga", t.dir.path()).argb, font.argb);
+  EXPECT_TRUE(fs::is_symlink(t.tree / "textures"));
+}
+
 TEST(AssetsUi, AChunkPastTheMemberEndFails) {
   MemberTree t;
   fixtures::ByteWriter w;

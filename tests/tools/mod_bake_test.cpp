@@ -336,17 +336,32 @@ TEST(ModBake, LinksNeverCarryAWriteOutOfTheTree) {
   EXPECT_EQ(tooltest::snapshot_tree(outside), outside_before);
 }
 
-TEST(ModBake, ATreeDirectoryThatIsALinkIsRefused) {
+TEST(ModBake, ATreeDirectoryThatIsALinkIsBakedInto) {
+  // textures/ moved to another disc and linked back: the bake writes behind
+  // the link, for per-asset textures and for HD matches found by walking it.
   BakeDirs d;
-  const fs::path outside = d.dir / "outside";
-  fs::create_directories(outside);
-  fs::rename(d.tree / "textures", outside / "textures");
-  fs::create_directory_symlink(outside / "textures", d.tree / "textures");
+  const fs::path other_disc = d.dir / "other-disc";
+  fs::create_directories(other_disc);
+  fs::rename(d.tree / "textures", other_disc / "textures");
+  fs::create_directory_symlink(other_disc / "textures", d.tree / "textures");
   write_file(d.mods / "textures/rooms/RM_0000/0000.tga", fixtures::tga_exported(1, 1, kPixelsC));
+  write_file(d.mods / "textures/hd" / (md5_of_file(other_disc / "textures/items/0001/0000.tga") + ".tga"),
+             fixtures::tga_exported(1, 1, kPixelsD));
+  // A directory link inside the mods directory is still never followed,
+  // wherever it leads.
+  const fs::path outside = d.dir / "outside";
+  write_file(outside / "0000.tga", fixtures::tga_exported(1, 1, kPixelsD));
+  fs::create_directory_symlink(outside, d.mods / "textures/escape");
   const auto outside_before = tooltest::snapshot_tree(outside);
+
   const auto run = d.bake();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "orvek-mod-bake: refusing to write through a link: " + (d.tree / "textures").string() + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, d.summary(1, 1, 1, 0));
+  EXPECT_TRUE(fs::is_symlink(d.tree / "textures")) << "the link stays a link";
+  EXPECT_EQ(tooltest::read_bytes(other_disc / "textures/rooms/RM_0000/0000.tga"), fixtures::tga_exported(1, 1, kPixelsC));
+  EXPECT_EQ(tooltest::read_bytes(other_disc / "textures/items/0001/0000.tga"), fixtures::tga_exported(1, 1, kPixelsD));
+  EXPECT_FALSE(fs::exists(other_disc / "textures/escape"));
+  EXPECT_TRUE(tooltest::leftover_temporaries(other_disc).empty());
   EXPECT_EQ(tooltest::snapshot_tree(outside), outside_before);
 }
 

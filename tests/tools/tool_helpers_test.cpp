@@ -12,6 +12,7 @@
 #include "fixtures/bytes.h"
 #include "tools/common/job_pool.h"
 #include "tools/common/tree_paths.h"
+#include "tools/common/tree_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -97,18 +98,26 @@ TEST(TreePaths, ASkippedDirectoryIsNotEntered) {
   EXPECT_EQ(seen, (std::vector<std::string>{"hd", "keep", "keep/y.tga"}));
 }
 
-TEST(TreePaths, WritesAreRefusedThroughLinkedDirectories) {
+TEST(TreePaths, WritesFollowTheTreesOwnLinkedDirectories) {
+  // A tree whose textures/rooms lives elsewhere and is linked back: writes
+  // land behind the link; a name that leaves the tree is still refused.
   fixtures::TempDir dir;
   fs::create_directories(dir / "tree/textures");
   fs::create_directories(dir / "elsewhere");
   fs::create_directory_symlink(dir / "elsewhere", dir / "tree/textures/rooms");
-  EXPECT_NO_THROW(orvek::refuse_linked_parents(dir / "tree", "textures/items/0001/0000.tga"));
-  try {
-    orvek::refuse_linked_parents(dir / "tree", "textures/rooms/RM_0000/0000.tga");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "refusing to write through a link: " + (dir / "tree/textures/rooms").string());
+  const orvek::Bytes bytes{1, 2, 3};
+  orvek::write_tree_asset(dir / "tree", "textures/rooms/RM_0000/0000.tga", bytes);
+  EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere/RM_0000/0000.tga"));
+  EXPECT_TRUE(fs::is_symlink(dir / "tree/textures/rooms")) << "the link stays a link";
+  for (const char* name : {"../escape.tga", "textures/rooms/../../../escape.tga", "/tmp/escape.tga"}) {
+    try {
+      orvek::write_tree_asset(dir / "tree", name, bytes);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("path leaves the tree: ") + name);
+    }
   }
+  EXPECT_FALSE(fs::exists(dir / "escape.tga"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tools/assets/disc_export.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "assets/afs.h"
 #include "assets/angles.h"
 #include "assets/fs_error.h"
+#include "assets/new_file.h"
 #include "assets/player_asset.h"
 #include "assets/player_loader.h"
 #include "assets/room_decode.h"
@@ -57,12 +57,16 @@ void split_archive(const fs::path& archive_path, const fs::path& destination, Di
 void copy_disc_file(const fs::path& source, const fs::path& relative, const fs::path& destination) {
   const fs::path rel = fs::path("files") / relative;
   require_plain_relative(rel);
-  refuse_linked_parents(destination, rel);
   const fs::path target = destination / rel;
   fs_create_directories(target.parent_path());
   std::error_code ec;
   fs::copy_file(source, target, fs::copy_options::none, ec);
-  if (ec) throw fs::filesystem_error("copy_file", source, target, ec);
+  if (ec) {
+    // A copy cut short (a full disc) leaves nothing; a target that was
+    // already there is not this copy's to remove.
+    if (ec != std::errc::file_exists) fs_remove_quietly(target);
+    throw fs::filesystem_error("copy_file", source, target, ec);
+  }
 }
 
 // Every regular file of the disc is kept: AFS archives split into their
@@ -120,11 +124,13 @@ void export_players(const fs::path& disc_root, const fs::path& destination, Disc
   }
 }
 
+// The marker makes the tree complete for every reader, so it is there whole
+// or not at all: a marker cut short by a full disc is removed again.
 void write_marker(const fs::path& destination) {
-  std::ofstream out(destination / kMarkerName);
-  out << kMarkerLine << '\n';
-  out.close();
-  if (!out) throw std::runtime_error("cannot finish data marker");
+  const std::string line = std::string(kMarkerLine) + "\n";
+  const Bytes bytes(line.begin(), line.end());
+  if (write_whole_new_file(destination / kMarkerName, bytes) != NewFileResult::written)
+    throw std::runtime_error("cannot finish data marker");
 }
 
 }  // namespace

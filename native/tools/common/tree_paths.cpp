@@ -62,14 +62,4 @@ void require_plain_relative(const fs::path& rel) {
   if (!any) throw std::runtime_error("path leaves the tree: " + rel.string());
 }
 
-void refuse_linked_parents(const fs::path& root, const fs::path& rel) {
-  fs::path current = root;
-  for (const fs::path& part : rel.parent_path()) {
-    current /= part;
-    const fs::file_status status = fs_symlink_status(current);
-    if (status.type() == fs::file_type::not_found) return;  // what is missing gets created as plain directories
-    if (fs::is_symlink(status)) throw std::runtime_error("refusing to write through a link: " + current.string());
-  }
-}
-
 }  // namespace orvek

@@ -1,7 +1,10 @@
 #pragma once
 // Paths inside the trees the data tools read and write. Relative paths are
-// taken from the names a directory walk lists, never from resolved links, so
-// no link or odd name can make a write land outside the tree it belongs to.
+// taken from the names a directory walk lists, never from resolved links, and
+// must be plain names, so no odd name from a mods directory can make a write
+// land outside the tree it belongs to. Links inside a data tree are the
+// user's own set-up (a textures/ folder moved to another disc and linked
+// back) and are followed like any directory.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,10 +39,5 @@ void walk_tree(const std::filesystem::path& root, const std::function<WalkStep(c
 // Throws unless rel is a relative path made of plain names (no root, no
 // empty, "." or ".." element).
 void require_plain_relative(const std::filesystem::path& rel);
-
-// Throws "refusing to write through a link: " + path when a directory that
-// already exists between root (exclusive) and root / rel's parent is a
-// symbolic link, so that writing root / rel could leave the tree.
-void refuse_linked_parents(const std::filesystem::path& root, const std::filesystem::path& rel);
 
 }  // namespace orvek

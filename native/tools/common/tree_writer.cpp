@@ -7,14 +7,12 @@ namespace orvek {
 
 void write_tree_asset(const std::filesystem::path& root, const std::filesystem::path& rel, const Bytes& bytes) {
   require_plain_relative(rel);
-  refuse_linked_parents(root, rel);
   write_new_asset(root / rel, bytes);
 }
 
 void write_tree_texture(const std::filesystem::path& root, const std::filesystem::path& rel,
                         const SceneTexture& texture) {
   require_plain_relative(rel);
-  refuse_linked_parents(root, rel);
   write_texture_asset(root / rel, texture);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // New files of a data tree, addressed by a path relative to the tree's root.
-// The relative path must consist of plain names and no directory already on
-// the way to the file may be a link, so the write stays inside the tree; the
-// file itself is written with write_new_asset and never overwrites anything.
+// The relative path must consist of plain names, so the write stays inside
+// the tree (links that are part of the tree are followed); the file itself is
+// written with write_new_asset and never overwrites anything.
 #include <filesystem>
 
 #include "assets/asset_view.h"

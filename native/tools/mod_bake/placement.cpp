@@ -16,7 +16,6 @@ namespace {
 // temporary file left by an earlier bake is gone.
 fs::path prepare_target(const fs::path& tree, const fs::path& rel, fs::path& temporary) {
   require_plain_relative(rel);
-  refuse_linked_parents(tree, rel);
   const fs::path target = tree / rel;
   fs_create_directories(target.parent_path());
   temporary = target;

@@ -9,7 +9,7 @@
 namespace orvek {
 
 // rel is the target's path relative to the tree root; it must be made of
-// plain names, and no directory on the way that already exists may be a link.
+// plain names. Directories of the tree that are links are followed.
 void place_bytes(const std::filesystem::path& tree, const std::filesystem::path& rel, const Bytes& bytes);
 void place_copy(const std::filesystem::path& tree, const std::filesystem::path& rel,
                 const std::filesystem::path& source);

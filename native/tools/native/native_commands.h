@@ -16,7 +16,7 @@ inline constexpr const char* kSupportedDiscCode = "QRST_246.80";
 inline constexpr std::uint64_t kMaxCompressedInputBytes = 0x10000000;  // 256 MiB
 
 // Writes bytes to a new file; anything already at the path is refused. Parent
-// directories are not created.
+// directories are not created. A failed write removes the new file again.
 void write_new_output(const std::filesystem::path& path, const Bytes& bytes);
 
 // --inspect: the disc's release, boot file and manifest, with the member count

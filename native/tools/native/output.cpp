@@ -1,24 +1,21 @@
-#include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 
 #include "assets/fs_error.h"
+#include "assets/new_file.h"
 #include "tools/native/native_commands.h"
 
 namespace orvek {
 
 void write_new_output(const std::filesystem::path& path, const Bytes& bytes) {
   if (fs_exists(path)) throw std::runtime_error("output already exists: " + path.string());
-  // "x": create exclusively, so that a file appearing after the test above is
-  // never overwritten either.
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (!file) {
-    if (errno == EEXIST) throw std::runtime_error("output already exists: " + path.string());
-    throw std::runtime_error("cannot write output: " + path.string());
+  // Created exclusively, so a file appearing after the test above is never
+  // overwritten either; a failed write leaves nothing at the path.
+  switch (write_whole_new_file(path, bytes)) {
+    case NewFileResult::written: return;
+    case NewFileResult::exists: throw std::runtime_error("output already exists: " + path.string());
+    case NewFileResult::cannot_create:
+    case NewFileResult::cannot_write: throw std::runtime_error("cannot write output: " + path.string());
   }
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw std::runtime_error("cannot write output: " + path.string());
 }
 
 }  // namespace orvek

@@ -14,6 +14,7 @@
 #include "fixtures/find_program.h"
 #include "fixtures/run_program.h"
 #include "fixtures/sound_bytes.h"
+#include "sound/adx.h"
 
 namespace {
 
@@ -120,6 +121,37 @@ TEST(OrvekAudio, StereoWavOpensInSoxAndFfmpeg) {
   }
 }
 
+TEST(OrvekAudio, LongStreamsAreWrittenAsTheWholeDecodeGivesThem) {
+  // Over 4096 stereo blocks with varied scales and samples and a real
+  // cutoff, so each channel's history runs across the converter's runs.
+  AdxHeader h;
+  h.channels = 2;
+  h.sample_rate = 44100;
+  h.cutoff = 500;
+  h.total_samples = 4100 * 32 - 5;  // the last block partly used
+  Bytes file = fixtures::adx_header(h);
+  std::uint32_t seed = 7;
+  for (std::uint32_t block = 0; block < 4100; ++block) {
+    for (int c = 0; c < 2; ++c) {
+      std::array<int, 32> nibbles{};
+      for (int& n : nibbles) {
+        seed = seed * 1103515245u + 12345u;
+        n = static_cast<int>(seed >> 28) - 8;
+      }
+      const Bytes b = adx_block(static_cast<std::uint16_t>((seed >> 8) & 0x3FF), nibbles);
+      file.insert(file.end(), b.begin(), b.end());
+    }
+  }
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "in.adx", file);
+  const auto r = run_audio({(dir / "in.adx").string(), (dir / "out.wav").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::to_string(h.total_samples) + " frames, 2 channels, 44100 Hz\n");
+  const orvek::PcmClip clip = orvek::decode_adx(file);
+  ASSERT_EQ(clip.samples.size(), 2u * h.total_samples);
+  EXPECT_EQ(read_bytes(dir / "out.wav"), expected_wav(44100, 2, clip.samples));
+}
+
 TEST(OrvekAudio, WrongArgumentCountsPrintTheUsageAndFail) {
   const std::vector<std::vector<std::string>> cases = {{}, {"a.adx"}, {"a.adx", "b.wav", "c"}};
   for (const auto& args : cases) {
@@ -161,6 +193,9 @@ TEST(OrvekAudio, InputFailuresComeFirstAndCreateNothing) {
   Bytes damaged = ramp_adx(22050, 1, 40);
   damaged[27] = 'C';  // "(C)CRI"
   fixtures::write_file(dir / "damaged.adx", damaged);
+  Bytes marked = ramp_adx(22050, 1, 40);
+  marked[32 + 18] = 0x80;  // the second block starts with the end marker
+  fixtures::write_file(dir / "marked.adx", marked);
   Bytes short_file = ramp_adx(22050, 1, 40);
   short_file.pop_back();
   fixtures::write_file(dir / "short.adx", short_file);
@@ -179,6 +214,8 @@ TEST(OrvekAudio, InputFailuresComeFirstAndCreateNothing) {
       {"damaged.adx", "taken.wav", "invalid ADX header\n"},  // decoded before the output is looked at
       {"damaged.adx", "new.wav", "invalid ADX header\n"},
       {"short.adx", "new.wav", "truncated ADX audio\n"},
+      {"marked.adx", "taken.wav", "premature ADX end marker\n"},
+      {"marked.adx", "new.wav", "premature ADX end marker\n"},
       {"limit.adx", "new.wav", "unsupported ADX encoding/version/encryption\n"},
       {"huge.adx", "new.wav", "asset exceeds size limit: " + (dir / "huge.adx").string() + "\n"},
   };

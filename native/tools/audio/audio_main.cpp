@@ -3,9 +3,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "assets/asset_view.h"
 #include "assets/fs_error.h"
-#include "sound/adx.h"
+#include "tools/audio/adx_input.h"
 #include "tools/audio/wav_file.h"
 #include "tools/common/tool_main.h"
 
@@ -18,15 +17,19 @@ int convert(int argc, char** argv) {
   const std::filesystem::path input = argv[1];
   const std::filesystem::path output = argv[2];
 
-  // Decode first: a damaged input reports its own error even when the output exists.
-  const orvek::PcmClip clip = orvek::decode_adx(orvek::read_asset(input, kMaxAdxFileBytes));
+  // The whole input is checked first: a damaged input reports its own error
+  // even when the output exists. The stream is then decoded and written run
+  // by run, so memory stays small whatever its length.
+  orvek::AdxInput adx(input, kMaxAdxFileBytes);
+  adx.check_blocks();
 
   if (std::filesystem::exists(orvek::fs_symlink_status(output, "exists")))
     throw std::runtime_error("output exists");
-  orvek::write_new_wav_file(output, clip.channels, clip.sample_rate, clip.samples);
+  const orvek::AdxStreamInfo& info = adx.info();
+  orvek::write_new_wav_file(output, info.channels, info.sample_rate, info.frames * info.channels,
+                            [&](const orvek::SampleSink& sink) { adx.decode(sink); });
 
-  std::cout << clip.samples.size() / clip.channels << " frames, " << clip.channels << " channels, "
-            << clip.sample_rate << " Hz\n";
+  std::cout << info.frames << " frames, " << info.channels << " channels, " << info.sample_rate << " Hz\n";
   return 0;
 }
 

@@ -1,12 +1,10 @@
 #include "tools/audio/wav_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
-#include "assets/fs_error.h"
+#include "assets/new_file.h"
 
 namespace orvek {
 namespace {
@@ -22,43 +20,6 @@ void put_u32(Bytes& out, std::uint32_t v) {
   put_u16(out, v & 0xFFFF);
   put_u16(out, v >> 16);
 }
-
-// Owns a file this program has just created; unless released, it is closed
-// and removed when the writer goes away.
-class NewFile {
- public:
-  explicit NewFile(const std::filesystem::path& path) : path_(path) {
-    // "x": fail instead of opening something that is already there.
-    file_ = std::fopen(path.c_str(), "wbx");
-    if (file_ == nullptr) {
-      if (errno == EEXIST) throw std::runtime_error("output exists");
-      throw std::runtime_error("audio output failed");
-    }
-  }
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-  ~NewFile() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
-    fs_remove_quietly(path_);
-  }
-
-  bool write(const Bytes& bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size(); }
-
-  // Closes the file and keeps it; false when anything failed on the way.
-  bool close_and_keep() {
-    const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (ok && closed) return true;
-    fs_remove_quietly(path_);
-    return false;
-  }
-
- private:
-  std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
-};
 
 }  // namespace
 
@@ -82,20 +43,28 @@ Bytes wav_header(std::uint32_t channels, std::uint32_t sample_rate, std::uint64_
 }
 
 void write_new_wav_file(const std::filesystem::path& path, std::uint32_t channels, std::uint32_t sample_rate,
-                        std::span<const std::int16_t> samples) {
+                        std::uint64_t sample_count, const std::function<void(const SampleSink&)>& produce) {
   NewFile file(path);
-  bool ok = file.write(wav_header(channels, sample_rate, samples.size()));
+  if (file.opened() == NewFile::Opened::exists) throw std::runtime_error("output exists");
+  if (file.opened() != NewFile::Opened::created) throw std::runtime_error("audio output failed");
+  if (!file.write(wav_header(channels, sample_rate, sample_count))) throw std::runtime_error("audio output failed");
 
-  constexpr std::size_t kChunkSamples = 1 << 16;
-  Bytes chunk;
-  chunk.reserve(2 * kChunkSamples);
-  for (std::size_t first = 0; ok && first < samples.size(); first += kChunkSamples) {
-    chunk.clear();
-    const std::size_t end = std::min(samples.size(), first + kChunkSamples);
-    for (std::size_t i = first; i < end; ++i) put_u16(chunk, static_cast<std::uint16_t>(samples[i]));
-    ok = file.write(chunk);
-  }
-  if (!ok || !file.close_and_keep()) throw std::runtime_error("audio output failed");
+  Bytes run;
+  std::uint64_t written = 0;
+  produce([&](std::span<const std::int16_t> samples) {
+    run.resize(2 * samples.size());
+    std::uint8_t* out = run.data();
+    for (const std::int16_t s : samples) {
+      const auto u = static_cast<std::uint16_t>(s);
+      *out++ = static_cast<std::uint8_t>(u);
+      *out++ = static_cast<std::uint8_t>(u >> 8);
+    }
+    // A failed write ends the stream here; the file goes with the exception.
+    if (!file.write(run)) throw std::runtime_error("audio output failed");
+    written += samples.size();
+  });
+  // The header promised sample_count samples: anything else is no WAV file.
+  if (written != sample_count || !file.keep()) throw std::runtime_error("audio output failed");
 }
 
 }  // namespace orvek

@@ -1,6 +1,12 @@
 // Runs door sequences for the Python cross-check (doorref.py). One request per
 // line on stdin, words in hex:
 //   table                      prints the sine table the procedures use
+//   light A P T v..            lights T triangles as the door draw does: ambient
+//                              r, g, b; three light points of 9 words (enabled,
+//                              colour, position, near, far); then per triangle
+//                              three vertices of position and normal (18
+//                              floats); prints each vertex's light r, g, b and
+//                              each triangle's lit and gouraud flags
 //   run F N T K n0..nK-1 L p0..  request flags F, node count N, T ticks, K
 //                              node words (8 per node: eval flags, model
 //                              word, x, y, z, angles x, y, z), a parameter
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "assets/angles.h"
+#include "events/door_transition.h"
 #include "events/door_work.h"
 #include "fixtures/probe_words.h"
 
@@ -154,6 +161,41 @@ void run(Words& in) {
   }
 }
 
+void light(Words& in) {
+  DoorTransition door;
+  door.work.light_on = 1;
+  for (float& a : door.work.ambient) a = in.f();
+  for (DoorLight& p : door.work.points) {
+    p.enabled = in.i();
+    for (float& c : p.color) c = in.f();
+    for (float& c : p.position) c = in.f();
+    for (float& c : p.range) c = in.f();
+  }
+  Scene scene;
+  scene.triangles.resize(in.word());
+  for (SceneTriangle& t : scene.triangles) {
+    for (SceneVertex& v : t.v) {
+      v.x = in.f();
+      v.y = in.f();
+      v.z = in.f();
+      v.nx = in.f();
+      v.ny = in.f();
+      v.nz = in.f();
+    }
+  }
+  door.light_scene(scene);
+  Words out;
+  for (const SceneTriangle& t : scene.triangles) {
+    for (const SceneVertex& v : t.v) {
+      out.put(v.light_r);
+      out.put(v.light_g);
+      out.put(v.light_b);
+    }
+    out.put(std::uint32_t(t.lit) | std::uint32_t(t.gouraud) << 8);
+  }
+  print(out.out);
+}
+
 }  // namespace
 
 int main() {
@@ -169,6 +211,8 @@ int main() {
       Words out;
       for (float v : sine_table) out.put(v);
       print(out.out);
+    } else if (op == "light") {
+      light(in);
     } else if (op == "run") {
       run(in);
     } else {

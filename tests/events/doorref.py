@@ -10,6 +10,11 @@ uses numpy matrices in the console convention (row vectors, translation in
 row 3, each operation multiplied in on the left). The port takes the probe's
 sine table; the math cross-check judges that table.
 
+It also lights random door scenes (zero and tiny normals, degenerate
+triangles, lights out of range, near at or beyond far, NaN colours) and
+compares every vertex light colour with a float32 numpy evaluation of the
+door's lighting rule.
+
 Usage: doorref.py <door-probe>
 """
 import math
@@ -1099,6 +1104,108 @@ def cases():
     return out
 
 
+# --- lighting of the door scene ----------------------------------------------------
+
+def v_len(v):
+    return np.sqrt(F(F(F(v[0] * v[0]) + F(v[1] * v[1])) + F(v[2] * v[2])))
+
+
+def v_norm(v):
+    n = v_len(v)
+    return [F(c / n) for c in v] if n > 0 else list(v)
+
+
+def v_dot(a, b):
+    return F(F(F(a[0] * b[0]) + F(a[1] * b[1])) + F(a[2] * b[2]))
+
+
+def light_vertices(ambient, points, tri):
+    """Light colours of a triangle's vertices: tri is three (position, normal) pairs."""
+    p = [t[0] for t in tri]
+    e1 = [F(p[1][k] - p[0][k]) for k in range(3)]
+    e2 = [F(p[2][k] - p[0][k]) for k in range(3)]
+    face = v_norm([F(F(e1[1] * e2[2]) - F(e1[2] * e2[1])), F(F(e1[2] * e2[0]) - F(e2[2] * e1[0])),
+                   F(F(e1[0] * e2[1]) - F(e1[1] * e2[0]))])
+    out = []
+    for pos, normal in tri:
+        n = face if v_dot(normal, normal) < F(0.0001) else v_norm(normal)
+        color = list(ambient)
+        for enabled, lc, lp, near, far in points:
+            if not enabled:
+                continue
+            d = [F(lp[k] - pos[k]) for k in range(3)]
+            dist = v_len(d)
+            falloff = F(0)
+            if near < far:
+                falloff = F(F(far - dist) / F(far - near))
+                falloff = F(0) if falloff < 0 else F(1) if falloff > 1 else falloff
+            k = F(max(F(0), v_dot(v_norm(d), n)) * falloff)
+            color = [F(color[c] + F(lc[c] * k)) for c in range(3)]
+        out.append([F(c) if c > 0 and c < 1 else F(1) if c >= 1 else F(0) for c in color])
+    return out
+
+
+def light_case():
+    """Ambient, three points and random triangles, some with odd normals and odd lights."""
+    ambient = [F(RNG.uniform(-0.1, 0.5)) for _ in range(3)]
+    points = []
+    for j in range(3):
+        near, far = F(RNG.uniform(0, 10)), F(RNG.uniform(5, 60))
+        if RNG.random() < 0.2:
+            far = near
+        color = [F(RNG.uniform(0, 1.2)) for _ in range(3)]
+        if RNG.random() < 0.05:
+            color[0] = F(np.nan)
+        points.append((int(RNG.integers(0, 2)) if j else 1, color, [F(RNG.uniform(-20, 20)) for _ in range(3)],
+                       near, far))
+    tris = []
+    for _ in range(40):
+        tri = []
+        base = [F(RNG.uniform(-15, 15)) for _ in range(3)]
+        for v in range(3):
+            pos = [F(base[k] + F(RNG.uniform(-2, 2))) for k in range(3)]
+            kind = RNG.random()
+            if kind < 0.2:
+                normal = [F(0)] * 3
+            elif kind < 0.3:
+                normal = [F(0.005), F(0), F(0.005)]
+            else:
+                normal = [F(RNG.uniform(-1, 1)) for _ in range(3)]
+            tri.append((pos, normal))
+        if RNG.random() < 0.1:
+            tri = [(tri[0][0], tri[k][1]) for k in range(3)]  # degenerate: no face normal
+        tris.append(tri)
+    return ambient, points, tris
+
+
+def light_request(ambient, points, tris):
+    words = [f32_bits(a) for a in ambient]
+    for enabled, lc, lp, near, far in points:
+        words += [enabled] + [f32_bits(c) for c in lc] + [f32_bits(c) for c in lp] + [f32_bits(near), f32_bits(far)]
+    words.append(len(tris))
+    for tri in tris:
+        for pos, normal in tri:
+            words += [f32_bits(c) for c in pos] + [f32_bits(c) for c in normal]
+    return "light " + " ".join("%x" % (w & 0xFFFFFFFF) for w in words)
+
+
+def check_lighting(line, ambient, points, tris):
+    got = [int(x, 16) for x in line.split()]
+    bad = []
+    for t, tri in enumerate(tris):
+        want = light_vertices(ambient, points, tri)
+        row = got[10 * t:10 * t + 10]
+        if row[9] != 0x101:
+            bad.append("triangle %d not marked lit (%#x)" % (t, row[9]))
+        for v in range(3):
+            for c in range(3):
+                g = float(bits_f32(row[3 * v + c]))
+                w = float(want[v][c])
+                if not (abs(g - w) <= 1e-5 * max(abs(g), abs(w), 1e-3)):
+                    bad.append("triangle %d vertex %d channel %d: %r, want %r" % (t, v, c, g, w))
+    return bad
+
+
 def compare_tick(want, got):
     """Names of the values that differ: integers exactly, floats to 1e-5 relative."""
     if len(got) != len(want):
@@ -1125,7 +1232,8 @@ def main():
     probe = sys.argv[1]
     all_cases = cases()
     ticks = 100
-    lines = ["table"]
+    lights = [light_case() for _ in range(30)]
+    lines = ["table"] + [light_request(*c) for c in lights]
     for flags, count, sec, nodes in all_cases:
         padded = bytes(sec) + bytes((-len(sec)) % 4)
         sec_words = struct.unpack("<%dI" % (len(padded) // 4), padded)
@@ -1136,8 +1244,10 @@ def main():
     table = np.array([int(x, 16) for x in out[0].split()], dtype=np.uint32).view(F)
     global ANG
     ANG = Angles(table)
-    at = 1
     failures = []
+    for n, c in enumerate(lights):
+        failures += ["light scene %d: %s" % (n, b) for b in check_lighting(out[1 + n], *c)[:3]]
+    at = 1 + len(lights)
     compared = 0
     finished = camera_switches = 0
     motions = set()
@@ -1168,9 +1278,9 @@ def main():
             motions.add(w.motion_type)
     for f in failures[:20]:
         print(f)
-    print("%d door sequences of %d ticks (%d finished, %d changed camera procedure, motions %s), "
-          "%d values compared, %d failures" %
-          (len(all_cases), ticks, finished, camera_switches, sorted(motions), compared, len(failures)))
+    print("%d lit door scenes; %d door sequences of %d ticks (%d finished, %d changed camera procedure, "
+          "motions %s), %d values compared, %d failures" %
+          (len(lights), len(all_cases), ticks, finished, camera_switches, sorted(motions), compared, len(failures)))
     # The sequences must exercise what they compare.
     if finished < len(all_cases) // 2 or camera_switches < 10 or len(motions) < 7:
         print("the sequences do not exercise the procedures")

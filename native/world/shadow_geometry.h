@@ -1,0 +1,31 @@
+#pragma once
+// Shadow geometry: the closed meshes of the modifier volumes that draw the
+// characters' shadows. They come from the second group of the common effect
+// file, an MDL chunk whose nodes each hold at most one vertex chunk (type
+// 0x22) and one triangle chunk (type 0x38).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "assets/asset_view.h"
+#include "assets/vector.h"
+
+namespace orvek {
+
+struct ShadowGeometry {
+  std::vector<NJS_VECTOR> vertices;
+  std::vector<std::array<std::uint32_t, 3>> triangles;  // indices into vertices
+  NJS_VECTOR center{};                                  // bounding sphere of the node's model
+  float radius = 0;
+};
+
+// One ShadowGeometry per node of the shadow model, in node order (a node
+// without a model gives an empty one). Throws "shadow: expected chunk MDL",
+// "shadow: unsupported modifier vertex chunk", "shadow: vertex index range",
+// "shadow: truncated modifier vertices", "shadow: unsupported modifier polygon
+// chunk", "shadow: truncated modifier triangles", "shadow: unloaded modifier
+// vertex", "nonfinite asset coordinate" and the bounded-read errors; nothing
+// partial is returned.
+std::vector<ShadowGeometry> load_shadow_geometry(const Bytes& file);
+
+}  // namespace orvek

@@ -1,0 +1,182 @@
+#pragma once
+// The world entity: everything in a room with a place, a pose or a
+// visibility of its own (the player, characters and enemies, room objects,
+// room items and effect works) is one WorldEntity in the World's entity map,
+// keyed by (kind, index). The record is plain values and owning members:
+// copying copies every member (shared pointers share), moving moves the
+// containers and copies the plain fields.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "assets/facial_keys.h"
+#include "assets/motion_clip.h"
+#include "assets/pose.h"
+#include "assets/vector.h"
+#include "enemies/enemy_work.h"
+
+namespace orvek {
+
+struct PlayerAsset;
+struct WorldEntity;
+
+// Entity kinds.
+inline constexpr std::uint32_t kEntityPlayer = 0;
+inline constexpr std::uint32_t kEntityCharacter = 1;  // non-player character or enemy
+inline constexpr std::uint32_t kEntityObject = 2;
+inline constexpr std::uint32_t kEntityItem = 3;
+inline constexpr std::uint32_t kEntityEffect = 4;     // effect work, index = effect slot
+
+// Every kind accepts the indices 0 to kMaxEntityIndex.
+inline constexpr std::uint32_t kMaxEntityKind = 4;
+inline constexpr std::uint32_t kMaxEntityIndex = 4096;
+
+struct EntityKey {
+  std::uint32_t kind = 0;
+  std::uint32_t index = 0;
+  friend auto operator<=>(const EntityKey&, const EntityKey&) = default;
+};
+
+// The fields, in record order. WorldEntity adds the copy and move rules.
+struct WorldEntityFields {
+  // Face and lip sync.
+  std::vector<FacialKey> face_keys;   // empty: the face asset's own keys
+  std::int32_t face_frame = 0;
+  std::uint32_t face_flags = 0;       // 1 playing, 2 loop, 4 lip stream active, 0x10 hold
+  FacialKey face_pose{};
+  std::uint8_t face_pose_valid = 0;
+  std::vector<std::uint8_t> lip_stream;
+  std::vector<std::uint8_t> lip_work;
+  std::int32_t lip_row = 0, lip_pos = 0, lip_elapsed = 0, lip_duration = 0, lip_shape = 0, lip_next_shape = 0;
+  std::uint8_t lip_started = 0;
+  std::uint8_t event_pose = 0;        // the motion is driven by an event pose
+  std::uint8_t event_pose_hold = 0;
+
+  // Placement and the room record's words.
+  NJS_VECTOR position{};
+  std::int32_t draw_yaw = 0;
+  std::int32_t yaw_aux[2] = {};
+  std::int32_t angle[3] = {};         // x, y, z in angle units
+  std::int32_t identity = 0;          // model or character number; effect works: the effect id
+  std::int32_t variant = 0;           // NPC status, object routine, effect type
+  std::int32_t idle_timer = 0;
+  std::uint32_t object_flags = 0;     // bit 0 active, 0x100000 moving wall requested
+  std::int32_t variant_high = 0;      // variant >> 8
+  std::int32_t floor_level = 0;
+  std::uint8_t parameter_bytes[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  std::int32_t spare_a = 0;
+  NJS_VECTOR wall_origin{};           // objects: position at load, origin of the moving wall
+  std::uint32_t wall_assigned = 0;
+  std::int32_t wall_index = -1;
+  std::uint32_t model_matrix_valid = 0;
+  float model_matrix[16] = {};        // node 0 of the last frame
+  std::uint8_t routine_work[80] = {};  // work words of the room-object routines
+  std::int32_t hp = 0;
+
+  // Visibility and motion.
+  std::uint8_t idle_timer_on = 0;
+  std::uint8_t shown = 1;
+  std::uint8_t hidden = 0;
+  std::uint8_t inactive = 0;          // hidden for every kind
+  std::uint8_t motion_frozen = 0;
+  std::uint8_t event_motion = 0;
+  std::uint8_t motion_on = 0;
+  std::uint8_t motion_source = 1;     // 1 room motion list, 0 the enemy motion library
+  std::int32_t motion = 0;
+  std::int64_t motion_clock = 0;      // 16.16 frames
+  std::int64_t motion_rate = 0x10000;  // 16.16 frames per tick
+
+  // Attachment to a parent entity.
+  std::uint8_t linked = 0;
+  std::uint8_t link_flag = 0;         // unlinked and detached: gives no link target
+  std::int32_t parent_kind = 0, parent_index = 0;
+  std::int32_t parent_node = 0;
+  NJS_VECTOR parent_offset{};         // position relative to the parent node while linked
+
+  std::map<std::uint32_t, bool> hidden_nodes;  // by control number
+  ModelNodeOverrides node_overrides;
+  std::shared_ptr<void> work;         // native work block (identity-4 characters: the en01 block)
+  std::int32_t state_word = 0;
+  std::uint8_t look_active = 0;
+  std::int32_t look_angle[2] = {};
+  std::int32_t turn_angle_y = 0;
+  std::uint8_t state_bytes[2] = {};
+  std::optional<std::int64_t> frozen_clock;
+  std::int32_t event_motion_mode = 0;  // 4 holds the motion clock
+  std::uint8_t interpolate_override = 0, motion_latched = 0, latched_source = 1, latched_on = 0;
+  std::int32_t latched_motion = 0;
+  std::int64_t latched_clock = 0;
+  std::int32_t aspd = 0;              // spin speed or light number, by object routine
+  std::int32_t draw_words[4] = {};
+  std::uint8_t glint = 0;
+  std::int32_t draw_class = 0;
+  std::int32_t draw_order = 0;
+  std::int32_t room_byte = 0;
+
+  // Alpha fade of a range of model objects.
+  std::uint8_t fade_active = 0;
+  std::int32_t fade_first = 0, fade_count = 0;
+  float fade_target = 0, fade_frames = 0;
+  std::map<std::uint32_t, std::uint8_t> fade_alpha;
+
+  std::shared_ptr<void> shared_aux;
+  std::uint8_t part_lock = 0;
+  float alt_weight = 0;               // morph weight towards alt_part while part_lock is set
+  std::int32_t model_part = 0, alt_part = 0;
+  std::vector<std::uint8_t> aux_vector;
+
+  // The carried-over enemy work of a kind-1 entity.
+  ORVEK_ENEMY_WORK enemy_work{};
+  std::uint8_t has_enemy_work = 0;
+  std::uint8_t native_enemy = 0;
+
+  // Model and pose.
+  const PlayerAsset* model = nullptr;
+  std::vector<ModelPose> node_poses;
+  std::vector<std::uint32_t> node_flags;
+  std::vector<std::uint8_t> node_vector;
+  std::vector<BoneMatrix> node_matrices;
+  std::uint8_t model_ready = 0;
+  std::uint8_t part_override_on = 0;
+  std::int32_t part_override = 0;
+  std::map<std::uint32_t, std::optional<DecodedMotion>> motion_cache;
+  std::uint8_t no_model = 0;          // no model was found in the room
+  WorldEntity* model_owner = nullptr;     // shows this entity's model; null: itself
+  std::int32_t node_base = 0;         // first node of this entity in its model owner's nodes
+  std::int32_t library_identity = -1;  // enemy motion library; negative: identity
+  std::uint8_t library_flag = 0;
+  std::uint64_t tail_word_a = 0;      // tail_words
+  std::int32_t tail_word_b = 0;
+  std::vector<std::uint8_t> model_bytes_copy;  // own copy of the model bytes once its UVs are offset
+  std::map<std::uint32_t, std::uint32_t> tail_map;
+  std::uint8_t tint_on = 0;
+  std::uint32_t tint = 0;             // 0xAARRGGBB on the actor's triangles
+  std::uint8_t tail_block[80] = {};
+};
+
+struct WorldEntity : WorldEntityFields {
+  WorldEntity() = default;
+  WorldEntity(const WorldEntity&) = default;
+  WorldEntity(WorldEntity&&) noexcept = default;
+  WorldEntity& operator=(const WorldEntity&) = default;
+  // Moving an entity onto itself keeps it whole.
+  WorldEntity& operator=(WorldEntity&& other) noexcept {
+    if (this != &other) WorldEntityFields::operator=(std::move(other));
+    return *this;
+  }
+  ~WorldEntity() = default;
+};
+
+// The second player: its entity and three shared resources, released before
+// the entity.
+struct PartnerEntity {
+  WorldEntity entity;
+  std::shared_ptr<void> resource_a;
+  std::shared_ptr<void> resource_b;
+  std::shared_ptr<void> resource_c;
+};
+
+}  // namespace orvek

@@ -1,0 +1,60 @@
+#include "world/world.h"
+
+#include <stdexcept>
+
+namespace orvek {
+
+World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number, std::int64_t* player_clock,
+             GameSound* sound_context, std::filesystem::path data, std::filesystem::path mods, std::int32_t game_mode)
+    : wall_set(std::make_unique<CollisionWallSet>()),
+      player_pose(player_pose_record),
+      player_motion(player_motion_number),
+      player_motion_clock(player_clock),
+      sound(sound_context),
+      data_root(std::move(data)),
+      mods_root(std::move(mods)),
+      world_mode(game_mode),
+      particles(make_effect_particles()) {
+  // Carried-over works keep pointers to effect slots (lkwkp): the table must
+  // never relocate them.
+  eff.reserve(kEffectSlots);
+}
+
+World::~World() = default;
+
+WorldEntity& World::entity(std::uint32_t kind, std::uint32_t index) {
+  if (kind > kMaxEntityKind || index > kMaxEntityIndex)
+    throw std::runtime_error("invalid world entity kind " + std::to_string(kind) + " index " + std::to_string(index));
+  return entities.try_emplace(EntityKey{kind, index}).first->second;
+}
+
+WorldEntity* World::find_entity(std::uint32_t kind, std::uint32_t index) {
+  const auto found = entities.find(EntityKey{kind, index});
+  return found == entities.end() ? nullptr : &found->second;
+}
+
+const WorldEntity* World::find_entity(std::uint32_t kind, std::uint32_t index) const {
+  const auto found = entities.find(EntityKey{kind, index});
+  return found == entities.end() ? nullptr : &found->second;
+}
+
+bool World::is_entity_hidden(std::uint32_t kind, std::uint32_t index) const {
+  // Parent chains are walked, not recursed: events can link entities into a
+  // loop. A chain longer than the 32 links entity matrices follow counts as
+  // not hidden.
+  constexpr int kMaxLinks = 32;
+  for (int links = 0;; ++links) {
+    if (kind == kEntityPlayer) return player_hidden != 0;
+    const WorldEntity* e = find_entity(kind, index);
+    if (!e) return false;
+    if (e->hidden || e->inactive) return true;
+    if (kind == kEntityItem || !e->linked) return false;
+    if (links == kMaxLinks || e->parent_kind < 0 || e->parent_index < 0) return false;
+    kind = static_cast<std::uint32_t>(e->parent_kind);
+    index = static_cast<std::uint32_t>(e->parent_index);
+  }
+}
+
+void World::report(const std::string& text) { diagnostics.insert(text); }
+
+}  // namespace orvek

@@ -1,0 +1,417 @@
+#pragma once
+// The World: the live state of the one room the game is in. What the room
+// file provides (walls, floors, cameras, lights, actors, effects, motions,
+// face keys), the entities that exist in it, the enemy and effect tables the
+// carried-over routines work on, the camera, fog and drawing state of the
+// current frame, and the values and bindings that connect it to the host, the
+// event interpreter and the carried-over code.
+//
+// One large class of plain members and owning containers, in a fixed order.
+// Pointers into a World are handed out (entities, effect slots, decoded
+// clips), so a World is neither copied nor moved. The passes that read and
+// write the members live in the files named after them.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/facial_keys.h"
+#include "assets/motion_clip.h"
+#include "assets/pose.h"
+#include "assets/scene.h"
+#include "assets/scene_camera.h"
+#include "assets/scene_texture.h"
+#include "bridge/enemy_services.h"
+#include "effects/effect_particles.h"
+#include "enemies/enemy_table.h"
+#include "player/player_push.h"
+#include "render/model_map.h"
+#include "world/collision_wall.h"
+#include "world/default_camera.h"
+#include "world/effect_slot.h"
+#include "world/enemy_motion_library.h"
+#include "world/event_camera.h"
+#include "world/event_camera_playback.h"
+#include "world/eye_camera.h"
+#include "world/published_model.h"
+#include "world/room_actor.h"
+#include "world/room_light.h"
+#include "world/shadow_geometry.h"
+#include "world/wall_set.h"
+#include "world/world_entity.h"
+
+namespace orvek {
+
+class EventVm;
+class GameSound;
+struct PlayerAsset;
+
+// One link pair per room effect: link kind and number as the room gives them.
+struct EffectLink {
+  std::uint32_t lkflg = 0;
+  std::uint32_t lkno = 0;
+};
+
+// Words read instead of word 0 of event flag banks 13, 14, 15, 10 (cb_flg)
+// and 5 while no event interpreter is bound.
+struct FlagSubstitutes {
+  std::int32_t bank13 = 2329;
+  std::uint32_t bank14 = 0x40000000u;
+  std::int32_t bank15 = 0;
+  std::uint32_t bank10 = 0;
+  std::uint32_t bank5 = 0;
+};
+
+// A cut camera forced by the event interpreter.
+struct CutOverride {
+  std::uint8_t active = 0;
+  std::uint32_t cut = 0;
+  float position[3] = {};
+  std::int32_t angles[3] = {};
+  std::int32_t fov = 8192;
+  float distance = 0;
+};
+
+// The player state block of the player passes: floor level, position copies
+// and motion bookkeeping.
+struct PlayerStateBlock {
+  std::array<std::uint8_t, 192> words{};
+  std::vector<std::uint32_t> list;
+};
+
+// Per-frame control switches of the bridge passes; the third set byte of
+// `switches` turns enemy attacks on.
+struct FrameFlags {
+  std::int32_t switches = 0x010101;
+  std::int16_t word_a = 0;
+  std::uint8_t byte_a = 0;
+  std::int32_t word_b = 0;
+  std::int64_t countdown = 200;
+  std::int16_t word_c = 0;
+};
+
+// The fog state of the light and fog passes.
+struct FogState {
+  bool fog_bytes_valid = false;
+  std::int32_t fog_byte_a = 0;
+  std::int32_t fog_byte_b = 0;
+  bool cut_fog_flag = false;          // flag 0x200 of the cut
+  std::uint32_t area_aim_mask = 0;    // aim mask of the camera area holding the player
+  std::uint32_t fog_color = 0;        // 0xRRGGBB
+  float fog_value_a = 0;
+  float fog_value_b = 0;
+  std::uint32_t fog_flags = 0;        // the cut's 16-bit flags
+  std::int32_t fog_countdown = 0;
+};
+
+struct FogTable {
+  std::int32_t in_use = 0;
+  std::array<std::uint8_t, 512> table{};
+  std::int32_t word = 0;
+};
+
+// The room's ambient light: four channel colours, a factor per component and
+// the channel number of each slot.
+struct AmbientChannels {
+  float colours[4][3] = {};
+  float factor[3] = {1.0f, 1.0f, 1.0f};
+  std::int32_t channel[4] = {};
+};
+
+// Blocks whose inner meaning belongs to the passes that use them.
+struct ActorWords {
+  std::int16_t a = 0;
+  std::uint64_t b = 0;
+  std::int32_t c = 0;
+};
+
+struct ActorFlags {
+  std::uint8_t a = 0;
+  std::uint64_t b = 0;
+  std::int32_t c = 0;
+};
+
+struct PassFlags {
+  std::uint8_t flag = 0;
+  std::array<std::uint8_t, 20> words{};
+};
+
+// The u32 at H + 264 and the floats at H + 268 and H + 272, kept for the host.
+struct RoomViewValues {
+  std::uint32_t word = 0;
+  float values[2] = {};
+};
+
+struct ViewTail {
+  std::uint8_t a = 0;
+  std::uint64_t b = 0;
+  std::uint8_t c = 0;
+};
+
+struct FloorWords {
+  std::int32_t word = 4;
+  std::int64_t marks[2] = {-1, -1};
+};
+
+// What the last copy into the active camera saw.
+struct CameraWord {
+  std::uint32_t frame_seen = 0;       // keyframe_tick at the copy
+  std::uint8_t restart_seen = 0;      // an event camera played with restart pending
+};
+
+// Flags of the eye camera and of the camera cut pass.
+struct CameraFlags {
+  std::uint8_t eye_flag = 0;
+  std::uint32_t eye_words[3] = {};
+  std::uint8_t cut_flag = 0;
+  std::uint32_t cut_words[3] = {};
+  std::uint8_t reset = 0;
+};
+
+struct Thermometer {
+  std::int32_t value = 0;
+  std::int32_t words[2] = {1, 0};
+  std::uint64_t tail = 0;
+  std::int32_t last = 0;
+};
+
+struct WorldHookHolder {
+  std::uint64_t words[2] = {};
+  std::function<void()> hook;
+  std::uint8_t flag = 0;
+  std::uint64_t tail = 0;
+};
+
+// The map key of an afterimage node value: compared by object, part, index
+// and kind, in that order.
+struct EffectPassKey {
+  std::uint32_t object = 0;
+  std::uint32_t part = 0;
+  std::uint32_t index = 0;
+  std::uint32_t kind = 0;
+  friend auto operator<=>(const EffectPassKey&, const EffectPassKey&) = default;
+};
+
+class World {
+ public:
+  // The World before a room is read into it: every member at its default,
+  // the particle pool created, the host pointers, roots and game mode kept,
+  // and the effect table's capacity of 512 slots reserved (slots are never
+  // relocated: carried-over works point into it). The host-owned pointees
+  // must outlive the World.
+  World(SceneSpawn* player_pose, std::uint64_t* player_motion, std::int64_t* player_motion_clock, GameSound* sound,
+        std::filesystem::path data_root, std::filesystem::path mods_root, std::int32_t game_mode);
+  ~World();
+
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  World(World&&) = delete;
+  World& operator=(World&&) = delete;
+
+  // The entity of (kind, index), created with the defaults when absent.
+  // Throws "invalid world entity kind K index I" for a kind above 4 or an
+  // index above 4096, leaving the map unchanged. References stay valid until
+  // the entity is erased or the World is destroyed.
+  WorldEntity& entity(std::uint32_t kind, std::uint32_t index);
+  // The entity of (kind, index), or null; never creates one.
+  WorldEntity* find_entity(std::uint32_t kind, std::uint32_t index);
+  const WorldEntity* find_entity(std::uint32_t kind, std::uint32_t index) const;
+  // Kind 0 answers player_hidden; an absent entity is not hidden; a room item
+  // is hidden by its own flags; any other entity also when it hangs from a
+  // hidden parent. A parent chain longer than 32 links (a loop) is not hidden.
+  bool is_entity_hidden(std::uint32_t kind, std::uint32_t index) const;
+  // Keeps a diagnostic text once.
+  void report(const std::string& text);
+
+  // Clip `clip` of the enemy motion library of `identity`, decoded on first
+  // use. Throws "enemy library motion unavailable: identity I, clip C,
+  // library N|absent" when the library or a non-empty clip is missing.
+  const DecodedMotion& enemy_library_motion(std::uint32_t identity, std::uint32_t clip);
+  // The clip an entity plays: from room_motions (from_room) or from the
+  // library of its library identity; identity-1 characters get their split
+  // lower and upper clips joined. Every clip stays at its address for the
+  // World's life.
+  const DecodedMotion& segmented_entity_motion(const WorldEntity& entity, std::uint32_t clip, bool from_room);
+  // The join of an 8-channel lower clip and a 10-channel upper clip of equal
+  // length and interpolation, cached in `cache` under `key`; null when the
+  // two cannot be joined.
+  static const DecodedMotion* join_cached_segments(const DecodedMotion& lower, const DecodedMotion& upper,
+                                                   std::map<std::uint32_t, DecodedMotion>& cache, std::uint32_t key);
+
+  // Members in record order.
+  std::vector<std::array<std::uint8_t, 32>> frame_records;
+  float world_scale = 0;
+  std::uint32_t view_angle = 11832;  // 65 degrees
+  std::function<void()> frame_hook;
+  std::uint8_t player_hidden = 0;
+  std::uint8_t player_scripted = 0;
+  WorldEntity player_entity;
+  std::uint8_t event_camera_on = 0;
+  std::int32_t event_camera_index = 0;
+  std::int32_t fixed_camera_index = 0;  // no meaning until fixed_camera_on
+  std::uint8_t fixed_camera_on = 0;
+  std::vector<EffectLink> effect_links;
+  std::uint8_t room_bytes_changed = 0;
+  Bytes room_bytes;
+  std::uint64_t room_header_offset = 0;
+  std::int32_t sp_flags = -1;
+  std::unique_ptr<PlayerPush> push_blocks;
+  std::unique_ptr<CollisionWallSet> wall_set;
+  EventVm* event_vm = nullptr;  // bound by the host
+  FlagSubstitutes flag_substitutes;
+  std::uint8_t player_control[4] = {1, 0, 0, 0};
+  PlayerStateBlock player_state;
+  const PlayerAsset* player_asset = nullptr;  // host-owned
+  std::uint8_t native_player_motions = 0;
+  std::int64_t player_motion_rate = 0x10000;
+  std::array<std::uint8_t, 84> player_block{};
+  std::array<std::uint8_t, 25> hold_record{};
+  std::array<std::uint8_t, 56> player_words{};
+  std::vector<ModelPose> player_pose_cache;
+  std::vector<ModelPose> player_pose_vector;
+  std::uint8_t pose_cache_flags[2] = {};  // cache valid, skip
+  std::int64_t player_motion_marker = -1;
+  std::uint8_t player_flag = 0;
+  std::vector<BoneMatrix> player_matrices;
+  std::map<PublishedModelKey, PublishedModel> published_models;
+  void* pose_pointers[3] = {};
+  CutOverride cut_override;
+  std::array<std::uint8_t, 48> camera_words{};
+  const NJS_VECTOR* camera_offset = nullptr;  // added to the active camera's position
+  std::function<void(std::uint32_t colour, std::int32_t frames)> screen_fade;
+  std::function<std::uint32_t()> previous_fade_colour;
+  std::map<std::uint32_t, std::uint32_t> fade_map;
+  std::array<std::uint8_t, 64> fade_words{};
+  std::function<void()> room_hook;
+  SceneSpawn* player_pose = nullptr;              // host-owned position and angles
+  std::uint64_t* player_motion = nullptr;         // host-owned motion number
+  std::int64_t* player_motion_clock = nullptr;    // host-owned motion clock, 16.16
+  GameSound* sound = nullptr;                     // host-owned sound context
+  std::array<std::array<std::uint8_t, 248>, 16> task_records{};  // one per event task slot
+  std::map<EntityKey, WorldEntity> entities;
+  std::optional<PartnerEntity> partner;
+  std::int32_t partner_words = 0;
+  std::map<std::uint32_t, std::uint32_t> partner_map;
+  std::uint64_t partner_word = 0;
+  std::function<void()> partner_hook;
+  std::set<std::string> partner_notes;
+  std::filesystem::path data_root;
+  std::filesystem::path mods_root;     // empty without mods
+  std::set<std::string> diagnostics;   // distinct report texts
+  std::set<std::string> host_notes;
+  std::map<std::uint32_t, SceneTexture> render_targets;
+  std::int32_t world_mode = 0;
+  std::uint8_t link_anchor = 0;        // what the permanent linked effect's lkwkp points at
+  std::unique_ptr<EffectParticles> particles;
+  ORVEK_ENEMY_TABLE enemy_table{};
+  ORVEK_ENEMY_DISPATCH enemy_dispatch{};
+  ORVEK_ENEMY_SERVICES enemy_services{};
+  std::vector<std::shared_ptr<void>> owned_records;
+  std::uint64_t enemy_word = 0;
+  std::vector<CollisionWall> wall_list;     // appended by carried-over routines
+  std::vector<CollisionWall> moving_walls;  // mwalp
+  ORVEK_ZONZON_SERVICES zonzon_services{};
+  std::vector<ORVEK_ENEMY_WORK*> enemy_list;
+  std::deque<WorldEntity> enemy_children;   // entities spawned by enemies
+  ActorWords actor_words;
+  std::vector<RoomActor> room_actors;
+  ActorFlags actor_flags;
+  FrameFlags frame_flags;
+  std::map<std::uint32_t, std::uint32_t> event_motion_map;
+  std::array<std::int32_t, 20> event_words = {-1};
+  std::vector<ModelPose> pose_vector;
+  std::array<std::uint8_t, 16> line_check_words{};
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> event_pairs;
+  std::array<std::vector<std::uint32_t>, 3> draw_lists;
+  std::int32_t pass_word = 0;
+  std::function<void()> light_hook;
+  std::function<void()> camera_hook;
+  PassFlags pass_flags;
+  std::int32_t current_weapon = 0;
+  std::int32_t weapon_word = 0;
+  std::uint32_t ts_flg = 0xFFFFFFFFu;       // draw and pass bits of the object, effect and camera passes
+  std::int32_t stage = 0;
+  std::int32_t room = 0;
+  std::int32_t npc_count = 0;
+  std::array<std::uint8_t, 16> room_words{};
+  std::int32_t variant = 0;
+  std::int32_t show_hidden_objects = 0;
+  EyeCamera eye_camera;
+  RoomViewValues room_view_values;
+  ViewTail view_tail;
+  std::array<std::map<EffectPassKey, std::int32_t>, 3> effect_pass_maps;  // previous, current, scene build
+  std::vector<std::uint8_t> effect_vector;
+  std::vector<EffectSlot> eff;              // eff[512]; capacity 512 from construction
+  std::map<std::uint32_t, std::vector<SceneTexture>> effect_textures;
+  std::vector<std::uint32_t> efid;          // room effect number -> eff slot
+  std::array<Bytes, 4> common_effect_groups;  // groups 0, 1, 7, 13
+  std::vector<SceneTexture> common_effect_textures;
+  std::optional<std::shared_ptr<void>> shared_effect_model;
+  std::vector<std::shared_ptr<const ShadowGeometry>> common_shadow_models;
+  std::vector<DecodedMotion> room_motions;
+  std::vector<std::vector<FacialKey>> room_mask_keys;
+  std::vector<std::uint32_t> room_mask_ids;
+  std::vector<Bytes> room_blocks;
+  std::map<std::uint32_t, DecodedMotion> room_merged_motions;  // key: the lower clip
+  std::map<const DecodedMotion*, DecodedMotion> entity_motion_variants;
+  std::map<std::uint32_t, EnemyMotionLibrary> enemy_motion_library;
+  std::vector<CollisionWall> room_walls;    // walp
+  std::vector<CollisionWall> sound_floors;  // flrp
+  std::vector<CollisionWall> extra_walls;   // push-block stair areas, rebuilt each frame
+  WorldHookHolder world_hook_holder;
+  std::vector<std::uint32_t> zone_list;
+  Bytes floor_bytes;
+  FloorWords floor_words;
+  float room_height = 0;                    // h, the default wall height
+  std::array<float, 32> floor_heights{};    // grand: level L at index L + 2
+  std::vector<EventCamera> event_cameras;
+  EventCameraPlayback cut_state;
+  SceneCamera active_camera;                // written by the first frame's camera pass
+  std::uint8_t camera_valid = 0;
+  CameraWord camera_word;
+  std::array<std::array<NJS_VECTOR, 20>, 4> camera_history{};  // positions, angles, fov and fog, fog colour
+  std::array<std::uint8_t, 28> camera_block{};
+  SceneCamera event_pose_camera = default_scene_camera();
+  float cut_view_values[8] = {2.0f, 20000.0f, 2.0f, 20000.0f, 320.0f, 240.0f, 2047.0f, 2047.0f};
+  std::uint32_t current_cut = 0;            // no meaning until cut_set
+  std::uint8_t cut_set = 0;                 // a cut was selected
+  std::uint8_t cut_set_bytes[3] = {};
+  CameraState camera_state = initial_camera_state();
+  std::vector<SceneCamera> room_cameras;    // cutp
+  CameraFlags camera_flags;
+  FogState fog_state;
+  std::int32_t cut_fog_mode = 2;
+  FogTable fog_table;
+  std::uint64_t fog_word = 0;
+  std::vector<RoomLight> room_lights;       // lgtp
+  std::vector<RoomLight> cut_lights;
+  std::vector<NJS_VECTOR> lock_points;      // spawn positions (posp)
+  ModelMap object_map;
+  AmbientChannels ambient_channels;
+  std::uint32_t back_colour[2] = {};
+  std::uint8_t background_enabled = 0;
+  std::map<std::uint32_t, std::vector<std::uint8_t>> object_routine_map;
+  std::int32_t water_word = 0;
+  std::vector<std::uint32_t> render_pixels;
+  std::uint8_t render_texture_room = 0;     // stage 1, room 5: the room with the small monitor screen
+  std::array<std::array<std::uint8_t, 28>, 256> render_cells{};
+  float render_scale = 1.0f;
+  Thermometer thermometer;
+
+ private:
+  static CameraState initial_camera_state() {
+    CameraState state;
+    state.camera = default_scene_camera();
+    return state;
+  }
+};
+
+}  // namespace orvek

@@ -267,10 +267,13 @@ bool EventVm::step(EventTask& task, std::size_t& pc) {
     case 0x0D:
       if (enemy_marked && enemy_marked(b[1])) apply_flag(3, u16_at(b, 2) & 0x3FF, 0);
       break;
-    case 0x0E:
-      pickup_bookkeeping(task, pc);
+    case 0x0E: {
+      // The position moves on before the bookkeeping, whose errors report it.
+      const std::size_t at = pc;
       pc = next;
+      pickup_bookkeeping(task, at);
       return true;
+    }
     case 0x12:
       switch (b[1]) {
         case 0: case 5:

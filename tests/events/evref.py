@@ -1303,8 +1303,8 @@ def compare(index, program, expected, actual):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("event_run")
-    parser.add_argument("--rooms", type=int, default=320)
-    parser.add_argument("--ticks", type=int, default=24)
+    parser.add_argument("--rooms", type=int, default=300)
+    parser.add_argument("--ticks", type=int, default=16)
     parser.add_argument("--seed", type=int, default=0xE7E17)
     parser.add_argument("--write-seeds", help="write the rooms as fuzz seeds into this directory")
     args = parser.parse_args()

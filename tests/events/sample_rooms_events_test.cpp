@@ -1,0 +1,77 @@
+// The event programs of the sample disc's 205 rooms run 300 ticks each with the
+// player standing at the first spawn and without hooks: no task is blocked, the
+// heartbeat beats, and the floor trigger starts the message event once.
+#include <gtest/gtest.h>
+
+#include "assets/console_rand.h"
+#include "events/event_vm.h"
+#include "fixtures/sample_disc.h"
+
+namespace {
+
+TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
+  const fixtures::Disc disc = fixtures::sample_disc();
+  ASSERT_EQ(disc.rooms.size(), 205u);
+  for (std::size_t index = 0; index < disc.rooms.size(); ++index) {
+    orvek::console_srand(1);
+    orvek::ItemWork game;
+    orvek::MessageWindow window;
+    orvek::NeutralItemOperations items;
+    orvek::EventVm vm(disc.rooms[index], &game, &window);
+    vm.item_operations = &items;
+    ASSERT_FALSE(vm.positions.empty());
+    const orvek::NJS_VECTOR spawn = vm.positions[0];
+    vm.run_room_start();
+    EXPECT_TRUE(vm.test_flag(4, 0)) << index;
+    EXPECT_EQ(vm.values[3], index & 0xFF) << index;
+    std::uint32_t beats = 0;
+    bool heart = false;
+    for (int tick = 0; tick < 300; ++tick) {
+      vm.tick_clocks(2);
+      vm.check_floor_triggers(spawn, 0, 0);
+      vm.latch_frame_flags();
+      vm.tick();
+      if (vm.test_flag(8, 5) != heart) {
+        heart = !heart;
+        ++beats;
+      }
+    }
+    EXPECT_TRUE(vm.blocked_commands.empty()) << index << ": " << vm.blocked_commands.front();
+    EXPECT_EQ(beats, 10u) << index;  // every 30 ticks
+    EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1})) << index;
+    EXPECT_EQ(window.message_no, 0) << index;
+    EXPECT_EQ(window.open, 1) << index;
+    EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;
+  }
+}
+
+TEST(SampleRoomEvents, AreasNearTheFirstSpawn) {
+  const fixtures::Disc disc = fixtures::sample_disc();
+  for (std::size_t index : {0u, 1u, 77u, 204u}) {
+    orvek::ItemWork game;
+    orvek::MessageWindow window;
+    orvek::EventVm vm(disc.rooms[index], &game, &window);
+    std::vector<orvek::DoorRequest> doors;
+    vm.on_door_request = [&](const orvek::DoorRequest& request) {
+      doors.push_back(request);
+      return true;
+    };
+    const orvek::NJS_VECTOR spawn = vm.positions[0];
+    // Each area is examined from its centre: the test points lie a few units
+    // from the player, well inside.
+    EXPECT_TRUE(vm.gkCheckExmAtari_point({spawn.x + 200, spawn.y, spawn.z}, 0, 0)) << index;
+    EXPECT_EQ(vm.values[20], 0u);
+    EXPECT_EQ(window.open, 1);
+    EXPECT_EQ(window.message_no, 1);
+    window = orvek::MessageWindow{};
+    EXPECT_TRUE(vm.gkCheckExmAtari_point({spawn.x - 200, spawn.y, spawn.z}, 0, 0)) << index;
+    EXPECT_EQ(vm.values[8], 35u);  // the room item, asked for through cb_flg 0x10
+    EXPECT_EQ(vm.flags.word0(10) & 0x10u, 0x10u);
+    EXPECT_TRUE(vm.gkCheckExmAtari_point({spawn.x, spawn.y, spawn.z + 200}, 0, 0)) << index;
+    ASSERT_EQ(doors.size(), 1u);
+    EXPECT_EQ(doors[0].door, 1);
+    EXPECT_EQ(doors[0].room_file_name(), index == 1 ? "RM_0000.RDX" : "RM_0010.RDX");
+  }
+}
+
+}  // namespace

@@ -38,15 +38,13 @@ void ScreenFade::apply(std::uint32_t* pixels, std::int32_t width, std::int32_t h
   std::uint32_t fade[3];
   for (int c = 0; c < 3; ++c)
     fade[c] = (static_cast<std::uint32_t>(saturate_cast<std::int32_t>(current[c + 1])) & 0xFF) * k + 64;
+  // (c * (128 - k) + F * k + 64) >> 7 never exceeds 255, so no clamp is needed.
   const std::uint64_t count = std::uint64_t(width) * std::uint64_t(height);
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint32_t p = pixels[i];
-    std::uint32_t r = ((p >> 16 & 0xFF) * keep + fade[0]) >> 7;
-    std::uint32_t g = ((p >> 8 & 0xFF) * keep + fade[1]) >> 7;
-    std::uint32_t b = ((p & 0xFF) * keep + fade[2]) >> 7;
-    r = r > 255 ? 255 : r;
-    g = g > 255 ? 255 : g;
-    b = b > 255 ? 255 : b;
+    const std::uint32_t r = ((p >> 16 & 0xFF) * keep + fade[0]) >> 7;
+    const std::uint32_t g = ((p >> 8 & 0xFF) * keep + fade[1]) >> 7;
+    const std::uint32_t b = ((p & 0xFF) * keep + fade[2]) >> 7;
     pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
   }
 }

@@ -7,6 +7,11 @@
 //                              three vertices of position and normal (18
 //                              floats); prints each vertex's light r, g, b and
 //                              each triangle's lit and gouraud flags
+//   death T                    the game-over screen's death mesh: the texture
+//                              coordinates (256 u, then 256 v), then after
+//                              each of T ticks of the death scene the mesh
+//                              positions, rings and drips (256 x 9 floats),
+//                              swirl, depth and drip rate
 //   run F N T K n0..nK-1 L p0..  request flags F, node count N, T ticks, K
 //                              node words (8 per node: eval flags, model
 //                              word, x, y, z, angles x, y, z), a parameter
@@ -28,6 +33,10 @@
 #include "assets/angles.h"
 #include "events/door_transition.h"
 #include "events/door_work.h"
+#include "events/event_vm.h"
+#include "events/game_over_screen.h"
+#include "fixtures/event_script.h"
+#include "sound/sound_requests.h"
 #include "fixtures/probe_words.h"
 
 namespace {
@@ -196,6 +205,37 @@ void light(Words& in) {
   print(out.out);
 }
 
+void death(Words& in) {
+  const std::uint32_t ticks = in.word();
+  ItemWork game;
+  MessageWindow window;
+  EventVm events(fixtures::event_room({}), &game, &window);
+  UnbuiltSound sound;
+  GameOverScreen screen("/nonexistent/data", "");
+  screen.start(0, 0, 0, 0, nullptr);
+  while (screen.phase() != kGameOverDeathScene) screen.update(0, events, sound);
+  const GameOverState& s = screen.state();
+  Words table;
+  for (std::int32_t u : s.warp_u) table.put(u);
+  for (std::int32_t v : s.warp_v) table.put(v);
+  print(table.out);
+  for (std::uint32_t t = 0; t < ticks; ++t) {
+    screen.update(0, events, sound);
+    Words out;
+    for (const auto* mesh : {&s.mesh_positions, &s.mesh_rings, &s.mesh_drips}) {
+      for (const DeathMeshVector& v : *mesh) {
+        out.put(v.x);
+        out.put(v.y);
+        out.put(v.z);
+      }
+    }
+    out.put(s.swirl);
+    out.put(s.mesh_depth);
+    out.put(s.drip_rate);
+    print(out.out);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -211,6 +251,8 @@ int main() {
       Words out;
       for (float v : sine_table) out.put(v);
       print(out.out);
+    } else if (op == "death") {
+      death(in);
     } else if (op == "light") {
       light(in);
     } else if (op == "run") {

@@ -1,0 +1,54 @@
+#pragma once
+// The sound requests that the game's screens and scripted scenes make: system
+// sounds, player voices, ADV music and fading the music out. The sound system
+// implements them; callers hold only this interface.
+//
+// Stand-in: the game's sound context comes with the sound subsystem. Until
+// then the runtime binds UnbuiltSound, which plays nothing and remembers which
+// requests were made, so that the host can print "<request>: not built yet"
+// once each at exit. Tests bind recorders of their own.
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace orvek {
+
+class SoundRequests {
+ public:
+  virtual ~SoundRequests() = default;
+
+  // System sound effect n (2 cursor move, 3 confirm, 0 cancel, 10 door shake).
+  virtual void sound_play_system_se(std::int32_t n) = 0;
+  // Player voice line n (534 for each blast of the explosion ending).
+  virtual void sound_play_player_voice(std::int32_t n) = 0;
+  // ADV music n, recorded as the current ADV music.
+  virtual void sound_play_adv_music(std::int32_t n) = 0;
+  // With music, both music channels fade out over `ticks`; with reset, the
+  // channel volume ramps are reset.
+  virtual void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) = 0;
+};
+
+// What the runtime binds until the sound system exists: nothing sounds.
+class UnbuiltSound final : public SoundRequests {
+ public:
+  void sound_play_system_se(std::int32_t) override { asked("sound_play_system_se"); }
+  void sound_play_player_voice(std::int32_t) override { asked("sound_play_player_voice"); }
+  void sound_play_adv_music(std::int32_t) override { asked("sound_play_adv_music"); }
+  void sound_fade_out_all(bool, bool, std::int32_t) override { asked("sound_fade_out_all"); }
+
+  // Names of the requests made so far, in name order.
+  const std::set<std::string, std::less<>>& not_built() const { return asked_; }
+  // "<request>: not built yet", one line each.
+  void report_not_built(std::ostream& out) const;
+
+ private:
+  void asked(std::string_view request) {
+    if (asked_.find(request) == asked_.end()) asked_.emplace(request);
+  }
+  std::set<std::string, std::less<>> asked_;
+};
+
+}  // namespace orvek

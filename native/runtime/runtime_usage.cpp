@@ -1,0 +1,46 @@
+#include "runtime/runtime_options.h"
+
+namespace orvek {
+
+// Lines 30 to 36 are indented by 23 spaces.
+const std::string_view kRuntimeUsage =
+    "orvek-runtime 0.7.250 — original inventory and event interpreter in development\n"
+    "--data <exported-native-data> --mods <mod-directory> --room <RM_0000.RDX>\n"
+    "Tab: inventory | Arrows: selection | Enter: confirm/action | Esc: cancel/quit\n"
+    "I/K: forward/back | J/L: turn | Shift+I: run | P (Select): cinematic skip | Space: video skip | F2: Debugmenue (debug.ini)\n"
+    "R + Enter/Left Ctrl: aim + attack | Gamepad RB + A: aim + attack\n"
+    "Gamepad: left stick/D-pad, A: action, B: run/cancel, Y: inventory, Back/Select: cinematic skip, Start: video skip\n"
+    "--debug-config <debug.ini> --video-config <video.ini> --audio-config <audio.ini> --third-person-config <third_person.ini>\n"
+    "Default INIs and snapshots: platform user-data directory (overridable per path)\n"
+    "--controls <controls.ini> --write-controls <new.ini> --controller-mappings <SDL mappings.txt>\n"
+    "--player2 off|local|npc: optional second actor, shared camera (experimental framework)\n"
+    "--netplay-host <port> | --netplay-join <address[:port]> (default port 57341): peer-to-peer two-player session in lockstep; host = Player 1, guest = Player 2 (implies --player2 local; both peers need the same data, options and build platform)\n"
+    "--netplay-delay <ticks> (default 2) --netplay-timeout <seconds> (default 120)\n"
+    "--player2-model <10..14> (10 Maren, 11 Tobin, 12 Ansel, 13 Draven, 14 Maren costume 1; also the debug row Player 2 model) --player2-spawn <index> --player2-controls <controls.ini>\n"
+    "Local: Player 1 keyboard/pad 1, Player 2 pad 2; custom Player 2 keyboard bindings via --player2-controls\n"
+    "--snapshots <dir> snapshot slots (F5 save, F9 load slot 1)\n"
+    "--user-dir <dir> --saves <dir> Schreibmaschinen-Spielstaende (Standard: <Benutzerdaten>/saves; --saves hat Vorrang)\n"
+    "--list-controllers: show detected devices without loading the game\n"
+    "--validate-poses validate every intermediate actor pose in a headless replay\n"
+    "--headless --inventory --screenshot <new.bmp> --frames <count>\n"
+    "--replay <input.txt> --state <new.json> for deterministic input verification\n"
+    "--control <input.txt>: wie --replay, Datei waechst waehrend des Laufs (Takte ab dem Nachlesen); ohne ausstehende Zeilen ruht die Simulation; Aktion dump <name> schreibt <name>.json/.bmp neben die Datei\n"
+    "--in-game: bypass main menu for gameplay diagnostics\n"
+    "--enemy-ai on|off: zombie AI (default on interactively, off for --headless/--replay)\n"
+    "--player-ai on|off: host auto-fight for Player 1 with the companion decision (nearest visible enemy, native weapon input); default on with --control, off otherwise; control lines and the keyboard take precedence\n"
+    "--enemy-grab on|off: zombie grab/bite (default on interactively, off for --headless/--replay; debug.ini enemy_grab overrides)\n"
+    "--enemy-attacks on|off: host switch; off = enemies and enemy effects deal no HP loss, poison, grab/throw or kill to the player (default on; debug.ini enemy_attacks overrides)\n"
+    "--preview: legacy room/animation/free-camera inspector without game UI\n"
+    "--player <10..14> --spawn <index> --motion <index> --frame <integer>\n"
+    "--nearest: point-sample textures (no mipmaps/filtering; shimmers) for comparison\n"
+    "                       --widescreen / --no-widescreen: 16:9 widescreen mod on/off for this run (video.ini widescreen)\n"
+    "                       --fullscreen / --windowed: borderless fullscreen or window for this run (video.ini fullscreen)\n"
+    "                       --ss <1-4>: supersampling factor per axis (default 2; 1 = off, cheaper)\n"
+    "                       --fine-shadows: Ultra shadows (mask at render resolution, soft edge; needs --ss 2 or more)\n"
+    "                       --renderer gpu|opengl|vulkan|d3d12|software: rasterizer (default: video.ini, platform GPU; headless uses software)\n"
+    "                       --render-threads <0-64>: raster worker threads for energy measurements (0 = default; output identical)\n"
+    "                       --third-person: enable the host 3rd-person camera mod for this run without saving it\n"
+    "--camera <1-based index> --no-player --verify-scenes --verify-players\n"
+    "Pending world bindings and unsupported event commands are reported.\n";
+
+}  // namespace orvek

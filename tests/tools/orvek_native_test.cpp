@@ -15,6 +15,7 @@
 #include "fixtures/expand_encoder.h"
 #include "fixtures/room_file.h"
 #include "fixtures/run_program.h"
+#include "fixtures/walls.h"
 
 namespace {
 
@@ -221,10 +222,13 @@ TEST(OrvekNative, ExportsRoomsAndTheirManifest) {
   }
   const std::string csv = read_text(out / "rooms.csv");
   const std::string size0 = std::to_string(disc.rooms[0].size());
+  const fixtures::SampleRoomWalls walls0 = fixtures::sample_room_walls(0);
+  const std::string collision0 =
+      std::to_string(walls0.walls.size()) + ",0," + std::to_string(walls0.floor_areas.size());
   EXPECT_TRUE(csv.starts_with(
       "name,bytes,version,cameras,lights,enemies,objects,items,effects,walls,other_collision,floors,positions,"
       "routes,event_controls,messages,event_lights\n"
-      "RM_0000.RDT," + size0 + ",1.72,1,4,0,0,0,0,0,0,0,1,0,1,0,0\n"
+      "RM_0000.RDT," + size0 + ",1.72,1,4,0,0,0,0," + collision0 + ",1,0,1,0,0\n"
       "RM_0010.RDT," + std::to_string(disc.rooms[1].size()) + ",2.5,1,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
       "RM_0020.RDT," + std::to_string(disc.rooms[2].size()) + ",1.23457e+06,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"))
       << csv.substr(0, 400);

@@ -1,6 +1,7 @@
 #include "world/ray_distance.h"
 
 #include <cmath>
+#include <limits>
 
 #include "world/wall_queries.h"
 
@@ -94,13 +95,55 @@ bool clip_polygon(const XzPoint* corners, int count, const NJS_VECTOR& o, const 
   return true;
 }
 
+// The part of the ray that can still matter, t in [0, best], as a box of the
+// horizontal plane. A wall whose footprint lies outside it with room to spare
+// cannot be entered before best: the spare (relative to the size of the ray's
+// coordinates) covers the rounding of the exact clipping, whose errors for a
+// wall farther away are as far below its distance. NaN and infinite bounds
+// never skip.
+struct RayBox {
+  float x0, x1, z0, z1, spare;
+
+  RayBox(const NJS_VECTOR& o, const NJS_VECTOR& d, float best) {
+    const float ex = o.x + d.x * best, ez = o.z + d.z * best;
+    x0 = ex < o.x ? ex : o.x;
+    x1 = ex < o.x ? o.x : ex;
+    z0 = ez < o.z ? ez : o.z;
+    z1 = ez < o.z ? o.z : ez;
+    spare = (std::fabs(o.x) + std::fabs(o.z) + std::fabs(ex) + std::fabs(ez)) * (1.0f / 65536) + 1e-3f;
+    if (!(ex - ex == 0 && ez - ez == 0)) {  // an end that is not finite: the whole plane
+      x0 = z0 = -std::numeric_limits<float>::infinity();
+      x1 = z1 = std::numeric_limits<float>::infinity();
+    }
+  }
+
+  // Only a footprint of positive width and depth is skipped: the clipping
+  // of a flat one (no width or no depth) is an unbounded strip along its
+  // line, and one with a NaN bound has unordered bounds.
+  bool misses(float wx0, float wx1, float wz0, float wz1) const {
+    return ((wx0 - x1 > spare) | (x0 - wx1 > spare) | (wz0 - z1 > spare) | (z0 - wz1 > spare)) & (wx0 < wx1) &
+           (wz0 < wz1);
+  }
+};
+
+bool footprint_misses(const RayBox& box, const CollisionWall& wall) {
+  if (wall.shape == kWallCylinder || wall.shape == kWallCylinderWall) {
+    const float r = std::fabs(wall.width);
+    return box.misses(wall.x - r, wall.x + r, wall.z - r, wall.z + r);
+  }
+  const float x1 = wall.x + wall.width, z1 = wall.z + wall.depth;
+  const bool flip_x = x1 < wall.x, flip_z = z1 < wall.z;
+  return box.misses(flip_x ? x1 : wall.x, flip_x ? wall.x : x1, flip_z ? z1 : wall.z, flip_z ? wall.z : z1);
+}
+
 }  // namespace
 
 float collision_ray_distance(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& origin,
                              const NJS_VECTOR& direction, float maximum, std::int32_t floor, std::uint32_t flags) {
   float best = maximum;
+  RayBox box(origin, direction, best);
   for (const CollisionWall& wall : walls) {
-    if (!takes_part(wall, floor, flags)) continue;
+    if (!takes_part(wall, floor, flags) || footprint_misses(box, wall)) continue;
     Interval t{0, maximum};
     if (!clip_height(wall, default_height, origin, direction, t)) continue;
     bool entered;
@@ -116,13 +159,21 @@ float collision_ray_distance(std::span<const CollisionWall> walls, float default
                                   {wall.x, wall.z + wall.depth}};
       entered = clip_polygon(corners, 4, origin, direction, t);
     }
-    if (entered && t.lo <= t.hi && t.hi >= 0 && t.lo <= best) best = t.lo <= 0 ? 0.0f : t.lo;
+    if (entered && t.lo <= t.hi && t.hi >= 0 && t.lo <= best) {
+      best = t.lo <= 0 ? 0.0f : t.lo;
+      box = RayBox(origin, direction, best);
+    }
   }
   return best;
 }
 
 float ground_height_at(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& point) {
-  return wall_ground_height(walls, default_height, point);
+  GroundQuery q;
+  q.point = point;
+  q.default_height = default_height;
+  q.skip_bad_ramps = true;
+  q.scan_walls(walls, 0);
+  return q.ground;
 }
 
 }  // namespace orvek

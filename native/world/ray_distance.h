@@ -18,7 +18,8 @@ inline constexpr std::int32_t kAnyFloor = -32768;
 float collision_ray_distance(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& origin,
                              const NJS_VECTOR& direction, float maximum, std::int32_t floor, std::uint32_t flags);
 
-// wall_ground_height without the index: -1000.0 when nothing is below.
+// wall_ground_height without the index: -1000.0 when nothing is below. It
+// raises nothing: a ramp whose direction is not 0..3 offers no surface.
 float ground_height_at(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& point);
 
 }  // namespace orvek

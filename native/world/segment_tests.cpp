@@ -1,6 +1,7 @@
 #include "world/segment_tests.h"
 
 #include <cmath>
+#include <utility>
 
 #include "assets/angles.h"
 #include "assets/saturate.h"
@@ -182,6 +183,29 @@ void SegmentProbe::hit_ramp(const CollisionWall& wall, float height) {
   hit_polygon(quad, 4);
 }
 
+namespace {
+
+// The bounding rejection of each shape's test (both ends beyond one side of
+// its footprint), taken before anything else of the wall is looked at; it
+// compares without branching, as most walls of a room lie away from the
+// segment.
+bool footprint_rejects(const SegmentProbe& probe, const CollisionWall& wall) {
+  float x0 = wall.x, x1 = wall.x + wall.width, z0 = wall.z, z1 = wall.z + wall.depth;
+  if (wall.shape == kWallCylinder || wall.shape == kWallCylinderWall) {
+    x0 = wall.x - wall.width;
+    x1 = wall.x + wall.width;
+    z0 = wall.z - wall.width;
+    z1 = wall.z + wall.width;
+  } else if (wall.shape == kWallTriangle || wall.shape == kWallTriangleWall) {
+    if (wall.direction & 2) std::swap(x0, x1);
+    if (wall.direction & 1) std::swap(z0, z1);
+  }
+  const float sx = probe.start.x, ex = probe.end.x, sz = probe.start.z, ez = probe.end.z;
+  return ((sx < x0) & (ex < x0)) | ((sx > x1) & (ex > x1)) | ((sz < z0) & (ez < z0)) | ((sz > z1) & (ez > z1));
+}
+
+}  // namespace
+
 WallHit check_line_walls(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& start,
                          NJS_VECTOR& end, NJS_VECTOR& normal, bool filtered, std::uint32_t flags, std::int32_t floor,
                          bool skip_switch) {
@@ -189,7 +213,7 @@ WallHit check_line_walls(std::span<const CollisionWall> walls, float default_hei
   WallHit result;
   const std::int32_t caller_floor = static_cast<std::int8_t>(static_cast<std::uint8_t>(floor));
   for (const CollisionWall& wall : walls) {
-    if (!wall.active()) continue;
+    if (!wall.active() || footprint_rejects(probe, wall)) continue;
     if (filtered) {
       if ((wall.attribute & kWallSwitchable) && skip_switch) continue;
       if (wall.shape != kWallSlab) {

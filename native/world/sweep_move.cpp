@@ -34,9 +34,22 @@ bool takes_part(const CollisionWall& wall, float default_height, const NJS_VECTO
   return wall.y <= p.y + step && p.y <= wall.y + wall.height_or(default_height);
 }
 
+// Whether a circle of the radius at p is farther than the radius from the
+// rectangle x0..x1 by z0..z1 with room to spare: then no push can result. The
+// spare (relative to the radius and the size of p's coordinates) covers the
+// rounding of the exact test, whose errors for a wall farther away are as far
+// below its distance; so a wall skipped here is one the exact test leaves
+// alone too. NaN never skips.
+bool clearly_apart(const NJS_VECTOR& p, float x0, float x1, float z0, float z1, float radius) {
+  const float reach = radius + radius * (1.0f / 1024) + (std::fabs(p.x) + std::fabs(p.z)) * (1.0f / 1048576);
+  return (x0 - p.x > reach) | (p.x - x1 > reach) | (z0 - p.z > reach) | (p.z - z1 > reach);
+}
+
 bool push_out_of_cylinder(const CollisionWall& wall, NJS_VECTOR& p, const NJS_VECTOR& previous, float radius) {
   const float reach = std::fabs(wall.width) + radius;
   float dx = p.x - wall.x, dz = p.z - wall.z;
+  // The distance is at least the larger of |dx| and |dz|.
+  if (std::fabs(dx) >= reach || std::fabs(dz) >= reach) return false;
   float dist = std::hypot(dx, dz);
   if (!(dist < reach)) return false;
   if (dist < 1e-6f) {
@@ -61,12 +74,17 @@ bool push_out_of_wall(const CollisionWall& wall, NJS_VECTOR& p, const NJS_VECTOR
     case kWallBoxWall: {
       const float x0 = std::min(wall.x, wall.x + wall.width), x1 = std::max(wall.x, wall.x + wall.width);
       const float z0 = std::min(wall.z, wall.z + wall.depth), z1 = std::max(wall.z, wall.z + wall.depth);
+      if (clearly_apart(p, x0, x1, z0, z1, radius)) return false;
       const XzPoint corners[4] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
       return push_circle_out_of_polygon(p, corners, 4, radius);
     }
     case kWallTriangle:
     case kWallTriangleWall: {
-      const XzPoint corners[3] = {{wall.x, wall.z}, {wall.x + wall.width, wall.z}, {wall.x, wall.z + wall.depth}};
+      const float x1 = wall.x + wall.width, z1 = wall.z + wall.depth;
+      if (clearly_apart(p, std::min(wall.x, x1), std::max(wall.x, x1), std::min(wall.z, z1), std::max(wall.z, z1),
+                        radius))
+        return false;
+      const XzPoint corners[3] = {{wall.x, wall.z}, {x1, wall.z}, {wall.x, z1}};
       return push_circle_out_of_polygon(p, corners, 3, radius);
     }
     default:

@@ -1,6 +1,7 @@
 #include "world/wall_queries.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orvek {
 namespace {
@@ -27,12 +28,32 @@ float horizontal_distance(float x, float z, const NJS_VECTOR& p) {
 const CollisionWall& to_collision_wall(const CollisionWall& wall) { return wall; }
 CollisionWall to_collision_wall(const CompactWall& wall) { return wall.to_wall(); }
 
+// Whether the point can lie on the wall's footprint at all: the horizontal
+// bounds of each shape's own test, compared without branching since most
+// walls lie elsewhere. A cylinder's distance is at least the larger of |dx|
+// and |dz| (away from underflow).
+template <typename Wall>
+bool may_stand_on(const Wall& wall, const NJS_VECTOR& p) {
+  if (wall.shape == kWallCylinder) {
+    const float dx = std::fabs(p.x - wall.x), dz = std::fabs(p.z - wall.z), r = wall.width;
+    return !(((dx >= r) & (dx > 1e-18f)) | ((dz >= r) & (dz > 1e-18f)));
+  }
+  float x0 = wall.x, x1 = wall.x + wall.width, z0 = wall.z, z1 = wall.z + wall.depth;
+  if (wall.shape == kWallTriangle) {
+    // The triangle's bounds with radius 0: x..x+w for w > 0, else x+w..x.
+    if (!(wall.width > 0)) std::swap(x0, x1);
+    if (!(wall.depth > 0)) std::swap(z0, z1);
+  }
+  return !((p.x < x0) | !(p.x < x1) | (p.z < z0) | !(p.z < z1));
+}
+
 // Ground rule of one wall. Writes the surface and returns whether it wins.
 // Ramps and triangles are evaluated on the working form.
 template <typename Wall>
 bool ground_candidate(const Wall& wall, const GroundQuery& q, float& surface, float& distance) {
   if (!wall.active()) return false;
   const NJS_VECTOR& p = q.point;
+  if (!may_stand_on(wall, p)) return false;
   const float h = wall.height_or(q.default_height);
   switch (wall.shape) {
     case kWallBox:
@@ -51,6 +72,7 @@ bool ground_candidate(const Wall& wall, const GroundQuery& q, float& surface, fl
     }
     case kWallRamp:
       if (!on_rectangle(wall.x, wall.z, wall.width, wall.depth, p) || !(p.y - wall.y >= 0)) return false;
+      if (wall.direction > 3 && q.skip_bad_ramps) return false;
       surface = to_collision_wall(wall).ramp_height(p);
       distance = p.y - surface;
       // A point just under the ramp's surface snaps up onto it.
@@ -87,10 +109,14 @@ bool touches(const CollisionWall& wall, float default_height, const NJS_VECTOR& 
   switch (wall.shape) {
     case kWallBox:
     case kWallBoxWall:
-      return in_band(wall.y, h, p, step) && on_grown_rectangle(wall.x, wall.z, wall.width, wall.depth, r, p);
+      return on_grown_rectangle(wall.x, wall.z, wall.width, wall.depth, r, p) && in_band(wall.y, h, p, step);
     case kWallCylinder:
-    case kWallCylinderWall:
-      return in_band(wall.y, h, p, step) && horizontal_distance(wall.x, wall.z, p) < r + wall.width;
+    case kWallCylinderWall: {
+      // The distance is at least the larger of |dx| and |dz| (away from underflow).
+      const float reach = r + wall.width, dx = std::fabs(p.x - wall.x), dz = std::fabs(p.z - wall.z);
+      if ((dx >= reach && dx > 1e-18f) || (dz >= reach && dz > 1e-18f)) return false;
+      return in_band(wall.y, h, p, step) && horizontal_distance(wall.x, wall.z, p) < reach;
+    }
     case kWallTriangle:
     case kWallTriangleWall:
       return wall.triangle_contains(default_height, p, r, step);
@@ -110,6 +136,34 @@ bool touches(const CollisionWall& wall, float default_height, const NJS_VECTOR& 
   }
 }
 
+// The horizontal bounds of each shape's touch test, compared without
+// branching before the test itself.
+bool may_touch(const CollisionWall& wall, const NJS_VECTOR& p, float r) {
+  switch (wall.shape) {
+    case kWallCylinder:
+    case kWallCylinderWall: {
+      const float reach = r + wall.width, dx = std::fabs(p.x - wall.x), dz = std::fabs(p.z - wall.z);
+      return !(((dx >= reach) & (dx > 1e-18f)) | ((dz >= reach) & (dz > 1e-18f)));
+    }
+    case kWallTriangle:
+    case kWallTriangleWall: {
+      const bool x_ok = wall.width > 0 ? (wall.x <= p.x) & (p.x < wall.x + wall.width + r)
+                                       : (wall.x + wall.width - r <= p.x) & (p.x < wall.x);
+      const bool z_ok = wall.depth > 0 ? (wall.z <= p.z) & (p.z < wall.z + wall.depth + r)
+                                       : (wall.z + wall.depth - r <= p.z) & (p.z < wall.z);
+      return x_ok & z_ok;
+    }
+    case kWallRamp: {
+      const float ox = p.x - wall.x, oz = p.z - wall.z;
+      return (0 <= ox) & (ox < wall.width) & (0 <= oz) & (oz < wall.depth);
+    }
+    default: {
+      const float ox = p.x - (wall.x - r), oz = p.z - (wall.z - r);
+      return (0 <= ox) & (ox < wall.width + 2 * r) & (0 <= oz) & (oz < wall.depth + 2 * r);
+    }
+  }
+}
+
 bool is_pure_wall(std::uint32_t shape) {
   return shape == kWallBoxWall || shape == kWallCylinderWall || shape == kWallTriangleWall;
 }
@@ -121,7 +175,7 @@ WallHit first_touch(std::span<const CollisionWall> walls, float default_height, 
     if ((flags & kQueryNoPureWalls) && is_pure_wall(wall.shape)) continue;
     if (filter_ex && (flags & kQueryFilterEx) && wall.shape != kWallRamp && (wall.attribute & kWallFilteredEx))
       continue;
-    if (touches(wall, default_height, p, flags, r, step)) return {wall, true};
+    if (may_touch(wall, p, r) && touches(wall, default_height, p, flags, r, step)) return {wall, true};
   }
   return {};
 }

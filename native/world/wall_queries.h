@@ -19,6 +19,9 @@ struct GroundQuery {
   std::uint32_t list = 0;    // the winner's list id and index
   std::uint64_t index = 0;
   bool found = false;
+  // A ramp whose direction is not 0..3 offers no surface instead of throwing
+  // "ATR ramp direction outside 0..3" (for searches that raise nothing).
+  bool skip_bad_ramps = false;
 
   // One pass over a list; a wall wins only when strictly nearer than every
   // wall before it (in this list and in the lists scanned earlier).

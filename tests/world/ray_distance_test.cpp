@@ -68,6 +68,8 @@ TEST(CollisionRayDistance, EntryParameters) {
       {"floor-bound: another floor", {with_attribute(box, 1, 3)}, {0, 5, 0}, east, 100, 4, 0, 100},
       {"floor-bound: any floor", {with_attribute(box, 1, 3)}, {0, 5, 0}, east, 100, kAnyFloor, 0, 10},
       {"not floor-bound: any floor argument", {with_attribute(box, 0, 3)}, {0, 5, 0}, east, 100, 4, 0, 10},
+      // A wall of no width clips the ray by its line alone, wherever along it.
+      {"a box of no width", {wall(kWallBox, 10, 0, 20, 0, 20, 10)}, {0, 5, 0}, east, 100, kAnyFloor, 0, 10},
       {"a zero direction inside", {box}, {15, 5, 0}, {0, 0, 0}, 100, kAnyFloor, 0, 0},
       {"a zero direction outside", {box}, {0, 5, 0}, {0, 0, 0}, 100, kAnyFloor, 0, 100},
   };
@@ -82,6 +84,10 @@ TEST(GroundHeightAt, IsTheGroundSearchWithoutTheIndex) {
   EXPECT_EQ(ground_height_at(walls, 50, {5, 9, 5}), 5);
   EXPECT_EQ(ground_height_at(walls, 50, {15, 9, 5}), -1000);
   EXPECT_EQ(ground_height_at({}, 50, {5, 9, 5}), -1000);
+  // It raises nothing: a ramp of a bad direction offers no surface.
+  const std::vector<CollisionWall> with_bad_ramp = {wall(kWallBox, 0, 0, 0, 10, 5, 10),
+                                                    wall(kWallRamp, 0, 0, 0, 10, 8, 10, 4)};
+  EXPECT_EQ(ground_height_at(with_bad_ramp, 50, {5, 9, 5}), 5);
 }
 
 }  // namespace

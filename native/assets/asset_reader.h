@@ -79,9 +79,11 @@ struct AssetReader {
   std::uint8_t offset_zero_is_null = 0;     // a list offset of 0 means "no list"
   std::uint16_t current_object = 0;         // copied into triangles and ambient runs
   std::uint32_t cache_end = 0;              // one past the highest cache entry written
-  // Scene triangle count at which the current model decode stops: its bound
-  // tied to the input's size (decode_mdl sets it; none outside a model).
+  // Bounds of the current model decode tied to the input's size (decode_mdl
+  // sets them; none outside a model): the scene triangle count at which it
+  // stops, and the bytes of chunk lists and mesh sets it may still walk.
   std::uint64_t triangle_end = UINT64_MAX;
+  std::uint64_t walk_left = UINT64_MAX;
 
   // The cache is allocated here, once for the whole decode, and reused by
   // every object of the model. `bytes` must outlive the reader.

@@ -130,6 +130,7 @@ void decode_mdl(AssetReader& reader, std::uint64_t model) {
       view.relative(reader.model_base, view.u32(model + 12), std::uint64_t(count) * kModelObjectSize);
   reader.visited.assign(count, false);
   reader.triangle_end = reader.scene.triangles.size() + kMaxModelTrianglesPerByte * view.size;
+  reader.walk_left = kMaxModelWalksPerByte * view.size;
 
   Matrix start = kIdentityMatrix16;
   if (instance) start = instance->world;

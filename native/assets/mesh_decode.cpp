@@ -56,6 +56,11 @@ void check_triangle_room(const AssetReader& reader) {
   if (triangles >= reader.triangle_end) throw std::runtime_error("model triangle count exceeds limit for model size");
 }
 
+void charge_model_walk(AssetReader& reader, std::uint64_t bytes) {
+  if (bytes > reader.walk_left) throw std::runtime_error("model chunk data exceeds limit for model size");
+  reader.walk_left -= bytes;
+}
+
 void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* matrix) {
   const AssetView& view = reader.view;
   const std::uint64_t base = reader.model_base;
@@ -74,6 +79,7 @@ void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* ma
 
   std::vector<SceneVertex> polygon;
   for (std::uint32_t s = 0; s < meshset_count; ++s) {
+    charge_model_walk(reader, 24);
     const std::uint64_t set = meshsets + 24ull * s;
     const std::uint16_t type_material = view.u16(set);
     const std::uint16_t type = type_material & 0xC000;
@@ -104,6 +110,7 @@ void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* ma
         count = reversed ? 0x10000u - length : length;
       }
       if (count < 3) throw std::runtime_error("invalid Basic polygon length");
+      charge_model_walk(reader, std::uint64_t(count) * (uv ? 6 : 2));
       polygon.clear();
       for (std::uint32_t k = 0; k < count; ++k) {
         const std::uint16_t index = view.u16(cursor);
@@ -294,6 +301,9 @@ void decode_polygon_chunks(AssetReader& reader, std::uint64_t list) {
     const std::uint8_t type = view.u8(pos);
     if (type == 255) return;
     if (n == kMaxPolygonChunks) throw std::runtime_error("unterminated polygon list");
+    // Each chunk is charged with its first two bytes here and the rest of a
+    // sized chunk below, before its work is done.
+    charge_model_walk(reader, 2);
     const std::uint8_t flags = view.u8(pos + 1);
     if (type < 8) {
       if (type == 1) {
@@ -304,6 +314,7 @@ void decode_polygon_chunks(AssetReader& reader, std::uint64_t list) {
       continue;
     }
     if (type < 16) {
+      charge_model_walk(reader, 2);
       if (type == 8) state.texture = view.u16(pos + 2) & 0x0FFF;
       else view.check(pos, 4);
       pos += 4;
@@ -313,6 +324,7 @@ void decode_polygon_chunks(AssetReader& reader, std::uint64_t list) {
       throw std::runtime_error("unsupported polygon chunk " + std::to_string(type));
     const std::uint64_t size = 4 + 2ull * view.u16(pos + 2);
     view.check(pos, size);
+    charge_model_walk(reader, size - 2);
     if (type >= 64) {
       StripChunkDecoder(reader, state, list, pos, size).run();
     } else if (is_material_chunk(type)) {

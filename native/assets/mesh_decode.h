@@ -18,10 +18,22 @@ inline constexpr std::uint64_t kMaxSceneTriangles = 2000000;
 // least two bytes per triangle, and real models stay far below one.
 inline constexpr std::uint64_t kMaxModelTrianglesPerByte = 1;
 
+// Bytes of chunk lists and mesh sets one model decode may walk per byte of
+// its input. An object walks its model's lists each time, so lists that many
+// objects name are walked many times: without a bound a small file of shared
+// material or vertex chunks would cost gigabytes of ambient runs or minutes of
+// vertex work. A model whose objects each own their lists walks each byte once.
+inline constexpr std::uint64_t kMaxModelWalksPerByte = 16;
+
 // Throws "room triangle limit exceeded" when the scene is full, and "model
 // triangle count exceeds limit for model size" when the model decode has
 // reached reader.triangle_end.
 void check_triangle_room(const AssetReader& reader);
+
+// Counts `bytes` of chunk list or mesh set about to be walked against
+// reader.walk_left; throws "model chunk data exceeds limit for model size"
+// when they are not left.
+void charge_model_walk(AssetReader& reader, std::uint64_t bytes);
 
 // Appends the triangles of the Basic model at file offset `model` (its 24-byte
 // record), transformed by `matrix` (16 floats, row vectors).

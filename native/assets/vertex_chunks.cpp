@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/matrix.h"
+#include "assets/mesh_decode.h"
 #include "assets/pose.h"
 
 namespace orvek {
@@ -78,6 +79,7 @@ void decode_vertex_chunk_list(AssetReader& reader, std::uint64_t list, const flo
     if (view.u8(pos) == 255) return;
     if (n == kMaxVertexChunks) throw std::runtime_error("unterminated vertex list");
     const VertexChunk chunk = read_vertex_chunk(view, pos, true);
+    charge_model_walk(reader, chunk.size);
     const bool first = n == 0;
     const bool has_normal = chunk.normal_at >= 0;
 

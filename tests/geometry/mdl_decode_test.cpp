@@ -336,6 +336,55 @@ TEST(MdlTriangleBudget, SharedRecordsAreBoundByTheInputSize) {
   EXPECT_EQ(decode_error(many.bytes, &posed), "model triangle count exceeds limit for model size");
 }
 
+// Lists that many objects name are walked once per object; a model decode
+// walks at most 16 bytes of chunk lists and mesh sets per byte of its input,
+// whatever the lists hold: ambient materials (one run each), vertex chunks
+// (work for every vertex) or Basic mesh sets of no polygon.
+TEST(MdlWalkBudget, SharedListsAreBoundByTheInputSize) {
+  ByteWriter ambient;
+  for (int k = 0; k < 1000; ++k) poly_material(ambient, 18, 0, 0, 0, 0x102030);
+  poly_end(ambient);
+  ByteWriter vertices;
+  vertex_chunk(vertices, 34, 0, numbered_points(600));
+  vertex_list_end(vertices);
+  BasicModelData empty_sets;
+  empty_sets.points = numbered_points(3);
+  empty_sets.materials = {{}};
+  empty_sets.meshsets.assign(300, BasicMeshset{0, 0, {}, {}});
+
+  auto shared = [](int count) {
+    std::vector<MdlObject> objects(count);
+    for (int i = 0; i < count; ++i) {
+      objects[i].model = 0;
+      objects[i].sibling = i + 1 < count ? i + 1 : -1;
+    }
+    return objects;
+  };
+  struct Case {
+    const char* what;
+    std::function<MdlLayout(int)> build;
+  };
+  const Case cases[] = {
+      {"ambient materials", [&](int n) { return build_chunk_mdl(shared(n), {{{}, ambient.bytes()}}); }},
+      {"vertex chunks", [&](int n) { return build_chunk_mdl(shared(n), {{vertices.bytes(), {}}}); }},
+      {"Basic mesh sets", [&](int n) { return build_basic_mdl(shared(n), {empty_sets}); }},
+  };
+  ASSERT_EQ(orvek::kMaxModelWalksPerByte, 16u);
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(decode(c.build(8))) << c.what;
+    const MdlLayout many = c.build(64);
+    EXPECT_EQ(decode_error(many.bytes), "model chunk data exceeds limit for model size") << c.what;
+  }
+  // Each of those objects walking lists of its own stays inside the bound.
+  std::vector<MdlObject> own = shared(64);
+  std::vector<ChunkModelData> models;
+  for (int i = 0; i < 64; ++i) {
+    own[i].model = i;
+    models.push_back({{}, ambient.bytes()});
+  }
+  EXPECT_EQ(decode(build_chunk_mdl(own, models)).ambient_runs.size(), 64u * 1000u);
+}
+
 // A decode into a caller's scene that throws leaves that scene as it was.
 TEST(MdlDecodeInto, AFailedDecodeKeepsTheCallersScene) {
   std::vector<MdlObject> objects(2);

@@ -37,12 +37,14 @@ std::int32_t round_half_even(float x) {
 }
 
 // The next output of a channel from one four-bit sample (0..15, two's
-// complement); h holds the previous output and the one before.
-inline std::int16_t next_sample(unsigned nibble, std::int64_t scale, AdxCoefficients k, std::int64_t* h) {
-  const std::int64_t n = static_cast<std::int64_t>(nibble ^ 8) - 8;
+// complement); h holds the previous output and the one before. 32 bits are
+// enough: the coefficients lie within +-8192 and the history within 16 bits,
+// so the prediction's products stay below 2^29 and a scaled sample below 2^17.
+inline std::int16_t next_sample(unsigned nibble, std::int32_t scale, AdxCoefficients k, std::int32_t* h) {
+  const std::int32_t n = static_cast<std::int32_t>(nibble ^ 8) - 8;
   // An arithmetic right shift divides rounding towards minus infinity.
-  const std::int64_t prediction = (k.c1 * h[0] + k.c2 * h[1]) >> 12;
-  const std::int64_t value = std::clamp<std::int64_t>(n * scale + prediction, -32768, 32767);
+  const std::int32_t prediction = (k.c1 * h[0] + k.c2 * h[1]) >> 12;
+  const std::int32_t value = std::clamp<std::int32_t>(n * scale + prediction, -32768, 32767);
   h[1] = h[0];
   h[0] = value;
   return static_cast<std::int16_t>(value);
@@ -53,11 +55,11 @@ inline std::int16_t next_sample(unsigned nibble, std::int64_t scale, AdxCoeffici
 // is the index of the first block, `total` the stream's frames.
 template <std::uint32_t Channels>
 std::uint64_t decode_blocks(const std::uint8_t* data, std::uint64_t first, std::uint64_t count, std::uint64_t total,
-                            AdxCoefficients k, std::int64_t (&history)[2][2], std::int16_t* out) {
+                            AdxCoefficients k, std::int32_t (&history)[2][2], std::int16_t* out) {
   std::int16_t* o = out;
   for (std::uint64_t block = 0; block < count; ++block) {
     const std::uint8_t* frames = data + block * Channels * kAdxBlockBytes;
-    std::int64_t scale[Channels];
+    std::int32_t scale[Channels];
     for (std::uint32_t c = 0; c < Channels; ++c) {
       const std::uint8_t* frame = frames + c * kAdxBlockBytes;
       const std::uint16_t scale_word = static_cast<std::uint16_t>(frame[0] << 8 | frame[1]);

@@ -55,7 +55,7 @@ class AdxBlockDecoder {
  private:
   AdxStreamInfo info_;
   std::uint64_t next_block_ = 0;
-  std::int64_t history_[2][2] = {};  // per channel: previous output, the one before
+  std::int32_t history_[2][2] = {};  // per channel: previous output, the one before
 };
 
 // Throws "premature ADX end marker" when a block among the `count` block

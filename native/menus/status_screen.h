@@ -1,0 +1,90 @@
+#pragma once
+// The in-game status screen (inventory, files, item inspection).
+//
+// Stand-in: the least form the host and its menu router need. It opens and
+// closes on the inventory key, shows an item or a file the world asks for as
+// far as the flags go, records message numbers, and keeps the fields the
+// router reads and writes. The grid, menus, examine view, files, layout
+// animation and drawing come with the menus subsystem, which replaces this
+// record and its operations in place; every operation that would need them
+// records "<operation>: not built yet" for the report at exit.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "menus/game_message.h"
+#include "menus/item_work.h"
+#include "menus/menu_input.h"
+#include "menus/message_window.h"
+
+namespace orvek {
+
+// The item inspection of the examine view.
+struct ItemInspection {
+  std::int32_t mode = 0;
+  // Modes 1, 4 and 5 are an inspection under way.
+  bool active() const { return mode == 1 || mode == 4 || mode == 5; }
+};
+
+struct StatusScreen {
+  std::uint8_t open = 0;
+  std::uint8_t examining = 0;       // the item view is shown
+  std::uint8_t examine_locked = 0;  // the item view does not turn with the direction keys
+  std::int32_t cursor = 1;          // the selected bag cell, 1..11
+  std::int32_t use_item = 0;        // item chosen for use in the world, 0 none; the router clears it
+  std::int32_t shown_item = 0;      // item shown because the world asked for it, 0 none
+  std::array<std::int32_t, 3> angles{};  // view angles of the shown item, 65536 a turn
+  std::uint8_t confirm_held = 0;         // written by the router every frame
+  std::int32_t cue = -1;                 // the screen's sound of the last key, -1 none
+  std::array<std::int32_t, 2> queued_sounds{-1, -1};  // played and reset by the router
+  std::uint8_t animated = 0;         // the opening runs the layout animation
+  std::uint8_t animation_state = 2;  // 2: the layout has settled
+  std::uint8_t flags = 0;            // 0x40: menu input is blocked
+  ItemInspection inspection;
+  std::uint8_t map_requested = 0;
+  std::int32_t stage = 0;
+  std::int32_t room = 0;
+  std::int32_t file = -1;  // the file shown, -1 none
+  MessageWindow window;    // the screen's own message window
+  std::function<GameMessage(std::uint32_t)> message_source;
+
+  // The per-tick update of the open screen.
+  void update_input(ItemWork& items);
+  // One menu key: a closed screen opens on Inventory; an open one closes on
+  // Inventory. Sets `cue` (3 opening, 0 closing, -1 nothing).
+  void open_or_close(MenuInput input, ItemWork& items);
+  // Back to the freshly constructed state, keeping the hooks, `animated`,
+  // `stage`, `room` and the report of what was not built.
+  void tick(ItemWork& items);
+  // Restores the default panel layout.
+  void reset_layout();
+  // Starts message n in the screen's window; "inventory message source is not
+  // bound" without a message source.
+  void show_message(std::uint32_t n);
+  // Opens the screen on file n for the world and marks the file obtained.
+  void open_file(ItemWork& items, std::int32_t n);
+  // Closes the screen (there is no close animation).
+  void request_close();
+
+  // "<operation>: not built yet", one line each, in name order.
+  void report_not_built(std::ostream& out) const;
+  const std::set<std::string, std::less<>>& not_built() const { return not_built_; }
+
+ private:
+  void missing(std::string_view operation) {
+    if (not_built_.find(operation) == not_built_.end()) not_built_.emplace(operation);
+  }
+  std::set<std::string, std::less<>> not_built_;
+};
+
+// The three display angles of item 0..155 for the item view; another item
+// throws "invalid display item". Stand-in: the angle table comes with the
+// menus subsystem (and so does the view that uses it); until then every item
+// shows at angles 0.
+std::array<std::int32_t, 3> item_display_orientation(std::int32_t item);
+
+}  // namespace orvek

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "world/floor_levels.h"
+
 namespace orvek {
 namespace {
 
@@ -13,16 +15,6 @@ constexpr int kMaxPasses = 8;
 constexpr float kClearance = 0.001f;
 
 bool finite(float v) { return std::isfinite(v); }
-
-// The floor level of a height: the last considered entry at or below it.
-std::int32_t floor_level_of(std::span<const float, 32> table, float y) {
-  std::int32_t level = 0;
-  for (std::int32_t j = 0; j <= 30; ++j) {
-    const float h = table[static_cast<std::size_t>(j)];
-    if ((j == 2 || h != 0.0f) && h <= y) level = j - 2;
-  }
-  return level;
-}
 
 bool takes_part(const CollisionWall& wall, float default_height, const NJS_VECTOR& p, float step,
                 std::int32_t level, std::uint32_t flags, std::uint32_t flags2) {

@@ -1,0 +1,99 @@
+#include "world/wall_capsule_query.h"
+
+#include "world/box_capsule_tests.h"
+#include "world/segment_tests.h"
+
+namespace orvek {
+namespace {
+
+constexpr float kProbeRadius = 0.1f;
+constexpr int kProbeHit = -28;
+// A triangle's top and a hanging box's top are lowered by this much.
+constexpr float kTopInset = 0.1f;
+
+NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+bool skipped(const CollisionWall& wall, CapsuleTestMode mode, std::uint32_t flags) {
+  if (!wall.active() || wall.shape > kWallSlab) return true;
+  const bool pure_wall = wall.shape == kWallBoxWall || wall.shape == kWallCylinderWall ||
+                         wall.shape == kWallTriangleWall;
+  if (mode == CapsuleTestMode::probe) return (wall.attribute & kWallProbeInvisible) || pure_wall;
+  if ((wall.attribute & kWallCameraTransparent) && (flags & kQuerySkipTransparent)) return true;
+  return pure_wall && (flags & kQueryNoPureWalls);
+}
+
+// The segment from a to b meets one of the prism's four planes inside the
+// prism, ahead of a and short of b.
+bool segment_meets_triangle(const CollisionWall& wall, float default_height, const NJS_VECTOR& a,
+                            const NJS_VECTOR& b) {
+  const float h = wall.height_or(default_height);
+  const float w = wall.width, d = wall.depth;
+  const NJS_VECTOR direction = minus(b, a);
+  const float length = vector_length(direction);
+  const NJS_VECTOR planes[4][2] = {
+      {{wall.x, wall.y + h - kTopInset, wall.z}, {0, 1, 0}},
+      {{wall.x, wall.y, wall.z}, {0, -1, 0}},
+      // Through the footprint's diagonal from (x, z) to (x + w, z + d).
+      {{wall.x + w / 2, wall.y + h / 2, wall.z + d / 2}, {-h * d, 0, h * w}},
+      // Parallel to the hypotenuse, just inside it.
+      {{wall.x + 0.49f * w, wall.y + h / 2, wall.z + 0.49f * d}, {-h * d, 0, -h * w}},
+  };
+  for (const auto& plane : planes) {
+    NJS_VECTOR x;
+    if (line_plane_intersect(a, direction, plane[0], plane[1], x) != 0) continue;
+    const NJS_VECTOR along = minus(x, a);
+    if (vector_dot(along, direction) > 0 && triangle_prism_contains(wall, default_height, x) &&
+        vector_length(along) < length)
+      return true;
+  }
+  return false;
+}
+
+bool touches(const CollisionWall& wall, float default_height, const Capsule& query) {
+  const float h = wall.height_or(default_height);
+  switch (wall.shape) {
+    case kWallCylinder:
+    case kWallCylinderWall:
+      return capsules_overlap(Capsule{{wall.x, wall.y, wall.z}, {wall.x, wall.y + h, wall.z}, wall.width}, query);
+    case kWallTriangle:
+    case kWallTriangleWall:
+      return segment_meets_triangle(wall, default_height, query.p0, query.p1);
+    case kWallBox:
+    case kWallBoxWall:
+      return box_touches_capsule(
+          box_corners(wall.x, wall.x + wall.width, wall.y, wall.y + h, wall.z, wall.z + wall.depth), query);
+    case kWallSlab:
+      return box_touches_capsule(
+          box_corners(wall.x, wall.x + wall.width, wall.y + h, wall.y - kTopInset, wall.z, wall.z + wall.depth),
+          query);
+    default:
+      return false;  // ramps
+  }
+}
+
+}  // namespace
+
+bool walls_capsule_test(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& a,
+                        const NJS_VECTOR& b, float r, CapsuleTestMode mode, std::uint32_t flags) {
+  const Capsule query{a, b, r};
+  for (const CollisionWall& wall : walls) {
+    if (skipped(wall, mode, flags)) continue;
+    if (touches(wall, default_height, query)) return true;
+  }
+  return false;
+}
+
+bool walls_hit_sphere(std::span<const CollisionWall> walls, float default_height, const Capsule& capsule,
+                      std::uint32_t flags) {
+  return walls_capsule_test(walls, default_height, capsule.p0, capsule.p1, capsule.radius, CapsuleTestMode::capsule,
+                            flags);
+}
+
+int collision_probe_point(std::span<const CollisionWall> walls, float default_height, std::uint32_t flags,
+                          const NJS_VECTOR& a, const NJS_VECTOR& b) {
+  if (!(flags & kProbeEnabled)) return 0;
+  return walls_capsule_test(walls, default_height, a, b, kProbeRadius, CapsuleTestMode::probe, flags) ? kProbeHit
+                                                                                                       : 0;
+}
+
+}  // namespace orvek

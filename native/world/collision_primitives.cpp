@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kParallelCosine = 0.975f;
 constexpr float kTouchingLines = 0.158f;
+constexpr float kFlatSegment = 0.025f;
 
 NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 NJS_VECTOR plus_scaled(const NJS_VECTOR& a, const NJS_VECTOR& d, float s) {
@@ -134,6 +135,26 @@ int compact_box_push_out(const CompactWall& wall, float default_height, float& p
   if (std::fabs(px - cx) <= std::fabs(pz - cz)) px = cx;
   else pz = cz;
   return 1;
+}
+
+bool box_top_crossing(const NJS_VECTOR& p, const NJS_VECTOR& d, const NJS_VECTOR& c, const NJS_VECTOR& e,
+                      NJS_VECTOR& crossing) {
+  const float length = vector_length(d);
+  const NJS_VECTOR u = unit_vector(d);
+  const float top = c.y + e.y;
+  NJS_VECTOR x;
+  if (std::fabs(u.y) > kFlatSegment) {
+    x = plus_scaled(p, u, (top - p.y) / u.y);
+  } else if (p.y == top) {
+    x = p;
+  } else {
+    return false;
+  }
+  if (!(vector_dot(minus(x, p), d) > 0)) return false;
+  if (!(c.x <= x.x && x.x <= c.x + e.x && c.z <= x.z && x.z <= c.z + e.z)) return false;
+  if (!(vector_length(minus(p, x)) <= length)) return false;
+  crossing = x;
+  return true;
 }
 
 bool point_in_quad_scan(float a, float b, const ScanQuad& q) {

@@ -82,6 +82,14 @@ float point_line_distance(const NJS_VECTOR& p, const Line& line, NJS_VECTOR* clo
 int compact_box_push_out(const CompactWall& wall, float default_height, float& px, float py, float& pz, float a,
                          float b, float c);
 
+// Whether the segment from p along d crosses the top face of the box with
+// corner c and extent e (the plane y = c.y + e.y): the crossing must lie in
+// the face (bounds included), strictly ahead of p and within |d| of it; it is
+// written to crossing. A segment within 0.025 of horizontal counts only when
+// p lies exactly in the plane, which is then not ahead of p: it never crosses.
+bool box_top_crossing(const NJS_VECTOR& p, const NJS_VECTOR& d, const NJS_VECTOR& c, const NJS_VECTOR& e,
+                      NJS_VECTOR& crossing);
+
 // Whether (a, b) lies in the quadrilateral: y0 <= b < y3 and between the x
 // of the two side chains at height b (the smaller inclusive, the larger not).
 bool point_in_quad_scan(float a, float b, const ScanQuad& quad);

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/console_rand.h"
 #include "assets/facial_keys.h"
 #include "assets/motion_clip.h"
 #include "assets/pose.h"
@@ -41,6 +42,7 @@
 #include "world/event_camera.h"
 #include "world/event_camera_playback.h"
 #include "world/eye_camera.h"
+#include "world/follower_transitions.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
 #include "world/room_light.h"
@@ -231,6 +233,23 @@ class World {
   // Keeps a diagnostic text once.
   void report(const std::string& text);
 
+  // The room's current wall list, a fresh copy: room_walls, wall_list, the
+  // push blocks' walls (when the module exists) and moving_walls. Indices into
+  // it are the wall numbers carried-over routines receive.
+  std::vector<CollisionWall> collision_walls() const;
+  // The segment cast from origin to origin + displacement over
+  // collision_walls with the room height: the distance to the hit (or
+  // |displacement|), the hit point (or the segment's end), a copy of the hit
+  // wall (written only on a hit) and its index (-1 without a hit). Every
+  // output is optional; true on a hit.
+  bool sweep_walls(const NJS_VECTOR& origin, const NJS_VECTOR& displacement, std::uint32_t flags,
+                   float* distance = nullptr, NJS_VECTOR* point = nullptr, CollisionWall* wall = nullptr,
+                   std::int32_t* index = nullptr) const;
+  // Whether the segment from origin to origin + vector crosses the top face
+  // of an active round (shape 3) floor record of kind 1, or then of such a
+  // push area; the first one crossed answers, with its crossing in point.
+  bool line_hits_round_walls(const NJS_VECTOR& origin, const NJS_VECTOR& vector, NJS_VECTOR* point = nullptr) const;
+
   // Clip `clip` of the enemy motion library of `identity`, decoded on first
   // use. Throws "enemy library motion unavailable: identity I, clip C,
   // library N|absent" when the library or a non-empty clip is missing.
@@ -372,6 +391,8 @@ class World {
   FloorWords floor_words;
   float room_height = 0;                    // h, the default wall height
   std::array<float, 32> floor_heights{};    // grand: level L at index L + 2
+  // Shared by the room's following enemies; draws from the game's generator.
+  TransitionState follower_transitions{0, 0, 0, &console_rand};
   std::vector<EventCamera> event_cameras;
   EventCameraPlayback cut_state;
   SceneCamera active_camera;                // written by the first frame's camera pass

@@ -1,0 +1,57 @@
+// The World's forms of the wall module's queries over the room's current
+// wall list.
+
+#include "player/player_push.h"
+#include "world/collision_primitives.h"
+#include "world/wall_segment_cast.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+constexpr std::uint32_t kRoundShape = kWallCylinderWall;
+constexpr std::uint32_t kRoundWallKind = 1;
+
+bool round_top_crossed(const CollisionWall& w, const NJS_VECTOR& origin, const NJS_VECTOR& vector, NJS_VECTOR* point) {
+  if (!w.active() || w.shape != kRoundShape || w.tags[0] != kRoundWallKind) return false;
+  NJS_VECTOR crossing;
+  if (!box_top_crossing(origin, vector, {w.x, w.y, w.z}, {w.width, w.height, w.depth}, crossing)) return false;
+  if (point) *point = crossing;
+  return true;
+}
+
+}  // namespace
+
+std::vector<CollisionWall> World::collision_walls() const {
+  const std::vector<CollisionWall> block_walls = push_blocks ? push_blocks->block_walls() : std::vector<CollisionWall>{};
+  std::vector<CollisionWall> walls;
+  walls.reserve(room_walls.size() + wall_list.size() + block_walls.size() + moving_walls.size());
+  walls.insert(walls.end(), room_walls.begin(), room_walls.end());
+  walls.insert(walls.end(), wall_list.begin(), wall_list.end());
+  walls.insert(walls.end(), block_walls.begin(), block_walls.end());
+  walls.insert(walls.end(), moving_walls.begin(), moving_walls.end());
+  return walls;
+}
+
+bool World::sweep_walls(const NJS_VECTOR& origin, const NJS_VECTOR& displacement, std::uint32_t flags, float* distance,
+                        NJS_VECTOR* point, CollisionWall* wall, std::int32_t* index) const {
+  const std::vector<CollisionWall> walls = collision_walls();
+  std::int32_t hit_index = -1;
+  const bool hit = walls_sweep_sphere(walls, room_height, {origin, displacement}, flags, distance, point, &hit_index);
+  if (wall && hit_index >= 0) *wall = walls[static_cast<std::size_t>(hit_index)];
+  if (index) *index = hit_index;
+  return hit;
+}
+
+bool World::line_hits_round_walls(const NJS_VECTOR& origin, const NJS_VECTOR& vector, NJS_VECTOR* point) const {
+  for (const CollisionWall& w : sound_floors) {
+    if (round_top_crossed(w, origin, vector, point)) return true;
+  }
+  if (!push_blocks) return false;
+  for (const CompactWall& area : push_blocks->push_areas()) {
+    if (round_top_crossed(area.to_wall(), origin, vector, point)) return true;
+  }
+  return false;
+}
+
+}  // namespace orvek

@@ -1,0 +1,165 @@
+// The World's wall queries: the order of its complete wall list, the segment
+// cast with its optional outputs and the 60-byte hit wall, and the round
+// floor tops with the push areas of a fake push-block module.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "assets/console_rand.h"
+#include "player/player_push.h"
+#include "world/world.h"
+#include "world_test_support.h"
+
+namespace {
+
+using namespace orvek;
+using world_test::inactive;
+using world_test::wall;
+
+// A push-block module whose walls and areas the test chooses.
+class FakePush : public PlayerPush {
+ public:
+  std::vector<CollisionWall> walls;
+  std::vector<CompactWall> areas;
+  std::vector<CollisionWall> block_walls() const override { return walls; }
+  std::vector<CompactWall> push_areas() const override { return areas; }
+};
+
+struct Host {
+  SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+};
+
+std::unique_ptr<World> make_world(Host& host) {
+  return std::make_unique<World>(&host.pose, &host.motion, &host.clock, nullptr, "data", "mods", 3);
+}
+
+CollisionWall tagged(CollisionWall w, std::uint32_t tag) {
+  w.tags[0] = tag;
+  return w;
+}
+
+// A round floor record of kind 1 with its top at y 5 over x 0..10, z 0..10.
+CollisionWall round_floor(float x = 0, std::uint32_t kind = 1) {
+  return tagged(wall(kWallCylinderWall, x, 0, 0, 10, 5, 10), kind);
+}
+
+TEST(WorldCollisionWalls, RoomWallsNativeListsAndPushBlocksInOrder) {
+  Host host;
+  const auto world = make_world(host);
+  world->room_walls = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 1), tagged(wall(0, 0, 0, 0, 1, 1, 1), 2)};
+  world->wall_list = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 3)};
+  world->moving_walls = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 6)};
+  const auto tags = [&] {
+    std::vector<std::uint32_t> t;
+    for (const CollisionWall& w : world->collision_walls()) t.push_back(w.tags[0]);
+    return t;
+  };
+  EXPECT_EQ(tags(), (std::vector<std::uint32_t>{1, 2, 3, 6}));
+  auto push = std::make_unique<FakePush>();
+  push->walls = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 4), tagged(wall(0, 0, 0, 0, 1, 1, 1), 5)};
+  world->push_blocks = std::move(push);
+  EXPECT_EQ(tags(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+  // A module without blocks adds nothing.
+  world->push_blocks = std::make_unique<PlayerPush>();
+  EXPECT_EQ(tags(), (std::vector<std::uint32_t>{1, 2, 3, 6}));
+}
+
+TEST(WorldSweepWalls, OutputsAndTheHitWall) {
+  Host host;
+  const auto world = make_world(host);
+  world->room_height = 20;
+  world->room_walls = {wall(kWallBox, 100, 0, 0, 10, 5, 10)};
+  // A box of height 0 (the room height) in the native list: index 1.
+  CollisionWall target = wall(kWallBoxWall, 10, 0, 0, 10, 0, 10);
+  target.attribute = 0xABCD;
+  target.tags = {7, 8, 9, 10};
+  world->wall_list = {target};
+
+  float distance = 0;
+  NJS_VECTOR point{};
+  CollisionWall hit_wall;
+  std::int32_t index = 0;
+  EXPECT_TRUE(world->sweep_walls({0, 15, 5}, {50, 0, 0}, 0, &distance, &point, &hit_wall, &index));
+  EXPECT_NEAR(distance, 10.1f, 1e-4f);
+  EXPECT_NEAR(point.x, 10.1f, 1e-4f);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(std::memcmp(&hit_wall, &target, sizeof target), 0);
+
+  // Flags 0x400 skip the box wall: a miss leaves the wall output alone.
+  CollisionWall untouched = wall(9, 1, 2, 3, 4, 5, 6);
+  const CollisionWall before = untouched;
+  EXPECT_FALSE(world->sweep_walls({0, 15, 5}, {50, 0, 0}, 0x400, &distance, &point, &untouched, &index));
+  EXPECT_EQ(distance, 50);
+  EXPECT_EQ(point.x, 50);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(std::memcmp(&untouched, &before, sizeof before), 0);
+
+  // Every output is optional.
+  EXPECT_TRUE(world->sweep_walls({0, 15, 5}, {50, 0, 0}, 0));
+  EXPECT_TRUE(world->sweep_walls({0, 15, 5}, {50, 0, 0}, 0, nullptr, nullptr, &hit_wall));
+}
+
+TEST(WorldLineHitsRoundWalls, Cases) {
+  CompactWall area = CompactWall::from_wall(round_floor(50));
+  struct Case {
+    const char* name;
+    std::vector<CollisionWall> floors;
+    std::vector<CompactWall> areas;
+    NJS_VECTOR origin, vector;
+    bool hit;
+    NJS_VECTOR point;
+  } cases[] = {
+      {"down onto the top", {round_floor()}, {}, {5, 10, 5}, {0, -10, 0}, true, {5, 5, 5}},
+      {"up onto the top from below", {round_floor()}, {}, {5, 0, 5}, {0, 10, 0}, true, {5, 5, 5}},
+      {"stopping short", {round_floor()}, {}, {5, 10, 5}, {0, -4.9f, 0}, false, {}},
+      {"reaching it exactly", {round_floor()}, {}, {5, 10, 5}, {0, -5, 0}, true, {5, 5, 5}},
+      {"moving away", {round_floor()}, {}, {5, 10, 5}, {0, 10, 0}, false, {}},
+      {"the far edge is on the top", {round_floor()}, {}, {10, 10, 10}, {0, -10, 0}, true, {10, 5, 10}},
+      {"beside the top", {round_floor()}, {}, {10.1f, 10, 5}, {0, -10, 0}, false, {}},
+      {"a slanted segment", {round_floor()}, {}, {-5, 10, 5}, {20, -10, 0}, true, {5, 5, 5}},
+      {"a horizontal segment in the plane never counts", {round_floor()}, {}, {-5, 5, 5}, {20, 0, 0}, false, {}},
+      {"kind 2", {round_floor(0, 2)}, {}, {5, 10, 5}, {0, -10, 0}, false, {}},
+      {"shape 0", {tagged(wall(kWallBox, 0, 0, 0, 10, 5, 10), 1)}, {}, {5, 10, 5}, {0, -10, 0}, false, {}},
+      {"inactive", {inactive(round_floor())}, {}, {5, 10, 5}, {0, -10, 0}, false, {}},
+      {"a push area", {}, {area}, {55, 10, 5}, {0, -10, 0}, true, {55, 5, 5}},
+      {"the first candidate crossed answers", {round_floor(), tagged(wall(kWallCylinderWall, 0, 2, 0, 10, 5, 10), 1)},
+       {}, {5, 10, 5}, {0, -10, 0}, true, {5, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    const auto world = make_world(host);
+    world->sound_floors = c.floors;
+    if (!c.areas.empty()) {
+      auto push = std::make_unique<FakePush>();
+      push->areas = c.areas;
+      world->push_blocks = std::move(push);
+    }
+    NJS_VECTOR point{-99, -99, -99};
+    EXPECT_EQ(world->line_hits_round_walls(c.origin, c.vector, &point), c.hit);
+    if (c.hit) {
+      EXPECT_NEAR(point.x, c.point.x, 1e-4f);
+      EXPECT_NEAR(point.y, c.point.y, 1e-4f);
+      EXPECT_NEAR(point.z, c.point.z, 1e-4f);
+    } else {
+      EXPECT_EQ(point.x, -99);
+    }
+    EXPECT_EQ(world->line_hits_round_walls(c.origin, c.vector), c.hit);
+  }
+}
+
+TEST(WorldFollowerTransitions, DrawFromTheGamesGenerator) {
+  Host host;
+  const auto world = make_world(host);
+  ASSERT_TRUE(world->follower_transitions.random);
+  console_srand(77);
+  const std::int32_t first = world->follower_transitions.random();
+  console_srand(77);
+  EXPECT_EQ(first, console_rand());
+}
+
+}  // namespace

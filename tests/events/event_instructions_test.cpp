@@ -522,3 +522,20 @@ TEST(EventRunner, InstructionsRunningOffTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventRunner, TickOnlyWhileADoorIsPending) {
+  Room room(program(EventScript().op(0x16, {0}).yield()));
+  Commands commands;
+  commands.bind(*room);
+  room->tick_if_pending();
+  EXPECT_EQ(room->tick_count, 0u);
+  room->door_pending = 1;
+  room->tick_if_pending();
+  EXPECT_EQ(room->tick_count, 1u);
+  EXPECT_EQ(room->door_pending, 0);  // the tick clears it
+  EXPECT_EQ(commands.seen.size(), 1u);
+}
+
+}  // namespace

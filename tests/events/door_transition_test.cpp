@@ -15,6 +15,7 @@
 #include "bridge/back_color.h"
 #include "events/door_procedures.h"
 #include "events/door_transition.h"
+#include "events/event_vm.h"
 #include "fixtures/door_packet.h"
 #include "fixtures/expect.h"
 #include "fixtures/export_sample.h"
@@ -408,6 +409,42 @@ TEST(DoorTransition, TheSampleDiscHoldsItsDoorsFromMember71) {
       EXPECT_EQ(t.sound_pack, mods && door == 0 ? 4u : std::uint32_t(door == 3 ? 0 : door + 1)) << door;
     }
   }
+}
+
+TEST(DoorTransition, RM0010LeavesThroughDoorOneToRM0040) {
+  // The room's event program asks for the door; the transition plays it from
+  // the sample disc's door archive as the host's door steps would.
+  DoorFiles files;
+  const fixtures::Disc disc = fixtures::sample_disc();
+  const auto mry = std::find_if(disc.files.begin(), disc.files.end(),
+                                [](const fixtures::DiscFile& f) { return f.path == "DATA/MRY.AFS"; });
+  ASSERT_NE(mry, disc.files.end());
+  fixtures::write_file(files.dir / "MRY.AFS", mry->bytes);
+  const AfsArchive archive = open_afs(files.dir / "MRY.AFS");
+  files.archive(1, read_afs_member(archive, 72, kMaxDoorPacketBytes));
+
+  ItemWork game;
+  MessageWindow window;
+  EventVm vm(disc.rooms[1], &game, &window);
+  DoorTransition door;
+  vm.on_door_request = [&](const DoorRequest& request) {
+    door.begin(files.data(), "", request, false);
+    return true;
+  };
+  vm.run_room_start();
+  int ticks = 0;
+  while (!door.active && ticks < 100) {
+    vm.tick();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 30);
+  ASSERT_TRUE(door.active);
+  while (door.active) door.step();
+  EXPECT_TRUE(door.finished);
+  EXPECT_LT(door.door_ticks, 200u);
+  EXPECT_TRUE(door.clip_case);  // door 1 opens on a held camera: the near clip pair
+  EXPECT_EQ(door.request.room_file_name(), "RM_0040.RDX");
+  EXPECT_EQ(door.request.spawn, 0);
 }
 
 // --- The door scene ---------------------------------------------------------

@@ -1,6 +1,7 @@
 // The event programs of the sample disc's 205 rooms run 300 ticks each with the
-// player standing at the first spawn and without hooks: no task is blocked, the
-// heartbeat beats, and the floor trigger starts the message event once.
+// player standing at the first spawn and only a door hook that accepts: no task
+// is blocked, the heartbeat beats, the floor trigger starts the message event
+// once, and RM_0010 alone asks for a door (door 1 to RM_0040).
 #include <gtest/gtest.h>
 
 #include "assets/console_rand.h"
@@ -19,6 +20,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     orvek::NeutralItemOperations items;
     orvek::EventVm vm(disc.rooms[index], &game, &window);
     vm.item_operations = &items;
+    std::vector<std::pair<int, orvek::DoorRequest>> doors;
+    int tick = 0;
+    vm.on_door_request = [&](const orvek::DoorRequest& request) {
+      doors.emplace_back(tick, request);
+      return true;
+    };
     ASSERT_FALSE(vm.positions.empty());
     const orvek::NJS_VECTOR spawn = vm.positions[0];
     vm.run_room_start();
@@ -26,7 +33,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     EXPECT_EQ(vm.values[3], index & 0xFF) << index;
     std::uint32_t beats = 0;
     bool heart = false;
-    for (int tick = 0; tick < 300; ++tick) {
+    for (tick = 0; tick < 300; ++tick) {
       vm.tick_clocks(2);
       vm.check_floor_triggers(spawn, 0, 0);
       vm.latch_frame_flags();
@@ -38,7 +45,18 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     }
     EXPECT_TRUE(vm.blocked_commands.empty()) << index << ": " << vm.blocked_commands.front();
     EXPECT_EQ(beats, 10u) << index;  // every 30 ticks
-    EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1})) << index;
+    if (index == 1) {
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
+      ASSERT_EQ(doors.size(), 1u);
+      EXPECT_EQ(doors[0].first, 29);  // in the 30th tick, after sleeping 30 ticks
+      EXPECT_EQ(doors[0].second.door, 1);
+      EXPECT_EQ(doors[0].second.flags, 0u);
+      EXPECT_EQ(doors[0].second.spawn, 0);
+      EXPECT_EQ(doors[0].second.room_file_name(), "RM_0040.RDX");
+    } else {
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1})) << index;
+      EXPECT_TRUE(doors.empty()) << index;
+    }
     EXPECT_EQ(window.message_no, 0) << index;
     EXPECT_EQ(window.open, 1) << index;
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;

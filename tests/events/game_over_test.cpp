@@ -301,6 +301,19 @@ TEST_F(GameOverHost, TheMeshIsTexturedOnlyWithAFifthPicture) {
   EXPECT_TRUE(screen.state().death_textures_loaded);
 }
 
+TEST_F(GameOverHost, TheSampleDiscsSystemFileHoldsTheDeathPicture) {
+  const fixtures::ExportSample sample = fixtures::export_sample();
+  fixtures::write_file(dir / "data/archives/SYSTEM/0001.bin", sample.system_members.at(1));
+  screen.start(0, 0, 0, 0, nullptr);
+  run(1 + 72);
+  const Scene& scene = screen.death_scene();
+  ASSERT_EQ(scene.textures.size(), 1u);
+  EXPECT_EQ(screen.state().death_textures.size(), sample.fonts.size());
+  EXPECT_EQ(scene.textures[0].width, 32u);
+  EXPECT_EQ(texture_pixels(scene.textures[0]), fixtures::death_picture().argb);
+  EXPECT_EQ(scene.triangles[0].textured, 1);
+}
+
 TEST_F(GameOverHost, TheStripsCoverTheMesh) {
   screen.start(0, 0, 0, 0, nullptr);
   run(1 + 72);

@@ -144,7 +144,7 @@ struct WorldEntityFields {
   std::int32_t part_override = 0;
   std::map<std::uint32_t, std::optional<DecodedMotion>> motion_cache;
   std::uint8_t no_model = 0;          // no model was found in the room
-  WorldEntity* model_owner = nullptr;     // shows this entity's model; null: itself
+  WorldEntity* model_owner = nullptr; // whose model and pose this one shows; null: itself
   std::int32_t node_base = 0;         // first node of this entity in its model owner's nodes
   std::int32_t library_identity = -1;  // enemy motion library; negative: identity
   std::uint8_t library_flag = 0;

@@ -77,6 +77,9 @@ void DoorTransition::begin_packet(Bytes bytes, const DoorRequest& door_request, 
                                   const fs::path& data_root, const fs::path& mods_root) {
   if (active) throw std::runtime_error("door transition already active");
   no_door = false;
+  // The old work points into the storage replaced below; a begin that throws
+  // must not leave it pointing there.
+  work = DoorWork{};
   packet = std::move(bytes);
   const AssetView view(packet);
 

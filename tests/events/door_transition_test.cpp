@@ -256,6 +256,24 @@ TEST_F(DoorStart, SetsTheWorkUpFromThePacket) {
   EXPECT_EQ(other.clip[1], 20000.0f);
 }
 
+TEST(DoorTransition, AFailedBeginLeavesNothingOfTheLastDoorBehind) {
+  DoorTransition t;
+  t.begin_packet(packet_of(plain_packet()), door_request(0), false, "", "");
+  for (int k = 0; k < 5; ++k) t.step();
+  t.skip();
+  DoorPacket broken = fixtures::door_packet_for({{{1}, 1, 0, 0}}, 9);
+  broken.model[6] = 0;  // no nodes: refused after the old storage was replaced
+  EXPECT_EQ(fixtures::error_of([&] { t.begin_packet(packet_of(broken), door_request(0), false, "", ""); }),
+            "invalid door node count");
+  EXPECT_FALSE(t.active);
+  EXPECT_EQ(t.work.status, 0u);
+  EXPECT_EQ(t.work.camera_params, nullptr);
+  t.step();
+  SceneRaster raster(4, 4);
+  t.draw(raster);  // only the clear colour
+  EXPECT_EQ(raster.frames, 1);
+}
+
 TEST(DoorTransition, StatusFromTheRequestFlags) {
   struct Case {
     std::uint32_t flags;

@@ -1,6 +1,7 @@
 // Writes seed inputs for the data fuzzers, built by the fixture writers, one
-// directory per target: afs/, expand/, tga/, bundle/, weapon/, facial/ and
-// face/ (each input in the form its target reads, selector bytes first).
+// directory per target: afs/, expand/, tga/, bundle/, weapon/, facial/,
+// face/, player/ and motion/ (each input in the form its target reads,
+// selector bytes first).
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     seed("facial", "sample_keys", {0, static_cast<std::uint8_t>(mask.keys.size()), 0}, facial_keys(mask.keys));
     seed("facial", "units", {8, static_cast<std::uint8_t>(mask.keys.size()), 0}, facial_keys(mask.keys));
     seed("face", "sample", {}, mask_block(mask));
+
+    seed("player", "sample", {0}, sample_player_record(0));
+    seed("player", "omitted_face_slots", {1}, sample_player_record(3));
+    const std::vector<Bytes> clips = sample_player_motions(0);
+    for (std::size_t i = 0; i < clips.size(); ++i) seed("motion", "sample" + std::to_string(i), {}, clips[i]);
   } catch (const std::exception& e) {
     std::cerr << "data-fuzz-seeds: " << e.what() << '\n';
     return 1;

@@ -50,16 +50,12 @@ SceneVertex basic_vertex(const AssetView& view, std::uint64_t points, std::optio
 
 std::uint32_t reserve_strip_ids(std::uint32_t count) { return strip_id_counter.fetch_add(count); }
 
-void check_triangle_room(const AssetReader& reader) {
-  const std::uint64_t triangles = reader.scene.triangles.size();
-  if (triangles >= kMaxSceneTriangles) throw std::runtime_error("room triangle limit exceeded");
-  if (triangles >= reader.triangle_end) throw std::runtime_error("model triangle count exceeds limit for model size");
+void throw_triangle_limit(const AssetReader& reader) {
+  if (reader.scene.triangles.size() >= kMaxSceneTriangles) throw std::runtime_error("room triangle limit exceeded");
+  throw std::runtime_error("model triangle count exceeds limit for model size");
 }
 
-void charge_model_walk(AssetReader& reader, std::uint64_t bytes) {
-  if (bytes > reader.walk_left) throw std::runtime_error("model chunk data exceeds limit for model size");
-  reader.walk_left -= bytes;
-}
+void throw_walk_limit() { throw std::runtime_error("model chunk data exceeds limit for model size"); }
 
 void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* matrix) {
   const AssetView& view = reader.view;

@@ -25,15 +25,26 @@ inline constexpr std::uint64_t kMaxModelTrianglesPerByte = 1;
 // vertex work. A model whose objects each own their lists walks each byte once.
 inline constexpr std::uint64_t kMaxModelWalksPerByte = 16;
 
+[[noreturn]] void throw_triangle_limit(const AssetReader& reader);
+[[noreturn]] void throw_walk_limit();
+
 // Throws "room triangle limit exceeded" when the scene is full, and "model
 // triangle count exceeds limit for model size" when the model decode has
-// reached reader.triangle_end.
-void check_triangle_room(const AssetReader& reader);
+// reached reader.triangle_end. Called for every triangle, so the common case
+// is one inline test.
+inline void check_triangle_room(const AssetReader& reader) {
+  const std::uint64_t triangles = reader.scene.triangles.size();
+  if (triangles >= kMaxSceneTriangles || triangles >= reader.triangle_end) [[unlikely]]
+    throw_triangle_limit(reader);
+}
 
 // Counts `bytes` of chunk list or mesh set about to be walked against
 // reader.walk_left; throws "model chunk data exceeds limit for model size"
 // when they are not left.
-void charge_model_walk(AssetReader& reader, std::uint64_t bytes);
+inline void charge_model_walk(AssetReader& reader, std::uint64_t bytes) {
+  if (bytes > reader.walk_left) [[unlikely]] throw_walk_limit();
+  reader.walk_left -= bytes;
+}
 
 // Appends the triangles of the Basic model at file offset `model` (its 24-byte
 // record), transformed by `matrix` (16 floats, row vectors).

@@ -20,21 +20,27 @@ ffmpeg -nostdin -loglevel error -y -filter_complex \
   "sine=f=440:r=48000:d=300,volume=4[s];anoisesrc=c=pink:a=0.2:r=48000:d=300:seed=3[n];[s][n]amix=inputs=2" \
   -ac 2 -c:a adpcm_adx -f adx "$in"
 
-# One timed run: prints "<seconds> <peak KiB>".
+# One timed run: prints "<seconds> <peak KiB> <CPU seconds>".
 measure() {
   local out="$1"; shift
   rm -f "$out"
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
     cat "$work/stderr.txt" >&2
     exit 1
   }
-  cat "$work/time.txt"
+  awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time.txt"
 }
 
-# Median of the first column, largest of the second.
+# Medians of the elapsed and CPU times (the CPU time is steadier on a busy
+# machine), and the largest peak.
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 summarise() {
-  sort -n | awk '{ t[NR] = $1; if ($2 > m) m = $2 } END {
-    printf "%.3f s median of %d runs, peak %.1f MiB\n", (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2), NR, m / 1024 }'
+  local runs; runs=$(cat)
+  local wall cpu peak
+  wall=$(awk '{ print $1 }' <<<"$runs" | median)
+  cpu=$(awk '{ print $3 }' <<<"$runs" | median)
+  peak=$(awk '$2 > m { m = $2 } END { printf "%.1f", m / 1024 }' <<<"$runs")
+  echo "$wall s elapsed, $cpu s CPU (medians of $(wc -l <<<"$runs") runs), peak $peak MiB"
 }
 
 for _ in $(seq "$runs"); do

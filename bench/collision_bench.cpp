@@ -1,7 +1,10 @@
 // Collision queries over a synthetic room of 4096 room walls and 512 other
 // walls of every shape: the ground under a point, the first wall touched, a
 // 200-unit segment, the camera ray, the wall set's rebuild, and a swept move of
-// ten radii (40 sub-steps) through a room of 512 walls. Allocations are counted
+// ten radii (40 sub-steps) through a room of 512 walls; the wall module's
+// segment cast and capsule test and the moving-body wall pass over 100, 1000
+// and 4096 mixed walls, and a segment against a model collision mesh.
+// Allocations are counted
 // with a replaced global operator new; queries and rebuilds after the first
 // must make none.
 #include <benchmark/benchmark.h>
@@ -13,10 +16,14 @@
 #include <new>
 #include <vector>
 
+#include "world/body_wall_pass.h"
+#include "world/model_collision_mesh.h"
 #include "world/ray_distance.h"
 #include "world/segment_tests.h"
 #include "world/sweep_move.h"
 #include "world/wall_queries.h"
+#include "world/wall_capsule_query.h"
+#include "world/wall_segment_cast.h"
 #include "world/wall_set.h"
 
 namespace {
@@ -178,6 +185,81 @@ void BM_SweepTenRadii(benchmark::State& state) {
   state.counters["held_back"] = std::hypot(end.x - target.x, end.z - target.z);
 }
 BENCHMARK(BM_SweepTenRadii)->Unit(benchmark::kMicrosecond);
+
+// A square grid of n mixed walls on a 50-unit pitch.
+std::vector<CollisionWall> mixed_walls(std::int64_t n) {
+  const auto side = static_cast<std::uint32_t>(std::ceil(std::sqrt(double(n))));
+  return grid_walls(static_cast<std::uint32_t>(n), side, 50.0f, 30.0f);
+}
+
+void BM_WallsSweepSphere(benchmark::State& state) {
+  const std::vector<CollisionWall> walls = mixed_walls(state.range(0));
+  // 200 units through the grid's gaps and over some of its walls.
+  const SegmentCast query{{kGap.x, 30, kGap.z}, {160, -10, 120}};
+  run(state, [&] {
+    float distance;
+    NJS_VECTOR point;
+    std::int32_t index;
+    benchmark::DoNotOptimize(walls_sweep_sphere(walls, 120.0f, query, 0, &distance, &point, &index));
+    benchmark::DoNotOptimize(point);
+  });
+  std::int32_t index = -1;
+  walls_sweep_sphere(walls, 120.0f, query, 0, nullptr, nullptr, &index);
+  state.counters["hit_wall"] = index;
+}
+BENCHMARK(BM_WallsSweepSphere)->Arg(100)->Arg(1000)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+void BM_WallsHitSphere(benchmark::State& state) {
+  const std::vector<CollisionWall> walls = mixed_walls(state.range(0));
+  // A body's capsule in a gap: nothing is touched, every wall is visited.
+  const Capsule capsule{{kGap.x, 5, kGap.z}, {kGap.x + 3, 20, kGap.z + 2}, 3.5f};
+  run(state, [&] { benchmark::DoNotOptimize(walls_hit_sphere(walls, 120.0f, capsule, 0)); });
+  state.counters["touched"] = walls_hit_sphere(walls, 120.0f, capsule, 0);
+}
+BENCHMARK(BM_WallsHitSphere)->Arg(100)->Arg(1000)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+void BM_HitchkMoveWork(benchmark::State& state) {
+  std::vector<CollisionWall> walls = mixed_walls(state.range(0));
+  const std::array<float, 32> heights{};
+  const CollisionContext context{walls, {}, {}, heights, 120.0f};
+  BodyCells cells;
+  const WallCheckContext body = cells.bind();
+  // A step of one radius from a gap into the wall beside it.
+  const NJS_VECTOR start{kGap.x, 5, kGap.z}, step{kGap.x + 3.5f, 5, kGap.z};
+  run(state, [&] {
+    NJS_VECTOR target = step;
+    benchmark::DoNotOptimize(hitchk_move_work(context, body, target, start, 3.5f, 16.5f));
+    benchmark::DoNotOptimize(target);
+  });
+  NJS_VECTOR target = step;
+  state.counters["touched"] = hitchk_move_work(context, body, target, start, 3.5f, 16.5f);
+}
+BENCHMARK(BM_HitchkMoveWork)->Arg(100)->Arg(1000)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelSegment(benchmark::State& state) {
+  // A mesh of 200 triangles over a 10 x 10 grid of quads, a segment through it.
+  ModelCollisionMesh mesh;
+  mesh.present = 1;
+  mesh.centre = {5, 0, 5};
+  mesh.radius = 10;
+  for (int j = 0; j <= 10; ++j)
+    for (int i = 0; i <= 10; ++i) mesh.vertices.push_back({float(i), 0.0f, float(j)});
+  for (int j = 0; j < 10; ++j) {
+    for (int i = 0; i < 10; ++i) {
+      const auto v = static_cast<std::int16_t>(j * 11 + i);
+      for (std::int16_t k : {v, std::int16_t(v + 11), std::int16_t(v + 1), std::int16_t(v + 1), std::int16_t(v + 11),
+                             std::int16_t(v + 12)})
+        mesh.indices.push_back(k);
+    }
+  }
+  float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 3, 1};
+  run(state, [&] {
+    NJS_VECTOR end{7.3f, -5, 8.1f};
+    benchmark::DoNotOptimize(collision_check_model_segment({7.3f, 5, 8.1f}, end, mesh, matrix));
+    benchmark::DoNotOptimize(end);
+  });
+}
+BENCHMARK(BM_ModelSegment)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "world/body_wall_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "assets/angles.h"
 #include "assets/saturate.h"
+#include "world/collision_bounds.h"
 #include "world/collision_primitives.h"
 #include "world/floor_levels.h"
 
@@ -64,8 +66,21 @@ struct Pass {
   void hanging_box(const CollisionWall& w);
 };
 
+// Whether the body at p lies so far from the wall's footprint grown by the
+// radius that no shape's rule can touch it. A triangle of a bad direction is
+// never skipped: it throws wherever the body is.
+bool clearly_beside(const CollisionWall& w, const NJS_VECTOR& p, float r) {
+  if ((w.shape == kWallTriangle || w.shape == kWallTriangleWall) && w.direction > 3) return false;
+  const bool round = w.shape == kWallCylinder || w.shape == kWallCylinderWall;
+  const float grow = round ? std::fabs(w.width) + std::fabs(r) : std::fabs(r);
+  const float x0 = round ? w.x : std::min(w.x, w.x + w.width), x1 = round ? w.x : std::max(w.x, w.x + w.width);
+  const float z0 = round ? w.z : std::min(w.z, w.z + w.depth), z1 = round ? w.z : std::max(w.z, w.z + w.depth);
+  return intervals_apart(x0, x1, p.x, p.x, grow) || intervals_apart(z0, z1, p.z, p.z, grow);
+}
+
 void Pass::step(CollisionWall& listed, std::int32_t index) {
   if (!listed.active() || listed.shape > kWallSlab) return;
+  if (clearly_beside(listed, p, r)) return;
   if (listed.shape <= kWallTriangleWall && filtered_out(listed)) return;
   CollisionWall w = listed;
   if (check_mode) w.y = round_to_hundredths(w.y);

@@ -139,15 +139,20 @@ bool segment_segment_test(const Capsule& a, const Capsule& b) {
   return vector_length(minus(qa, qb)) < reach;
 }
 
-bool box_touches_capsule(const BoxCorners& box, const Capsule& capsule) {
-  const NJS_VECTOR lo{box[0].x, box[6].y, box[6].z}, hi{box[6].x, box[0].y, box[0].z};
+bool box_rejects_capsule(const NJS_VECTOR& lo, const NJS_VECTOR& hi, const Capsule& capsule) {
   const NJS_VECTOR& p0 = capsule.p0;
   const NJS_VECTOR& p1 = capsule.p1;
   const float r = capsule.radius;
-  if (lo.x >= std::max(p0.x, p1.x) + r || hi.x <= std::min(p0.x, p1.x) - r) return false;
-  if (lo.y >= std::max(p0.y, p1.y) + r || hi.y <= std::min(p0.y, p1.y) - r) return false;
-  if (lo.z >= std::max(p0.z, p1.z) + r || hi.z <= std::min(p0.z, p1.z) - r) return false;
-  if (end_in_grown_box(p0, lo, hi, r) || end_in_grown_box(p1, lo, hi, r)) return true;
+  return lo.x >= std::max(p0.x, p1.x) + r || hi.x <= std::min(p0.x, p1.x) - r ||
+         lo.y >= std::max(p0.y, p1.y) + r || hi.y <= std::min(p0.y, p1.y) - r ||
+         lo.z >= std::max(p0.z, p1.z) + r || hi.z <= std::min(p0.z, p1.z) - r;
+}
+
+bool box_touches_capsule(const BoxCorners& box, const Capsule& capsule) {
+  const NJS_VECTOR lo{box[0].x, box[6].y, box[6].z}, hi{box[6].x, box[0].y, box[0].z};
+  if (box_rejects_capsule(lo, hi, capsule)) return false;
+  const float r = capsule.radius;
+  if (end_in_grown_box(capsule.p0, lo, hi, r) || end_in_grown_box(capsule.p1, lo, hi, r)) return true;
   return any_edge_touches(box, capsule) || segment_crosses_any_face(box, capsule);
 }
 

@@ -44,6 +44,10 @@ bool segment_segment_test(const Capsule& a, const Capsule& b);
 // A capsule against a box: a bounding rejection, then the ends grown along one
 // axis at a time, the twelve edges and the six faces.
 bool box_touches_capsule(const BoxCorners& box, const Capsule& capsule);
+// The bounding rejection of box_touches_capsule on its own, for the box of
+// minimum corner lo and maximum corner hi (the box_corners extents): true
+// when the capsule cannot touch it. Callers run it before building corners.
+bool box_rejects_capsule(const NJS_VECTOR& lo, const NJS_VECTOR& hi, const Capsule& capsule);
 
 // The exact test of a box against a capsule: edges, then the ends within the
 // radius of a face, then the segment through a face.

@@ -1,6 +1,10 @@
 #include "world/wall_capsule_query.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "world/box_capsule_tests.h"
+#include "world/collision_bounds.h"
 #include "world/segment_tests.h"
 
 namespace orvek {
@@ -49,23 +53,37 @@ bool segment_meets_triangle(const CollisionWall& wall, float default_height, con
   return false;
 }
 
+// A box given by its extents, with the cheap rejection first.
+bool box_touches(float x0, float x1, float y0, float y1, float z0, float z1, const Capsule& query) {
+  if (box_rejects_capsule({x0, y0, z0}, {x1, y1, z1}, query)) return false;
+  return box_touches_capsule(box_corners(x0, x1, y0, y1, z0, z1), query);
+}
+
 bool touches(const CollisionWall& wall, float default_height, const Capsule& query) {
   const float h = wall.height_or(default_height);
   switch (wall.shape) {
     case kWallCylinder:
-    case kWallCylinderWall:
-      return capsules_overlap(Capsule{{wall.x, wall.y, wall.z}, {wall.x, wall.y + h, wall.z}, wall.width}, query);
+    case kWallCylinderWall: {
+      const Capsule round{{wall.x, wall.y, wall.z}, {wall.x, wall.y + h, wall.z}, wall.width};
+      if (segments_apart(round.p0, round.p1, query.p0, query.p1, std::fabs(round.radius + query.radius))) return false;
+      return capsules_overlap(round, query);
+    }
     case kWallTriangle:
-    case kWallTriangleWall:
+    case kWallTriangleWall: {
+      // A crossing counts only on the segment and inside the prism's box.
+      const NJS_VECTOR lo{std::min(wall.x, wall.x + wall.width), std::min(wall.y, wall.y + h),
+                          std::min(wall.z, wall.z + wall.depth)};
+      const NJS_VECTOR hi{std::max(wall.x, wall.x + wall.width), std::max(wall.y, wall.y + h),
+                          std::max(wall.z, wall.z + wall.depth)};
+      if (segments_apart(lo, hi, query.p0, query.p1, 0)) return false;
       return segment_meets_triangle(wall, default_height, query.p0, query.p1);
+    }
     case kWallBox:
     case kWallBoxWall:
-      return box_touches_capsule(
-          box_corners(wall.x, wall.x + wall.width, wall.y, wall.y + h, wall.z, wall.z + wall.depth), query);
+      return box_touches(wall.x, wall.x + wall.width, wall.y, wall.y + h, wall.z, wall.z + wall.depth, query);
     case kWallSlab:
-      return box_touches_capsule(
-          box_corners(wall.x, wall.x + wall.width, wall.y + h, wall.y - kTopInset, wall.z, wall.z + wall.depth),
-          query);
+      return box_touches(wall.x, wall.x + wall.width, wall.y + h, wall.y - kTopInset, wall.z, wall.z + wall.depth,
+                         query);
     default:
       return false;  // ramps
   }

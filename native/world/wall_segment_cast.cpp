@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "world/box_capsule_tests.h"
+#include "world/collision_bounds.h"
 #include "world/segment_tests.h"
 
 namespace orvek {
@@ -60,6 +61,12 @@ struct BoxRule {
   }
 };
 
+// The broad test of a box given by its extents, with the cheap rejection first.
+bool box_touches(const Cast& cast, float x0, float x1, float y0, float y1, float z0, float z1) {
+  if (box_rejects_capsule({x0, y0, z0}, {x1, y1, z1}, cast.work)) return false;
+  return box_touches_capsule(box_corners(x0, x1, y0, y1, z0, z1), cast.work);
+}
+
 void four_sides(Cast& cast, const CollisionWall& w, std::int32_t i, const BoxRule& rule) {
   cast.face({w.x + kInset, w.y, w.z}, {-1, 0, 0}, i, rule);
   cast.face({w.x + w.width - kInset, w.y, w.z}, {1, 0, 0}, i, rule);
@@ -68,7 +75,7 @@ void four_sides(Cast& cast, const CollisionWall& w, std::int32_t i, const BoxRul
 }
 
 void cast_box(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!box_touches_capsule(box_corners(w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth), cast.work)) return;
+  if (!box_touches(cast, w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth)) return;
   const BoxRule rule{w, 0, h};
   cast.face({w.x, w.y + h - kInset, w.z}, {0, 1, 0}, i, rule);
   cast.face({w.x, w.y + kInset, w.z}, {0, -1, 0}, i, rule);
@@ -76,8 +83,7 @@ void cast_box(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
 }
 
 void cast_hanging_box(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!box_touches_capsule(box_corners(w.x, w.x + w.width, w.y + h, w.y - kInset, w.z, w.z + w.depth), cast.work))
-    return;
+  if (!box_touches(cast, w.x, w.x + w.width, w.y + h, w.y - kInset, w.z, w.z + w.depth)) return;
   const BoxRule rule{w, h, 0};
   cast.face({w.x, w.y - kInset, w.z}, {0, 1, 0}, i, rule);
   cast.face({w.x, w.y + h + kInset, w.z}, {0, -1, 0}, i, rule);
@@ -85,7 +91,9 @@ void cast_hanging_box(Cast& cast, const CollisionWall& w, float h, std::int32_t 
 }
 
 void cast_cylinder(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!capsules_overlap(Capsule{{w.x, w.y, w.z}, {w.x, w.y + h, w.z}, w.width}, cast.work)) return;
+  const Capsule round{{w.x, w.y, w.z}, {w.x, w.y + h, w.z}, w.width};
+  if (segments_apart(round.p0, round.p1, cast.work.p0, cast.work.p1, std::fabs(round.radius + cast.work.radius))) return;
+  if (!capsules_overlap(round, cast.work)) return;
   const float radius = w.width;
   const auto cap_rule = [&](const NJS_VECTOR& p) {
     const float fy = p.y - w.y;
@@ -117,9 +125,7 @@ void cast_triangle(Cast& cast, const CollisionWall& w, float h, std::int32_t i) 
   // negative, bit 1: width negative).
   const float xa = w.x, xb = w.x + w.width, za = w.z, zb = w.z + w.depth;
   const bool minus_x = (w.direction & 2) != 0, minus_z = (w.direction & 1) != 0;
-  if (!box_touches_capsule(box_corners(minus_x ? xb : xa, minus_x ? xa : xb, w.y, w.y + h, minus_z ? zb : za,
-                                       minus_z ? za : zb),
-                           cast.work))
+  if (!box_touches(cast, minus_x ? xb : xa, minus_x ? xa : xb, w.y, w.y + h, minus_z ? zb : za, minus_z ? za : zb))
     return;
   const float default_height = h;  // h is already the defaulted height
   const auto rule = [&](const NJS_VECTOR& p) { return triangle_prism_contains(w, default_height, p); };
@@ -133,7 +139,7 @@ void cast_triangle(Cast& cast, const CollisionWall& w, float h, std::int32_t i) 
 }
 
 void cast_ramp(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!box_touches_capsule(box_corners(w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth), cast.work)) return;
+  if (!box_touches(cast, w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth)) return;
   const BoxRule rule{w, 0, h};
   switch (w.direction) {
     case 0: cast.face({w.x, w.y, w.z}, {-h, w.width, 0}, i, rule); break;

@@ -92,6 +92,7 @@ TEST(SampleRoomWalls, SpawnsStandOnTheFloorClearOfWallsAndSeeWallsBeyondTheRoom)
     // Floor areas: level 0, over the whole floor, first tag 1 or 2.
     float covered = 0;
     for (const CollisionWall& area : room.floor_areas) {
+      if (area.shape == 2) continue;  // transition triggers
       EXPECT_EQ(area.shape, 3u);
       EXPECT_EQ(area.floor, 0);
       EXPECT_TRUE(area.tags[0] == 1 || area.tags[0] == 2);

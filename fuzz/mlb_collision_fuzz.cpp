@@ -41,9 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 8 && meshes.size() != static_cast<std::size_t>(data[6] | data[7] << 8)) std::abort();
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const float turned[16] = {0, 0, -2, 0, 0, 2, 0, 0, 2, 0, 0, 0, 5, -3, 1, 1};
+  // A count of 65535 nodes costs a few bytes: absent meshes beyond the
+  // first few are only checked for being empty.
+  int absent = 0;
   for (const orvek::ModelCollisionMesh& mesh : meshes) {
     if (!mesh.present && (!mesh.vertices.empty() || !mesh.indices.empty())) std::abort();
     if (!(mesh.radius >= 0)) std::abort();
+    if (!mesh.present && ++absent > 4) continue;
     for (const float* m : {identity, turned}) {
       check_segment({-100, 50, -100}, {100, -50, 100}, mesh, m);
       check_segment({0, 1000, 0}, {0, -1000, 0}, mesh, m);

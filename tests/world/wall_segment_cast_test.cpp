@@ -76,6 +76,8 @@ TEST(WallsSweepSphere, Cases) {
       {"a triangle's hypotenuse", {triangle}, {70, 2, 10}, {-20, 0, -20}, 0, true, 7.1716f, {64.9293f, 2, 4.9293f}, 0},
       {"a triangle of direction 5 is skipped", {wall(kWallTriangle, 60, 0, 0, 10, 5, 10, 5)}, {62, 2, -10}, {0, 0, 20},
        0, false, 20, {62, 2, 10}, -1},
+      {"a triangle whose signs disagree with its direction is not supported: never hit",
+       {wall(kWallTriangle, 70, 0, 0, -10, 5, 10, 0)}, {62, 2, -10}, {0, 0, 20}, 0, false, 20, {62, 2, 10}, -1},
       {"a negative triangle (direction 3)", {wall(kWallTriangle, 70, 0, 10, -10, 5, -10, 3)}, {62, 2, 20}, {0, 0, -20},
        0, true, 10.1f, {62, 2, 9.9f}, 0},
       {"inactive walls", {inactive(near_box)}, {0, 2, 5}, {50, 0, 0}, 0, false, 50, {50, 2, 5}, -1},

@@ -55,6 +55,8 @@ bool World::is_entity_hidden(std::uint32_t kind, std::uint32_t index) const {
   }
 }
 
-void World::report(const std::string& text) { diagnostics.insert(text); }
+void World::report(std::string_view text) {
+  if (!diagnostics.contains(text)) diagnostics.emplace(text);
+}
 
 }  // namespace orvek

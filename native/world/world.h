@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,12 @@
 #include "assets/scene.h"
 #include "assets/scene_camera.h"
 #include "assets/scene_texture.h"
+#include "bridge/deferred_enemy_request.h"
 #include "bridge/enemy_services.h"
+#include "bridge/world_binding_release.h"
+#include "bridge/zonzon_services.h"
 #include "effects/effect_particles.h"
+#include "enemies/enemy_state.h"
 #include "enemies/enemy_table.h"
 #include "player/player_push.h"
 #include "render/model_map.h"
@@ -230,8 +235,9 @@ class World {
   // is hidden by its own flags; any other entity also when it hangs from a
   // hidden parent. A parent chain longer than 32 links (a loop) is not hidden.
   bool is_entity_hidden(std::uint32_t kind, std::uint32_t index) const;
-  // Keeps a diagnostic text once.
-  void report(const std::string& text);
+  // Keeps a diagnostic text once; a text already kept costs no allocation,
+  // so per-tick reports stay cheap.
+  void report(std::string_view text);
 
   // The room's current wall list, a fresh copy: room_walls, wall_list, the
   // push blocks' walls (when the module exists) and moving_walls. Indices into
@@ -264,6 +270,55 @@ class World {
   // two cannot be joined.
   static const DecodedMotion* join_cached_segments(const DecodedMotion& lower, const DecodedMotion& upper,
                                                    std::map<std::uint32_t, DecodedMotion>& cache, std::uint32_t key);
+
+  // ---- The bridge to the carried-over enemy code (native/bridge) ----
+  // Fills ORVEK_ENEMY_SERVICES and ORVEK_ZONZON_SERVICES of this world and
+  // the process-wide ORVEK_EN01_CALLBACKS and ORVEK_EN04_SERVICES; running it
+  // again writes the same values. Never fails.
+  void install_services();
+  // Points ORVEK_ENEMY_SERVICES slot 76 at the player's flag word: word 0 of
+  // flag bank 14 of the bound interpreter, else the world's own copy.
+  void publish_player_flag_word();
+  // The room's enemy set-up: makes the world current, installs the tables,
+  // binds the en01 and en04 modules, clears the enemy table, fills the
+  // dispatch table, drops what a previous set-up made, and registers one
+  // work per present entry of the room's enemy list. Throws "nonfinite asset
+  // coordinate" and the bounded reader's errors; entries before the fault
+  // stay registered.
+  void setup_room_enemies();
+  // A child enemy of `parent` in extra_entities (enemy_children), sharing
+  // the model of `source` or part `part` of the parent's model (-1: none);
+  // null when it cannot be made.
+  WorldEntity* create_child_enemy(ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN& spawn, std::int32_t part,
+                                  ORVEK_ENEMY_WORK* source);
+  // Copies an enemy's work into its entity and remembers what was synced.
+  void capture_enemy_state(WorldEntity& entity);
+  // Pushes what world-side code changed in the entity since the last sync
+  // back into its work, by changed groups only.
+  void restore_enemy_state(WorldEntity& entity);
+  // The per-tick enemy pass: binds every enemy module, drains the deferred
+  // requests, runs the enemy control, and unbinds everything again on every
+  // exit.
+  void enemy_pass();
+  // The position pass and then the player pass, back to back.
+  void frame_pass();
+  void position_pass();
+
+  // ---- Services of the world that the bridge's tables call ----
+  // The ground height under the point's x and z.
+  float ground_position(const NJS_VECTOR& point);
+  // The floor level the point's height falls in.
+  std::int32_t floor_level(const NJS_VECTOR& point);
+  // An explosion at the point; the failure count of its effect requests.
+  std::int32_t spawn_explosion_at(const NJS_VECTOR& point);
+  // Whether the enemy about to run targets the partner, recorded in the world.
+  void choose_enemy_target(ORVEK_ENEMY_WORK* work);
+  // Keeps the room's event interpreter and binds its world hooks.
+  void bind_event_vm(EventVm* vm);
+  // The room's floor triggers followed by the push-block floors.
+  std::vector<CollisionWall> collision_floors();
+  // The room's interaction records followed by the push-block stair areas.
+  std::vector<CollisionWall> collision_areas();
 
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;
@@ -324,7 +379,7 @@ class World {
   std::set<std::string> partner_notes;
   std::filesystem::path data_root;
   std::filesystem::path mods_root;     // empty without mods
-  std::set<std::string> diagnostics;   // distinct report texts
+  std::set<std::string, std::less<>> diagnostics;  // distinct report texts
   std::set<std::string> host_notes;
   std::map<std::uint32_t, SceneTexture> render_targets;
   std::int32_t world_mode = 0;
@@ -338,6 +393,18 @@ class World {
   std::vector<CollisionWall> wall_list;     // appended by carried-over routines
   std::vector<CollisionWall> moving_walls;  // mwalp
   ORVEK_ZONZON_SERVICES zonzon_services{};
+  // The caches ORVEK_ZONZON_SERVICES reads walls, floors and areas from, as
+  // fresh as their last refresh.
+  std::vector<CollisionWall> wall_cache;
+  std::vector<CollisionWall> floor_cache;
+  std::vector<CollisionWall> area_cache;
+  std::vector<DeferredEnemyRequest> deferred_enemy_requests;  // drained by the next enemy pass
+  std::vector<std::unique_ptr<std::uint8_t[]>> enemy_allocations;  // blocks handed to enemy works
+  std::uint64_t enemy_allocation_total = 0;
+  std::uint8_t enemy_ai = 1;                // off: the enemy control runs no work
+  std::int32_t acting_player = 0;           // 0 player 1, 1 player 2
+  NJS_VECTOR last_line_hit{};               // hit point of the last line check
+  WorldBindingRelease binding_release{this, &enemy_table, &zonzon_services};
   std::vector<ORVEK_ENEMY_WORK*> enemy_list;
   std::deque<WorldEntity> enemy_children;   // entities spawned by enemies
   ActorWords actor_words;

@@ -40,6 +40,25 @@ struct EntityKey {
   friend auto operator<=>(const EntityKey&, const EntityKey&) = default;
 };
 
+// What the world and an enemy's work agreed on at their last sync: the
+// entity's enemy fields as they were then (position, draw_yaw as the facing,
+// angle as the rotation, floor_level, the motion, motion_source, clock and
+// rate, hp, and the three mirror bytes).
+struct EnemySyncedState {
+  NJS_VECTOR position{};
+  std::int32_t facing = 0;
+  std::int32_t rotation[3] = {};
+  std::int32_t floor = 0;
+  std::int32_t motion = 0;
+  std::uint8_t motion_source = 0;
+  std::int64_t motion_clock = 0;
+  std::int64_t motion_rate = 0;
+  std::int32_t hp = 0;
+  std::uint8_t hidden = 0;
+  std::uint8_t inactive = 0;
+  std::uint8_t work_halt = 0;
+};
+
 // The fields, in record order. WorldEntity adds the copy and move rules.
 struct WorldEntityFields {
   // Face and lip sync.
@@ -155,6 +174,15 @@ struct WorldEntityFields {
   std::uint8_t tint_on = 0;
   std::uint32_t tint = 0;             // 0xAARRGGBB on the actor's triangles
   std::uint8_t tail_block[80] = {};
+
+  // The bridge's view of an enemy (native/bridge).
+  std::uint8_t enemy_driven = 0;      // a dispatch routine exists for the work's id
+  std::uint8_t motion_busy = 0;       // mirror of the work's flg 0x2
+  std::uint8_t work_halt = 0;         // mirror of the work's flg 0x8000
+  const PlayerAsset* override_asset = nullptr;     // replaces `model` when set
+  const PlayerAsset* model_part_source = nullptr;  // the model a child's part was taken from
+  std::vector<std::uint32_t> node_words;           // per node; mask 4 set on masked face nodes
+  EnemySyncedState enemy_synced;      // the entity's enemy fields as last synced with its work
 };
 
 struct WorldEntity : WorldEntityFields {

@@ -12,6 +12,7 @@
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
 #include "fixtures/disc.h"
+#include "fixtures/enemy_list.h"
 #include "fixtures/expand_encoder.h"
 #include "fixtures/room_file.h"
 #include "fixtures/run_program.h"
@@ -170,7 +171,10 @@ TEST(OrvekNative, VerifiesEveryRoomAndWritesNothing) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::uint64_t total = 0;
   for (const Bytes& room : rooms()) total += room.size();
-  EXPECT_EQ(r.out.substr(0, 54), "RM_0000.RDX: " + std::to_string(rooms()[0].size()) + " decoded bytes, 1 cameras, 0 enemies\n");
+  const std::string enemies0 = std::to_string(fixtures::sample_room_enemies(0).size());
+  EXPECT_TRUE(r.out.starts_with("RM_0000.RDX: " + std::to_string(rooms()[0].size()) + " decoded bytes, 1 cameras, " +
+                                enemies0 + " enemies\n"))
+      << r.out.substr(0, 80);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 206);
   EXPECT_NE(r.out.find("\nRM_9370.RDX: "), std::string::npos);
   EXPECT_TRUE(r.out.ends_with("Decoded and inspected 205 rooms (" + std::to_string(total) + " bytes).\n")) << r.out;
@@ -228,7 +232,8 @@ TEST(OrvekNative, ExportsRoomsAndTheirManifest) {
   EXPECT_TRUE(csv.starts_with(
       "name,bytes,version,cameras,lights,enemies,objects,items,effects,walls,other_collision,floors,positions,"
       "routes,event_controls,messages,event_lights\n"
-      "RM_0000.RDT," + size0 + ",1.72,1,4,0,0,0,0," + collision0 + ",1,0,1,0,0\n"
+      "RM_0000.RDT," + size0 + ",1.72,1,4," + std::to_string(fixtures::sample_room_enemies(0).size()) + ",0,0,0," +
+      collision0 + ",1,0,1,0,0\n"
       "RM_0010.RDT," + std::to_string(disc.rooms[1].size()) + ",2.5,1,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
       "RM_0020.RDT," + std::to_string(disc.rooms[2].size()) + ",1.23457e+06,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"))
       << csv.substr(0, 400);

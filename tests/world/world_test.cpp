@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -95,7 +96,8 @@ TEST(World, PreRoomStateHasTheRecordDefaults) {
   EXPECT_TRUE(w.room_bytes.empty());
   for (std::uint32_t slot = 0; slot < 128; ++slot) EXPECT_EQ(w.enemy_table.ene[slot], nullptr);
   for (std::uint32_t id = 0; id < 100; ++id) EXPECT_EQ(w.enemy_dispatch.routine[id], nullptr);
-  for (std::uint32_t slot = 0; slot < 77; ++slot) EXPECT_EQ(w.enemy_services.slot[slot], nullptr);
+  const auto* service_bytes = reinterpret_cast<const std::uint8_t*>(&w.enemy_services);
+  EXPECT_TRUE(std::all_of(service_bytes, service_bytes + sizeof w.enemy_services, [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(World, EffectTableNeverRelocatesItsSlots) {
@@ -216,7 +218,7 @@ TEST(World, ReportKeepsEachTextOnce) {
   world->report("gkSetEffectLink: text");
   world->report("another");
   world->report("gkSetEffectLink: text");
-  EXPECT_EQ(world->diagnostics, (std::set<std::string>{"another", "gkSetEffectLink: text"}));
+  EXPECT_EQ(world->diagnostics, (std::set<std::string, std::less<>>{"another", "gkSetEffectLink: text"}));
 }
 
 TEST(World, MembersAreReleasedInReverseOrder) {

@@ -1,0 +1,132 @@
+// World::install_services: fills the world's ORVEK_ENEMY_SERVICES and
+// ORVEK_ZONZON_SERVICES and the process-wide ORVEK_EN01_CALLBACKS and
+// ORVEK_EN04_SERVICES, in that order, so that every slot that copies another
+// table's slot reads the value stored in the same installation. A slot whose
+// service is not part of the program stays null; its callers report it.
+#include <cstring>
+
+#include "assets/console_rand.h"
+#include "bridge/bind_scope.h"
+#include "bridge/en01_callbacks.h"
+#include "bridge/en04_services.h"
+#include "bridge/enemy_model_pass.h"
+#include "bridge/service_entries.h"
+#include "enemies/subpl.h"
+#include "enemies/zonzon.h"
+#include "events/event_vm.h"
+#include "player/map_motion_frame.h"
+#include "world/world.h"
+
+ORVEK_EN01_CALLBACKS orvek_en01_callbacks{};
+ORVEK_EN04_SERVICES orvek_en04_services{};
+
+namespace orvek {
+namespace {
+
+void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
+  std::memset(static_cast<void*>(&e), 0, sizeof e);
+  e.report = &enemy_report;
+  e.random = &console_rand;
+  e.ground_position = &ground_position_entry;
+  e.floor_level = &floor_level_entry;
+  e.floor_height = &floor_height_entry;
+  e.last_line_hit = &last_line_hit_entry;
+  e.sphere_hits_capsule = &sphere_hits_capsule_entry;
+  e.gkEne03_Collision = &gkEne03_collision_entry;
+  e.table_count = &enemy_table_count;
+  e.table_work = &enemy_table_work;
+  e.table_current = &enemy_table_current;
+  e.spawn_explosion = &spawn_explosion_entry;
+  e.gkEne_SetMinceEffect = &gkEne_SetMinceEffect;
+  e.gkEne_SetBloodEffect4 = &gkEne_SetBloodEffect4;
+  e.gkEne_SetBloodEffectBurst = &blood_burst_entry;
+  e.gkEne_SetFireEffect = &gkEne_SetFireEffect;
+  e.gkEne_SetAcidEffect = &gkEne_SetAcidEffect;
+  e.player_offset_clear = &enemy_control_first_hook;
+  e.choose_target = &choose_target_entry;
+  e.gkEne_Event = &gkEne_Event;
+}
+
+void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
+  c.gkEne_CalcDamage = &gkEne_CalcDamage;
+  c.link_blood = &link_blood_nothing;
+  c.gkEne_SetBlood = &set_blood_entry;
+  c.gkEne_SetBlood2 = &set_blood2_copy_entry;
+  c.gkEne_SetBlood4 = &gkEne_SetBlood4;
+  c.gkEne_SetNikuhenEffect2 = &gkEne_SetNikuhenEffect2;
+  c.gkEne_SetNikuhenEffect = &gkEne_SetNikuhenEffect;
+  c.gkEne_SetBlood3 = &gkEne_SetBlood3;
+  c.gkEne_SetJointBlood = &gkEne_SetJointBlood;
+  c.map_motion_frame = &map_motion_frame;
+}
+
+void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICES& e, const ORVEK_EN01_CALLBACKS& c) {
+  std::memset(static_cast<void*>(&z), 0, sizeof z);
+  z.report = &enemy_report;
+  z.set_dispatch_slot = &set_dispatch_slot_entry;
+  z.node_pose = c.node_pose;
+  z.line_hits_round_walls = c.line_hits_round_walls;
+  z.floor_trigger_check = e.floor_trigger_check;
+  z.game_hook = c.game_hook;
+  z.vibration = e.vibration;
+  z.voice = e.voice;
+  z.enemy_se_playing = e.enemy_se_playing;
+  z.player_joint_pair = c.player_joint_pair;
+  z.player_character = &answer_zero;
+  z.player_node_matrix = e.player_node_matrix;
+  z.player_get = e.player_get;
+  z.player_set = e.player_set;
+  z.sphere_hits_capsule = e.sphere_hits_capsule;
+  z.wall_cache_refresh = &wall_cache_refresh_entry;
+  z.wall_cache_read = &wall_cache_read_entry;
+  z.default_wall_height = &default_wall_height_entry;
+  z.floor_cache_refresh = &floor_cache_refresh_entry;
+  z.floor_cache_read = &floor_cache_read_entry;
+  z.area_cache_refresh = &area_cache_refresh_entry;
+  z.area_cache_read = &area_cache_read_entry;
+  z.table_count = e.table_count;
+  z.table_work = e.table_work;
+  z.entry_is_player = &entry_is_player;
+}
+
+void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c, const ORVEK_ZONZON_SERVICES& z) {
+  f.floor_cache_refresh = &en04_floor_cache_refresh_entry;
+  f.floor_cache_read = &en04_floor_cache_read_entry;
+  f.stair_area_ahead = c.stair_area_ahead;
+  f.gkEne_CheckStepWallType = &gkEne_CheckStepWallType;
+  f.gkEne_CalcDamage = c.gkEne_CalcDamage;
+  f.weapon_word = c.weapon_word;
+  f.model_colour = c.model_colour;
+  f.node_pose = c.node_pose;
+  f.node_set_angle = c.node_set_angle;
+  f.gkEne_SetBlood = c.gkEne_SetBlood;
+  f.gkEne_SetBlood2 = &set_blood2_entry;
+  f.gkEne_SetBloodPlayer = &set_blood_player_entry;
+  f.gkEne_SetBlood2Player = &set_blood2_player_entry;
+  f.gkEne_SetBloodDrip = &gkEne_SetBloodDrip;
+  f.gkEne_SetJointBlood = c.gkEne_SetJointBlood;
+  f.gkEne_SetNikuhenEffect2 = c.gkEne_SetNikuhenEffect2;
+  f.blood_pool = c.blood_pool;
+  f.hit_player_joint = &hit_player_joint_entry;
+  f.subevent_set = z.subevent_set;
+  f.subevent_get = z.subevent_get;
+  f.player_joint_pair = c.player_joint_pair;
+  f.player_extension_float = c.player_extension_float;
+  f.game_hook = c.game_hook;
+}
+
+}  // namespace
+
+void World::install_services() {
+  install_enemy_services(enemy_services);
+  publish_player_flag_word();
+  install_en01_callbacks(orvek_en01_callbacks);
+  install_zonzon_services(zonzon_services, enemy_services, orvek_en01_callbacks);
+  install_en04_services(orvek_en04_services, orvek_en01_callbacks, zonzon_services);
+}
+
+void World::publish_player_flag_word() {
+  enemy_services.player_flag_word = event_vm ? &event_vm->flags.word0(kPlayerStFlg) : &flag_substitutes.bank14;
+}
+
+}  // namespace orvek

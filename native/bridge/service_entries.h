@@ -1,0 +1,63 @@
+#pragma once
+// The entries behind the slots of the service tables, by group. Each entry
+// finds its world through served_world() and, when none is current, returns
+// its neutral result (debug builds assert). World::install_services stores
+// them (install_services.cpp); the tables' headers say what each slot does.
+#include <cstdint>
+
+#include "assets/vector.h"
+#include "bridge/orvek_wall.h"
+#include "enemies/enemy_records.h"
+#include "enemies/enemy_table.h"
+#include "world/collision_wall.h"
+
+struct ORVEK_ENEMY_SERVICES;
+
+namespace orvek {
+
+// The enemy table and the dispatch table (table_services.cpp).
+std::int32_t enemy_table_count();
+ORVEK_ENEMY_WORK* enemy_table_work(std::int32_t slot);
+std::int32_t enemy_table_current();
+void set_dispatch_slot_entry(std::int32_t id, ORVEK_ENEMY_ROUTINE routine);
+// Entries that do nothing or always answer 0.
+void enemy_control_first_hook(ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t, ORVEK_ENEMY_SERVICES*);
+std::int32_t answer_zero();
+std::int32_t entry_is_player(std::int32_t);
+void link_blood_nothing(ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, float);
+
+// World queries (world_query_services.cpp).
+float ground_position_entry(const NJS_VECTOR* point);
+std::int32_t floor_level_entry(float height);
+float floor_height_entry(std::int32_t j);
+std::int32_t last_line_hit_entry(NJS_VECTOR* out);
+std::int32_t sphere_hits_capsule_entry(const NJS_VECTOR* centre, float radius, const NJS_VECTOR* p1,
+                                       const NJS_VECTOR* p2, float radius2);
+std::int32_t spawn_explosion_entry(const NJS_VECTOR* point);
+void choose_target_entry(ORVEK_ENEMY_WORK* work);
+float default_wall_height_entry();
+
+// Forwards to the shared enemy routines (shared_routine_services.cpp).
+std::int32_t gkEne03_collision_entry(ORVEK_ENEMY_WORK* work);
+void blood_burst_entry(ORVEK_ENEMY_WORK* work, std::int32_t type, std::int32_t joint, const NJS_VECTOR* point,
+                       std::int32_t local);
+void set_blood_entry(ORVEK_ENEMY_WORK* work, std::int32_t type, const void* joint_table);
+void set_blood2_copy_entry(ORVEK_ENEMY_WORK* work, std::int32_t type, const NJS_VECTOR* position,
+                           std::int32_t angle);
+void set_blood2_entry(ORVEK_ENEMY_WORK* work, std::int32_t type, NJS_VECTOR* position, std::int32_t angle);
+void set_blood_player_entry(std::int32_t type, const void* joint_table);
+void set_blood2_player_entry(std::int32_t type, NJS_VECTOR* position, std::int32_t angle);
+void hit_player_joint_entry(const NJS_VECTOR* point);
+
+// The wall, floor and area caches (collision_caches.cpp).
+std::int32_t wall_cache_refresh_entry();
+std::int32_t wall_cache_read_entry(std::int32_t i, CompactWall* out);
+std::int32_t floor_cache_refresh_entry();
+std::int32_t floor_cache_read_entry(std::int32_t i, ORVEK_WALL* out);
+std::int32_t area_cache_refresh_entry();
+std::int32_t area_cache_read_entry(std::int32_t i, ORVEK_WALL* out);
+// The enemy-04 forms, through the current world's shared table.
+std::int32_t en04_floor_cache_refresh_entry();
+std::int32_t en04_floor_cache_read_entry(std::int32_t i, ORVEK_WALL* out);
+
+}  // namespace orvek

@@ -1,0 +1,54 @@
+// The entries that ask the world for ground heights, floor levels, the last
+// line hit, explosions and the enemy's target.
+#include "bridge/current_world.h"
+#include "bridge/service_entries.h"
+#include "world/collision_primitives.h"
+#include "world/world.h"
+
+namespace orvek {
+
+float ground_position_entry(const NJS_VECTOR* point) {
+  World* world = served_world();
+  return world && point ? world->ground_position(*point) : 0.0f;
+}
+
+std::int32_t floor_level_entry(float height) {
+  World* world = served_world();
+  return world ? world->floor_level(NJS_VECTOR{0.0f, height, 0.0f}) : 0;
+}
+
+float floor_height_entry(std::int32_t j) {
+  World* world = served_world();
+  if (!world || j < 0 || j >= static_cast<std::int32_t>(world->floor_heights.size())) return 0.0f;
+  return world->floor_heights[static_cast<std::size_t>(j)];
+}
+
+std::int32_t last_line_hit_entry(NJS_VECTOR* out) {
+  World* world = served_world();
+  if (!world) return 0;
+  if (out) *out = world->last_line_hit;
+  return 1;
+}
+
+std::int32_t sphere_hits_capsule_entry(const NJS_VECTOR* centre, float radius, const NJS_VECTOR* p1,
+                                       const NJS_VECTOR* p2, float radius2) {
+  // A pure test: it needs no world.
+  if (!centre || !p1 || !p2) return 0;
+  return sphere_hits_capsule(Sphere{*centre, radius}, Capsule{*p1, *p2, radius2}) ? 1 : 0;
+}
+
+std::int32_t spawn_explosion_entry(const NJS_VECTOR* point) {
+  World* world = served_world();
+  return world && point ? world->spawn_explosion_at(*point) : 0;
+}
+
+void choose_target_entry(ORVEK_ENEMY_WORK* work) {
+  if (World* world = served_world()) world->choose_enemy_target(work);
+}
+
+float default_wall_height_entry() {
+  World* world = served_world();
+  return world ? world->room_height : 0.0f;
+}
+
+}  // namespace orvek

@@ -1,0 +1,35 @@
+#include "enemies/en01_binding.h"
+
+#include "bridge/current_world.h"
+
+namespace {
+
+ORVEK_EN01_CONTEXT bound_context{};
+bool context_bound = false;
+
+ORVEK_EN01_DATA bound_data{};
+bool data_bound = false;
+
+}  // namespace
+
+void orvek_en01_set_context(const ORVEK_EN01_CONTEXT* context) {
+  bound_context = context ? *context : ORVEK_EN01_CONTEXT{};
+  context_bound = context != nullptr;
+}
+
+const ORVEK_EN01_CONTEXT* orvek_en01_get_context() { return context_bound ? &bound_context : nullptr; }
+
+void orvek_en01_set_data(const ORVEK_EN01_DATA* data) {
+  bound_data = data ? *data : ORVEK_EN01_DATA{};
+  data_bound = data != nullptr;
+}
+
+const ORVEK_EN01_DATA* orvek_en01_get_data() { return data_bound ? &bound_data : nullptr; }
+
+ORVEK_EN01_DATA* orvek_en01_fill_data(ORVEK_EN01_DATA* data) {
+  // The family's tables come with the family; until then every slot stays
+  // null and the family reports the missing table by name.
+  orvek::report_not_built("orvek_en01_fill_data");
+  if (data) *data = ORVEK_EN01_DATA{};
+  return data;
+}

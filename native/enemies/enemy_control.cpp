@@ -1,0 +1,132 @@
+#include "enemies/enemy_control.h"
+
+#include <array>
+#include <cstring>
+
+#include "bridge/enemy_services.h"
+#include "enemies/enemy_registration.h"
+
+namespace {
+
+constexpr std::uint32_t kDispatchSlots = 100;
+constexpr std::uint32_t kTableSlots = 128;
+constexpr std::uint32_t kDoneSlots = 16;
+
+// Dispatch slot 28 runs a routine that does nothing.
+void gkEne28(ORVEK_ENEMY_WORK*) {}
+
+struct FamilyRoutine {
+  std::uint32_t id;
+  ORVEK_ENEMY_ROUTINE routine;
+};
+
+// The family routines the program holds, by dispatch slot. A family joins
+// this list together with its routine.
+constexpr FamilyRoutine kFamilyRoutines[] = {
+    {28, &gkEne28},
+};
+
+FamilyRoutine extra_routine{kDispatchSlots, nullptr};
+
+constexpr std::array<const char*, kDispatchSlots> make_names() {
+  constexpr const char* kFamilies[] = {
+      "gkEne00", "gkEne01", "gkEne02", "gkEne03", "gkEne04", "gkEne05", "gkEne06", "gkEne07", "gkEne08",
+      "gkEne09", "gkEne10", "gkEne11", "gkEne12", "gkEne13", "gkEne14", "gkEne15", "gkEne16", "gkEne17",
+      "gkEne18", "gkEne19", "gkEne20", "gkEne21", "gkEne22", "gkEne23", "gkEne24", "gkEne25", "gkEne26",
+      "gkEne27", "gkEne28", "gkEne29", "gkEne30"};
+  std::array<const char*, kDispatchSlots> names{};
+  for (std::uint32_t id = 0; id < kDispatchSlots; ++id) names[id] = "gkSubpl";
+  for (std::uint32_t id = 0; id <= 30; ++id) names[id] = kFamilies[id];
+  names[53] = "gkEne53";
+  names[54] = "gkEne54";
+  names[55] = "gkEne55";
+  names[56] = "gkEne56";
+  names[71] = "gkEne71";
+  return names;
+}
+
+constexpr std::array<const char*, kDispatchSlots> kRoutineNames = make_names();
+
+void report(ORVEK_ENEMY_SERVICES* services, const char* text) {
+  if (services && services->report) services->report(text);
+}
+
+void keep_previous_pose(ORVEK_ENEMY_WORK* work) {
+  work->opx = work->px;
+  work->opy = work->py;
+  work->opz = work->pz;
+  work->oax = work->ax;
+  work->oay = work->ay;
+  work->oaz = work->az;
+}
+
+}  // namespace
+
+std::int32_t orvek_enemy_control(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_DISPATCH* dispatch, std::uint32_t flags,
+                                 ORVEK_ENEMY_SERVICES* services) {
+  if (services) {
+    if (services->player_offset_clear)
+      services->player_offset_clear(table, dispatch, flags, services);
+    else
+      report(services, "enemy-control:player-offset-clear");
+  }
+  if (!table || !dispatch || !(flags & 0x2)) return 0;
+
+  table->done_n = 0;
+  std::int32_t dispatched = 0;
+  // ene_n is read again before every step: works registered during the pass
+  // below the new count run in the same pass.
+  for (std::uint32_t i = 0; i < table->ene_n && i < kTableSlots; ++i) {
+    table->cur = i;
+    ORVEK_ENEMY_WORK* work = table->ene[i];
+    if (!work) continue;
+    if (services) work->svc = services;
+    if (!orvek_enemy_should_run(work)) continue;
+    if (services && services->choose_target) services->choose_target(work);
+    keep_previous_pose(work);
+    if (work->id > 90 && services) {
+      if (services->gkControlMask)
+        services->gkControlMask(work);
+      else
+        report(services, "gkControlMask");
+    }
+    const std::uint32_t id = work->id;
+    if (id < kDispatchSlots && dispatch->routine[id]) {
+      dispatch->routine[id](work);
+      ++dispatched;
+    } else if (!orvek_is_subpl_id(id)) {
+      report(services, id < kDispatchSlots ? kRoutineNames[id] : "enemy-dispatch:out-of-range");
+    }
+    orvek_enemy_end_frame(work);
+    if (work->flg & kEnemyFinished) {
+      if (table->done_n < kDoneSlots)
+        table->done[table->done_n++] = work;
+      else
+        report(services, "enemy-control:object-list-overflow");
+    }
+  }
+  return dispatched;
+}
+
+void orvek_enemy_fill_dispatch(ORVEK_ENEMY_DISPATCH* dispatch) {
+  if (!dispatch) return;
+  std::memset(static_cast<void*>(dispatch), 0, sizeof *dispatch);
+  // The sub-player routine joins with the sub-player logic; until then the
+  // sub-player slots stay null and are skipped silently.
+  for (const FamilyRoutine& family : kFamilyRoutines) dispatch->routine[family.id] = family.routine;
+  if (extra_routine.id < kDispatchSlots) dispatch->routine[extra_routine.id] = extra_routine.routine;
+}
+
+void orvek_enemy_set_dispatch_slot(ORVEK_ENEMY_DISPATCH* dispatch, std::uint32_t index, ORVEK_ENEMY_ROUTINE routine) {
+  if (dispatch && index < kDispatchSlots) dispatch->routine[index] = routine;
+}
+
+std::int32_t orvek_is_subpl_id(std::uint32_t id) {
+  return (id >= 31 && id <= 52) || (id >= 57 && id <= 70) || (id >= 72 && id <= 99) ? 1 : 0;
+}
+
+const char* orvek_enemy_routine_name(std::uint32_t id) { return id < kDispatchSlots ? kRoutineNames[id] : nullptr; }
+
+void orvek_enemy_fill_dispatch_extra(std::uint32_t id, ORVEK_ENEMY_ROUTINE routine) {
+  extra_routine = routine ? FamilyRoutine{id, routine} : FamilyRoutine{kDispatchSlots, nullptr};
+}

@@ -1,0 +1,49 @@
+// World services that the bridge's tables call and that the world's
+// collision, floor, effect and event-hook parts provide. Until those parts
+// are in the program, each does the least its contract allows and files
+// "<routine>: not built yet" among the world's gaps.
+#include "world/world.h"
+
+namespace orvek {
+
+float World::ground_position(const NJS_VECTOR& point) {
+  // Without the push-block and moving-wall sync: the wall set as it stands.
+  report("World::ground_position: not built yet");
+  return wall_set ? wall_set->ground_position(point) : -1000.0f;
+}
+
+std::int32_t World::floor_level(const NJS_VECTOR&) {
+  report("World::floor_level: not built yet");
+  return 0;
+}
+
+std::int32_t World::spawn_explosion_at(const NJS_VECTOR&) {
+  report("World::spawn_explosion_at: not built yet");
+  return 1;  // the one explosion request failed
+}
+
+void World::bind_event_vm(EventVm* vm) {
+  // Keeps the interpreter and publishes its player flag word; its world
+  // hooks are not bound yet.
+  event_vm = vm;
+  publish_player_flag_word();
+  report("World::bind_event_vm: not built yet");
+}
+
+}  // namespace orvek
+
+namespace orvek {
+
+std::vector<CollisionWall> World::collision_floors() {
+  // The world's own floor list, without the interpreter's floor triggers and
+  // the push-block floors.
+  report("World::collision_floors: not built yet");
+  return sound_floors;
+}
+
+std::vector<CollisionWall> World::collision_areas() {
+  report("World::collision_areas: not built yet");
+  return {};
+}
+
+}  // namespace orvek

@@ -1,0 +1,106 @@
+#pragma once
+// Worlds for the bridge tests: the pre-room World with host records that
+// outlive it, optionally holding a room file with an enemy list; and the
+// bindings the bridge must leave as it found them.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bridge/bind_scope.h"
+#include "bridge/current_world.h"
+#include "enemies/en01_binding.h"
+#include "enemies/module_bindings.h"
+#include "fixtures/enemy_list.h"
+#include "fixtures/room_file.h"
+#include "world/world.h"
+
+namespace bridge_test {
+
+struct Host {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+};
+
+inline std::unique_ptr<orvek::World> make_world(Host& host, std::int32_t mode = 3) {
+  return std::make_unique<orvek::World>(&host.pose, &host.motion, &host.clock, nullptr, "", "", mode);
+}
+
+// A world whose room bytes hold the given enemy list.
+inline std::unique_ptr<orvek::World> world_with_enemies(Host& host, const std::vector<fixtures::EnemyEntry>& list) {
+  fixtures::RoomFileBuilder room;
+  fixtures::add_enemy_list(room, list);
+  auto world = make_world(host);
+  world->room_bytes = room.build();
+  world->room_header_offset = room.room_header_offset();
+  return world;
+}
+
+inline fixtures::EnemyEntry enemy(std::uint16_t id, float x = 0.0f) {
+  fixtures::EnemyEntry e;
+  e.id = id;
+  e.x = x;
+  return e;
+}
+
+// The process-wide bindings the bridge saves and restores.
+struct Bindings {
+  orvek::World* world = orvek::current_world;
+  const void* zonzon = orvek_zonzon_get_services();
+  const void* en19 = orvek_en19_get_services();
+  bool en01_bound = orvek_en01_get_context() != nullptr;
+  ORVEK_EN01_CONTEXT en01 = en01_bound ? *orvek_en01_get_context() : ORVEK_EN01_CONTEXT{};
+
+  bool operator==(const Bindings& o) const {
+    return world == o.world && zonzon == o.zonzon && en19 == o.en19 && en01_bound == o.en01_bound &&
+           std::memcmp(&en01, &o.en01, sizeof en01) == 0;
+  }
+};
+
+// Every module binding of the enemy pass is null.
+inline bool modules_unbound() {
+  return !orvek_zonzon_get_services() && !orvek_en01_get_context() && !orvek_en04_get_services() &&
+         !orvek_en02_get_services() && !orvek_en03_get_services() && !orvek_en03s_get_services() &&
+         !orvek_en05_get_services() && !orvek_en06_get_services() && !orvek_en09_get_services() &&
+         !orvek_en09_get_data() && !orvek_en11_get_services() && !orvek_en13_get_services() &&
+         !orvek_en14_get_services() && !orvek_en15_get_services() && !orvek_en16_get_services() &&
+         !orvek_en17_get_services() && !orvek_en18_get_services() && !orvek_en19_get_services() &&
+         !orvek_en21_get_services() && !orvek_en22_get_services() && !orvek_en23_get_services() &&
+         !orvek_en24_get_services() && !orvek_en25_get_services() && !orvek_en26_get_services() &&
+         !orvek_en27_get_services() && !orvek_en29_get_services() && !orvek_en30_get_services() &&
+         !orvek_en53_get_services();
+}
+
+// Clears every binding a test may have left, so tests do not see each other.
+inline void unbind_all() {
+  orvek::current_world = nullptr;
+  orvek_zonzon_set_services(nullptr);
+  orvek_en19_set_services(nullptr);
+  orvek_en01_set_context(nullptr);
+  orvek_en04_set_services(nullptr);
+}
+
+}  // namespace bridge_test
+
+#include "events/event_vm.h"
+#include "fixtures/event_script.h"
+
+namespace bridge_test {
+
+// An event interpreter over a room with an empty program, with its stage and
+// room values set.
+struct EventRoom {
+  orvek::ItemWork game;
+  orvek::MessageWindow window;
+  std::unique_ptr<orvek::EventVm> vm;
+
+  EventRoom(std::uint32_t stage, std::uint32_t room) {
+    fixtures::EventRoomDesc desc;
+    desc.program.start.yield();
+    vm = std::make_unique<orvek::EventVm>(fixtures::event_room(desc), &game, &window);
+    vm->values[0] = stage;
+    vm->values[1] = room;
+  }
+};
+
+}  // namespace bridge_test

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bridge_support.h"
+#include "fixtures/disc.h"
+
+namespace {
+
+using bridge_test::Host;
+
+// Every sample room's enemy list sets up and survives two enemy passes; the
+// full room reports its 129th enemy.
+TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
+  const std::vector<fixtures::Bytes> rooms = fixtures::sample_rooms();
+  ASSERT_EQ(rooms.size(), 205u);
+  std::size_t with_enemies = 0, above_90 = 0;
+  for (std::uint32_t index = 0; index < rooms.size(); ++index) {
+    SCOPED_TRACE(index);
+    Host host;
+    auto world = bridge_test::make_world(host);
+    world->room_bytes = rooms[index];
+    std::uint32_t header;
+    std::memcpy(&header, rooms[index].data() + 16, sizeof header);
+    world->room_header_offset = header;
+    world->sp_flags = 0x7;
+    world->setup_room_enemies();
+    world->enemy_pass();
+    world->enemy_pass();
+    EXPECT_TRUE(bridge_test::modules_unbound());
+
+    const std::vector<fixtures::EnemyEntry> list = fixtures::sample_room_enemies(index);
+    std::uint32_t present = 0;
+    for (const fixtures::EnemyEntry& e : list) {
+      if (!(e.flg & 1)) continue;
+      ++present;
+      if (e.id > 90) ++above_90;
+    }
+    if (present) ++with_enemies;
+    const bool full = index == fixtures::kSampleFullEnemyRoom;
+    EXPECT_EQ(world->enemy_table.ene_n, full ? 128u : present);
+    EXPECT_EQ(world->diagnostics.contains("eneset:170 ene[128] voll"), full);
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+      const orvek::WorldEntity* e = world->find_entity(orvek::kEntityCharacter, i);
+      EXPECT_EQ(e != nullptr, (list[i].flg & 1) != 0) << i;
+      if (e && (i < 128 || !full)) {
+        EXPECT_EQ(e->enemy_work.set_index, static_cast<std::int32_t>(i));
+      }
+    }
+    bridge_test::unbind_all();
+  }
+  EXPECT_GT(with_enemies, 100u);
+  EXPECT_GT(above_90, 100u);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "enemies/enemy_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "enemies/enemy_registration.h"
+#include "enemy_support.h"
+
+namespace {
+
+using enemy_test::Services;
+
+// What the routines and hooks of one pass saw.
+struct Trace {
+  static inline std::vector<std::string> events;
+  static inline ORVEK_ENEMY_TABLE* table = nullptr;
+  static inline std::vector<ORVEK_ENEMY_WORK>* late_works = nullptr;
+};
+
+void routine(ORVEK_ENEMY_WORK* work) { Trace::events.push_back("run " + std::to_string(work->slot)); }
+
+void finishing_routine(ORVEK_ENEMY_WORK* work) {
+  work->flg |= 0x80000000u;
+  Trace::events.push_back("run " + std::to_string(work->slot));
+}
+
+// Registers one more work below the live count while the pass runs.
+void spawning_routine(ORVEK_ENEMY_WORK* work) {
+  Trace::events.push_back("run " + std::to_string(work->slot));
+  if (Trace::late_works && Trace::late_works->size() == 1) {
+    Trace::late_works->emplace_back();
+    ORVEK_ENEMY_SPAWN s{};
+    s.flg = 1;
+    s.id = 6;
+    orvek_enemy_register(Trace::table, &Trace::late_works->back(), &s, 0, -1, work->svc);
+  }
+}
+
+struct Pass {
+  Services services;
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::vector<ORVEK_ENEMY_WORK> works = std::vector<ORVEK_ENEMY_WORK>(130);
+
+  Pass() {
+    Trace::events.clear();
+    Trace::table = &table;
+    services.table.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t flags,
+                                            ORVEK_ENEMY_SERVICES*) {
+      Trace::events.push_back("first hook " + std::to_string(flags));
+    };
+    services.table.choose_target = [](ORVEK_ENEMY_WORK* w) {
+      Trace::events.push_back("target " + std::to_string(w->slot));
+    };
+    services.table.gkControlMask = [](ORVEK_ENEMY_WORK* w) {
+      Trace::events.push_back("mask " + std::to_string(w->slot));
+    };
+  }
+
+  ORVEK_ENEMY_WORK& add(std::uint16_t id) {
+    ORVEK_ENEMY_SPAWN s{};
+    s.flg = 1;
+    s.id = id;
+    ORVEK_ENEMY_WORK& w = works[table.ene_n];
+    orvek_enemy_register(&table, &w, &s, 0, 0, nullptr);
+    return w;
+  }
+};
+
+TEST(EnemyControl, WithoutTheRunBitOnlyTheFirstHookRuns) {
+  Pass pass;
+  pass.dispatch.routine[2] = &routine;
+  pass.add(2);
+  pass.table.cur = 55;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x1, &pass.services.table), 0);
+  EXPECT_EQ(Trace::events, (std::vector<std::string>{"first hook 1"}));
+  EXPECT_EQ(pass.table.cur, 55u);
+  EXPECT_EQ(pass.works[0].svc, nullptr);
+
+  // A missing first hook is reported, every call.
+  pass.services.table.player_offset_clear = nullptr;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 1);
+  EXPECT_EQ(Services::reports, (std::set<std::string>{"enemy-control:player-offset-clear"}));
+  EXPECT_EQ(orvek_enemy_control(nullptr, nullptr, 0x2, nullptr), 0);
+}
+
+TEST(EnemyControl, RunsEachWorkInSlotOrderWithItsHooks) {
+  Pass pass;
+  pass.dispatch.routine[2] = &routine;
+  pass.dispatch.routine[95] = &routine;
+  ORVEK_ENEMY_WORK& a = pass.add(2);
+  ORVEK_ENEMY_WORK& b = pass.add(95);
+  a.px = 3.0f;
+  a.ay = 1234;
+  a.opx = -1.0f;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 2);
+  EXPECT_EQ(Trace::events, (std::vector<std::string>{"first hook 2", "target 0", "run 0", "target 1", "mask 1",
+                                                     "run 1"}));
+  EXPECT_EQ(a.opx, 3.0f);
+  EXPECT_EQ(a.oay, 1234);
+  EXPECT_EQ(a.svc, &pass.services.table);
+  EXPECT_EQ(b.svc, &pass.services.table);
+  EXPECT_EQ(pass.table.cur, 1u);
+}
+
+TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
+  struct Case {
+    std::uint16_t id;
+    int dispatched;
+    const char* report;  // null: silent
+  };
+  const Case cases[] = {
+      {5, 0, "gkEne05"},   {53, 0, "gkEne53"}, {71, 0, "gkEne71"},
+      {0, 0, "gkEne00"},   {33, 0, nullptr},   {99, 0, nullptr},
+      {120, 0, "enemy-dispatch:out-of-range"}, {28, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    Pass pass;
+    orvek_enemy_fill_dispatch(&pass.dispatch);
+    pass.add(c.id);
+    pass.services.table.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
+    for (int frame = 0; frame < 2; ++frame)
+      EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), c.dispatched) << c.id;
+    EXPECT_EQ(Services::reports, c.report ? std::set<std::string>{c.report} : std::set<std::string>{}) << c.id;
+  }
+}
+
+TEST(EnemyControl, AHiddenWorkIsNeitherRunNorResetNorCollected) {
+  Pass pass;
+  pass.dispatch.routine[2] = &finishing_routine;
+  ORVEK_ENEMY_WORK& w = pass.add(2);
+  w.stflg = 0x1000000;
+  w.px = 5.0f;
+  w.opx = -7.0f;
+  w.dm_time = 4;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 0);
+  EXPECT_EQ(w.opx, -7.0f);
+  EXPECT_EQ(w.dm_time, 4);
+  EXPECT_EQ(pass.table.done_n, 0u);
+  EXPECT_EQ(w.svc, &pass.services.table) << "the table is handed over before the run test";
+}
+
+TEST(EnemyControl, ResetsAndCollectsWorksWhetherOrNotARoutineRan) {
+  Pass pass;
+  ORVEK_ENEMY_WORK& w = pass.add(33);  // a sub-player id whose routine is missing
+  w.flg |= 0x80000000u;
+  w.dm_time = 3;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 0);
+  EXPECT_EQ(w.dm_time, 2);
+  ASSERT_EQ(pass.table.done_n, 1u);
+  EXPECT_EQ(pass.table.done[0], &w);
+}
+
+TEST(EnemyControl, SeventeenFinishedWorksOverflowTheList) {
+  Pass pass;
+  pass.dispatch.routine[2] = &finishing_routine;
+  for (int i = 0; i < 17; ++i) pass.add(2);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 17);
+  EXPECT_EQ(pass.table.done_n, 16u);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pass.table.done[i], &pass.works[i]);
+  EXPECT_EQ(Services::reports, (std::set<std::string>{"enemy-control:object-list-overflow"}));
+}
+
+TEST(EnemyControl, WorksRegisteredDuringThePassRunInIt) {
+  Pass pass;
+  std::vector<ORVEK_ENEMY_WORK> late;
+  late.reserve(4);
+  late.emplace_back();
+  Trace::late_works = &late;
+  pass.dispatch.routine[6] = &spawning_routine;
+  pass.add(6);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 2);
+  Trace::late_works = nullptr;
+  EXPECT_EQ(pass.table.ene_n, 2u);
+  EXPECT_EQ(Trace::events, (std::vector<std::string>{"first hook 2", "target 0", "run 0", "target 1", "run 1"}));
+}
+
+TEST(EnemyControl, WithoutServicesWorksKeepTheirOwnTable) {
+  Pass pass;
+  pass.dispatch.routine[2] = &routine;
+  ORVEK_ENEMY_WORK& w = pass.add(2);
+  Services other;
+  w.svc = &other.table;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, nullptr), 1);
+  EXPECT_EQ(w.svc, &other.table);
+}
+
+TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
+  ORVEK_ENEMY_DISPATCH dispatch;
+  for (auto& r : dispatch.routine) r = &routine;
+  orvek_enemy_fill_dispatch(&dispatch);
+  for (std::uint32_t id = 0; id < 100; ++id) {
+    if (id == 28)
+      EXPECT_NE(dispatch.routine[id], nullptr);
+    else
+      EXPECT_EQ(dispatch.routine[id], nullptr) << id;
+  }
+  orvek_enemy_fill_dispatch_extra(5, &routine);
+  orvek_enemy_fill_dispatch(&dispatch);
+  EXPECT_EQ(dispatch.routine[5], &routine);
+  orvek_enemy_fill_dispatch_extra(5, nullptr);
+  orvek_enemy_fill_dispatch(&dispatch);
+  EXPECT_EQ(dispatch.routine[5], nullptr);
+
+  orvek_enemy_set_dispatch_slot(&dispatch, 99, &routine);
+  orvek_enemy_set_dispatch_slot(&dispatch, 100, &routine);
+  orvek_enemy_set_dispatch_slot(nullptr, 1, &routine);
+  EXPECT_EQ(dispatch.routine[99], &routine);
+  orvek_enemy_fill_dispatch(nullptr);
+}
+
+TEST(EnemyDispatch, SubPlayerIdsAndRoutineNames) {
+  for (std::uint32_t id = 0; id < 110; ++id) {
+    const bool subpl = (id >= 31 && id <= 52) || (id >= 57 && id <= 70) || (id >= 72 && id <= 99);
+    EXPECT_EQ(orvek_is_subpl_id(id), subpl ? 1 : 0) << id;
+  }
+  struct Case {
+    std::uint32_t id;
+    const char* name;
+  };
+  const Case cases[] = {{0, "gkEne00"}, {9, "gkEne09"}, {30, "gkEne30"}, {31, "gkSubpl"}, {53, "gkEne53"},
+                        {56, "gkEne56"}, {57, "gkSubpl"}, {71, "gkEne71"}, {99, "gkSubpl"}};
+  for (const Case& c : cases) EXPECT_STREQ(orvek_enemy_routine_name(c.id), c.name);
+  EXPECT_EQ(orvek_enemy_routine_name(100), nullptr);
+}
+
+}  // namespace

@@ -72,7 +72,7 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.voice = e.voice;
   z.enemy_se_playing = e.enemy_se_playing;
   z.player_joint_pair = c.player_joint_pair;
-  z.player_character = &answer_zero;
+  z.answers_zero_23 = &answer_zero;
   z.player_node_matrix = e.player_node_matrix;
   z.player_get = e.player_get;
   z.player_set = e.player_set;
@@ -86,7 +86,7 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.area_cache_read = &area_cache_read_entry;
   z.table_count = e.table_count;
   z.table_work = e.table_work;
-  z.entry_is_player = &entry_is_player;
+  z.answers_zero_40 = &answer_zero;
 }
 
 void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c, const ORVEK_ZONZON_SERVICES& z) {

@@ -22,8 +22,7 @@ std::int32_t enemy_table_current();
 void set_dispatch_slot_entry(std::int32_t id, ORVEK_ENEMY_ROUTINE routine);
 // Entries that do nothing or always answer 0.
 void enemy_control_first_hook(ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t, ORVEK_ENEMY_SERVICES*);
-std::int32_t answer_zero();
-std::int32_t entry_is_player(std::int32_t);
+std::int32_t answer_zero(...);
 void link_blood_nothing(ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, float);
 
 // World queries (world_query_services.cpp).

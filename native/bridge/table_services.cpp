@@ -31,9 +31,7 @@ void set_dispatch_slot_entry(std::int32_t id, ORVEK_ENEMY_ROUTINE routine) {
 
 void enemy_control_first_hook(ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t, ORVEK_ENEMY_SERVICES*) {}
 
-std::int32_t answer_zero() { return 0; }
-
-std::int32_t entry_is_player(std::int32_t) { return 0; }
+std::int32_t answer_zero(...) { return 0; }
 
 void link_blood_nothing(ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, float) {}
 

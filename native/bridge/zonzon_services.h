@@ -71,8 +71,8 @@ struct ORVEK_ZONZON_SERVICES {
   std::int32_t (*weapon_status)();
   // 22: the player's body capsule; ok.
   std::int32_t (*player_joint_pair)(ORVEK_ENEMY_CAPSULE* out);
-  // 23: the player's character id for the shared routines; always 0.
-  std::int32_t (*player_character)();
+  // 23: answers 0 and does nothing, whatever the arguments.
+  std::int32_t (*answers_zero_23)(...);
   // 24: the number of the player's joint matrices; unbound: 0.
   std::int32_t (*player_joint_count)();
   // 25: sets the sub-event state (number, points may be null).
@@ -106,8 +106,8 @@ struct ORVEK_ZONZON_SERVICES {
   std::int32_t (*table_count)();
   // 39: the work of a table slot, null past slot 127; unbound: null.
   ORVEK_ENEMY_WORK* (*table_work)(std::int32_t slot);
-  // 40: whether list entry i is the player; always 0.
-  std::int32_t (*entry_is_player)(std::int32_t i);
+  // 40: answers 0 and does nothing, whatever the arguments.
+  std::int32_t (*answers_zero_40)(...);
   // 41: the player's 36-byte push summary; ok (0 without a player state).
   std::int32_t (*player_push_summary)(void* summary);
   // 42: ORs bits into the player's flag word.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bridge/en01_callbacks.h"
+#include "bridge/enemy_gaps.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
 #include "bridge_support.h"
@@ -191,6 +194,41 @@ TEST_F(BridgeFrame, ReportsAreKeptOncePerText) {
   world->zonzon_services.report("eneset:170 ene[128] voll");
   EXPECT_EQ(world->diagnostics.size(), 3u);
   EXPECT_TRUE(world->diagnostics.contains("eneset:170 ene[128] voll"));
+}
+
+// The exit statistics list the distinct texts in byte-wise order; the state
+// dump writes them as a JSON array.
+TEST_F(BridgeFrame, TheGapsAsTheRunAndTheDumpShowThem) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> reports;
+    const char* lines;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"no gaps: no line", {}, "", "[]"},
+      {"byte-wise order, each text once",
+       {"gkEne01_MV04: mode3", "Zonzon", "eneset:170 ene[128] voll", "Zonzon"},
+       "Enemy gaps: 3\n  Zonzon\n  eneset:170 ene[128] voll\n  gkEne01_MV04: mode3\n",
+       R"(["Zonzon","eneset:170 ene[128] voll","gkEne01_MV04: mode3"])"},
+      {"quotes, backslashes and control bytes",
+       {"a \"b\" c\\d", "tab\there\x01"},
+       "Enemy gaps: 2\n  a \"b\" c\\d\n  tab\there\x01\n",
+       R"(["a \"b\" c\\d","tab\u0009here\u0001"])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    auto world = bridge_test::make_world(host);
+    {
+      orvek::OneShotEntry entry(*world);
+      for (const char* text : c.reports) orvek::enemy_report(text);
+    }
+    std::ostringstream lines;
+    orvek::write_enemy_gaps(lines, *world);
+    EXPECT_EQ(lines.str(), c.lines);
+    EXPECT_EQ(orvek::enemy_gaps_json(*world), c.json);
+  }
 }
 
 TEST_F(BridgeFrame, ADestroyedWorldLeavesNoBindingNamingIt) {

@@ -138,8 +138,9 @@ TEST_F(ServiceTables, TableAndDispatchSlots) {
   EXPECT_EQ(e.last_line_hit(&hit), 1);
   EXPECT_EQ(hit.z, 3.0f);
   EXPECT_EQ(e.last_line_hit(nullptr), 1);
-  EXPECT_EQ(z.player_character(), 0);
-  for (std::int32_t i : {-5, 0, 3, 200}) EXPECT_EQ(z.entry_is_player(i), 0);
+  EXPECT_EQ(z.answers_zero_23(), 0);
+  EXPECT_EQ(z.answers_zero_23(7, 2.5, nullptr), 0);
+  for (std::int32_t i : {-5, 0, 3, 200}) EXPECT_EQ(z.answers_zero_40(i), 0);
 
   // Slot 2 of the shared table writes the world's dispatch table below 100.
   const ORVEK_ENEMY_DISPATCH before = world->enemy_dispatch;

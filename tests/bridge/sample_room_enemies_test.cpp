@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
+#include "bridge/enemy_gaps.h"
 #include "bridge_support.h"
 #include "fixtures/disc.h"
 
@@ -40,6 +42,13 @@ TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
     const bool full = index == fixtures::kSampleFullEnemyRoom;
     EXPECT_EQ(world->enemy_table.ene_n, full ? 128u : present);
     EXPECT_EQ(world->diagnostics.contains("eneset:170 ene[128] voll"), full);
+    if (full) {
+      // As the run's exit statistics list it.
+      std::ostringstream gaps;
+      orvek::write_enemy_gaps(gaps, *world);
+      EXPECT_EQ(gaps.str().rfind("Enemy gaps: ", 0), 0u);
+      EXPECT_NE(gaps.str().find("\n  eneset:170 ene[128] voll\n"), std::string::npos) << gaps.str();
+    }
     for (std::uint32_t i = 0; i < list.size(); ++i) {
       const orvek::WorldEntity* e = world->find_entity(orvek::kEntityCharacter, i);
       EXPECT_EQ(e != nullptr, (list[i].flg & 1) != 0) << i;

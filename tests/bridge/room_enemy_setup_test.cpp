@@ -255,7 +255,7 @@ TEST_F(RoomEnemySetup, ChildEnemies) {
   spawn.flg = 0x81;
   spawn.id = 31;
 
-  // Part 0: the owner's whole model.
+  // Model part 0: the owner's whole model.
   WorldEntity* whole = world->create_child_enemy(parent, spawn, 0, nullptr);
   ASSERT_NE(whole, nullptr);
   EXPECT_EQ(whole->model, body);
@@ -267,7 +267,7 @@ TEST_F(RoomEnemySetup, ChildEnemies) {
   EXPECT_EQ(whole->enemy_work.set_index, 0);
   EXPECT_EQ(whole->enemy_work.flg, 0x81u | 0u);
 
-  // Part 1: the texture variant with its own skeleton.
+  // Model part 1: the texture variant with its own skeleton.
   WorldEntity* part = world->create_child_enemy(parent, spawn, 1, nullptr);
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->model, body->variant_assets[0].get());

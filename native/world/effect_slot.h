@@ -72,14 +72,14 @@ struct EffectSprite {
   std::int32_t words_o_value = 0;
   std::int32_t word_p = 4;
   std::uint8_t words_q = 0;
-  std::uint8_t words_q_block[64] = {};
+  std::int16_t jno[32] = {};          // slot numbers of child effect works, -1 none
   std::uint64_t words_q_tail = 0;
   std::int32_t preset2_a = 8, preset2_b = 6;
   std::shared_ptr<void> shared_a[2];  // [1]: the AfterimageScene of an afterimage work
   std::int32_t draw_slot = -1;        // words_r: fixed draw place 0..5, -1 none
   std::int32_t afterimage_node = 0;   //          and the node value of an afterimage work
   std::shared_ptr<void> shared_b[7];
-  std::int32_t words_s[3] = {0, -1, 0};
+  std::int32_t words_s[3] = {0, -1, 0};  // [1]: the owner's enemy index, -1 none; [2]: its model part
   std::shared_ptr<void> shared_c;
   std::uint8_t flag_t = 0;
   std::uint8_t flag_t_bytes[63] = {};
@@ -112,6 +112,13 @@ struct EffectSlotFields {
 };
 
 inline constexpr std::size_t kSlotHiddenByte = 56;
+
+// Matrices of a slot: the effect work's own matrix, and the matrix an effect
+// publishes for the lights that follow it, valid while slot_words[
+// kSlotPublishedByte] is set.
+inline constexpr std::size_t kSlotWorkMatrix = 0;
+inline constexpr std::size_t kSlotPublishedMatrix = 1;
+inline constexpr std::size_t kSlotPublishedByte = 8;
 
 struct EffectSlot : EffectSlotFields {
   EffectSlot() = default;

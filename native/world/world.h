@@ -34,8 +34,10 @@
 #include "bridge/deferred_enemy_request.h"
 #include "bridge/enemy_services.h"
 #include "bridge/world_binding_release.h"
+#include "bridge/report_sink.h"
 #include "bridge/zonzon_services.h"
 #include "effects/effect_particles.h"
+#include "effects/effect_request.h"
 #include "enemies/enemy_state.h"
 #include "enemies/enemy_table.h"
 #include "player/player_push.h"
@@ -197,6 +199,18 @@ struct WorldHookHolder {
   std::uint64_t tail = 0;
 };
 
+// The player's hit points as the world changes them: the host's HP word when
+// one is bound, else the world's own copy; the damage total and the dead
+// latch of the kill request.
+struct PlayerLife {
+  std::int32_t* hp = nullptr;        // host-owned
+  std::int32_t hp_copy = 0;
+  std::int64_t damage_total = 0;
+  std::uint8_t dead = 0;
+
+  std::int32_t& hit_points() { return hp ? *hp : hp_copy; }
+};
+
 // The map key of an afterimage node value: compared by object, part, index
 // and kind, in that order.
 struct EffectPassKey {
@@ -319,6 +333,53 @@ class World {
   std::vector<CollisionWall> collision_floors();
   // The room's interaction records followed by the push-block stair areas.
   std::vector<CollisionWall> collision_areas();
+  // ---- Effect slots and the effect outbox (effect_slots.cpp, effect_request_drain.cpp) ----
+  // The first free slot of the effect table from `start` on, reset for a new
+  // effect: a default slot with flag word 2 (reserved, not yet running) and
+  // its second status byte clear, and a default kind-4 entity of the same
+  // number. The table grows by one slot only when every slot from `start` on
+  // is busy, and never beyond 512 slots; the slots never move. -1 for a start
+  // above 511 or when every slot from `start` to 511 is busy.
+  std::int32_t alloc_effect_slot(std::uint32_t start);
+  // Takes the effect outbox and applies it to the world in this order: the
+  // queued requests (with their link words and jno entries), the system
+  // flag bits, the cb_flg and st_flg masks (set, then clear), the reports,
+  // the sound effects, the weapon sounds, the flash, the blasts, the kill
+  // request and the background sounds. Returns the number of requests that
+  // could not be placed.
+  std::int32_t flush_effect_requests();
+  // Places a request whose effect number has a routine into the first free
+  // slot and returns the slot; link_kind is the owner's entity kind + 1 (0:
+  // no owner), link_index its index. A number without a routine is reported
+  // as "gkEff<n>", and -1 answers it like a full table. (effects/set_effect.cpp)
+  std::int32_t set_effect(const EF& request, std::uint32_t link_kind, std::uint32_t link_index);
+  // Applies one blast of the effect code to the player.
+  void check_bomb_hit(const EffectBlast& blast);
+
+  // ---- Gun effects (gun_effects.cpp) ----
+  // A gun spark at a hit point in the first free effect slot; the slot, or
+  // -1 when the table is full or the spark routine refuses (the slot is then
+  // free again).
+  std::int32_t spawn_gun_spark(const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
+                               std::int32_t b, std::int32_t c);
+  // The muzzle flash of a gun fired by a scripted event: kind 0 the player,
+  // 1 a character with `index`; `matrix` is the world matrix of the firing
+  // joint, `type` the weapon, `c` the command's parameter byte, `angle` in
+  // 65536 units per turn.
+  void event_gun_fire(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix, std::int32_t type,
+                      std::int32_t joint, std::int32_t c, std::int32_t angle);
+
+  // ---- Room set-up from the room header (room_setup.cpp) ----
+  // Makes the gap set the thread's report sink, reads the route zones and
+  // the route table, checks the kind-1 motion blobs and the two area tables,
+  // gives every family-01 enemy its en01 block (header, read-back, seated
+  // motion) and then runs setup_character_blocks. Throws the bounded reads'
+  // texts and "nonfinite asset coordinate"; the route tables may then already
+  // be replaced, and the caller drops the world.
+  void setup_room_tables(std::int32_t en01_mode);
+  // Once per world: an en01 block for every family-0 character that does not
+  // take its motions from an enemy library, its header reset.
+  void setup_character_blocks();
 
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;
@@ -380,6 +441,7 @@ class World {
   std::filesystem::path data_root;
   std::filesystem::path mods_root;     // empty without mods
   std::set<std::string, std::less<>> diagnostics;  // distinct report texts
+  ReportSinkRelease report_sink_release{&diagnostics};  // takes the thread's report sink back
   std::set<std::string> host_notes;
   std::map<std::uint32_t, SceneTexture> render_targets;
   std::int32_t world_mode = 0;
@@ -423,6 +485,7 @@ class World {
   PassFlags pass_flags;
   std::int32_t current_weapon = 0;
   std::int32_t weapon_word = 0;
+  PlayerLife player_life;
   std::uint32_t ts_flg = 0xFFFFFFFFu;       // draw and pass bits of the object, effect and camera passes
   std::int32_t stage = 0;
   std::int32_t room = 0;
@@ -436,6 +499,8 @@ class World {
   std::array<std::map<EffectPassKey, std::int32_t>, 3> effect_pass_maps;  // previous, current, scene build
   std::vector<std::uint8_t> effect_vector;
   std::vector<EffectSlot> eff;              // eff[512]; capacity 512 from construction
+  std::uint32_t effect_flags = 0;           // the effect system's flag word
+  std::vector<EffectFlash> flash_lights;    // entry 0 is the flash of the effect code
   std::map<std::uint32_t, std::vector<SceneTexture>> effect_textures;
   std::vector<std::uint32_t> efid;          // room effect number -> eff slot
   std::array<Bytes, 4> common_effect_groups;  // groups 0, 1, 7, 13
@@ -453,7 +518,10 @@ class World {
   std::vector<CollisionWall> sound_floors;  // flrp
   std::vector<CollisionWall> extra_walls;   // push-block stair areas, rebuilt each frame
   WorldHookHolder world_hook_holder;
-  std::vector<std::uint32_t> zone_list;
+  std::vector<CollisionWall> zone_list;     // route zones (rutp)
+  Bytes route_table;                        // ruttp: zone count squared next-zone bytes, row-major
+  std::int32_t en01_mode = 0;               // the mode the room's en01 headers were set up with
+  std::uint8_t character_blocks_done = 0;   // setup_character_blocks has run
   Bytes floor_bytes;
   FloorWords floor_words;
   float room_height = 0;                    // h, the default wall height

@@ -167,7 +167,7 @@ struct WorldEntityFields {
   std::int32_t node_base = 0;         // first node of this entity in its model owner's nodes
   std::int32_t library_identity = -1;  // enemy motion library; negative: identity
   std::uint8_t library_flag = 0;
-  std::uint64_t tail_word_a = 0;      // tail_words
+  std::uint64_t tail_word_a = 0;      // tail_words; an en01 character: its block's second motion counter
   std::int32_t tail_word_b = 0;
   std::vector<std::uint8_t> model_bytes_copy;  // own copy of the model bytes once its UVs are offset
   std::map<std::uint32_t, std::uint32_t> tail_map;

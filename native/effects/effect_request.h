@@ -1,0 +1,130 @@
+#pragma once
+// The effect request EF and the effect outbox.
+//
+// Carried-over code never creates an effect work itself: it fills an EF (the
+// console game's 208-byte request) and queues it. Requests, and everything
+// else the effect code wants from the world during a frame (flag masks,
+// reports, sounds, the flash light, blast hits, the kill request, background
+// sounds), collect in one global EffectOutbox. The world takes the whole
+// outbox once per tick and applies it (World::flush_effect_requests).
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvek {
+
+struct EF {
+  std::uint32_t flg = 1;
+  std::int32_t id = 0;
+  std::int32_t type = 0;
+  std::int32_t flr_no = 0;
+  std::int32_t mdlver = 0;
+  float px = 0, py = 0, pz = 0;
+  float sx = 1.0f, sy = 1.0f, sz = 1.0f;
+  std::int32_t ax = 0;
+  std::int32_t ay = 0;
+  std::int32_t lkono = 0;
+  std::uint8_t lo_set = 0;            // lox..loz carry a link offset
+  float lox = 0, loy = 0, loz = 0;
+  void* lkwkp = nullptr;              // the game work the effect is linked to, not owned
+  std::uint8_t v_set = 0;             // vx..vz carry a speed
+  float vx = 0, vy = 0, vz = 0;
+  std::int32_t tex_id = -1;           // applied only when 0 or more
+  std::int32_t az = 0;
+  std::int32_t parent_slot = -1;
+  std::int32_t mode1 = 0;
+  std::uint8_t col_set = 0;           // col carries the first vertex colour
+  std::uint32_t col = 0;              // 0xAARRGGBB
+  // Read by the world, not by the effect routines:
+  std::int32_t link_slot = -1;        // kind of the entity the work links to, -1 none
+  std::int32_t link_node = 0;         // index of that entity
+  std::uint8_t link_clear = 0;        // after linking, clear flg bit 0x80 of the new work
+  std::uint8_t w_set = 0;
+  float wx = 0, wy = 0, wz = 0;
+  std::uint8_t exp1_set = 0;
+  std::int32_t exp1 = -1;
+  std::int32_t jno_parent = -1;       // slot whose jno table records the new work
+  std::int32_t jno_index = -1;        // position 0..31 in that table
+  std::uint32_t flg2 = 0;
+  std::int32_t link_from = -1;        // slot whose link word the new work copies
+  void* exp0 = nullptr;               // the owning game work, not owned
+  std::uint8_t goal_set = 0;
+  float goal = 0;
+  std::int32_t ct3 = 0;
+  std::uint8_t bs_set = 0;            // bsx..bsz replace the base scale
+  float bsx = 0, bsy = 0, bsz = 0;
+};
+
+static_assert(sizeof(EF) == 208);
+static_assert(offsetof(EF, flr_no) == 12 && offsetof(EF, px) == 20 && offsetof(EF, ax) == 44);
+static_assert(offsetof(EF, ay) == 48 && offsetof(EF, lkono) == 52 && offsetof(EF, lo_set) == 56);
+static_assert(offsetof(EF, lox) == 60 && offsetof(EF, lkwkp) == 72 && offsetof(EF, link_slot) == 120);
+static_assert(offsetof(EF, jno_parent) == 152 && offsetof(EF, link_from) == 164 && offsetof(EF, exp0) == 168);
+static_assert(offsetof(EF, bsz) == 200);
+
+// Sets every field of the request to its default and returns it.
+EF& init_ef(EF& request);
+
+// A weapon sound the world plays at a point with the weapon's attachment.
+struct EffectWeaponSound {
+  float x = 0, y = 0, z = 0;
+  std::uint32_t code = 0;
+};
+
+// The light record of the flash, 24 words: kind and parameters, the position,
+// nine zero words and the colour ramp with the radius.
+struct EffectFlash {
+  std::uint32_t words[7] = {};
+  float position[3] = {};
+  std::uint32_t zero_words[9] = {};
+  float ramp[5] = {};
+};
+
+static_assert(sizeof(EffectFlash) == 96);
+
+// A blast: the player is tested against a sphere of 0.7 x radius around the
+// point and loses near_damage inside radius / 2, else far_damage.
+struct EffectBlast {
+  float x = 0, y = 0, z = 0;
+  float radius = 0;
+  std::int32_t near_damage = 0;
+  std::int32_t far_damage = 0;
+};
+
+static_assert(sizeof(EffectBlast) == 24);
+
+struct EffectBackgroundSound {
+  std::uint32_t slot = 0;
+  std::uint32_t value = 0;
+};
+
+// What the effect code leaves to the world, in the order the world applies it.
+struct EffectOutbox {
+  std::vector<EF> requests;                     // in queue order
+  std::uint32_t system_flags = 0;               // ORed into the world's effect flag word
+  std::uint32_t cb_set = 0, cb_clear = 0;       // masks of the event system's cb_flg
+  std::uint32_t st_set = 0, st_clear = 0;       // masks of st_flg
+  std::set<std::uint32_t> missing_routines;     // effect numbers that have no routine
+  std::set<std::string> diagnostics;            // report texts, each once
+  std::vector<std::uint32_t> sounds;            // program in bits 0-7, bank in bits 8-11
+  std::vector<EffectWeaponSound> weapon_sounds;
+  EffectFlash flash;
+  std::uint8_t flash_set = 0;                   // the flash record is present
+  std::vector<EffectBlast> blasts;
+  std::uint8_t kill_player = 0;
+  std::vector<EffectBackgroundSound> background_sounds;
+  std::uint8_t signal = 0;                      // one-shot signal of the effect code
+};
+
+// The global outbox that the effect code fills.
+EffectOutbox& effect_outbox();
+
+// Moves the global outbox out and leaves an empty one in its place.
+EffectOutbox take_effect_outbox();
+
+// Appends a copy of a complete request to the global outbox.
+void queue_effect_request(const EF& request);
+
+}  // namespace orvek

@@ -1,0 +1,49 @@
+#include "effects/effect_routines.h"
+
+#include <map>
+#include <utility>
+
+#include "bridge/report_sink.h"
+
+namespace orvek {
+
+namespace {
+
+std::map<std::int32_t, EffectRoutine>& routines() {
+  static std::map<std::int32_t, EffectRoutine> table;
+  return table;
+}
+
+}  // namespace
+
+void register_effect_routine(std::int32_t id, EffectRoutine routine) { routines()[id] = std::move(routine); }
+
+void unregister_effect_routine(std::int32_t id) { routines().erase(id); }
+
+const EffectRoutine* effect_routine(std::int32_t id) {
+  const auto found = routines().find(id);
+  return found == routines().end() ? nullptr : &found->second;
+}
+
+GunSparkCall& last_gun_spark_call() {
+  static GunSparkCall call;
+  return call;
+}
+
+bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
+                      std::int32_t b, std::int32_t c) {
+  GunSparkCall& call = last_gun_spark_call();
+  call = {&work, position, direction, a, b, c, call.count + 1};
+  if (!effect_routine(kGunSparkEffect)) {
+    report_to_sink("gkSetEffGunSpark: not built yet");
+    return false;
+  }
+  work.id = kGunSparkEffect;
+  work.flg = 1;
+  work.pos[0] = position.x;
+  work.pos[1] = position.y;
+  work.pos[2] = position.z;
+  return true;
+}
+
+}  // namespace orvek

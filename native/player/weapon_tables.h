@@ -1,0 +1,27 @@
+#pragma once
+// The weapon tables of the weapon code, by weapon number 0 to 22.
+//
+// Stand-in: the tables' values come with the weapon code. Until then every
+// row of WpnTab is the all-zero default entry (no flag, nothing fires), the
+// shared parameter block is zero, and the attachment lookup is reported as
+// not built yet and finds no pair.
+#include <cstdint>
+
+namespace orvek {
+
+inline constexpr std::int32_t kWeaponCount = 23;
+
+struct WpnTabRow {
+  std::uint8_t bytes[104];
+};
+
+extern const WpnTabRow WpnTab[kWeaponCount];
+
+// The weapon code's shared parameter block, which its routines may change.
+void* weapon_parameter_block();
+
+// The attachment pair of a weapon; false above weapon 22 or when the pair is
+// empty.
+bool wpn_tab_attachment(std::int32_t weapon, std::uint32_t& first, std::uint32_t& second);
+
+}  // namespace orvek

@@ -40,7 +40,7 @@ TEST(HostileRooms, EveryTruncationIsRefused) {
     EXPECT_FALSE(decodes([&] { orvek::decode_room_scene(cut); })) << size;
     ++tried;
   }
-  EXPECT_GT(tried, 40u);
+  EXPECT_GE(tried, 40u);  // exactly 40 when the room size is a multiple of 40
 }
 
 TEST(HostileRooms, DamagedBytesNeverEscapeAsOtherFailures) {

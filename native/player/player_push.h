@@ -6,11 +6,39 @@
 // module; the World can already own and release one, and the collision reads
 // the module's walls and areas through the functions below, which the module
 // overrides (tests give them a fake).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "world/collision_wall.h"
+#include "world/wall_check_context.h"
 
 namespace orvek {
+
+class World;
+struct PlayerAsset;
+
+// One push block as the World hands it over: the room object it is, the
+// object's flag word and three parameter words, and its position.
+struct PushBlockEntry {
+  std::uint32_t object = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t parameters[3] = {};
+  float x = 0, y = 0, z = 0;
+};
+
+// What a push-block module is built from.
+struct PushBlockSetup {
+  float default_height = 0;
+  std::array<float, 32> floor_heights{};
+  std::vector<PushBlockEntry> blocks;
+  const PlayerAsset* asset = nullptr;
+  World* world = nullptr;  // whose callbacks and counters the module uses
+};
 
 class PlayerPush {
  public:
@@ -22,6 +50,24 @@ class PlayerPush {
   virtual std::vector<CompactWall> push_areas() const { return {}; }
   // The stair areas, two per block.
   virtual std::vector<CompactWall> stair_areas() const { return {}; }
+
+  // Starts a push when the player walks into a block wall: the request word,
+  // the player's position and heading, the push parameters and the player's
+  // body. True when a push starts.
+  virtual bool begin_push(std::uint32_t& /*state*/, const NJS_VECTOR& /*position*/, std::int32_t /*heading*/,
+                          std::int32_t /*parameters*/, const WallCheckContext& /*body*/) {
+    return false;
+  }
+  // Copies the attribute words of the block walls back from a player move's
+  // wall list, whose block walls start at `first`.
+  virtual void take_wall_flags(std::span<const CollisionWall> /*walls*/, std::size_t /*first*/) {}
 };
+
+using PushBlockFactory = std::function<std::unique_ptr<PlayerPush>(const PushBlockSetup&)>;
+
+// Builds the push-block module of a room. Stand-in: no module is built (null)
+// until the player subsystem provides it; a room with blocks reports
+// "make_player_push: not built yet" to the World.
+std::unique_ptr<PlayerPush> make_player_push(const PushBlockSetup& setup);
 
 }  // namespace orvek

@@ -25,6 +25,10 @@ struct EyeCamera {
   std::uint32_t aim_word = 0;         // set by the bridge with the two aim fields
   std::int32_t aim_enabled = 0;
   std::uint32_t aim_flags = 0;        // 4 tilts the view up, 8 down
+  // The fog the room takes while the eye camera shows it.
+  std::uint32_t fog_color = 0;        // 0xRRGGBB
+  float fog_near = 0;
+  float fog_far = 0;
 };
 
 }  // namespace orvek

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "world/collision_wall.h"
+
 namespace orvek {
 
 inline constexpr std::int32_t kLowestFloorLevel = -2;
@@ -26,5 +28,18 @@ inline std::int32_t floor_level_of(std::span<const float, 32> table, float y) {
 inline bool floor_level_listed(std::int32_t level) {
   return level >= kLowestFloorLevel && level <= kHighestFloorLevel;
 }
+
+// Floor attribute bit of an area: an exclusive area answers at once when the
+// caller asks for the first exclusive match, and is passed over otherwise.
+inline constexpr std::uint32_t kFloorAreaExclusive = 0x1;
+// Shape of a floor area among the interaction records.
+inline constexpr std::uint32_t kFloorAreaShape = 1;
+
+// The floor attribute at x, z on a level over the room's floor areas
+// (the attribute is their last parameter word) and then the push areas (their
+// kind byte), starting from 0: every matching area that is not exclusive
+// replaces the result. Both ends of each extent are inside.
+std::uint32_t floor_attribute_in(std::span<const CollisionWall> areas, std::span<const CompactWall> push_areas,
+                                 std::int32_t level, float x, float z, bool first_exclusive);
 
 }  // namespace orvek

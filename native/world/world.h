@@ -42,6 +42,7 @@
 #include "enemies/enemy_table.h"
 #include "player/player_push.h"
 #include "render/model_map.h"
+#include "world/camera_records.h"
 #include "world/collision_wall.h"
 #include "world/default_camera.h"
 #include "world/effect_slot.h"
@@ -49,6 +50,7 @@
 #include "world/event_camera.h"
 #include "world/event_camera_playback.h"
 #include "world/eye_camera.h"
+#include "world/fog_table.h"
 #include "world/follower_transitions.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
@@ -89,10 +91,26 @@ struct CutOverride {
   float distance = 0;
 };
 
-// The player state block of the player passes: floor level, position copies
-// and motion bookkeeping.
+// The player state of the player passes: where the player stands, the two
+// probes and the offset distance of its moves, the trigger the last move
+// entered, and the step bookkeeping of the tick.
 struct PlayerStateBlock {
-  std::array<std::uint8_t, 192> words{};
+  std::int32_t previous_floor = 0;    // the floor level before the last change
+  NJS_VECTOR position{};              // the stored player position moves start from
+  NJS_VECTOR safe{};                  // where the body was last accepted
+  NJS_VECTOR offset_probe{};          // the offset probe of the last move (its y the target's)
+  NJS_VECTOR raised_probe{};          // the same, raised by the probe lift
+  float arp = 0;                      // the offset distance the caller asked for
+  float arn = 0;                      // the smoothed offset distance
+  std::int32_t trigger_index = 0;     // written by the trigger pass
+  std::int32_t motion_angle = 0;      // heading of the player's wall pass
+  std::uint32_t hit_bits = 0;         // written by the player's wall pass
+  std::int32_t step_word = 0;
+  std::uint8_t position_valid = 0;    // the state above was seeded
+  std::uint8_t body = 0;              // a move ran in this frame
+  std::uint8_t pass_result = 0;
+  std::uint8_t step_done = 0;         // the player has moved this tick
+  std::uint8_t pending_step = 0;      // a player step waits for the player control
   std::vector<std::uint32_t> list;
 };
 
@@ -119,12 +137,8 @@ struct FogState {
   float fog_value_b = 0;
   std::uint32_t fog_flags = 0;        // the cut's 16-bit flags
   std::int32_t fog_countdown = 0;
-};
-
-struct FogTable {
-  std::int32_t in_use = 0;
-  std::array<std::uint8_t, 512> table{};
-  std::int32_t word = 0;
+  std::uint32_t override_colour = 0;  // set by event commands; its low 24 bits are used
+  std::uint32_t colour_in_use = 0;    // 0xRRGGBB the fog table was last built for
 };
 
 // The room's ambient light: four channel colours, a factor per component and
@@ -176,12 +190,14 @@ struct CameraWord {
   std::uint8_t restart_seen = 0;      // an event camera played with restart pending
 };
 
-// Flags of the eye camera and of the camera cut pass.
+// Flags of the eye camera and of the camera cut pass: the point the cut
+// camera aims at on the way out of the eye camera, the player position the
+// cut pass follows, and the cut pass's reset request.
 struct CameraFlags {
-  std::uint8_t eye_flag = 0;
-  std::uint32_t eye_words[3] = {};
-  std::uint8_t cut_flag = 0;
-  std::uint32_t cut_words[3] = {};
+  std::uint8_t aim_set = 0;
+  NJS_VECTOR aim_point{};
+  std::uint8_t saved_set = 0;
+  NJS_VECTOR saved_position{};
   std::uint8_t reset = 0;
 };
 
@@ -321,18 +337,12 @@ class World {
   // ---- Services of the world that the bridge's tables call ----
   // The ground height under the point's x and z.
   float ground_position(const NJS_VECTOR& point);
-  // The floor level the point's height falls in.
-  std::int32_t floor_level(const NJS_VECTOR& point);
   // An explosion at the point; the failure count of its effect requests.
   std::int32_t spawn_explosion_at(const NJS_VECTOR& point);
   // Whether the enemy about to run targets the partner, recorded in the world.
   void choose_enemy_target(ORVEK_ENEMY_WORK* work);
   // Keeps the room's event interpreter and binds its world hooks.
   void bind_event_vm(EventVm* vm);
-  // The room's floor triggers followed by the push-block floors.
-  std::vector<CollisionWall> collision_floors();
-  // The room's interaction records followed by the push-block stair areas.
-  std::vector<CollisionWall> collision_areas();
   // ---- Effect slots and the effect outbox (effect_slots.cpp, effect_request_drain.cpp) ----
   // The first free slot of the effect table from `start` on, reset for a new
   // effect: a default slot with flag word 2 (reserved, not yet running) and
@@ -380,6 +390,77 @@ class World {
   // Once per world: an en01 block for every family-0 character that does not
   // take its motions from an enemy library, its header reset.
   void setup_character_blocks();
+
+  // ---- Floor levels (floor_levels.cpp) ----
+  // The floor level of the point's height in floor_heights (floor_level_of).
+  std::int32_t floor_level(const NJS_VECTOR& point) const;
+  // The floor attribute at x, z on a level: the attribute of the last active
+  // floor area (shape 1) of the interaction records, then of the push areas,
+  // that holds the point (bounds inclusive); an exclusive area (attribute bit
+  // 0) answers at once when first_exclusive is set and is passed over
+  // otherwise. 0 when none holds it.
+  std::uint32_t floor_attribute_at(std::int32_t level, float x, float z, bool first_exclusive) const;
+  std::uint32_t floor_attribute_at_point(const NJS_VECTOR& point, bool first_exclusive) const;
+  // Puts the player at the height of the level its position lies on.
+  void init_player_floor_height();
+
+  // ---- The player's collision lists (player_movement.cpp) ----
+  // The room's interaction records: the interpreter's when one is bound,
+  // else decoded from the room file (table at H + 28, count at H + 156).
+  // Throws the bounded reads' errors and "nonfinite asset coordinate".
+  std::vector<CollisionWall> interaction_records() const;
+  // The room's floor triggers (the interpreter's, else sound_floors)
+  // followed by the push areas.
+  std::vector<CollisionWall> collision_floors() const;
+  // The interaction records followed by the push blocks' stair areas.
+  std::vector<CollisionWall> collision_areas() const;
+  // Creates the push-block module from the room's push-block objects when
+  // there is none yet and the player asset is set.
+  void sync_push_blocks();
+  // Hands the push blocks' positions to the module and refreshes the
+  // collision walls. (bridge/push_block_walls.cpp)
+  void sync_push_block_walls();
+
+  // ---- Fog (fog_table.cpp, fog_update.cpp) ----
+  // Builds fog_table from the fog state's near and far values with the
+  // colour in use; a refused table is reported and the record kept.
+  void update_fog_table();
+  // Takes the fog of a camera cut into the fog state; with an interpreter,
+  // starts the refresh countdown and requests a refresh.
+  void set_cut_fog(const SceneCamera& cut, bool apply_countdown);
+  // The fog refresh of one frame.
+  void update_fog();
+
+  // ---- Camera cuts and the eye camera (camera_cuts.cpp, eye_camera.cpp) ----
+  // Selects cut `cut`; with apply also its fog and back colour. A cut beyond
+  // the room's cameras with apply throws std::out_of_range and changes
+  // nothing; without apply the number is kept unchecked.
+  void set_camera_cut(std::uint32_t cut, bool apply);
+  // The back colour of the current cut changes after `frames` frames.
+  void delay_back_color_change(std::int32_t frames);
+  // Enters the eye camera when the room allows it.
+  void eye_camera_from_head();
+  // Ends an event camera, or re-enters the eye camera it interrupted.
+  void end_camera_override();
+  // Fills camera_history from the current event camera's keys, angles
+  // accumulated as plain differences.
+  void load_event_camera_keys();
+  // The player's node 5 matrix; reports when the player has no such node.
+  bool player_head_matrix(BoneMatrix& out);
+  // The ground height under the player's node 1 (its y becomes the point's).
+  WorldHeight camera_ground_height(NJS_VECTOR& point) const;
+
+  // ---- The active camera (active_camera.cpp) ----
+  // The camera of this frame from its sources, without changing anything.
+  // (The member active_camera holds the last one applied.)
+  SceneCamera active_camera_of(const Scene& scene, const SceneCamera& current) const;
+  // Computes the camera of this frame and stores it in active_camera.
+  void apply_active_camera(const Scene& scene, const SceneCamera& current);
+  // The back colour of the current cut, or of the playing event camera when
+  // forced. Throws "gkChangeBackColor without native cam.ncut" without a cut.
+  void change_back_color(bool force);
+  // Aims the eye camera at the player's head. (bridge/eye_camera_target.cpp)
+  void eye_camera_target();
 
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;
@@ -561,6 +642,19 @@ class World {
   std::array<std::array<std::uint8_t, 28>, 256> render_cells{};
   float render_scale = 1.0f;
   Thermometer thermometer;
+
+  // ---- The player in the room, its cameras and fog ----
+  std::uint8_t player_present = 1;          // the room has a player to move
+  std::int32_t player_character = 0;        // 0 for the first character's bodies
+  std::uint8_t high_step = 0;               // the push move's body is 17.5 high
+  std::uint32_t push_state = 0;             // the push module's request word
+  std::int32_t push_parameters = 0;
+  std::vector<std::uint32_t> push_block_objects;  // room-object indices of the push blocks
+  PushBlockFactory push_block_factory = make_player_push;
+  CameraReference camera_reference;         // the player as the cut tracking sees it
+  std::int32_t eye_pitch = 0;               // the eye camera's x angle (view_angle is its field of view)
+  std::int32_t back_colour_delay = 0;       // frames until the delayed back colour
+  std::uint8_t cut_reapply = 0;             // the next camera pass re-applies the current cut with its fog
 
  private:
   static CameraState initial_camera_state() {

@@ -12,11 +12,6 @@ float World::ground_position(const NJS_VECTOR& point) {
   return wall_set ? wall_set->ground_position(point) : -1000.0f;
 }
 
-std::int32_t World::floor_level(const NJS_VECTOR&) {
-  report("World::floor_level: not built yet");
-  return 0;
-}
-
 std::int32_t World::spawn_explosion_at(const NJS_VECTOR&) {
   report("World::spawn_explosion_at: not built yet");
   return 1;  // the one explosion request failed
@@ -28,22 +23,6 @@ void World::bind_event_vm(EventVm* vm) {
   event_vm = vm;
   publish_player_flag_word();
   report("World::bind_event_vm: not built yet");
-}
-
-}  // namespace orvek
-
-namespace orvek {
-
-std::vector<CollisionWall> World::collision_floors() {
-  // The world's own floor list, without the interpreter's floor triggers and
-  // the push-block floors.
-  report("World::collision_floors: not built yet");
-  return sound_floors;
-}
-
-std::vector<CollisionWall> World::collision_areas() {
-  report("World::collision_areas: not built yet");
-  return {};
 }
 
 }  // namespace orvek

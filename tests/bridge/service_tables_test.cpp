@@ -174,7 +174,7 @@ TEST_F(ServiceTables, PureTestsAndWorldQueries) {
   orvek_en01_callbacks.gkEne_SetBlood(nullptr, 0x1FF, nullptr);
   EXPECT_EQ(orvek_en01_callbacks.map_motion_frame(10, 20, 0x50000), 0);
   for (const char* text :
-       {"World::floor_level: not built yet", "World::spawn_explosion_at: not built yet",
+       {"World::spawn_explosion_at: not built yet",
         "World::ground_position: not built yet", "gkEne03_Collision: not built yet",
         "gkEne_SetMinceEffect: not built yet", "gkEne_SetBlood: not built yet", "map_motion_frame: not built yet"})
     EXPECT_TRUE(world->diagnostics.contains(text)) << text;

@@ -1,0 +1,109 @@
+// The lists the player's moves run over besides the walls: the interaction
+// records (floor areas, motion floors, stairs) and the floor triggers, with
+// the push blocks' own areas; and the creation of the push-block module.
+#include <span>
+
+#include "events/event_vm.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+// Room header fields of the interaction table.
+constexpr std::uint64_t kInteractionOffsetField = 28;
+constexpr std::uint64_t kInteractionCountField = 156;
+
+// Room objects of this type are push blocks.
+constexpr std::int32_t kPushBlockObjectType = 1;
+constexpr std::uint32_t kObjectActive = 0x1;
+constexpr std::uint32_t kObjectMovingWall = 0x100000;
+
+CollisionWall area_wall(const EventArea& area) {
+  CollisionWall w;
+  w.flags = area.flags;
+  w.shape = area.kind;
+  w.direction = 0;
+  w.floor = area.match;
+  w.attribute = area.attr;
+  w.x = area.x0;
+  w.y = area.y0;
+  w.z = area.z0;
+  w.width = area.size_x;
+  w.height = area.size_y;
+  w.depth = area.size_z;
+  w.tags = area.param;
+  return w;
+}
+
+void append_areas(std::vector<CollisionWall>& out, std::span<const EventArea> areas) {
+  out.reserve(out.size() + areas.size());
+  for (const EventArea& area : areas) out.push_back(area_wall(area));
+}
+
+void append_compact(std::vector<CollisionWall>& out, const std::vector<CompactWall>& walls) {
+  out.reserve(out.size() + walls.size());
+  for (const CompactWall& w : walls) out.push_back(w.to_wall());
+}
+
+}  // namespace
+
+std::vector<CollisionWall> World::interaction_records() const {
+  std::vector<CollisionWall> records;
+  if (event_vm) {
+    append_areas(records, event_vm->areas);
+    return records;
+  }
+  // A world before its room has no records.
+  if (room_bytes.empty()) return records;
+  const AssetView room(room_bytes);
+  const std::uint32_t table = room.u32(room_header_offset + kInteractionOffsetField);
+  const std::uint32_t count = room.u32(room_header_offset + kInteractionCountField);
+  // The whole table is checked before any record is read.
+  room.check(table, kCompactWallBytes * count);
+  records.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) records.push_back(read_compact_wall(room, table + kCompactWallBytes * i).to_wall());
+  return records;
+}
+
+std::vector<CollisionWall> World::collision_floors() const {
+  std::vector<CollisionWall> floors;
+  if (event_vm) {
+    append_areas(floors, event_vm->floor_areas);
+  } else {
+    floors = sound_floors;
+  }
+  if (push_blocks) append_compact(floors, push_blocks->push_areas());
+  return floors;
+}
+
+std::vector<CollisionWall> World::collision_areas() const {
+  std::vector<CollisionWall> areas = interaction_records();
+  if (push_blocks) append_compact(areas, push_blocks->stair_areas());
+  return areas;
+}
+
+void World::sync_push_blocks() {
+  if (push_blocks || !player_asset) return;
+  PushBlockSetup setup;
+  setup.default_height = room_height;
+  setup.floor_heights = floor_heights;
+  setup.asset = player_asset;
+  setup.world = this;
+  push_block_objects.clear();
+  for (const auto& [key, entity] : entities) {
+    if (key.kind != kEntityObject || entity.variant != kPushBlockObjectType) continue;
+    if (!(entity.object_flags & kObjectActive) || (entity.object_flags & kObjectMovingWall)) continue;
+    PushBlockEntry block;
+    block.object = key.index;
+    block.flags = entity.object_flags;
+    for (int k = 0; k < 3; ++k) block.parameters[k] = entity.parameter_bytes[k];
+    block.x = entity.position.x;
+    block.y = entity.position.y;
+    block.z = entity.position.z;
+    setup.blocks.push_back(block);
+    push_block_objects.push_back(key.index);
+  }
+  push_blocks = push_block_factory ? push_block_factory(setup) : nullptr;
+}
+
+}  // namespace orvek

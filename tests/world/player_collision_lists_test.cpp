@@ -1,0 +1,192 @@
+// The player's collision lists besides the walls: interaction records from
+// the interpreter or from the room file (written byte by byte here), floor
+// triggers, the push blocks' areas, and the creation of the push-block module.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "assets/player_asset.h"
+#include "fixtures/bytes.h"
+#include "fixtures/expect.h"
+#include "room_world.h"
+
+namespace {
+
+using namespace orvek;
+
+constexpr std::uint32_t kHeader = 0x40;
+
+// A room file of just a header whose interaction table (offset at H + 28,
+// count at H + 156) holds the records; `count` may claim more.
+Bytes room_with_interactions(const std::vector<std::array<std::uint8_t, 36>>& records, std::uint32_t count) {
+  fixtures::ByteWriter w;
+  w.zeros(kHeader + 1004);
+  const std::uint32_t table = static_cast<std::uint32_t>(w.size());
+  for (const auto& r : records) w.raw(Bytes(r.begin(), r.end()));
+  w.put_u32(kHeader + 28, table);
+  w.put_u32(kHeader + 156, count);
+  return w.take();
+}
+
+std::array<std::uint8_t, 36> record(std::uint8_t shape, std::int8_t floor, std::uint32_t attribute, float x,
+                                    std::uint8_t last) {
+  std::array<std::uint8_t, 36> r{};
+  r[0] = 1;
+  r[1] = shape;
+  r[2] = 3;  // direction
+  r[3] = static_cast<std::uint8_t>(floor);
+  std::memcpy(&r[4], &attribute, 4);
+  const float fields[6] = {x, 1.0f, 2.0f, 10.0f, 20.0f, 30.0f};
+  std::memcpy(&r[8], fields, sizeof fields);
+  r[32] = 9;
+  r[35] = last;
+  return r;
+}
+
+TEST(InteractionRecords, DecodedFromTheRoomFile) {
+  world_test::RoomWorld w;
+  w->room_header_offset = kHeader;
+  w->room_bytes = room_with_interactions({record(1, -2, 0x80000001u, 5.0f, 77), record(2, 3, 0, -1.0f, 0)}, 2);
+  const std::vector<CollisionWall> got = w->interaction_records();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].shape, 1u);
+  EXPECT_EQ(got[0].floor, -2);
+  EXPECT_EQ(got[0].direction, 3u);
+  EXPECT_EQ(got[0].attribute, 0x80000001u);
+  EXPECT_EQ(got[0].x, 5.0f);
+  EXPECT_EQ(got[0].depth, 30.0f);
+  EXPECT_EQ(got[0].tags, (std::array<std::uint32_t, 4>{9, 0, 0, 77}));
+  EXPECT_EQ(got[1].floor, 3);
+}
+
+TEST(InteractionRecords, DamagedTables) {
+  world_test::RoomWorld w;
+  w->room_header_offset = kHeader;
+  w->room_bytes = room_with_interactions({}, 0);
+  EXPECT_TRUE(w->interaction_records().empty());
+
+  // A count that overruns the file throws before any record is read, even
+  // when the first record itself is bad.
+  std::array<std::uint8_t, 36> bad = record(1, 0, 0, 0.0f, 0);
+  const float inf = std::numeric_limits<float>::infinity();
+  std::memcpy(&bad[12], &inf, 4);
+  w->room_bytes = room_with_interactions({bad}, 2);
+  EXPECT_EQ(fixtures::error_of([&] { w->interaction_records(); }).substr(0, 35),
+            "binary field outside asset: offset ");
+  w->room_bytes = room_with_interactions({bad}, 1);
+  EXPECT_EQ(fixtures::error_of([&] { w->interaction_records(); }), "nonfinite asset coordinate");
+  w->room_bytes = room_with_interactions({}, 0x10000000u);
+  EXPECT_EQ(fixtures::error_of([&] { w->interaction_records(); }).substr(0, 35),
+            "binary field outside asset: offset ");
+  w->room_bytes.resize(kHeader + 100);  // the header itself is cut
+  EXPECT_EQ(fixtures::error_of([&] { w->interaction_records(); }).substr(0, 35),
+            "binary field outside asset: offset ");
+}
+
+// A push-block module with one block's worth of areas.
+struct FakePush : PlayerPush {
+  std::vector<CompactWall> push_areas() const override {
+    CompactWall a;
+    a.flags = 1;
+    a.shape = 3;
+    a.floor = -1;
+    a.tags[0] = 4;
+    return {a};
+  }
+  std::vector<CompactWall> stair_areas() const override {
+    CompactWall a;
+    a.shape = 2;
+    return {a, a};
+  }
+};
+
+TEST(CollisionLists, InterpreterRecordsAndPushAreas) {
+  world_test::RoomWorld w;
+  w->sound_floors = {world_test::wall(kWallBox, 1, 0, 1, 1, 1, 1)};
+  EXPECT_EQ(w->collision_floors().size(), 1u);
+  EXPECT_TRUE(w->collision_areas().empty());  // a world without a room has no records
+
+  fixtures::EventRoomDesc desc;
+  fixtures::EventAreaDesc area;
+  area.kind = 2;
+  area.match = -1;
+  area.x0 = 4;
+  area.size_y = 8;
+  area.param[0] = 1;
+  desc.areas = {area, area};
+  desc.floors = {area};
+  w.attach_vm(desc);
+  w->push_blocks = std::make_unique<FakePush>();
+  const std::vector<CollisionWall> floors = w->collision_floors();
+  ASSERT_EQ(floors.size(), 2u);
+  EXPECT_EQ(floors[0].shape, 2u);
+  EXPECT_EQ(floors[0].floor, -1);
+  EXPECT_EQ(floors[0].x, 4.0f);
+  EXPECT_EQ(floors[0].height, 8.0f);
+  EXPECT_EQ(floors[0].direction, 0u);
+  EXPECT_EQ(floors[1].shape, 3u);
+  EXPECT_EQ(floors[1].floor, -1);
+  EXPECT_EQ(floors[1].tags[0], 4u);
+  const std::vector<CollisionWall> areas = w->collision_areas();
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_EQ(areas[0].tags[0], 1u);
+  EXPECT_EQ(areas[3].shape, 2u);
+}
+
+TEST(PushBlocks, ModuleFromThePushBlockObjects) {
+  world_test::RoomWorld w;
+  std::vector<PushBlockSetup> made;
+  w->push_block_factory = [&](const PushBlockSetup& setup) -> std::unique_ptr<PlayerPush> {
+    made.push_back(setup);
+    return std::make_unique<FakePush>();
+  };
+  auto object = [&](std::uint32_t index, std::int32_t type, std::uint32_t flags) {
+    WorldEntity& e = w->entity(kEntityObject, index);
+    e.variant = type;
+    e.object_flags = flags;
+    e.position = {float(index), 1, 2};
+    e.parameter_bytes[1] = 6;
+  };
+  object(4, 1, 0x1);
+  object(2, 1, 0x3);
+  object(3, 1, 0x100001);  // a moving wall
+  object(5, 2, 0x1);       // another routine
+  object(6, 1, 0x0);       // not active
+  w->entity(kEntityCharacter, 1).variant = 1;
+
+  w->sync_push_blocks();
+  EXPECT_TRUE(made.empty());  // no player asset yet
+  const PlayerAsset& asset = world_test::sample_player_asset();
+  w->player_asset = &asset;
+  w->room_height = 33.0f;
+  w->sync_push_blocks();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].default_height, 33.0f);
+  EXPECT_EQ(made[0].asset, &asset);
+  ASSERT_EQ(made[0].blocks.size(), 2u);
+  EXPECT_EQ(made[0].blocks[0].object, 2u);
+  EXPECT_EQ(made[0].blocks[0].flags, 3u);
+  EXPECT_EQ(made[0].blocks[1].x, 4.0f);
+  EXPECT_EQ(made[0].blocks[1].parameters[1], 6u);
+  EXPECT_EQ(w->push_block_objects, (std::vector<std::uint32_t>{2, 4}));
+  w->sync_push_blocks();
+  EXPECT_EQ(made.size(), 1u);  // the module exists
+  w->player_asset = nullptr;
+}
+
+TEST(PushBlocks, TheRuntimeHasNoModuleYet) {
+  world_test::RoomWorld w;
+  const PlayerAsset& asset = world_test::sample_player_asset();
+  w->player_asset = &asset;
+  w->sync_push_blocks();
+  EXPECT_EQ(w->push_blocks, nullptr);
+  EXPECT_TRUE(w->diagnostics.empty());  // no blocks, nothing missing
+  w->entity(kEntityObject, 0).variant = 1;
+  w->entity(kEntityObject, 0).object_flags = 1;
+  w->sync_push_blocks();
+  EXPECT_EQ(w->diagnostics.count("make_player_push: not built yet"), 1u);
+  w->player_asset = nullptr;
+}
+
+}  // namespace

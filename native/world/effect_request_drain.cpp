@@ -1,4 +1,5 @@
 // Applying the effect outbox to the world: World::flush_effect_requests.
+#include <optional>
 #include <string>
 
 #include "events/event_vm.h"
@@ -36,21 +37,30 @@ std::int32_t World::flush_effect_requests() {
   const EffectOutbox box = take_effect_outbox();
 
   std::int32_t failures = 0;
-  for (const EF& r : box.requests) {
-    const bool owned = r.link_slot >= 0;
-    const std::int32_t slot = owned ? set_effect(r, static_cast<std::uint32_t>(r.link_slot) + 1u,
-                                                 static_cast<std::uint32_t>(r.link_node))
-                                    : set_effect(r, 0, 0);
-    if (slot < 0) {
-      ++failures;
-    } else {
-      EffectSlot& placed = eff[static_cast<std::size_t>(slot)];
-      if (owned && r.link_clear) placed.sprite.flg &= ~kEffectLinked;
-      if (inside(r.link_from, eff)) placed.slot_word = eff[static_cast<std::size_t>(r.link_from)].slot_word;
+  {
+    // Placing requests frees no slot: each allocation may start where the
+    // last one ended. The floor goes away with the loop, however it ends.
+    struct BusyFloor {
+      std::optional<std::uint32_t>& floor;
+      explicit BusyFloor(std::optional<std::uint32_t>& f) : floor(f) { floor = 0; }
+      ~BusyFloor() { floor.reset(); }
+    } busy_floor(effect_busy_floor);
+    for (const EF& r : box.requests) {
+      const bool owned = r.link_slot >= 0;
+      const std::int32_t slot = owned ? set_effect(r, static_cast<std::uint32_t>(r.link_slot) + 1u,
+                                                   static_cast<std::uint32_t>(r.link_node))
+                                      : set_effect(r, 0, 0);
+      if (slot < 0) {
+        ++failures;
+      } else {
+        EffectSlot& placed = eff[static_cast<std::size_t>(slot)];
+        if (owned && r.link_clear) placed.sprite.flg &= ~kEffectLinked;
+        if (inside(r.link_from, eff)) placed.slot_word = eff[static_cast<std::size_t>(r.link_from)].slot_word;
+      }
+      // Placed or not: the parent learns the outcome (-1 for a failure).
+      if (inside(r.jno_parent, eff) && r.jno_index >= 0 && r.jno_index < 32)
+        eff[static_cast<std::size_t>(r.jno_parent)].sprite.jno[r.jno_index] = static_cast<std::int16_t>(slot);
     }
-    // Placed or not: the parent learns the outcome (-1 for a failure).
-    if (inside(r.jno_parent, eff) && r.jno_index >= 0 && r.jno_index < 32)
-      eff[static_cast<std::size_t>(r.jno_parent)].sprite.jno[r.jno_index] = static_cast<std::int16_t>(slot);
   }
 
   effect_flags |= box.system_flags;

@@ -7,24 +7,33 @@ namespace orvek {
 
 std::int32_t World::alloc_effect_slot(std::uint32_t start) {
   if (start >= kEffectSlots) return -1;
-  for (std::uint32_t n = start; n < kEffectSlots; ++n) {
+  // Every slot from `start` below the drain's floor is known to be busy.
+  const bool below_floor = effect_busy_floor && start <= *effect_busy_floor;
+  std::uint32_t n = below_floor ? *effect_busy_floor : start;
+  for (; n < kEffectSlots; ++n) {
     if (n >= eff.size()) {
       // Carried-over works point into the table: growing must never move a
-      // slot, which the capacity reserved at construction guarantees.
+      // slot, which the capacity reserved at construction guarantees. Slots
+      // made by growing are already default ones.
       assert(eff.capacity() >= kEffectSlots);
       eff.resize(n + 1);
-    } else if ((eff[n].sprite.flg & kEffectInUse) != 0) {
-      continue;
+      break;
     }
-    // Slots are reset when handed out, not when freed.
-    EffectSlot& slot = eff[n];
-    slot = EffectSlot{};
-    slot.sprite.flg = 2;       // reserved, not yet running
-    slot.slot_bytes[1] = 0;    // not live for drawing yet
-    entity(kEntityEffect, n) = WorldEntity{};
-    return static_cast<std::int32_t>(n);
+    if ((eff[n].sprite.flg & kEffectInUse) == 0) {
+      // Slots are reset when handed out, not when freed.
+      eff[n] = EffectSlot{};
+      break;
+    }
   }
-  return -1;
+  if (below_floor) effect_busy_floor = n + 1 < kEffectSlots ? n + 1 : kEffectSlots;
+  if (n >= kEffectSlots) return -1;
+
+  EffectSlot& slot = eff[n];
+  slot.sprite.flg = 2;       // reserved, not yet running
+  slot.slot_bytes[1] = 0;    // not live for drawing yet
+  const auto [entry, made] = entities.try_emplace(EntityKey{kEntityEffect, n});
+  if (!made) entry->second = WorldEntity{};
+  return static_cast<std::int32_t>(n);
 }
 
 }  // namespace orvek

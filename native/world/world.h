@@ -580,6 +580,10 @@ class World {
   std::array<std::map<EffectPassKey, std::int32_t>, 3> effect_pass_maps;  // previous, current, scene build
   std::vector<std::uint8_t> effect_vector;
   std::vector<EffectSlot> eff;              // eff[512]; capacity 512 from construction
+  // While a drain places its requests nothing frees a slot, so the slots
+  // below this floor, all busy at the last placement, need no second look.
+  // Only set while flush_effect_requests places requests.
+  std::optional<std::uint32_t> effect_busy_floor;
   std::uint32_t effect_flags = 0;           // the effect system's flag word
   std::vector<EffectFlash> flash_lights;    // entry 0 is the flash of the effect code
   std::map<std::uint32_t, std::vector<SceneTexture>> effect_textures;

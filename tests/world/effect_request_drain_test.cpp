@@ -118,6 +118,29 @@ TEST_F(EffectDrain, TheOutboxIsTakenWholeAndLaterRequestsWaitForTheNextFlush) {
   EXPECT_EQ(world->eff.size(), 2u);
 }
 
+TEST_F(EffectDrain, OneDrainFillsHolesFirstThenGrowsAndAllocationAfterItScansAgain) {
+  world->eff.resize(10);
+  for (auto& slot : world->eff) slot.sprite.flg = 1;
+  world->eff[3].sprite.flg = 0;
+  world->eff[7].sprite.flg = 0;
+  for (int k = 0; k < 4; ++k) {
+    EF r = request(kRoutineEffect);
+    r.px = static_cast<float>(k);
+    orvek::queue_effect_request(r);
+  }
+  orvek::queue_effect_request(request(99));  // fails between the placements
+  orvek::queue_effect_request(request(kRoutineEffect));
+  EXPECT_EQ(world->flush_effect_requests(), 1);
+  const int order[] = {3, 7, 10, 11};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(world->eff[order[k]].sprite.pos[0], static_cast<float>(k)) << k;
+  EXPECT_EQ(world->eff.size(), 13u);
+
+  // A slot freed after the drain is found again by the next allocation.
+  world->eff[2].sprite.flg = 0;
+  EXPECT_EQ(world->alloc_effect_slot(0), 2);
+  EXPECT_FALSE(world->effect_busy_floor.has_value());
+}
+
 TEST_F(EffectDrain, AFullTableCountsEveryRequestAsAFailure) {
   world->eff.resize(orvek::kEffectSlots);
   for (auto& slot : world->eff) slot.sprite.flg = 1;

@@ -41,6 +41,17 @@ void NeutralItemOperations::ExtraGameItemInit(ItemWork&, std::uint32_t, std::uin
   asked("ExtraGameItemInit");
 }
 
+std::int32_t NeutralItemOperations::item_box_exchange_entry(ItemWork&, std::int32_t, std::int32_t, std::int32_t,
+                                                            std::int32_t, std::int32_t, std::int32_t&, std::int32_t) {
+  asked("item_box_exchange_entry");
+  return 0;
+}
+
+std::uint32_t NeutralItemOperations::item_attributes(std::uint32_t) {
+  asked("item_attributes");
+  return 0;
+}
+
 void NeutralItemOperations::report_not_built(std::ostream& out) const {
   for (const std::string& operation : asked_) out << operation << ": not built yet\n";
 }

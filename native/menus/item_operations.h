@@ -62,10 +62,22 @@ class ItemOperations {
   virtual void item_move_to_box(ItemWork& game, std::uint32_t a, std::uint32_t b) = 0;
   // Fills a player's bank from the extra-game item sets.
   virtual void ExtraGameItemInit(ItemWork& game, std::uint32_t player, std::uint32_t index, bool flag) = 0;
+
+  // The item box: exchanges the item of bag cell `cell` with item word
+  // `entry` (box_base + index) of the box area box_base (64, 192 or 224) in
+  // the room (stage, room); cursor is the status screen's cell cursor (may be
+  // moved), slot the item box's cursor slot. Returns the system message of a
+  // refused exchange, 0 when none.
+  virtual std::int32_t item_box_exchange_entry(ItemWork& game, std::int32_t cell, std::int32_t entry,
+                                               std::int32_t box_base, std::int32_t stage, std::int32_t room,
+                                               std::int32_t& cursor, std::int32_t slot) = 0;
+  // The flag word of item 0..155 in the item attribute table.
+  virtual std::uint32_t item_attributes(std::uint32_t item) = 0;
 };
 
 // What the runtime binds until the item rules exist: no item changes hands,
-// a pickup ends at once, a use is refused, no file item is found.
+// a pickup ends at once, a use is refused, no file item is found, no box
+// exchange happens (and no note is shown), every item has attributes 0.
 class NeutralItemOperations final : public ItemOperations {
  public:
   PickupResult item_pickup(ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
@@ -82,6 +94,9 @@ class NeutralItemOperations final : public ItemOperations {
   void item_script_add(ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override;
   void item_move_to_box(ItemWork&, std::uint32_t, std::uint32_t) override;
   void ExtraGameItemInit(ItemWork&, std::uint32_t, std::uint32_t, bool) override;
+  std::int32_t item_box_exchange_entry(ItemWork&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                       std::int32_t, std::int32_t&, std::int32_t) override;
+  std::uint32_t item_attributes(std::uint32_t) override;
 
   // Names of the operations asked for so far, in name order.
   const std::set<std::string, std::less<>>& not_built() const { return asked_; }

@@ -29,6 +29,9 @@ class SoundRequests {
   // With music, both music channels fade out over `ticks`; with reset, the
   // channel volume ramps are reset.
   virtual void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) = 0;
+  // The system sound word 0x80000000 | bank << 8 | program: program word &
+  // 0xFF of bank (word >> 8) & 0xF.
+  virtual void sound_play_system_midi(std::uint32_t word) = 0;
 };
 
 // What the runtime binds until the sound system exists: nothing sounds.
@@ -38,6 +41,7 @@ class UnbuiltSound final : public SoundRequests {
   void sound_play_player_voice(std::int32_t) override { asked("sound_play_player_voice"); }
   void sound_play_adv_music(std::int32_t) override { asked("sound_play_adv_music"); }
   void sound_fade_out_all(bool, bool, std::int32_t) override { asked("sound_fade_out_all"); }
+  void sound_play_system_midi(std::uint32_t) override { asked("sound_play_system_midi"); }
 
   // Names of the requests made so far, in name order.
   const std::set<std::string, std::less<>>& not_built() const { return asked_; }

@@ -40,6 +40,7 @@
 #include "effects/effect_request.h"
 #include "enemies/enemy_state.h"
 #include "enemies/enemy_table.h"
+#include "events/swinging_objects.h"
 #include "player/player_push.h"
 #include "render/model_map.h"
 #include "world/camera_records.h"
@@ -63,6 +64,7 @@ namespace orvek {
 
 class EventVm;
 class GameSound;
+class SoundRequests;
 struct PlayerAsset;
 
 // One link pair per room effect: link kind and number as the room gives them.
@@ -462,6 +464,13 @@ class World {
   // Aims the eye camera at the player's head. (bridge/eye_camera_target.cpp)
   void eye_camera_target();
 
+  // One tick of the swinging room objects (swinging_objects.h), while bit 2
+  // of sp_flags lets object programs run: each program whose object is still
+  // of type 100 and active takes one step on the object's state value, its
+  // sounds are played (when sound is given), and finished programs and those
+  // of objects changed meanwhile are dropped.
+  void run_type100_objects(std::uint32_t& cb_flg, std::uint32_t& bank14, SoundRequests* sound);
+
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;
   float world_scale = 0;
@@ -646,6 +655,7 @@ class World {
   std::array<std::array<std::uint8_t, 28>, 256> render_cells{};
   float render_scale = 1.0f;
   Thermometer thermometer;
+  std::map<std::uint32_t, Object100Program> type100_programs;  // by room object index
 
   // ---- The player in the room, its cameras and fog ----
   std::uint8_t player_present = 1;          // the room has a player to move

@@ -51,6 +51,11 @@ struct FakeItems final : orvek::ItemOperations {
   void item_script_add(orvek::ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
   void item_move_to_box(orvek::ItemWork&, std::uint32_t, std::uint32_t) override {}
   void ExtraGameItemInit(orvek::ItemWork&, std::uint32_t, std::uint32_t, bool) override {}
+  std::int32_t item_box_exchange_entry(orvek::ItemWork&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                       std::int32_t, std::int32_t&, std::int32_t) override {
+    return 0;
+  }
+  std::uint32_t item_attributes(std::uint32_t) override { return 0; }
 };
 
 struct PickupRoom : Room {

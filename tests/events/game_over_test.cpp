@@ -37,6 +37,7 @@ struct RecordingSound : SoundRequests {
   void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) override {
     calls.push_back("fade out " + std::to_string(music) + std::to_string(reset) + " " + std::to_string(ticks));
   }
+  void sound_play_system_midi(std::uint32_t word) override { calls.push_back("midi " + std::to_string(word)); }
 };
 
 struct Drawn {

@@ -1,0 +1,68 @@
+#pragma once
+// The in-game map screen's state as the frame draws it: the console game's
+// description of one map frame (a draw list of fills, lines, sprites, marker
+// models, room object models and the compass), with the map file and the
+// stage's floor data it refers to and the counters that say when they
+// changed.
+//
+// Stand-in: the map screen itself (opening, paging, cursor, building the draw
+// list from the map files) comes with the menus subsystem. Until then nothing
+// fills this record in the runtime; the map conversion (map_scene.h) draws
+// whatever it holds.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "assets/asset_view.h"
+
+namespace orvek {
+
+// Kinds of MapDrawItem.
+inline constexpr std::uint32_t kMapFill = 0;
+inline constexpr std::uint32_t kMapLine = 1;
+inline constexpr std::uint32_t kMapSprite = 2;
+inline constexpr std::uint32_t kMapMarker = 3;
+inline constexpr std::uint32_t kMapObject = 4;
+inline constexpr std::uint32_t kMapCompass = 5;
+
+// One entry of the map's draw list, laid out in the 640 x 480 screen.
+struct MapDrawItem {
+  std::uint32_t kind = 0;
+  std::array<float, 8> points{};  // four (x, y) pairs: fill corners, line ends, the sprite's position
+  float depth = 0;                // signed; the view depth is -depth
+  std::uint32_t color = 0;        // 0xAARRGGBB of fills and lines; sprites take its alpha
+  std::uint32_t flags = 0;        // 0x40: alpha-blended fill
+  std::int32_t sprite = -1;       // row of the sprite table, -1 unused
+  std::uint8_t texture_set = 0;   // sprites: 0 the map textures, else the stage textures
+  std::int32_t model = -1;        // marker model or object record, -1 unused
+  std::array<float, 4> components{};  // alpha, red, green, blue in 0..1
+  std::array<float, 16> matrix{};     // model matrix: row vectors, translation in row 3
+};
+
+// A room object record of the stage: 40 bytes, its last word the object's
+// geometry number.
+using MapObjectRecord = std::array<std::uint8_t, 40>;
+
+struct MapScreenState {
+  std::vector<MapDrawItem> draw_list;
+  Bytes map_data;    // the map file
+  Bytes stage_data;  // the stage's floor file
+  std::int32_t map_generation = 0;     // changes when map_data (and what lies in it) changed
+  std::int32_t object_generation = 0;  // changes when stage_data changed
+  std::vector<std::uint64_t> marker_models;  // MDL offsets in map_data
+  bool has_map_textures = false;
+  std::uint64_t map_textures = 0;      // texture bundle offset in map_data
+  bool has_stage_textures = false;
+  std::uint64_t stage_textures = 0;    // texture bundle offset in stage_data
+  bool has_stage_model = false;
+  std::uint64_t stage_model = 0;       // MDL offset in stage_data
+  std::vector<MapObjectRecord> objects;
+};
+
+// The geometry number of an object record.
+inline std::uint32_t map_object_geometry(const MapObjectRecord& record) {
+  return std::uint32_t(record[36]) | std::uint32_t(record[37]) << 8 | std::uint32_t(record[38]) << 16 |
+         std::uint32_t(record[39]) << 24;
+}
+
+}  // namespace orvek

@@ -26,8 +26,9 @@ namespace {
 using namespace orvek;
 
 // The terminal of script 0 with its three windows open, the grid full of
-// text fading in and every flash slot lit.
-void busy_terminal() {
+// text fading in and `flashes` flash slots lit (all 128 is more than a running
+// machine ever has: a flash lives 8 ticks and at most one starts per tick).
+void busy_terminal(int flashes = kTerminalFlashes) {
   console_srand(1);
   terminal_start(0, nullptr);
   auto out = std::make_unique<TerminalOutput>();
@@ -39,7 +40,7 @@ void busy_terminal() {
   m.state.main_alpha = m.state.input_alpha = m.state.character_alpha = 255;
   m.state.txflg = kTerminalWaitConfirm | kTerminalWaitInput;
   for (std::size_t i = 0; i < m.state.grid.size(); ++i) m.state.grid[i] = (33 + i % 58) | 0xFFFF00u;
-  for (int k = 0; k < kTerminalFlashes; ++k) terminal_add_flash(float(k * 4), float(k * 3), 200, 120);
+  for (int k = 0; k < flashes; ++k) terminal_add_flash(float(k * 4), float(k * 3), 200, 120);
 }
 
 void BM_TerminalStep(benchmark::State& state) {
@@ -62,6 +63,7 @@ struct NoMessages final : MessageDrawing {
   void draw_message(SceneRaster&, const GameMessage&, std::int32_t, std::int32_t, float, std::uint32_t) override {}
 };
 
+// state.range(0): the lit flash slots.
 void BM_TerminalDraw(benchmark::State& state) {
   fixtures::TempDir dir;
   fixtures::write_file(dir / "archives/SYSTEM/0002.bin", fixtures::terminal_texture_bundle());
@@ -74,7 +76,7 @@ void BM_TerminalDraw(benchmark::State& state) {
   terminal.output = std::make_unique<TerminalOutput>();
   terminal.active = true;
   terminal.monitor = kMonitorShown;
-  busy_terminal();
+  busy_terminal(static_cast<int>(state.range(0)));
   terminal_step(nullptr, terminal.output.get());
   // Fill the list up to 800 with further text cells and half-transparent fills.
   TerminalOutput& out = *terminal.output;
@@ -98,7 +100,7 @@ void BM_TerminalDraw(benchmark::State& state) {
   }
   state.counters["items"] = static_cast<double>(out.draw_count);
 }
-BENCHMARK(BM_TerminalDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalDraw)->Arg(8)->Arg(kTerminalFlashes)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildOverlayScene(benchmark::State& state) {
   MapScreenState map;

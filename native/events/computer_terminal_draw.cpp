@@ -2,6 +2,7 @@
 // sorted by kind and layer (sprites, then the character view, then fills),
 // and the room message under the screen.
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "assets/matrix.h"
@@ -47,6 +48,33 @@ void texel_indices(std::vector<std::int32_t>& out, Span span, std::int32_t start
   }
 }
 
+// x / 255 in both 16-bit halves of x at once, exact while each half is below
+// 65535: (h + 1 + (h >> 8)) >> 8.
+inline std::uint32_t div255_pair(std::uint32_t x) {
+  return ((x + (x >> 8 & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;
+}
+
+// A sprite's colour as it multiplies texels: channel by channel, c × t / 255.
+class SpriteColor {
+ public:
+  explicit SpriteColor(std::uint32_t color)
+      : red_(color >> 16 & 0xFF), green_(color >> 8 & 0xFF), blue_(color & 0xFF), alpha_(color >> 24),
+        white_((color & 0xFFFFFF) == 0xFFFFFF) {}
+  // The texel's RGB multiplied by the colour's.
+  std::uint32_t tint(std::uint32_t t) const {
+    if (white_) return t & 0xFFFFFF;
+    return div255_pair((t >> 16 & 0xFF) * red_ << 16 | (t & 0xFF) * blue_) | div255_pair((t >> 8 & 0xFF) * green_) << 8;
+  }
+  // The texel's alpha multiplied by the colour's.
+  std::uint32_t alpha(std::uint32_t texel_alpha) const {
+    return alpha_ == 255 ? texel_alpha : div255_pair(texel_alpha * alpha_);
+  }
+
+ private:
+  std::uint32_t red_, green_, blue_, alpha_;
+  bool white_;
+};
+
 }  // namespace
 
 void draw_terminal_sprite(std::uint32_t* pixels, std::int32_t width, std::int32_t height,
@@ -60,23 +88,41 @@ void draw_terminal_sprite(std::uint32_t* pixels, std::int32_t width, std::int32_
   thread_local std::vector<std::int32_t> us, vs;
   texel_indices(us, xs, x0, x1 - x0, item.u0, item.u1, texture.width);
   texel_indices(vs, ys, y0, y1 - y0, item.v0, item.v1, texture.height);
-  const std::uint32_t cr = item.color >> 16 & 0xFF, cg = item.color >> 8 & 0xFF, cb = item.color & 0xFF;
-  const std::uint32_t ca = item.color >> 24;
+  const SpriteColor color(item.color);
+  const std::size_t columns = us.size();
+  // Neighbouring pixels often sample the same texel (magnified pictures, flat
+  // regions): its tint and alpha are kept from the last pixel that computed
+  // them.
+  std::uint32_t last_texel = 0, tinted = color.tint(0), a = color.alpha(0);
   for (std::int32_t y = ys.begin; y < ys.end; ++y) {
     const std::uint32_t* row = texels.data() + std::size_t(vs[static_cast<std::size_t>(y - ys.begin)]) * texture.width;
-    std::uint32_t* out = pixels + std::size_t(y) * std::size_t(width);
-    for (std::int32_t x = xs.begin; x < xs.end; ++x) {
-      const std::uint32_t t = row[us[static_cast<std::size_t>(x - xs.begin)]];
-      const std::uint32_t r = cr * (t >> 16 & 0xFF) / 255, g = cg * (t >> 8 & 0xFF) / 255, b = cb * (t & 0xFF) / 255;
-      if (item.blend == 0) {
-        out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    std::uint32_t* out = pixels + std::size_t(y) * std::size_t(width) + xs.begin;
+    if (item.blend == 0) {
+      for (std::size_t i = 0; i < columns; ++i) {
+        const std::uint32_t t = row[us[i]];
+        if (t != last_texel) {
+          last_texel = t;
+          tinted = color.tint(t);
+        }
+        out[i] = 0xFF000000u | tinted;
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < columns; ++i) {
+      const std::uint32_t t = row[us[i]];
+      if (t != last_texel) {
+        last_texel = t;
+        tinted = color.tint(t);
+        a = color.alpha(t >> 24);
+      }
+      if (a == 0) continue;
+      if (a == 255) {
+        out[i] = 0xFF000000u | tinted;
         continue;
       }
-      const std::uint32_t a = (t >> 24) * ca / 255;
-      if (a == 0) continue;
-      const std::uint32_t p = out[x], keep = 255 - a;
-      out[x] = 0xFF000000u | ((r * a + (p >> 16 & 0xFF) * keep) / 255) << 16 |
-               ((g * a + (p >> 8 & 0xFF) * keep) / 255) << 8 | ((b * a + (p & 0xFF) * keep) / 255);
+      const std::uint32_t p = out[i], keep = 255 - a;
+      out[i] = 0xFF000000u | div255_pair((tinted & 0x00FF00FFu) * a + (p & 0x00FF00FFu) * keep) |
+               div255_pair((tinted >> 8 & 0xFFu) * a + (p >> 8 & 0xFFu) * keep) << 8;
     }
   }
 }
@@ -87,13 +133,15 @@ void draw_terminal_fill(std::uint32_t* pixels, std::int32_t width, std::int32_t 
   const Span xs = clip(corner(item.x0), corner(item.x1), width);
   const Span ys = clip(corner(item.y0), corner(item.y1), height);
   const std::uint32_t keep = 255 - a;
-  const std::uint32_t r = (item.color >> 16 & 0xFF) * a, g = (item.color >> 8 & 0xFF) * a, b = (item.color & 0xFF) * a;
+  // Red and blue travel together in the 16-bit halves of one word, green
+  // alone; every half stays below 65536.
+  const std::uint32_t red_blue = (item.color & 0x00FF00FFu) * a, green = (item.color >> 8 & 0xFFu) * a;
   for (std::int32_t y = ys.begin; y < ys.end; ++y) {
     std::uint32_t* out = pixels + std::size_t(y) * std::size_t(width);
     for (std::int32_t x = xs.begin; x < xs.end; ++x) {
       const std::uint32_t p = out[x];
-      out[x] = 0xFF000000u | ((r + (p >> 16 & 0xFF) * keep) / 255) << 16 | ((g + (p >> 8 & 0xFF) * keep) / 255) << 8 |
-               ((b + (p & 0xFF) * keep) / 255);
+      out[x] = 0xFF000000u | div255_pair(red_blue + (p & 0x00FF00FFu) * keep) |
+               div255_pair(green + (p >> 8 & 0xFFu) * keep) << 8;
     }
   }
 }

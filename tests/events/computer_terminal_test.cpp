@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,52 @@ TEST(TerminalPaint, SpritesAndFillsClipAndSkipEmptyRectangles) {
   EXPECT_EQ(pixels[0], 0xFF808080u);
   draw_terminal_sprite(pixels.data(), 8, 8, {0, 0, 0, -100, -100, 1e30f, 1e30f, 0, 0, 1, 1, 0, 0xFFFFFFFFu}, texture);
   for (std::uint32_t p : pixels) EXPECT_EQ(p, 0xFFFFFFFFu);
+}
+
+// The paint's arithmetic, written channel by channel as the formulas read,
+// against the painted pixels for random texels, colours and backgrounds
+// (with runs of equal texels, and the extremes 0 and 255 of every byte).
+TEST(TerminalPaint, EveryChannelFollowsTheIntegerFormulas) {
+  std::mt19937 random(11);
+  const auto byte = [&] {
+    const std::uint32_t pick = random() % 8;
+    return pick == 0 ? 0u : pick == 1 ? 255u : random() % 256;
+  };
+  const auto word = [&] { return byte() << 24 | byte() << 16 | byte() << 8 | byte(); };
+  const auto channel = [](std::uint32_t v, int shift) { return v >> shift & 0xFFu; };
+  for (int round = 0; round < 3000; ++round) {
+    const std::uint32_t a = word(), b = word();
+    const SceneTexture texture = texture_of(4, 1, {a, a, b, a});
+    const std::uint32_t color = word(), blend = random() % 2;
+    std::vector<std::uint32_t> pixels(4), expected(4);
+    for (std::uint32_t& p : pixels) p = word();
+    for (int x = 0; x < 4; ++x) {
+      const std::uint32_t t = x == 2 ? b : a, d = pixels[std::size_t(x)];
+      std::uint32_t out = 0xFF000000u;
+      const std::uint32_t alpha = channel(t, 24) * channel(color, 24) / 255;
+      for (int shift : {16, 8, 0}) {
+        const std::uint32_t c = channel(color, shift) * channel(t, shift) / 255;
+        out |= (blend == 0 ? c : (c * alpha + channel(d, shift) * (255 - alpha)) / 255) << shift;
+      }
+      expected[std::size_t(x)] = (blend == 1 && alpha == 0) ? d : out;
+    }
+    std::vector<std::uint32_t> painted = pixels;
+    draw_terminal_sprite(painted.data(), 4, 1, {0, blend, 0, 0, 0, 4, 1, 0, 0, 1, 1, 0, color}, texture);
+    ASSERT_EQ(painted, expected) << std::hex << color << " " << a << " " << b << " blend " << blend;
+    // A fill of the same colour.
+    const std::uint32_t fill_alpha = channel(color, 24);
+    for (int x = 0; x < 4; ++x) {
+      const std::uint32_t d = pixels[std::size_t(x)];
+      std::uint32_t out = 0xFF000000u;
+      for (int shift : {16, 8, 0}) {
+        out |= (channel(color, shift) * fill_alpha + channel(d, shift) * (255 - fill_alpha)) / 255 << shift;
+      }
+      expected[std::size_t(x)] = fill_alpha == 0 ? d : out;
+    }
+    painted = pixels;
+    draw_terminal_fill(painted.data(), 4, 1, {1, 1, -1, 0, 0, 4, 1, 0, 0, 0, 0, 0, color});
+    ASSERT_EQ(painted, expected) << std::hex << color;
+  }
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ void ComputerTerminal::draw_character_view(SceneRaster& frame) {
 
   SceneRaster view(kTerminalViewSize, kTerminalViewSize);
   view.render_view(character_scene_, model, 600.0f, 600.0f, false, {}, 0.001f, 0.0f, 320.0f, 240.0f);
+  frame.gaps.insert(view.gaps.begin(), view.gaps.end());
   for (std::int32_t row = 0; row < kTerminalViewSize; ++row) {
     const std::int32_t y = kTerminalViewY + row;
     if (y < 0 || y >= frame.height) continue;

@@ -323,8 +323,15 @@ TEST_F(TerminalHost, CharacterViewAsksTheHookOrCountsAGap) {
     scene.triangles.resize(1);
     return true;
   };
+  frame.gaps.clear();
   terminal.draw(frame, messages, events);
   EXPECT_EQ(terminal.character_gaps, 1);
+  // What the view's raster could not do is the frame's to report.
+  Scene one;
+  one.triangles.resize(1);
+  SceneRaster alone(160, 160);
+  alone.render_view(one, kIdentityMatrix16, 600, 600, false, {}, 0.001f, 0, 320, 240);
+  EXPECT_EQ(frame.gaps, alone.gaps);
   terminal.character_hook = nullptr;
   terminal.draw(frame, messages, events);
   EXPECT_EQ(terminal.character_gaps, 1);

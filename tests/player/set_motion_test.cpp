@@ -87,10 +87,6 @@ ModelPose with_angles(ModelPose m, std::array<std::int32_t, 3> a) {
   for (int i = 0; i < 3; ++i) m.angle[i] = a[i];
   return m;
 }
-ModelPose with_position(ModelPose m, std::array<float, 3> p) {
-  for (int i = 0; i < 3; ++i) m.position[i] = p[i];
-  return m;
-}
 
 std::vector<std::int16_t> track_of_ten() {
   std::vector<std::int16_t> track;
@@ -100,20 +96,20 @@ std::vector<std::int16_t> track_of_ten() {
 }
 
 struct Case {
-  std::string name;
-  DecodedMotion clip;
-  ORVEK_MOTION_STATE state;
+  std::string name{};
+  DecodedMotion clip{};
+  ORVEK_MOTION_STATE state{};
   std::int32_t increment = 0;
   std::uint32_t mode = 0;
-  std::vector<std::int8_t> tp;
-  std::vector<ModelPose> nodes;
-  std::vector<std::uint32_t> flags;  // default: zeros, one per node
+  std::vector<std::int8_t> tp{};
+  std::vector<ModelPose> nodes{};
+  std::vector<std::uint32_t> flags{};  // default: zeros, one per node
   int result = 0;
-  ORVEK_MOTION_STATE after;
-  std::vector<ModelPose> posed;
-  std::string report;
+  ORVEK_MOTION_STATE after{};
+  std::vector<ModelPose> posed{};
+  std::string report{};
   int calls = 1;
-  std::string initial_report;
+  std::string initial_report{};
 };
 
 std::vector<Case> cases() {

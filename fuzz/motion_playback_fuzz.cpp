@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint32_t> flags(data + at, data + at + node_count);
   at += node_count;
   std::vector<std::int8_t> table(table_length);
-  std::memcpy(table.data(), data + at, table_length);
+  if (table_length != 0) std::memcpy(table.data(), data + at, table_length);
   at += table_length;
 
   orvek::DecodedMotion clip;

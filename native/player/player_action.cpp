@@ -14,8 +14,6 @@ constexpr std::uint16_t kPlMtnAct[2][3][7] = {
     {{42, 39, 1, 6, 17, 54, 9}, {43, 40, 2, 7, 18, 54, 9}, {44, 41, 3, 8, 19, 54, 9}},
 };
 
-constexpr std::int64_t kOneFrame = 0x10000;
-
 }  // namespace
 
 std::uint16_t pl_mtn_act_at(std::uint32_t wpntp, std::uint32_t dmlvl, std::uint32_t row) {

@@ -66,6 +66,7 @@ class EventVm;
 class GameSound;
 class SoundRequests;
 struct PlayerAsset;
+struct ORVEK_PLAYER_ACTION;
 
 // One link pair per room effect: link kind and number as the room gives them.
 struct EffectLink {
@@ -345,6 +346,12 @@ class World {
   void choose_enemy_target(ORVEK_ENEMY_WORK* work);
   // Keeps the room's event interpreter and binds its world hooks.
   void bind_event_vm(EventVm* vm);
+  // Binds the host's action record of player 1 (null unbinds); the record
+  // must outlive the binding.
+  void bind_player_action(ORVEK_PLAYER_ACTION* action) { player_action = action; }
+  // Puts player 1 into its neutral standing pose through the bound action
+  // record: false (and a report) without one. Counts every stand.
+  bool stand_player_motion();
   // ---- Effect slots and the effect outbox (effect_slots.cpp, effect_request_drain.cpp) ----
   // The first free slot of the effect table from `start` on, reset for a new
   // effect: a default slot with flag word 2 (reserved, not yet running) and
@@ -491,6 +498,8 @@ class World {
   std::unique_ptr<PlayerPush> push_blocks;
   std::unique_ptr<CollisionWallSet> wall_set;
   EventVm* event_vm = nullptr;  // bound by the host
+  ORVEK_PLAYER_ACTION* player_action = nullptr;  // bound by the host
+  std::uint64_t player_stands = 0;               // stands put through stand_player_motion
   FlagSubstitutes flag_substitutes;
   std::uint8_t player_control[4] = {1, 0, 0, 0};
   PlayerStateBlock player_state;

@@ -25,38 +25,7 @@
 #include "world/wall_capsule_query.h"
 #include "world/wall_segment_cast.h"
 #include "world/wall_set.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_alloc(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "fixtures/allocation_count.h"
 
 namespace {
 
@@ -114,14 +83,14 @@ const Room& room() {
 template <typename Query>
 void run(benchmark::State& state, Query&& query) {
   query();  // the first call may warm up whatever it likes
-  const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+  const std::uint64_t before = fixtures::allocation_count();
   std::uint64_t calls = 0;
   for (auto _ : state) {
     query();
     ++calls;
   }
   state.counters["allocs_per_call"] =
-      static_cast<double>(allocations.load(std::memory_order_relaxed) - before) / static_cast<double>(calls);
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(calls);
 }
 
 // A point in a gap between the cells of both grids, where nothing is touched:

@@ -14,25 +14,7 @@
 
 #include "runtime/controls_file.h"
 #include "runtime/player_input.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "fixtures/allocation_count.h"
 
 namespace {
 
@@ -80,7 +62,7 @@ void BM_BuildFrame(benchmark::State& state) {
   key.key.keysym.scancode = SDL_SCANCODE_W;
   player.handle_event(key);
 
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = fixtures::allocation_count();
   std::uint64_t repeats = 0;
   for (auto _ : state) {
     const InputFrame frame = player.build_frame();
@@ -88,7 +70,7 @@ void BM_BuildFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(frame);
   }
   const auto frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(fixtures::allocation_count() - before) / frames;
   state.counters["repeats"] = static_cast<double>(repeats);
 }
 BENCHMARK(BM_BuildFrame);

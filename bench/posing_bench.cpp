@@ -18,38 +18,7 @@
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/sample_players.h"
 #include "fixtures/weapon_member.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_alloc(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "fixtures/allocation_count.h"
 
 namespace {
 
@@ -147,7 +116,7 @@ void BM_FrameOfEightArmedActors(benchmark::State& state) {
   std::int64_t clock = 0;
   std::uint64_t frame_allocations = 0, frames = 0;
   for (auto _ : state) {
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = fixtures::allocation_count();
     frame.triangles.clear();
     frame.ambient_runs.clear();
     frame.textures.clear();
@@ -161,7 +130,7 @@ void BM_FrameOfEightArmedActors(benchmark::State& state) {
       build_weapon_scene(w.weapon, frame, bones, false, false);
     }
     benchmark::DoNotOptimize(frame.triangles.data());
-    frame_allocations += allocations.load(std::memory_order_relaxed) - before;
+    frame_allocations += fixtures::allocation_count() - before;
     ++frames;
     clock += 0x10000;
   }

@@ -7,13 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_descriptor.h"
+
 namespace orvek {
 
-namespace {
-
-std::error_code errno_code(int value) { return {value, std::generic_category()}; }
-
-}  // namespace
+using platform_detail::errno_code;
 
 AppendFile::AppendFile(const std::filesystem::path& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);

@@ -12,16 +12,11 @@
 
 namespace orvek {
 
+using platform_detail::errno_code;
 using platform_detail::FileDescriptor;
 
 namespace {
 
-std::error_code errno_code(int value) { return {value, std::generic_category()}; }
-
-std::filesystem::path directory_of(const std::filesystem::path& file) {
-  const std::filesystem::path parent = file.parent_path();
-  return parent.empty() ? std::filesystem::path(".") : parent;
-}
 
 // Puts the finished temporary in place as target without replacing an
 // existing file: a hard link where the file system has them, else a rename
@@ -52,9 +47,7 @@ void create_new_file(const std::filesystem::path& target, std::string_view conte
   }
   if (fd < 0) throw FileWriteError(FileWriteStep::open, errno_code(errno), target);
   FileDescriptor file(fd);
-  int error = platform_detail::write_all(file.get(), content);
-  if (error == 0 && ::fsync(file.get()) != 0) error = errno;
-  if (error == 0) error = file.close();
+  int error = platform_detail::write_sync_close(file, content);
   if (error != 0) {
     ::unlink(temporary.c_str());
     throw FileWriteError(FileWriteStep::write, errno_code(error), target);
@@ -64,7 +57,7 @@ void create_new_file(const std::filesystem::path& target, std::string_view conte
     ::unlink(temporary.c_str());
     throw FileWriteError(error == EEXIST ? FileWriteStep::exists : FileWriteStep::replace, errno_code(error), target);
   }
-  error = platform_detail::sync_directory(directory_of(target).c_str());
+  error = platform_detail::sync_directory_of(target);
   if (error != 0) throw FileWriteError(FileWriteStep::replace, errno_code(error), target);
 }
 

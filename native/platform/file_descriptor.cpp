@@ -31,7 +31,16 @@ int write_all(int fd, std::string_view data) {
   return 0;
 }
 
-int sync_directory(const char* directory) {
+int write_sync_close(FileDescriptor& file, std::string_view data) {
+  int error = write_all(file.get(), data);
+  if (error == 0 && ::fsync(file.get()) != 0) error = errno;
+  if (error == 0) error = file.close();
+  return error;
+}
+
+int sync_directory_of(const std::filesystem::path& file) {
+  const std::filesystem::path parent = file.parent_path();
+  const char* directory = parent.empty() ? "." : parent.c_str();
   const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   FileDescriptor dir(fd);

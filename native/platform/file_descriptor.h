@@ -2,7 +2,9 @@
 // A file descriptor closed on scope exit, and the writing loop the file
 // services share. Used inside the platform library only.
 #include <cstddef>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace orvek::platform_detail {
 
@@ -27,8 +29,16 @@ class FileDescriptor {
 // 0 or the errno value of the failure.
 int write_all(int fd, std::string_view data);
 
-// Opens the directory and flushes it to disk; 0 or an errno value. File systems
-// that cannot flush directories (EINVAL) count as success.
-int sync_directory(const char* directory);
+// Writes all of data, flushes it to disk and closes the file; 0 or the errno
+// value of the first failure.
+int write_sync_close(FileDescriptor& file, std::string_view data);
+
+// Opens the directory holding file (the current one for a bare name) and
+// flushes it to disk, so that a rename into it survives a crash; 0 or an
+// errno value. File systems that cannot flush directories (EINVAL) count as
+// success.
+int sync_directory_of(const std::filesystem::path& file);
+
+inline std::error_code errno_code(int value) { return {value, std::generic_category()}; }
 
 }  // namespace orvek::platform_detail

@@ -12,47 +12,10 @@
 #include <string>
 
 #include "assets/tga.h"
+#include "fixtures/allocation_count.h"
 #include "fixtures/bytes.h"
 #include "fixtures/expect.h"
 #include "fixtures/tga.h"
-
-namespace {
-
-std::atomic<std::size_t> largest{0};
-
-void note(std::size_t size) {
-  std::size_t seen = largest.load(std::memory_order_relaxed);
-  while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
-}
-
-void* watched_alloc(std::size_t size) {
-  note(size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* watched_aligned_alloc(std::size_t size, std::align_val_t align) {
-  note(size);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return watched_alloc(size); }
-void* operator new[](std::size_t size) { return watched_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return watched_aligned_alloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return watched_aligned_alloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,9 +23,9 @@ using fixtures::Bytes;
 
 // The error text of fn and the largest allocation it made.
 std::pair<std::string, std::size_t> refusal_of(const std::function<void()>& fn) {
-  largest.store(0);
+  fixtures::reset_largest_allocation();
   std::string error = fixtures::error_of(fn);
-  return {error, largest.load()};
+  return {error, fixtures::largest_allocation()};
 }
 
 constexpr std::size_t kSmall = 1 << 20;

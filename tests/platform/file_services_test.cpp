@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 using orvek::FileWriteError;
 using orvek::FileWriteStep;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -50,13 +43,13 @@ std::optional<FileWriteStep> failed_step(auto&& call) {
 TEST(DurableReplace, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary) {
   fixtures::TempDir dir;
   orvek::durable_replace(dir / "video.ini", dir / "video.ini.tmp", "first\n");
-  EXPECT_EQ(read_text(dir / "video.ini"), "first\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "video.ini"), "first\n");
   orvek::durable_replace(dir / "video.ini", dir / "video.ini.tmp", "");
-  EXPECT_EQ(read_text(dir / "video.ini"), "");
+  EXPECT_EQ(fixtures::read_text_file(dir / "video.ini"), "");
   // A stale temporary from an interrupted run is truncated, not appended to.
   fixtures::write_text_file(dir / "video.ini.tmp", "stale stale stale stale");
   orvek::durable_replace(dir / "video.ini", dir / "video.ini.tmp", "third\n");
-  EXPECT_EQ(read_text(dir / "video.ini"), "third\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "video.ini"), "third\n");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"video.ini"});
 }
 
@@ -71,7 +64,7 @@ TEST(DurableReplace, AFailedOpenOrRenameLeavesTheTargetAndNoTemporary) {
   EXPECT_EQ(failed_step([&] { orvek::durable_replace(dir / "audio.ini", dir / "audio.ini.tmp", "new"); }),
             FileWriteStep::open);
   fs::remove(dir / "audio.ini.tmp");
-  EXPECT_EQ(read_text(dir / "audio.ini"), "old\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "audio.ini"), "old\n");
   // A directory with content in the target's place cannot be renamed over.
   fs::create_directories(dir / "busy" / "inside");
   EXPECT_EQ(failed_step([&] { orvek::durable_replace(dir / "busy", dir / "busy.tmp", "new"); }),
@@ -92,7 +85,7 @@ TEST(DurableReplace, AFailedWriteKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     const auto step =
         failed_step([&] { orvek::durable_replace(dir / "video.ini", dir / "video.ini.tmp", std::string(64, 'x')); });
-    const bool clean = read_text(dir / "video.ini") == "old\n" && !fs::exists(dir / "video.ini.tmp");
+    const bool clean = fixtures::read_text_file(dir / "video.ini") == "old\n" && !fs::exists(dir / "video.ini.tmp");
     std::_Exit(step == FileWriteStep::write && clean ? 0 : 1);
   };
   EXPECT_EXIT(write_past_the_limit(), testing::ExitedWithCode(0), "");
@@ -101,9 +94,9 @@ TEST(DurableReplace, AFailedWriteKeepsTheOldFile) {
 TEST(CreateNewFile, CreatesOnceAndNeverOverwrites) {
   fixtures::TempDir dir;
   orvek::create_new_file(dir / "debug.ini", "# default\n");
-  EXPECT_EQ(read_text(dir / "debug.ini"), "# default\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "debug.ini"), "# default\n");
   EXPECT_EQ(failed_step([&] { orvek::create_new_file(dir / "debug.ini", "other\n"); }), FileWriteStep::exists);
-  EXPECT_EQ(read_text(dir / "debug.ini"), "# default\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "debug.ini"), "# default\n");
   // A dangling link in the target's place counts as existing: nothing is
   // written through it.
   fs::create_symlink(dir / "elsewhere", dir / "controls.ini");
@@ -122,7 +115,7 @@ TEST(AppendLine, EachLineLandsWholeAtTheEnd) {
     orvek::AppendFile moved = std::move(log);
     moved.append_line("");
   }
-  EXPECT_EQ(read_text(dir / "runtime-warnings.log"), "first\nsecond\n\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "runtime-warnings.log"), "first\nsecond\n\n");
   EXPECT_EQ(failed_step([&] { orvek::append_line(dir / "gone" / "log", "x"); }), FileWriteStep::open);
 }
 

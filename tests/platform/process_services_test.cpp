@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "fixtures/expect.h"
+#include "fixtures/scoped_env.h"
 #include "platform/dynamic_library.h"
 #include "platform/executable_path.h"
 #include "platform/monotonic_clock.h"
@@ -44,21 +45,7 @@ TEST(ProcessClocks, CpuSecondsGrowWithWorkAndTheClockNeverStepsBack) {
   EXPECT_GT(orvek::process_cpu_seconds(), cpu_before);
 }
 
-// Sets or removes environment variables for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using fixtures::ScopedEnv;
 
 TEST(PlatformUserDir, FollowsXdgDataHomeThenHome) {
   struct Case {

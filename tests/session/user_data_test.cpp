@@ -8,26 +8,14 @@
 
 #include "fixtures/bytes.h"
 #include "fixtures/expect.h"
+#include "fixtures/scoped_env.h"
 #include "session/user_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using fixtures::ScopedEnv;
 
 TEST(UserDataPaths, UserDirWinsOverEverything) {
   fixtures::TempDir dir;

@@ -40,11 +40,6 @@ Bytes read_bytes(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) names.push_back(entry.path().string());
@@ -224,7 +219,7 @@ TEST(OrvekNative, ExportsRoomsAndTheirManifest) {
     const std::string name = i == 0 ? "RM_0000.RDT" : i == 1 ? "RM_0010.RDT" : i == 100 ? "RM_5650.RDT" : "RM_9370.RDT";
     EXPECT_EQ(read_bytes(out / name), disc.rooms[i]) << name;
   }
-  const std::string csv = read_text(out / "rooms.csv");
+  const std::string csv = fixtures::read_text_file(out / "rooms.csv");
   const std::string size0 = std::to_string(disc.rooms[0].size());
   const fixtures::SampleRoomWalls walls0 = fixtures::sample_room_walls(0);
   const std::string collision0 =
@@ -263,7 +258,7 @@ TEST(OrvekNative, ExportNeverReusesOrHalfFinishes) {
   r = native({"--export-rooms", (dir / "bad").string(), (dir / "half").string()});
   expect_failure(r, "unsupported RDT version");
   EXPECT_FALSE(fs::exists(dir / "half" / "rooms.csv"));
-  const std::string partial = read_text(dir / "half" / "rooms.csv.partial");
+  const std::string partial = fixtures::read_text_file(dir / "half" / "rooms.csv.partial");
   EXPECT_EQ(std::count(partial.begin(), partial.end(), '\n'), 11);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "half"), fs::directory_iterator()), 11);
 }

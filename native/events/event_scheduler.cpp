@@ -115,6 +115,19 @@ void EventVm::character_flag_from_event_bits(bool with_game_mode) {
   game->side_pack = (gm_flg & 0x08000000) ? 1 : 0;
 }
 
+void EventVm::run_active_tasks() {
+  bool counted = false;
+  for (std::uint32_t i = 0; i < kEventTaskSlots; ++i) {
+    current_slot = i;
+    if (tasks[i].state == 0) continue;
+    if (!counted) {
+      ++task_run_count;
+      counted = true;
+    }
+    run_task(tasks[i], false, 0);
+  }
+}
+
 void EventVm::run_room_start() {
   character_flag_from_event_bits(false);
   for (EventTask& task : tasks) {
@@ -128,16 +141,7 @@ void EventVm::run_room_start() {
   task_run_count = 0;
   run_task(tasks[0], true, start_pc);
   word0(kSpFlg) |= 0x10;
-  bool counted = false;
-  for (std::uint32_t i = 0; i < kEventTaskSlots; ++i) {
-    current_slot = i;
-    if (tasks[i].state == 0) continue;
-    if (!counted) {
-      ++task_run_count;
-      counted = true;
-    }
-    run_task(tasks[i], false, 0);
-  }
+  run_active_tasks();
   word0(kSpFlg) &= ~0x10u;
 }
 
@@ -250,18 +254,7 @@ void EventVm::tick() {
 
   if_depth = 0;
   run_task(tasks[current_slot], true, main_pc);
-  if (sp_flg & 0x10) {
-    bool counted = false;
-    for (std::uint32_t i = 0; i < kEventTaskSlots; ++i) {
-      current_slot = i;
-      if (tasks[i].state == 0) continue;
-      if (!counted) {
-        ++task_run_count;
-        counted = true;
-      }
-      run_task(tasks[i], false, 0);
-    }
-  }
+  if (sp_flg & 0x10) run_active_tasks();
   item_used = 0;
   if (!status_open) st_flg &= ~8u;
   door_pending = 0;

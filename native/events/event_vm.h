@@ -89,6 +89,9 @@ class EventVm {
   // Runs one script until it stops: a task from its saved position, or the
   // main script from start. An error ends the run and is recorded once.
   void run_task(EventTask& task, bool main, std::size_t start);
+  // Runs every task slot that holds a task, in slot order; the first one run
+  // counts one task run.
+  void run_active_tasks();
   void run_room_start();
   void latch_frame_flags();
   void tick();

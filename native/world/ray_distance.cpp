@@ -70,13 +70,7 @@ bool clip_cylinder(const CollisionWall& wall, const NJS_VECTOR& o, const NJS_VEC
 }
 
 bool clip_polygon(const XzPoint* corners, int count, const NJS_VECTOR& o, const NJS_VECTOR& d, Interval& t) {
-  float area = 0;
-  for (int i = 0; i < count; ++i) {
-    const XzPoint& a = corners[i];
-    const XzPoint& b = corners[(i + 1) % count];
-    area += a.x * b.z - a.z * b.x;
-  }
-  const float s = area < 0 ? -1.0f : 1.0f;
+  const float s = polygon_winding(corners, count);
   for (int i = 0; i < count; ++i) {
     const XzPoint& a = corners[i];
     const XzPoint& b = corners[(i + 1) % count];

@@ -87,13 +87,7 @@ bool push_out_of_wall(const CollisionWall& wall, NJS_VECTOR& p, const NJS_VECTOR
 }  // namespace
 
 bool push_circle_out_of_polygon(NJS_VECTOR& p, const XzPoint* corners, int count, float radius) {
-  float area = 0;
-  for (int i = 0; i < count; ++i) {
-    const XzPoint& a = corners[i];
-    const XzPoint& b = corners[(i + 1) % count];
-    area += a.x * b.z - a.z * b.x;
-  }
-  const float s = area < 0 ? -1.0f : 1.0f;
+  const float s = polygon_winding(corners, count);
   bool outside = false, candidate = false;
   float best = std::numeric_limits<float>::infinity();
   float closest_x = 0, closest_z = 0, normal_x = 0, normal_z = 0;

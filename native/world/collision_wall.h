@@ -133,17 +133,16 @@ struct XzPoint {
   float z = 0;
 };
 
-// The sign of the polygon's signed area, the sum of x * z' - z * x' over its
-// edges: 1 when it is not negative, else -1. Edge tests multiply by it so that
-// either winding of the corners works.
-inline float polygon_winding(const XzPoint* corners, int count) {
+// Twice the polygon's signed area in x-z, the sum of x * z' - z * x' over its
+// edges; its sign tells the corners' winding.
+inline float polygon_area2(const XzPoint* corners, int count) {
   float area = 0;
   for (int i = 0; i < count; ++i) {
     const XzPoint& a = corners[i];
     const XzPoint& b = corners[(i + 1) % count];
     area += a.x * b.z - a.z * b.x;
   }
-  return area < 0 ? -1.0f : 1.0f;
+  return area;
 }
 
 // Whether p lies in the quadrilateral of corners c0..c3 given in ascending z:

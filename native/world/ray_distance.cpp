@@ -70,7 +70,8 @@ bool clip_cylinder(const CollisionWall& wall, const NJS_VECTOR& o, const NJS_VEC
 }
 
 bool clip_polygon(const XzPoint* corners, int count, const NJS_VECTOR& o, const NJS_VECTOR& d, Interval& t) {
-  const float s = polygon_winding(corners, count);
+  const float area = polygon_area2(corners, count);
+  const float s = area < 0 ? -1.0f : 1.0f;
   for (int i = 0; i < count; ++i) {
     const XzPoint& a = corners[i];
     const XzPoint& b = corners[(i + 1) % count];

@@ -87,7 +87,8 @@ bool push_out_of_wall(const CollisionWall& wall, NJS_VECTOR& p, const NJS_VECTOR
 }  // namespace
 
 bool push_circle_out_of_polygon(NJS_VECTOR& p, const XzPoint* corners, int count, float radius) {
-  const float s = polygon_winding(corners, count);
+  const float area = polygon_area2(corners, count);
+  const float s = area < 0 ? -1.0f : 1.0f;
   bool outside = false, candidate = false;
   float best = std::numeric_limits<float>::infinity();
   float closest_x = 0, closest_z = 0, normal_x = 0, normal_z = 0;

@@ -16,42 +16,11 @@
 
 #include "bridge/current_world.h"
 #include "enemies/enemy_control.h"
+#include "fixtures/allocation_count.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/room_file.h"
 #include "fixtures/stub_enemy_family.h"
 #include "world/world.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_alloc(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -120,11 +89,11 @@ void BM_EnemyPass128(benchmark::State& state) {
   times.reserve(1 << 20);
   std::uint64_t pass_allocations = 0, passes = 0;
   for (auto _ : state) {
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = fixtures::allocation_count();
     const auto t0 = std::chrono::steady_clock::now();
     world.enemy_pass();
     const auto t1 = std::chrono::steady_clock::now();
-    pass_allocations += allocations.load(std::memory_order_relaxed) - before;
+    pass_allocations += fixtures::allocation_count() - before;
     ++passes;
     if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   }

@@ -5,6 +5,7 @@
 
 #include "bridge/enemy_services.h"
 #include "enemies/enemy_registration.h"
+#include "enemies/subpl.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ struct FamilyRoutine {
   ORVEK_ENEMY_ROUTINE routine;
 };
 
-// The family routines the program holds, by dispatch slot. A family joins
-// this list together with its routine.
+// The family routines the program holds, by dispatch slot, put in after the
+// sub-player routine. A family joins this list together with its routine; the
+// slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
     {28, &gkEne28},
 };
@@ -111,8 +113,9 @@ std::int32_t orvek_enemy_control(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_DISPATCH*
 void orvek_enemy_fill_dispatch(ORVEK_ENEMY_DISPATCH* dispatch) {
   if (!dispatch) return;
   std::memset(static_cast<void*>(dispatch), 0, sizeof *dispatch);
-  // The sub-player routine joins with the sub-player logic; until then the
-  // sub-player slots stay null and are skipped silently.
+  for (std::uint32_t id = 0; id < kDispatchSlots; ++id) {
+    if (orvek_is_subpl_id(id)) dispatch->routine[id] = &gkSubpl;
+  }
   for (const FamilyRoutine& family : kFamilyRoutines) dispatch->routine[family.id] = family.routine;
   if (extra_routine.id < kDispatchSlots) dispatch->routine[extra_routine.id] = extra_routine.routine;
 }

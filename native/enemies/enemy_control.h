@@ -18,7 +18,8 @@ struct ORVEK_ENEMY_SERVICES;
 std::int32_t orvek_enemy_control(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_DISPATCH* dispatch, std::uint32_t flags,
                                  ORVEK_ENEMY_SERVICES* services);
 
-// Clears the 100 slots and fills them from the family routines.
+// Clears the 100 slots, puts gkSubpl into every sub-player slot and the
+// family routines the program holds into theirs (slot 28 does nothing).
 void orvek_enemy_fill_dispatch(ORVEK_ENEMY_DISPATCH* dispatch);
 
 // Stores the routine in slot `index` (below 100) of a non-null table.

@@ -33,6 +33,15 @@ static_assert(offsetof(ORVEK_ENEMY_STATE, mtn_grp) == 36);
 static_assert(offsetof(ORVEK_ENEMY_STATE, frm_no) == 40);
 static_assert(offsetof(ORVEK_ENEMY_STATE, flg) == 48);
 static_assert(offsetof(ORVEK_ENEMY_STATE, mode0) == 64);
+static_assert(offsetof(ORVEK_ENEMY_STATE, pz) == 8);
+static_assert(offsetof(ORVEK_ENEMY_STATE, az) == 20);
+static_assert(offsetof(ORVEK_ENEMY_STATE, zero_25) == 25);
+static_assert(offsetof(ORVEK_ENEMY_STATE, zero_37) == 37);
+static_assert(offsetof(ORVEK_ENEMY_STATE, mtn_add) == 44);
+static_assert(offsetof(ORVEK_ENEMY_STATE, flg2) == 52);
+static_assert(offsetof(ORVEK_ENEMY_STATE, stflg) == 56);
+static_assert(offsetof(ORVEK_ENEMY_STATE, mdflg) == 60);
+static_assert(offsetof(ORVEK_ENEMY_STATE, mode3) == 67);
 
 // Groups of orvek_enemy_restore_state.
 inline constexpr std::uint32_t kEnemyStatePose = 0x1;    // position, angles, floor
@@ -53,6 +62,8 @@ struct ORVEK_ENEMY_SPAWN {
 };
 
 static_assert(sizeof(ORVEK_ENEMY_SPAWN) == 28);
+static_assert(offsetof(ORVEK_ENEMY_SPAWN, id) == 4);
+static_assert(offsetof(ORVEK_ENEMY_SPAWN, type) == 6);
 static_assert(offsetof(ORVEK_ENEMY_SPAWN, floor) == 8);
 static_assert(offsetof(ORVEK_ENEMY_SPAWN, stype) == 9);
 static_assert(offsetof(ORVEK_ENEMY_SPAWN, px) == 12);

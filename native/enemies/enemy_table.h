@@ -17,10 +17,12 @@ struct ORVEK_ENEMY_TABLE {
 };
 
 static_assert(sizeof(ORVEK_ENEMY_TABLE) == 1168);
+static_assert(offsetof(ORVEK_ENEMY_TABLE, ene) == 0);
 static_assert(offsetof(ORVEK_ENEMY_TABLE, ene_n) == 1024);
 static_assert(offsetof(ORVEK_ENEMY_TABLE, cur) == 1028);
 static_assert(offsetof(ORVEK_ENEMY_TABLE, done) == 1032);
 static_assert(offsetof(ORVEK_ENEMY_TABLE, done_n) == 1160);
+static_assert(offsetof(ORVEK_ENEMY_TABLE, spare) == 1164);
 
 // The per-frame routine of one enemy id.
 using ORVEK_ENEMY_ROUTINE = void (*)(ORVEK_ENEMY_WORK* work);
@@ -28,3 +30,5 @@ using ORVEK_ENEMY_ROUTINE = void (*)(ORVEK_ENEMY_WORK* work);
 struct ORVEK_ENEMY_DISPATCH {
   ORVEK_ENEMY_ROUTINE routine[100];  // by enemy id; null: no routine
 };
+
+static_assert(sizeof(ORVEK_ENEMY_DISPATCH) == 800);

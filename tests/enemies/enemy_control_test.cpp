@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "enemies/enemy_registration.h"
-#include "enemy_support.h"
+#include "enemies/subpl.h"
+#include "service_double.h"
 
 namespace {
 
-using enemy_test::Services;
+using Services = enemy_test::ServiceDouble;
 
 // What the routines and hooks of one pass saw.
 struct Trace {
@@ -47,14 +48,14 @@ struct Pass {
   Pass() {
     Trace::events.clear();
     Trace::table = &table;
-    services.table.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t flags,
+    services.work.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t flags,
                                             ORVEK_ENEMY_SERVICES*) {
       Trace::events.push_back("first hook " + std::to_string(flags));
     };
-    services.table.choose_target = [](ORVEK_ENEMY_WORK* w) {
+    services.work.choose_target = [](ORVEK_ENEMY_WORK* w) {
       Trace::events.push_back("target " + std::to_string(w->slot));
     };
-    services.table.gkControlMask = [](ORVEK_ENEMY_WORK* w) {
+    services.work.gkControlMask = [](ORVEK_ENEMY_WORK* w) {
       Trace::events.push_back("mask " + std::to_string(w->slot));
     };
   }
@@ -74,15 +75,15 @@ TEST(EnemyControl, WithoutTheRunBitOnlyTheFirstHookRuns) {
   pass.dispatch.routine[2] = &routine;
   pass.add(2);
   pass.table.cur = 55;
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x1, &pass.services.table), 0);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x1, &pass.services.work), 0);
   EXPECT_EQ(Trace::events, (std::vector<std::string>{"first hook 1"}));
   EXPECT_EQ(pass.table.cur, 55u);
   EXPECT_EQ(pass.works[0].svc, nullptr);
 
   // A missing first hook is reported, every call.
-  pass.services.table.player_offset_clear = nullptr;
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 1);
-  EXPECT_EQ(Services::reports, (std::set<std::string>{"enemy-control:player-offset-clear"}));
+  pass.services.work.player_offset_clear = nullptr;
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 1);
+  EXPECT_EQ(enemy_test::reported(pass.services), (std::set<std::string>{"enemy-control:player-offset-clear"}));
   EXPECT_EQ(orvek_enemy_control(nullptr, nullptr, 0x2, nullptr), 0);
 }
 
@@ -95,13 +96,13 @@ TEST(EnemyControl, RunsEachWorkInSlotOrderWithItsHooks) {
   a.px = 3.0f;
   a.ay = 1234;
   a.opx = -1.0f;
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 2);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 2);
   EXPECT_EQ(Trace::events, (std::vector<std::string>{"first hook 2", "target 0", "run 0", "target 1", "mask 1",
                                                      "run 1"}));
   EXPECT_EQ(a.opx, 3.0f);
   EXPECT_EQ(a.oay, 1234);
-  EXPECT_EQ(a.svc, &pass.services.table);
-  EXPECT_EQ(b.svc, &pass.services.table);
+  EXPECT_EQ(a.svc, &pass.services.work);
+  EXPECT_EQ(b.svc, &pass.services.work);
   EXPECT_EQ(pass.table.cur, 1u);
 }
 
@@ -110,20 +111,25 @@ TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
     std::uint16_t id;
     int dispatched;
     const char* report;  // null: silent
+    bool cleared;        // the slot is nulled after the fill
   };
   const Case cases[] = {
-      {5, 0, "gkEne05"},   {53, 0, "gkEne53"}, {71, 0, "gkEne71"},
-      {0, 0, "gkEne00"},   {33, 0, nullptr},   {99, 0, nullptr},
-      {120, 0, "enemy-dispatch:out-of-range"}, {28, 1, nullptr},
+      {5, 0, "gkEne05", false},   {53, 0, "gkEne53", false}, {71, 0, "gkEne71", false},
+      {0, 0, "gkEne00", false},   {33, 0, nullptr, true},    {99, 0, nullptr, true},
+      {5, 0, "gkEne05", true},    {120, 0, "enemy-dispatch:out-of-range", false},
+      {28, 1, nullptr, false},
   };
   for (const Case& c : cases) {
     Pass pass;
     orvek_enemy_fill_dispatch(&pass.dispatch);
+    if (c.cleared) orvek_enemy_set_dispatch_slot(&pass.dispatch, c.id, nullptr);
     pass.add(c.id);
-    pass.services.table.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
+    pass.services.work.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
     for (int frame = 0; frame < 2; ++frame)
-      EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), c.dispatched) << c.id;
-    EXPECT_EQ(Services::reports, c.report ? std::set<std::string>{c.report} : std::set<std::string>{}) << c.id;
+      EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), c.dispatched) << c.id;
+    EXPECT_EQ(enemy_test::reported(pass.services), c.report ? std::set<std::string>{c.report} : std::set<std::string>{})
+        << c.id;
+    EXPECT_EQ(pass.services.work_reports.size(), c.report ? 2u : 0u) << "one report every frame: " << c.id;
   }
 }
 
@@ -135,19 +141,19 @@ TEST(EnemyControl, AHiddenWorkIsNeitherRunNorResetNorCollected) {
   w.px = 5.0f;
   w.opx = -7.0f;
   w.dm_time = 4;
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 0);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 0);
   EXPECT_EQ(w.opx, -7.0f);
   EXPECT_EQ(w.dm_time, 4);
   EXPECT_EQ(pass.table.done_n, 0u);
-  EXPECT_EQ(w.svc, &pass.services.table) << "the table is handed over before the run test";
+  EXPECT_EQ(w.svc, &pass.services.work) << "the table is handed over before the run test";
 }
 
 TEST(EnemyControl, ResetsAndCollectsWorksWhetherOrNotARoutineRan) {
   Pass pass;
-  ORVEK_ENEMY_WORK& w = pass.add(33);  // a sub-player id whose routine is missing
+  ORVEK_ENEMY_WORK& w = pass.add(33);  // a sub-player id whose slot is empty
   w.flg |= 0x80000000u;
   w.dm_time = 3;
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 0);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 0);
   EXPECT_EQ(w.dm_time, 2);
   ASSERT_EQ(pass.table.done_n, 1u);
   EXPECT_EQ(pass.table.done[0], &w);
@@ -157,10 +163,10 @@ TEST(EnemyControl, SeventeenFinishedWorksOverflowTheList) {
   Pass pass;
   pass.dispatch.routine[2] = &finishing_routine;
   for (int i = 0; i < 17; ++i) pass.add(2);
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 17);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 17);
   EXPECT_EQ(pass.table.done_n, 16u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(pass.table.done[i], &pass.works[i]);
-  EXPECT_EQ(Services::reports, (std::set<std::string>{"enemy-control:object-list-overflow"}));
+  EXPECT_EQ(enemy_test::reported(pass.services), (std::set<std::string>{"enemy-control:object-list-overflow"}));
 }
 
 TEST(EnemyControl, WorksRegisteredDuringThePassRunInIt) {
@@ -171,7 +177,7 @@ TEST(EnemyControl, WorksRegisteredDuringThePassRunInIt) {
   Trace::late_works = &late;
   pass.dispatch.routine[6] = &spawning_routine;
   pass.add(6);
-  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.table), 2);
+  EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 2);
   Trace::late_works = nullptr;
   EXPECT_EQ(pass.table.ene_n, 2u);
   EXPECT_EQ(Trace::events, (std::vector<std::string>{"first hook 2", "target 0", "run 0", "target 1", "run 1"}));
@@ -182,9 +188,9 @@ TEST(EnemyControl, WithoutServicesWorksKeepTheirOwnTable) {
   pass.dispatch.routine[2] = &routine;
   ORVEK_ENEMY_WORK& w = pass.add(2);
   Services other;
-  w.svc = &other.table;
+  w.svc = &other.work;
   EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, nullptr), 1);
-  EXPECT_EQ(w.svc, &other.table);
+  EXPECT_EQ(w.svc, &other.work);
 }
 
 TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
@@ -192,10 +198,12 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
   for (auto& r : dispatch.routine) r = &routine;
   orvek_enemy_fill_dispatch(&dispatch);
   for (std::uint32_t id = 0; id < 100; ++id) {
-    if (id == 28)
+    if (orvek_is_subpl_id(id))
+      EXPECT_EQ(dispatch.routine[id], &gkSubpl) << id;
+    else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else
-      EXPECT_EQ(dispatch.routine[id], nullptr) << id;
+      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 to 56 and 71 among them
   }
   orvek_enemy_fill_dispatch_extra(5, &routine);
   orvek_enemy_fill_dispatch(&dispatch);

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "enemy_support.h"
+#include "service_double.h"
 
 namespace {
 
-using enemy_test::Services;
+using Services = enemy_test::ServiceDouble;
 using enemy_test::spawn;
 
 TEST(EnemyRegistration, FillsANewWorkFromTheSpawnRecord) {
@@ -20,7 +21,7 @@ TEST(EnemyRegistration, FillsANewWorkFromTheSpawnRecord) {
   ORVEK_ENEMY_WORK work;
   std::memset(&work, 0x5A, sizeof work);  // registration must clear the console part
   const ORVEK_ENEMY_SPAWN s = spawn(12);
-  ASSERT_EQ(orvek_enemy_register(&table, &work, &s, 0xABCDEF, 7, &services.table), &work);
+  ASSERT_EQ(orvek_enemy_register(&table, &work, &s, 0xABCDEF, 7, &services.work), &work);
 
   EXPECT_EQ(table.ene[0], &work);
   EXPECT_EQ(table.ene_n, 1u);
@@ -42,7 +43,7 @@ TEST(EnemyRegistration, FillsANewWorkFromTheSpawnRecord) {
   EXPECT_EQ(work.handle, 0xABCDEFu);
   EXPECT_EQ(work.set_index, 7);
   EXPECT_EQ(work.spare_820, 0);
-  EXPECT_EQ(work.svc, &services.table);
+  EXPECT_EQ(work.svc, &services.work);
   // Every other console field is zero.
   EXPECT_EQ(work.hp, 0);
   EXPECT_EQ(work.lkwkp, nullptr);
@@ -74,7 +75,7 @@ TEST(EnemyRegistration, IdsAboveFortyAreMarkedAsNotEnemies) {
     ORVEK_ENEMY_TABLE table{};
     ORVEK_ENEMY_WORK work{};
     const ORVEK_ENEMY_SPAWN s = spawn(c.id);
-    ASSERT_NE(orvek_enemy_register(&table, &work, &s, 0, 0, &services.table), nullptr);
+    ASSERT_NE(orvek_enemy_register(&table, &work, &s, 0, 0, &services.work), nullptr);
     EXPECT_EQ(work.flg, c.flg) << c.id;
     EXPECT_EQ(work.mdflg, c.mdflg) << c.id;
     EXPECT_EQ(std::memcmp(work.lgt + 2, c.colours, 6), 0) << c.id;
@@ -88,19 +89,19 @@ TEST(EnemyRegistration, TakesTheFirstSlotWithoutALiveWork) {
   ORVEK_ENEMY_TABLE table{};
   std::vector<ORVEK_ENEMY_WORK> works(130);
   const ORVEK_ENEMY_SPAWN s = spawn(2);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(orvek_enemy_register(&table, &works[i], &s, 0, i, &services.table), &works[i]);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(orvek_enemy_register(&table, &works[i], &s, 0, i, &services.work), &works[i]);
   // A work that is no longer live gives its slot up; the old pointer is replaced.
   works[0].flg = 0;
-  ASSERT_EQ(orvek_enemy_register(&table, &works[3], &s, 0, 3, &services.table), &works[3]);
+  ASSERT_EQ(orvek_enemy_register(&table, &works[3], &s, 0, 3, &services.work), &works[3]);
   EXPECT_EQ(table.ene[0], &works[3]);
   EXPECT_EQ(works[3].slot, 0);
   EXPECT_EQ(table.ene_n, 3u);
 
-  for (int i = 4; i < 129; ++i) ASSERT_NE(orvek_enemy_register(&table, &works[i], &s, 0, i, &services.table), nullptr);
+  for (int i = 4; i < 129; ++i) ASSERT_NE(orvek_enemy_register(&table, &works[i], &s, 0, i, &services.work), nullptr);
   EXPECT_EQ(table.ene_n, 128u);
   // Full: nothing changes, not even the caller's storage.
   works[129].hp = 77;
-  EXPECT_EQ(orvek_enemy_register(&table, &works[129], &s, 0, 129, &services.table), nullptr);
+  EXPECT_EQ(orvek_enemy_register(&table, &works[129], &s, 0, 129, &services.work), nullptr);
   EXPECT_EQ(works[129].hp, 77);
   EXPECT_EQ(table.ene_n, 128u);
 }
@@ -128,11 +129,11 @@ TEST(EnemyRegistration, FloorNumberFromTheFloorHeights) {
   };
   for (const Case& c : cases) {
     Services services;
-    for (auto [j, h] : c.heights) Services::floor_heights[j] = h;
+    for (auto [j, h] : c.heights) services.floor_heights[j] = h;
     ORVEK_ENEMY_TABLE table{};
     ORVEK_ENEMY_WORK work{};
     const ORVEK_ENEMY_SPAWN s = spawn(2, c.y, c.spawn_floor);
-    ASSERT_NE(orvek_enemy_register(&table, &work, &s, 0, 0, &services.table), nullptr) << c.name;
+    ASSERT_NE(orvek_enemy_register(&table, &work, &s, 0, 0, &services.work), nullptr) << c.name;
     EXPECT_EQ(work.flr_no, c.flr_no) << c.name;
     EXPECT_EQ(work.set_flr, c.set_flr) << c.name;
   }
@@ -140,20 +141,20 @@ TEST(EnemyRegistration, FloorNumberFromTheFloorHeights) {
 
 TEST(EnemyRegistration, WithoutFloorHeightsTheSpawnFloorStays) {
   Services services;
-  services.table.floor_height = nullptr;
+  services.work.floor_height = nullptr;
   ORVEK_ENEMY_TABLE table{};
   ORVEK_ENEMY_WORK work{};
   const ORVEK_ENEMY_SPAWN s = spawn(2, 50.0f, 3);
-  ASSERT_NE(orvek_enemy_register(&table, &work, &s, 0, 0, &services.table), nullptr);
+  ASSERT_NE(orvek_enemy_register(&table, &work, &s, 0, 0, &services.work), nullptr);
   EXPECT_EQ(work.flr_no, 3);
-  EXPECT_EQ(Services::reports, (std::set<std::string>{"gkSetFloorNum:rom->grand"}));
+  EXPECT_EQ(enemy_test::reported(services), (std::set<std::string>{"gkSetFloorNum:rom->grand"}));
 
   // Without any table nothing is reported.
-  Services::reports.clear();
+  services.work_reports.clear();
   ORVEK_ENEMY_WORK other{};
   ASSERT_NE(orvek_enemy_register(&table, &other, &s, 0, 0, nullptr), nullptr);
   EXPECT_EQ(other.flr_no, 3);
-  EXPECT_TRUE(Services::reports.empty());
+  EXPECT_TRUE(enemy_test::reported(services).empty());
 }
 
 TEST(EnemyRegistration, NullArgumentsDoNothing) {
@@ -161,9 +162,9 @@ TEST(EnemyRegistration, NullArgumentsDoNothing) {
   ORVEK_ENEMY_TABLE table{};
   ORVEK_ENEMY_WORK work{};
   const ORVEK_ENEMY_SPAWN s = spawn(1);
-  EXPECT_EQ(orvek_enemy_register(nullptr, &work, &s, 0, 0, &services.table), nullptr);
-  EXPECT_EQ(orvek_enemy_register(&table, nullptr, &s, 0, 0, &services.table), nullptr);
-  EXPECT_EQ(orvek_enemy_register(&table, &work, nullptr, 0, 0, &services.table), nullptr);
+  EXPECT_EQ(orvek_enemy_register(nullptr, &work, &s, 0, 0, &services.work), nullptr);
+  EXPECT_EQ(orvek_enemy_register(&table, nullptr, &s, 0, 0, &services.work), nullptr);
+  EXPECT_EQ(orvek_enemy_register(&table, &work, nullptr, 0, 0, &services.work), nullptr);
   orvek_enemy_recount(nullptr);
   orvek_enemy_clear_table(nullptr);
   orvek_enemy_save_state(nullptr, nullptr);
@@ -270,10 +271,10 @@ TEST(EnemyRegistration, RunDrawAndEnemyTests) {
     work.stflg = c.stflg;
     work.mdflg = c.mdflg;
     work.lk_pl = c.lk_pl;
-    work.svc = &services.table;
+    work.svc = &services.work;
     owner.stflg = c.owner_stflg;
     work.lkwkp = c.with_owner ? &owner : nullptr;
-    Services::player_flags = c.player_flags;
+    services.player_flags = c.player_flags;
     EXPECT_EQ(orvek_enemy_should_run(&work), c.run) << c.name;
     EXPECT_EQ(orvek_enemy_should_draw(&work, c.options), c.draw) << c.name;
     EXPECT_EQ(orvek_enemy_is_active_enemy(&work), c.enemy) << c.name;
@@ -293,9 +294,9 @@ TEST(EnemyRegistration, EndOfFrameReset) {
   const Case cases[] = {{0, 0}, {-3, 0}, {10, 10}, {64, 64}, {100, 64}};
   for (const Case& c : cases) {
     Services services;
-    Services::object_count = c.objects;
+    services.object_count = c.objects;
     ORVEK_ENEMY_WORK work{};
-    work.svc = &services.table;
+    work.svc = &services.work;
     for (int i = 0; i < 64; ++i) work.dam[i] = i + 1;
     work.djnt_no = 99;  // the word after dam stays
     work.dm_time = 2;

@@ -11,11 +11,11 @@
 #include "bridge/zonzon_services.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en12_binding.h"
-#include "enemy_support.h"
+#include "service_double.h"
 
 namespace {
 
-using enemy_test::Services;
+using Services = enemy_test::ServiceDouble;
 
 // Binding and unbinding every module's table through its own pair.
 TEST(ModuleBindings, EverySetFunctionStoresWhatItsGetFunctionAnswers) {
@@ -148,15 +148,15 @@ TEST(ModuleBindings, Enemy12TableLivesInTheWorksExtensionRecord) {
     exhausted = c.exhausted;
     std::memset(&storage, 0x77, sizeof storage);
     if (c.has_alloc_slot) {
-      services.table.world_alloc = [](std::uint32_t length) -> void* {
+      services.work.world_alloc = [](std::uint32_t length) -> void* {
         ++allocations;
         return exhausted || length != sizeof(ORVEK_EN12_EXP) ? nullptr : &storage;
       };
     }
     ORVEK_ENEMY_WORK work{};
-    work.svc = &services.table;
+    work.svc = &services.work;
     EXPECT_EQ(orvek_en12_set_services(&work, &en12), c.result) << c.name;
-    EXPECT_EQ(Services::reports, c.report ? std::set<std::string>{c.report} : std::set<std::string>{}) << c.name;
+    EXPECT_EQ(enemy_test::reported(services), c.report ? std::set<std::string>{c.report} : std::set<std::string>{}) << c.name;
     if (c.result == 0) {
       EXPECT_EQ(work.exp0, nullptr) << c.name;
       continue;

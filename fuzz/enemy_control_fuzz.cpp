@@ -1,0 +1,196 @@
+// libFuzzer target: the enemy control over works made from the input. The
+// bytes become up to 128 spawn records (any flags, id, type, floor, sub-kind,
+// position and angle), a service table whose slots answer, fail or are
+// missing by input bits, and per-tick pokes of mode bytes, counters and
+// motion words; then 64 passes run. Besides the sub-players, a test family
+// in a few dispatch slots calls the shared enemy routines with the work's own
+// (poked) fields. Only reports may come out: no crash, no undefined
+// behaviour, nothing left bound.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "bridge/enemy_services.h"
+#include "bridge/zonzon_services.h"
+#include "enemies/enemy_control.h"
+#include "enemies/enemy_player.h"
+#include "enemies/enemy_registration.h"
+#include "enemies/module_bindings.h"
+#include "enemies/subpl.h"
+#include "enemies/zonzon_geometry.h"
+#include "enemies/zonzon_motion.h"
+#include "enemies/zonzon_sound.h"
+
+namespace {
+
+using orvek::NJS_VECTOR;
+
+constexpr int kPasses = 64;
+constexpr std::size_t kSpawnBytes = sizeof(ORVEK_ENEMY_SPAWN);
+
+// Answers of the scripted services: bit set = the slot answers success.
+std::uint64_t answers = 0;
+std::uint32_t reports = 0;
+
+bool answer(int bit) { return (answers >> (bit & 63)) & 1; }
+
+ORVEK_ENEMY_PLAYER player{};
+
+void family(ORVEK_ENEMY_WORK* w) {
+  const NJS_VECTOR point{static_cast<float>(w->ct0), static_cast<float>(w->ct1), static_cast<float>(w->ct2)};
+  gkEne_TurnToward(w, &point, w->ct3);
+  gkEne_GetTurnDir(w, &point, w->ct3);
+  gkEne_CheckDirRange(w, point.x, point.z, w->ct1);
+  gkEne_GetTurnToward(w, point.x, point.z, w->ct2);
+  NJS_VECTOR v = point;
+  gkEne_InAngleCone(&v, w->ay, w->ct1);
+  gkEne_GetDirQuadrant(&point, w->ay);
+  gkEne_IsHitFromBehind(w);
+  static const NJS_VECTOR table[4] = {{0, 0, -1}, {0, 1, -2}, {1, 0, -1}, {0, 0, 0}};
+  gkEne_AddNullTrans({w, w->mode2 & 1, 0}, table, 4);
+  gkEne_AddNullTransDir({w, w->mode2 & 2, 0}, w->ct1, table, w->mode3 % 5);
+  gkEne_ApplyRootOffset(w, w->ct1, w->mode2);
+  gkEne_ChangeMotion(w, w->ct2, w->ct3, w->mode3);
+  const P_WORK keys[3] = {{w->ct0, 1.0f}, {w->ct1, w->px}, {w->ct2, w->pz}};
+  gkEne_InterpKey(keys, w->mode1 % 4, w->ct3);
+  const std::uint8_t chain[4] = {static_cast<std::uint8_t>(w->mode0), static_cast<std::uint8_t>(w->mode1),
+                                 static_cast<std::uint8_t>(w->mode2), 255};
+  NJS_VECTOR out{};
+  gkEne_CalcChainPos(w, chain, &out);
+  float m[16] = {};
+  const std::int32_t nodes[2] = {w->ct0, w->ct1};
+  gkEne_CalcNodePos(w, m, &out, nodes, w->mode3 % 3, w->mode2);
+  gkEne_CallSE(w, &point, w->ct0);
+  gkEne_CallSEEx(w, &point, w->ct0, w->ct1);
+  gkEne21_PlaySE(w, w->ct1);
+  gkEne24_PlaySE(w, w->ct2);
+  gkEne_CallEffectSE(&point, w->ct3);
+  gkEne_PlayerVoice(w, w->ct0);
+  gkEne_CallPlayerVoice(w->ct1);
+  gkEne_SetVibration(w->ct2);
+  gkEne_Rand(w->ct3);
+  gkEne24_Rand(w);
+  gkEne_Event(w);
+}
+
+void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
+  e = {};
+  z = {};
+  // Each slot is present when its bit of the low word is set; a present
+  // slot answers success when its bit of the high word is set.
+  auto present = [](int bit) { return (answers >> (bit & 31)) & 1; };
+  if (present(0)) e.report = [](const char*) { ++reports; };
+  if (present(1)) e.random = [] { return answer(33) ? 0x7FFFFFFF : 12345; };
+  if (present(2)) e.floor_height = [](std::int32_t j) { return answer(34) ? static_cast<float>(j) : -std::numeric_limits<float>::infinity(); };
+  if (present(3)) e.object_count = [](ORVEK_ENEMY_WORK*) { return answer(35) ? 100 : -5; };
+  if (present(4)) e.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
+    w->frm_no = static_cast<std::int32_t>(static_cast<std::uint32_t>(w->frm_no) + static_cast<std::uint32_t>(step));
+    return answer(36) ? 0 : -1;
+  };
+  if (present(5)) e.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+  if (present(6)) e.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t frame, NJS_VECTOR* out) {
+    if (!answer(37)) return 0;
+    *out = {static_cast<float>(frame), 0.5f, -static_cast<float>(frame)};
+    return 1;
+  };
+  if (present(7)) e.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+  if (present(8)) e.enemy_se_ex = [](std::int32_t, const NJS_VECTOR*, std::int32_t, std::int32_t) {};
+  if (present(9)) e.voice = [](std::int32_t) {};
+  if (present(10)) e.table_current = [] { return 3; };
+  if (present(11))
+    e.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t, ORVEK_ENEMY_SERVICES*) {};
+  if (present(12)) e.choose_target = [](ORVEK_ENEMY_WORK*) {};
+  if (present(13)) e.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
+  static std::uint32_t player_flags = 0;
+  player_flags = answer(38) ? 0x1000000 : 0;
+  if (present(14)) e.player_flag_word = &player_flags;
+  if (present(15)) e.gkEne_Event = &gkEne_Event;
+
+  if (present(16)) z.report = [](const char*) { ++reports; };
+  if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
+    if (!answer(39) || node < 0 || node > 40) return 0;
+    if (p) *p = {1.0f, static_cast<float>(node), -1.0f};
+    if (a)
+      for (int i = 0; i < 3; ++i) a[i] = node * 1000 * (i + 1);
+    return 1;
+  };
+  if (present(18)) z.player_get = [](ORVEK_ENEMY_PLAYER* s) {
+    if (!answer(40)) return 0;
+    *s = player;
+    return 1;
+  };
+  if (present(19)) z.player_set = [](const ORVEK_ENEMY_PLAYER* s) { player = *s; };
+  if (present(20)) z.voice = [](std::int32_t) {};
+  if (present(21)) z.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+  if (present(22)) z.vibration = [](std::int32_t code, std::int32_t) { return code; };
+}
+
+// A poke: work, field and value.
+void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_t* p) {
+  if (n == 0) return;
+  ORVEK_ENEMY_WORK& w = works[p[0] % n];
+  std::int32_t value;
+  std::memcpy(&value, p + 2, 4);
+  switch (p[1] % 16) {
+    case 0: w.mode0 = static_cast<std::uint8_t>(value); break;
+    case 1: w.mode1 = static_cast<std::uint8_t>(value); break;
+    case 2: w.mode2 = static_cast<std::uint8_t>(value); break;
+    case 3: w.mode3 = static_cast<std::uint8_t>(value); break;
+    case 4: w.ct0 = value; break;
+    case 5: w.ct1 = value; break;
+    case 6: w.ct2 = value; break;
+    case 7: w.ct3 = value; break;
+    case 8: w.mtn_no = value; break;
+    case 9: w.frm_no = value; break;
+    case 10: w.mtn_add = value; break;
+    case 11: w.mtn_md = value; break;
+    case 12: w.ay = value; break;
+    case 13: std::memcpy(&w.px, &value, 4); break;
+    case 14: w.flg = static_cast<std::uint32_t>(value); break;
+    default: w.hokan_count = value; break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 9) return 0;
+  std::memcpy(&answers, data, 8);
+  const std::size_t count = data[8] % 129;
+  data += 9;
+  size -= 9;
+  const std::size_t spawns = std::min(count, size / kSpawnBytes);
+
+  static ORVEK_ENEMY_SERVICES services;
+  static ORVEK_ZONZON_SERVICES shared;
+  fill_services(services, shared);
+  orvek_zonzon_set_services(answer(41) ? &shared : nullptr);
+  player = {};
+  player.frm_no = static_cast<std::int32_t>(answers >> 42);
+
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  orvek_enemy_fill_dispatch(&dispatch);
+  for (std::uint32_t id : {2u, 5u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+
+  std::vector<ORVEK_ENEMY_WORK> works(spawns + 1);
+  for (std::size_t i = 0; i < spawns; ++i) {
+    ORVEK_ENEMY_SPAWN spawn;
+    std::memcpy(&spawn, data + i * kSpawnBytes, kSpawnBytes);
+    orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
+    // Linked works hang on the previous work.
+    if (i > 0 && (works[i].flg & 0x80)) works[i].lkwkp = &works[i - 1];
+  }
+  const std::uint8_t* pokes = data + spawns * kSpawnBytes;
+  const std::size_t poke_bytes = size - spawns * kSpawnBytes;
+  const std::uint32_t flags = answer(43) ? 0x2 : static_cast<std::uint32_t>(answers >> 48);
+  for (int pass = 0; pass < kPasses; ++pass) {
+    if (poke_bytes >= 6) poke(works, spawns, pokes + (static_cast<std::size_t>(pass) * 6) % (poke_bytes - 5));
+    orvek_enemy_control(&table, &dispatch, flags, answer(44) ? &services : nullptr);
+  }
+  orvek_zonzon_set_services(nullptr);
+  return 0;
+}

@@ -1,0 +1,13 @@
+#include "enemies/zonzon_report.h"
+
+void orvek_enemy_report(const ORVEK_ENEMY_WORK* work, const char* text) {
+  if (work && work->svc && work->svc->report) {
+    work->svc->report(text);
+    return;
+  }
+  orvek_zonzon_report(text);
+}
+
+void orvek_enemy_report_own(const ORVEK_ENEMY_WORK* work, const char* text) {
+  if (work && work->svc && work->svc->report) work->svc->report(text);
+}

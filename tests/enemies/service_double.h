@@ -1,0 +1,109 @@
+#pragma once
+// One double of the enemy service tables for every enemy test: the work's
+// ORVEK_ENEMY_SERVICES and the shared ORVEK_ZONZON_SERVICES, filled with
+// recording and scripted entries. A test takes slots away one by one by
+// nulling them (`d.work.enemy_se = nullptr`) and reads what was called from
+// the double's records. Only one double is alive at a time: its entries are
+// plain functions that find it through a process-wide pointer.
+//
+// Construction resets the process-wide state the routines read (the shared
+// table binding, the console generator's seed); destruction unbinds.
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/vector.h"
+#include "bridge/enemy_services.h"
+#include "bridge/zonzon_services.h"
+#include "enemies/enemy_player.h"
+
+namespace enemy_test {
+
+struct SoundCall {
+  std::int32_t bank;
+  orvek::NJS_VECTOR position;
+  std::int32_t sound;
+  std::int32_t extra;  // -1 for requests without an extra word
+  bool operator==(const SoundCall& o) const {
+    return bank == o.bank && position.x == o.position.x && position.y == o.position.y &&
+           position.z == o.position.z && sound == o.sound && extra == o.extra;
+  }
+};
+
+struct MotionCall {
+  const ORVEK_ENEMY_WORK* work;
+  std::int32_t step;
+  std::int32_t mode;
+  bool operator==(const MotionCall&) const = default;
+};
+
+struct EffectCall {
+  std::int32_t slot;  // the table slot that was called
+  orvek::NJS_VECTOR point;
+};
+
+// A node of the small skeleton: its local position and z-x-y angles.
+struct NodePose {
+  orvek::NJS_VECTOR position;
+  std::int32_t angles[3];
+};
+
+// An axis-aligned box wall (min and max corners).
+struct BoxWall {
+  orvek::NJS_VECTOR lo, hi;
+};
+
+class ServiceDouble {
+ public:
+  ServiceDouble();
+  ~ServiceDouble();
+  ServiceDouble(const ServiceDouble&) = delete;
+  ServiceDouble& operator=(const ServiceDouble&) = delete;
+
+  ORVEK_ENEMY_SERVICES work{};
+  ORVEK_ZONZON_SERVICES shared{};
+
+  // Binds `shared` as the current shared table (done by the constructor);
+  // unbind() clears the binding.
+  void bind();
+  void unbind();
+
+  // Records.
+  std::vector<std::string> work_reports;    // through work slot 0, in order
+  std::vector<std::string> shared_reports;  // through shared slot 0, in order
+  std::vector<SoundCall> sounds;            // work slots 15 and 16, shared slot 19
+  std::vector<std::int32_t> voices;         // work slot 18 and shared slot 18
+  std::vector<std::pair<std::int32_t, std::int32_t>> vibrations;  // shared slot 17
+  std::vector<EffectCall> effects;          // shared slots 3, 6, 7
+  std::vector<MotionCall> motions;          // work slot 23
+  std::vector<const ORVEK_ENEMY_WORK*> models;  // work slot 24
+  std::int32_t player_writes = 0;           // shared slot 29
+
+  // Scripted answers.
+  float floor_heights[32] = {};
+  std::int32_t object_count = 0;
+  std::uint32_t player_flags = 0;           // work slot 76 points here
+  std::int32_t current_slot = 0;            // work slot 34 (the enemy sound bank)
+  std::deque<std::int32_t> randoms;         // work slot 1; 0 when empty
+  ORVEK_ENEMY_PLAYER player{};              // shared slots 28 and 29
+  bool player_present = true;
+  std::vector<NodePose> skeleton;           // shared slot 8; a node past it fails
+  std::vector<orvek::NJS_VECTOR> root_keys; // work slot 28, by frame for any motion; past it fails
+  std::vector<BoxWall> walls;               // work slot 2
+  std::vector<ORVEK_WALL> floors;           // shared slots 34 and 35
+  std::int32_t motion_result = 0;           // what work slot 23 answers
+
+  // All reports of both routes, in order of arrival.
+  std::vector<std::string> all_reports() const;
+
+  static ServiceDouble* current;
+};
+
+// The distinct texts reported through the work's table.
+inline std::set<std::string> reported(const ServiceDouble& d) {
+  return {d.work_reports.begin(), d.work_reports.end()};
+}
+
+}  // namespace enemy_test

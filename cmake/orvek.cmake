@@ -1,14 +1,18 @@
-# orvek_library(name [DIR dir] [DEPS targets...])
-# Builds native/<name> (or DIR) into the static library orvek_<name>. Sources are
+# orvek_library(name [DIR dir] [DEPS targets...] [EXCLUDE files...])
+# Builds native/<name> (or DIR) into the static library orvek_<name>, without
+# the EXCLUDE files (a program's main, relative to the source root). Sources are
 # picked up by glob so that adding a file needs no edit here; a folder without
 # sources yet gets an empty translation unit, so that it is a static library all
 # the same and libraries can name each other before their code exists.
 function(orvek_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR native/${name})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${excluded})
+  endforeach()
   set(target orvek_${name})
   if(NOT sources)
     set(empty ${CMAKE_BINARY_DIR}/empty/${target}.cpp)

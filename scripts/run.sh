@@ -2,8 +2,10 @@
 # Builds the release programs and runs the data pipeline on an extracted disc:
 # inspect the disc and its rooms, export a new native data tree, verify its
 # rooms, bake a mods directory into it and RLE-compress a copy of its
-# textures. With no argument it runs on a small sample disc and sample mods
-# that the project builds itself.
+# textures; then starts the game on the tree: in a window when $DISPLAY is
+# set, else a headless run of 300 ticks with a screenshot and a state dump.
+# With no argument it runs on a small sample disc and sample mods that the
+# project builds itself.
 #   scripts/run.sh [<extracted-disc> [<mods-directory>]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,3 +49,16 @@ step "$bin/orvek-assets" "$disc" "$tree"
 step_summary "$bin/orvek-native" --verify-rooms "$tree"
 step "$bin/orvek-mod-bake" "$tree" "$mods"
 step "$bin/orvek-texture-compress" "$tree/textures" "$textures_rle"
+
+# The game on the exported tree; settings files go to a user directory under build/.
+user="$work/user"
+mkdir -p "$user"
+if [ -n "${DISPLAY:-}" ]; then
+  echo "== orvek-runtime (window; close it or press the quit key to end)"
+  "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --in-game --windowed
+else
+  rm -f "$work/runtime.bmp" "$work/runtime.json"
+  step "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --headless --in-game --frames 300 \
+    --screenshot "$work/runtime.bmp" --state "$work/runtime.json"
+  echo "Screenshot $work/runtime.bmp, state $work/runtime.json"
+fi

@@ -8,12 +8,14 @@
 // Stand-in: the map screen itself (opening, paging, cursor, building the draw
 // list from the map files) comes with the menus subsystem. Until then nothing
 // fills this record in the runtime; the map conversion (map_scene.h) draws
-// whatever it holds.
+// whatever it holds, and a map that opens builds no view, so it closes again
+// on the next step (noted once).
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "assets/asset_view.h"
+#include "assets/not_built_set.h"
 
 namespace orvek {
 
@@ -57,6 +59,16 @@ struct MapScreenState {
   bool has_stage_model = false;
   std::uint64_t stage_model = 0;       // MDL offset in stage_data
   std::vector<MapObjectRecord> objects;
+
+  // The screen's mode (0: closed) and the last map request record.
+  std::int32_t mode = 0;
+  std::vector<std::uint8_t> request;
+  NotBuiltSet not_built;
+
+  void reset(std::int32_t mode, const std::vector<std::uint8_t>& request);
+  // Whether the screen stays open: never yet.
+  bool build_view(const std::vector<std::uint8_t>& request);
+  void set_options();
 };
 
 // The geometry number of an object record.

@@ -32,8 +32,13 @@ void StatusScreen::tick(ItemWork&) {
   fresh.animated = animated;
   fresh.stage = stage;
   fresh.room = room;
+  fresh.inventory_test = inventory_test;
   fresh.not_built_ = std::move(not_built_);
   *this = std::move(fresh);
+}
+
+void StatusScreen::tick_cursor(ItemWork&) {
+  if (open) missing("StatusScreen::tick_cursor");
 }
 
 void StatusScreen::reset_layout() {}

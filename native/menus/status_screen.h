@@ -30,6 +30,18 @@ struct ItemInspection {
   bool active() const { return mode == 1 || mode == 4 || mode == 5; }
 };
 
+// The status screen's entry gate: 1 opening, 2 open, 3 closed, and a hold byte.
+struct StatusGate {
+  std::int32_t state = 3;
+  std::uint8_t hold = 0;
+  void begin() { state = 1; }
+  // One opening step; the stand-in opens at once.
+  void step() {
+    if (state == 1) state = 2;
+  }
+  void set_open() { state = 2; }
+};
+
 struct StatusScreen {
   std::uint8_t open = 0;
   std::uint8_t examining = 0;       // the item view is shown
@@ -50,6 +62,8 @@ struct StatusScreen {
   std::int32_t room = 0;
   std::int32_t file = -1;  // the file shown, -1 none
   MessageWindow window;    // the screen's own message window
+  StatusGate gate;
+  std::uint8_t inventory_test = 0;  // set by the host at start-up
   std::function<GameMessage(std::uint32_t)> message_source;
 
   // The per-tick update of the open screen.
@@ -60,6 +74,8 @@ struct StatusScreen {
   // Back to the freshly constructed state, keeping the hooks, `animated`,
   // `stage`, `room` and the report of what was not built.
   void tick(ItemWork& items);
+  // Steps the cursor blink and the item compaction.
+  void tick_cursor(ItemWork& items);
   // Restores the default panel layout.
   void reset_layout();
   // Starts message n in the screen's window; "inventory message source is not

@@ -1,5 +1,6 @@
 #include "sound/game_sound.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace orvek {
@@ -7,16 +8,34 @@ namespace orvek {
 GameSound::GameSound(std::filesystem::path data_root, std::filesystem::path mods_root, std::int32_t disc)
     : data_root_(std::move(data_root)), mods_root_(std::move(mods_root)), disc_(disc) {}
 
-void GameSound::record(const SoundRequestRecord& request, std::string_view routine) {
-  requests_.push_back(request);
+void GameSound::record(SoundRequestRecord request, std::string_view routine) {
   std::string text(routine);
   text += ": not built yet";
   if (!not_built_.contains(text)) not_built_.insert(std::move(text));
+  request.routine = routine;
+  if (requests_.size() == kMaxRecordedSoundRequests) requests_.pop_front();
+  requests_.push_back(std::move(request));
+}
+
+void GameSound::record(std::string_view routine, std::initializer_list<std::int64_t> arguments) {
+  SoundRequestRecord request;
+  request.kind = SoundRequestRecord::Kind::host;
+  std::size_t k = 0;
+  for (const std::int64_t value : arguments)
+    if (k < 4) request.args[k++] = static_cast<std::int32_t>(value);
+  record(std::move(request), routine);
+}
+
+void GameSound::sound_play_system_se(std::int32_t n) { record("sound_play_system_se", {n}); }
+void GameSound::sound_play_player_voice(std::int32_t n) { record("sound_play_player_voice", {n}); }
+void GameSound::sound_play_adv_music(std::int32_t n) { record("sound_play_adv_music", {n}); }
+void GameSound::sound_fade_out_all(bool music, bool reset, std::int32_t ticks) {
+  record("sound_fade_out_all", {music, reset, ticks});
 }
 
 bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, std::int32_t channel,
                    std::int32_t flag) {
-  sound.record({SoundRequestRecord::Kind::room_se, {bank, program, channel, flag}, {}}, "sound_play_se");
+  sound.record({SoundRequestRecord::Kind::room_se, {bank, program, channel, flag}, {}, {}}, "sound_play_se");
   return false;
 }
 
@@ -24,12 +43,67 @@ void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const
                                std::uint32_t parameter) {
   sound.record({SoundRequestRecord::Kind::arms_slot10_se,
                 {static_cast<std::int32_t>(attachment), static_cast<std::int32_t>(parameter), 0, 0},
-                position},
+                position,
+                {}},
                "sound_play_arms_slot10_se");
 }
 
 void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade) {
-  sound.record({SoundRequestRecord::Kind::background, {slot, parameter, fade, 0}, {}}, "sound_background_play");
+  sound.record({SoundRequestRecord::Kind::background, {slot, parameter, fade, 0}, {}, {}}, "sound_background_play");
+}
+
+void sound_mix_frames(GameSound&, std::vector<std::int16_t>& out, std::uint32_t frames) {
+  if (frames > kMaxSoundMixFrames) throw std::runtime_error("audio mix too large");
+  out.assign(std::size_t{frames} * 2, 0);
+}
+
+void sound_set_mode(GameSound& sound, std::uint32_t mode) {
+  if (mode > 1) throw std::runtime_error("invalid sound mode");
+  sound.record("sound_set_mode", {mode});
+  sound.output_mode = mode;
+}
+
+void sound_play_system_se(GameSound& sound, std::int32_t n) { sound.sound_play_system_se(n); }
+
+void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t room, std::uint32_t sound_case) {
+  sound.record("sound_load_room_pack", {stage, room, sound_case});
+}
+
+void sound_load_player_voice_pack(GameSound& sound, std::int32_t character) {
+  sound.record("sound_load_player_voice_pack", {character});
+}
+
+void sound_load_companion_voice_pack(GameSound& sound, std::int32_t character) {
+  sound.record("sound_load_companion_voice_pack", {character});
+  sound.companion_character = character;
+}
+
+void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<std::uint8_t>& table) {
+  sound.record("sound_load_se_bank", {bank, static_cast<std::int64_t>(table.size())});
+}
+
+void sound_resume_bgm(GameSound& sound) { sound.record("sound_resume_bgm"); }
+
+void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks) {
+  sound.record("sound_host_fade", {slot, ticks});
+}
+
+void sound_fade_enemy_voices(GameSound& sound) { sound.record("sound_fade_enemy_voices"); }
+
+bool sound_slot_playing(const GameSound&, std::uint32_t) { return false; }
+
+void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count) {
+  if (first > 3 || first + count > 5) {
+    first = 1;
+    count = 4;
+  }
+  sound.voice_first = first;
+  sound.voice_count = count;
+}
+
+void reset_room_sound_state(GameSound& sound) {
+  sound.record("reset_room_sound_state");
+  sound_set_voice_window(sound, 1, 4);
 }
 
 }  // namespace orvek

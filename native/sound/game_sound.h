@@ -1,58 +1,105 @@
 #pragma once
-// GameSound: the running game's sound context, and the sound requests the
-// world makes of it.
+// The running game's sound context: what the host, the world and the screens
+// ask of the sound, and the 48 kHz stereo mix the host hands to the audio
+// device every tick.
 //
-// Stand-in: until the synthesiser, the sound banks and the mixer exist, the
-// context is a recording null sound. Each request is kept in order, with its
-// arguments, and nothing sounds; a request that reports whether it played
-// answers that it did not. The state belongs to the instance, so a temporary
-// world's sound never mixes with the running one's.
+// Stand-in: the synthesiser, the sound banks and packs, the voices and the
+// streams come with the sound subsystem. Until then a GameSound keeps the
+// fields its users read and write, mixes silence (nothing it could play is
+// loaded), and is a recording null sound: every request is kept in order with
+// its arguments (the oldest dropped beyond kMaxRecordedSoundRequests), a
+// request that reports whether it played answers that it did not, and each
+// kind of request is named once as "<request>: not built yet" for the report
+// at exit. The state belongs to the instance, so a temporary world's sound
+// never mixes with the running one's.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assets/vector.h"
+#include "sound/sound_requests.h"
 
 namespace orvek {
+
+// Where sounds are heard from, written by the host each tick.
+struct SoundListener {
+  float eye_x = 0, eye_y = 0, eye_z = 0;
+  float player_x = 0, player_y = 0, player_z = 0;
+  std::uint32_t camera_angle = 0;
+};
+
+// The progress of one ADX stream slot.
+struct AdxStreamProgress {
+  std::uint64_t samples_played = 0;
+  std::uint32_t sample_rate = 0;
+};
 
 // One request as it was made.
 struct SoundRequestRecord {
   enum class Kind : std::uint8_t {
     room_se,         // sound_play_se: bank, program, channel, flag
-    arms_slot10_se,  // sound_play_arms_slot10_se: attachment value, position, parameter
+    arms_slot10_se,  // sound_play_arms_slot10_se: attachment value, parameter; position
     background,      // sound_background_play: slot, parameter, fade
+    host,            // every other request: its routine and up to four arguments
   };
   Kind kind = Kind::room_se;
   std::int32_t args[4] = {};
   NJS_VECTOR position{};
+  std::string routine;  // the request's routine, for every kind
 };
 
-class GameSound {
+inline constexpr std::uint32_t kSoundMixRate = 48000;
+inline constexpr std::uint32_t kMaxSoundMixFrames = 480000;
+inline constexpr std::size_t kMaxRecordedSoundRequests = 4096;
+
+class GameSound final : public SoundRequests {
  public:
   // The data root, the mods directory (empty without mods) and the disc
-  // index (0, or 1 for the second disc).
+  // index (0, or 1 for the second disc). Reads nothing yet.
   GameSound(std::filesystem::path data_root, std::filesystem::path mods_root, std::int32_t disc);
 
   const std::filesystem::path& data_root() const { return data_root_; }
   const std::filesystem::path& mods_root() const { return mods_root_; }
   std::int32_t disc() const { return disc_; }
 
-  // Every request so far, in the order made.
-  const std::vector<SoundRequestRecord>& requests() const { return requests_; }
+  std::uint8_t second_disc = 0;
+  std::uint32_t room_sound_case = 0;
+  std::int32_t companion_character = -1;
+  std::uint32_t output_mode = 0;  // 0 stereo, 1 mono
+  std::uint32_t voice_first = 1;  // the event voice group
+  std::uint32_t voice_count = 4;
+  SoundListener listener;
+  std::array<AdxStreamProgress, 2> streams{};
+
+  // The SoundRequests the screens use.
+  void sound_play_system_se(std::int32_t n) override;
+  void sound_play_player_voice(std::int32_t n) override;
+  void sound_play_adv_music(std::int32_t n) override;
+  void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) override;
+
+  // Every request so far (at most the last kMaxRecordedSoundRequests), in
+  // the order made.
+  const std::deque<SoundRequestRecord>& requests() const { return requests_; }
   void clear_requests() { requests_.clear(); }
   // "<request>: not built yet" for every kind of request made so far.
   const std::set<std::string, std::less<>>& not_built() const { return not_built_; }
 
-  void record(const SoundRequestRecord& request, std::string_view routine);
+  // Notes a request made by `routine`.
+  void record(SoundRequestRecord request, std::string_view routine);
+  // Notes a host request with up to four arguments.
+  void record(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
 
  private:
   std::filesystem::path data_root_;
   std::filesystem::path mods_root_;
   std::int32_t disc_ = 0;
-  std::vector<SoundRequestRecord> requests_;
+  std::deque<SoundRequestRecord> requests_;
   std::set<std::string, std::less<>> not_built_;
 };
 
@@ -66,5 +113,32 @@ void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const
                                std::uint32_t parameter);
 // Starts or stops background sound slot 0..2 with a parameter and a fade time.
 void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
+
+// Renders `frames` stereo frames of signed 16-bit samples at 48000 Hz into
+// out (2 * frames values). Nothing is loaded that could sound, so the mix is
+// silence. More than 480000 frames throws "audio mix too large".
+void sound_mix_frames(GameSound& sound, std::vector<std::int16_t>& out, std::uint32_t frames);
+
+// Output mode 0 stereo, 1 mono; above 1 throws "invalid sound mode".
+void sound_set_mode(GameSound& sound, std::uint32_t mode);
+
+// The requests below are recorded and do nothing else yet.
+void sound_play_system_se(GameSound& sound, std::int32_t n);
+void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t room, std::uint32_t sound_case);
+void sound_load_player_voice_pack(GameSound& sound, std::int32_t character);
+void sound_load_companion_voice_pack(GameSound& sound, std::int32_t character);
+void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<std::uint8_t>& table);
+void sound_resume_bgm(GameSound& sound);
+void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks);
+void sound_fade_enemy_voices(GameSound& sound);
+// Whether audio slot 0..32 is sounding: nothing sounds yet; false above 32.
+bool sound_slot_playing(const GameSound& sound, std::uint32_t slot);
+// First voice 0..3 and count of the event voice group; first + count above 5
+// gives 1 and 4.
+void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count);
+
+// A room's sound start: nine default channel records, the voices of MIDI
+// slots 3..7 stopped, the event voice window back to first voice 1, count 4.
+void reset_room_sound_state(GameSound& sound);
 
 }  // namespace orvek

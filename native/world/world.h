@@ -67,6 +67,7 @@ class GameSound;
 class SoundRequests;
 struct PlayerAsset;
 struct ORVEK_PLAYER_ACTION;
+struct Player2Progress;
 
 // One link pair per room effect: link kind and number as the room gives them.
 struct EffectLink {
@@ -477,6 +478,27 @@ class World {
   // sounds are played (when sound is given), and finished programs and those
   // of objects changed meanwhile are dropped.
   void run_type100_objects(std::uint32_t& cb_flg, std::uint32_t& bank14, SoundRequests* sound);
+
+  // ---- What the host calls at room loads and ticks ----
+  // Each of these reports "<routine>: not built yet" among the gaps and does
+  // nothing until its part of the world or bridge is built
+  // (player_floor.cpp, world_partner.cpp, bridge/camera_cut_pass.cpp);
+  // bind_player_asset is player_asset_binding.cpp. set_en01_mode
+  // (world_en01_mode.cpp) switches the en01 mode and runs the room set-up
+  // again when the world holds a room.
+  void update_player_floor(std::int32_t floor);
+  // Erases the player's node overrides whose count is 0, then binds the asset
+  // (none: nothing else) and fills the player node cache from its skeleton.
+  void bind_player_asset(const PlayerAsset* asset);
+  void set_en01_mode(std::uint32_t game_mode);
+  void sync_partner_entity();
+  void create_partner(std::int32_t mode, std::shared_ptr<const PlayerAsset> asset, const SceneSpawn& spawn,
+                      std::int32_t character, std::shared_ptr<Player2Progress> progress, std::uint32_t load_mode,
+                      bool follows);
+  void set_player2_mode(std::int32_t mode);
+  bool partner_within_reach();
+  void stand_player_motion();
+  void camera_cut_pass(const Scene& scene, CameraState& camera_state, std::uint64_t camera_index, bool auto_cuts);
 
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;

@@ -45,13 +45,13 @@ TEST(PlayerAsset, SampleRecordDecodesCompletely) {
   ASSERT_EQ(asset.skin.size(), 7u);
   const std::uint64_t skinned[] = {0, 1, 2, 3, 4, 11, 12};
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(asset.skin[i].node, skinned[i]);
-  ASSERT_EQ(asset.motions.size(), 4u);
+  ASSERT_EQ(asset.motions.size(), fixtures::kSampleMotionCount);
   EXPECT_FALSE(asset.motions[1].has_value());
   EXPECT_TRUE(asset.motion_bytes[1].empty());
   EXPECT_EQ(asset.motions[2]->frames, 8u);
   EXPECT_EQ(asset.motions[2]->positions.size(), 13u);
   EXPECT_EQ(asset.motion_bytes[2], fixtures::sample_player_motions()[2]);
-  EXPECT_EQ(asset.translation_curves.size(), 7u);
+  EXPECT_EQ(asset.translation_curves.size(), fixtures::kSampleCurveCount);
   EXPECT_EQ(asset.translation_curves[6][8], 5.0f);
   EXPECT_EQ(asset.textures.size(), 1u);
   ASSERT_TRUE(asset.face);

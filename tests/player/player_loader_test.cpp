@@ -100,7 +100,7 @@ TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
     EXPECT_FLOAT_EQ(hips_height(asset), body_hips(entry - 10)) << entry;
     EXPECT_TRUE(asset.face) << entry;
     EXPECT_EQ(asset.skin.size(), 7u) << entry;
-    EXPECT_EQ(asset.motions.size(), 4u) << entry;
+    EXPECT_EQ(asset.motions.size(), fixtures::kSampleMotionCount) << entry;
     EXPECT_EQ(asset.textures.size(), 1u) << entry;
     EXPECT_EQ(asset.variant_assets.size(), 1u) << entry;
   }

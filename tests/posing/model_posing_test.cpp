@@ -171,7 +171,9 @@ TEST(PlayerMotions, WeaponMotionsFromHundredOn) {
 }
 
 TEST(PlayerMotions, Locomotion) {
+  // The sample body's first motions alone: no stand (42) and no run (16).
   PlayerAsset asset = sample_asset();
+  asset.motions.resize(4);
   LocomotionBody body{1, 2, 3, 0x100};
   std::uint64_t motion = 7;
   std::int64_t clock = 0x33333;

@@ -55,6 +55,14 @@ std::string body_line(int entry, std::uint64_t clips, std::uint64_t frames) {
          std::to_string(frames) + " sampled frames, 1 textures\n";
 }
 
+// The line of an unchanged sample body: its present clips and their frames.
+std::string sample_body_line(int entry) {
+  const auto& frames = fixtures::kSampleMotionFrames;
+  const auto clips = std::count_if(frames.begin(), frames.end(), [](auto f) { return f > 0; });
+  return body_line(entry, static_cast<std::uint64_t>(clips),
+                   std::accumulate(frames.begin(), frames.end(), std::uint64_t{0}));
+}
+
 TEST(VerifyPlayerBodies, AllFiveSampleBodiesPassWithTheirFrameCounts) {
   const Tree tree(sample_bodies());
   const auto [out, error] = tree.verify();
@@ -84,7 +92,11 @@ TEST(VerifyPlayerBodies, ClipsWithMoreChannelsThanBonesAreSkipped) {
   const Tree tree(bodies);
   const auto [out, error] = tree.verify();
   EXPECT_EQ(error, "(no error)");
-  EXPECT_EQ(out.substr(0, out.find('\n') + 1), body_line(10, 4, 18 + 5));
+  const auto& frames = fixtures::kSampleMotionFrames;
+  const std::uint64_t sampled = std::accumulate(frames.begin(), frames.end(), std::uint64_t{0});
+  const std::uint64_t clips = static_cast<std::uint64_t>(std::count_if(frames.begin(), frames.end(), [](auto f) { return f > 0; }));
+  // One more clip of five frames; the clip with a channel too many is skipped.
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), body_line(10, clips + 1, sampled + 5));
 }
 
 TEST(VerifyPlayerBodies, FaultsEndTheRunAfterTheLinesAlreadyPrinted) {
@@ -128,7 +140,7 @@ TEST(VerifyPlayerBodies, FaultsEndTheRunAfterTheLinesAlreadyPrinted) {
     const Tree tree(bodies);
     const auto [out, error] = tree.verify();
     EXPECT_EQ(error, c.error) << c.name;
-    EXPECT_EQ(out, body_line(10, 3, 18) + body_line(11, 3, 18)) << c.name;
+    EXPECT_EQ(out, sample_body_line(10) + sample_body_line(11)) << c.name;
   }
 }
 
@@ -137,7 +149,7 @@ TEST(VerifyPlayerBodies, AMissingCookedBodyEndsWithTheLoadersError) {
   Tree tree(bodies);
   fs::remove(tree.options.data / "archives" / "SYSTEM" / "0012.bin");
   const auto [out, error] = tree.verify();
-  EXPECT_EQ(out, body_line(10, 3, 18) + body_line(11, 3, 18));
+  EXPECT_EQ(out, sample_body_line(10) + sample_body_line(11));
   EXPECT_EQ(error, "missing cooked player asset: " + (tree.options.data / "archives" / "SYSTEM" / "0012.bin").string());
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The native combat driver of one player: weapons, aiming, firing.
+//
+// Stand-in: combat comes with the weapon subsystem. Until then the controller
+// never takes the player, has no node overrides and draws no weapon.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace orvek {
+
+class CombatController {
+ public:
+  CombatController(std::filesystem::path data_root, std::filesystem::path mods_root);
+
+  bool is_active() const { return false; }
+  std::int32_t weapon_status() const { return 0; }
+  bool is_attack_mode() const { return false; }
+  // Whether combat took the player this tick: never yet.
+  bool tick() { return false; }
+  // The texts the weapon code reported, printed at exit under "Combat gaps".
+  const std::set<std::string>& collect_reports() const { return reports; }
+
+  std::filesystem::path data_root;
+  std::filesystem::path mods_root;
+  std::uint8_t weapon_draw_flags[2] = {};  // written by the world's weapon flag hooks
+  std::set<std::string> reports;
+};
+
+}  // namespace orvek

@@ -1,0 +1,24 @@
+#include "runtime/door_steps.h"
+
+#include "runtime/host.h"
+
+namespace orvek {
+
+bool door_driver_tick(Host& host) {
+  host.not_built.note("door_driver_tick");
+  return false;
+}
+
+void begin_door(Host& host) {
+  host.not_built.note("begin_door");
+}
+
+void door_step(Host& host) {
+  host.not_built.note("door_step");
+}
+
+void skip_door(Host& host) {
+  host.not_built.note("skip_door");
+}
+
+}  // namespace orvek

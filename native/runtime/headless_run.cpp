@@ -1,0 +1,41 @@
+#include "runtime/headless_run.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "runtime/game_tick.h"
+#include "runtime/host.h"
+#include "runtime/run_report.h"
+
+namespace orvek {
+
+int headless_run(Host& host) {
+  const std::uint32_t n = host.options.frames == 0 ? 1 : host.options.frames;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint32_t t = 0; t < n; ++t)
+    if (!headless_tick(host, t, t + 1 == n)) break;
+
+  if (!host.options.screenshot.empty()) write_screenshot(*host.raster, host.options.screenshot);
+  const SceneRaster& raster = *host.raster;
+  if (raster.gpu)
+    std::cout << "GPU raster last frame: " << raster.gpu->draw_count() << " draws, " << raster.gpu->shadow_composites()
+              << " shadow composites\n";
+  const double seconds =
+      static_cast<double>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
+      1e9;
+  std::cout << "Rendered " << n << " frames, " << raster.visible_pixel_count() << " visible pixels in " << seconds
+            << " seconds.\n";
+  const double m = n;
+  const FrameTimings& f = host.timings;
+  std::cout << "Draw: content " << f.content * 1000 / m << " (compose " << f.compose * 1000 / m << ", ntx2d "
+            << f.ntx2d * 1000 / m << ", trs2d " << f.trs2d * 1000 / m << ", fnc " << f.fnc * 1000 / m << "); setup "
+            << raster.setup_seconds * 1000 / m << ", gpu " << raster.gpu_seconds * 1000 / m << ", bands "
+            << raster.band_seconds * 1000 / m << ", shadow " << raster.shadow_seconds * 1000 / m << ", lines "
+            << raster.line_seconds * 1000 / m << " ms/frame\n";
+  print_run_report(host, std::cout, std::cerr);
+  report_stand_ins(host, std::cerr);
+  return host.event_vm && !host.event_vm->blocked_commands.empty() ? 1 : 0;
+}
+
+}  // namespace orvek

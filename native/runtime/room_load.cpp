@@ -1,0 +1,321 @@
+#include "runtime/room_load.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "assets/model_posing.h"
+#include "assets/player_loader.h"
+#include "assets/player_motions.h"
+#include "assets/room_decode.h"
+#include "assets/texture_overrides.h"
+#include "events/screen_fade.h"
+#include "menus/player_change.h"
+#include "runtime/camera_check.h"
+#include "runtime/host.h"
+#include "runtime/room_hooks.h"
+#include "world/camera_cuts.h"
+
+namespace orvek {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int32_t character_of(const Host& host) { return (host.options.player - 10) & 3; }
+
+std::uint16_t spawn_angle(const SceneSpawn& spawn) { return static_cast<std::uint16_t>(spawn.word & 0xFFFF); }
+
+// A regular file there; a status query that fails other than by "does not
+// exist" throws the file system's error for "status".
+bool regular_file(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    throw fs::filesystem_error("status", path, ec);
+  return fs::is_regular_file(status);
+}
+
+// The body of a player entry: the mods' "players/NNNN.bin" when --mods names
+// one, else the data tree's.
+std::shared_ptr<PlayerAsset> load_player_body(const Host& host, std::uint32_t entry, bool mods_allowed) {
+  if (mods_allowed && !host.mods.empty()) {
+    const fs::path path = host.mods / "players" / (archive_entry_name(entry) + ".bin");
+    if (regular_file(path)) return make_shared_player_asset(read_asset(path, kMaxPlayerBodyBytes));
+  }
+  return std::make_shared<PlayerAsset>(load_player_asset(host.options.data, entry, host.options.preview));
+}
+
+// The request of the room script to play another character.
+bool change_character(Host& host, bool& easier_mode) {
+  if (!host.event_vm) return false;
+  std::uint32_t& cb = host.event_vm->flags.word0(kCbFlg);
+  if (!(cb & 0x80u)) return false;
+  cb &= ~0x80u;
+  easier_mode = host.item_work.game_mode < 3;
+  const std::uint32_t character = host.event_vm->change_player;
+  if (character == host.item_work.player) return false;
+  gkPlayerChangeSet(host.item_work, character, host.event_vm->flags.word0(kPlayerStFlg));
+  host.options.player = static_cast<std::int32_t>(character) + 10;
+  if (!host.options.no_player) {
+    host.player_asset = load_player_body(host, static_cast<std::uint32_t>(host.options.player), true);
+    if (!host.player_asset->has_motion(host.motion_index))
+      throw std::runtime_error("gkPlayerChangeSet: player motion " + std::to_string(host.motion_index) + " missing");
+    *host.combat = CombatController(host.options.data, host.mods);
+  }
+  host.player_motion_live = false;
+  return true;
+}
+
+// The partner's start: spawn --player2-spawn of the room, or the player's.
+SceneSpawn partner_spawn(Host& host) {
+  if (!host.options.player2_spawn) return host.player_spawn;
+  const std::uint64_t n = *host.options.player2_spawn;
+  if (n < host.room_scene.spawns.size()) return host.room_scene.spawns[n];
+  // A later room may have fewer spawns than the first: the partner then
+  // starts where the player does.
+  if (!host.partner_spawn_warned) {
+    std::cerr << "Player 2 spawn " << n << " outside " << room_tree_file_name(host.room_index) << " position table ("
+              << host.room_scene.spawns.size() << "); Player 2 starts at the player's spawn\n";
+    host.partner_spawn_warned = true;
+  }
+  return host.player_spawn;
+}
+
+// The player's node matrices at the room's start.
+void pose_player_at_spawn(Host& host) {
+  const PlayerAsset& asset = *host.player_asset;
+  const SceneSpawn& s = host.player_spawn;
+  std::vector<BoneMatrix> matrices;
+  actor_motion_at(asset, matrices, host.motion_index, host.animation_frame, {s.x, s.y, s.z}, spawn_angle(s), {});
+  host.world->player_matrices = node_override_matrices(asset, matrices);
+  std::vector<ModelPose> pose;
+  actor_motion_pose(asset, pose, host.motion_index, host.animation_frame, {});
+  if (pose.size() >= 6) {
+    for (std::size_t node = 0; node < 6; ++node)
+      for (std::size_t k = 0; k < 3; ++k)
+        host.head_look[node * 3 + k] = static_cast<std::uint32_t>(pose[node].angle[k]);
+    host.node_matrices = std::move(matrices);
+  }
+}
+
+// The interpreter of the new room, carrying over the old one's state.
+void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool& slots_loaded) {
+  std::unique_ptr<EventVm> old = std::move(host.event_vm);
+  host.event_vm = std::make_unique<EventVm>(bytes, &host.item_work, &host.message_window);
+  EventVm& vm = *host.event_vm;
+  vm.item_operations = &host.item_operations;
+  if (old) vm.carry_over_from(*old);
+  if (host.new_game_pending || host.item_slots_pending) {
+    host.item_slots_pending = false;
+    vm.load_item_slots();
+    slots_loaded = true;
+  }
+  if (host.pending_restore) savefile_to_event_flags(*host.pending_restore, vm);
+  if (!old || host.system_word_pending) {
+    vm.flags.word0(16) = host.system_word;
+    host.system_word_pending = false;
+  }
+  if (slots_loaded || host.item_work.game_mode < 3) vm.flags.word0(kGmFlg) |= 0x80000000u;
+  vm.flags.word0(kTsFlg) = (vm.flags.word0(kTsFlg) & ~0x80u) | 0x3de00u;
+  if (host.world) bind_world_fade_hooks(host);
+  if (host.new_game_pending) {
+    host.new_game_pending = false;
+    ScreenFade& fade = screen_fade();
+    fade.current[0] = 255.0f;
+    fade.current[1] = fade.current[2] = fade.current[3] = 0.0f;
+    screen_fade_start(vm.flags.word0(kCbFlg), 0x00000000u, 10);
+  }
+  if (host.world) {
+    host.world->bind_event_vm(&vm);
+    if (character_changed) host.world->stand_player_motion();
+  }
+  bind_pad_consume_hook(host);
+  host.retired_event_vm = std::move(old);
+}
+
+}  // namespace
+
+Bytes read_room_bytes(Host& host) {
+  std::string name = room_file_name(host.room_index);
+  name.replace(name.size() - 3, 3, "RDT");
+  if (!host.mods.empty()) {
+    const fs::path path = host.mods / "rooms" / name;
+    if (regular_file(path)) return read_asset(path, kMaxRoomFileBytes);
+  }
+  return read_room_file(*host.room_source, host.room_index, kMaxRoomFileBytes);
+}
+
+void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
+  if (host.world) host.world->sync_partner_entity();
+  const TextureModStats before = texture_mod_stats();
+  bool easier_mode = false;
+  const bool character_changed = change_character(host, easier_mode);
+  const std::uint32_t effective_mode = character_changed ? 2 : mode;
+
+  // The room and its Scene.
+  const std::string room_name = room_file_name(host.room_index);
+  const std::string tree_name = room_tree_file_name(host.room_index);
+  const std::string room_stem = room_name.substr(0, room_name.size() - 4);
+  const Bytes bytes = read_room_bytes(host);
+  host.room_scene = decode_room_scene(bytes);
+  apply_texture_overrides(host.room_scene, host.options.data, host.mods, fs::path("rooms") / room_stem);
+  if (host.room_scene.cameras.empty()) throw std::runtime_error("room contains no camera");
+  host.stage_triangle_count = host.room_scene.triangles.size();
+  host.room_texture_count = host.room_scene.textures.size();
+  if (host.player_asset) {
+    Scene scratch;
+    scratch.textures = host.player_asset->textures;
+    apply_texture_overrides(scratch, host.options.data, host.mods,
+                            fs::path("players") / archive_entry_name(static_cast<std::uint64_t>(host.options.player)));
+    auto& textures = host.room_scene.textures;
+    textures.insert(textures.end(), scratch.textures.begin(), scratch.textures.end());
+    host.player_texture_end = textures.size();
+    if (host.partner_asset)
+      textures.insert(textures.end(), host.partner_asset->textures.begin(), host.partner_asset->textures.end());
+  }
+
+  // The player's spawn. Without a body nothing is checked; a spawn outside
+  // the table then leaves the player where it was.
+  const auto& spawns = host.room_scene.spawns;
+  if (host.player_asset && !spawns.empty() && host.options.spawn >= spawns.size())
+    throw std::runtime_error("spawn " + std::to_string(host.options.spawn) + " outside " + tree_name +
+                             " position table (" + std::to_string(spawns.size()) + ")");
+  if (host.options.spawn < spawns.size()) host.player_spawn = spawns[host.options.spawn];
+  host.previous_spawn = host.player_spawn;
+
+  // Per-room host state.
+  const std::int32_t character = character_of(host);
+  host.tick_state.deferred_cut = false;
+  host.chain_restart = true;
+  host.link_visible = false;
+  host.chain_kind = reset_chain_work(host.chain, character);
+  host.chain_angles.clear();
+  reset_player_extra_state(host.extra_state, character);
+  host.head_overrides.clear();
+  host.combat_started = false;
+  host.push_started = false;
+  if (host.pending_restore) {
+    const SnapshotPosition p = savefile_room_spawn(*host.pending_restore);
+    host.player_spawn.x = p.x;
+    host.player_spawn.y = p.y;
+    host.player_spawn.z = p.z;
+    host.player_spawn.word = (host.player_spawn.word & 0xFFFF0000u) | (p.angle & 0xFFFF);
+  }
+  host.position_probe = {};
+  host.exchange_screen = ItemExchangeScreen{};
+  host.tick_state.input_reset_pending = false;
+  host.tick_state.exchange_frame_only = false;
+  host.world.reset();
+  host.camera_index = 0;
+  host.current_camera = host.room_scene.cameras[0];
+  init_camera_state(host.camera_state, host.current_camera, 0);
+  gkCheckCut(host, true);
+  host.env_action = EnvActionState{};
+  host.current_env_entry = -1;
+  host.deferred_env_commands.clear();
+  host.base_triangles = host.room_scene.triangles;
+  host.scene_texture_count = host.room_scene.textures.size();
+
+  if (host.menu_resources) {
+    host.message_window = MessageWindow{};
+    // The World of the room is built from the pre-room World until the
+    // building of a World from the room's tables exists.
+    host.world = std::make_unique<World>(&host.player_spawn, &host.motion_index, &host.animation_frame,
+                                         host.game_sound.get(), host.options.data, host.mods,
+                                         static_cast<std::int32_t>(host.item_work.game_mode));
+    host.not_built.note("World::World from the room's tables");
+    World& world = *host.world;
+    bind_room_texture_hook(host);
+    if (!host.pending_restore && !spawns.empty()) world.init_player_floor_height();
+    host.previous_spawn = host.player_spawn;
+    gkCheckCut(host, true);
+    world.bind_player_asset(host.player_asset.get());
+
+    if (host.partner_asset) {
+      const std::int32_t partner_character = (host.options.player2_model - 2) & 3;
+      world.create_partner(host.options.player2 ? host.options.player2 : 1, host.partner_asset, partner_spawn(host),
+                           partner_character, host.partner_progress, effective_mode, partner_follows);
+      world.set_player2_mode(host.options.player2);
+      if (host.options.player2 != 0 && partner_character != ((host.options.player - 2) & 3)) {
+        sound_load_companion_voice_pack(*host.game_sound, partner_character);
+      } else {
+        host.game_sound->companion_character = -1;
+        sound_load_se_bank(*host.game_sound, 5, {});
+      }
+      bind_partner_spawn_hook(host);
+    }
+
+    // The control state of the new room.
+    const std::int32_t armed = host.player_motion_live && !host.pending_restore ? host.control_state.armed
+                               : host.item_work.weapon >= 10                     ? 1
+                                                                                 : 0;
+    const std::int32_t hp = host.item_work.hp;
+    const std::int32_t condition = hp < 30    ? 2
+                                   : hp < 120 ? 1
+                                   : (host.item_work.curable_status || host.item_work.lasting_status) ? 1
+                                                                                                       : 0;
+    init_motion_state(host.control_state, host.player_spawn.x, host.player_spawn.z, spawn_angle(host.player_spawn),
+                      armed, condition, static_cast<std::int32_t>(host.motion_index));
+    host.player_motion_live = true;
+    host.control_bypassed = true;
+    host.control_pad_words[0] = host.control_pad_words[1] = 0;
+    bind_weapon_flag_hooks(host);
+    host.stand_generation = 0;
+    world.set_en01_mode(host.item_work.game_mode);
+
+    bool slots_loaded = false;
+    build_event_vm(host, bytes, character_changed, slots_loaded);
+    EventVm& vm = *host.event_vm;
+
+    // Room identity, cut, sound and the room start.
+    const RoomIdentity identity = parse_room_identity(room_name);
+    // A world holds the room's cameras once it is built from the room's
+    // tables; the pre-room World has none to cut to.
+    if (!world.room_cameras.empty()) world.set_camera_cut(static_cast<std::uint32_t>(host.camera_index), true);
+    gkInitActiveCamera(world, host.room_scene, host.camera_index);
+    host.game_sound->second_disc = identity.stage >= 6 ? 1 : 0;
+    host.status_screen.stage = static_cast<std::int32_t>(identity.stage);
+    host.status_screen.room = static_cast<std::int32_t>(identity.room);
+    bind_status_screen_hooks(host);
+    bind_event_vm_hooks(host);
+    reset_room_sound_state(*host.game_sound);
+    host.node_matrices.clear();
+    if (host.player_asset && host.player_asset->has_motion(host.motion_index)) pose_player_at_spawn(host);
+    gkCheckCut(host, true);
+    world.camera_cut_pass(host.room_scene, host.camera_state, host.camera_index, host.auto_camera_cuts);
+    vm.run_room_start();
+    const std::uint32_t sound_case = host.game_sound->room_sound_case;
+    host.game_sound->room_sound_case = 0;
+    sound_load_room_pack(*host.game_sound, identity.stage, identity.room, sound_case);
+    sound_load_player_voice_pack(*host.game_sound, (host.options.player - 2) & 3);
+    sound_resume_bgm(*host.game_sound);
+    world.delay_back_color_change(1);
+    host.retired_event_vm.reset();
+
+    // The retry point of the game-over flow.
+    if (!host.room_entry_snapshot || (character_changed && easier_mode) || slots_loaded) {
+      const SceneSpawn& s = host.player_spawn;
+      const SnapshotPosition position{s.x,
+                                      s.y,
+                                      s.z,
+                                      spawn_angle(s),
+                                      world.floor_level({s.x, s.y, s.z}),
+                                      host.options.spawn,
+                                      host.camera_index};
+      host.room_entry_snapshot = savefile_capture(host.item_work, vm, host.options.player, room_name, position, 0, false);
+    }
+  }
+  host.tick_state.fresh_room = true;
+  if (host.router) host.router->enter_room(host.event_vm.get());
+  ++host.room_loads;
+
+  const TextureModStats after = texture_mod_stats();
+  std::cout << room_name << ": " << host.room_scene.object_count << " objects, " << host.stage_triangle_count
+            << " stage triangles, " << host.room_scene.cameras.size() << " cameras, " << spawns.size() << " spawns\n";
+  std::cout << room_name << " textures: " << after.hd_files - before.hd_files << " HD, "
+            << after.mod_files - before.mod_files << " mod files, " << after.data_files - before.data_files << " data, "
+            << after.decoded - before.decoded << " decoded" << (texture_mods_enabled() ? "" : " (texture mods off)")
+            << '\n';
+}
+
+}  // namespace orvek

@@ -1,0 +1,29 @@
+#pragma once
+// Entering a room: every room entry (start-up, a new game, the preview's
+// room keys, doors, teleports) goes through load_room.
+#include <cstdint>
+#include <filesystem>
+
+#include "assets/asset_view.h"
+
+namespace orvek {
+
+struct Host;
+
+// The player body limit of a load (rooms: kMaxRoomFileBytes, 64 MiB).
+inline constexpr std::uint64_t kMaxPlayerBodyBytes = 0x800000;   // 8 MiB
+
+// Loads host.room_index: reads the room (a replacement in the mods' "rooms"
+// directory first), decodes it into the room Scene, resets the host's
+// per-room state, rebuilds the World and the EventVm (the new interpreter
+// carrying over the old one's persistent state), binds the room hooks and
+// prints the two summary lines. `mode` 0 at start-up and from the title, 1 or
+// 2 from a door, any value from a teleport. Throws on failure; what was
+// replaced before the failure stays replaced.
+void load_room(Host& host, std::uint32_t mode, bool partner_follows);
+
+// The bytes of the room named (RM_dddd.RDT): the mods' replacement when mods
+// is not empty and it is a regular file, else the room source's room.
+Bytes read_room_bytes(Host& host);
+
+}  // namespace orvek

@@ -1,0 +1,19 @@
+#pragma once
+// The report at the end of every run: the raster backend, the interpreter's
+// counters and blocked commands, the gaps the world and the combat code
+// reported, and the --state dump.
+#include <iosfwd>
+
+namespace orvek {
+
+struct Host;
+
+// Prints the report; throws "state output already exists" (after the lines)
+// when a file is at the --state path.
+void print_run_report(Host& host, std::ostream& out, std::ostream& err);
+
+// "<routine>: not built yet" for every stand-in and host step of a later
+// part that this run asked for, each once, on the error stream.
+void report_stand_ins(const Host& host, std::ostream& err);
+
+}  // namespace orvek

@@ -1,0 +1,83 @@
+#include "runtime/state_dump.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "bridge/enemy_gaps.h"
+#include "platform/create_new_file.h"
+#include "runtime/host.h"
+
+namespace orvek {
+
+namespace {
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_number(float value) {
+  if (!std::isfinite(value)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+template <typename Texts>
+std::string json_list(const Texts& texts) {
+  std::string out = "[";
+  bool first = true;
+  for (const std::string& text : texts) {
+    out += first ? "" : ", ";
+    out += json_string(text);
+    first = false;
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string state_dump_json(const Host& host) {
+  const SceneSpawn& p = host.player_spawn;
+  std::string out = "{\n";
+  out += "  \"tick\": " + std::to_string(host.tick) + ",\n";
+  out += "  \"room\": " + json_string(room_file_name(host.room_index)) + ",\n";
+  out += "  \"camera\": " + std::to_string(host.camera_index) + ",\n";
+  out += "  \"player\": {\"x\": " + json_number(p.x) + ", \"y\": " + json_number(p.y) + ", \"z\": " + json_number(p.z) +
+         ", \"angle\": " + std::to_string(p.word & 0xFFFF) + ", \"motion\": " + std::to_string(host.motion_index) +
+         ", \"frame\": " + std::to_string(host.animation_frame) + "},\n";
+  out += "  \"hp\": " + std::to_string(host.item_work.hp) + ",\n";
+  out += "  \"room_changes\": " + std::to_string(host.room_loads > 0 ? host.room_loads - 1 : 0) + ",\n";
+  out += "  \"enemy_gaps\": " + (host.world ? enemy_gaps_json(*host.world) : std::string("[]")) + ",\n";
+  out += "  \"blocked_commands\": " + (host.event_vm ? json_list(host.event_vm->blocked_commands) : std::string("[]")) +
+         ",\n";
+  out += "  \"vibration_starts\": " + std::to_string(host.vibration.starts) + ",\n";
+  out += "  \"vibration_requests\": " + std::to_string(host.vibration.requests) + "\n";
+  return out + "}\n";
+}
+
+void write_state_dump(const Host& host, const std::filesystem::path& path) {
+  const std::string text = state_dump_json(host);
+  try {
+    create_new_file(path, text);
+  } catch (const FileWriteError& e) {
+    if (e.step() == FileWriteStep::exists) throw std::runtime_error("state output already exists");
+    throw std::runtime_error("cannot write state output");
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,7 @@
+#include "session/save_slots.h"
+
+namespace orvek {
+
+std::vector<SaveSlot> scan_save_slots(const std::filesystem::path&) { return {}; }
+
+}  // namespace orvek

@@ -1,0 +1,23 @@
+#pragma once
+// The typewriter save and load screen.
+//
+// Stand-in: saving and loading games come with the saves subsystem. Until
+// then the screen stays closed: no request opens it.
+#include <cstdint>
+
+namespace orvek {
+
+struct TypewriterScreenState {
+  std::uint8_t open = 0;
+  std::int32_t mode = 0;      // 0 save, 1 load
+  std::int32_t cursor = -1;
+  std::int32_t slot_count = 6;
+};
+
+// Opens a pending typewriter screen; none opens yet.
+void typewriter_open_pending(TypewriterScreenState& screen, bool game_running, bool save_bit_now,
+                             bool save_bit_before);
+void typewriter_tick(TypewriterScreenState& screen, std::uint32_t input_a, std::uint32_t input_b, bool save_allowed);
+void typewriter_step(TypewriterScreenState& screen);
+
+}  // namespace orvek

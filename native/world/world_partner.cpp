@@ -1,0 +1,22 @@
+// The partner in the world and the player's stand motion. Not built yet: each
+// call is noted among the world's gaps, and no partner appears.
+#include "world/world.h"
+
+namespace orvek {
+
+void World::sync_partner_entity() {
+  if (partner) report("World::sync_partner_entity: not built yet");
+}
+
+void World::create_partner(std::int32_t, std::shared_ptr<const PlayerAsset>, const SceneSpawn&, std::int32_t,
+                           std::shared_ptr<Player2Progress>, std::uint32_t, bool) {
+  report("World::create_partner: not built yet (the partner does not appear)");
+}
+
+void World::set_player2_mode(std::int32_t) { report("World::set_player2_mode: not built yet"); }
+
+bool World::partner_within_reach() { return false; }
+
+void World::stand_player_motion() { report("World::stand_player_motion: not built yet"); }
+
+}  // namespace orvek

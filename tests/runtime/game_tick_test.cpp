@@ -1,0 +1,130 @@
+// The order of a game tick: golden traces of the title, a paused tick, the
+// debug menu, a door tick, the first tick after a room load and free play,
+// recorded through the host-steps table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/game_tick.h"
+#include "host_support.h"
+
+namespace {
+
+using namespace orvek;
+using Trace = std::vector<std::string>;
+
+// The tail every tick of the world steps shares, from the movie on.
+Trace world_tail(bool free_play, bool world) {
+  Trace t{"movie_tick", "mix_audio", "player_ai_step", "merge_ai_buttons", "player_control_step", "restore_buttons",
+          "player_model_step"};
+  if (free_play) t.insert(t.end(), {"partner_step", "mirror_player_state", "player_pass", "drain_world_requests"});
+  t.push_back("object_link_step");
+  if (world) t.push_back("apply_active_camera");
+  t.insert(t.end(), {"output_camera", "retry_point"});
+  return t;
+}
+
+Trace join(Trace head, const Trace& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// The steps of a free-play tick up to the movie; `event_tick` unless the room
+// was entered this tick.
+Trace free_play_head(bool event_tick) {
+  Trace t{"input_frames",        "vibration",        "router_frame",       "control_route_step",
+          "pad_edges",           "game_flow_step",   "typewriter_open_pending", "tick_clocks",
+          "update_sound_listener", "door_driver_tick", "status_map_step",    "find_interaction",
+          "latch_frame_flags"};
+  if (event_tick) t.push_back("event_tick");
+  t.insert(t.end(), {"start_deferred_env_actions", "router_sync", "result_screen_tick", "status_tick_cursor",
+                     "fade_out_request_step", "terminal_open", "fade_done_step", "terminal_back_color", "door_step",
+                     "tick_end", "update_fog", "prepare_world", "run_type100_objects", "position_pass",
+                     "drain_world_requests"});
+  return t;
+}
+
+class TickOrder : public ::testing::Test {
+ protected:
+  std::unique_ptr<Host> host = hosttest::records_host();
+  Trace log;
+
+  Trace tick() {
+    log.clear();
+    game_tick(*host);
+    return log;
+  }
+  void SetUp() override { hosttest::record_steps(*host, log); }
+};
+
+TEST_F(TickOrder, Title) {
+  const Trace expected = join({"input_frames", "vibration", "title_menu", "control_route_step", "pad_edges",
+                               "game_flow_step", "typewriter_open_pending", "update_sound_listener", "door_driver_tick",
+                               "status_map_step", "door_step", "tick_end"},
+                              world_tail(false, false));
+  EXPECT_EQ(tick(), expected);
+  EXPECT_EQ(host->tick, 1u);
+}
+
+TEST_F(TickOrder, PausedAndDebugMenuTicksDoNotAdvanceTheWorld) {
+  hosttest::enter_sample_room(*host, 0);
+  host->tick_state.pause = true;
+  EXPECT_EQ(tick(), (Trace{"input_frames", "vibration", "mix_audio", "tick_end"}));
+  EXPECT_EQ(host->tick, 0u);
+  host->tick_state.pause = false;
+  host->debug_menu->open = 1;
+  EXPECT_EQ(tick(), (Trace{"input_frames", "vibration", "debug_menu_input", "tick_end"}));
+  EXPECT_EQ(host->tick, 0u);
+}
+
+TEST_F(TickOrder, DoorTickSkipsTheFreePlaySteps) {
+  hosttest::enter_sample_room(*host, 0);
+  host->tick_state.fresh_room = false;
+  host->steps[HostStep::door_driver_tick] = [&](Host&) {
+    log.emplace_back("door_driver_tick");
+    return true;
+  };
+  const Trace expected = join({"input_frames", "vibration", "router_frame", "control_route_step", "pad_edges",
+                               "game_flow_step", "typewriter_open_pending", "tick_clocks", "update_sound_listener",
+                               "door_driver_tick", "status_map_step", "terminal_back_color", "door_step", "tick_end",
+                               "update_fog"},
+                              world_tail(false, true));
+  EXPECT_EQ(tick(), expected);
+}
+
+TEST_F(TickOrder, FirstTickAfterALoadThenFreePlay) {
+  hosttest::enter_sample_room(*host, 0);
+  // The room was entered: the interpreter does not tick yet.
+  EXPECT_EQ(tick(), join(free_play_head(false), world_tail(true, true)));
+  EXPECT_FALSE(host->tick_state.fresh_room);
+  // The camera applied last tick is checked first; then the interpreter ticks.
+  EXPECT_EQ(tick(), join(join({"check_cut", "camera_cut_pass"}, free_play_head(true)), world_tail(true, true)));
+  EXPECT_EQ(host->tick, 2u);
+}
+
+TEST_F(TickOrder, AStatusScreenHoldsThePlayerAndTheCamera) {
+  hosttest::enter_sample_room(*host, 0);
+  host->tick_state.fresh_room = false;
+  host->status_screen.open = 1;
+  const Trace t = tick();
+  for (const char* held : {"player_control_step", "object_link_step", "apply_active_camera", "output_camera",
+                           "prepare_world", "update_fog"})
+    EXPECT_EQ(std::count(t.begin(), t.end(), held), 0) << held;
+  EXPECT_EQ(std::count(t.begin(), t.end(), "event_tick"), 1);
+}
+
+TEST_F(TickOrder, TheTickEndRunsOnceEvenWhenAStepAsksForItEarly) {
+  hosttest::enter_sample_room(*host, 0);
+  for (int i = 0; i < 3; ++i) {
+    const Trace t = tick();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "tick_end"), 1);
+  }
+  // A frame-only tick marks it done without running it.
+  host->tick_state.exchange_frame_only = true;
+  EXPECT_EQ(tick(), (Trace{"check_cut", "camera_cut_pass", "input_frames", "vibration", "router_frame",
+                           "control_route_step", "pad_edges", "exchange_screen_effects", "mix_audio", "run_frame"}));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// Hosts for tests of the tick and the loop: the records start-up makes, built
+// without a data tree, and a step table that records the order of a tick.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/export_sample.h"
+#include "runtime/host.h"
+#include "runtime/runtime_main.h"
+
+namespace hosttest {
+
+// The records of a gameplay run (menu resources present), the title showing.
+inline std::unique_ptr<orvek::Host> records_host() {
+  using namespace orvek;
+  auto host = std::make_unique<Host>();
+  Host& h = *host;
+  h.menu_resources = std::make_unique<MenuResources>("", "");
+  h.combat = std::make_unique<CombatController>("", "");
+  h.terminal = std::make_unique<ComputerTerminal>("", "");
+  h.game_over = std::make_unique<GameOverScreen>("", "");
+  h.game_sound = std::make_unique<GameSound>("", "", 0);
+  h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
+  h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
+  h.video_settings = std::make_unique<VideoSettingsStore>("");
+  h.raster = std::make_unique<SceneRaster>(640, 480);
+  build_menu_router(h);
+  register_debug_rows(h);
+  return host;
+}
+
+// A game running in room `room` of the sample disc (its event cameras and
+// room scripts) with the pre-room World and the room's interpreter, as a room
+// load leaves them.
+inline void enter_sample_room(orvek::Host& h, std::uint32_t room) {
+  using namespace orvek;
+  h.main_menu->state = kGameStateRunning;
+  h.room_index = room;
+  h.world = std::make_unique<World>(&h.player_spawn, &h.motion_index, &h.animation_frame, h.game_sound.get(), "", "", 0);
+  h.event_vm = std::make_unique<EventVm>(fixtures::textured_room(room, {}), &h.item_work, &h.message_window);
+  h.event_vm->item_operations = &h.item_operations;
+  h.router->enter_room(h.event_vm.get());
+  h.tick_state.fresh_room = true;
+}
+
+// Wraps every step so that it notes its name in `log` before it runs.
+inline void record_steps(orvek::Host& h, std::vector<std::string>& log) {
+  using namespace orvek;
+  for (int i = 0; i < kHostStepCount; ++i) {
+    HostStepFunction& entry = h.steps.entries[static_cast<std::size_t>(i)];
+    entry = [inner = entry, i, &log](Host& host) {
+      log.emplace_back(host_step_name(static_cast<HostStep>(i)));
+      return inner(host);
+    };
+  }
+}
+
+}  // namespace hosttest

@@ -1,0 +1,263 @@
+// orvek-runtime as a process on the sample disc's exported tree: headless runs
+// with their summary lines, statistics, report, screenshot and state dump;
+// the side modes; the fatal errors with their texts and status 1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixtures/bytes.h"
+#include "fixtures/find_program.h"
+#include "fixtures/run_program.h"
+#include "fixtures/sample_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+using fixtures::run_program;
+
+const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
+const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
+const char* const kPython = "/usr/bin/python3";
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t u16_at(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+}
+
+// Whether text matches a shape in whole: "#" stands for one or more digits,
+// "~" for a printed number (digits, ".", "e", "+", "-"), "*" for one or more
+// characters of a line; everything else stands for itself.
+bool matches_shape(std::string_view text, std::string_view shape) {
+  if (shape.empty()) return text.empty();
+  const char c = shape.front();
+  auto run_of = [&](auto in_run) {
+    for (std::size_t n = 0; n < text.size() && in_run(text[n]); ++n)
+      if (matches_shape(text.substr(n + 1), shape.substr(1))) return true;
+    return false;
+  };
+  if (c == '#') return run_of([](char t) { return t >= '0' && t <= '9'; });
+  if (c == '~') return run_of([](char t) { return (t >= '0' && t <= '9') || t == '.' || t == 'e' || t == '+' || t == '-'; });
+  if (c == '*') return run_of([](char t) { return t != '\n'; });
+  return !text.empty() && text.front() == c && matches_shape(text.substr(1), shape.substr(1));
+}
+
+// Whether some run of whole lines of text matches the shape.
+bool contains_shape(std::string_view text, std::string_view shape) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    for (std::size_t end = text.find('\n', at); end != std::string_view::npos; end = text.find('\n', end + 1))
+      if (matches_shape(text.substr(at, end + 1 - at), shape)) return true;
+    const std::size_t next = text.find('\n', at);
+    if (next == std::string_view::npos) break;
+    at = next + 1;
+  }
+  return false;
+}
+
+class RuntimeProcess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<fixtures::TempDir>();
+    fixtures::write_sample_disc(dir_->path() / "disc");
+    const ProgramResult exported = run_program(kAssets, {(dir_->path() / "disc").string(), tree().string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+  }
+  static void TearDownTestSuite() { dir_.reset(); }
+
+  static fs::path tree() { return dir_->path() / "tree"; }
+
+  fixtures::TempDir run_dir;
+
+  // The runtime on the sample tree with a user directory of this test.
+  ProgramResult runtime(std::vector<std::string> args, const fs::path& data = tree()) {
+    std::vector<std::string> all{"--data", data.string(), "--user-dir", (run_dir / "user").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program(kRuntime, all);
+  }
+
+  static inline std::unique_ptr<fixtures::TempDir> dir_;
+};
+
+TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
+  const fs::path shot = run_dir / "shot.bmp", state = run_dir / "state.json";
+  const ProgramResult run =
+      runtime({"--headless", "--in-game", "--frames", "60", "--screenshot", shot.string(), "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Mods: none\n"), std::string::npos);
+  EXPECT_TRUE(contains_shape(run.out, "RM_0000.RDX: # objects, # stage triangles, # cameras, # spawns\n"
+                                      "RM_0000.RDX textures: # HD, # mod files, # data, # decoded\n"))
+      << run.out;
+  EXPECT_NE(run.out.find("Animated SYSTEM/0010.bin: 13 bones, motion 42, 4 frames\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Renderer: software\n"), std::string::npos);
+  EXPECT_TRUE(contains_shape(run.out, "Rendered 60 frames, # visible pixels in ~ seconds.\n"
+                                      "Draw: content ~ (compose ~, ntx2d ~, trs2d ~, fnc ~); setup ~, gpu ~, bands ~, "
+                                      "shadow ~, lines ~ ms/frame\n"
+                                      "Raster backend: software, last scene frame software/no scene pass\n"
+                                      "Event VM: # dispatches, # pending world bindings, 0 blocked commands.\n"))
+      << run.out;
+  // What is not built yet says so, once each.
+  EXPECT_NE(run.err.find("World::World from the room's tables: not built yet\n"), std::string::npos) << run.err;
+
+  // The screenshot: a 640 x 480 BMP of 24 bits per pixel, as ImageMagick reads it.
+  const std::string bmp = slurp(shot);
+  ASSERT_GE(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(u16_at(bmp, 28), 24u);
+  EXPECT_EQ(bmp.size(), 54u + 640u * 480u * 3u);
+  if (const auto identify = fixtures::find_program("identify")) {
+    // BMP3: the Windows 3 form, whose 24-bit pixels the header above names.
+    const ProgramResult id = run_program(*identify, {"-format", "%w %h %m %z", shot.string()});
+    EXPECT_EQ(id.status, 0) << id.err;
+    EXPECT_EQ(id.out, "640 480 BMP3 8");
+  }
+  // The state dump is JSON with the summary's keys.
+  const ProgramResult json = run_program(
+      kPython, {"-c",
+                "import json, sys\n"
+                "d = json.load(open(sys.argv[1]))\n"
+                "p = d['player']\n"
+                "print(d['tick'], d['room'], d['camera'], sorted(p), d['hp'], d['room_changes'], d['blocked_commands'], "
+                "d['vibration_starts'], d['vibration_requests'], type(d['enemy_gaps']).__name__)",
+                state.string()});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "59 RM_0000.RDX 0 ['angle', 'frame', 'motion', 'x', 'y', 'z'] 160 0 [] 0 0 list\n");
+
+  // The same run again gives the same files, byte for byte.
+  const fs::path shot2 = run_dir / "shot2.bmp", state2 = run_dir / "state2.json";
+  const ProgramResult again =
+      runtime({"--headless", "--in-game", "--frames", "60", "--screenshot", shot2.string(), "--state", state2.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(slurp(shot2), bmp);
+  EXPECT_EQ(slurp(state2), slurp(state));
+
+  // An existing screenshot or state file is never overwritten.
+  const ProgramResult shot_exists = runtime({"--headless", "--in-game", "--screenshot", shot.string()});
+  EXPECT_EQ(shot_exists.status, 1);
+  EXPECT_TRUE(shot_exists.err.ends_with("Native runtime error: screenshot already exists\n")) << shot_exists.err;
+  const ProgramResult state_exists = runtime({"--headless", "--in-game", "--state", state.string()});
+  EXPECT_EQ(state_exists.status, 1);
+  EXPECT_NE(state_exists.out.find("Raster backend: software"), std::string::npos);  // the report came first
+  EXPECT_TRUE(state_exists.err.ends_with("Native runtime error: state output already exists\n")) << state_exists.err;
+  EXPECT_EQ(slurp(state), slurp(state2));
+}
+
+TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
+  setenv("ORVEK_CAM_TRACE", "1", 1);
+  const ProgramResult run = runtime({"--headless", "--in-game", "--room", "rm_0010.rdx", "--frames", "3"});
+  unsetenv("ORVEK_CAM_TRACE");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nRM_0010.RDX: "), std::string::npos);
+  for (int t = 0; t < 3; ++t)
+    EXPECT_NE(run.err.find("CAMTICK tick=" + std::to_string(t) + " room=RM_0010.RDX changes=0 third_active=0\n"),
+              std::string::npos)
+        << run.err;
+  const ProgramResult one = runtime({"--headless"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.out.find("\nRendered 1 frames, "), std::string::npos);
+  EXPECT_EQ(one.out.find("RM_0000.RDX: "), std::string::npos);  // the title: no room is loaded
+  EXPECT_EQ(one.out.find("Event VM:"), std::string::npos);
+}
+
+TEST_F(RuntimeProcess, FatalErrors) {
+  fixtures::write_text_file(run_dir / "replay.txt", "5 a\n5 b\n3 c\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--headless", "--in-game", "--room", "RM_0010"}, "unknown room: RM_0010"},
+      {{"--headless", "--in-game", "--replay", (run_dir / "replay.txt").string()}, "invalid replay frame order"},
+      {{"--headless", "--in-game", "--replay", (run_dir / "none.txt").string()}, "replay input missing"},
+      {{"--headless", "--in-game", "--control", (run_dir / "none.txt").string()}, "control input missing"},
+      {{"--headless", "--netplay-join", "host:80"}, "netplay needs the interactive runtime without --control"},
+      {{"--headless", "--in-game", "--camera", "99"}, "camera index outside room"},
+      {{"--headless", "--in-game", "--motion", "5"}, "requested body motion is unavailable"},
+      {{"--headless", "--preview", "--player2", "npc"}, "Player 2 requires the gameplay runtime"},
+      {{"--headless", "--frames", "0"}, "frames must be 1 through 1000000000"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult run = runtime(c.args);
+    EXPECT_EQ(run.status, 1) << c.error;
+    EXPECT_EQ(run.err, "Native runtime error: " + c.error + "\n") << c.error;
+  }
+  // A replay line reaches the control-line interpreter, which is not built yet.
+  fixtures::write_text_file(run_dir / "replay2.txt", "# a comment\n2 press confirm\n");
+  const ProgramResult replay =
+      runtime({"--headless", "--in-game", "--frames", "5", "--replay", (run_dir / "replay2.txt").string()});
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_TRUE(replay.err.ends_with("Native runtime error: control scripts are not built yet\n")) << replay.err;
+  // A tree without its marker is refused before anything is loaded.
+  fs::create_directories(run_dir / "empty" / "rooms");
+  const ProgramResult empty = runtime({"--headless"}, run_dir / "empty");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "Native runtime error: exported native data missing in " + (run_dir / "empty").string() +
+                           ": run orvek-assets on the extracted disc, or use --preview for archive inspection\n");
+}
+
+TEST_F(RuntimeProcess, ModsRoomsAndBodiesWithinTheirLimits) {
+  const fs::path mods = run_dir / "mods";
+  fs::create_directories(mods / "rooms");
+  // A replacement room of 64 MiB + 1 bytes is refused by the reader.
+  const fs::path big = mods / "rooms" / "RM_0000.RDT";
+  fixtures::write_text_file(big, "");
+  fs::resize_file(big, 0x4000000 + 1);
+  const ProgramResult run = runtime({"--headless", "--in-game", "--mods", mods.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Native runtime error: asset exceeds size limit: " + big.string() + "\n");
+  EXPECT_NE(run.out.find("Mods: \"" + mods.string() + "\"; textures/hd: 0 files (no textures/hd folder)\n"),
+            std::string::npos)
+      << run.out;
+  // A replacement room of the right size is read instead of the tree's.
+  fs::copy_file(tree() / "rooms" / "RM_0010.RDT", big, fs::copy_options::overwrite_existing);
+  const ProgramResult replaced = runtime({"--headless", "--in-game", "--mods", mods.string()});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  const std::string tree_room = runtime({"--headless", "--room", "RM_0010.RDX", "--in-game"}).out;
+  const auto summary = [](const std::string& out) { return out.substr(out.find(": ", out.find("\nRM_00"))); };
+  EXPECT_EQ(summary(replaced.out).substr(0, 40), summary(tree_room).substr(0, 40));
+}
+
+TEST_F(RuntimeProcess, VerifyScenesCountsEveryRoom) {
+  const ProgramResult all = runtime({"--verify-scenes"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_TRUE(matches_shape(all.out.substr(all.out.rfind('\n', all.out.size() - 2) + 1),
+                            "Decoded 205/205 room scenes (# triangles, # active camera targets).\n"))
+      << all.out.substr(all.out.size() > 300 ? all.out.size() - 300 : 0);
+
+  // A copy of the tree with one room cut short: 204 rooms, its line, status 1.
+  const fs::path copy = run_dir / "tree";
+  fs::copy(tree(), copy, fs::copy_options::recursive);
+  fs::resize_file(copy / "rooms" / "RM_0020.RDT", 100);
+  fs::remove(copy / "native-data.version");  // --verify-scenes does not need the marker
+  const ProgramResult cut = runtime({"--verify-scenes"}, copy);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.out.find("\nDecoded 204/205 room scenes ("), std::string::npos);
+  EXPECT_TRUE(matches_shape(cut.err, "RM_0020.RDX: *\n")) << cut.err;
+}
+
+TEST_F(RuntimeProcess, SideModes) {
+  const fs::path controls = run_dir / "new-controls.ini";
+  const ProgramResult written = runtime({"--write-controls", controls.string(), "--room", "nonsense"});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "\"" + controls.string() + "\"\n");
+  EXPECT_TRUE(fs::is_regular_file(controls));
+  EXPECT_FALSE(fs::exists(run_dir / "user"));  // before the user-data directory is resolved
+
+  const ProgramResult players = runtime({"--verify-players"});
+  EXPECT_EQ(players.status, 0) << players.err;
+  EXPECT_TRUE(players.out.ends_with(" frames).\n")) << players.out;
+
+  const ProgramResult help = runtime({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("orvek-runtime ")) << help.out;
+}
+
+}  // namespace

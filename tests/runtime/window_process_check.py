@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""orvek-runtime in a window under Xvfb: the window title as X reports it,
+SIGTERM ending the run with its statistics and status 0, and the audio the
+disk driver wrote read back by sox as 48 kHz stereo silence.
+
+    window_process_check.py <bin-directory>
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
+
+
+def main():
+    bin_dir = sys.argv[1]
+    with tempfile.TemporaryDirectory() as tmp:
+        disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
+        run(os.path.join(bin_dir, "make-sample-disc"), disc)
+        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        audio = os.path.join(tmp, "audio.raw")
+        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        proc = subprocess.Popen(
+            [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
+             "--in-game", "--windowed"],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],
+                                   capture_output=True, text=True, timeout=60)
+            window = found.stdout.split()[0]
+            name = run("xprop", "-id", window, "WM_NAME").stdout
+            expected = 'WM_NAME(STRING) = "ORVEK native | RM_0000.RDX | Camera 1 | Motion 42 | Native development"\n'
+            assert name == expected, name
+            time.sleep(1.0)
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            out, err = proc.communicate(timeout=60)
+        assert proc.returncode == 0, (proc.returncode, err)
+        assert "Presentation: SDL copy (SDL window has no HWND)\n" in out, out
+        stats = re.search(r"\nPresentation: (\d+) presents \((\d+) repeated\), (\d+) renders, (\d+) simulation ticks, "
+                          r"(\d+) loop passes, [0-9.e-]+ s cpu over [0-9.e-]+ s \([0-9.e-]+ % of one core\), "
+                          r"\d+ events, \d+ waits \(\d+ immediate\)\n", out)
+        assert stats, out
+        assert int(stats.group(4)) >= 15, out  # about a second of ticks
+        assert "\nRaster backend: software, last scene frame software/no scene pass\n" in out, out
+        assert "RM_0000.RDX: " in out, out
+        stat = subprocess.run(["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", audio,
+                               "-n", "stat"], capture_output=True, text=True, check=True).stderr
+        samples = int(re.search(r"Samples read:\s+(\d+)", stat).group(1))
+        peak = float(re.search(r"Maximum amplitude:\s+(-?[0-9.]+)", stat).group(1))
+        assert samples >= 48000, stat  # at least half a second of stereo frames
+        assert peak == 0.0, stat       # nothing sounds yet: the mix is silence
+    print("window process: ok")
+
+
+if __name__ == "__main__":
+    main()

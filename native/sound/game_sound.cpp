@@ -32,6 +32,7 @@ void GameSound::sound_play_adv_music(std::int32_t n) { record("sound_play_adv_mu
 void GameSound::sound_fade_out_all(bool music, bool reset, std::int32_t ticks) {
   record("sound_fade_out_all", {music, reset, ticks});
 }
+void GameSound::sound_play_system_midi(std::uint32_t word) { record("sound_play_system_midi", {word}); }
 
 bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, std::int32_t channel,
                    std::int32_t flag) {

@@ -82,6 +82,7 @@ class GameSound final : public SoundRequests {
   void sound_play_player_voice(std::int32_t n) override;
   void sound_play_adv_music(std::int32_t n) override;
   void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) override;
+  void sound_play_system_midi(std::uint32_t word) override;
 
   // Every request so far (at most the last kMaxRecordedSoundRequests), in
   // the order made.

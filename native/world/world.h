@@ -497,7 +497,6 @@ class World {
                       bool follows);
   void set_player2_mode(std::int32_t mode);
   bool partner_within_reach();
-  void stand_player_motion();
   void camera_cut_pass(const Scene& scene, CameraState& camera_state, std::uint64_t camera_index, bool auto_cuts);
 
   // Members in record order.

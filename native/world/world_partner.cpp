@@ -1,5 +1,5 @@
-// The partner in the world and the player's stand motion. Not built yet: each
-// call is noted among the world's gaps, and no partner appears.
+// The partner in the world. Not built yet: each call is noted among the
+// world's gaps, and no partner appears.
 #include "world/world.h"
 
 namespace orvek {
@@ -16,7 +16,5 @@ void World::create_partner(std::int32_t, std::shared_ptr<const PlayerAsset>, con
 void World::set_player2_mode(std::int32_t) { report("World::set_player2_mode: not built yet"); }
 
 bool World::partner_within_reach() { return false; }
-
-void World::stand_player_motion() { report("World::stand_player_motion: not built yet"); }
 
 }  // namespace orvek

@@ -1,6 +1,7 @@
 #include "bridge/enemy_dump.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "world/ray_distance.h"
@@ -36,7 +37,10 @@ class Json {
     text += std::to_string(v);
     return *this;
   }
+  // A value that is not finite is written as null: %g would give "nan" or
+  // "inf", which no JSON reader takes.
   Json& f(float v) {
+    if (!std::isfinite(v)) return raw("null");
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
     text += buffer;

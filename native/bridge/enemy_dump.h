@@ -2,7 +2,7 @@
 // The enemies and enemy children of a world as the state dump writes them:
 // one compact JSON object per enemy entity (its entity fields, its work's
 // fields and an estimate of its body's height above the ground) and one per
-// enemy child. Floats are written with %g (6 significant digits).
+// enemy child. Floats are written with %g (6 significant digits), null when not finite.
 #include <string>
 
 namespace orvek {

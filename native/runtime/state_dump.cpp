@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bridge/enemy_dump.h"
 #include "bridge/enemy_gaps.h"
 #include "platform/create_new_file.h"
 #include "runtime/host.h"
@@ -65,6 +66,8 @@ std::string state_dump_json(const Host& host) {
   out += "  \"enemy_gaps\": " + (host.world ? enemy_gaps_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"blocked_commands\": " + (host.event_vm ? json_list(host.event_vm->blocked_commands) : std::string("[]")) +
          ",\n";
+  out += "  \"enemies\": " + (host.world ? enemies_json(*host.world) : std::string("[]")) + ",\n";
+  out += "  \"enemy_children\": " + (host.world ? enemy_children_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"vibration_starts\": " + std::to_string(host.vibration.starts) + ",\n";
   out += "  \"vibration_requests\": " + std::to_string(host.vibration.requests) + "\n";
   return out + "}\n";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "bridge/bridge_support.h"
 
 namespace {
@@ -113,6 +115,22 @@ TEST(EnemyDump, EnemyChildren) {
             "\"mtn_no\":5,\"frm_no\":-1,\"hp\":100,\"shp_ct\":0.125,\"calculated\":true},"
             "{\"slot\":0,\"id\":0,\"type\":0,\"flg\":0,\"stflg\":0,\"mdflg\":0,\"mode\":[0,0,0,0],"
             "\"mtn_no\":0,\"frm_no\":0,\"hp\":0,\"shp_ct\":0,\"calculated\":false}]");
+}
+
+// A position or counter that is not a finite number still leaves valid JSON.
+TEST(EnemyDump, NonFiniteFloatsAreNull) {
+  Host host;
+  auto world = bridge_test::make_world(host);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  orvek::WorldEntity& e = world->entity(orvek::kEntityCharacter, 2);
+  e.position = {nan, -inf, 1.0f};
+  e.has_enemy_work = 1;
+  e.enemy_work.px = inf;
+  world->enemy_children.emplace_back().enemy_work.shp_ct = nan;
+  const std::string enemies = orvek::enemies_json(*world);
+  EXPECT_NE(enemies.find("\"position\":[null,null,1],"), std::string::npos) << enemies;
+  EXPECT_NE(enemies.find("\"pos\":[null,0,0],"), std::string::npos) << enemies;
+  EXPECT_NE(orvek::enemy_children_json(*world).find("\"shp_ct\":null,"), std::string::npos);
 }
 
 }  // namespace

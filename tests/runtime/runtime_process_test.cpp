@@ -127,10 +127,11 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
                 "d = json.load(open(sys.argv[1]))\n"
                 "p = d['player']\n"
                 "print(d['tick'], d['room'], d['camera'], sorted(p), d['hp'], d['room_changes'], d['blocked_commands'], "
-                "d['vibration_starts'], d['vibration_requests'], type(d['enemy_gaps']).__name__)",
+                "d['vibration_starts'], d['vibration_requests'], type(d['enemy_gaps']).__name__, "
+                "type(d['enemies']).__name__, type(d['enemy_children']).__name__)",
                 state.string()});
   EXPECT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "59 RM_0000.RDX 0 ['angle', 'frame', 'motion', 'x', 'y', 'z'] 160 0 [] 0 0 list\n");
+  EXPECT_EQ(json.out, "59 RM_0000.RDX 0 ['angle', 'frame', 'motion', 'x', 'y', 'z'] 160 0 [] 0 0 list list list\n");
 
   // The same run again gives the same files, byte for byte.
   const fs::path shot2 = run_dir / "shot2.bmp", state2 = run_dir / "state2.json";

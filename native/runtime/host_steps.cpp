@@ -186,8 +186,10 @@ HostStepTable default_host_steps() {
   t[S::update_fog] = step([](Host& h) { h.world->update_fog(); });
   t[S::begin_door] = step([](Host& h) { begin_door(h); });
   t[S::prepare_world] = step([](Host& h) {
-    // The event word, the pad words, the status words and the fade hooks go
-    // into fields of the world that come with the player's world services.
+    // The event word: the interpreter's sp_flg word, all bits without one.
+    // The pad words, the status words and the fade hooks go into fields of
+    // the world that come with the player's world services.
+    h.world->sp_flags = h.event_vm ? static_cast<std::int32_t>(h.event_vm->flags.word0(kSpFlg)) : -1;
     h.not_built.note("World player-step inputs");
     mirror_player_hp(h);
   });

@@ -2,6 +2,9 @@
 // collision, floor, effect and event-hook parts provide. Until those parts
 // are in the program, each does the least its contract allows and files
 // "<routine>: not built yet" among the world's gaps.
+#include "bridge/room_enemy_setup.h"
+#include "events/event_flags.h"
+#include "events/event_vm.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -18,10 +21,20 @@ std::int32_t World::spawn_explosion_at(const NJS_VECTOR&) {
 }
 
 void World::bind_event_vm(EventVm* vm) {
-  // Keeps the interpreter and publishes its player flag word; its world
-  // hooks are not bound yet.
+  // Keeps the interpreter, publishes its player flag word and binds the room
+  // start: the world takes the interpreter's sp_flg word (the enemy pass runs
+  // the works by its bit 1), hatches what the player carries and runs one
+  // enemy pass before the room's scripts first run. The floor, event-end and
+  // floor-trigger hooks are not bound yet.
   event_vm = vm;
   publish_player_flag_word();
+  if (vm) {
+    vm->on_room_started = [this, vm] {
+      sp_flags = static_cast<std::int32_t>(vm->flags.word0(kSpFlg));
+      gkCheckMothEgg(*this);
+      enemy_pass();
+    };
+  }
   report("World::bind_event_vm: not built yet");
 }
 

@@ -8,7 +8,10 @@
 
 #include "bridge/bridge_support.h"
 #include "bridge/enemy_dump.h"
+#include "events/event_flags.h"
+#include "events/event_vm.h"
 #include "fixtures/disc.h"
+#include "fixtures/export_sample.h"
 #include "fixtures/sample_subplayer_room.h"
 
 namespace {
@@ -63,6 +66,26 @@ TEST(SubplayerRoom, WithoutTheRunBitNothingIsDispatched) {
   EXPECT_FALSE(world->diagnostics.contains("gkEne05"));
   EXPECT_EQ(world->find_entity(orvek::kEntityCharacter, 2)->enemy_work.mode0, 0);
   bridge_test::unbind_all();
+}
+
+// The room start takes the interpreter's sp_flg word as it stands before the
+// room's scripts run and runs one enemy pass with it; the room's own script
+// then sets bit 1, which the host hands the world on every free-play tick.
+TEST(SubplayerRoom, TheRoomStartRunsOnePassWithTheInterpretersWord) {
+  for (const std::uint32_t word : {0x0u, 0x2u}) {
+    Host host;
+    auto world = subplayer_room(host, -1);
+    orvek::ItemWork game;
+    orvek::MessageWindow window;
+    orvek::EventVm vm(fixtures::textured_room(fixtures::kSampleSubplayerRoom, {}), &game, &window);
+    vm.flags.word0(orvek::kSpFlg) = word;
+    world->bind_event_vm(&vm);
+    vm.run_room_start();
+    EXPECT_EQ(world->sp_flags, static_cast<std::int32_t>(word));
+    EXPECT_EQ(world->find_entity(orvek::kEntityCharacter, 2)->enemy_work.mode0, word ? 1 : 0) << word;
+    EXPECT_EQ(vm.flags.word0(orvek::kSpFlg) & 0x2u, 0x2u) << word;
+    bridge_test::unbind_all();
+  }
 }
 
 }  // namespace

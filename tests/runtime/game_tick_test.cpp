@@ -96,9 +96,11 @@ TEST_F(TickOrder, DoorTickSkipsTheFreePlaySteps) {
 
 TEST_F(TickOrder, FirstTickAfterALoadThenFreePlay) {
   hosttest::enter_sample_room(*host, 0);
+  host->event_vm->flags.word0(kSpFlg) = 0x42;
   // The room was entered: the interpreter does not tick yet.
   EXPECT_EQ(tick(), join(free_play_head(false), world_tail(true, true)));
   EXPECT_FALSE(host->tick_state.fresh_room);
+  EXPECT_EQ(host->world->sp_flags, 0x42);  // the event word, handed to the world before its passes
   // The camera applied last tick is checked first; then the interpreter ticks.
   EXPECT_EQ(tick(), join(join({"check_cut", "camera_cut_pass"}, free_play_head(true)), world_tail(true, true)));
   EXPECT_EQ(host->tick, 2u);

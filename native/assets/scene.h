@@ -64,6 +64,9 @@ struct SceneTriangle {
   std::uint8_t blend_src = 0xff;     // 0xff: none
   std::uint8_t blend_dst = 0xff;
   std::uint8_t chunk = 0;            // came from a chunk model's strip
+  std::uint8_t node_bound = 0;       // emitted for the model node in `object`
+  std::uint8_t control = 0;          // value of a scripted model control of that node
+  std::uint8_t player_geometry = 0;  // part of the player's model
   std::uint64_t strip_id = 0;        // strip packet id of textured strips, 0 none
   std::int16_t strip_flags = -1;     // the strip chunk's flag byte, -1 when not from a strip
   std::uint8_t clamp_uv = 0;         // clamp both coordinates whatever the texture says

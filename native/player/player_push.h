@@ -2,10 +2,11 @@
 // The push-block module of a room: the blocks the player can push, their
 // walls and the push motion. The World owns one when its room has blocks.
 //
-// Stand-in: a module with no blocks until the player subsystem builds the
-// module; the World can already own and release one, and the collision reads
-// the module's walls and areas through the functions below, which the module
-// overrides (tests give them a fake).
+// Stand-in: a module with no blocks and no push motion until the player
+// subsystem builds the module; the World can already own and release one,
+// the collision reads the module's walls and areas and the player model its
+// push pose through the functions below, which the module overrides (tests
+// give them a fake).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "assets/pose.h"
 #include "world/collision_wall.h"
 #include "world/wall_check_context.h"
 
@@ -40,6 +42,9 @@ struct PushBlockSetup {
   World* world = nullptr;  // whose callbacks and counters the module uses
 };
 
+// The module's flag word: the push motion drives the player's pose.
+inline constexpr std::uint32_t kPushPoseFlag = 0x08;
+
 class PlayerPush {
  public:
   virtual ~PlayerPush() = default;
@@ -61,6 +66,19 @@ class PlayerPush {
   // Copies the attribute words of the block walls back from a player move's
   // wall list, whose block walls start at `first`.
   virtual void take_wall_flags(std::span<const CollisionWall> /*walls*/, std::size_t /*first*/) {}
+
+  // The player asset the push motion belongs to, or null.
+  virtual const PlayerAsset* player_asset() const { return nullptr; }
+  virtual std::uint64_t push_motion() const { return 0; }
+  // The push motion's clock, 16.16 frames.
+  virtual std::int64_t push_frame() const { return 0; }
+  virtual std::uint32_t flag_word() const { return 0; }
+
+  // The push pose as overrides of every node (position and angles both
+  // used): the push motion sampled at the push frame, always interpolated.
+  // Empty unless the flag word has kPushPoseFlag and the asset has the push
+  // motion.
+  ModelNodeOverrides pose_overrides() const;
 };
 
 using PushBlockFactory = std::function<std::unique_ptr<PlayerPush>(const PushBlockSetup&)>;

@@ -15,7 +15,8 @@ void put_u16(Bytes& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-// A clip of one frame whose nodes have no keys: the asset keeps its rest pose.
+}  // namespace
+
 Bytes empty_motion_block(std::uint16_t node_count) {
   Bytes block;
   block.reserve(16 + 8 * std::size_t(node_count) + 12);
@@ -33,6 +34,8 @@ Bytes empty_motion_block(std::uint16_t node_count) {
   put_u32(block, 3);                   // positions and angles
   return block;
 }
+
+namespace {
 
 // The length of the bundle at `start`, up to and including its end record,
 // or up to the last record taken when it runs past the record limit.
@@ -72,12 +75,16 @@ Bytes build_room_actor_record(AssetView room_bytes, Bytes model_blocks, std::uin
   append_section(record, motions.data(), motions.size());
   put_u32(record, 4);                  // translation curves: none
   put_u32(record, kEnd);
+  append_texture_sections(record, room_bytes, texture_offsets);
+  return record;
+}
+
+void append_texture_sections(Bytes& record, AssetView room_bytes, const std::vector<std::uint64_t>& texture_offsets) {
   if (texture_offsets.empty()) put_u32(record, 0);
   for (const std::uint64_t offset : texture_offsets) {
     const std::uint64_t length = offset == 0 ? 0 : bundle_length(room_bytes, offset);
     append_section(record, room_bytes.data + offset, length);
   }
-  return record;
 }
 
 }  // namespace orvek

@@ -22,4 +22,13 @@ inline constexpr std::uint32_t kMaxActorBundleRecords = 4096;
 Bytes build_room_actor_record(AssetView room_bytes, Bytes model_blocks, std::uint16_t node_count,
                               const std::vector<std::uint64_t>& texture_offsets);
 
+// The one motion such a record gets: a clip of one frame whose nodes have no
+// keys, so that the asset keeps its rest pose (16 + 8n + 12 bytes).
+Bytes empty_motion_block(std::uint16_t node_count);
+
+// The texture sections of such a record, appended to it: per offset the
+// bundle copied as above behind its u32 length; no offsets at all give one
+// empty section.
+void append_texture_sections(Bytes& record, AssetView room_bytes, const std::vector<std::uint64_t>& texture_offsets);
+
 }  // namespace orvek

@@ -41,6 +41,8 @@
 #include "enemies/enemy_state.h"
 #include "enemies/enemy_table.h"
 #include "events/swinging_objects.h"
+
+#include "player/gk_set_motion.h"
 #include "player/player_push.h"
 #include "render/model_map.h"
 #include "world/camera_records.h"
@@ -53,6 +55,7 @@
 #include "world/eye_camera.h"
 #include "world/fog_table.h"
 #include "world/follower_transitions.h"
+#include "world/posing_state.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
 #include "world/room_light.h"
@@ -483,13 +486,10 @@ class World {
   // Each of these reports "<routine>: not built yet" among the gaps and does
   // nothing until its part of the world or bridge is built
   // (player_floor.cpp, world_partner.cpp, bridge/camera_cut_pass.cpp);
-  // bind_player_asset is player_asset_binding.cpp. set_en01_mode
+  // bind_player_asset is the player model's (below). set_en01_mode
   // (world_en01_mode.cpp) switches the en01 mode and runs the room set-up
   // again when the world holds a room.
   void update_player_floor(std::int32_t floor);
-  // Erases the player's node overrides whose count is 0, then binds the asset
-  // (none: nothing else) and fills the player node cache from its skeleton.
-  void bind_player_asset(const PlayerAsset* asset);
   void set_en01_mode(std::uint32_t game_mode);
   void sync_partner_entity();
   void create_partner(std::int32_t mode, std::shared_ptr<const PlayerAsset> asset, const SceneSpawn& spawn,
@@ -498,6 +498,144 @@ class World {
   void set_player2_mode(std::int32_t mode);
   bool partner_within_reach();
   void camera_cut_pass(const Scene& scene, CameraState& camera_state, std::uint64_t camera_index, bool auto_cuts);
+
+  // ---- Entity motion (entity_motion.cpp, motion_clocks.cpp) ----
+  // The clip an entity plays as motion n of `source` (1 the room list, 0 its
+  // library): the segmented lookup's clip, or, for a script motion started
+  // with the interpolate flag on a stepping clip, the World's interpolating
+  // copy of it (one per clip, shared by every entity that plays it).
+  const DecodedMotion& entity_motion(const WorldEntity& entity, std::uint32_t n, std::uint8_t source);
+  // entity_motion of the entity's own motion and source.
+  const DecodedMotion& entity_motion_of(const WorldEntity& entity);
+  // One pose per object of a room model: the base pose, or the entity's
+  // motion mapped onto it (a clip with more channels than the model has
+  // objects is reported once), with the entity's overrides laid over it; an
+  // override beyond the pose is std::out_of_range.
+  std::vector<ModelPose> entity_pose(const RoomActor& record, const WorldEntity& entity);
+  // The node matrices of a room model under `root` (object_hierarchy.h); the
+  // walk applies the base pose with the entity's overrides. Objects it does
+  // not reach keep zero matrices.
+  std::vector<BoneMatrix> room_model_node_matrices(const RoomActor& record, const WorldEntity& entity,
+                                                   const float* root);
+  // The ModelInstance with which a plain room model is decoded again: the
+  // entity's poses (entity_pose) under the identity.
+  ModelInstance actor_model_instance(const WorldEntity& entity, const RoomActor& actor);
+  // Drops the node overrides that a running motion drives: of characters
+  // (kinds 0 and 1) or of the other kinds.
+  void release_motion_overrides(bool characters);
+  // One tick of the motion clocks of characters (kinds 0 and 1) or of the
+  // other kinds, then their latch.
+  void advance_entity_motions(bool characters);
+  // The frame count of player motion n (from the room list when the player
+  // plays room motions), 0 when it does not exist.
+  std::uint32_t player_motion_frames(std::uint64_t n) const;
+
+  // ---- Model control (model_control.cpp) ----
+  // The first room actor of (kind, index); throws "model control has no
+  // realized model".
+  const RoomActor& find_model_control(std::uint32_t kind, std::uint32_t index) const;
+  // The skeleton node of model control c.
+  std::uint32_t model_control_node(std::uint32_t kind, std::uint32_t index, std::uint32_t control) const;
+  // Node n of the entity's model as posed now.
+  ModelPose model_control(std::uint32_t kind, std::uint32_t index, std::uint32_t node);
+  ModelPose model_control_at(std::uint32_t kind, std::uint32_t index, std::uint32_t control);
+  // The entity's node overrides; a missing entity answers one shared empty
+  // map, which nobody can change.
+  const ModelNodeOverrides& node_overrides_of(std::uint32_t kind, std::uint32_t index) const;
+  // The overrides of an existing entity to change, or null.
+  ModelNodeOverrides* node_overrides_to_edit(std::uint32_t kind, std::uint32_t index);
+  // Bit 31 of the first word of the model's object data (false when the word
+  // lies outside the bytes).
+  bool entity_model_ready(const RoomActor& record) const;
+  EntityDrawInfo entity_draw_info(const RoomActor& record, const WorldEntity& entity) const;
+  // A cut-listed entity (flag 0x40000000) is shown only in the cuts its four
+  // cut bytes list.
+  bool hidden_in_cut(const WorldEntity& entity, std::optional<std::uint32_t> cut = std::nullopt) const;
+  // Shifts the texture coordinates of a character's own copy of its model;
+  // never throws (a failure is reported and answers false).
+  bool set_actor_uv_offset(const void* work, std::int32_t texture_offset, std::int32_t u, std::int32_t v);
+  // The index of the character entity whose work `work` is.
+  bool actor_id_of_work(const void* work, std::uint32_t& id) const;
+
+  // ---- Entity matrices (entity_matrix.cpp) ----
+  // The world matrix of node `node` of (kind, index), following attachment
+  // chains upwards; a chain deeper than 32 links throws "cyclic entity
+  // attachment". Callers outside pass depth 0.
+  EntityMatrix entity_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::uint32_t depth = 0);
+  // The offset moved by that matrix, or unchanged when there is none.
+  NJS_VECTOR entity_point(std::uint32_t kind, std::uint32_t index, std::uint32_t node, const NJS_VECTOR& offset);
+  // The room's mirror pass is on.
+  bool mirror_active() const;
+
+  // ---- The player model (player_model.cpp) ----
+  // Makes `asset` the player asset (null: none) and fills the node cache
+  // from its skeleton.
+  void bind_player_asset(const PlayerAsset* asset);
+  // The room motion of the player's current motion number, when the player
+  // plays room motions and the entry has frames; else null.
+  const DecodedMotion* player_room_motion() const;
+  // The cached pose (when it serves the current motion) under `overrides`.
+  ModelNodeOverrides effective_player_overrides(const ModelNodeOverrides& overrides) const;
+  // Node n of the player as model control poses it (model_control of kind 0).
+  ModelPose player_model_control(std::uint32_t node);
+  // Starts motion mtn on the cached player pose through the motion routine.
+  void set_player_motion(std::uint64_t mtn, std::int32_t frm, std::uint32_t mode, std::uint32_t hokan,
+                         std::int32_t rate);
+  // The player's node poses now, without overrides.
+  std::vector<ModelPose> player_enemy_motion_pose();
+  // One world matrix per model control of the player; empty when there is
+  // none or anything fails.
+  std::vector<BoneMatrix> grab_pose_matrices() noexcept;
+  // The matrix the player hangs from while its object link is on: the
+  // room object's node matrix moved by the link offset and turned by the
+  // player's angles; invalid (and reported) when that node has no matrix.
+  EntityMatrix player_link_matrix();
+  // The posed Scene of the player; `matrices` receives the node matrices.
+  Scene calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>& matrices,
+                          const ModelNodeOverrides& extra);
+
+  // ---- Characters in motion (npc_posing.cpp, entity_scene.cpp, actor_scene.cpp) ----
+  // Poses the characters (identity 1) that have a work of their own, with
+  // their head look (control 8) and turn (control 11) as node overrides.
+  void pose_npc_entities();
+  // Refreshes player_pose_cache from the player's pose unless skipped;
+  // errors keep the old cache.
+  void refresh_player_node_cache();
+  // Character n posed at the origin with motion and clock, lit by one fixed
+  // light; not ok when anything is missing or fails.
+  EntityScene entity_scene(std::uint32_t n, std::uint32_t motion, std::int64_t clock);
+  // The Scene of one room actor as the scene build draws it; its node
+  // matrices go into object_map. False when a native work is not ready.
+  bool actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out);
+  // One tick of a character's face shown with model `asset`: its keys at its
+  // face frame, the mouth from its lip stream while one plays.
+  void step_entity_face(WorldEntity& entity, const PlayerAsset& asset);
+
+  // ---- Model publication (model_publication.cpp) ----
+  // The model of (kind, index, part): the published one, else part `part`
+  // of the entity's base model; null when there is none.
+  const PlayerAsset* find_published_model(std::uint32_t kind, std::uint32_t index, std::uint32_t part) const;
+  // Publishes copies of a posed model; throws "afterimage model publication
+  // has incomplete objP/owP" (the previous entry stays) unless the three
+  // lists have one entry per node.
+  void publish_model(std::uint32_t kind, std::uint32_t index, std::uint32_t part, const PlayerAsset* model,
+                     const std::vector<ModelPose>& objP, const std::vector<BoneMatrix>& owP,
+                     const std::vector<std::uint32_t>& node_flags);
+  // Whether the node of model control `control` is hidden (flag 0x08); a
+  // control that names no node is hidden.
+  bool is_node_hidden(std::uint32_t kind, std::uint32_t index, std::uint32_t part, std::uint32_t control) const;
+  // The geometry of one model object for the afterimage effect, or null.
+  std::shared_ptr<AfterimageScene> afterimage_scene(std::uint32_t kind, std::uint32_t index, std::uint32_t part,
+                                                    std::uint32_t object);
+  NpcHeadPose npc_head_pose(std::uint32_t n);
+  // The x angle of node `control` of character n as model control poses it.
+  bool npc_control_angle(std::uint32_t n, std::uint32_t control, std::int32_t& out);
+
+  // ---- Stand-ins of the carried-over enemy code (native/bridge) ----
+  // The enemy that holds the player, or none.
+  std::optional<ActiveEnemyRecord> active_enemy_record();
+  // The world matrix of joint `joint` of the enemy in slot `slot`.
+  EntityMatrix enemy_joint_matrix(std::uint32_t slot, std::uint32_t joint);
 
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;
@@ -699,6 +837,12 @@ class World {
   std::int32_t eye_pitch = 0;               // the eye camera's x angle (view_angle is its field of view)
   std::int32_t back_colour_delay = 0;       // frames until the delayed back colour
   std::uint8_t cut_reapply = 0;             // the next camera pass re-applies the current cut with its fog
+
+  // Posing state of the player model and the cut-listed entities, and the
+  // motion routine set_player_motion calls (replaceable for tests).
+  PlayerModelState player_model;
+  CutHiding cut_hiding;
+  SetMotionRoutine set_motion_routine = &gkSetMotion;
 
  private:
   static CameraState initial_camera_state() {

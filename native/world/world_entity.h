@@ -17,6 +17,7 @@
 #include "assets/pose.h"
 #include "assets/vector.h"
 #include "enemies/enemy_work.h"
+#include "world/entity_model_tables.h"
 
 namespace orvek {
 
@@ -183,6 +184,12 @@ struct WorldEntityFields {
   const PlayerAsset* model_part_source = nullptr;  // the model a child's part was taken from
   std::vector<std::uint32_t> node_words;           // per node; mask 4 set on masked face nodes
   EnemySyncedState enemy_synced;      // the entity's enemy fields as last synced with its work
+
+  // Model parts and their node tables, and the texture index base of the
+  // entity's model.
+  EntityModelSet model_set;
+  EntityNodeTables node_tables;
+  std::int32_t texture_base = 0;
 };
 
 struct WorldEntity : WorldEntityFields {
@@ -196,6 +203,12 @@ struct WorldEntity : WorldEntityFields {
     return *this;
   }
   ~WorldEntity() = default;
+
+  // Freezes the motion values this tick's drawing uses: the motion, its
+  // source and on flag, and the current clock (the frozen clock of an event
+  // motion or native enemy when there is one, else the running clock).
+  // Returns the latched clock. (motion_clocks.cpp)
+  std::int64_t latch_motion();
 };
 
 // The second player: its entity and three shared resources, released before

@@ -1,0 +1,72 @@
+// The posing pass of the room characters that have a carried-over work of
+// their own, with their head look and turn, and the player's pose cache for
+// a grabbing enemy.
+#include "assets/player_asset.h"
+#include "assets/player_motions.h"
+#include "world/entity_motion.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+constexpr std::int32_t kPosedIdentity = 1;
+constexpr std::uint32_t kLookControl = 8;
+constexpr std::uint32_t kTurnControl = 11;
+
+// The node of a model control, or -1 when the control names none.
+std::int64_t control_node_of(const PlayerAsset& asset, std::uint32_t control) {
+  if (control >= asset.object_slots.size() || asset.object_slots[control] >= asset.rest_poses.size()) return -1;
+  return asset.object_slots[control];
+}
+
+void set_angles(ModelNodeOverride& o, std::int32_t x, std::int32_t y, std::int32_t z) {
+  o.angle[0] = x;
+  o.angle[1] = y;
+  o.angle[2] = z;
+  o.use_angle = true;
+}
+
+}  // namespace
+
+void World::pose_npc_entities() {
+  std::vector<ModelPose> pose;
+  for (auto& [key, e] : entities) {
+    if (key.kind != kEntityCharacter || e.identity != kPosedIdentity || !e.work || !e.motion_on || e.event_motion)
+      continue;
+    const RoomActor* actor = nullptr;
+    for (const RoomActor& a : room_actors) {
+      if (a.kind == kEntityCharacter && a.index == key.index && a.asset) {
+        actor = &a;
+        break;
+      }
+    }
+    if (!actor) continue;
+    const PlayerAsset& asset = *actor->asset;
+    const DecodedMotion& clip = entity_motion(e, entity_current_motion(e), current_motion_source(e));
+    sample_motion_pose(asset, pose, clip, current_motion_clock(e),
+                       asset.motion_node_map(static_cast<std::uint32_t>(clip.positions.size())), {});
+    if (e.look_active) {
+      const std::int64_t node = control_node_of(asset, kLookControl);
+      if (node >= 0 && std::uint64_t(node) < pose.size())
+        set_angles(e.node_overrides[std::uint32_t(node)], e.look_angle[0], e.look_angle[1], pose[node].angle[2]);
+    }
+    const std::int64_t node = control_node_of(asset, kTurnControl);
+    if (node >= 0 && std::uint64_t(node) < pose.size())
+      set_angles(e.node_overrides[std::uint32_t(node)], pose[node].angle[0], e.turn_angle_y, pose[node].angle[2]);
+  }
+}
+
+void World::refresh_player_node_cache() {
+  if (!pose_cache_flags[1] && player_asset) {
+    pose_cache_flags[0] = 0;
+    try {
+      std::vector<ModelPose> pose = player_enemy_motion_pose();
+      if (pose.size() == player_asset->rest_poses.size()) player_pose_cache = std::move(pose);
+    } catch (const std::exception&) {
+      // The old cache stays.
+    }
+  }
+  pose_cache_flags[1] = 0;
+}
+
+}  // namespace orvek

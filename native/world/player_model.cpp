@@ -242,6 +242,13 @@ EntityMatrix World::player_link_matrix() {
 
 Scene World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>& matrices,
                                const ModelNodeOverrides& extra) {
+  Scene out;
+  calc_player_model(asset, matrices, extra, out);
+  return out;
+}
+
+Scene& World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>& matrices,
+                                const ModelNodeOverrides& extra, Scene& out) {
   const std::uint64_t motion = player_motion ? *player_motion : 0;
   const std::int64_t frame = player_motion_clock ? *player_motion_clock : 0;
   const PlayerPlacement where = placement_of(player_pose);
@@ -281,22 +288,22 @@ Scene World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>
   const float* link = link_matrix.matrix.m;
 
   // 7. Pose and emit.
-  Scene out;
+  PosingScratch* scratch = &player_scratch;
   const std::size_t nodes = body->rest_poses.size();
   if (grab.pose_from_library) {
     const std::optional<ActiveEnemyRecord> holder = active_enemy_record();
     if (!holder || !holder->clip) no_enemy_clip();
     if (linked) report("gkObjLinkSetObjPly: flg 0x80 waehrend eines Gegnergriffs");
     posed_actor_scene(*body, out, *holder->clip, frame, where.position, where.angle_y, {}, &matrices, overrides,
-                      nullptr, morph, nullptr);
+                      nullptr, morph, nullptr, scratch);
   } else if (native_player_motions) {
     if (const DecodedMotion* clip = player_room_motion()) {
       const std::vector<std::uint32_t> map = body->motion_node_map(static_cast<std::uint32_t>(clip->positions.size()));
       if (linked) {
-        posed_player_scene(*body, out, *clip, frame, link, map, &matrices, overrides, morph);
+        posed_player_scene(*body, out, *clip, frame, link, map, &matrices, overrides, morph, scratch);
       } else {
         posed_actor_scene(*body, out, *clip, frame, where.position, where.angle_y, map, &matrices, overrides, nullptr,
-                          morph, nullptr);
+                          morph, nullptr, scratch);
       }
     } else {
       const PlayerMotionPose& cached = player_model.motion_pose;
@@ -315,10 +322,10 @@ Scene World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>
     if (!asset.has_motion(motion)) throw std::runtime_error("actor motion unavailable");
     const DecodedMotion& clip = *asset.motions[motion];
     if (linked) {
-      posed_player_scene(*body, out, clip, frame, link, {}, &matrices, overrides, morph);
+      posed_player_scene(*body, out, clip, frame, link, {}, &matrices, overrides, morph, scratch);
     } else {
       posed_actor_scene(*body, out, clip, frame, where.position, where.angle_y, {}, &matrices, overrides, nullptr,
-                        morph, nullptr);
+                        morph, nullptr, scratch);
     }
   }
   // Every triangle the body's builders emit belongs to the node in `object`.

@@ -28,6 +28,7 @@
 #include "assets/facial_keys.h"
 #include "assets/motion_clip.h"
 #include "assets/pose.h"
+#include "assets/posed_scene.h"
 #include "assets/scene.h"
 #include "assets/scene_camera.h"
 #include "assets/scene_texture.h"
@@ -60,6 +61,7 @@
 #include "world/room_actor.h"
 #include "world/room_light.h"
 #include "world/shadow_geometry.h"
+#include "world/wall_check_context.h"
 #include "world/wall_set.h"
 #include "world/world_entity.h"
 
@@ -590,9 +592,17 @@ class World {
   // room object's node matrix moved by the link offset and turned by the
   // player's angles; invalid (and reported) when that node has no matrix.
   EntityMatrix player_link_matrix();
+  // The player's body for the collision routine: the flag words (of the
+  // event interpreter, else the substitutes), player_cells, the heading, the
+  // push allowance and the contact callback.
+  WallCheckContext player_fields();
   // The posed Scene of the player; `matrices` receives the node matrices.
   Scene calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>& matrices,
                           const ModelNodeOverrides& extra);
+  // The same into `out`, whose storage (with player_scratch) is reused from
+  // frame to frame.
+  Scene& calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix>& matrices,
+                           const ModelNodeOverrides& extra, Scene& out);
 
   // ---- Characters in motion (npc_posing.cpp, entity_scene.cpp, actor_scene.cpp) ----
   // Poses the characters (identity 1) that have a work of their own, with
@@ -843,6 +853,8 @@ class World {
   PlayerModelState player_model;
   CutHiding cut_hiding;
   SetMotionRoutine set_motion_routine = &gkSetMotion;
+  BodyCells player_cells;  // the player's motion cells the push and step code share
+  PosingScratch player_scratch;  // storage the player's posing keeps across frames
 
  private:
   static CameraState initial_camera_state() {

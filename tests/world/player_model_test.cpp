@@ -356,3 +356,26 @@ TEST(PlayerModel, AHeldPlayerIgnoresThePushPoseAndTheExtraOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerModel, PlayerFieldsReachTheSubstitutesWithoutAnInterpreter) {
+  auto host = posing_test::make_world();
+  orvek::World& world = host->world;
+  host->pose.word = 0x1234;
+  orvek::WallCheckContext body = world.player_fields();
+  EXPECT_EQ(*body.flg, 2329u);
+  EXPECT_EQ(body.stflg, &world.flag_substitutes.bank14);
+  EXPECT_EQ(body.cb_flg, &world.flag_substitutes.bank10);
+  EXPECT_EQ(body.st_flg, &world.flag_substitutes.bank5);
+  EXPECT_EQ(body.floor, &world.player_cells.floor);
+  EXPECT_EQ(body.motion_floor, &world.player_cells.motion_floor);
+  EXPECT_EQ(body.heading, 0x1234);
+  EXPECT_EQ(body.pushing_allowed, 1);
+  *body.flags_c = 7;
+  EXPECT_EQ(world.flag_substitutes.bank15, 7);
+  EXPECT_FALSE(body.on_wall_contact(orvek::CollisionWall{}, 3));
+  EXPECT_EQ(world.diagnostics.count("push-block contact effect: not built yet"), 1u);
+}
+
+}  // namespace

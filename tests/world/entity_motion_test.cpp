@@ -92,7 +92,7 @@ TEST(EntityMotion, EntityPoseSamplesTheMotionOntoTheBasePose) {
   EXPECT_EQ(pose[2].position[1], sampled[2].position[1]);
   EXPECT_EQ(pose[1].angle[1], 77);
   world.entity_pose(actor, e);
-  const std::set<std::string> expected{
+  const std::set<std::string, std::less<>> expected{
       "gkSetMotion: Motion mit mehr Kanaelen als Modellknoten (Original schreibt hinter objP); work=2/6, "
       "identity=40, motion=room/0, channels=4, nodes=3"};
   EXPECT_EQ(world.diagnostics, expected);

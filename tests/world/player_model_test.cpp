@@ -107,7 +107,7 @@ TEST(PlayerModel, TheStandInRoutineShowsAmongTheGaps) {
   host->world.bind_player_asset(&sample_body());
   host->world.set_player_motion(0, 0, 0, 0, 0x10000);
   host->world.set_player_motion(2, 0, 0, 0, 0x10000);
-  EXPECT_EQ(host->world.diagnostics, (std::set<std::string>{"gkSetMotion stand-in: not built (plp)"}));
+  EXPECT_EQ(host->world.diagnostics, (std::set<std::string, std::less<>>{"gkSetMotion stand-in: not built (plp)"}));
   EXPECT_TRUE(host->world.player_model.motion_pose.is_valid());
 }
 

@@ -1,5 +1,7 @@
 #include "world/room_model_block.h"
 
+#include <cstddef>
+
 #include "world/room_actor_record.h"
 
 namespace orvek {
@@ -32,6 +34,12 @@ void append_chunk_list(AssetView room, std::uint64_t list, Bytes& motions, std::
 std::uint32_t append_u32_le(Bytes& bytes, std::uint32_t value) {
   for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
   return value;
+}
+
+Bytes asset_byte_slice(const Bytes& bytes, std::uint64_t offset, std::uint64_t length) {
+  AssetView(bytes).check(offset, length);
+  const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+  return Bytes(first, first + static_cast<std::ptrdiff_t>(length));
 }
 
 bool read_mtn_header(AssetView blob) {

@@ -20,6 +20,10 @@ inline constexpr std::uint32_t kMaxLibraryMotions = 1023;
 // Appends value as four bytes, lowest first; returns it.
 std::uint32_t append_u32_le(Bytes& bytes, std::uint32_t value);
 
+// A copy of bytes [offset, offset + length); a range outside the bytes
+// throws the bounded read's error.
+Bytes asset_byte_slice(const Bytes& bytes, std::uint64_t offset, std::uint64_t length);
+
 // True for a blob that starts with "MTN", after checking that its motion
 // header (the u32 at 8, from the base, the u16 at 4) lies inside it; false
 // for any other blob. The bounded reads throw for a header outside the blob.

@@ -155,4 +155,23 @@ TEST(RoomModelBlock, AppendU32LittleEndian) {
   EXPECT_EQ(bytes, (Bytes{7, 0x0D, 0x0C, 0x0B, 0x0A}));
 }
 
+TEST(RoomModelBlock, ByteSlices) {
+  const Bytes bytes{1, 2, 3, 4, 5};
+  struct Case {
+    std::uint64_t offset, length;
+    Bytes expected;
+  };
+  for (const Case& c : {Case{0, 5, bytes}, Case{1, 3, {2, 3, 4}}, Case{5, 0, {}}, Case{4, 1, {5}}}) {
+    EXPECT_EQ(orvek::asset_byte_slice(bytes, c.offset, c.length), c.expected) << c.offset << "+" << c.length;
+  }
+  struct Bad {
+    std::uint64_t offset, length;
+  };
+  for (const Bad& c : {Bad{0, 6}, Bad{5, 1}, Bad{6, 0}, Bad{1, ~0ull}, Bad{~0ull, 2}}) {
+    EXPECT_TRUE(starts_with(error_of([&] { orvek::asset_byte_slice(bytes, c.offset, c.length); }),
+                            "binary field outside asset: offset "))
+        << c.offset << "+" << c.length;
+  }
+}
+
 }  // namespace

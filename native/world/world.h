@@ -42,7 +42,6 @@
 #include "enemies/enemy_state.h"
 #include "enemies/enemy_table.h"
 #include "events/swinging_objects.h"
-
 #include "player/gk_set_motion.h"
 #include "player/player_push.h"
 #include "render/model_map.h"

@@ -1,6 +1,7 @@
 // The world's view of the player model: motion starts on the world's copy of
 // the player pose, the player's node poses and matrices, and the posed Scene
 // of the player with its body choice, object link, tint and model controls.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -126,14 +127,16 @@ void World::set_player_motion(std::uint64_t mtn, std::int32_t frm, std::uint32_t
   }
   cached.node_flags.resize(nodes, 0);
 
-  MotionRecord record;
-  record.clock = frm;
-  record.interpolation = hokan;
-  record.rate = rate;
+  // The motion words of the start: the frame, forward, the blend frames
+  // and the rate; no step, no motion-type table.
+  ORVEK_MOTION_STATE state;
+  state.frm_no = frm;
+  state.hokan_count = static_cast<std::int32_t>(std::min<std::uint32_t>(hokan, 0x7FFFFFFF));
+  state.hokan_rate = rate;
   std::string error;
-  set_motion_routine(record, 0, mode, clip, nullptr, cached.pose, cached.node_flags, error, mtn);
+  set_motion_routine(state, 0, mode, clip, {}, cached.pose, cached.node_flags, &error);
   if (!error.empty()) report(error + " (plp)");
-  cached.frame_attribute = record.frame_attribute;
+  cached.frame_attribute = static_cast<std::uint32_t>(state.mtn_atr);
   cached.motion = mtn;
   cached.valid[0] = cached.valid[1] = 1;
 
@@ -310,7 +313,7 @@ Scene& World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix
       std::vector<ModelPose> pose = cached.pose.size() == nodes ? cached.pose : body->rest_poses;
       apply_node_overrides(pose, overrides);
       if (cached.matrices.size() == nodes && cached.node_flags.size() == nodes) {
-        const std::vector<std::uint32_t> flags(cached.node_flags.begin(), cached.node_flags.end());
+        const std::vector<std::uint32_t>& flags = cached.node_flags;
         actor_work_scene(*body, out, pose, cached.matrices, flags, &matrices, nullptr, nullptr, morph);
       } else {
         local_object_tree_scene(*body, out, pose, body->node_eval_flags(), nullptr);

@@ -31,7 +31,7 @@ struct PlayerGrabState {
 // motion number it was started for. Both valid bytes are set together.
 struct PlayerMotionPose {
   std::vector<ModelPose> pose;
-  std::vector<std::int32_t> node_flags;
+  std::vector<std::uint32_t> node_flags;
   std::uint32_t frame_attribute = 0;
   std::uint64_t motion = 0;
   std::uint8_t valid[2] = {};

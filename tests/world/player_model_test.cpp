@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "assets/model_part.h"
 #include "assets/model_posing.h"
@@ -24,32 +25,31 @@ using posing_test::sample_body;
 // What the recording motion routine saw on its last call.
 struct MotionCall {
   int calls = 0;
-  orvek::MotionRecord record;
-  std::int64_t start = -1;
-  std::uint32_t flags = 0;
+  orvek::ORVEK_MOTION_STATE state;
+  std::int32_t increment = -1;
+  std::uint32_t mode = 0;
   const orvek::DecodedMotion* clip = nullptr;
-  const void* motion_types = nullptr;
+  std::size_t type_table = 1;
   std::vector<ModelPose> pose_before;
   std::size_t node_flags = 0;
-  std::uint64_t motion = 0;
 };
 MotionCall last_call;
 
-void recording_routine(orvek::MotionRecord& record, std::int64_t start, std::uint32_t flags,
-                       const orvek::DecodedMotion* clip, const void* motion_types, std::vector<ModelPose>& pose,
-                       std::vector<std::int32_t>& node_flags, std::string& error, std::uint64_t motion) {
+int recording_routine(orvek::ORVEK_MOTION_STATE& state, std::int32_t increment, std::uint32_t mode,
+                      const orvek::DecodedMotion* clip, std::span<const std::int8_t> types,
+                      std::span<ModelPose> pose, std::span<const std::uint32_t> node_flags, std::string* report) {
   ++last_call.calls;
-  last_call.record = record;
-  last_call.start = start;
-  last_call.flags = flags;
+  last_call.state = state;
+  last_call.increment = increment;
+  last_call.mode = mode;
   last_call.clip = clip;
-  last_call.motion_types = motion_types;
-  last_call.pose_before = pose;
+  last_call.type_table = types.size();
+  last_call.pose_before.assign(pose.begin(), pose.end());
   last_call.node_flags = node_flags.size();
-  last_call.motion = motion;
-  record.frame_attribute = 0x5A;
-  pose.at(0).angle[0] = 1234;  // the routine moves the pose
-  error += "routine refused";
+  state.mtn_atr = 0x5A;
+  pose[0].angle[0] = 1234;  // the routine moves the pose
+  if (report) *report += "routine refused";
+  return 0;
 }
 
 TEST(PlayerModel, SetPlayerMotionStartsTheRoutineOnTheCachedPose) {
@@ -64,15 +64,15 @@ TEST(PlayerModel, SetPlayerMotionStartsTheRoutineOnTheCachedPose) {
   world.bind_player_asset(&body);
   world.set_player_motion(2, 0x30000, 3, 4, 0x8000);
   ASSERT_EQ(last_call.calls, 1);
-  EXPECT_EQ(last_call.record.clock, 0x30000);
-  EXPECT_EQ(last_call.record.direction, 0);
-  EXPECT_EQ(last_call.record.interpolation, 4u);
-  EXPECT_EQ(last_call.record.rate, 0x8000);
-  EXPECT_EQ(last_call.start, 0);
-  EXPECT_EQ(last_call.flags, 3u);
+  EXPECT_EQ(last_call.state.frm_no, 0x30000);
+  EXPECT_EQ(last_call.state.mtn_rev, 0);
+  EXPECT_EQ(last_call.state.hokan_count, 4);
+  EXPECT_EQ(last_call.state.mtn_atr, 0);
+  EXPECT_EQ(last_call.state.hokan_rate, 0x8000);
+  EXPECT_EQ(last_call.increment, 0);
+  EXPECT_EQ(last_call.mode, 3u);
   EXPECT_EQ(last_call.clip, &*body.motions[2]);
-  EXPECT_EQ(last_call.motion_types, nullptr);
-  EXPECT_EQ(last_call.motion, 2u);
+  EXPECT_EQ(last_call.type_table, 0u);
   ASSERT_EQ(last_call.pose_before.size(), body.rest_poses.size());  // reset to the base pose
   EXPECT_EQ(last_call.pose_before[0].angle[0], body.rest_poses[0].angle[0]);
   EXPECT_EQ(last_call.node_flags, body.rest_poses.size());
@@ -102,13 +102,20 @@ TEST(PlayerModel, SetPlayerMotionStartsTheRoutineOnTheCachedPose) {
   EXPECT_EQ(world.diagnostics.count("gkSetMotion(plp): mnwP[mtn_no] fehlt (Knotenteil)"), 1u);
 }
 
-TEST(PlayerModel, TheStandInRoutineShowsAmongTheGaps) {
+TEST(PlayerModel, TheMotionRoutinesOwnTextsReachTheGapsWithThePlayerMark) {
   auto host = make_world();
-  host->world.bind_player_asset(&sample_body());
-  host->world.set_player_motion(0, 0, 0, 0, 0x10000);
-  host->world.set_player_motion(2, 0, 0, 0, 0x10000);
-  EXPECT_EQ(host->world.diagnostics, (std::set<std::string, std::less<>>{"gkSetMotion stand-in: not built (plp)"}));
-  EXPECT_TRUE(host->world.player_model.motion_pose.is_valid());
+  orvek::World& world = host->world;
+  world.bind_player_asset(&sample_body());
+  world.set_player_motion(0, 0, 0, 0, 0x10000);
+  world.set_player_motion(2, 0, 0, 0, 0x10000);
+  EXPECT_TRUE(world.diagnostics.empty());
+  EXPECT_TRUE(world.player_model.motion_pose.is_valid());
+  // A room motion entry without frames is started all the same; the routine
+  // refuses it with its own text.
+  world.native_player_motions = 1;
+  world.room_motions.resize(1);
+  world.set_player_motion(0, 0, 0, 0, 0x10000);
+  EXPECT_EQ(world.diagnostics, (std::set<std::string, std::less<>>{"gkSetMotion:frm_num 0 (plp)"}));
 }
 
 TEST(PlayerModel, EffectiveOverridesLayTheCallersOverTheCachedPose) {

@@ -4,49 +4,17 @@
 // with faces and 24 plain objects, with the allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "assets/player_asset.h"
+#include "fixtures/allocation_count.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/room_actor_models.h"
 #include "fixtures/sample_players.h"
 #include "world/world.h"
 
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_alloc(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -129,14 +97,14 @@ std::unique_ptr<Host> tick_world() {
 void BM_MotionTick64(benchmark::State& state) {
   auto host = tick_world();
   World& world = host->world;
-  std::uint64_t before = allocations.load();
+  std::uint64_t before = fixtures::allocation_count();
   for (auto _ : state) {
     world.advance_entity_motions(true);
     world.pose_npc_entities();
     world.advance_entity_motions(false);
   }
   state.counters["allocs_per_tick"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MotionTick64)->Unit(benchmark::kMicrosecond);
 
@@ -150,7 +118,7 @@ void BM_ActorScenesOfAFrame(benchmark::State& state) {
     e.lip_stream = {1, 6, 2, 12, 0, 4, 255};
   }
   std::vector<Scene> scenes(32);
-  std::uint64_t before = allocations.load();
+  std::uint64_t before = fixtures::allocation_count();
   for (auto _ : state) {
     world.advance_entity_motions(true);
     std::size_t k = 0;
@@ -164,7 +132,7 @@ void BM_ActorScenesOfAFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(scenes[0].triangles.data());
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ActorScenesOfAFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,15 +6,14 @@
 // replaced global operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "assets/player_asset.h"
 #include "assets/player_motions.h"
 #include "assets/posed_scene.h"
+#include "fixtures/allocation_count.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/room_actor_models.h"
@@ -22,37 +21,6 @@
 #include "world/room_actor_record.h"
 #include "world/world.h"
 
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* counted_aligned_alloc(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_aligned_alloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -68,10 +36,10 @@ struct Host {
 // Counts the allocations of the timed loop and reports them per call.
 class AllocationCounter {
  public:
-  explicit AllocationCounter(benchmark::State& state) : state_(state), start_(allocations.load()) {}
+  explicit AllocationCounter(benchmark::State& state) : state_(state), start_(fixtures::allocation_count()) {}
   ~AllocationCounter() {
     const double calls = static_cast<double>(state_.iterations());
-    state_.counters["allocs_per_call"] = calls ? static_cast<double>(allocations.load() - start_) / calls : 0;
+    state_.counters["allocs_per_call"] = calls ? static_cast<double>(fixtures::allocation_count() - start_) / calls : 0;
   }
 
  private:

@@ -6,6 +6,9 @@ namespace orvek {
 
 ThirdPersonCamera::ThirdPersonCamera(std::filesystem::path file) : path(std::move(file)) {}
 
-void ThirdPersonCamera::set_enabled(bool on, bool) { enabled = on ? 1 : 0; }
+void ThirdPersonCamera::set_enabled(bool on, bool) {
+  enabled = on ? 1 : 0;
+  if (on) not_built.note("ThirdPersonCamera::set_enabled");
+}
 
 }  // namespace orvek

@@ -2,10 +2,13 @@
 // The host's third-person camera mod ("third_person.ini").
 //
 // Stand-in: the shoulder camera comes with the player subsystem. Until then it
-// reads nothing and never becomes active; switching it on only keeps the flag.
+// reads nothing and never becomes active; switching it on only keeps the flag
+// and notes "ThirdPersonCamera::set_enabled" for the report at exit.
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "assets/not_built_set.h"
 
 namespace orvek {
 
@@ -23,6 +26,7 @@ class ThirdPersonCamera {
   std::uint8_t active = 0;
   std::uint8_t in_use = 0;
   float fade = 0;
+  NotBuiltSet not_built;
 };
 
 }  // namespace orvek

@@ -4,12 +4,14 @@
 //
 // Stand-in: the menu's screen comes with the debug subsystem. Until then the
 // rows are registered but the menu never opens: it takes no event and no
-// input, and draws nothing.
+// input, and draws nothing. A press of its hotkey notes "DebugMenu::open" for
+// the report at exit.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "assets/not_built_set.h"
 #include "runtime/debug_config.h"
 #include "runtime/input_frame.h"
 
@@ -35,13 +37,14 @@ class DebugMenu {
 
   void add_action(DebugAction action) { rows.push_back(std::move(action)); }
   // Whether the menu took the event: never, it does not open yet.
-  bool handle_event(const SDL_Event&) { return false; }
+  bool handle_event(const SDL_Event& event);
   void handle_input(const InputFrame&) {}
   void draw(SceneRaster&, MenuResources*) {}
 
   DebugConfig config;
   std::vector<DebugAction> rows;
   std::uint8_t open = 0;
+  NotBuiltSet not_built;
 };
 
 }  // namespace orvek

@@ -206,6 +206,8 @@ HostStepTable default_host_steps() {
   });
   t[S::player_ai_step] = step([](Host& h) {
     const bool live = h.player1 && player_input_live(*h.player1);
+    // The AI's decision is not built yet: switched on, it asks for nothing.
+    if (h.switches.player_ai) h.not_built.note("player_ai_step");
     player_ai_step(h.switches.player_ai, live, h.ai_decision, h.ai_output);
   });
   t[S::merge_ai_buttons] = step([](Host& h) { merge_ai_buttons(h); });

@@ -55,6 +55,9 @@ bool change_character(Host& host, bool& easier_mode) {
   const std::uint32_t character = host.event_vm->change_player;
   if (character == host.item_work.player) return false;
   gkPlayerChangeSet(host.item_work, character, host.event_vm->flags.word0(kPlayerStFlg));
+  // The change keeps the previous character's HP, status and weapon until the
+  // item rules exist.
+  host.not_built.note("gkPlayerChangeSet: HP, status and weapon of each character");
   host.options.player = static_cast<std::int32_t>(character) + 10;
   if (!host.options.no_player) {
     host.player_asset = load_player_body(host, static_cast<std::uint32_t>(host.options.player), true);
@@ -225,6 +228,9 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
                                          static_cast<std::int32_t>(host.item_work.game_mode));
     host.not_built.note("World::World from the room's tables");
     World& world = *host.world;
+    // Reports of carried-over code land in this room's world, as the room
+    // set-up of a World built from the room's tables points them.
+    current_report_sink = &world.diagnostics;
     bind_room_texture_hook(host);
     if (!host.pending_restore && !spawns.empty()) world.init_player_floor_height();
     host.previous_spawn = host.player_spawn;

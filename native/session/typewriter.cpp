@@ -2,7 +2,10 @@
 
 namespace orvek {
 
-void typewriter_open_pending(TypewriterScreenState&, bool, bool, bool) {}
+void typewriter_open_pending(TypewriterScreenState& screen, bool game_running, bool save_bit_now,
+                             bool save_bit_before) {
+  if (game_running && !save_bit_now && save_bit_before) screen.not_built.note("typewriter_open_pending");
+}
 void typewriter_tick(TypewriterScreenState&, std::uint32_t, std::uint32_t, bool) {}
 void typewriter_step(TypewriterScreenState&) {}
 

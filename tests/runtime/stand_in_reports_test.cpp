@@ -1,0 +1,98 @@
+// Stand-ins that the user can ask for work say so: a save request at the
+// typewriter, the third-person camera, the debug menu's hotkey and the player
+// AI are noted, and the notes reach the "not built yet" lines at exit.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <sstream>
+#include <string>
+
+#include "host_support.h"
+#include "runtime/run_report.h"
+
+namespace {
+
+using namespace orvek;
+
+TEST(StandInReports, OnlyASaveRequestAtTheTypewriterIsNoted) {
+  const struct {
+    bool game_running, bit_now, bit_before, noted;
+  } cases[] = {
+      {true, false, true, true},    // the save bit was just cleared: the save screen would open
+      {true, true, true, false},    // still set
+      {true, true, false, false},   // just set
+      {true, false, false, false},  // no request
+      {false, false, true, false},  // no game runs
+  };
+  for (const auto& c : cases) {
+    TypewriterScreenState screen;
+    typewriter_open_pending(screen, c.game_running, c.bit_now, c.bit_before);
+    EXPECT_EQ(screen.not_built.names().contains("typewriter_open_pending"), c.noted)
+        << c.game_running << c.bit_now << c.bit_before;
+    EXPECT_EQ(screen.open, 0);
+  }
+}
+
+TEST(StandInReports, SwitchingTheThirdPersonCameraOnIsNoted) {
+  ThirdPersonCamera camera("third_person.ini");
+  camera.set_enabled(false, false);
+  EXPECT_TRUE(camera.not_built.names().empty());
+  camera.set_enabled(true, true);
+  EXPECT_TRUE(camera.not_built.names().contains("ThirdPersonCamera::set_enabled"));
+  EXPECT_FALSE(camera.is_active());
+}
+
+TEST(StandInReports, TheDebugMenuNotesOnlyItsHotkey) {
+  DebugConfig config;
+  config.hotkey = SDL_SCANCODE_F2;
+  DebugMenu menu(config);
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = SDL_SCANCODE_F3;
+  EXPECT_FALSE(menu.handle_event(event));
+  event.key.keysym.scancode = SDL_SCANCODE_F2;
+  event.key.repeat = 1;
+  EXPECT_FALSE(menu.handle_event(event));
+  event.type = SDL_KEYUP;
+  event.key.repeat = 0;
+  EXPECT_FALSE(menu.handle_event(event));
+  EXPECT_TRUE(menu.not_built.names().empty());
+
+  event.type = SDL_KEYDOWN;
+  EXPECT_FALSE(menu.handle_event(event));  // the menu still does not open
+  EXPECT_TRUE(menu.not_built.names().contains("DebugMenu::open"));
+  EXPECT_EQ(menu.open, 0);
+}
+
+TEST(StandInReports, TheNotesReachTheLinesAtExit) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  h.third_person = std::make_unique<ThirdPersonCamera>("third_person.ini");
+
+  h.steps.run(HostStep::player_ai_step, h);  // the AI is off
+  std::ostringstream quiet;
+  report_stand_ins(h, quiet);
+  EXPECT_EQ(quiet.str().find("player_ai_step"), std::string::npos) << quiet.str();
+
+  h.switches.player_ai = true;
+  h.steps.run(HostStep::player_ai_step, h);
+  typewriter_open_pending(h.typewriter, true, false, true);
+  h.third_person->set_enabled(true, false);
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = static_cast<SDL_Scancode>(h.debug_menu->config.hotkey);
+  h.debug_menu->handle_event(event);
+
+  std::ostringstream err;
+  report_stand_ins(h, err);
+  for (const char* line : {"DebugMenu::open: not built yet\n", "ThirdPersonCamera::set_enabled: not built yet\n",
+                           "player_ai_step: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
+    const std::string text = err.str();
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "twice: " << line;
+  }
+}
+
+}  // namespace

@@ -72,6 +72,27 @@ bool segment_crosses_any_face(const BoxCorners& box, const Capsule& capsule) {
   return false;
 }
 
+// The bounding rejection of box_touches_capsule, for the box of minimum
+// corner lo and maximum corner hi (the box_corners extents): true when the
+// capsule cannot touch it.
+bool box_rejects_capsule(const NJS_VECTOR& lo, const NJS_VECTOR& hi, const Capsule& capsule) {
+  const NJS_VECTOR& p0 = capsule.p0;
+  const NJS_VECTOR& p1 = capsule.p1;
+  const float r = capsule.radius;
+  return lo.x >= std::max(p0.x, p1.x) + r || hi.x <= std::min(p0.x, p1.x) - r ||
+         lo.y >= std::max(p0.y, p1.y) + r || hi.y <= std::min(p0.y, p1.y) - r ||
+         lo.z >= std::max(p0.z, p1.z) + r || hi.z <= std::min(p0.z, p1.z) - r;
+}
+
+// The rest of box_touches_capsule once the rejection has passed: the ends
+// grown along one axis at a time, the twelve edges and the six faces.
+bool box_touches_unrejected(const BoxCorners& box, const NJS_VECTOR& lo, const NJS_VECTOR& hi,
+                            const Capsule& capsule) {
+  const float r = capsule.radius;
+  if (end_in_grown_box(capsule.p0, lo, hi, r) || end_in_grown_box(capsule.p1, lo, hi, r)) return true;
+  return any_edge_touches(box, capsule) || segment_crosses_any_face(box, capsule);
+}
+
 }  // namespace
 
 BoxCorners box_corners(float x0, float x1, float y0, float y1, float z0, float z1) {
@@ -139,21 +160,15 @@ bool segment_segment_test(const Capsule& a, const Capsule& b) {
   return vector_length(minus(qa, qb)) < reach;
 }
 
-bool box_rejects_capsule(const NJS_VECTOR& lo, const NJS_VECTOR& hi, const Capsule& capsule) {
-  const NJS_VECTOR& p0 = capsule.p0;
-  const NJS_VECTOR& p1 = capsule.p1;
-  const float r = capsule.radius;
-  return lo.x >= std::max(p0.x, p1.x) + r || hi.x <= std::min(p0.x, p1.x) - r ||
-         lo.y >= std::max(p0.y, p1.y) + r || hi.y <= std::min(p0.y, p1.y) - r ||
-         lo.z >= std::max(p0.z, p1.z) + r || hi.z <= std::min(p0.z, p1.z) - r;
-}
-
 bool box_touches_capsule(const BoxCorners& box, const Capsule& capsule) {
   const NJS_VECTOR lo{box[0].x, box[6].y, box[6].z}, hi{box[6].x, box[0].y, box[0].z};
-  if (box_rejects_capsule(lo, hi, capsule)) return false;
-  const float r = capsule.radius;
-  if (end_in_grown_box(capsule.p0, lo, hi, r) || end_in_grown_box(capsule.p1, lo, hi, r)) return true;
-  return any_edge_touches(box, capsule) || segment_crosses_any_face(box, capsule);
+  return !box_rejects_capsule(lo, hi, capsule) && box_touches_unrejected(box, lo, hi, capsule);
+}
+
+bool box_touches_capsule(float x0, float x1, float y0, float y1, float z0, float z1, const Capsule& capsule) {
+  const NJS_VECTOR lo{x0, y0, z0}, hi{x1, y1, z1};
+  return !box_rejects_capsule(lo, hi, capsule) &&
+         box_touches_unrejected(box_corners(x0, x1, y0, y1, z0, z1), lo, hi, capsule);
 }
 
 bool box_capsule_test(const BoxCorners& box, const Capsule& capsule) {

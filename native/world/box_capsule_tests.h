@@ -44,10 +44,10 @@ bool segment_segment_test(const Capsule& a, const Capsule& b);
 // A capsule against a box: a bounding rejection, then the ends grown along one
 // axis at a time, the twelve edges and the six faces.
 bool box_touches_capsule(const BoxCorners& box, const Capsule& capsule);
-// The bounding rejection of box_touches_capsule on its own, for the box of
-// minimum corner lo and maximum corner hi (the box_corners extents): true
-// when the capsule cannot touch it. Callers run it before building corners.
-bool box_rejects_capsule(const NJS_VECTOR& lo, const NJS_VECTOR& hi, const Capsule& capsule);
+// The same test for the box of extents x0..x1, y0..y1, z0..z1
+// (box_corners(x0, x1, y0, y1, z0, z1)): the corners are built only when the
+// bounding rejection passes.
+bool box_touches_capsule(float x0, float x1, float y0, float y1, float z0, float z1, const Capsule& capsule);
 
 // The exact test of a box against a capsule: edges, then the ends within the
 // radius of a face, then the segment through a face.

@@ -53,12 +53,6 @@ bool segment_meets_triangle(const CollisionWall& wall, float default_height, con
   return false;
 }
 
-// A box given by its extents, with the cheap rejection first.
-bool box_touches(float x0, float x1, float y0, float y1, float z0, float z1, const Capsule& query) {
-  if (box_rejects_capsule({x0, y0, z0}, {x1, y1, z1}, query)) return false;
-  return box_touches_capsule(box_corners(x0, x1, y0, y1, z0, z1), query);
-}
-
 bool touches(const CollisionWall& wall, float default_height, const Capsule& query) {
   const float h = wall.height_or(default_height);
   switch (wall.shape) {
@@ -80,10 +74,10 @@ bool touches(const CollisionWall& wall, float default_height, const Capsule& que
     }
     case kWallBox:
     case kWallBoxWall:
-      return box_touches(wall.x, wall.x + wall.width, wall.y, wall.y + h, wall.z, wall.z + wall.depth, query);
+      return box_touches_capsule(wall.x, wall.x + wall.width, wall.y, wall.y + h, wall.z, wall.z + wall.depth, query);
     case kWallSlab:
-      return box_touches(wall.x, wall.x + wall.width, wall.y + h, wall.y - kTopInset, wall.z, wall.z + wall.depth,
-                         query);
+      return box_touches_capsule(wall.x, wall.x + wall.width, wall.y + h, wall.y - kTopInset, wall.z,
+                                 wall.z + wall.depth, query);
     default:
       return false;  // ramps
   }

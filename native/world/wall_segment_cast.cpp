@@ -61,12 +61,6 @@ struct BoxRule {
   }
 };
 
-// The broad test of a box given by its extents, with the cheap rejection first.
-bool box_touches(const Cast& cast, float x0, float x1, float y0, float y1, float z0, float z1) {
-  if (box_rejects_capsule({x0, y0, z0}, {x1, y1, z1}, cast.work)) return false;
-  return box_touches_capsule(box_corners(x0, x1, y0, y1, z0, z1), cast.work);
-}
-
 void four_sides(Cast& cast, const CollisionWall& w, std::int32_t i, const BoxRule& rule) {
   cast.face({w.x + kInset, w.y, w.z}, {-1, 0, 0}, i, rule);
   cast.face({w.x + w.width - kInset, w.y, w.z}, {1, 0, 0}, i, rule);
@@ -75,7 +69,7 @@ void four_sides(Cast& cast, const CollisionWall& w, std::int32_t i, const BoxRul
 }
 
 void cast_box(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!box_touches(cast, w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth)) return;
+  if (!box_touches_capsule(w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth, cast.work)) return;
   const BoxRule rule{w, 0, h};
   cast.face({w.x, w.y + h - kInset, w.z}, {0, 1, 0}, i, rule);
   cast.face({w.x, w.y + kInset, w.z}, {0, -1, 0}, i, rule);
@@ -83,7 +77,7 @@ void cast_box(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
 }
 
 void cast_hanging_box(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!box_touches(cast, w.x, w.x + w.width, w.y + h, w.y - kInset, w.z, w.z + w.depth)) return;
+  if (!box_touches_capsule(w.x, w.x + w.width, w.y + h, w.y - kInset, w.z, w.z + w.depth, cast.work)) return;
   const BoxRule rule{w, h, 0};
   cast.face({w.x, w.y - kInset, w.z}, {0, 1, 0}, i, rule);
   cast.face({w.x, w.y + h + kInset, w.z}, {0, -1, 0}, i, rule);
@@ -125,7 +119,8 @@ void cast_triangle(Cast& cast, const CollisionWall& w, float h, std::int32_t i) 
   // negative, bit 1: width negative).
   const float xa = w.x, xb = w.x + w.width, za = w.z, zb = w.z + w.depth;
   const bool minus_x = (w.direction & 2) != 0, minus_z = (w.direction & 1) != 0;
-  if (!box_touches(cast, minus_x ? xb : xa, minus_x ? xa : xb, w.y, w.y + h, minus_z ? zb : za, minus_z ? za : zb))
+  if (!box_touches_capsule(minus_x ? xb : xa, minus_x ? xa : xb, w.y, w.y + h, minus_z ? zb : za, minus_z ? za : zb,
+                           cast.work))
     return;
   const float default_height = h;  // h is already the defaulted height
   const auto rule = [&](const NJS_VECTOR& p) { return triangle_prism_contains(w, default_height, p); };
@@ -139,7 +134,7 @@ void cast_triangle(Cast& cast, const CollisionWall& w, float h, std::int32_t i) 
 }
 
 void cast_ramp(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  if (!box_touches(cast, w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth)) return;
+  if (!box_touches_capsule(w.x, w.x + w.width, w.y, w.y + h, w.z, w.z + w.depth, cast.work)) return;
   const BoxRule rule{w, 0, h};
   switch (w.direction) {
     case 0: cast.face({w.x, w.y, w.z}, {-h, w.width, 0}, i, rule); break;

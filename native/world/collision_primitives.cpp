@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/collision_bounds.h"
 #include "world/segment_tests.h"
 
 namespace orvek {
@@ -64,6 +65,9 @@ float line_line_closest_points(const Line& line1, const Line& line2, NJS_VECTOR*
 }
 
 bool capsules_overlap_at(const Capsule& a, const Capsule& b, NJS_VECTOR& contact) {
+  // Capsules whose segments' boxes lie farther apart than the radii reach
+  // (|ra + rb|: the reach is compared squared) cannot touch.
+  if (segments_apart(a.p0, a.p1, b.p0, b.p1, std::fabs(a.radius + b.radius))) return false;
   const float length_a = vector_length(minus(a.p1, a.p0)), length_b = vector_length(minus(b.p1, b.p0));
   const bool swap = length_b < length_a;
   const Capsule& s = swap ? b : a;

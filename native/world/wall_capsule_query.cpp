@@ -1,7 +1,6 @@
 #include "world/wall_capsule_query.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "world/box_capsule_tests.h"
 #include "world/collision_bounds.h"
@@ -57,11 +56,8 @@ bool touches(const CollisionWall& wall, float default_height, const Capsule& que
   const float h = wall.height_or(default_height);
   switch (wall.shape) {
     case kWallCylinder:
-    case kWallCylinderWall: {
-      const Capsule round{{wall.x, wall.y, wall.z}, {wall.x, wall.y + h, wall.z}, wall.width};
-      if (segments_apart(round.p0, round.p1, query.p0, query.p1, std::fabs(round.radius + query.radius))) return false;
-      return capsules_overlap(round, query);
-    }
+    case kWallCylinderWall:
+      return capsules_overlap(Capsule{{wall.x, wall.y, wall.z}, {wall.x, wall.y + h, wall.z}, wall.width}, query);
     case kWallTriangle:
     case kWallTriangleWall: {
       // A crossing counts only on the segment and inside the prism's box.

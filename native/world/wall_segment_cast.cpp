@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "world/box_capsule_tests.h"
-#include "world/collision_bounds.h"
 #include "world/segment_tests.h"
 
 namespace orvek {
@@ -85,9 +84,7 @@ void cast_hanging_box(Cast& cast, const CollisionWall& w, float h, std::int32_t 
 }
 
 void cast_cylinder(Cast& cast, const CollisionWall& w, float h, std::int32_t i) {
-  const Capsule round{{w.x, w.y, w.z}, {w.x, w.y + h, w.z}, w.width};
-  if (segments_apart(round.p0, round.p1, cast.work.p0, cast.work.p1, std::fabs(round.radius + cast.work.radius))) return;
-  if (!capsules_overlap(round, cast.work)) return;
+  if (!capsules_overlap(Capsule{{w.x, w.y, w.z}, {w.x, w.y + h, w.z}, w.width}, cast.work)) return;
   const float radius = w.width;
   const auto cap_rule = [&](const NJS_VECTOR& p) {
     const float fy = p.y - w.y;

@@ -118,7 +118,6 @@ TEST(RoomSetup, AZoneRecordBecomesACollisionWall) {
 }
 
 TEST(RoomSetup, HostileHeadersThrowTheBoundedTexts) {
-  const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const char* name;
     void (*shape)(RoomFileBuilder&, PreRoomWorld&);
@@ -184,7 +183,6 @@ TEST(RoomSetup, HostileHeadersThrowTheBoundedTexts) {
        },
        "binary field outside asset: offset "},
   };
-  (void)inf;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RoomFileBuilder room;

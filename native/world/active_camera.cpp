@@ -5,12 +5,6 @@
 #include "world/world_flags.h"
 
 namespace orvek {
-namespace {
-
-constexpr std::uint32_t kEyeView = 0x40;      // gm_flg and sp_flg
-constexpr std::uint32_t kCameraLocked = 0x1;  // st_flg
-
-}  // namespace
 
 SceneCamera World::active_camera_of(const Scene& scene, const SceneCamera& current) const {
   SceneCamera camera = default_scene_camera();
@@ -57,9 +51,7 @@ SceneCamera World::active_camera_of(const Scene& scene, const SceneCamera& curre
 }
 
 void World::apply_active_camera(const Scene& scene, const SceneCamera& current) {
-  if (event_vm && !event_camera_on && !fixed_camera_on && (vm_word(*this, kGmFlg) & kEyeView) &&
-      (vm_word(*this, kSpFlg) & kEyeView) && !(vm_word(*this, kStFlg) & kCameraLocked) && eye_camera.active)
-    eye_camera_target();
+  if (!event_camera_on && !fixed_camera_on && eye_view_requested(*this) && eye_camera.active) eye_camera_target();
   active_camera = active_camera_of(scene, current);
   camera_valid = 1;
   camera_word.frame_seen = cut_state.keyframe_tick;

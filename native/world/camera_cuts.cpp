@@ -11,20 +11,15 @@ namespace orvek {
 namespace {
 
 // gm_flg (bank 11) bits of the camera code.
-constexpr std::uint32_t kFogRefresh = 0x10;
 constexpr std::uint32_t kEyeCameraBits = 0xe0;     // 0x20, 0x40 (eye view requested), 0x80
-constexpr std::uint32_t kEyeView = 0x40;
 constexpr std::uint32_t kFixedView = 0x800;
 constexpr std::uint32_t kEyeEntering = 0x2000;
 constexpr std::uint32_t kBackColourDelayed = 0x8000;
 constexpr std::uint32_t kEyeLeaving = 0x80000;
 constexpr std::uint32_t kEyeKeepsView = 0x1000000;
 // st_flg (bank 5) bits.
-constexpr std::uint32_t kCameraLocked = 0x1;
-constexpr std::uint32_t kFogOn = 0x2;
 constexpr std::uint32_t kEyeFromEvent = 0x800000;
 // Other banks.
-constexpr std::uint32_t kEyeAllowed = 0x40;        // sp_flg
 constexpr std::uint32_t kNoEyeCamera = 0x4;        // bank 13
 constexpr std::uint32_t kShowPlayer = 0x1;         // ts_flg
 
@@ -109,10 +104,7 @@ void World::eye_camera_from_head() {
 }
 
 void World::end_camera_override() {
-  const bool eye_requested = event_vm && (event_vm->flags.word0(kSpFlg) & kEyeAllowed) &&
-                             !(event_vm->flags.word0(kStFlg) & kCameraLocked) &&
-                             (event_vm->flags.word0(kGmFlg) & kEyeView);
-  if (!eye_requested) {
+  if (!eye_view_requested(*this)) {
     event_camera_on = 0;
     fixed_camera_on = 0;
     cut_reapply = 1;

@@ -11,9 +11,6 @@ namespace {
 constexpr std::uint16_t kCutFogOn = 0x8;        // the cut's flags: the cut has fog
 constexpr std::uint16_t kCutFogClip = 0x200;
 constexpr std::uint16_t kCutFogBytes = 0x8000;
-constexpr std::uint32_t kFogOn = 0x2;              // st_flg
-constexpr std::uint32_t kFogRefresh = 0x10;        // gm_flg: a fog refresh is requested
-constexpr std::uint32_t kEyeView = 0x40;           // gm_flg
 constexpr std::uint32_t kFogFrozen = 0x200000;     // gm_flg: the fog table is off
 constexpr std::uint32_t kCountdownShortened = 0x10;  // the bridge's room word: the next cut fog starts a frame early
 

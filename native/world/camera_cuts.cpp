@@ -30,6 +30,15 @@ constexpr float kDegreesPerUnit = 360.0f / 65536.0f;
 
 float degrees(std::int32_t units) { return static_cast<float>(units) * kDegreesPerUnit; }
 
+// The room takes the eye camera's fog after `countdown` frames.
+void take_eye_fog(World& world, std::int32_t countdown) {
+  world.fog_state.fog_color = world.eye_camera.fog_color;
+  world.fog_state.fog_value_a = world.eye_camera.fog_near;
+  world.fog_state.fog_value_b = world.eye_camera.fog_far;
+  world.fog_state.fog_countdown = countdown;
+  vm_set(world, kGmFlg, kFogRefresh);
+}
+
 }  // namespace
 
 void World::set_camera_cut(std::uint32_t cut, bool apply) {
@@ -94,11 +103,7 @@ void World::eye_camera_from_head() {
 
   st_flg &= ~kCameraLocked;
   for (std::size_t i = kFirstEyeLight; i < room_lights.size(); ++i) room_lights[i].flags &= ~kLightRunning;
-  fog_state.fog_color = eye_camera.fog_color;
-  fog_state.fog_value_a = eye_camera.fog_near;
-  fog_state.fog_value_b = eye_camera.fog_far;
-  fog_state.fog_countdown = (st_flg & kFogOn) ? std::max(cut_fog_mode - 4, 0) : 0;
-  gm_flg |= kFogRefresh;
+  take_eye_fog(*this, (st_flg & kFogOn) ? std::max(cut_fog_mode - 4, 0) : 0);
   const bool long_gun = current_weapon == 10 || current_weapon == 19;
   set_cut_view_range(cut_view_values, kCutClipRange, {long_gun ? 1.1f : 1.0f, 20000.0f});
 }
@@ -123,11 +128,7 @@ void World::end_camera_override() {
     eye_camera.fog_near = 0.0f;
     eye_camera.fog_far = -100.0f;
   }
-  fog_state.fog_color = eye_camera.fog_color;
-  fog_state.fog_value_a = eye_camera.fog_near;
-  fog_state.fog_value_b = eye_camera.fog_far;
-  fog_state.fog_countdown = 0;
-  gm_flg |= kFogRefresh;
+  take_eye_fog(*this, 0);
   eye_pitch = 0;
   view_angle = kEyeCameraFov;
   eye_camera_from_head();

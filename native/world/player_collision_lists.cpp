@@ -4,14 +4,11 @@
 #include <span>
 
 #include "events/event_vm.h"
+#include "world/room_tables.h"
 #include "world/world.h"
 
 namespace orvek {
 namespace {
-
-// Room header fields of the interaction table.
-constexpr std::uint64_t kInteractionOffsetField = 28;
-constexpr std::uint64_t kInteractionCountField = 156;
 
 // Room objects of this type are push blocks.
 constexpr std::int32_t kPushBlockObjectType = 1;
@@ -56,8 +53,9 @@ std::vector<CollisionWall> World::interaction_records() const {
   // A world before its room has no records.
   if (room_bytes.empty()) return records;
   const AssetView room(room_bytes);
-  const std::uint32_t table = room.u32(room_header_offset + kInteractionOffsetField);
-  const std::uint32_t count = room.u32(room_header_offset + kInteractionCountField);
+  // The interaction records are the first area table.
+  const std::uint32_t table = room.u32(room_header_offset + kFirstAreaTableField);
+  const std::uint32_t count = room.u32(room_header_offset + kFirstAreaCountField);
   // The whole table is checked before any record is read.
   room.check(table, kCompactWallBytes * count);
   records.reserve(count);

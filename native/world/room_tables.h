@@ -19,7 +19,7 @@ namespace orvek {
 // Room header fields, as offsets from the room header. Table offsets read
 // from them are offsets into the room file.
 inline constexpr std::uint64_t kEnemyTableField = 8;        // u32: one 36-byte record per enemy index
-inline constexpr std::uint64_t kFirstAreaTableField = 28;
+inline constexpr std::uint64_t kFirstAreaTableField = 28;   // the interaction records
 inline constexpr std::uint64_t kSecondAreaTableField = 32;
 inline constexpr std::uint64_t kRouteZoneTableField = 40;   // rutp: rut_n records of 36 bytes
 inline constexpr std::uint64_t kRouteTableField = 44;       // ruttp: rut_n x rut_n bytes

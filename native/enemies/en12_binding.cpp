@@ -4,24 +4,17 @@
 
 #include "bridge/enemy_services.h"
 #include "enemies/enemy_work.h"
-
-namespace {
-
-void report(ORVEK_ENEMY_WORK* work, const char* text) {
-  if (work->svc && work->svc->report) work->svc->report(text);
-}
-
-}  // namespace
+#include "enemies/zonzon_report.h"
 
 ORVEK_EN12_EXP* orvek_en12_alloc_exp(ORVEK_ENEMY_WORK* work, const ORVEK_EN12_SERVICES* table) {
   if (!work) return nullptr;
   if (!work->svc || !work->svc->world_alloc) {
-    report(work, "gkEne_CallocWork(en12)");
+    orvek_enemy_report_own(work, "gkEne_CallocWork(en12)");
     return nullptr;
   }
   void* block = work->svc->world_alloc(sizeof(ORVEK_EN12_EXP));
   if (!block) {
-    report(work, "gkEne_CallocWork(en12): exhausted");
+    orvek_enemy_report_own(work, "gkEne_CallocWork(en12): exhausted");
     return nullptr;
   }
   auto* exp = static_cast<ORVEK_EN12_EXP*>(block);

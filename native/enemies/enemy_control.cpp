@@ -6,6 +6,7 @@
 #include "bridge/enemy_services.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
+#include "enemies/zonzon_report.h"
 
 namespace {
 
@@ -49,10 +50,6 @@ constexpr std::array<const char*, kDispatchSlots> make_names() {
 
 constexpr std::array<const char*, kDispatchSlots> kRoutineNames = make_names();
 
-void report(ORVEK_ENEMY_SERVICES* services, const char* text) {
-  if (services && services->report) services->report(text);
-}
-
 void keep_previous_pose(ORVEK_ENEMY_WORK* work) {
   work->opx = work->px;
   work->opy = work->py;
@@ -70,7 +67,7 @@ std::int32_t orvek_enemy_control(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_DISPATCH*
     if (services->player_offset_clear)
       services->player_offset_clear(table, dispatch, flags, services);
     else
-      report(services, "enemy-control:player-offset-clear");
+      orvek_services_report(services, "enemy-control:player-offset-clear");
   }
   if (!table || !dispatch || !(flags & 0x2)) return 0;
 
@@ -90,21 +87,21 @@ std::int32_t orvek_enemy_control(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_DISPATCH*
       if (services->gkControlMask)
         services->gkControlMask(work);
       else
-        report(services, "gkControlMask");
+        orvek_services_report(services, "gkControlMask");
     }
     const std::uint32_t id = work->id;
     if (id < kDispatchSlots && dispatch->routine[id]) {
       dispatch->routine[id](work);
       ++dispatched;
     } else if (!orvek_is_subpl_id(id)) {
-      report(services, id < kDispatchSlots ? kRoutineNames[id] : "enemy-dispatch:out-of-range");
+      orvek_services_report(services, id < kDispatchSlots ? kRoutineNames[id] : "enemy-dispatch:out-of-range");
     }
     orvek_enemy_end_frame(work);
     if (work->flg & kEnemyFinished) {
       if (table->done_n < kDoneSlots)
         table->done[table->done_n++] = work;
       else
-        report(services, "enemy-control:object-list-overflow");
+        orvek_services_report(services, "enemy-control:object-list-overflow");
     }
   }
   return dispatched;

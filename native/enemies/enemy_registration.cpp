@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bridge/enemy_services.h"
+#include "enemies/zonzon_report.h"
 
 namespace {
 
@@ -11,10 +12,6 @@ constexpr std::size_t kConsoleWorkBytes = 808;
 constexpr std::uint32_t kSlots = 128;
 
 bool live(const ORVEK_ENEMY_WORK* work) { return work && (work->flg & kEnemyLive); }
-
-void report(ORVEK_ENEMY_SERVICES* services, const char* text) {
-  if (services && services->report) services->report(text);
-}
 
 // The floor number of a height: the last of the entries 0 to 30 whose height
 // it reaches, where a zero entry counts only for entry 2; less 2.
@@ -90,7 +87,7 @@ ORVEK_ENEMY_WORK* orvek_enemy_register(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_WOR
       work->flr_no = static_cast<std::int8_t>(floor);
       if (floor != static_cast<std::int8_t>(spawn->floor)) work->set_flr = spawn->floor;
     } else {
-      report(services, "gkSetFloorNum:rom->grand");
+      orvek_services_report(services, "gkSetFloorNum:rom->grand");
     }
   }
   orvek_enemy_recount(table);

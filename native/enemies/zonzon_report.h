@@ -20,6 +20,10 @@ void orvek_enemy_report(const ORVEK_ENEMY_WORK* work, const char* text);
 // to the shared table).
 void orvek_enemy_report_own(const ORVEK_ENEMY_WORK* work, const char* text);
 
+// Reports through slot 0 of `services`; drops the text when the table or its
+// slot 0 is missing.
+void orvek_services_report(const ORVEK_ENEMY_SERVICES* services, const char* text);
+
 // A slot of the work's table, or null when the work, its table or the slot
 // is missing.
 template <typename Slot>

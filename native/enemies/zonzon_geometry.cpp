@@ -29,16 +29,6 @@ std::int32_t angle_from_point(const ORVEK_ENEMY_WORK* work, const NJS_VECTOR* po
 // The direction a work with angle a faces.
 NJS_VECTOR facing(std::int32_t a) { return {-orvek::angle_sin(a), 0.0f, -orvek::angle_cos(a)}; }
 
-// v turned by t: an identity rotated about y by t, applied as a direction.
-NJS_VECTOR turned(const NJS_VECTOR& v, std::int32_t t) {
-  float m[16];
-  orvek::matrix_unit(m);
-  orvek::matrix_rotate_y(m, t);
-  NJS_VECTOR out;
-  orvek::transform_vector(m, v, out);
-  return out;
-}
-
 std::int32_t direction_delta(const ORVEK_ENEMY_WORK* work, float x, float z) {
   return low16_signed(std::int64_t{gkEne_GetVectorAngle(work->px - x, work->pz - z)} - work->ay);
 }
@@ -57,12 +47,6 @@ bool walk_node(ORVEK_ENEMY_WORK* work, float* m, std::int32_t node, const char* 
   return true;
 }
 
-void start_at_work(const ORVEK_ENEMY_WORK* work, float* m) {
-  orvek::matrix_unit(m);
-  orvek::matrix_translate(m, work->px, work->py, work->pz);
-  orvek::matrix_rotate_zxy(m, work->ax, work->ay, work->az);
-}
-
 }  // namespace
 
 std::int32_t gkEne_GetVectorAngle(float dx, float dz) {
@@ -70,6 +54,21 @@ std::int32_t gkEne_GetVectorAngle(float dx, float dz) {
   if (length == 0.0f) return 0;
   const std::int32_t t = orvek::angle_asin(dx / length);
   return dz >= 0.0f ? t : low16_signed(std::int64_t{0x8000} - t);
+}
+
+NJS_VECTOR orvek_enemy_turned_y(const NJS_VECTOR& v, std::int32_t a) {
+  float m[16];
+  orvek::matrix_unit(m);
+  orvek::matrix_rotate_y(m, a);
+  NJS_VECTOR out;
+  orvek::transform_vector(m, v, out);
+  return out;
+}
+
+void orvek_enemy_pose_matrix(const ORVEK_ENEMY_WORK* work, float* m) {
+  orvek::matrix_unit(m);
+  orvek::matrix_translate(m, work->px, work->py, work->pz);
+  orvek::matrix_rotate_zxy(m, work->ax, work->ay, work->az);
 }
 
 std::int32_t gkEne16_GetVectorAngle(float dx, float dz) { return gkEne_GetVectorAngle(dx, dz); }
@@ -135,7 +134,7 @@ std::int32_t gkEne_IsInFrontOfMatrix(const NJS_VECTOR* v, const float* matrix) {
 
 std::int32_t gkEne_IsBehind(std::int32_t a, const NJS_VECTOR* v) {
   if (!v) return 0;
-  return turned(*v, static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a))).z < 0.0f ? 1 : 0;
+  return orvek_enemy_turned_y(*v, static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a))).z < 0.0f ? 1 : 0;
 }
 
 std::int32_t gkEne_IsHitFromBehind(const ORVEK_ENEMY_WORK* work) {
@@ -157,8 +156,8 @@ std::int32_t gkEne_InAngleCone(NJS_VECTOR* v, std::int32_t a, std::int32_t b) {
   if (!v) return 0;
   orvek::vector_normalize(*v);
   const NJS_VECTOR ahead{0.0f, 0.0f, -1.0f};
-  const NJS_VECTOR axis = turned(ahead, add_angle(a, 0x8000));
-  const NJS_VECTOR edge = turned(ahead, b);
+  const NJS_VECTOR axis = orvek_enemy_turned_y(ahead, add_angle(a, 0x8000));
+  const NJS_VECTOR edge = orvek_enemy_turned_y(ahead, b);
   return orvek::vector_dot(*v, axis) > orvek::vector_dot(ahead, edge) ? 1 : 0;
 }
 
@@ -192,7 +191,7 @@ std::int32_t gkEne_CalcNodePos(ORVEK_ENEMY_WORK* work, float* matrix, NJS_VECTOR
     orvek_enemy_report(work, kText);
     return 0;
   }
-  if (from_work) start_at_work(work, matrix);
+  if (from_work) orvek_enemy_pose_matrix(work, matrix);
   for (std::int32_t i = 0; i < n; ++i) {
     if (!walk_node(work, matrix, nodes[i], kText)) return 0;
   }
@@ -207,7 +206,7 @@ std::int32_t gkEne_CalcChainPos(ORVEK_ENEMY_WORK* work, const std::uint8_t* node
     return 0;
   }
   float m[16];
-  start_at_work(work, m);
+  orvek_enemy_pose_matrix(work, m);
   for (const std::uint8_t* node = nodes; *node != 255; ++node) {
     if (!walk_node(work, m, *node, kText)) return 0;
   }

@@ -19,6 +19,12 @@ struct P_WORK {
   float value;
 };
 
+// v turned by angle a: an identity rotated about y, applied as a direction.
+orvek::NJS_VECTOR orvek_enemy_turned_y(const orvek::NJS_VECTOR& v, std::int32_t a);
+// The work's pose: the unit matrix moved to its position and turned by its
+// angles (z, x, then y).
+void orvek_enemy_pose_matrix(const ORVEK_ENEMY_WORK* work, float* m);
+
 // The angle of (dx, dz) from its arcsine; 0 for a zero vector.
 std::int32_t gkEne_GetVectorAngle(float dx, float dz);
 // The same routine under the name several families call it by.

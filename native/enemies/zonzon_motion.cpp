@@ -4,6 +4,7 @@
 
 #include "assets/matrix.h"
 #include "enemies/enemy_player.h"
+#include "enemies/zonzon_geometry.h"
 #include "enemies/zonzon_report.h"
 
 using orvek::NJS_VECTOR;
@@ -18,16 +19,6 @@ const NJS_VECTOR* entry_at(const NJS_VECTOR* table, std::int32_t length, std::in
   const std::int32_t index = frm_no / kOneFrame;
   if (!table || index < 0 || index >= length) return nullptr;
   return table + index;
-}
-
-// The entry turned by angle a: an identity rotated about y, as a direction.
-NJS_VECTOR turned(const NJS_VECTOR& v, std::int32_t a) {
-  float m[16];
-  orvek::matrix_unit(m);
-  orvek::matrix_rotate_y(m, a);
-  NJS_VECTOR out;
-  orvek::transform_vector(m, v, out);
-  return out;
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ void gkEne_AddNullTransCore(ORVEK_ENEMY_REF owner, std::int32_t angle, const NJS
       orvek_zonzon_report(text);
       return;
     }
-    const NJS_VECTOR step = turned(*entry, angle);
+    const NJS_VECTOR step = orvek_enemy_turned_y(*entry, angle);
     player.px += step.x;
     player.pz += step.z;
     player_set(&player);
@@ -92,7 +83,7 @@ void gkEne_AddNullTransCore(ORVEK_ENEMY_REF owner, std::int32_t angle, const NJS
     orvek_zonzon_report(text);
     return;
   }
-  const NJS_VECTOR step = turned(*entry, angle);
+  const NJS_VECTOR step = orvek_enemy_turned_y(*entry, angle);
   work->px += step.x;
   work->pz += step.z;
 }
@@ -132,9 +123,7 @@ void gkEne_ApplyRootOffset(ORVEK_ENEMY_WORK* work, std::int32_t f, std::int32_t 
   NJS_VECTOR delta;
   if (!gkEne_GetTranslateDelta(work, f, keep_y, &delta, "zonzon:209 md2P->p[0]")) return;
   float m[16];
-  orvek::matrix_unit(m);
-  orvek::matrix_translate(m, work->px, work->py, work->pz);
-  orvek::matrix_rotate_zxy(m, work->ax, work->ay, work->az);
+  orvek_enemy_pose_matrix(work, m);
   NJS_VECTOR moved;
   orvek::njCalcPoint(m, delta, moved);
   work->px = moved.x;

@@ -21,20 +21,9 @@ using bridge_test::Bindings;
 using bridge_test::Host;
 using orvek::World;
 
-constexpr std::uint16_t kStubId = 5;
+using bridge_test::kStubId;
 
-class BridgeFrame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    bridge_test::unbind_all();
-    orvek_enemy_fill_dispatch_extra(kStubId, &gkEneStub);
-  }
-  void TearDown() override {
-    orvek_enemy_fill_dispatch_extra(kStubId, nullptr);
-    stub_family_set_services(nullptr);
-    bridge_test::unbind_all();
-  }
-};
+class BridgeFrame : public bridge_test::StubFamilyTest {};
 
 TEST_F(BridgeFrame, ScopesAndPassesLeaveTheBindingsAsTheyFoundThem) {
   enum class Kind { bind_scope, one_shot, enemy_pass };

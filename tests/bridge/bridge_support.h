@@ -1,7 +1,10 @@
 #pragma once
 // Worlds for the bridge tests: the pre-room World with host records that
-// outlive it, optionally holding a room file with an enemy list; and the
-// bindings the bridge must leave as it found them.
+// outlive it, optionally holding a room file with an enemy list; the
+// bindings the bridge must leave as it found them; and the test fixture that
+// puts the stub enemy family into the dispatch table.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,9 +12,11 @@
 #include "bridge/bind_scope.h"
 #include "bridge/current_world.h"
 #include "enemies/en01_binding.h"
+#include "enemies/enemy_control.h"
 #include "enemies/module_bindings.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/room_file.h"
+#include "fixtures/stub_enemy_family.h"
 #include "world/world.h"
 
 namespace bridge_test {
@@ -79,6 +84,25 @@ inline void unbind_all() {
   orvek_en01_set_context(nullptr);
   orvek_en04_set_services(nullptr);
 }
+
+// The dispatch slot the stub enemy family runs in.
+inline constexpr std::uint16_t kStubId = 5;
+
+// Every binding cleared before and after each test, the stub family in
+// dispatch slot kStubId of every fill while the test runs, and its script
+// unbound afterwards.
+class StubFamilyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unbind_all();
+    orvek_enemy_fill_dispatch_extra(kStubId, &gkEneStub);
+  }
+  void TearDown() override {
+    orvek_enemy_fill_dispatch_extra(kStubId, nullptr);
+    stub_family_set_services(nullptr);
+    unbind_all();
+  }
+};
 
 }  // namespace bridge_test
 

@@ -15,7 +15,7 @@ using bridge_test::Host;
 using orvek::World;
 using orvek::WorldEntity;
 
-constexpr std::uint16_t kStubId = 5;
+using bridge_test::kStubId;
 
 // What the enemy control's first hook saw; it runs on every pass, also with
 // the enemy AI off.
@@ -40,18 +40,12 @@ struct FirstHook {
   }
 };
 
-class EnemyPass : public ::testing::Test {
+class EnemyPass : public bridge_test::StubFamilyTest {
  protected:
   void SetUp() override {
-    bridge_test::unbind_all();
-    orvek_enemy_fill_dispatch_extra(kStubId, &gkEneStub);
+    StubFamilyTest::SetUp();
     stub_family_set_services(&script);
     FirstHook::calls = 0;
-  }
-  void TearDown() override {
-    orvek_enemy_fill_dispatch_extra(kStubId, nullptr);
-    stub_family_set_services(nullptr);
-    bridge_test::unbind_all();
   }
 
   std::unique_ptr<World> room(const std::vector<fixtures::EnemyEntry>& list) {

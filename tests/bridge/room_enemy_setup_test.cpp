@@ -24,18 +24,10 @@ using orvek::PlayerAsset;
 using orvek::World;
 using orvek::WorldEntity;
 
-constexpr std::uint16_t kStubId = 5;
+using bridge_test::kStubId;
 
-class RoomEnemySetup : public ::testing::Test {
+class RoomEnemySetup : public bridge_test::StubFamilyTest {
  protected:
-  void SetUp() override {
-    bridge_test::unbind_all();
-    orvek_enemy_fill_dispatch_extra(kStubId, &gkEneStub);
-  }
-  void TearDown() override {
-    orvek_enemy_fill_dispatch_extra(kStubId, nullptr);
-    bridge_test::unbind_all();
-  }
   Host host;
 };
 

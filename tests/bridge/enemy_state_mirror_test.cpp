@@ -5,6 +5,7 @@
 
 #include "bridge_support.h"
 #include "enemies/enemy_registration.h"
+#include "enemies/enemy_support.h"
 
 namespace {
 
@@ -19,23 +20,10 @@ struct Mirror {
   ORVEK_ENEMY_WORK& w = e.enemy_work;
 
   Mirror() {
-    w.px = 1.0f;
-    w.py = 2.0f;
-    w.pz = 3.0f;
-    w.ax = 100;
-    w.ay = 200;
-    w.az = 300;
-    w.flr_no = -1;
-    w.type = 6;
-    w.hp = 40;
-    w.mtn_no = 7;
-    w.mtn_grp = 1;
-    w.frm_no = 0x28000;
-    w.mtn_add = 0x18000;
-    w.flg = 0x1 | 0x2;
-    w.stflg = 0x1000000;
-    w.mdflg = 0x200;
-    w.mode0 = 4;
+    enemy_test::set_state_fields(w, {.px = 1.0f, .py = 2.0f, .pz = 3.0f, .ax = 100, .ay = 200, .az = 300,
+                                     .flr_no = -1, .type = 6, .hp = 40, .mtn_no = 7, .mtn_grp = 1,
+                                     .frm_no = 0x28000, .mtn_add = 0x18000, .flg = 0x1 | 0x2,
+                                     .stflg = 0x1000000, .mdflg = 0x200, .mode0 = 4});
     world->capture_enemy_state(e);
   }
 

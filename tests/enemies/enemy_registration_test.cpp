@@ -178,27 +178,10 @@ TEST(EnemyRegistration, NullArgumentsDoNothing) {
 
 TEST(EnemyRegistration, SaveAndRestoreByGroups) {
   ORVEK_ENEMY_WORK work{};
-  work.px = 1;
-  work.py = 2;
-  work.pz = 3;
-  work.ax = 4;
-  work.ay = 5;
-  work.az = 6;
-  work.flr_no = -2;
-  work.type = 9;
-  work.hp = 50;
-  work.mtn_no = 12;
-  work.mtn_grp = 1;
-  work.frm_no = 0x30000;
-  work.mtn_add = 0x8000;
-  work.flg = 0x11;
-  work.flg2 = 0x22;
-  work.stflg = 0x33;
-  work.mdflg = 0x44;
-  work.mode0 = 1;
-  work.mode1 = 2;
-  work.mode2 = 3;
-  work.mode3 = 4;
+  enemy_test::set_state_fields(work, {.px = 1, .py = 2, .pz = 3, .ax = 4, .ay = 5, .az = 6, .flr_no = -2, .type = 9,
+                                      .hp = 50, .mtn_no = 12, .mtn_grp = 1, .frm_no = 0x30000, .mtn_add = 0x8000,
+                                      .flg = 0x11, .flg2 = 0x22, .stflg = 0x33, .mdflg = 0x44, .mode0 = 1, .mode1 = 2,
+                                      .mode2 = 3, .mode3 = 4});
   ORVEK_ENEMY_STATE state;
   std::memset(&state, 0xEE, sizeof state);
   orvek_enemy_save_state(&work, &state);

@@ -31,18 +31,10 @@ void orvek_en01_reset(ORVEK_EN01* block, float x, float y, float z, std::int32_t
   h.ang = ang;
 }
 
+// The header set with sub_mode 0.
 void orvek_en01_reset_for_room(ORVEK_EN01* block, std::uint32_t mode, std::uint32_t x, std::uint32_t y,
                                std::uint32_t z, std::int32_t ang) {
-  if (!block) return;
-  ORVEK_EN01_HEADER& h = block->header;
-  h.state = 0;
-  h.sub_mode = 0;
-  zero_motion(h);
-  h.x = std::bit_cast<float>(x);
-  h.y = std::bit_cast<float>(y);
-  h.z = std::bit_cast<float>(z);
-  h.mode = mode;
-  h.ang = ang;
+  orvek_en01_set_header(block, mode, 0, x, y, z, ang);
 }
 
 void orvek_en01_set_header(ORVEK_EN01* block, std::uint32_t mode, std::int32_t sub_mode, std::uint32_t x,

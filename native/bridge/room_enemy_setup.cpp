@@ -15,6 +15,7 @@
 #include "enemies/enemy_registration.h"
 #include "enemies/module_bindings.h"
 #include "events/event_vm.h"
+#include "world/room_tables.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -134,11 +135,12 @@ void World::setup_room_enemies() {
   drop_previous_enemies(*this);
 
   const AssetView room(room_bytes);
-  const std::uint32_t count = room.u32(room_header_offset + kEnemyListCountField);
-  const std::uint64_t list = room.u32(room_header_offset + kEnemyListOffsetField);
+  // The room's enemy list: one 36-byte record per enemy index.
+  const std::uint32_t count = room.u32(room_header_offset + kEnemyCountField);
+  const std::uint64_t list = room.u32(room_header_offset + kEnemyTableField);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint64_t at = list + std::uint64_t{i} * kEnemyListEntryBytes;
-    room.check(at, kEnemyListEntryBytes);
+    const std::uint64_t at = list + std::uint64_t{i} * kRoomRecordBytes;
+    room.check(at, kRoomRecordBytes);
     const std::uint32_t flg = room.u32(at);
     if (!(flg & 1)) continue;
     WorldEntity& enemy = entity(kEntityCharacter, i);

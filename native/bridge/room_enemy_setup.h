@@ -1,6 +1,5 @@
 #pragma once
 // Enemy works made outside the room's enemy list.
-#include <cstdint>
 
 namespace orvek {
 
@@ -11,11 +10,5 @@ class World;
 // world's extra entities; needs the world's event interpreter. The stflg
 // bits are left for the caller.
 void gkCheckMothEgg(World& world);
-
-// The room enemy list in the room bytes: the entry count (room header +
-// 136) and the list's offset (room header + 8), 36 bytes per entry.
-inline constexpr std::uint64_t kEnemyListOffsetField = 8;
-inline constexpr std::uint64_t kEnemyListCountField = 136;
-inline constexpr std::uint64_t kEnemyListEntryBytes = 36;
 
 }  // namespace orvek

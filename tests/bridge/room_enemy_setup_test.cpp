@@ -13,6 +13,7 @@
 #include "fixtures/expect.h"
 #include "fixtures/sample_players.h"
 #include "fixtures/stub_enemy_family.h"
+#include "world/room_tables.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(RoomEnemySetup, FaultyListsAndFullTables) {
     SCOPED_TRACE(c.name);
     auto world = bridge_test::world_with_enemies(host, c.list);
     if (c.extra_count) {
-      const std::uint64_t count_at = world->room_header_offset + orvek::kEnemyListCountField;
+      const std::uint64_t count_at = world->room_header_offset + orvek::kEnemyCountField;
       world->room_bytes[count_at] = static_cast<std::uint8_t>(c.list.size() + c.extra_count);
       world->room_bytes[count_at + 1] = static_cast<std::uint8_t>((c.list.size() + c.extra_count) >> 8);
     }

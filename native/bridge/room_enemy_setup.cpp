@@ -83,14 +83,22 @@ ORVEK_ENEMY_SPAWN read_spawn(AssetView room, std::uint64_t entry, std::uint32_t 
   return spawn;
 }
 
+// Registers the entity's work in the world's enemy table and marks the entity
+// as holding one of the spawn's id; false when the table is full.
+bool register_work(World& world, WorldEntity& entity, const ORVEK_ENEMY_SPAWN& spawn, std::int32_t set_index) {
+  if (!orvek_enemy_register(&world.enemy_table, &entity.enemy_work, &spawn, handle_of(entity), set_index,
+                            &world.enemy_services))
+    return false;
+  entity.has_enemy_work = 1;
+  entity.identity = spawn.id;
+  return true;
+}
+
 void register_room_enemy(World& world, WorldEntity& entity, const ORVEK_ENEMY_SPAWN& spawn, std::uint32_t index) {
-  if (!orvek_enemy_register(&world.enemy_table, &entity.enemy_work, &spawn, handle_of(entity),
-                            static_cast<std::int32_t>(index), &world.enemy_services)) {
+  if (!register_work(world, entity, spawn, static_cast<std::int32_t>(index))) {
     world.report("eneset:170 ene[128] voll");
     return;
   }
-  entity.has_enemy_work = 1;
-  entity.identity = spawn.id;
   if (const PlayerAsset* asset = character_asset(world, index)) {
     take_model(entity, *asset);
     gkCalcModel(&entity.enemy_work);
@@ -161,14 +169,11 @@ WorldEntity* World::create_child_enemy(ORVEK_ENEMY_WORK* parent, const ORVEK_ENE
   }
 
   WorldEntity& child = enemy_children.emplace_back();
-  if (!orvek_enemy_register(&enemy_table, &child.enemy_work, &spawn, handle_of(child), parent->set_index,
-                            &enemy_services)) {
+  if (!register_work(*this, child, spawn, parent->set_index)) {
     enemy_children.pop_back();
     return nullptr;
   }
-  child.has_enemy_work = 1;
   child.enemy_driven = 1;
-  child.identity = spawn.id;
 
   if (WorldEntity* source_entity = entity_of(source)) {
     child.model_owner = &model_owner_of(*source_entity);
@@ -209,15 +214,12 @@ void gkCheckMothEgg(World& world) {
     spawn.flg = 1;
     spawn.id = kMothEggId;
     spawn.type = static_cast<std::uint16_t>(egg);
-    if (!orvek_enemy_register(&world.enemy_table, &moth.enemy_work, &spawn, handle_of(moth), -1,
-                              &world.enemy_services)) {
+    if (!register_work(world, moth, spawn, -1)) {
       world.enemy_children.pop_back();
       world.report("gkCheckMothEgg: ene[] voll");
       continue;
     }
-    moth.has_enemy_work = 1;
     moth.enemy_driven = 1;
-    moth.identity = kMothEggId;
     moth.no_model = 1;
   }
 }

@@ -1,8 +1,6 @@
 // audio.ini: the strict reader, the two-line file and applying a mode.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fixtures/bytes.h"
@@ -14,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvek::AudioSettingsStore;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(AudioSettingsFile, FileTextsGiveAModeOrStereoAndTheError) {
   const std::string invalid = "invalid sound_mode (expected stereo or mono)";
@@ -71,7 +62,8 @@ TEST(AudioSettingsFile, ApplyWritesTheGoldenFileAndReportsFailures) {
 
   orvek::apply_audio_settings(store, 0, false);
   EXPECT_EQ(store.status, "");
-  EXPECT_EQ(read_text(dir / "user" / "audio.ini"), "# Original sound output mode: stereo or mono\nsound_mode = mono\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "user" / "audio.ini"),
+            "# Original sound output mode: stereo or mono\nsound_mode = mono\n");
   EXPECT_THROW(orvek::apply_audio_settings(store, 2, true), std::runtime_error);
   EXPECT_EQ(store.sound_mode, 0u);
   try {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -22,14 +21,9 @@ using orvek::InputBinding;
 using orvek::InputConfig;
 namespace action = orvek::input_action;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+std::string golden(const char* name) {
+  return fixtures::read_text_file(fs::path(ORVEK_SOURCE_DIR) / "tests/runtime/golden" / name);
 }
-
-std::string golden(const char* name) { return read_text(fs::path(ORVEK_SOURCE_DIR) / "tests/runtime/golden" / name); }
 
 InputConfig parse(const std::string& text) {
   std::istringstream stream(text);
@@ -247,11 +241,11 @@ TEST(ControlsFile, WriteDefaultCreatesTheFileOnceAndNeverOverwrites) {
   fixtures::TempDir dir;
   const fs::path target = dir / "config/user/controls.ini";
   orvek::write_default_controls(target);
-  EXPECT_EQ(read_text(target), golden("controls.ini"));
+  EXPECT_EQ(fixtures::read_text_file(target), golden("controls.ini"));
 
   fixtures::write_text_file(target, "[keyboard]\nmine\n");
   EXPECT_EQ(error_of([&] { orvek::write_default_controls(target); }), "controls output already exists");
-  EXPECT_EQ(read_text(target), "[keyboard]\nmine\n");
+  EXPECT_EQ(fixtures::read_text_file(target), "[keyboard]\nmine\n");
   // No temporary is left beside it.
   int entries = 0;
   for (const auto& entry : fs::directory_iterator(target.parent_path())) entries += entry.exists();
@@ -294,7 +288,7 @@ TEST(ControlsFile, SavedDefaultsAreTheGoldenTextAndReadBackEqual) {
   const InputConfig defaults = orvek::default_input_config();
   const fs::path target = dir / "settings/controls.ini";
   orvek::save_controls_file(defaults, target);
-  EXPECT_EQ(read_text(target), golden("controls_saved.ini"));
+  EXPECT_EQ(fixtures::read_text_file(target), golden("controls_saved.ini"));
   EXPECT_TRUE(orvek::load_controls_file(target) == defaults);
 
   // Saving again replaces the file; only the target remains.
@@ -304,7 +298,7 @@ TEST(ControlsFile, SavedDefaultsAreTheGoldenTextAndReadBackEqual) {
   edited_config.repeat_delay_ticks = 600;
   orvek::save_controls_file(edited_config, target);
   EXPECT_TRUE(orvek::load_controls_file(target) == edited_config);
-  const std::string text = read_text(target);
+  const std::string text = fixtures::read_text_file(target);
   EXPECT_NE(text.find("\nwireframe = F4\n"), std::string::npos);
   EXPECT_NE(text.find("\nwireframe = button:misc1\n"), std::string::npos);
   EXPECT_NE(text.find("\ndeadzone = 0.3\n"), std::string::npos);
@@ -332,7 +326,7 @@ TEST(ControlsFile, FailedSavesKeepTheTargetAndLeaveNoTemporary) {
   InputConfig unnamed = defaults;
   unnamed.bindings[action::skip] = {key(SDL_SCANCODE_COMMA)};  // a key the file cannot name
   EXPECT_NE(error_of([&] { orvek::save_controls_file(unnamed, dir / "controls.ini"); }), "(no error)");
-  EXPECT_EQ(read_text(dir / "controls.ini"), "old\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "controls.ini"), "old\n");
 
   // The target is a directory: the final move fails.
   fs::create_directory(dir / "taken.ini");

@@ -2,8 +2,6 @@
 // error text, and the size limit.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fixtures/bytes.h"
@@ -15,28 +13,21 @@ namespace {
 namespace fs = std::filesystem;
 using orvek::DebugConfig;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 constexpr const char* kDefault = "# ORVEK debug menu. SDL key names; change hotkey and restart.\n[debug]\nhotkey = F2\n";
 
 TEST(DebugConfig, AMissingFileIsWrittenWithTheDefaultAndReadBackUnchanged) {
   fixtures::TempDir dir;
   const fs::path path = dir / "user" / "debug.ini";
   const DebugConfig first = orvek::load_debug_config(path);
-  EXPECT_EQ(read_text(path), kDefault);
+  EXPECT_EQ(fixtures::read_text_file(path), kDefault);
   EXPECT_EQ(first.hotkey, 59u);
   EXPECT_FALSE(first.enemy_grab || first.enemy_grab_given || first.enemy_attacks_given);
   EXPECT_TRUE(first.enemy_attacks);
   const DebugConfig second = orvek::load_debug_config(path);
   EXPECT_EQ(second.hotkey, 59u);
-  EXPECT_EQ(read_text(path), kDefault);
+  EXPECT_EQ(fixtures::read_text_file(path), kDefault);
   EXPECT_EQ(fixtures::error_of([&] { orvek::write_default_debug_config(path); }), "debug.ini already exists");
-  EXPECT_EQ(read_text(path), kDefault);
+  EXPECT_EQ(fixtures::read_text_file(path), kDefault);
 }
 
 TEST(DebugConfig, FileTextsGiveSettingsOrTheirErrors) {

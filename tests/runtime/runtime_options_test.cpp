@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -176,13 +175,6 @@ TEST(RuntimeOptions, ConversionErrorsHaveTheirStandardTypes) {
   EXPECT_THROW(parse({"--mods", "bad\xFFpath"}), std::system_error);
 }
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // --help ends the process with status 0 after printing the usage; the child
 // sends its standard output to a file that the test reads afterwards.
 TEST(RuntimeOptions, HelpPrintsTheUsageAndEndsBeforeLaterArguments) {
@@ -195,7 +187,7 @@ TEST(RuntimeOptions, HelpPrintsTheUsageAndEndsBeforeLaterArguments) {
         std::_Exit(2);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(read_text(out), orvek::kRuntimeUsage);
+  EXPECT_EQ(fixtures::read_text_file(out), orvek::kRuntimeUsage);
   // The argument after a value option is its value, even --help.
   EXPECT_EQ(parse({"--data", "--help"}).data, "--help");
 }

@@ -3,9 +3,7 @@
 // the side modes; the fatal errors with their texts and status 1.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "fixtures/find_program.h"
 #include "fixtures/run_program.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/scoped_env.h"
 
 namespace {
 
@@ -24,11 +23,6 @@ using fixtures::run_program;
 const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
 const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
 const char* const kPython = "/usr/bin/python3";
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::uint32_t u16_at(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
@@ -109,7 +103,7 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   EXPECT_NE(run.err.find("World::World from the room's tables: not built yet\n"), std::string::npos) << run.err;
 
   // The screenshot: a 640 x 480 BMP of 24 bits per pixel, as ImageMagick reads it.
-  const std::string bmp = slurp(shot);
+  const std::string bmp = fixtures::read_text_file(shot);
   ASSERT_GE(bmp.size(), 54u);
   EXPECT_EQ(bmp.substr(0, 2), "BM");
   EXPECT_EQ(u16_at(bmp, 28), 24u);
@@ -138,8 +132,8 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   const ProgramResult again =
       runtime({"--headless", "--in-game", "--frames", "60", "--screenshot", shot2.string(), "--state", state2.string()});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(slurp(shot2), bmp);
-  EXPECT_EQ(slurp(state2), slurp(state));
+  EXPECT_EQ(fixtures::read_text_file(shot2), bmp);
+  EXPECT_EQ(fixtures::read_text_file(state2), fixtures::read_text_file(state));
 
   // An existing screenshot or state file is never overwritten.
   const ProgramResult shot_exists = runtime({"--headless", "--in-game", "--screenshot", shot.string()});
@@ -149,13 +143,15 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   EXPECT_EQ(state_exists.status, 1);
   EXPECT_NE(state_exists.out.find("Raster backend: software"), std::string::npos);  // the report came first
   EXPECT_TRUE(state_exists.err.ends_with("Native runtime error: state output already exists\n")) << state_exists.err;
-  EXPECT_EQ(slurp(state), slurp(state2));
+  EXPECT_EQ(fixtures::read_text_file(state), fixtures::read_text_file(state2));
 }
 
 TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
-  setenv("ORVEK_CAM_TRACE", "1", 1);
-  const ProgramResult run = runtime({"--headless", "--in-game", "--room", "rm_0010.rdx", "--frames", "3"});
-  unsetenv("ORVEK_CAM_TRACE");
+  ProgramResult run;
+  {
+    const fixtures::ScopedEnv trace("ORVEK_CAM_TRACE", "1");
+    run = runtime({"--headless", "--in-game", "--room", "rm_0010.rdx", "--frames", "3"});
+  }
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\nRM_0010.RDX: "), std::string::npos);
   for (int t = 0; t < 3; ++t)

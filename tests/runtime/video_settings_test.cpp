@@ -2,8 +2,6 @@
 // 18-line file, stepping through the selectable values, labels and applying.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using orvek::VideoSettings;
 using orvek::VideoSettingsStore;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 VideoSettings with(auto&& change) {
   VideoSettings s;
@@ -85,7 +76,7 @@ TEST(VideoSettingsFile, FileTextsGiveSettingsOrAreIgnoredWhole) {
     const VideoSettingsStore store(dir / "video.ini");
     EXPECT_EQ(store.settings, c.settings) << c.text.substr(0, 80);
     EXPECT_EQ(store.status, c.status) << c.text.substr(0, 80);
-    EXPECT_EQ(read_text(dir / "video.ini"), c.text) << "the file is never rewritten by reading";
+    EXPECT_EQ(fixtures::read_text_file(dir / "video.ini"), c.text) << "the file is never rewritten by reading";
   }
 }
 
@@ -171,7 +162,7 @@ TEST(VideoSettingsStore, CommandLineOverrideHoldsUntilTheNextSave) {
   VideoSettingsStore store(dir / "video.ini");
   store.set_widescreen(true, false);
   EXPECT_TRUE(store.settings.widescreen);
-  EXPECT_EQ(read_text(dir / "video.ini"), "widescreen = off\n");
+  EXPECT_EQ(fixtures::read_text_file(dir / "video.ini"), "widescreen = off\n");
   store.cycle_quality(1, true);
   EXPECT_EQ(orvek::read_video_settings(dir / "video.ini").widescreen, 1);
 }

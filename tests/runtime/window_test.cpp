@@ -12,6 +12,7 @@
 #include "fixtures/bytes.h"
 #include "fixtures/find_program.h"
 #include "fixtures/run_program.h"
+#include "fixtures/scoped_env.h"
 #include "host_support.h"
 #include "runtime/game_tick.h"
 #include "runtime/interactive_run.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace orvek;
 
 TEST(AudioQueue, APausedDeviceHoldsAQuarterSecondAndOneMix) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fixtures::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
   auto host = hosttest::records_host();
   open_audio(*host);

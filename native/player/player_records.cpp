@@ -14,10 +14,6 @@ void init_motion_state(PlayerControlState& state, float x, float z, std::uint16_
   state.rate = 1.0f;
 }
 
-void reset_player_extra_state(PlayerExtraState& extra, std::int32_t) { extra = PlayerExtraState{}; }
-
-void player_flags_mark_1e0(PlayerExtraState& extra) { extra.words[0] = (extra.words[0] & ~0x4u) | 0x1E0u; }
-
 std::int32_t reset_chain_work(ChainWork& chain, std::int32_t) {
   chain = ChainWork{};
   return chain.kind;

@@ -3,11 +3,14 @@
 // console sizes: the control state, the player-side extra state, the state of
 // a running environment action and the chain of the player's linked object.
 //
-// Stand-ins: the routines that fill these come with the player subsystem.
-// The records carry the fields the host reads and writes; the rest of each
-// record is kept as reserved bytes of the right size.
+// Stand-ins: the routines that fill the control state, the environment
+// action and the chain come with the player subsystem. These records carry
+// the fields the host reads and writes; the rest of each record is kept as
+// reserved bytes of the right size.
 #include <array>
 #include <cstdint>
+
+#include "player/head_look.h"
 
 namespace orvek {
 
@@ -33,10 +36,10 @@ struct PlayerControlState {
 };
 static_assert(sizeof(PlayerControlState) == 96);
 
-struct PlayerExtraState {
-  std::array<std::uint32_t, 30> words{};  // word 0: flags; words 3 to 5: head position
-};
-static_assert(sizeof(PlayerExtraState) == 120);
+// The player-side extra state is the head-look record: its flag word first,
+// the head position in words 3 to 5. reset_player_extra_state and
+// player_flags_mark_1e0 of the player library work on it.
+using PlayerExtraState = ORVEK_PLAYER_LOOK;
 
 struct EnvActionState {
   std::int32_t mode = 0;  // 0: no action runs
@@ -53,12 +56,6 @@ static_assert(sizeof(ChainWork) == 1800);
 // Zero-initialises the control state and sets the given values (rate 1.0).
 void init_motion_state(PlayerControlState& state, float x, float z, std::uint16_t angle, std::int32_t armed,
                        std::int32_t condition, std::int32_t motion);
-
-// Clears the record for a room; character is (player - 10) & 3.
-void reset_player_extra_state(PlayerExtraState& extra, std::int32_t character);
-
-// Clears bit 0x4 and sets bits 0x1E0 of word 0.
-void player_flags_mark_1e0(PlayerExtraState& extra);
 
 // Clears the chain state and returns its kind: 0, the player's own chain, until
 // the chain routines exist.

@@ -17,7 +17,6 @@ using platform_detail::FileDescriptor;
 
 namespace {
 
-
 // Puts the finished temporary in place as target without replacing an
 // existing file: a hard link where the file system has them, else a rename
 // that refuses to overwrite. 0 or an errno value (EEXIST: target exists).

@@ -13,11 +13,6 @@ namespace orvek {
 using platform_detail::errno_code;
 using platform_detail::FileDescriptor;
 
-namespace {
-
-
-}  // namespace
-
 void durable_replace(const std::filesystem::path& target, const std::filesystem::path& temporary,
                      std::string_view content) {
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);

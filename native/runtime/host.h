@@ -230,9 +230,6 @@ struct Host {
   bool new_game_pending = false;
   bool item_slots_pending = false;
   bool system_word_pending = false;
-  bool enemy_ai_enabled = true;
-  bool enemy_grab_enabled = true;
-  bool enemy_attacks_enabled = true;
   PlayerControlState control_state;
   PlayerExtraState extra_state;
   EnvActionState env_action;

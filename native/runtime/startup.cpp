@@ -156,9 +156,6 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   host.debug_config = load_debug_config(host.paths.debug_config);
   host.switches = {enemy_ai_enabled(o), enemy_grab_enabled(o, host.debug_config),
                    enemy_attacks_enabled(o, host.debug_config), player_ai_enabled(o)};
-  host.enemy_ai_enabled = host.switches.enemy_ai;
-  host.enemy_grab_enabled = host.switches.enemy_grab;
-  host.enemy_attacks_enabled = host.switches.enemy_attacks;
   check_netplay_options(o);
   host.loop.netplay_requested = o.netplay_port > 0 || !o.netplay_address.empty();
   print_banner(host);

@@ -11,7 +11,7 @@ GameSound::GameSound(std::filesystem::path data_root, std::filesystem::path mods
 void GameSound::record(SoundRequestRecord request, std::string_view routine) {
   std::string text(routine);
   text += ": not built yet";
-  if (!not_built_.contains(text)) not_built_.insert(std::move(text));
+  not_built_.insert(std::move(text));
   request.routine = routine;
   if (requests_.size() == kMaxRecordedSoundRequests) requests_.pop_front();
   requests_.push_back(std::move(request));

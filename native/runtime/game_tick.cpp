@@ -24,6 +24,27 @@ void run_tick_end(Host& host) {
   run(host, S::tick_end);
 }
 
+// The camera cut the previous tick's camera asked for, checked first.
+void run_deferred_cut(Host& host) {
+  TickState& s = host.tick_state;
+  if (!s.deferred_cut) return;
+  s.deferred_cut = false;
+  if (host.world) {
+    run(host, S::check_cut);
+    run(host, S::camera_cut_pass);
+  }
+}
+
+// The item exchange screen closes when the partner is out of reach (or no
+// world is there), asking for an input reset.
+void close_exchange_out_of_reach(Host& host) {
+  ItemExchangeScreen& screen = host.exchange_screen;
+  if (screen.open && (!host.world || !host.world->partner_within_reach())) {
+    screen.open = screen.holding = screen.action_menu = 0;
+    screen.input_reset = 1;
+  }
+}
+
 bool pressed(const Host& host, int action) {
   return host.tick_state.player1_frame.pressed[static_cast<std::size_t>(action)] != 0;
 }
@@ -208,14 +229,7 @@ void game_tick(Host& host) {
   TickState& s = host.tick_state;
   s.leave_tick_loop = false;
   s.debug_opened = false;
-  // Deferred camera cut.
-  if (s.deferred_cut) {
-    s.deferred_cut = false;
-    if (host.world) {
-      run(host, S::check_cut);
-      run(host, S::camera_cut_pass);
-    }
-  }
+  run_deferred_cut(host);
   s.tick_end_armed = true;
   run(host, S::input_frames);
   if (host.netplay) run(host, S::netplay_exchange);
@@ -295,11 +309,7 @@ void game_tick(Host& host) {
   // The item exchange screen and a frame-only tick.
   if (host.exchange_screen.open || s.exchange_frame_only) {
     s.tick_end_armed = false;
-    ItemExchangeScreen& screen = host.exchange_screen;
-    if (screen.open && (!host.world || !host.world->partner_within_reach())) {
-      screen.open = screen.holding = screen.action_menu = 0;
-      screen.input_reset = 1;
-    }
+    close_exchange_out_of_reach(host);
     run(host, S::exchange_screen_effects);
     s.exchange_frame_only = false;
     if (s.input_reset_pending) {
@@ -331,13 +341,7 @@ bool headless_tick(Host& host, std::uint32_t t, bool last) {
     std::fprintf(stderr, "CAMTICK tick=%d room=%s changes=%u third_active=%d\n", static_cast<int>(t), room.c_str(),
                  host.camera_changes, host.third_person && host.third_person->is_active() ? 1 : 0);
   }
-  if (s.deferred_cut) {
-    s.deferred_cut = false;
-    if (host.world) {
-      run(host, S::check_cut);
-      run(host, S::camera_cut_pass);
-    }
-  }
+  run_deferred_cut(host);
   // Replay lines go through the control-line interpreter whether or not a
   // control script runs beside them.
   if (!host.options.control.empty()) read_control_lines(host.control, t);
@@ -346,12 +350,8 @@ bool headless_tick(Host& host, std::uint32_t t, bool last) {
   s.next_tick = t + 1;
   s.player1_frame = InputFrame{};
   s.player2_frame = InputFrame{};
-  ItemExchangeScreen& screen = host.exchange_screen;
-  const bool exchange_open = screen.open != 0;
-  if (screen.open && (!host.world || !host.world->partner_within_reach())) {
-    screen.open = screen.holding = screen.action_menu = 0;
-    screen.input_reset = 1;
-  }
+  const bool exchange_open = host.exchange_screen.open != 0;
+  close_exchange_out_of_reach(host);
   if (exchange_open || s.exchange_frame_only) {
     s.exchange_frame_only = false;
     s.input_reset_pending = false;

@@ -29,10 +29,8 @@ int headless_run(Host& host) {
   const double m = n;
   const FrameTimings& f = host.timings;
   std::cout << "Draw: content " << f.content * 1000 / m << " (compose " << f.compose * 1000 / m << ", ntx2d "
-            << f.ntx2d * 1000 / m << ", trs2d " << f.trs2d * 1000 / m << ", fnc " << f.fnc * 1000 / m << "); setup "
-            << raster.setup_seconds * 1000 / m << ", gpu " << raster.gpu_seconds * 1000 / m << ", bands "
-            << raster.band_seconds * 1000 / m << ", shadow " << raster.shadow_seconds * 1000 / m << ", lines "
-            << raster.line_seconds * 1000 / m << " ms/frame\n";
+            << f.ntx2d * 1000 / m << ", trs2d " << f.trs2d * 1000 / m << ", fnc " << f.fnc * 1000 / m << "); ";
+  print_raster_times(std::cout, raster, m);
   print_run_report(host, std::cout, std::cerr);
   report_stand_ins(host, std::cerr);
   return host.event_vm && !host.event_vm->blocked_commands.empty() ? 1 : 0;

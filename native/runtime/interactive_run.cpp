@@ -45,11 +45,8 @@ int SdlLoopPlatform::refresh_rate() {
 }
 
 void SdlLoopPlatform::present_frame(const std::uint32_t* pixels) {
-  SDL_Renderer* renderer = host_.sdl.renderer;
   sdl_check(SDL_UpdateTexture(host_.sdl.texture, nullptr, pixels, 640 * 4) == 0);
-  sdl_check(SDL_RenderClear(renderer) == 0);
-  sdl_check(SDL_RenderCopy(renderer, host_.sdl.texture, nullptr, nullptr) == 0);
-  SDL_RenderPresent(renderer);
+  present_again();
 }
 
 void SdlLoopPlatform::present_again() {
@@ -182,10 +179,8 @@ int shut_down(Host& host, LoopPlatform& platform) {
             << loop.events << " events, " << loop.waits << " waits (" << loop.immediate_waits << " immediate)\n";
   const SceneRaster& raster = *host.raster;
   const double r = std::max<std::uint32_t>(loop.renders, 1);
-  std::cout << "Draw: " << (loop.renders > 0 ? loop.render_seconds * 1000 / r : 0.0) << " ms/frame total; setup "
-            << raster.setup_seconds * 1000 / r << ", gpu " << raster.gpu_seconds * 1000 / r << ", bands "
-            << raster.band_seconds * 1000 / r << ", shadow " << raster.shadow_seconds * 1000 / r << ", lines "
-            << raster.line_seconds * 1000 / r << " ms/frame\n";
+  std::cout << "Draw: " << (loop.renders > 0 ? loop.render_seconds * 1000 / r : 0.0) << " ms/frame total; ";
+  print_raster_times(std::cout, raster, r);
   if (raster.gpu) {
     const GpuTiming t = raster.gpu->timing();
     std::cout << "GPU: build " << t.build * 1000 / r << ", upload " << t.upload * 1000 / r << " (" << t.textures

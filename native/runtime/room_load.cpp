@@ -13,6 +13,7 @@
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
 #include "runtime/room_hooks.h"
+#include "runtime/small_steps.h"
 #include "world/camera_cuts.h"
 
 namespace orvek {
@@ -166,12 +167,9 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
   host.stage_triangle_count = host.room_scene.triangles.size();
   host.room_texture_count = host.room_scene.textures.size();
   if (host.player_asset) {
-    Scene scratch;
-    scratch.textures = host.player_asset->textures;
-    apply_texture_overrides(scratch, host.options.data, host.mods,
-                            fs::path("players") / archive_entry_name(static_cast<std::uint64_t>(host.options.player)));
+    const std::vector<SceneTexture> player = player_textures(host);
     auto& textures = host.room_scene.textures;
-    textures.insert(textures.end(), scratch.textures.begin(), scratch.textures.end());
+    textures.insert(textures.end(), player.begin(), player.end());
     host.player_texture_end = textures.size();
     if (host.partner_asset)
       textures.insert(textures.end(), host.partner_asset->textures.begin(), host.partner_asset->textures.end());

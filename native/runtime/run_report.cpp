@@ -26,6 +26,12 @@ void print_run_report(Host& host, std::ostream& out, std::ostream& err) {
   if (!host.options.state.empty()) write_state_dump(host, host.options.state);
 }
 
+void print_raster_times(std::ostream& out, const SceneRaster& raster, double frames) {
+  out << "setup " << raster.setup_seconds * 1000 / frames << ", gpu " << raster.gpu_seconds * 1000 / frames
+      << ", bands " << raster.band_seconds * 1000 / frames << ", shadow " << raster.shadow_seconds * 1000 / frames
+      << ", lines " << raster.line_seconds * 1000 / frames << " ms/frame\n";
+}
+
 void report_stand_ins(const Host& host, std::ostream& err) {
   NotBuiltSet all;
   auto add = [&](const auto& names) {

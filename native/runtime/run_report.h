@@ -6,11 +6,16 @@
 
 namespace orvek {
 
+class SceneRaster;
 struct Host;
 
 // Prints the report; throws "state output already exists" (after the lines)
 // when a file is at the --state path.
 void print_run_report(Host& host, std::ostream& out, std::ostream& err);
+
+// The raster's stage times per frame over `frames` frames: "setup a, gpu b,
+// bands c, shadow d, lines e ms/frame" and the line's end.
+void print_raster_times(std::ostream& out, const SceneRaster& raster, double frames);
 
 // "<routine>: not built yet" for every stand-in and host step of a later
 // part that this run asked for, each once, on the error stream.

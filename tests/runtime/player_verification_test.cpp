@@ -55,24 +55,27 @@ std::string body_line(int entry, std::uint64_t clips, std::uint64_t frames) {
          std::to_string(frames) + " sampled frames, 1 textures\n";
 }
 
-// The line of an unchanged sample body: its present clips and their frames.
-std::string sample_body_line(int entry) {
+// The clips an unchanged sample body has, and their frames.
+std::uint64_t sample_clips() {
   const auto& frames = fixtures::kSampleMotionFrames;
-  const auto clips = std::count_if(frames.begin(), frames.end(), [](auto f) { return f > 0; });
-  return body_line(entry, static_cast<std::uint64_t>(clips),
-                   std::accumulate(frames.begin(), frames.end(), std::uint64_t{0}));
+  return static_cast<std::uint64_t>(std::count_if(frames.begin(), frames.end(), [](auto f) { return f > 0; }));
 }
+
+std::uint64_t sample_frames() {
+  const auto& frames = fixtures::kSampleMotionFrames;
+  return std::accumulate(frames.begin(), frames.end(), std::uint64_t{0});
+}
+
+// The line of an unchanged sample body.
+std::string sample_body_line(int entry) { return body_line(entry, sample_clips(), sample_frames()); }
 
 TEST(VerifyPlayerBodies, AllFiveSampleBodiesPassWithTheirFrameCounts) {
   const Tree tree(sample_bodies());
   const auto [out, error] = tree.verify();
   EXPECT_EQ(error, "(no error)");
-  const auto& frames = fixtures::kSampleMotionFrames;
-  const std::uint64_t per_body = std::accumulate(frames.begin(), frames.end(), std::uint64_t{0});
-  const std::uint64_t clips = static_cast<std::uint64_t>(std::count_if(frames.begin(), frames.end(), [](auto f) { return f > 0; }));
   std::string expected;
-  for (int entry = 10; entry <= 14; ++entry) expected += body_line(entry, clips, per_body);
-  expected += "Verified all five player bodies (" + std::to_string(5 * per_body) + " frames).\n";
+  for (int entry = 10; entry <= 14; ++entry) expected += sample_body_line(entry);
+  expected += "Verified all five player bodies (" + std::to_string(5 * sample_frames()) + " frames).\n";
   EXPECT_EQ(out, expected);
 }
 
@@ -92,11 +95,8 @@ TEST(VerifyPlayerBodies, ClipsWithMoreChannelsThanBonesAreSkipped) {
   const Tree tree(bodies);
   const auto [out, error] = tree.verify();
   EXPECT_EQ(error, "(no error)");
-  const auto& frames = fixtures::kSampleMotionFrames;
-  const std::uint64_t sampled = std::accumulate(frames.begin(), frames.end(), std::uint64_t{0});
-  const std::uint64_t clips = static_cast<std::uint64_t>(std::count_if(frames.begin(), frames.end(), [](auto f) { return f > 0; }));
   // One more clip of five frames; the clip with a channel too many is skipped.
-  EXPECT_EQ(out.substr(0, out.find('\n') + 1), body_line(10, clips + 1, sampled + 5));
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), body_line(10, sample_clips() + 1, sample_frames() + 5));
 }
 
 TEST(VerifyPlayerBodies, FaultsEndTheRunAfterTheLinesAlreadyPrinted) {

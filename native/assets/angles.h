@@ -19,6 +19,8 @@ inline constexpr int kSineTableSize = 16384;
 inline constexpr float kAngleUnitRadians = 9.58738019e-5f;
 // Radians to angle units, as the console's arcsine scales them.
 inline constexpr float kRadiansToAngle = 10430.380859375f;
+// Degrees to angle units, as the game's data and scripts scale them.
+inline constexpr float kDegreesToAngle = 182.04445f;
 
 // Entry i = sinf(i * kAngleUnitRadians). Filled by init_sine_table; it is also
 // filled when the program starts, so reading it before the explicit call is safe.
@@ -46,11 +48,18 @@ inline void angle_sincos(Angle angle, float& sine, float& cosine) {
   cosine = angle_cos(angle);
 }
 
+// Radians in angle units, truncated toward zero and kept inside the int range
+// (a NaN gives 0).
+inline Angle radians_to_angle(float radians) { return saturate_cast<Angle>(radians * kRadiansToAngle); }
+
+// `to` - `from` taken as a signed 16-bit angle: the short way round.
+inline std::int32_t angle_difference(Angle from, Angle to) {
+  return static_cast<std::int16_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
+}
+
 // asin in angle units, truncated toward zero; asin(1) gives 16384. An argument
 // outside [-1, 1] (or a NaN) has no arcsine and gives 0.
-inline std::int32_t angle_asin(float x) {
-  return saturate_cast<std::int32_t>(std::asin(x) * kRadiansToAngle);
-}
+inline std::int32_t angle_asin(float x) { return radians_to_angle(std::asin(x)); }
 
 inline float float_fract(float x) { return x - std::floor(x); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "assets/angles.h"
 #include "assets/matrix.h"
 #include "assets/player_asset.h"
 #include "assets/player_node_table.h"
@@ -19,9 +20,7 @@ constexpr std::uint32_t kMuscles = 32;
 constexpr std::uint64_t kMaskHeaderBytes = 64;
 constexpr std::uint64_t kConnectionBytes = 20;
 constexpr std::uint64_t kWeightBytes = 8;
-// Degrees to angle units (65536 / 360) and radians to angle units
-// (65536 / 2 pi) as the rig's jaw axis rounds it.
-constexpr float kDegreesToAngle = 182.04445f;
+// Radians to angle units (65536 / 2 pi) as the rig's jaw axis rounds it.
 constexpr float kJawRadiansToAngle = 10430.378f;
 
 [[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }

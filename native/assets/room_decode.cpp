@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "assets/angles.h"
 #include "assets/asset_reader.h"
 #include "assets/mdl_decode.h"
 #include "assets/room_source.h"
@@ -10,7 +11,6 @@
 namespace orvek {
 namespace {
 
-constexpr float kDegreesToAngle = 182.04445f;
 constexpr std::uint32_t kCameraFlagDegreeFov = 0x20;
 constexpr std::int32_t kDefaultFov = 8192;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "assets/angles.h"
 #include "assets/matrix.h"
 #include "assets/saturate.h"
 
@@ -12,9 +13,8 @@ namespace {
 
 // Radians to angle units for the camera's aim.
 constexpr double kRadiansToAngleUnits = 10430.378350470453;
-// Degrees per angle unit and angle units per degree, as the blend converts.
+// Degrees per angle unit, as the blend converts (kDegreesToAngle the other way).
 constexpr float kDegreesPerUnit = 0.005493164f;
-constexpr float kUnitsPerDegree = 182.04445f;
 
 bool in_rectangle(const SceneCameraArea& area, float x, float z) {
   return area.x0 <= x && x < area.x1 && area.z0 <= z && z < area.z1;
@@ -93,7 +93,7 @@ bool finite(const NJS_VECTOR& v) { return std::isfinite(v.x) && std::isfinite(v.
 // (i16)(int)((diff * deg * rate + from * deg) * units): one blend step of an angle.
 std::int32_t blend_angle(std::int32_t diff, std::int32_t from, float rate) {
   const float degrees = static_cast<float>(diff) * kDegreesPerUnit * rate + static_cast<float>(from) * kDegreesPerUnit;
-  return saturate_to_angle16(degrees * kUnitsPerDegree);
+  return saturate_to_angle16(degrees * kDegreesToAngle);
 }
 
 std::int32_t as_i16(std::int32_t v) { return static_cast<std::int16_t>(v); }

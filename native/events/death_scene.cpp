@@ -24,7 +24,6 @@ namespace orvek {
 
 namespace {
 
-constexpr float kDegreesToAngle = 182.04445f;
 constexpr std::uint64_t kMaxDeathPictureBytes = 0x800000;
 constexpr std::size_t kDeathPicture = 4;  // the picture of the bundle the mesh shows
 constexpr std::uint32_t kDeathMeshDrawType = 2;

@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "assets/vector.h"
+#include "assets/wrapping.h"
 
 namespace orvek {
 
@@ -226,18 +227,6 @@ inline float door_float(const std::uint8_t* record, int i) {
   return v;
 }
 inline void door_put_word(std::uint8_t* record, int i, std::int32_t v) { std::memcpy(record + 4 * i, &v, sizeof v); }
-
-// Integer arithmetic of the console: two's complement wrap-around.
-inline std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-inline std::int32_t wrap_sub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-inline std::int32_t wrap_mul(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-inline std::int32_t wrap_neg(std::int32_t a) { return wrap_sub(0, a); }
 
 // A timer runs out: it is decremented every tick, and the procedure waits
 // while its value before the decrement was above 0.

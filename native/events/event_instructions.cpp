@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/angles.h"
 #include "assets/console_rand.h"
 #include "assets/saturate.h"
 #include "events/event_opcodes.h"
@@ -16,7 +17,6 @@ namespace orvek {
 
 namespace {
 
-constexpr float kDegreesToAngle = 182.04445f;
 constexpr float kRandomScale = 4.656612873077393e-10f;  // 2^-31
 
 std::uint32_t u16_at(const std::uint8_t* b, std::size_t i) { return std::uint32_t(b[i]) | std::uint32_t(b[i + 1]) << 8; }

@@ -13,7 +13,6 @@ namespace {
 constexpr std::int32_t kSwingStep = 384;
 constexpr std::int32_t kSwingEnd = 15360;
 constexpr float kSwingDegrees = 80.0f;
-constexpr float kAngleUnitsPerDegree = 182.04445f;
 
 }  // namespace
 
@@ -33,7 +32,7 @@ void object100_step(Object100Program& p, std::uint32_t& cb_flg, std::uint32_t& b
       [[fallthrough]];
     case 1:
       p.phase += kSwingStep;
-      p.value = -static_cast<std::int32_t>(std::trunc(angle_sin(p.phase) * kSwingDegrees * kAngleUnitsPerDegree));
+      p.value = -static_cast<std::int32_t>(std::trunc(angle_sin(p.phase) * kSwingDegrees * kDegreesToAngle));
       if (p.phase > kSwingEnd) p.mode = 2;
       break;
     case 2:

@@ -4,14 +4,13 @@
 
 #include "assets/angles.h"
 #include "assets/saturate.h"
+#include "assets/wrapping.h"
 #include "player/footsteps.h"
 #include "player/map_motion_frame.h"
 
 namespace orvek {
 
 namespace {
-
-constexpr float kDegree = 182.04445f;  // angle units per degree
 
 // Flag words of the binding; a missing word reads as 0 and keeps no writes.
 struct Words {
@@ -30,12 +29,8 @@ struct Words {
   Words(const Words&) = delete;
 };
 
-std::int32_t add_angle(std::int32_t angle, std::int32_t step) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) + static_cast<std::uint32_t>(step));
-}
-
 // Turns the facing by a float step in angle units, truncated toward zero.
-void turn(ORVEK_PLAYER_ACTION& a, float step) { a.angle = add_angle(a.angle, saturate_cast<std::int32_t>(step)); }
+void turn(ORVEK_PLAYER_ACTION& a, float step) { a.angle = wrap_add(a.angle, saturate_cast<std::int32_t>(step)); }
 
 // Moves the position by speed along angle.
 void move_along(ORVEK_PLAYER_ACTION& a, std::int32_t angle) {
@@ -109,7 +104,7 @@ bool near_enemy(const ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b) {
 
 void quick_turn(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, Words& w) {
   w.flg |= 0x4110000u;
-  a.target_angle = add_angle(a.angle, 0x8000);
+  a.target_angle = wrap_add(a.angle, 0x8000);
   a.mode2 = kActRun;
   a.mode3 = 1;
   w.look |= 0x4u;
@@ -150,7 +145,7 @@ void stand(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, Words& w) {
 void turn_in_place(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, Words& w) {
   const bool down = a.mode2 == kActTurnDown;
   a.mtn_add = down ? -0x10000 : 0x10000;
-  const float step = a.turn_factor * 7.2f * kDegree;
+  const float step = a.turn_factor * 7.2f * kDegreesToAngle;
   turn(a, down ? -step : step);
   if (a.mode3 == 0) {
     w.flg &= 0xFD73FFFFu;
@@ -210,7 +205,7 @@ void run(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w) {
     w.flg |= 0x2000000u;
     if (w.flg & 0x4000000u) {
       a.speed = 0.0f;
-      const std::int32_t side = add_angle(a.target_angle, 0x4000);
+      const std::int32_t side = wrap_add(a.target_angle, 0x4000);
       a.x -= 0.2f * angle_sin(side);
       a.z -= 0.2f * angle_cos(side);
       a.stand_x = a.x;
@@ -229,7 +224,7 @@ void run(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w) {
         a.mode3 = 0;
         return;
       }
-      const float step = a.turn_factor * 4.5f * kDegree;
+      const float step = a.turn_factor * 4.5f * kDegreesToAngle;
       if (b.pad & kPadTurnDown) turn(a, -step);
       if (b.pad & kPadTurnUp) turn(a, step);
     }
@@ -262,7 +257,7 @@ void backward(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w, float t) {
     a.speed = -gkGetTransZ(a, b, curve_of(6, a, b)) * (is_wading(w) ? 0.8f : 1.0f);
     player_footsteps(a, b, kStepBackward, 0);
   }
-  move_along(a, add_angle(a.angle, 0x8000));
+  move_along(a, wrap_add(a.angle, 0x8000));
   player_danger_update(a, b, kRowBackward);
 }
 
@@ -292,7 +287,7 @@ void weapon_move(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w, float t
     if (b.pad & kPadTurnUp) turn(a, t);
     player_footsteps(a, b, kStepWeaponMove, 0);
   }
-  move_along(a, add_angle(a.angle, 0x8000));
+  move_along(a, wrap_add(a.angle, 0x8000));
   player_danger_update(a, b, kRowWeaponMove);
 }
 
@@ -401,7 +396,7 @@ std::int32_t gkCPM2_act_cro(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b) {
     f = 0.8f;
   }
   a.turn_factor = f;
-  const float t = f * 4.0f * kDegree;
+  const float t = f * 4.0f * kDegreesToAngle;
 
   switch (a.mode2) {
     case kActStand: stand(a, b, w); return 1;
@@ -428,9 +423,8 @@ void pl_turn_step(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b) {
     player_report(b, "EXP_WORK.yrct 0 bei flg 0x100000");
     return;
   }
-  const std::int32_t left = static_cast<std::int16_t>(static_cast<std::uint32_t>(a.target_angle) -
-                                                      static_cast<std::uint32_t>(a.angle));
-  a.angle = add_angle(a.angle, left / a.yrct);
+  const std::int32_t left = angle_difference(a.angle, a.target_angle);
+  a.angle = wrap_add(a.angle, left / a.yrct);
   const std::int32_t was = a.yrct;
   a.yrct = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.yrct) - 1u);
   if (was > 1) return;

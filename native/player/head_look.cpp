@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "assets/angles.h"
-#include "assets/saturate.h"
+#include "assets/wrapping.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/enemy_work.h"
 
@@ -22,17 +22,6 @@ void say(const ORVEK_LOOK_CALLBACKS& cb, const char* text) {
 
 std::int16_t s16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v)); }
 
-// b - a taken as a signed 16-bit value.
-std::int32_t difference16(std::int32_t a, std::int32_t b) {
-  return s16(static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a)));
-}
-
-std::int32_t sum32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-std::int32_t to_units(float radians) { return saturate_cast<std::int32_t>(radians * kRadiansToAngle); }
-
 // Look angle i's word in the head chain: head x, head y, neck x, neck y.
 constexpr int kLookWord[4] = {kHeadX, kHeadY, kNeckX, kNeckY};
 
@@ -41,7 +30,7 @@ constexpr int kLookWord[4] = {kHeadX, kHeadY, kNeckX, kNeckY};
 void ease(ORVEK_PLAYER_LOOK& look, int i, const PlayerLookInfo& info, std::int32_t out[kHeadChainWords]) {
   const std::uint32_t bit = 0x20u << i;
   if (!(look.flags & bit)) return;
-  const std::int32_t d = difference16(look.look[i], info.head_chain[kLookWord[i]]);
+  const std::int32_t d = angle_difference(look.look[i], info.head_chain[kLookWord[i]]);
   if (std::abs(d) < 183) {
     look.flags &= ~bit;
     return;
@@ -161,7 +150,7 @@ std::int32_t gkCheckC2WallN(const ORVEK_PLAYER_LOOK& look, const PlayerLookInfo&
                             float* distance, std::int32_t* id) {
   const std::int32_t spread = (angle && *angle != 0) ? *angle : 0x8000;
   const float fx = -angle_sin(info.facing), fz = -angle_cos(info.facing);
-  const std::int32_t further = sum32(info.facing, spread);
+  const std::int32_t further = wrap_add(info.facing, spread);
   const float gx = -angle_sin(further), gz = -angle_cos(further);
   const float c = fx * gx + fz * gz;
 
@@ -194,7 +183,7 @@ std::int32_t gkCheckC2WallN(const ORVEK_PLAYER_LOOK& look, const PlayerLookInfo&
     dx /= length;
     dz /= length;
   }
-  if (angle) *angle = to_units(std::atan2(-dx, -dz));
+  if (angle) *angle = radians_to_angle(std::atan2(-dx, -dz));
   if (distance) *distance = best_distance;
   if (id) *id = best;
   return 1;
@@ -215,9 +204,9 @@ void gkSetHeadRotation(ORVEK_PLAYER_LOOK& look, const PlayerLookInfo& info, cons
   const float pitch = std::atan2(look.target[1] - info.head[1], std::sqrt(tx * tx + tz * tz));
   const float yaw = std::atan2(tx, tz);
 
-  const std::int32_t c = std::clamp<std::int32_t>(s16(sum32(-parent_x, to_units(pitch))), -6144, 6144);
+  const std::int32_t c = std::clamp<std::int32_t>(s16(wrap_sub(radians_to_angle(pitch), parent_x)), -6144, 6144);
   const std::int32_t e =
-      std::clamp<std::int32_t>(s16(sum32(sum32(to_units(yaw), -parent_y), -0x8000)), -8192, 8192);
+      std::clamp<std::int32_t>(s16(wrap_add(wrap_sub(radians_to_angle(yaw), parent_y), -0x8000)), -8192, 8192);
   const std::int16_t x = s16(look.look[0] + (c / 2 - look.look[0]) / 4);
   const std::int16_t y = s16(look.look[1] + (e / 2 - look.look[1]) / 4);
   look.look[0] = look.look[2] = x;
@@ -234,9 +223,9 @@ void player_head_look(ORVEK_PLAYER_LOOK& look, const PlayerLookInfo& info, const
   std::copy(look.neck_sum, look.neck_sum + 3, look.previous_neck_sum);
   std::int32_t sx = 0, sy = 0, sz = 0;
   for (const auto& parent : info.parents) {
-    sx = sum32(sx, parent[0]);
-    sy = sum32(sy, parent[1]);
-    sz = sum32(sz, parent[2]);
+    sx = wrap_add(sx, parent[0]);
+    sy = wrap_add(sy, parent[1]);
+    sz = wrap_add(sz, parent[2]);
   }
 
   if (look.look_mode < 16) {
@@ -282,9 +271,9 @@ void player_head_look(ORVEK_PLAYER_LOOK& look, const PlayerLookInfo& info, const
   ease(look, 2, info, out);
   ease(look, 3, info, out);
 
-  look.neck_sum[0] = s16(sum32(sum32(sx, out[kHeadX]), out[kNeckX]));
-  look.neck_sum[1] = s16(sum32(sum32(sy, out[kHeadY]), out[kNeckY]));
-  look.neck_sum[2] = s16(sum32(sum32(sz, out[kHeadZ]), out[kNeckZ]));
+  look.neck_sum[0] = s16(wrap_add(wrap_add(sx, out[kHeadX]), out[kNeckX]));
+  look.neck_sum[1] = s16(wrap_add(wrap_add(sy, out[kHeadY]), out[kNeckY]));
+  look.neck_sum[2] = s16(wrap_add(wrap_add(sz, out[kHeadZ]), out[kNeckZ]));
   std::copy(info.head, info.head + 3, look.head);
 
   look.pose_kind = info.pose_kind;

@@ -6,6 +6,7 @@
 
 #include "assets/angles.h"
 #include "assets/saturate.h"
+#include "assets/wrapping.h"
 #include "player/gk_set_motion.h"
 
 namespace orvek {
@@ -15,18 +16,6 @@ namespace {
 constexpr const char* kOutsideModel = "gkSetMotion:objP/owP-Index ausserhalb des Modells";
 constexpr const char* kOutsideMotion = "gkSetMotion:md2P ausserhalb der Motion";
 constexpr const char* kNormalTableEnd = "gkSetMotion:NormalTbl[64] ueberschritten";
-
-// Angle sums wrap in 32 bits, as the console's words do.
-std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-std::int32_t wrap_sub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-std::int32_t wrap_negate(std::int32_t a) { return wrap_sub(0, a); }
-
-// b - a as a signed 16-bit value: the short way from a to b.
-std::int32_t short_difference(std::int32_t a, std::int32_t b) { return static_cast<std::int16_t>(wrap_sub(b, a)); }
 
 // The stored key at k; a clip built with fewer keys than its frames and tail
 // promise gives its last key instead of reading past the list.
@@ -87,8 +76,8 @@ Angles rotation_target(const PoseCall& call, std::size_t c, std::uint64_t k) {
   if (keys.empty()) return t;
   const MotionAngleKey& key = key_at(keys, k);
   t.a[0] = key[0];
-  t.a[1] = call.mirrored ? wrap_negate(key[1]) : key[1];
-  t.a[2] = call.mirrored ? wrap_negate(key[2]) : key[2];
+  t.a[1] = call.mirrored ? wrap_neg(key[1]) : key[1];
+  t.a[2] = call.mirrored ? wrap_neg(key[2]) : key[2];
   return t;
 }
 
@@ -118,7 +107,7 @@ void place(const PoseCall& call, ModelPose& node, const NJS_VECTOR& p) {
 }
 
 std::int32_t blend_angle(std::int32_t current, std::int32_t target, float x) {
-  return wrap_add(current, saturate_cast<std::int32_t>(static_cast<float>(short_difference(current, target)) * x));
+  return wrap_add(current, saturate_cast<std::int32_t>(static_cast<float>(angle_difference(current, target)) * x));
 }
 
 // Replaces the angles by the equivalent set (x + half a turn, half a turn -
@@ -127,8 +116,8 @@ void nearer_representation(std::int32_t cur[3], const std::int32_t target[3]) {
   const std::int32_t alt[3] = {wrap_add(cur[0], 0x8000), wrap_sub(0x8000, cur[1]), wrap_add(cur[2], 0x8000)};
   std::int32_t direct = 0, flipped = 0;
   for (int i = 0; i < 3; ++i) {
-    direct += std::abs(short_difference(cur[i], target[i]));
-    flipped += std::abs(short_difference(alt[i], target[i]));
+    direct += std::abs(angle_difference(cur[i], target[i]));
+    flipped += std::abs(angle_difference(alt[i], target[i]));
   }
   if (direct > flipped)
     for (int i = 0; i < 3; ++i) cur[i] = alt[i];
@@ -150,8 +139,6 @@ void blend_rotation(ModelPose& node, const Angles& target, float x, bool convert
 void set_rotation(ModelPose& node, const Angles& target) {
   for (int i = 0; i < 3; ++i) node.angle[i] = target.a[i];
 }
-
-std::int32_t radians_to_angle(float radians) { return saturate_cast<std::int32_t>(radians * kRadiansToAngle); }
 
 // The root of the fast routines: position 0's node. Returns false (after a
 // report for a negative table entry) when the routine must not pose.
@@ -269,11 +256,11 @@ void SetMtnLerp(const PoseCall& call) {
       const MotionAngleKey& b = key_at(angles, next);
       for (int i = 0; i < 3; ++i) {
         const float from = static_cast<float>(static_cast<std::int16_t>(a[i]));
-        t.a[i] = saturate_cast<std::int32_t>(from + static_cast<float>(short_difference(a[i], b[i])) * f);
+        t.a[i] = saturate_cast<std::int32_t>(from + static_cast<float>(angle_difference(a[i], b[i])) * f);
       }
       if (call.mirrored) {
-        t.a[1] = wrap_negate(t.a[1]);
-        t.a[2] = wrap_negate(t.a[2]);
+        t.a[1] = wrap_neg(t.a[1]);
+        t.a[2] = wrap_neg(t.a[2]);
       }
     }
     if (call.blending)

@@ -15,6 +15,10 @@ inline std::int32_t console_rand() {
   return static_cast<std::int32_t>(console_seed & 0x7FFFFFFFu);
 }
 
+// Next value as a fraction in [0, 1): the value divided by 2^31, in double
+// precision.
+inline double console_rand_unit() { return static_cast<double>(console_rand()) / 2147483648.0; }
+
 inline void console_srand(std::uint32_t seed) { console_seed = seed; }
 
 }  // namespace orvek

@@ -14,9 +14,6 @@ namespace {
 
 TerminalMachine machine;
 
-// The random generator's next value in [0, 1).
-double unit_random() { return static_cast<double>(console_rand()) / 2147483648.0; }
-
 // Operand bytes of an opcode, as the label pre-scan skips them.
 std::uint32_t operand_count(std::uint8_t op) {
   switch (op) {
@@ -93,9 +90,9 @@ void terminal_init(const TerminalInput& input) {
   static constexpr double kStartRange[3] = {30, 60, 90};
   static constexpr double kStartBase[3] = {48, 42, 36};
   for (int k = 0; k < 3; ++k) {
-    const double r = unit_random();
+    const double r = console_rand_unit();
     s.meters[k].value = s.meters[k].target = static_cast<float>(r * kStartRange[k] + kStartBase[k]);
-    s.meter_counters[k] = static_cast<std::int32_t>(unit_random() * 30.0);
+    s.meter_counters[k] = static_cast<std::int32_t>(console_rand_unit() * 30.0);
   }
   if (machine.com_num == 1) machine.flg |= kTerminalSecondBackground;
   if (input.has_time) machine.flg |= kTerminalHasTime;

@@ -150,8 +150,7 @@ void terminal_step_meters() {
     TerminalMeter& meter = s.meters[k];
     std::int32_t& counter = s.meter_counters[k];
     if (counter & 1) {
-      const double r = static_cast<double>(console_rand()) / 2147483648.0;
-      meter.target = static_cast<float>(r * kRange[k] + kBase[k]);
+      meter.target = static_cast<float>(console_rand_unit() * kRange[k] + kBase[k]);
     }
     counter = (counter + 1) & 63;
     meter.value += (meter.target - meter.value) * 0.5f;

@@ -29,7 +29,7 @@ std::int32_t wrap(std::int32_t index, std::int32_t size) {
 void ItemBoxScreen::reset() {
   open = selecting = closing = exit = exit_confirmed = gate_done = false;
   exit_timer = 0;
-  box_index = box_index_copy = 0;
+  box_index = 0;
   slot = 2;
   repeat_count = 0;
   repeat_delay = 4;
@@ -39,7 +39,6 @@ void ItemBoxScreen::reset() {
 
 void ItemBoxScreen::set_box_index(std::int32_t index) {
   box_index = wrap(index, ring_size());
-  box_index_copy = box_index;
 }
 
 bool ItemBoxScreen::auto_repeat(std::int32_t first_gap, std::int32_t gap) {
@@ -214,7 +213,7 @@ void ItemBoxScreen::handle_input(std::uint32_t held, std::uint32_t pressed, Item
     repeat_delay = 4;
   }
   scroll_step = 0;
-  if (selecting && (scroll_speed != 0 || scroll_ticks != 0)) {
+  if (scrolling()) {
     ++scroll_ticks;
     const std::int32_t speed = scroll_speed;
     if (speed == 0 || scroll_ticks > kRowHeight / std::abs(speed)) {

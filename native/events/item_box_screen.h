@@ -75,7 +75,6 @@ class ItemBoxScreen {
   StatusLayout layout;
   std::int32_t box_base = 64;
   std::int32_t box_index = 0;
-  std::int32_t box_index_copy = 0;
   std::int32_t slot = 2;
   std::int32_t scroll_speed = 0;
   std::int32_t scroll_step = 0;

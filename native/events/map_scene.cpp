@@ -87,6 +87,7 @@ void MapRenderer::refresh_caches(const MapScreenState& map) {
   if (map.map_generation != map_generation_seen) {
     map_generation_seen = map.map_generation;
     ++decodes;
+    textures_stale_ = true;
     marker_models.clear();
     map_textures.clear();
     for (std::uint64_t offset : map.marker_models) {
@@ -97,6 +98,7 @@ void MapRenderer::refresh_caches(const MapScreenState& map) {
   if (map.object_generation != object_generation_seen) {
     object_generation_seen = map.object_generation;
     ++decodes;
+    textures_stale_ = true;
     object_geometry.clear();
     stage_textures.clear();
     if (map.has_stage_model) {
@@ -231,11 +233,17 @@ void MapRenderer::add_compass(const MapDrawItem& item) {
 
 void MapRenderer::convert(const MapScreenState& map) {
   refresh_caches(map);
-  scene = Scene{};
+  // The lists keep their room from frame to frame; the texture list is
+  // rebuilt only when the caches were.
+  scene.triangles.clear();
+  scene.lines.clear();
   scene.clear_color = back_color_argb();
   counters = MapCounters{};
-  scene.textures = map_textures;
-  scene.textures.insert(scene.textures.end(), stage_textures.begin(), stage_textures.end());
+  if (textures_stale_) {
+    scene.textures = map_textures;
+    scene.textures.insert(scene.textures.end(), stage_textures.begin(), stage_textures.end());
+    textures_stale_ = false;
+  }
   const std::uint32_t map_texture_count = static_cast<std::uint32_t>(map_textures.size());
   for (const MapDrawItem& item : map.draw_list) {
     switch (item.kind) {

@@ -71,6 +71,8 @@ class MapRenderer {
   void add_line(const MapDrawItem& item);
   void add_sprite(const MapDrawItem& item, std::uint32_t map_texture_count);
   void add_compass(const MapDrawItem& item);
+
+  bool textures_stale_ = true;  // scene.textures lags the texture caches
 };
 
 // One frame of the map: MapRenderer::convert, then the scene rendered into

@@ -89,9 +89,11 @@ void ComputerTerminal::tick(std::uint32_t dir, std::uint32_t pressed, EventVm& e
 
 void ComputerTerminal::export_text() {
   if (!output) return;
-  lines.assign(kTerminalRows, std::string());
+  // Runs every tick: the lines keep their room.
+  lines.resize(kTerminalRows);
   for (int row = 0; row < kTerminalRows; ++row) {
     std::string& line = lines[static_cast<std::size_t>(row)];
+    line.clear();
     for (int column = 0; column < kTerminalColumns; ++column) {
       const std::uint32_t glyph = output->grid[static_cast<std::size_t>(row * kTerminalColumns + column)] & 0xFFu;
       line.push_back(static_cast<char>(glyph + 32));

@@ -3,37 +3,25 @@
 
 Generates interaction areas and floor triggers around random player positions,
 facings (quadrant edges included), reaches and match bytes, has the examine
-probe run the interpreter on them and recomputes in float32, with a
-quarter-wave sine table of its own, each kind's test point, the area hit last
-(floor triggers) or first (examine), values 16, 20 and 8, the cb_flg, st_flg
-and flag bank 14 bits and the door requests.
+probe run the interpreter on them and recomputes in float32, with the
+quarter-wave sine table of tests/fixtures/console_math.py, each kind's test
+point, the area hit last (floor triggers) or first (examine), values 16, 20
+and 8, the cb_flg, st_flg and flag bank 14 bits and the door requests.
 
 Usage: examine_crosscheck.py <examine-probe>
 """
+import pathlib
 import subprocess
 import sys
 
 import numpy as np
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from console_math import cos16, sin16  # noqa: E402  (the shared sine table)
+
 F = np.float32
 U32 = np.uint32
 RNG = np.random.default_rng(0xE4A7)
-UNIT = F(9.58738019e-5)  # 2 pi / 65536 as a float
-TABLE = np.sin((np.arange(16384, dtype=F) * UNIT).astype(np.float64)).astype(F)
-
-
-def sin16(a):
-    a &= 0xFFFF
-    q = a & 0x3FFF
-    v = TABLE[16383 - q if a & 0x4000 else q]
-    return -v if a & 0x8000 else v
-
-
-def cos16(a):
-    a &= 0xFFFF
-    q = a & 0x3FFF
-    v = TABLE[q if a & 0x4000 else 16383 - q]
-    return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
 
 
 def fbits(x):

@@ -16,14 +16,16 @@ row of the sprite table. Sprite texture coordinates follow the table's formula
 for a 64 x 32 texture, and the count of vertices moved to depth 2 is checked.
 """
 import json
+import pathlib
 import subprocess
 import sys
 
 import numpy as np
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from console_math import sin16  # noqa: E402  (the shared sine table)
+
 F = np.float32
-UNIT = F(9.58738019e-5)
-TABLE = np.sin((np.arange(16384, dtype=F) * UNIT).astype(np.float64)).astype(F)
 
 SPRITES = [(40, 56, 20, 26, 0, 0, 80, 112), (32, 16, 16, 8, 192, 0, 256, 32), (32, 16, 15, 8, 256, 32, 192, 0),
            (16, 32, 8, 15, 160, 0, 192, 64), (16, 32, 8, 16, 192, 64, 160, 0), (24, 24, 12, 12, 208, 80, 256, 128),
@@ -31,13 +33,6 @@ SPRITES = [(40, 56, 20, 26, 0, 0, 80, 112), (32, 16, 16, 8, 192, 0, 256, 32), (3
            (88, 16, 0, 8, 0, 192, 176, 224), (40, 16, 0, 8, 96, 64, 176, 96), (40, 16, 0, 8, 96, 96, 176, 128),
            (104, 16, 0, 8, 0, 224, 208, 256), (16, 16, 7, 7, 224, 224, 256, 256), (24, 16, 0, 16, 96, 0, 144, 32),
            (24, 16, 0, 16, 96, 0, 144, 32), (24, 16, 24, 0, 96, 32, 144, 64), (128, 128, 0, 0, 0, 0, 256, 256)]
-
-
-def sin16(a):
-    a &= 0xFFFF
-    q = a & 0x3FFF
-    v = TABLE[16383 - q] if a & 0x4000 else TABLE[q]
-    return -v if a & 0x8000 else v
 
 
 def lines(probe, *args):

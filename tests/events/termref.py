@@ -4,8 +4,8 @@ screen it describes each tick: the step with its initialisation and phase
 machine, the byte-code interpreter, the soft keyboard, and the draw list in
 push order with its constants (backgrounds, windows, text cells, cursor,
 bottom bar, decorations, fade, flashes, clock, level meters). Floats are
-float32 as the machine keeps them, the sine comes from a quarter-wave table of
-its own and the meters from a console random generator of its own.
+float32 as the machine keeps them, the sine comes from the quarter-wave table of
+tests/fixtures/console_math.py and the meters from a console random generator of its own.
 
 Run as a test with the path of screens-probe: for several scripts and
 answers the probe plays the machine with the test driver and prints every
@@ -14,21 +14,16 @@ draw list, sounds, flags, character view and message must equal the probe's
 field by field.
 """
 import json
+import pathlib
 import subprocess
 import sys
 
 import numpy as np
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from console_math import sin16  # noqa: E402  (the shared sine table)
+
 F = np.float32
-UNIT = F(9.58738019e-5)
-TABLE = np.sin((np.arange(16384, dtype=F) * UNIT).astype(np.float64)).astype(F)
-
-
-def sin16(a):
-    a = int(a) & 0xFFFF
-    q = a & 0x3FFF
-    v = TABLE[16383 - q] if a & 0x4000 else TABLE[q]
-    return F(-v) if a & 0x8000 else F(v)
 
 
 def trunc_int(x):

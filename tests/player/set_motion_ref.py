@@ -18,25 +18,26 @@ Usage: set_motion_ref.py <set-motion-probe>
 """
 import ctypes
 import ctypes.util
+import pathlib
 import subprocess
 import sys
 
 import numpy as np
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from console_math import cos16, sin16  # noqa: E402  (the shared sine table)
 
 F = np.float32
 RNG = np.random.default_rng(0x5E7A)
 CASES = 4000
 
 LIBM = ctypes.CDLL(ctypes.util.find_library("m"))
-for name in ("sinf", "asinf"):
-    getattr(LIBM, name).restype = ctypes.c_float
-    getattr(LIBM, name).argtypes = [ctypes.c_float]
+LIBM.asinf.restype = ctypes.c_float
+LIBM.asinf.argtypes = [ctypes.c_float]
 LIBM.atan2f.restype = ctypes.c_float
 LIBM.atan2f.argtypes = [ctypes.c_float, ctypes.c_float]
 
-UNIT = np.array([0x38C90FDB], dtype=np.uint32).view(F)[0]   # 2 pi / 65536
 TO_UNITS = F(10430.381)
-SINES = [F(LIBM.sinf(F(i) * UNIT)) for i in range(16384)]
 
 REPORTS = ["frm_num 0", "mtn_tp fehlt bei mtn_md 0x2", "atrP ausserhalb von frm_num", "md2P ausserhalb der Motion",
            "objP/owP-Index ausserhalb des Modells", "NormalTbl[64] ueberschritten", "SetMtnFast ohne Wurzelschluessel",
@@ -68,32 +69,18 @@ def trunc32(x):
     return int(x)
 
 
-def sin(a):
-    a &= 0xFFFFFFFF
-    q = a & 0x3FFF
-    v = SINES[16383 - q if a & 0x4000 else q]
-    return -v if a & 0x8000 else v
-
-
-def cos(a):
-    a &= 0xFFFFFFFF
-    q = a & 0x3FFF
-    v = SINES[q if a & 0x4000 else 16383 - q]
-    return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
-
-
 def units(radians):
     return trunc32(F(radians) * TO_UNITS)
 
 
 def to_other_order(a):
-    s0, c0, s1, c1, s2, c2 = sin(a[0]), cos(a[0]), sin(a[1]), cos(a[1]), sin(a[2]), cos(a[2])
+    s0, c0, s1, c1, s2, c2 = sin16(a[0]), cos16(a[0]), sin16(a[1]), cos16(a[1]), sin16(a[2]), cos16(a[2])
     return [units(LIBM.atan2f(c2 * s0 - s2 * s1 * c0, s2 * s1 * s0 + c2 * c0)),
             units(LIBM.atan2f(s1, c2 * c1)), units(LIBM.asinf(s2 * c1))]
 
 
 def from_other_order(b):
-    s0, c0, s1, c1, s2, c2 = sin(b[0]), cos(b[0]), sin(b[1]), cos(b[1]), sin(b[2]), cos(b[2])
+    s0, c0, s1, c1, s2, c2 = sin16(b[0]), cos16(b[0]), sin16(b[1]), cos16(b[1]), sin16(b[2]), cos16(b[2])
     return [units(LIBM.atan2f(s2 * s1 * c0 + c1 * s0, c1 * c0 - s2 * s1 * s0)),
             units(LIBM.asinf(c2 * s1)), units(LIBM.atan2f(s2, c2 * c1))]
 

@@ -70,11 +70,7 @@ void enter(ORVEK_PLAYER_ACTION& a, Words& w, float move_class) {
 bool is_wading(const Words& w) { return (w.stflg & 0x100000u) != 0; }
 
 void wading_entry_effect(const ORVEK_PLAYER_BIND& b, const Words& w) {
-  if (!is_wading(w)) return;
-  if (b.callbacks.effect)
-    b.callbacks.effect(b.context, 10);
-  else
-    player_report(b, "gkSetEffect(108)");
+  if (is_wading(w)) player_wading_effect(b, 10);
 }
 
 // The walk's and run's speed factors: wading 0.8, and with scaled speeds 0.8

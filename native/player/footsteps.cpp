@@ -24,13 +24,6 @@ void step_sound(const ORVEK_PLAYER_BIND& bind, std::int32_t node, std::int32_t v
     player_report(bind, "gkCheckFloorSound/CallPlayerFootStepSe");
 }
 
-void wading_effect(const ORVEK_PLAYER_BIND& bind, std::int32_t n) {
-  if (bind.callbacks.effect)
-    bind.callbacks.effect(bind.context, n);
-  else
-    player_report(bind, "gkSetEffect(108)");
-}
-
 void splash(const ORVEK_PLAYER_BIND& bind, std::int32_t node, std::int32_t variant, float scale) {
   if (bind.callbacks.water_splash)
     bind.callbacks.water_splash(bind.context, node, variant, scale);
@@ -54,13 +47,20 @@ void mark_step(const ORVEK_PLAYER_BIND& bind) {
 void water_of_step(const ORVEK_PLAYER_ACTION& action, const ORVEK_PLAYER_BIND& bind, std::int32_t splash_node,
                    std::int32_t variant, std::int32_t deep_node) {
   if (wading(bind)) {
-    wading_effect(bind, variant ? 13 : 10);
+    player_wading_effect(bind, variant ? 13 : 10);
     splash(bind, splash_node, variant, variant ? 1.6f : 0.8f);
   }
   if (deep_water(bind)) second_splash(bind, deep_node, action.angle);
 }
 
 }  // namespace
+
+void player_wading_effect(const ORVEK_PLAYER_BIND& bind, std::int32_t n) {
+  if (bind.callbacks.effect)
+    bind.callbacks.effect(bind.context, n);
+  else
+    player_report(bind, "gkSetEffect(108)");
+}
 
 std::int32_t footstep_frame(std::uint32_t character, std::uint32_t foot, std::uint32_t kind) {
   if (character > 3 || foot > 1 || kind > 6) return -1;

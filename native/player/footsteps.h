@@ -26,6 +26,10 @@ std::int32_t footstep_frame(std::uint32_t character, std::uint32_t foot, std::ui
 // missing.
 float gkGetTransZ(const ORVEK_PLAYER_ACTION& action, const ORVEK_PLAYER_BIND& bind, std::int32_t curve);
 
+// The wading effect with parameter n (10 walking, 13 running), or its report
+// when the binding has no effect callback.
+void player_wading_effect(const ORVEK_PLAYER_BIND& bind, std::int32_t n);
+
 // The step request of one foot: the step sound at step_node, the status bit
 // 0x200, and while wading the effect and splashes of the variant (0 walking,
 // 1 running).

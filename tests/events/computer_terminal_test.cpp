@@ -21,7 +21,7 @@
 #include "fixtures/tga.h"
 #include "menus/message_drawing.h"
 #include "render/scene_raster.h"
-#include "sound/sound_requests.h"
+#include "screen_doubles.h"
 #include "terminal_driver.h"
 
 namespace {
@@ -29,29 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvek;
 
-struct RecordingSound final : SoundRequests {
-  std::vector<std::uint32_t> words;
-  void sound_play_system_se(std::int32_t) override {}
-  void sound_play_player_voice(std::int32_t) override {}
-  void sound_play_adv_music(std::int32_t) override {}
-  void sound_fade_out_all(bool, bool, std::int32_t) override {}
-  void sound_play_system_midi(std::uint32_t word) override { words.push_back(word); }
-};
-
-struct Drawn {
-  GameMessage message;
-  std::int32_t x, y;
-  float scale;
-  std::uint32_t color;
-};
-
-struct RecordingMessages final : MessageDrawing {
-  std::vector<Drawn> drawn;
-  void draw_message(SceneRaster&, const GameMessage& message, std::int32_t x, std::int32_t y, float scale,
-                    std::uint32_t color) override {
-    drawn.push_back({message, x, y, scale, color});
-  }
-};
+using screen_test::RecordingMessages;
 
 // A room with seven messages (the keypad shows message 6).
 fixtures::EventRoomDesc terminal_room() {
@@ -67,7 +45,7 @@ struct TerminalHost : ::testing::Test {
   EventVm events{fixtures::event_room(terminal_room()), &game, &window};
   fixtures::TempDir dir;
   ComputerTerminal terminal{dir / "data", dir / "mods"};
-  RecordingSound sound;
+  screen_test::SoundLog sound;
   RecordingMessages messages;
   SceneRaster frame{640, 480};
   int closes = 0;

@@ -22,6 +22,7 @@
 #include "fixtures/sample_players.h"
 #include "menus/message_drawing.h"
 #include "render/scene_raster.h"
+#include "screen_doubles.h"
 #include "sound/sound_requests.h"
 
 namespace {
@@ -40,19 +41,7 @@ struct RecordingSound : SoundRequests {
   void sound_play_system_midi(std::uint32_t word) override { calls.push_back("midi " + std::to_string(word)); }
 };
 
-struct Drawn {
-  GameMessage message;
-  std::int32_t x, y;
-  float scale;
-  std::uint32_t color;
-};
-struct RecordingMessages : MessageDrawing {
-  std::vector<Drawn> drawn;
-  void draw_message(SceneRaster&, const GameMessage& message, std::int32_t x, std::int32_t y, float scale,
-                    std::uint32_t color) override {
-    drawn.push_back({message, x, y, scale, color});
-  }
-};
+using screen_test::RecordingMessages;
 
 // The host around the screen: the event system, the global fade stepped
 // after every tick, and the recording sound.

@@ -12,7 +12,7 @@
 #include "menus/item_box_status.h"
 #include "menus/item_operations.h"
 #include "render/scene_raster.h"
-#include "sound/sound_requests.h"
+#include "screen_doubles.h"
 
 namespace {
 
@@ -83,22 +83,13 @@ struct FakeRules final : ItemOperations {
   std::uint32_t item_attributes(std::uint32_t item) override { return item >= 1 && item <= 4 ? marked : 0; }
 };
 
-struct Sounds final : SoundRequests {
-  std::vector<std::int32_t> se;
-  void sound_play_system_se(std::int32_t n) override { se.push_back(n); }
-  void sound_play_player_voice(std::int32_t) override {}
-  void sound_play_adv_music(std::int32_t) override {}
-  void sound_fade_out_all(bool, bool, std::int32_t) override {}
-  void sound_play_system_midi(std::uint32_t) override {}
-};
-
 struct ItemBox : ::testing::Test {
   ItemWork items;
   MessageWindow window;
   EventVm events{fixtures::event_room({}), &items, &window};
   FakeStatus status;
   FakeRules rules;
-  Sounds sound;
+  screen_test::SoundLog sound;
   ItemBoxScreen box;
 
   void SetUp() override { box.rules = &rules; }

@@ -5,28 +5,19 @@
 #include <vector>
 
 #include "events/swinging_objects.h"
-#include "sound/sound_requests.h"
+#include "screen_doubles.h"
 #include "world/world.h"
 
 namespace {
 
 using namespace orvek;
 
-struct Sounds final : SoundRequests {
-  std::vector<std::uint32_t> words;
-  void sound_play_system_se(std::int32_t) override {}
-  void sound_play_player_voice(std::int32_t) override {}
-  void sound_play_adv_music(std::int32_t) override {}
-  void sound_fade_out_all(bool, bool, std::int32_t) override {}
-  void sound_play_system_midi(std::uint32_t word) override { words.push_back(word); }
-};
-
 struct Swing : ::testing::Test {
   SceneSpawn pose;
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
   World world{&pose, &motion, &clock, nullptr, {}, {}, 0};
-  Sounds sounds;
+  screen_test::SoundLog sounds;
   std::uint32_t cb = 0;
   std::uint32_t b14 = 0x10000u | 0x8000u;
 

@@ -10,8 +10,8 @@
 // reproducible; the meters draw from the game's generator seeded with 1.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "events/computer_terminal.h"
 #include "events/event_vm.h"
 #include "events/screen_fade.h"
+#include "fixtures/bytes.h"
 #include "fixtures/event_script.h"
 #include "menus/message_drawing.h"
 #include "render/scene_raster.h"
@@ -46,49 +47,6 @@ struct SilentMessages final : orvek::MessageDrawing {
   void draw_message(orvek::SceneRaster&, const orvek::GameMessage&, std::int32_t, std::int32_t, float,
                     std::uint32_t) override {}
 };
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-// A 24-bit BMP, rows bottom-up, each padded to four bytes.
-void write_bmp(const std::filesystem::path& path, const orvek::SceneRaster& frame) {
-  const std::uint32_t row = (3u * static_cast<std::uint32_t>(frame.width) + 3u) & ~3u;
-  const std::uint32_t size = row * static_cast<std::uint32_t>(frame.height);
-  std::vector<std::uint8_t> out{'B', 'M'};
-  put32(out, 54 + size);
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, static_cast<std::uint32_t>(frame.width));
-  put32(out, static_cast<std::uint32_t>(frame.height));
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);
-  put32(out, size);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
-  for (std::int32_t y = frame.height - 1; y >= 0; --y) {
-    const std::size_t start = out.size();
-    for (std::int32_t x = 0; x < frame.width; ++x) {
-      const std::uint32_t p = frame.color[std::size_t(y) * std::size_t(frame.width) + std::size_t(x)];
-      out.push_back(static_cast<std::uint8_t>(p));
-      out.push_back(static_cast<std::uint8_t>(p >> 8));
-      out.push_back(static_cast<std::uint8_t>(p >> 16));
-    }
-    while (out.size() - start < row) out.push_back(0);
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
 
 int run(const std::filesystem::path& tree, std::uint32_t script, const std::string& answer,
         const std::filesystem::path& bmp) {
@@ -124,7 +82,7 @@ int run(const std::filesystem::path& tree, std::uint32_t script, const std::stri
       const bool closing = out.md1 == 20;
       if (!captured && terminal.active && (input_open || closing)) {
         terminal.draw(frame, messages, events);
-        write_bmp(bmp, frame);
+        fixtures::write_file(bmp, orvek::bmp_image(frame.color, frame.width, frame.height));
         captured = true;
       }
     }

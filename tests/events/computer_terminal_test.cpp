@@ -16,6 +16,7 @@
 #include "events/screen_fade.h"
 #include "fixtures/bytes.h"
 #include "fixtures/event_script.h"
+#include "fixtures/expect.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/terminal_textures.h"
 #include "fixtures/tga.h"
@@ -252,12 +253,8 @@ TEST_F(TerminalHost, TexturesAreCheckedAndReloadedWhenTextureModsToggle) {
   fixtures::write_file(dir / "data/archives/SYSTEM/0002.bin",
                        fixtures::stage_bundle({fixtures::pattern_image(2, 2, 1), fixtures::pattern_image(2, 2, 2)}));
   set_texture_mods_enabled(0);
-  try {
-    terminal.draw(frame, messages, events);
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "computer terminal textures missing");
-  }
+  EXPECT_EQ(fixtures::error_of([&] { terminal.draw(frame, messages, events); }),
+            "computer terminal textures missing");
   fs::remove(dir / "data/archives/SYSTEM/0002.bin");
   EXPECT_THROW(terminal.draw(frame, messages, events), std::runtime_error);
 }

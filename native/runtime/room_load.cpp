@@ -266,7 +266,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     bind_weapon_flag_hooks(host);
     host.stand_generation = 0;
     // Of the three enemy switches the world holds the AI switch so far.
-    world.enemy_ai = host.enemy_ai_enabled ? 1 : 0;
+    world.enemy_ai = host.switches.enemy_ai ? 1 : 0;
     world.set_en01_mode(host.item_work.game_mode);
 
     bool slots_loaded = false;

@@ -12,10 +12,13 @@ Float results must match bit for bit.
 
 Usage: posing_crosscheck.py <posing-probe>
 """
-import subprocess
+import os
 import sys
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from word_probe import Probe
 
 F = np.float32
 U32 = np.uint32
@@ -29,33 +32,6 @@ def fbits(x):
 
 def ffrom(w):
     return np.array([w], dtype=U32).view(F)[0]
-
-
-def word(v):
-    return int(v) & 0xFFFFFFFF
-
-
-class Probe:
-    def __init__(self, path):
-        self.path = path
-        self.requests = []
-
-    def add(self, op, words):
-        self.requests.append(op + " " + " ".join("%x" % word(w) for w in words))
-        return len(self.requests) - 1
-
-    def run(self):
-        text = "\n".join(self.requests) + "\n"
-        done = subprocess.run([self.path], input=text.encode(), stdout=subprocess.PIPE, check=True)
-        self.lines = done.stdout.decode().split("\n")[:len(self.requests)]
-        if len(self.lines) != len(self.requests):
-            raise SystemExit("probe answered %d of %d lines" % (len(self.lines), len(self.requests)))
-
-    def result(self, handle):
-        line = self.lines[handle]
-        if line.startswith("?") or line.startswith("!"):
-            raise SystemExit("probe failed on %s: %s" % (self.requests[handle], line))
-        return [int(w, 16) for w in line.split()]
 
 
 failures = []
@@ -265,20 +241,20 @@ def main():
     probe.run()
 
     for handle, want, inputs in samples:
-        check("sample", probe.result(handle), want, inputs)
+        check("sample", probe.words(handle), want, inputs)
     table = {}
     for angle, handle in sincos.items():
-        s, c = probe.result(handle)
+        s, c = probe.words(handle)
         table[angle] = (ffrom(s), ffrom(c))
     for handle, (m, angles, p, nrm, c) in skins:
-        check("skin class %d" % c, probe.result(handle), skin_reference(m, angles, p, nrm, c, table),
+        check("skin class %d" % c, probe.words(handle), skin_reference(m, angles, p, nrm, c, table),
               (angles, c))
     for handle, want, inputs in morphs:
-        check("morph", probe.result(handle), want, inputs)
+        check("morph", probe.words(handle), want, inputs)
     for handle, want, inputs in attachments:
-        check("attach", probe.result(handle), want, inputs)
+        check("attach", probe.words(handle), want, inputs)
     for handle, want, inputs in rebases:
-        check("rebase", probe.result(handle), want, inputs)
+        check("rebase", probe.words(handle), want, inputs)
 
     for f in failures:
         print(f)

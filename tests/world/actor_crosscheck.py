@@ -12,43 +12,18 @@ sampled key elsewhere. Floats agree to 1e-4.
 Usage: actor_crosscheck.py <world-probe>
 """
 import os
-import subprocess
 import sys
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from word_probe import Probe
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from world_matrix_reference import (F, close, fbits, ffrom, point, rotate_x, rotate_y, rotate_zyx, translate, unit)
 
 RNG = np.random.default_rng(0x19)
 LIP_MUSCLES = range(12, 26)
-
-
-def word(v):
-    return int(v) & 0xFFFFFFFF
-
-
-class Probe:
-    def __init__(self, path):
-        self.path = path
-        self.requests = []
-
-    def add(self, op, words):
-        self.requests.append(op + " " + " ".join("%x" % word(w) for w in words))
-        return len(self.requests) - 1
-
-    def run(self):
-        text = "\n".join(self.requests) + "\n"
-        done = subprocess.run([self.path], input=text.encode(), stdout=subprocess.PIPE, check=True)
-        self.lines = done.stdout.decode().split("\n")[:len(self.requests)]
-        if len(self.lines) != len(self.requests):
-            raise SystemExit("probe answered %d of %d lines" % (len(self.lines), len(self.requests)))
-
-    def words(self, handle):
-        line = self.lines[handle]
-        if line.startswith("?") or line.startswith("!"):
-            raise SystemExit("probe failed on %s: %s" % (self.requests[handle][:120], line))
-        return [int(w, 16) for w in line.split()] if line else []
 
 
 failures = []

@@ -11,10 +11,12 @@ to 1e-4.
 Usage: posing_crosscheck.py <world-probe>
 """
 import os
-import subprocess
 import sys
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from word_probe import Probe
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from world_matrix_reference import (F, close, fbits, ffrom, rotate_x, rotate_y, rotate_z, rotate_zxy, scale,
@@ -24,36 +26,6 @@ RNG = np.random.default_rng(0x18)
 FLAG_CHOICES = [0, 1, 2, 4, 0x10, 0x20, 0x21, 0x12, 0x14, 0x07, 0x30, 0x37]
 SPEEDS = [32768, 65536, 65536, 32768, 21845, 16384, 13107, 10922, 32768, 16384, 10922, 8192, 6553, 5461, 9362,
           8192, 7281, 6553, 5957, 5461, 4681, 4096, 3640, 3276, 2978, 2730]
-
-
-def word(v):
-    return int(v) & 0xFFFFFFFF
-
-
-class Probe:
-    def __init__(self, path):
-        self.path = path
-        self.requests = []
-
-    def add(self, op, words):
-        self.requests.append(op + " " + " ".join("%x" % word(w) for w in words))
-        return len(self.requests) - 1
-
-    def run(self):
-        text = "\n".join(self.requests) + "\n"
-        done = subprocess.run([self.path], input=text.encode(), stdout=subprocess.PIPE, check=True)
-        self.lines = done.stdout.decode().split("\n")[:len(self.requests)]
-        if len(self.lines) != len(self.requests):
-            raise SystemExit("probe answered %d of %d lines" % (len(self.lines), len(self.requests)))
-
-    def line(self, handle):
-        return self.lines[handle]
-
-    def floats(self, handle):
-        line = self.lines[handle]
-        if line.startswith("?") or line.startswith("!"):
-            raise SystemExit("probe failed on %s: %s" % (self.requests[handle][:120], line))
-        return [int(w, 16) for w in line.split()]
 
 
 failures = []
@@ -245,23 +217,23 @@ def main():
     probe.run()
 
     for handle, want, n in walks:
-        got = [ffrom(w) for w in probe.floats(handle)]
+        got = [ffrom(w) for w in probe.words(handle)]
         flat = [v for m in want for v in m]
         check("walk of %d objects" % n, len(got) == len(flat) and close(got, flat), probe.requests[handle][:200])
     for handle, want, k in chains:
         if want is None:
             check("chain of %d links" % k, probe.line(handle) == "! cyclic entity attachment", probe.line(handle))
             continue
-        words = probe.floats(handle)
+        words = probe.words(handle)
         got = [ffrom(w) for w in words[1:]]
         check("chain of %d links" % k, words[0] == 1 and close(got, want), "%s vs %s" % (got, want))
     for handle, want, inputs in links:
-        words = probe.floats(handle)
+        words = probe.words(handle)
         got = [ffrom(w) for w in words[1:]]
         check("player link", words[0] == 1 and close(got, want), "%s: %s vs %s" % (inputs, got, want))
     for handle, i in speeds:
         if i < 26:
-            check("speed %d" % i, probe.floats(handle) == [SPEEDS[i]], probe.line(handle))
+            check("speed %d" % i, probe.words(handle) == [SPEEDS[i]], probe.line(handle))
         else:
             check("speed 26", probe.line(handle) == "! script motion speed outside original table", probe.line(handle))
 

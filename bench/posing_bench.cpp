@@ -27,35 +27,7 @@ using namespace orvek;
 constexpr std::uint32_t kVerticesPerNode = 300;
 constexpr int kActors = 8;
 
-// The sample skeleton with every skinned node carrying a ribbon of 300
-// vertices (one strip), its skin words cycling through all ten weight classes,
-// and the sample face rig.
-Bytes heavy_record() {
-  fixtures::MeshModel model = fixtures::sample_player_model(0);
-  std::vector<fixtures::SkinRecordBytes> skin = fixtures::sample_player_skin(0);
-  std::size_t record = 0;
-  for (std::uint32_t n = 0; n < model.nodes.size(); ++n) {
-    fixtures::MeshNode& node = model.nodes[n];
-    if (node.flags & 0x20000000u) continue;
-    node.vertices.clear();
-    for (std::uint32_t k = 0; k < kVerticesPerNode; ++k) {
-      const float x = (k & 1) ? 3.0f : -3.0f;
-      const float y = 20.0f * static_cast<float>(k) / kVerticesPerNode;
-      node.vertices.push_back({x, y, 0.1f * static_cast<float>(k % 7), 0, 0.6f, 0.8f});
-    }
-    fixtures::SkinRecordBytes& r = skin.at(record++);
-    const std::uint32_t parent = r.words.front() >> 24;
-    r.words.clear();
-    for (std::uint32_t k = 0; k < kVerticesPerNode; ++k)
-      r.words.push_back(fixtures::skin_word(k < kVerticesPerNode / 2 ? parent : n, k % 10, k));
-  }
-  fixtures::PlayerRecordLayout layout = fixtures::sample_player_layout(0);
-  const Bytes skin_bytes = fixtures::skin_block(skin);
-  const Bytes mdl = fixtures::mdl_block(model);
-  layout.blocks = {skin_bytes, fixtures::mask_block(fixtures::sample_player_mask()), mdl};
-  layout.textures.resize(1);
-  return fixtures::player_record(layout);
-}
+Bytes heavy_record() { return fixtures::heavy_sample_player_record(kVerticesPerNode); }
 
 struct World {
   PlayerAsset body{heavy_record(), false};

@@ -91,8 +91,11 @@ void apply_line(VideoSettings& s, const std::string& key, const std::string& val
   }
 }
 
-void require_listed(std::span<const Value> list, const char* field, std::int32_t value) {
+// Stores a value of the field's list; a value outside it is refused and
+// leaves the field as it was.
+void store_listed(std::span<const Value> list, const char* field, std::int32_t& into, std::int32_t value) {
   if (!in_list(list, value)) throw std::invalid_argument(std::string("invalid video ") + field + ": " + std::to_string(value));
+  into = value;
 }
 
 // One step through a list of selectable values: a value not in it lands on
@@ -187,38 +190,31 @@ void VideoSettingsStore::persist(bool save) {
 }
 
 void VideoSettingsStore::set_quality(std::int32_t value, bool save) {
-  require_listed(kQuality, "quality", value);
-  settings.quality = value;
+  store_listed(kQuality, "quality", settings.quality, value);
   persist(save);
 }
 void VideoSettingsStore::set_renderer(std::int32_t value, bool save) {
-  require_listed(kRenderer, "renderer", value);
-  settings.renderer = value;
+  store_listed(kRenderer, "renderer", settings.renderer, value);
   persist(save);
 }
 void VideoSettingsStore::set_frame_rate(std::int32_t value, bool save) {
-  require_listed(kFrameRate, "frame_rate", value);
-  settings.frame_rate = value;
+  store_listed(kFrameRate, "frame_rate", settings.frame_rate, value);
   persist(save);
 }
 void VideoSettingsStore::set_upscaler(std::int32_t value, bool save) {
-  require_listed(kUpscaler, "upscaler", value);
-  settings.upscaler = value;
+  store_listed(kUpscaler, "upscaler", settings.upscaler, value);
   persist(save);
 }
 void VideoSettingsStore::set_frame_generation(std::int32_t value, bool save) {
-  require_listed(kFrameGeneration, "frame_generation", value);
-  settings.frame_generation = value;
+  store_listed(kFrameGeneration, "frame_generation", settings.frame_generation, value);
   persist(save);
 }
 void VideoSettingsStore::set_sharpness(std::int32_t value, bool save) {
-  require_listed(kSharpness, "sharpness", value);
-  settings.sharpness = value;
+  store_listed(kSharpness, "sharpness", settings.sharpness, value);
   persist(save);
 }
 void VideoSettingsStore::set_post_process(std::int32_t value, bool save) {
-  require_listed(kPostProcess, "post_process", value);
-  settings.post_process = value;
+  store_listed(kPostProcess, "post_process", settings.post_process, value);
   persist(save);
 }
 void VideoSettingsStore::set_widescreen(bool value, bool save) {

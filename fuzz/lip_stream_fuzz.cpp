@@ -19,8 +19,11 @@
 
 namespace {
 
+// One body for every input, decoded once; each input gives it a face rig of
+// its own (the body's rig with the input's key bank).
 struct Face {
   orvek::PlayerAsset asset{fixtures::sample_player_record(0), false};
+  std::shared_ptr<orvek::FaceAsset> rig = asset.face;
 };
 
 Face& face() {
@@ -37,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int64_t clock = 0;
   auto world = std::make_unique<orvek::World>(&pose, &motion, &clock, nullptr, "", "", 0);
 
-  orvek::PlayerAsset asset = face().asset;
-  auto rig = std::make_shared<orvek::FaceAsset>(*asset.face);
+  orvek::PlayerAsset& asset = face().asset;
+  auto rig = std::make_shared<orvek::FaceAsset>(*face().rig);
   rig->keys.resize(data[1]);
   for (std::size_t k = 0; k < rig->keys.size(); ++k) {
     rig->keys[k].muscle[12 + k % 14] = static_cast<float>(k) * 0.25f;

@@ -129,7 +129,7 @@ Scene& local_object_tree_scene(const PlayerAsset& asset, Scene& out, const std::
 Scene& actor_work_scene(const PlayerAsset& asset, Scene& out, const std::vector<ModelPose>& tree,
                         const std::vector<BoneMatrix>& work_matrices, const std::vector<std::uint32_t>& flags,
                         std::vector<BoneMatrix>* output_bones, const FacialKey* face_pose, const Bytes* replacement,
-                        const MorphBlend* morph) {
+                        const MorphBlend* morph, PosingScratch* scratch) {
   const std::size_t nodes = asset.rest_poses.size();
   if (tree.size() != nodes || work_matrices.size() != nodes || flags.size() != nodes)
     throw std::runtime_error("native actor work skeleton differs from model");
@@ -143,7 +143,8 @@ Scene& actor_work_scene(const PlayerAsset& asset, Scene& out, const std::vector<
   instance.node_flags = flags;
   copy_morph(instance, morph);
   instance.work_matrices = work_matrices;
-  return build_posed_scene(asset, out, std::move(instance), work_matrices, output_bones, face_pose, replacement);
+  return build_posed_scene(asset, out, std::move(instance), work_matrices, output_bones, face_pose, replacement,
+                           scratch);
 }
 
 Scene& committed_model_scene(const PlayerAsset& asset, Scene& out, std::uint32_t object,

@@ -54,7 +54,7 @@ Scene& local_object_tree_scene(const PlayerAsset& asset, Scene& out, const std::
 Scene& actor_work_scene(const PlayerAsset& asset, Scene& out, const std::vector<ModelPose>& tree,
                         const std::vector<BoneMatrix>& work_matrices, const std::vector<std::uint32_t>& flags,
                         std::vector<BoneMatrix>* output_bones, const FacialKey* face_pose, const Bytes* replacement,
-                        const MorphBlend* morph);
+                        const MorphBlend* morph, PosingScratch* scratch = nullptr);
 
 // One object of a committed model work (an afterimage).
 Scene& committed_model_scene(const PlayerAsset& asset, Scene& out, std::uint32_t object,

@@ -52,6 +52,15 @@ void transform_corners(Scene& scene, const float* m, bool normalise) {
   }
 }
 
+// matrices (one per skeleton node) become one per model control, gathered
+// in spare storage and swapped in, so that a frame allocates nothing new.
+void gather_control_matrices(const PlayerAsset& asset, std::vector<BoneMatrix>& matrices,
+                             std::vector<BoneMatrix>& spare) {
+  spare.clear();
+  for (std::uint32_t node : asset.object_slots) spare.push_back(matrices.at(node));
+  matrices.swap(spare);
+}
+
 std::string actor_scene_context(const RoomActor& actor, const WorldEntity& e) {
   return "; entity=" + std::to_string(actor.kind) + "/" + std::to_string(actor.index) +
          ", identity=" + std::to_string(e.identity) + ", motion=" + (e.latched_source == 1 ? "room/" : "builtin/") +
@@ -103,9 +112,9 @@ bool World::actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out)
     if (!asset || !entity.model_ready) return false;
     std::vector<BoneMatrix>& matrices = object_map.entries[key];
     actor_work_scene(*model, out, entity.node_poses, entity.node_matrices, entity.node_flags, &matrices, face_pose,
-                     nullptr, morph);
+                     nullptr, morph, &actor_scratch);
     out.textures = actor.scene.textures;
-    matrices = node_override_matrices(*asset, matrices);
+    gather_control_matrices(*asset, matrices, actor_control_spare);
     if (owner.tint_on) {
       for (SceneTriangle& t : out.triangles) tint_triangle(t, owner.tint);
     }
@@ -140,22 +149,22 @@ bool World::actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out)
         const DecodedMotion& clip = entity_motion(entity, entity_current_motion(entity), current_motion_source(entity));
         posed_actor_scene(*model, out, clip, current_motion_clock(entity), entity.position, entity.draw_yaw,
                           asset->motion_node_map(static_cast<std::uint32_t>(clip.positions.size())), &matrices,
-                          entity.node_overrides, face_pose, morph, nullptr);
+                          entity.node_overrides, face_pose, morph, nullptr, &actor_scratch);
       } catch (const std::runtime_error& error) {
         throw std::runtime_error(error.what() + actor_scene_context(actor, entity));
       }
     } else {
       actor_motion_scene(*model, out, 0, 0, entity.position, entity.draw_yaw, &matrices, entity.node_overrides,
-                         face_pose, morph, nullptr);
+                         face_pose, morph, nullptr, &actor_scratch);
     }
     out.textures = actor.scene.textures;
-    matrices = node_override_matrices(*asset, matrices);
+    gather_control_matrices(*asset, matrices, actor_control_spare);
   } else {
     // 5. A plain room model: decoded again when its pose or the room bytes
     // changed, then moved to its place.
     if (entity.motion_on || room_bytes_changed) {
       const ModelInstance instance = actor_model_instance(entity, actor);
-      out = decode_model_scene(room_bytes, actor.model_offset, 0, &instance);
+      decode_model_scene_into(out, room_bytes, actor.model_offset, 0, &instance, actor_scratch.decode);
       out.textures = actor.scene.textures;
     } else {
       out = actor.scene;

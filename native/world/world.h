@@ -854,6 +854,10 @@ class World {
   SetMotionRoutine set_motion_routine = &gkSetMotion;
   BodyCells player_cells;  // the player's motion cells the push and step code share
   PosingScratch player_scratch;  // storage the player's posing keeps across frames
+  // Storage the actor scenes keep across frames: the posing and decode
+  // buffers and the spare list the model-control matrices are gathered in.
+  PosingScratch actor_scratch;
+  std::vector<BoneMatrix> actor_control_spare;
 
  private:
   static CameraState initial_camera_state() {

@@ -151,6 +151,38 @@ TEST(ActorScene, TheMotionPathAndItsErrorText) {
             "motion=builtin/3, frame=65536");
 }
 
+// The actor scenes of a frame share the World's posing storage: a speaking
+// character, a second body without a face and the first again each come out
+// as posed alone.
+TEST(ActorScene, EachActorOfAFrameComesOutAsIfPosedAlone) {
+  auto host = make_world();
+  orvek::World& world = host->world;
+  posing_test::add_skinned_actor(world, 1, 0, 0);
+  posing_test::add_skinned_actor(world, 1, 1, 1);
+  const orvek::RoomActor& speaker = world.room_actors[0];
+  const orvek::RoomActor& other = world.room_actors[1];
+  orvek::WorldEntity& a = world.entity(1, 0);
+  orvek::WorldEntity& b = world.entity(1, 1);
+  a.position = {1, 2, 3};
+  a.face_pose_valid = 1;
+  a.face_pose = speaker.asset->face->keys.front();
+  a.face_pose.jaw_angle = 20;
+  b.position = {-4, 0, 7};
+  b.draw_yaw = 0x3000;
+
+  Scene first, second, again, expected;
+  ASSERT_TRUE(world.actor_scene(speaker, a, first));
+  ASSERT_TRUE(world.actor_scene(other, b, second));
+  ASSERT_TRUE(world.actor_scene(speaker, a, again));
+  orvek::actor_motion_scene(*speaker.asset, expected, 0, 0, a.position, 0, nullptr, {}, &a.face_pose, nullptr,
+                            nullptr);
+  EXPECT_TRUE(same_corners(first, expected));
+  EXPECT_TRUE(same_corners(again, expected));
+  orvek::actor_motion_scene(*other.asset, expected, 0, 0, b.position, b.draw_yaw, nullptr, {}, nullptr, nullptr,
+                            nullptr);
+  EXPECT_TRUE(same_corners(second, expected));
+}
+
 TEST(ActorScene, APlainObjectTipsOverAndTakesItsTint) {
   auto host = make_world();
   orvek::World& world = host->world;

@@ -34,24 +34,22 @@ struct KeyArray {
 // largest overrun) against the asset's decode budget before anything is
 // allocated.
 void charge_keys(AssetView block, std::uint64_t table, std::uint32_t channels, std::uint32_t frames,
-                 std::uint64_t& decoded_bytes) {
+                 std::uint64_t& decoded_bytes, SharedMotionBudget* shared) {
   std::uint64_t bytes = 0;
   for (std::uint32_t c = 0; c < channels; ++c) {
     if (block.u32(table + 8 * c) != kNoOffset) bytes += sizeof(NJS_VECTOR);
     if (block.u32(table + 8 * c + 4) != kNoOffset) bytes += sizeof(MotionAngleKey);
   }
-  decoded_bytes += bytes * (std::uint64_t(frames) + kMaxMotionOverrunKeys);
+  const std::uint64_t clip = bytes * (std::uint64_t(frames) + kMaxMotionOverrunKeys);
+  decoded_bytes += clip;
   if (decoded_bytes > kMaxDecodedMotionBytes) throw std::runtime_error("player motion keys exceed decode limit");
+  if (shared) {
+    if (clip > shared->limit || shared->used > shared->limit - clip) throw std::runtime_error(shared->refusal);
+    shared->used += clip;
+  }
 }
 
-}  // namespace
-
-DecodedMotion decode_player_motion(AssetView block) {
-  std::uint64_t decoded_bytes = 0;
-  return decode_player_motion(block, decoded_bytes);
-}
-
-DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes) {
+DecodedMotion decode_motion(AssetView block, std::uint64_t& decoded_bytes, SharedMotionBudget* shared) {
   if (block.u8(0) != 'M' || block.u8(1) != 'T' || block.u8(2) != 'N' || (block.u8(3) & 0xF0) == 0)
     throw std::runtime_error("unsupported player motion format");
   const std::uint8_t format = block.u8(3);
@@ -80,7 +78,7 @@ DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes
   }
 
   const std::uint64_t table = block.relative(base, table_offset, std::uint64_t(channels) * 8);
-  charge_keys(block, table, channels, frames, decoded_bytes);
+  charge_keys(block, table, channels, frames, decoded_bytes, shared);
   motion.positions.resize(channels);
   motion.angles.resize(channels);
   std::vector<KeyArray> arrays;
@@ -137,6 +135,27 @@ DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes
     }
   }
   return motion;
+}
+
+}  // namespace
+
+DecodedMotion decode_player_motion(AssetView block) {
+  std::uint64_t decoded_bytes = 0;
+  return decode_player_motion(block, decoded_bytes);
+}
+
+DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes) {
+  return decode_motion(block, decoded_bytes, nullptr);
+}
+
+DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes, SharedMotionBudget& shared) {
+  const std::uint64_t used = shared.used;
+  try {
+    return decode_motion(block, decoded_bytes, &shared);
+  } catch (...) {
+    shared.used = used;  // a clip that fails to decode costs nothing
+    throw;
+  }
 }
 
 DecodedMotion merge_segmented_motion(const DecodedMotion& a, const DecodedMotion& b) {

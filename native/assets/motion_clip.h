@@ -42,6 +42,20 @@ DecodedMotion decode_player_motion(AssetView block);
 // kMaxDecodedMotionBytes.
 DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes);
 
+// A budget wider than one asset's, shared by the clips of several assets (a
+// World's room and library clips): a clip that would take `used` past
+// `limit` is refused with `refusal` before its keys are allocated; a refused
+// clip, and one that fails to decode, leave `used` as it was.
+struct SharedMotionBudget {
+  std::uint64_t used = 0;
+  std::uint64_t limit = 0;
+  const char* refusal = "";
+};
+
+// decode_player_motion(block, decoded_bytes), charging the clip to `shared`
+// as well.
+DecodedMotion decode_player_motion(AssetView block, std::uint64_t& decoded_bytes, SharedMotionBudget& shared);
+
 // A clip with the channels of a followed by those of b, for two segment clips
 // that share one clock.
 DecodedMotion merge_segmented_motion(const DecodedMotion& a, const DecodedMotion& b);

@@ -1,15 +1,73 @@
 #pragma once
 // The particle and blood-pool state of the effect routines, one pool per
-// World.
+// World. Particles and blood pools take indices of the World's effect table:
+// the pool keeps one particle slot and one blood pool per effect index, and
+// the two owner callbacks the World binds make it read and mark the indices
+// in the World's own table instead of in its live bytes.
+//
+// Stand-in: the pool holds its slots, its owner callbacks, the reset and the
+// clearing of an index; the effect code adds the emitters, the blood pools'
+// spreading and the drawing. Until then no slot is ever set live.
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace orvek {
 
-// Stand-in: an empty pool until the effect subsystem builds its particle and
-// blood-pool slots.
-struct EffectParticles {};
+inline constexpr std::uint32_t kParticleIndices = 512;
 
-// A new, empty pool.
+struct ParticleSlot {
+  std::uint8_t live = 0;
+  std::int32_t companion[2] = {-1, -1};  // further effect indices reserved with the emitter
+};
+
+struct BloodPool {
+  std::uint8_t live = 0;
+  std::int32_t companion = -1;
+};
+
+class EffectParticles {
+ public:
+  // The state word of an index in the owner's table; bits 0 and 1 mean taken.
+  using ReadState = std::function<std::uint32_t(std::uint32_t index)>;
+  // Marks an index in the owner's table with a state and an effect id.
+  using WriteState = std::function<void(std::uint32_t index, std::uint32_t state, std::uint32_t id)>;
+
+  // Installs both callbacks. Throws "particle pool requires both owner
+  // callbacks" when one is empty and "cannot rebind live particle payloads"
+  // while a particle slot or blood pool is live; nothing changes then.
+  void bind_owner_callbacks(ReadState read_state, WriteState write_state);
+  bool owner_callbacks_bound() const { return static_cast<bool>(read_state_); }
+
+  // Every live byte 0, every slot and pool fresh; the callbacks stay.
+  void reset();
+  // Live particle slots plus live blood pools.
+  std::uint32_t live_count() const;
+
+  // Frees an index: its state becomes free (through the owner callback when
+  // bound) and its slot and pool are fresh again.
+  void free_index(std::uint32_t index);
+
+  const ParticleSlot& particle(std::uint32_t index) const { return particles_.at(index); }
+  const BloodPool& blood_pool(std::uint32_t index) const { return pools_.at(index); }
+  // The state of an index without owner callbacks: 0 free, 2 reserved, 1 live, 129 live and linked.
+  std::uint8_t live_byte(std::uint32_t index) const { return live_.at(index); }
+
+ private:
+  std::array<ParticleSlot, kParticleIndices> particles_{};
+  std::array<BloodPool, kParticleIndices> pools_{};
+  std::array<std::uint8_t, kParticleIndices> live_{};
+  ReadState read_state_;
+  WriteState write_state_;
+};
+
+// A new, empty pool: fresh slots and pools, every index free, no callbacks.
 std::unique_ptr<EffectParticles> make_effect_particles();
+
+// Clears the particles of effect index `index`: a live particle's companions
+// are freed and the index itself. Above 511 throws "gkClrEff_WN outside
+// eff[512]".
+void gkClrEff_WN(EffectParticles& pool, std::uint32_t index);
 
 }  // namespace orvek

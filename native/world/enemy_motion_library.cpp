@@ -9,7 +9,9 @@ const DecodedMotion& EnemyMotionLibrary::decoded_clip(std::uint32_t clip, AssetV
   if (place.length == 0) throw std::runtime_error("empty built-in enemy motion");
   const auto found = decoded.find(clip);
   if (found != decoded.end()) return found->second;
-  DecodedMotion motion = decode_player_motion(room_bytes.sub(place.offset, place.length));
+  std::uint64_t clip_bytes = 0;
+  DecodedMotion motion = budget ? decode_player_motion(room_bytes.sub(place.offset, place.length), clip_bytes, *budget)
+                                : decode_player_motion(room_bytes.sub(place.offset, place.length), clip_bytes);
   return decoded.emplace(clip, std::move(motion)).first->second;
 }
 

@@ -21,11 +21,13 @@ struct EnemyMotionLibrary {
   std::vector<EnemyClip> clips;                   // the clip number is the index
   std::map<std::uint32_t, DecodedMotion> decoded;  // clips decoded so far
   std::map<std::uint32_t, DecodedMotion> merged;   // key = upper clip + lower clip * 1024
+  SharedMotionBudget* budget = nullptr;            // the World's decode budget, when it set one
 
   // The clip decoded from the room bytes, cached. A clip outside `clips` is
   // std::out_of_range, an empty one "empty built-in enemy motion"; a clip
   // leaving the room bytes and decoding errors pass through, and a failed
-  // decode caches nothing.
+  // decode caches nothing. With a budget, a clip that would take it past its
+  // limit is refused before it is decoded.
   const DecodedMotion& decoded_clip(std::uint32_t clip, AssetView room_bytes);
 };
 

@@ -245,6 +245,25 @@ struct EffectPassKey {
   friend auto operator<=>(const EffectPassKey&, const EffectPassKey&) = default;
 };
 
+// A point of the room path: x, z and a heading in angle units.
+struct RoomPathPoint {
+  float x = 0;
+  float z = 0;
+  std::int32_t heading = 0;
+};
+
+// The turn the revolving door asks of the player: the target heading, the
+// request flag and the player's turn progress.
+struct PlayerTurnRequest {
+  std::int32_t target = 0;
+  std::uint8_t flag = 0;
+  std::int32_t value = 0;
+};
+
+// Decoded key bytes all clips of one World may hold together: far above any
+// room of the game, low enough that a hostile room cannot decode gigabytes.
+inline constexpr std::uint64_t kMaxWorldMotionBytes = std::uint64_t(512) << 20;
+
 class World {
  public:
   // The World before a room is read into it: every member at its default,
@@ -254,6 +273,18 @@ class World {
   // must outlive the World.
   World(SceneSpawn* player_pose, std::uint64_t* player_motion, std::int64_t* player_motion_clock, GameSound* sound,
         std::filesystem::path data_root, std::filesystem::path mods_root, std::int32_t game_mode);
+  // The World of a room (world_build.cpp): the pre-room World with the room
+  // file read into it, in this order: header values, ambient light, walls,
+  // sound floor areas, event cameras, spawn points, lights, actors, effects,
+  // the common effect assets, motions and face keys, the enemy motion
+  // libraries and enemies, the initial motions, the object fades and the
+  // permanent linked effect. `room_name` is the file name without its
+  // extension ("RM_" and four digits); `scene` is the room decoded from the
+  // same bytes. Throws a runtime error (or the file-system error of the
+  // common effect file's status) and leaves nothing behind.
+  World(Bytes room, const Scene& scene, SceneSpawn* player_pose, std::uint64_t* player_motion,
+        std::int64_t* player_motion_clock, GameSound* sound, std::filesystem::path data_root,
+        std::filesystem::path mods_root, const std::string& room_name, std::int32_t game_mode);
   ~World();
 
   World(const World&) = delete;
@@ -475,6 +506,25 @@ class World {
   void change_back_color(bool force);
   // Aims the eye camera at the player's head. (bridge/eye_camera_target.cpp)
   void eye_camera_target();
+  // The effect slot a particle or blood pool of the particle pool takes,
+  // marked with the pool's flag word and effect id (native/bridge).
+  void alloc_particle_effect(std::uint32_t slot, std::uint32_t flags, std::uint32_t id);
+
+  // ---- Room objects (room_objects.h has the single-object steps) ----
+  // Each pass runs the routine of its number over the room objects that pass
+  // the common gate (sp_flags bit 4, the cb_flg index limit, visibility and
+  // object flag bit 0), in map order.
+  void control_object_type7();      // revolving doors the player pushes
+  void control_object_type9();      // carts riding the room path
+  void control_turning_objects();   // spinning objects, wind materials, searchlights
+  void control_object_fades();      // alpha fades and draw classes of every object
+  // screen_fade(colour, frames) when the hook is bound; else the message is reported.
+  void set_screen_fade(std::uint32_t colour, std::int32_t frames, const std::string& message);
+  // Point i of the room path (the spawn table), i clamped to the table;
+  // throws "nonfinite asset coordinate" for a non-finite x or z.
+  RoomPathPoint room_path_point(std::int64_t i) const;
+  // The number of points of the room path.
+  std::uint32_t room_path_count() const;
 
   // One tick of the swinging room objects (swinging_objects.h), while bit 2
   // of sp_flags lets object programs run: each program whose object is still
@@ -846,6 +896,14 @@ class World {
   std::int32_t eye_pitch = 0;               // the eye camera's x angle (view_angle is its field of view)
   std::int32_t back_colour_delay = 0;       // frames until the delayed back colour
   std::uint8_t cut_reapply = 0;             // the next camera pass re-applies the current cut with its fog
+  // What the host's pad gave this tick (masked while cb_flg has 0x4); bit 0
+  // is the button the revolving door waits for.
+  std::uint32_t held_buttons = 0;
+  // The turn the revolving door asks of the player control.
+  PlayerTurnRequest player_turn;
+  // Every clip the World decodes (room motions and library clips) is charged
+  // here; a room whose clips would pass the limit is refused.
+  SharedMotionBudget motion_budget{0, kMaxWorldMotionBytes, "room motions exceed the world's decode budget"};
 
   // Posing state of the player model and the cut-listed entities, and the
   // motion routine set_player_motion calls (replaceable for tests).

@@ -1,0 +1,10 @@
+#include "effects/effect_wind.h"
+
+namespace orvek {
+
+EffectWind& effect_wind_state() {
+  static EffectWind wind;
+  return wind;
+}
+
+}  // namespace orvek

@@ -47,7 +47,7 @@ void follow_wind(World& world, std::uint32_t index, WorldEntity& e) {
     work.wind_started = 1;
     set_object_work(e, work);
   } else {
-    w = static_cast<std::uint8_t>(effect_wind_state().flash);  // the low byte of the record's fifth word
+    w = effect_wind_state().material_byte();
   }
   try {
     Bytes& bytes = world.room_bytes;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "assets/angles.h"
 #include "assets/console_rand.h"
 #include "assets/model_objects.h"
 #include "assets/room_decode.h"
@@ -198,6 +199,7 @@ void object_door(Words& w) {
   const std::uint16_t yaw = static_cast<std::uint16_t>(w.word());
   const float px = w.f(), pz = w.f();
   const std::uint32_t heading = w.word(), held = w.word(), control = w.word(), ticks = w.word();
+  const float walk = w.f();  // the player walks this far forward each tick until the door takes over
   ObjectRoom room(object_row(7, door.x, door.y, door.z, yaw), material_quad(0x80), {});
   room.pose = {px, 0.0f, pz, heading, 0};
   room.world->held_buttons = held;
@@ -205,6 +207,11 @@ void object_door(Words& w) {
   room.vm->flags.word0(14) = 0;
   for (std::uint32_t t = 0; t < ticks; ++t) {
     if (room.world->player_control[2] == 22 && room.world->player_control[3] == 0) room.world->player_control[3] = 5;
+    if (room.world->player_control[2] != 22) {
+      const std::int32_t h = static_cast<std::int32_t>(room.pose.word & 0xFFFFu);
+      room.pose.x += walk * -angle_sin(h);
+      room.pose.z += walk * -angle_cos(h);
+    }
     room.world->control_object_type7();
     room.clock += 0x10000;
     const WorldEntity& e = room.object();

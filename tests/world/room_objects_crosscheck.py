@@ -14,11 +14,12 @@ its own and the console random generator, and compares the bits:
   cart          60 ticks from the setup point between path points 11 and 12,
                 around point 13 back to point 7, with the bend shake drawn from
                 the console generator, the fades, and the stop by event flag 60
-  door          the push at the leaf, the turn with the player riding on it and
+  door          the player walking into a leaf and pushing it, the turn with the player riding on it and
                 the end one degree before 0
 
 Usage: room_objects_crosscheck.py <world-probe>
 """
+import ctypes
 import math
 import subprocess
 import sys
@@ -27,7 +28,13 @@ import numpy as np
 
 F = np.float32
 UNIT = np.array([0x38C90FDB], dtype=np.uint32).view(F)[0]
-TABLE = np.sin((np.arange(16384, dtype=F) * UNIT).astype(np.float64)).astype(F)
+# The quarter-wave table: the platform's sinf of each float product, as the
+# runtime's table holds it (a double sine rounded to float differs in the
+# last place for some entries).
+_LIBM = ctypes.CDLL("libm.so.6")
+_LIBM.sinf.restype = ctypes.c_float
+_LIBM.sinf.argtypes = [ctypes.c_float]
+TABLE = np.array([_LIBM.sinf(float(x)) for x in np.arange(16384, dtype=F) * UNIT], dtype=F)
 DEG = F(182.04445)
 
 
@@ -235,7 +242,7 @@ def cart(seed, ticks, flag_tick, points):
     return out
 
 
-def door(o, yaw, px, pz, heading, held, control, ticks):
+def door(o, yaw, px, pz, heading, held, control, ticks, walk):
     ox, oy, oz = F(o[0]), F(o[1]), F(o[2])
     px, pz = F(px), F(pz)
     ctl = [1, 0, control, 0]
@@ -247,6 +254,9 @@ def door(o, yaw, px, pz, heading, held, control, ticks):
     for _ in range(ticks):
         if ctl[2] == 22 and ctl[3] == 0:
             ctl[3] = 5
+        if ctl[2] != 22:
+            px = F(px + F(F(walk) * -sin16(word & 0xFFFF)))
+            pz = F(pz + F(F(walk) * -cos16(word & 0xFFFF)))
         h = word & 0xFFFF
         if oy >= F(1) and mode != 4:
             if mode == 0:
@@ -331,7 +341,7 @@ def main():
         loops.append((r * math.cos(a), 250.0 * math.sin(a), (k * 0x1000 + 0x4000) & 0xFFFF))
     repeated = list(loops)
     repeated[12] = repeated[11]  # a path point that repeats: no direction for one segment
-    small = [(float(rng.uniform(-50, 50)), float(rng.uniform(-50, 50)), int(rng.integers(0, 65536))) for _ in range(15)]
+    small = [(float(rng.uniform(-2, 2)), float(rng.uniform(-2, 2)), int(rng.integers(0, 65536))) for _ in range(15)]
     for name, points, seed, flag_tick in [("cart loop", loops, 7, 1000), ("cart stops", loops, 99, 5),
                                           ("cart repeated point", repeated, 3, 1000), ("cart small", small, 12, 40)]:
         words = [seed, 60 if name != "cart stops" else 2600, flag_tick, len(points)]
@@ -349,11 +359,11 @@ def main():
                                                      ("door on the axis", 4.0, 0.0, yaw0, 1, 3)]:
         px, pz = 1.0 + dist * ax + side * nx, -2.0 + dist * az + side * nz
         words = [words_f(1.0), words_f(2.0), words_f(-2.0), yaw0, words_f(px), words_f(pz), heading & 0xFFFF, held,
-                 control, 160]
+                 control, 160, words_f(0.1)]
         cases.append((name, "object_door", words,
-                      door((1.0, 2.0, -2.0), yaw0, px, pz, heading & 0xFFFF, held, control, 160)))
-    low = [words_f(1.0), words_f(0.5), words_f(-2.0), yaw0, words_f(3.0), words_f(0.0), 0, 1, 3, 10]
-    cases.append(("door below 1.0", "object_door", low, door((1.0, 0.5, -2.0), yaw0, 3.0, 0.0, 0, 1, 3, 10)))
+                      door((1.0, 2.0, -2.0), yaw0, px, pz, heading & 0xFFFF, held, control, 160, 0.1)))
+    low = [words_f(1.0), words_f(0.5), words_f(-2.0), yaw0, words_f(3.0), words_f(0.0), 0, 1, 3, 10, words_f(0.1)]
+    cases.append(("door below 1.0", "object_door", low, door((1.0, 0.5, -2.0), yaw0, 3.0, 0.0, 0, 1, 3, 10, 0.1)))
 
     answers = probe_run(probe, [(op, words) for _, op, words, _ in cases])
     failures = 0

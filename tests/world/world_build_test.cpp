@@ -196,8 +196,7 @@ TEST(WorldBuild, BrokenMotionTablesGiveTheirTexts) {
 
 // Rows of identity-1 characters without models (a chunk list holding only
 // an empty chunk) with their status words, and their library.
-Bytes npc_room(const std::vector<std::uint16_t>& statuses, const Bytes& library, std::uint16_t identity = 1,
-               std::vector<std::uint16_t> variants = {}) {
+Bytes npc_room(const std::vector<std::uint16_t>& statuses, const Bytes& library, std::uint16_t identity = 1) {
   return test_room([&](RoomFileBuilder& r) {
     std::vector<fixtures::ActorRow> rows;
     for (std::size_t i = 0; i < statuses.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "assets/facial_keys.h"
 #include "assets/room_source.h"
+#include "enemies/enemy_control.h"
 #include "world/room_actors.h"
 #include "world/room_effects.h"
 #include "world/room_objects.h"
@@ -241,7 +242,8 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
     }
   }
 
-  // 20. Enemy set-up: World::setup_room_enemies.
+  // 20. Enemy set-up, also for rooms without characters.
+  setup_room_enemies();
 
   // 21. Initial motions of the identity-1 characters.
   if (npc_count > 0 && enemy_motion_library.count(kSplitIdentity)) {
@@ -265,6 +267,9 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
       if (clip.length != 0) motion_block_frames(room.sub(clip.offset, clip.length));
 
   // 25. Sub-player characters are posed by events.
+  for (auto& [key, e] : entities)
+    if (key.kind == kEntityCharacter && e.identity >= 0 && orvek_is_subpl_id(static_cast<std::uint32_t>(e.identity)))
+      e.event_pose = 1;
 
   // 26. Object fades and draw classes, once.
   control_object_fades();

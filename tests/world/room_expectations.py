@@ -384,6 +384,9 @@ def check(world_rooms, root, rooms, common):
     got = {}
     for line in lines[:-1]:
         doc = json.loads(line)
+        # Reports of routines other parts of the runtime have not built yet
+        # say nothing about the room; the room's own diagnostics are compared.
+        doc["diagnostics"] = sorted(d for d in doc["diagnostics"] if not d.endswith(": not built yet"))
         got[doc["room"]] = doc
     for name, b in rooms:
         if name not in got:

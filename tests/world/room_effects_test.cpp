@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,8 +232,9 @@ TEST(RoomEffects, LinksFollowTheirOwners) {
     EXPECT_EQ(w->effect_links[i].lkno, links[i].second) << i;
   }
   // Two effects linked to other effects leave one diagnostic.
-  EXPECT_EQ(w->diagnostics.size(), 1u);
-  EXPECT_EQ(w->diagnostics.count("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) ohne nativen Besitzer"), 1u);
+  const std::set<std::string> diagnostics = world_test::room_diagnostics(*w);
+  EXPECT_EQ(diagnostics.size(), 1u) << testing::PrintToString(diagnostics);
+  EXPECT_EQ(diagnostics.count("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) ohne nativen Besitzer"), 1u);
 }
 
 // A data root whose SYSTEM member 0001 is `file`.

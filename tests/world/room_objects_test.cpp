@@ -73,6 +73,9 @@ struct Objects {
       r.header_section(fixtures::kRoomObjectSection, r.append(fixtures::actor_rows(all), 4),
                        static_cast<std::uint32_t>(all.size()));
       for (const Bytes& m : models) r.model_entries.push_back(m.empty() ? 0 : r.append(m, 16));
+      // A texture entry for every model that may take one.
+      for (std::size_t k = 0; k < models.size(); ++k)
+        r.texture_entries.push_back(r.append(fixtures::empty_texture_bundle(), 32));
     };
     room = fixtures::build_room_file(desc).bytes;
     world = world_test::build_world(host, room);

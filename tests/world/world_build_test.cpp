@@ -38,7 +38,7 @@ Bytes wall_records(std::uint32_t count) {
 TEST(WorldBuild, HeaderValuesAmbientLightWallsAndSpawnsReachTheWorld) {
   const Bytes room = test_room([](RoomFileBuilder& r) {
     const std::uint32_t h = r.room_header_offset();
-    r.header_word(1, 0x00112233).header_word(2, 77).put_f32(h + 268, 1.5f).put_f32(h + 272, -2.5f);
+    r.header_word(2, 77).put_f32(h + 268, 1.5f).put_f32(h + 272, -2.5f);
     r.put_u32(h + 952, 3 | 2 << 8 | 1 << 16 | 0 << 24);
     for (std::uint32_t c = 0; c < 4; ++c)
       for (std::uint32_t k = 0; k < 3; ++k) r.put_f32(h + 956 + 16 * k + 4 * c, float(10 * c + k));
@@ -46,7 +46,7 @@ TEST(WorldBuild, HeaderValuesAmbientLightWallsAndSpawnsReachTheWorld) {
     r.header_section(8, r.append(wall_records(2), 4), 2);
     r.put_f32(h + 280, 123.0f);
     for (std::uint32_t k = 0; k < 32; ++k) r.put_f32(h + 288 + 4 * k, float(k) * 0.5f);
-  });
+  }, 0x00112233);
   Host host;
   const auto w = build_world(host, room, {}, "RM_1050", 2);
   EXPECT_EQ(w->back_colour[0], 0x00112233u);
@@ -112,7 +112,12 @@ TEST(WorldBuild, LimitsRefuseTheRoomWithTheirTexts) {
        }, "nonfinite asset coordinate"},
   };
   for (const Case& c : cases) {
-    const std::string error = build_error(test_room(c.add));
+    // Padding past the largest count, so that the header summary's coarse
+    // check (no count above the file size) lets every count through.
+    const std::string error = build_error(test_room([&](RoomFileBuilder& r) {
+      r.append(Bytes(8192, 0), 4);
+      c.add(r);
+    }));
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.name << ": " << error;
   }
   // 4096 walls are accepted.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ struct Host {
 };
 
 // A valid room whose sections `add` appends before the model and textures.
-inline Bytes test_room(const std::function<void(fixtures::RoomFileBuilder&)>& add = {}) {
+inline Bytes test_room(const std::function<void(fixtures::RoomFileBuilder&)>& add = {},
+                       std::uint32_t clear_colour = 0x203040) {
   fixtures::RoomDesc desc;
+  desc.clear_color = clear_colour;
   desc.cameras.push_back(fixtures::RoomCamera{});
   desc.spawns.push_back({5.0f, 0.0f, 5.0f, 0});
   fixtures::MdlObject object;
@@ -46,6 +49,16 @@ inline std::unique_ptr<orvek::World> build_world(Host& host, const Bytes& room,
   const orvek::Scene scene = orvek::decode_room_scene(room);
   return std::make_unique<orvek::World>(room, scene, &host.pose, &host.motion, &host.clock, nullptr, data_root,
                                         std::filesystem::path{}, name, mode);
+}
+
+// The World's diagnostics without the reports of routines other parts of the
+// runtime have not built yet.
+inline std::set<std::string> room_diagnostics(const orvek::World& world) {
+  std::set<std::string> out;
+  const std::string standin = ": not built yet";
+  for (const std::string& d : world.diagnostics)
+    if (d.size() < standin.size() || d.compare(d.size() - standin.size(), standin.size(), standin) != 0) out.insert(d);
+  return out;
 }
 
 // The error text of building the room's World ("" when it builds).

@@ -1,10 +1,14 @@
 // Building the World of a room: the steps that read the room file into a
 // pre-room World, in the order the running game relies on.
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "assets/facial_keys.h"
 #include "assets/room_source.h"
+#include "bridge/en01_header.h"
 #include "enemies/enemy_control.h"
 #include "world/room_actors.h"
 #include "world/room_effects.h"
@@ -39,6 +43,9 @@ constexpr std::uint32_t kFirstBuiltObject = 4;
 // Room-motion identities with a native block or split clips.
 constexpr std::uint32_t kSplitIdentity = 1;
 constexpr std::uint32_t kNativeBlockIdentity = 4;
+// The motions an identity-4 character starts with: variant 0, any other.
+constexpr std::int32_t kNativeBlockFirstMotion = 47;
+constexpr std::int32_t kNativeBlockOtherMotion = 49;
 
 // "RM_" and the four digits of a parsed identity: the only form of the room
 // name that goes into texture set paths.
@@ -256,10 +263,34 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
     }
   }
 
-  // 22. The game mode and the room tables: World::setup_room_tables.
+  // 22. The game mode and the room tables, told whether the mode is 2.
   world_mode = game_mode;
+  setup_room_tables(game_mode == 2 ? 1 : 0);
 
-  // 23. Native blocks of the identity-4 characters: the ORVEK_EN01 header.
+  // 23. Native blocks of the identity-4 characters: each starts its motion at
+  // frame 0 with a block reset for the room, and takes its hit points from
+  // the block's state view.
+  if (enemy_motion_library.count(kNativeBlockIdentity)) {
+    for (auto& [key, e] : entities) {
+      if (key.kind != kEntityCharacter || e.identity != static_cast<std::int32_t>(kNativeBlockIdentity)) continue;
+      e.motion_on = 1;
+      e.motion_source = 0;
+      e.motion = e.variant == 0 ? kNativeBlockFirstMotion : kNativeBlockOtherMotion;
+      e.motion_rate = 0x10000;
+      segmented_entity_motion(e, static_cast<std::uint32_t>(e.motion), false);
+      std::shared_ptr<ORVEK_EN01> block = make_en01_block();
+      orvek_en01_reset_for_room(block.get(), static_cast<std::uint32_t>(e.variant),
+                                std::bit_cast<std::uint32_t>(e.position.x), std::bit_cast<std::uint32_t>(e.position.y),
+                                std::bit_cast<std::uint32_t>(e.position.z), e.draw_yaw);
+      orvek_en01_set_motion(block.get(), static_cast<std::uint32_t>(e.motion), 0, 0x10000);
+      ORVEK_EN01_STATE state{};
+      orvek_en01_read_state(block.get(), &state);
+      std::int32_t first_word = 0;
+      std::memcpy(&first_word, &state, sizeof first_word);
+      e.hp = first_word;
+      e.work = std::move(block);
+    }
+  }
 
   // 24. The identity-4 library's clips must hold their motion headers.
   if (const auto library = enemy_motion_library.find(kNativeBlockIdentity); library != enemy_motion_library.end())

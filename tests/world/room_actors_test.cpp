@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fixtures/expect.h"
+#include "fixtures/motion_chunk_list.h"
+#include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/sample_players.h"
 #include "fixtures/tga.h"
@@ -52,6 +54,17 @@ Bytes actor_room(const ActorTables& t, Placed* placed = nullptr) {
     for (const Bytes& model : t.models) r.model_entries.push_back(model.empty() ? 0 : r.append(model, 16));
     for (const Bytes& bundle : t.bundles) r.texture_entries.push_back(r.append(bundle, 32));
     if (placed) *placed = {r.model_entries, r.texture_entries};
+    // Every character row lists one motion library, holding the clips the
+    // identity-1 characters start with (0, 2, 3 and 13).
+    if (!t.npcs.empty()) {
+      std::vector<Bytes> clips(14);
+      for (const int c : {0, 2, 3, 13}) clips[c] = fixtures::simple_motion_clip(18, 4);
+      const std::uint32_t library = r.append(fixtures::motion_chunk_list(clips).bytes, 4);
+      ByteWriter table;
+      for (std::size_t k = 0; k < t.npcs.size(); ++k) table.u32(library);
+      table.u32(0).u32(0).u32(0);
+      r.file_section(1, r.append(table.bytes(), 4));
+    }
   });
 }
 

@@ -322,6 +322,19 @@ class Room:
                 e["motion"] = 13 if v == 15 else 2 if v >= 10 else 3 if v in (2, 3, 6, 7, 9) else 2
                 e["rate"] = 0 if v == 15 else 0x10000
                 e["source"], e["on"] = 0, 1
+        # The room tables give every identity-1 character its native block and
+        # seat the block's motion (0 after the header reset) from the library.
+        for e in npcs:
+            if e["identity"] == 1:
+                e["motion"], e["source"], e["on"], e["work"] = 0, 0, 1, 1
+        # Identity-4 characters start motion 47 (variant 0) or 49 with a native
+        # block; their hit points are the first word of the block's state view,
+        # its valid word.
+        if 4 in libraries:
+            for e in npcs:
+                if e["identity"] == 4:
+                    e.update({"motion": 47 if e["variant"] == 0 else 49, "rate": 0x10000, "source": 0, "on": 1,
+                              "work": 1, "hp": 1})
         for e in npcs:
             e["event_pose"] = int(e["identity"] in SUBPLAYER)
 

@@ -221,23 +221,42 @@ Bytes npc_room(const std::vector<std::uint16_t>& statuses, const Bytes& library,
   });
 }
 
-Bytes identity1_library() {
-  std::vector<Bytes> clips(14);
-  clips[2] = fixtures::simple_motion_clip(18, 10);
-  clips[3] = fixtures::simple_motion_clip(18, 5);
-  clips[13] = fixtures::simple_motion_clip(18, 7);
+// Clips 0 to `count` - 1 of 18 channels; clip 0 is the motion the room
+// tables seat.
+Bytes identity1_library(std::uint32_t count = 14) {
+  std::vector<Bytes> clips;
+  for (std::uint32_t c = 0; c < count; ++c) clips.push_back(fixtures::simple_motion_clip(18, 4 + c));
   return fixtures::motion_chunk_list(clips).bytes;
 }
 
 TEST(WorldBuild, IdentityOneCharactersStartTheMotionOfTheirStatus) {
   struct Case {
     std::uint16_t status;
-    std::int32_t motion;
+    std::uint32_t motion;
     std::int64_t rate;
   };
   const Case cases[] = {{15, 13, 0},      {7, 3, 0x10000},  {12, 2, 0x10000}, {10, 2, 0x10000},
                         {2, 3, 0x10000},  {3, 3, 0x10000},  {6, 3, 0x10000},  {9, 3, 0x10000},
                         {0, 2, 0x10000},  {4, 2, 0x10000},  {11, 2, 0x10000}, {8, 2, 0x10000}};
+  // The status's motion is decoded while the World is built, and only it
+  // (with clip 0, which the room tables seat after it); a library that ends
+  // just before that clip refuses the room naming it.
+  for (const Case& c : cases) {
+    Host host;
+    const auto w = build_world(host, npc_room({c.status}, identity1_library()));
+    const orvek::WorldEntity* e = w->find_entity(orvek::kEntityCharacter, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->motion_rate, c.rate) << "status " << c.status;
+    std::vector<std::uint32_t> decoded;
+    for (const auto& entry : w->enemy_motion_library.at(1).decoded) decoded.push_back(entry.first);
+    EXPECT_EQ(decoded, (std::vector<std::uint32_t>{0, c.motion})) << "status " << c.status;
+    EXPECT_EQ(build_error(npc_room({c.status}, identity1_library(c.motion))),
+              "built-in enemy motion unavailable: identity 1, library -1, clip " + std::to_string(c.motion))
+        << "status " << c.status;
+  }
+
+  // Then the room tables give each character its native block and seat the
+  // block's motion, clip 0 of the library, in its place.
   std::vector<std::uint16_t> statuses;
   for (const Case& c : cases) statuses.push_back(c.status);
   Host host;
@@ -245,25 +264,61 @@ TEST(WorldBuild, IdentityOneCharactersStartTheMotionOfTheirStatus) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const orvek::WorldEntity* e = w->find_entity(orvek::kEntityCharacter, static_cast<std::uint32_t>(i));
     ASSERT_NE(e, nullptr) << i;
-    EXPECT_EQ(e->motion, cases[i].motion) << "status " << cases[i].status;
+    EXPECT_EQ(e->motion, 0) << "status " << cases[i].status;
     EXPECT_EQ(e->motion_rate, cases[i].rate) << "status " << cases[i].status;
     EXPECT_EQ(e->motion_source, 0);
     EXPECT_EQ(e->motion_on, 1);
     EXPECT_EQ(e->no_model, 1);
+    EXPECT_NE(e->work, nullptr);
   }
   // The clips they start are decoded and held by the library.
-  EXPECT_EQ(w->enemy_motion_library.at(1).decoded.size(), 3u);
+  EXPECT_EQ(w->enemy_motion_library.at(1).decoded.size(), 4u);  // 0, 2, 3 and 13
   EXPECT_EQ(w->enemy_motion_library.at(1).clips.size(), 14u);
   EXPECT_EQ(w->enemy_motion_library.at(1).budget, &w->motion_budget);
   EXPECT_GT(w->motion_budget.used, 0u);
 
-  // Without a library the characters keep the entity defaults; a library
-  // that lacks the clip a status asks for refuses the room.
-  Host host2;
-  const auto without = build_world(host2, npc_room({7}, {}));
-  EXPECT_EQ(without->find_entity(orvek::kEntityCharacter, 0)->motion_on, 0);
+  // A library that lacks the clip a status asks for refuses the room.
   EXPECT_EQ(build_error(npc_room({15}, fixtures::motion_chunk_list({Bytes{}}).bytes)),
             "built-in enemy motion unavailable: identity 1, library -1, clip 13");
+}
+
+TEST(WorldBuild, IdentityFourCharactersGetANativeBlockAndTheirMotion) {
+  std::vector<Bytes> clips(50);
+  clips[47] = fixtures::simple_motion_clip(18, 8);
+  clips[49] = fixtures::simple_motion_clip(18, 12);
+  const Bytes library = fixtures::motion_chunk_list(clips).bytes;
+  Host host;
+  const auto w = build_world(host, npc_room({0, 3, 1}, library, 4));
+  const std::int32_t motions[] = {47, 49, 49};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const orvek::WorldEntity* e = w->find_entity(orvek::kEntityCharacter, i);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->motion, motions[i]) << i;
+    EXPECT_EQ(e->motion_rate, 0x10000);
+    EXPECT_EQ(e->motion_source, 0);
+    EXPECT_EQ(e->motion_on, 1);
+    ASSERT_NE(e->work, nullptr);
+    EXPECT_EQ(e->hp, 1) << "the first word of the block's state view";
+  }
+  EXPECT_EQ(w->enemy_motion_library.at(4).decoded.size(), 2u);
+
+  // Without their clips the characters cannot start; a clip of the library
+  // that claims "MTN" must hold its motion header.
+  EXPECT_NE(build_error(npc_room({0}, fixtures::motion_chunk_list(std::vector<Bytes>(48)).bytes, 4)), "");
+  std::vector<Bytes> broken = clips;
+  broken.push_back(Bytes{'M', 'T', 'N', 0x10, 0xF0, 0x00, 0, 0, 0, 0, 0, 0});
+  const std::string error = build_error(npc_room({0}, fixtures::motion_chunk_list(broken).bytes, 4));
+  EXPECT_TRUE(error.starts_with("binary relative offset outside asset") ||
+              error.starts_with("binary field outside asset"))
+      << error;
+
+  // Sub-player characters are posed by events; others are not.
+  Host host2;
+  const auto sub = build_world(host2, npc_room({0}, {}, 40));
+  EXPECT_EQ(sub->find_entity(orvek::kEntityCharacter, 0)->event_pose, 1);
+  Host host3;
+  const auto other = build_world(host3, npc_room({0}, {}, 53));
+  EXPECT_EQ(other->find_entity(orvek::kEntityCharacter, 0)->event_pose, 0);
 }
 
 TEST(WorldBuild, EnemyLibrariesAreListedOncePerIdentityAndBounded) {

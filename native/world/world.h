@@ -465,6 +465,11 @@ class World {
   // Hands the push blocks' positions to the module and refreshes the
   // collision walls. (bridge/push_block_walls.cpp)
   void sync_push_block_walls();
+  // Rebuilds wall_set from room_walls (list 0, with room_height as the
+  // default height) and the other walls: wall_list, the push blocks' walls
+  // and moving_walls; extra_walls becomes the push areas. Runs after any of
+  // those lists changed. (bridge/push_block_walls.cpp)
+  void refresh_collision_walls();
 
   // ---- Fog (fog_table.cpp, fog_update.cpp) ----
   // Builds fog_table from the fog state's near and far values with the

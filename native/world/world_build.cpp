@@ -259,7 +259,7 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
       WorldEntity* e = find_entity(kEntityCharacter, r);
       if (!e || e->identity != static_cast<std::int32_t>(kSplitIdentity)) continue;
       initial_npc_motion(room.u16(npc_table + kRoomActorRowBytes * r + 6), *e);
-      segmented_entity_motion(*e, static_cast<std::uint32_t>(e->motion), e->motion_source == 1);
+      entity_motion_of(*e);
     }
   }
 
@@ -277,7 +277,7 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
       e.motion_source = 0;
       e.motion = e.variant == 0 ? kNativeBlockFirstMotion : kNativeBlockOtherMotion;
       e.motion_rate = 0x10000;
-      segmented_entity_motion(e, static_cast<std::uint32_t>(e.motion), false);
+      entity_motion(e, static_cast<std::uint32_t>(e.motion), e.motion_source);
       std::shared_ptr<ORVEK_EN01> block = make_en01_block();
       orvek_en01_reset_for_room(block.get(), static_cast<std::uint32_t>(e.variant),
                                 std::bit_cast<std::uint32_t>(e.position.x), std::bit_cast<std::uint32_t>(e.position.y),

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -281,3 +282,162 @@ TEST(RoomObjects, DoorNeverPushesThePlayerAlongANullVector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three nodes in a chain, each with a small quad: a lamp, its head and its
+// beam (node 2).
+Bytes lamp_model() {
+  std::vector<fixtures::MdlObject> nodes(3);
+  for (int k = 0; k < 3; ++k) {
+    nodes[k].model = k;
+    nodes[k].translation = {0, 4.0f * float(k), 0};
+    if (k < 2) nodes[k].child = k + 1;
+  }
+  const std::vector<fixtures::Vec3> quad{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+  return fixtures::build_chunk_mdl(nodes, {fixtures::strip_model(quad), fixtures::strip_model(quad),
+                                           fixtures::strip_model(quad)})
+      .bytes;
+}
+
+ActorRow placed(std::uint16_t number, float x, float y, float z, std::int16_t aspd = 0) {
+  ActorRow row = routine(number, aspd);
+  row.x = x;
+  row.y = y;
+  row.z = z;
+  return row;
+}
+
+}  // namespace
+
+TEST(RoomObjects, MovingWallFollowsNodeZeroOneFrameLate) {
+  Objects o({placed(8, 10, 0, 20)}, {world_test::quad_model()});
+  o.world->floor_heights[2] = 7.5f;
+  WorldEntity& e = o.object();
+
+  // The first frame places the wall at the object and moves nothing.
+  gkObj008(*o.world);
+  ASSERT_EQ(o.world->moving_walls.size(), 1u);
+  const orvek::CollisionWall& wall = o.world->moving_walls[0];
+  EXPECT_EQ(wall.flags, 0x81u);
+  EXPECT_EQ(wall.shape, 0u);
+  EXPECT_EQ(wall.floor, 0);
+  EXPECT_EQ(wall.x, 4.0f);
+  EXPECT_EQ(wall.y, 7.5f);
+  EXPECT_EQ(wall.z, 9.0f);
+  EXPECT_EQ(wall.width, 12.0f);
+  EXPECT_EQ(wall.height, 20.0f);
+  EXPECT_EQ(wall.depth, 22.0f);
+  EXPECT_EQ(e.object_flags & 0x100000u, 0x100000u);
+  EXPECT_EQ(e.wall_index, 0);
+  EXPECT_EQ(e.wall_assigned, 1u);
+  EXPECT_EQ(e.wall_origin.x, 10.0f);
+  EXPECT_EQ(e.model_matrix_valid, 1u);
+  // The collision query set holds it among the other walls.
+  EXPECT_EQ(o.world->wall_set->other_walls.size(), 1u);
+
+  // The object moves: the wall follows on the frame after.
+  e.position = {30.0f, 2.0f, 40.0f};
+  gkObj008(*o.world);
+  EXPECT_EQ(o.world->moving_walls[0].x, 4.0f);
+  EXPECT_EQ(o.world->moving_walls[0].y, 0.0f);
+  EXPECT_EQ(o.world->moving_walls[0].z, 9.0f);
+  gkObj008(*o.world);
+  EXPECT_EQ(o.world->moving_walls[0].x, 24.0f);
+  EXPECT_EQ(o.world->moving_walls[0].y, 2.0f);
+  EXPECT_EQ(o.world->moving_walls[0].z, 29.0f);
+  EXPECT_EQ(o.world->wall_set->other_walls.at(0).x, 24.0f);
+  EXPECT_EQ(o.world->moving_walls.size(), 1u);
+  EXPECT_TRUE(o.world->diagnostics.empty());
+}
+
+TEST(RoomObjects, MovingWallStatesWithoutAWallOrAMatrix) {
+  // Requested before it was placed: marked, reported, no wall.
+  Objects requested({placed(8, 10, 0, 20)}, {world_test::quad_model()});
+  requested.object().object_flags |= 0x100000u;
+  gkObj008(*requested.world);
+  EXPECT_TRUE(requested.world->moving_walls.empty());
+  EXPECT_EQ(requested.object().wall_assigned, 1u);
+  EXPECT_TRUE(requested.reported("gkObj008: flg 0x100000 ohne zugeteiltes mwalp[ct0]"));
+
+  // Placed, but no node matrix yet: the wall stays; the matrix is taken.
+  Objects early({placed(8, 10, 0, 20)}, {world_test::quad_model()});
+  gkObj008(*early.world);
+  early.object().model_matrix_valid = 0;
+  early.object().position.x = 50.0f;
+  gkObj008(*early.world);
+  EXPECT_TRUE(early.reported("gkObj008: owP[0] vor dem ersten gkCalcModel"));
+  EXPECT_EQ(early.world->moving_walls[0].x, 4.0f);
+  EXPECT_EQ(early.object().model_matrix_valid, 1u);
+
+  // A floor level outside the height table throws and places nothing.
+  Objects deep({placed(8, 10, 0, 20)}, {world_test::quad_model()});
+  deep.object().floor_level = 30;
+  EXPECT_THROW(gkObj008(*deep.world), std::out_of_range);
+  EXPECT_TRUE(deep.world->moving_walls.empty());
+  EXPECT_EQ(deep.object().wall_assigned, 0u);
+}
+
+TEST(RoomObjects, SearchlightLightsWhereItsBeamMeetsAWall) {
+  struct Case {
+    const char* name;
+    float face;  // the z of the wall's face ahead of the lamp; 0: no wall
+    float light_z, range_a, range_b;
+  };
+  // A face 0.1 nearer than the hit: the cast meets faces 0.1 inside the solid.
+  const Case cases[] = {
+      {"hit at 50", -49.9f, -20.0f, 10.0f, 20.0f},
+      {"hit at 150", -149.9f, -120.0f, 15.0f, 25.0f},
+      {"no hit", 0.0f, -170.0f, 20.0f, 30.0f},
+  };
+  for (const Case& c : cases) {
+    Objects o({placed(6, 0, 30, 0, 1)}, {lamp_model()});
+    o.world->cut_lights.resize(2);
+    if (c.face != 0.0f) {
+      orvek::CollisionWall wall;
+      wall.flags = 1;
+      wall.x = -20.0f;
+      wall.z = c.face - 10.0f;
+      wall.width = 40.0f;
+      wall.height = 100.0f;
+      wall.depth = 10.0f;
+      o.world->room_walls.push_back(wall);
+    }
+    o.world->control_turning_objects();
+    const orvek::RoomLight& light = o.world->cut_lights[1];
+    EXPECT_NEAR(light.values_a[0], 0.0f, 1e-4f) << c.name;
+    EXPECT_NEAR(light.values_a[1], 30.0f, 1e-4f) << c.name;
+    EXPECT_NEAR(light.values_a[2], c.light_z, 1e-3f) << c.name;
+    EXPECT_NEAR(light.values_b[3], c.range_a, 1e-3f) << c.name;
+    EXPECT_NEAR(light.values_b[4], c.range_b, 1e-3f) << c.name;
+    // Seen from the origin the normal of (eye, lamp, tip) is -x: the beam's
+    // flat part turns half a turn (a quarter from atan2, a quarter back).
+    const auto beam = o.object().node_overrides.find(2);
+    ASSERT_NE(beam, o.object().node_overrides.end()) << c.name;
+    EXPECT_TRUE(beam->second.use_angle);
+    EXPECT_EQ(beam->second.angle[0], 0);
+    EXPECT_EQ(beam->second.angle[1], 0);
+    EXPECT_NEAR(beam->second.angle[2], -0x8000, 1) << c.name;
+    EXPECT_TRUE(o.world->diagnostics.empty()) << c.name;
+  }
+}
+
+TEST(RoomObjects, SearchlightGuards) {
+  // A light number past the cut lights: reported, no light moved.
+  Objects far({placed(6, 0, 30, 0, 3)}, {lamp_model()});
+  far.world->cut_lights.resize(2);
+  far.world->control_turning_objects();
+  EXPECT_TRUE(far.reported("gkObj006: rom->evlp[aspd] ausserhalb der Tabelle"));
+  EXPECT_EQ(far.world->cut_lights[1].values_b[3], 0.0f);
+  // The eye on the beam: a degenerate normal gives the beam angle of a zero
+  // atan2, never an undefined conversion.
+  Objects blind({placed(6, 0, 0, 0, 0)}, {lamp_model()});
+  blind.world->control_turning_objects();
+  EXPECT_EQ(blind.object().node_overrides.at(2).angle[2], -0x4000);
+  // A lamp whose model has no beam node is reported and left alone.
+  Objects bare({placed(6, 0, 30, 0, 1)}, {world_test::quad_model()});
+  bare.world->cut_lights.resize(2);
+  bare.world->control_turning_objects();
+  EXPECT_TRUE(bare.reported("gkObj006: object model control node outside hierarchy"));
+  EXPECT_EQ(bare.object().node_overrides.count(2), 0u);
+}

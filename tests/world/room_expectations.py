@@ -436,7 +436,7 @@ def coverage(got):
     assert any(doc["npc_count"] > len(doc["npcs"]) for doc in got.values()), "a row with flag bit 0 clear"
     assert any(a["kind"] == 1 and a["face"] for a in actors)
     assert {2, 4, 5, 6, 7, 8, 9, 10} <= {e["variant"] & 0xFF for e in objects}
-    assert any(a["kind"] == 2 and not a["asset"] for a in actors)
+    assert any(a["kind"] == 2 and a["asset"] for a in actors) and any(a["kind"] == 2 and not a["asset"] for a in actors)
     assert any(a["kind"] == 2 and a["texture_offset"] == 0 for a in actors)
     assert any(len(doc["items"]) > 1 for doc in got.values())
     ids = [fx["id"] for fx in effects]

@@ -219,12 +219,10 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
 
   if (host.menu_resources) {
     host.message_window = MessageWindow{};
-    // The World of the room is built from the pre-room World until the
-    // building of a World from the room's tables exists.
-    host.world = std::make_unique<World>(&host.player_spawn, &host.motion_index, &host.animation_frame,
-                                         host.game_sound.get(), host.options.data, host.mods,
-                                         static_cast<std::int32_t>(host.item_work.game_mode));
-    host.not_built.note("World::World from the room's tables");
+    // The World of the room, built from the room's bytes and its Scene.
+    host.world = std::make_unique<World>(bytes, host.room_scene, &host.player_spawn, &host.motion_index,
+                                         &host.animation_frame, host.game_sound.get(), host.options.data, host.mods,
+                                         room_stem, static_cast<std::int32_t>(host.item_work.game_mode));
     World& world = *host.world;
     // Reports of carried-over code land in this room's world, as the room
     // set-up of a World built from the room's tables points them.
@@ -275,9 +273,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
 
     // Room identity, cut, sound and the room start.
     const RoomIdentity identity = parse_room_identity(room_name);
-    // A world holds the room's cameras once it is built from the room's
-    // tables; the pre-room World has none to cut to.
-    if (!world.room_cameras.empty()) world.set_camera_cut(static_cast<std::uint32_t>(host.camera_index), true);
+    world.set_camera_cut(static_cast<std::uint32_t>(host.camera_index), true);
     gkInitActiveCamera(world, host.room_scene, host.camera_index);
     host.game_sound->second_disc = identity.stage >= 6 ? 1 : 0;
     host.status_screen.stage = static_cast<std::int32_t>(identity.stage);

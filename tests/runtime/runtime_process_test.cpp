@@ -100,7 +100,7 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
                                       "Event VM: # dispatches, # pending world bindings, 0 blocked commands.\n"))
       << run.out;
   // What is not built yet says so, once each.
-  EXPECT_NE(run.err.find("World::World from the room's tables: not built yet\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("bind_event_vm_hooks: not built yet\n"), std::string::npos) << run.err;
 
   // The screenshot: a 640 x 480 BMP of 24 bits per pixel, as ImageMagick reads it.
   const std::string bmp = fixtures::read_text_file(shot);

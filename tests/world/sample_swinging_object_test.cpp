@@ -57,7 +57,9 @@ TEST(SampleSwingingObject, ExaminingTheItemBoxAreaSwingsTheObjectBehindIt) {
   while (!world->type100_programs.empty() && ticks < 100) {
     world->run_type100_objects(cb, b14, nullptr);
     ++ticks;
-    if (ticks == 41) EXPECT_EQ(lid->state_word, -14536);
+    if (ticks == 41) {
+      EXPECT_EQ(lid->state_word, -14536);
+    }
     signalled |= (cb & 0x40000u) != 0;
   }
   EXPECT_EQ(ticks, 43);

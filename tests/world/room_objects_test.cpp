@@ -348,7 +348,7 @@ TEST(RoomObjects, MovingWallFollowsNodeZeroOneFrameLate) {
   EXPECT_EQ(o.world->moving_walls[0].z, 29.0f);
   EXPECT_EQ(o.world->wall_set->other_walls.at(0).x, 24.0f);
   EXPECT_EQ(o.world->moving_walls.size(), 1u);
-  EXPECT_TRUE(o.world->diagnostics.empty());
+  EXPECT_TRUE(world_test::room_diagnostics(*o.world).empty());
 }
 
 TEST(RoomObjects, MovingWallStatesWithoutAWallOrAMatrix) {
@@ -418,7 +418,7 @@ TEST(RoomObjects, SearchlightLightsWhereItsBeamMeetsAWall) {
     EXPECT_EQ(beam->second.angle[0], 0);
     EXPECT_EQ(beam->second.angle[1], 0);
     EXPECT_NEAR(beam->second.angle[2], -0x8000, 1) << c.name;
-    EXPECT_TRUE(o.world->diagnostics.empty()) << c.name;
+    EXPECT_TRUE(world_test::room_diagnostics(*o.world).empty()) << c.name;
   }
 }
 

@@ -154,7 +154,7 @@ void world_steps(Host& host, bool headless, bool last) {
     if (s.status_seen_open && !host.status_open() && host.world) run(host, S::post_status_step);
     s.status_seen_open = host.status_open();
     if (!run(host, S::fade_out_request_step) && run(host, S::terminal_open) && host.world)
-      host.not_built.note("World back-colour delay flag");
+      host.world->clear_back_color_delay();
     if (!host.status_open() && !host.movie->playing) run(host, S::fade_done_step);
   } else if (!s.fresh_room && (s.terminal_ran || (host.terminal && host.terminal->monitor == kMonitorBlack)) &&
              host.event_vm && !router_screen && !(bank_word(host, kTsFlg) & 0x100u) && !host.door_event_changed) {

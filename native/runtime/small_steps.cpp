@@ -50,8 +50,7 @@ bool fade_out_request_step(Host& host) {
   f.word0(kStFlg) |= 0x8000000u;
   f.word0(kTsFlg) &= ~0x8000u;
   screen_fade_start(f.word0(kCbFlg), 0xFF000000u, 5);
-  // The world's back-colour delay flag comes with the camera cuts.
-  if (host.world) host.world->report("fade_out_request_step: back-colour delay flag not built yet");
+  if (host.world) host.world->clear_back_color_delay();
   return true;
 }
 

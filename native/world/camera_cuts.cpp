@@ -67,6 +67,8 @@ void World::delay_back_color_change(std::int32_t frames) {
   vm_set(*this, kGmFlg, kBackColourDelayed);
 }
 
+void World::clear_back_color_delay() { vm_clear(*this, kGmFlg, kBackColourDelayed); }
+
 void World::eye_camera_from_head() {
   if (!event_vm) return;
   std::uint32_t& gm_flg = event_vm->flags.word0(kGmFlg);

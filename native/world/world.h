@@ -488,6 +488,8 @@ class World {
   void set_camera_cut(std::uint32_t cut, bool apply);
   // The back colour of the current cut changes after `frames` frames.
   void delay_back_color_change(std::int32_t frames);
+  // Drops a pending back-colour change: its mark in the interpreter's flags.
+  void clear_back_color_delay();
   // Enters the eye camera when the room allows it.
   void eye_camera_from_head();
   // Ends an event camera, or re-enters the eye camera it interrupted.

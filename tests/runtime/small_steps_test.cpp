@@ -1,7 +1,9 @@
 // The host's small steps, predicates and hooks.
 #include <gtest/gtest.h>
 
+#include "events/event_flags.h"
 #include "fixtures/expect.h"
+#include "host_support.h"
 #include "runtime/host.h"
 #include "runtime/small_steps.h"
 
@@ -76,6 +78,27 @@ TEST(SmallSteps, ExchangeScreenEffectsPlayOnceAndResetInput) {
   EXPECT_EQ(host.exchange_screen.pending_system_se, -1);
   EXPECT_EQ(host.exchange_screen.input_reset, 0);
   EXPECT_TRUE(host.tick_state.input_reset_pending);
+}
+
+TEST(SmallSteps, AFadeOutRequestDropsThePendingBackColour) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  hosttest::enter_sample_room(h, 0);
+  h.world->event_vm = h.event_vm.get();
+  EventFlags& f = h.event_vm->flags;
+  h.world->delay_back_color_change(3);
+  ASSERT_TRUE(f.word0(kGmFlg) & 0x8000u);
+
+  // Without the request bits the step does nothing and the change stays pending.
+  EXPECT_FALSE(fade_out_request_step(h));
+  EXPECT_TRUE(f.word0(kGmFlg) & 0x8000u);
+
+  f.word0(kTsFlg) |= 0x1000u;
+  f.word0(kCbFlg) |= 0x200000u;
+  EXPECT_TRUE(fade_out_request_step(h));
+  EXPECT_FALSE(f.word0(kGmFlg) & 0x8000u);
+  EXPECT_EQ(f.word0(kSpFlg), 0x30u);
+  for (const std::string& text : h.world->diagnostics) EXPECT_EQ(text.find("back-colour"), std::string::npos) << text;
 }
 
 }  // namespace

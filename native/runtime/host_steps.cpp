@@ -13,6 +13,7 @@
 #include "runtime/play_checks.h"
 #include "runtime/player_control.h"
 #include "runtime/player_model_step.h"
+#include "runtime/room_load.h"
 #include "runtime/scene_render.h"
 #include "runtime/small_steps.h"
 #include "runtime/title_choices.h"
@@ -156,15 +157,15 @@ HostStepTable default_host_steps() {
   });
   t[S::status_map_step] = step([](Host& h) { status_map_step(h, h.tick_state.door_tick); });
   t[S::find_interaction] = step([](Host& h) {
-    // The interaction search at the player and the floor it stands on come
-    // with the world's floor levels and the interpreter's interaction areas.
+    // The floor trigger the player stands on, on the floor found under it.
+    const NJS_VECTOR position{h.player_spawn.x, h.player_spawn.y, h.player_spawn.z};
     std::int32_t floor = 0;
     if (h.env_action.mode != 0) {
       h.not_built.note("EnvActionState floor");
     } else if (h.world) {
-      floor = h.world->floor_level({h.player_spawn.x, h.player_spawn.y, h.player_spawn.z});
+      floor = h.world->floor_level(position);
     }
-    h.not_built.note("EventVm::find_interaction");
+    h.event_vm->check_floor_triggers(position, spawn_angle(h.player_spawn), floor);
     if (h.world) h.world->update_player_floor(floor);
   });
   t[S::latch_frame_flags] = step([](Host& h) { h.event_vm->latch_frame_flags(); });

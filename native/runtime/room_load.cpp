@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 std::int32_t character_of(const Host& host) { return (host.options.player - 10) & 3; }
 
-std::uint16_t spawn_angle(const SceneSpawn& spawn) { return static_cast<std::uint16_t>(spawn.word & 0xFFFF); }
-
 // A regular file there; a status query that fails other than by "does not
 // exist" throws the file system's error for "status".
 bool regular_file(const fs::path& path) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "assets/asset_view.h"
+#include "assets/scene.h"
 
 namespace orvek {
 
@@ -25,5 +26,8 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows);
 // The bytes of the room named (RM_dddd.RDT): the mods' replacement when mods
 // is not empty and it is a regular file, else the room source's room.
 Bytes read_room_bytes(Host& host);
+
+// The facing of a spawn record: the low half of its word.
+inline std::uint16_t spawn_angle(const SceneSpawn& spawn) { return static_cast<std::uint16_t>(spawn.word & 0xFFFF); }
 
 }  // namespace orvek

@@ -129,4 +129,28 @@ TEST_F(TickOrder, TheTickEndRunsOnceEvenWhenAStepAsksForItEarly) {
                            "control_route_step", "pad_edges", "exchange_screen_effects", "mix_audio", "run_frame"}));
 }
 
+// The free-play step asks the interpreter for the floor trigger at the
+// player: its position, its facing and the floor it stands on.
+TEST(FindInteraction, AsksTheInterpreterAtThePlayer) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  hosttest::enter_sample_room(h, 0);
+  h.player_spawn = {12.5f, 0.0f, -4.0f, 0x00034000u, 0};
+  struct Call {
+    NJS_VECTOR position;
+    std::int32_t angle, match;
+  };
+  std::vector<Call> calls;
+  h.event_vm->probe_floor_triggers = [&](NJS_VECTOR position, std::int32_t angle, std::int32_t match) {
+    calls.push_back({position, angle, match});
+  };
+  h.steps.run(HostStep::find_interaction, h);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].position.x, 12.5f);
+  EXPECT_EQ(calls[0].position.z, -4.0f);
+  EXPECT_EQ(calls[0].angle, 0x4000);
+  EXPECT_EQ(calls[0].match, h.world->floor_level({12.5f, 0.0f, -4.0f}));
+  EXPECT_FALSE(h.not_built.names().contains("EventVm::find_interaction"));
+}
+
 }  // namespace

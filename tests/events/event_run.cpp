@@ -25,6 +25,7 @@
 #include "assets/asset_view.h"
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
+#include "fixtures/json_text.h"
 #include "menus/item_operations.h"
 
 namespace {
@@ -42,22 +43,7 @@ struct Options {
   std::vector<std::string> rooms;
 };
 
-std::string json_text(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
+using fixtures::json_text;
 
 std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
   std::string out;

@@ -21,6 +21,7 @@
 
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
+#include "fixtures/json_text.h"
 #include "world/world.h"
 
 namespace {
@@ -28,22 +29,7 @@ namespace {
 using orvek::World;
 using orvek::WorldEntity;
 
-std::string json_text(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
+using fixtures::json_text;
 
 std::string json_float(float v) {
   char text[32];

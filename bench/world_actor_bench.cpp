@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/player_asset.h"
+#include "fixtures/bare_world.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/room_actor_models.h"
@@ -20,12 +21,7 @@ namespace {
 
 using namespace orvek;
 
-struct Host {
-  SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  World world{&pose, &motion, &clock, nullptr, {}, {}, 0};
-};
+using Host = fixtures::BareWorld;
 
 void add_character(World& world, std::uint32_t index) {
   RoomActor actor;

@@ -13,6 +13,7 @@
 #include "assets/player_asset.h"
 #include "assets/player_motions.h"
 #include "assets/posed_scene.h"
+#include "fixtures/bare_world.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
@@ -26,12 +27,7 @@ namespace {
 
 using namespace orvek;
 
-struct Host {
-  SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  World world{&pose, &motion, &clock, nullptr, {}, {}, 0};
-};
+using Host = fixtures::BareWorld;
 
 // Counts the allocations of the timed loop and reports them per call.
 class AllocationCounter {

@@ -7,6 +7,7 @@
 
 #include "assets/motion_clip.h"
 #include "assets/player_asset.h"
+#include "fixtures/bare_world.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/room_actor_models.h"
 #include "fixtures/sample_players.h"
@@ -14,12 +15,7 @@
 
 namespace posing_test {
 
-struct PosingWorld {
-  orvek::SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  orvek::World world{&pose, &motion, &clock, nullptr, {}, {}, 0};
-};
+using PosingWorld = fixtures::BareWorld;
 
 inline std::unique_ptr<PosingWorld> make_world() { return std::make_unique<PosingWorld>(); }
 

@@ -9,6 +9,7 @@
 #include "assets/face_asset.h"
 #include "assets/model_posing.h"
 #include "assets/player_asset.h"
+#include "fixtures/bare_world.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/room_actor_models.h"
 #include "fixtures/sample_players.h"
@@ -21,12 +22,7 @@ namespace {
 using namespace orvek;
 using world_probe::Words;
 
-struct ProbeWorld {
-  SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  World world{&pose, &motion, &clock, nullptr, {}, {}, 0};
-};
+using ProbeWorld = fixtures::BareWorld;
 
 const PlayerAsset& sample_body() {
   static const PlayerAsset asset(fixtures::sample_player_record(0), false);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/bare_world.h"
 #include "fixtures/room_actor_models.h"
 #include "world/object_hierarchy.h"
 #include "world/script_motion_speed.h"
@@ -15,13 +16,7 @@ namespace {
 using namespace orvek;
 using world_probe::Words;
 
-// A World with its host records, as a probe needs it for one operation.
-struct ProbeWorld {
-  SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  World world{&pose, &motion, &clock, nullptr, {}, {}, 0};
-};
+using ProbeWorld = fixtures::BareWorld;
 
 fixtures::HierarchyObject read_object(Words& w) {
   fixtures::HierarchyObject o;

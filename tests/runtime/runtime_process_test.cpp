@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,16 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
                                       "Event VM: # dispatches, # pending world bindings, 0 blocked commands.\n"))
       << run.out;
   // What is not built yet says so, once each.
-  EXPECT_NE(run.err.find("bind_event_vm_hooks: not built yet\n"), std::string::npos) << run.err;
+  std::set<std::string> not_built;
+  std::size_t not_built_lines = 0;
+  for (std::size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = run.err.substr(at, end - at);
+    if (!line.ends_with(": not built yet")) continue;
+    not_built.insert(line);
+    ++not_built_lines;
+  }
+  EXPECT_FALSE(not_built.empty()) << run.err;
+  EXPECT_EQ(not_built.size(), not_built_lines) << run.err;
 
   // The screenshot: a 640 x 480 BMP of 24 bits per pixel, as ImageMagick reads it.
   const std::string bmp = fixtures::read_text_file(shot);
@@ -255,6 +265,38 @@ TEST_F(RuntimeProcess, SideModes) {
   const ProgramResult help = runtime({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("orvek-runtime ")) << help.out;
+}
+
+// The sub-player room with the enemy AI on and off: the state dump's gaps,
+// the walking sub-player of id 45 and the six sub-players on their room
+// models, as the room start and three ticks of enemy passes leave them. With
+// the AI off no work runs: nothing is set up and no family is looked up.
+TEST_F(RuntimeProcess, SubplayerRoomRunsItsEnemies) {
+  const struct {
+    const char* ai;
+    std::string dump;
+  } cases[] = {
+      {"on", "True True True True True | 32768 [1, 0, 0, 3] 6\n"},
+      {"off", "False False False False False | 65536 [0, 0, 0, 0] 6\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path state = run_dir / (std::string("state-") + c.ai + ".json");
+    const ProgramResult run = runtime({"--headless", "--in-game", "--room", "RM_1080.RDX", "--enemy-ai", c.ai, "--frames",
+                                       "3", "--state", state.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult json = run_program(
+        kPython, {"-c",
+                  "import json, sys\n"
+                  "d = json.load(open(sys.argv[1]))\n"
+                  "gaps = d['enemy_gaps']\n"
+                  "print(*[t in gaps for t in ('init_subpl:recursive-table-alias-32', 'init_subpl:null-table-alias', "
+                  "'gkEne05', 'gkEne53', 'enemy-dispatch:out-of-range')], end=' | ')\n"
+                  "walker = [e for e in d['enemies'] if e['identity'] == 45][0]['work']\n"
+                  "print(walker['mtn_add'], walker['mode'], sum('nodes' in e and e['nodes'] > 0 for e in d['enemies']))",
+                  state.string()});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, c.dump) << c.ai;
+  }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct SceneTriangle {
   std::uint8_t color_mode = 0;       // colour draw mode of an effect model
   std::uint8_t gouraud = 0;          // interpolate the corners' light
   std::uint8_t vertex_alpha = 0;     // multiply material alpha by corner alpha
+  std::uint8_t actor = 0;            // drawn for the player: its body and what it carries
   std::uint32_t blend_mode = 0;      // 0 opaque, 2 alpha-blended material, 3 alpha-blended strip
   std::uint8_t depth_write = 1;
   std::uint8_t depth_only = 0;

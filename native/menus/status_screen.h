@@ -65,6 +65,14 @@ struct StatusScreen {
   StatusGate gate;
   std::uint8_t inventory_test = 0;  // set by the host at start-up
   std::function<GameMessage(std::uint32_t)> message_source;
+  // What the screen asks of the running game: a progress code 0..7 (7 the
+  // least), a system bit, the removal of item 0x91 (forced, or once), and
+  // one flag it tests and toggles.
+  std::function<std::uint32_t()> progress_code_hook;
+  std::function<bool()> system_bit_hook;
+  std::function<void(bool forced)> use_item_hook;
+  std::function<bool()> flag_test_hook;
+  std::function<void()> flag_toggle_hook;
 
   // The per-tick update of the open screen.
   void update_input(ItemWork& items);

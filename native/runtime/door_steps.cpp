@@ -17,6 +17,16 @@ void door_step(Host& host) {
   host.not_built.note("door_step");
 }
 
+bool door_request_hook(Host& host, const DoorRequest&) {
+  host.not_built.note("door_request_hook");
+  return false;
+}
+
+std::optional<SceneSpawn> find_door_destination_spawn(Host& host, const DoorRequest&) {
+  host.not_built.note("find_door_destination_spawn");
+  return std::nullopt;
+}
+
 void skip_door(Host& host) {
   host.not_built.note("skip_door");
 }

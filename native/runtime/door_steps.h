@@ -4,6 +4,10 @@
 // Not built yet: each step notes "<step>: not built yet" once among the
 // host's gaps and does nothing (answering false or the value it was given).
 #include <cstdint>
+#include <optional>
+
+#include "assets/scene.h"
+#include "events/door_request.h"
 
 namespace orvek {
 
@@ -17,6 +21,13 @@ void begin_door(Host& host);
 
 // The black-out state machine of a running door.
 void door_step(Host& host);
+
+// The interpreter's door request: accepted (true) or refused.
+bool door_request_hook(Host& host, const DoorRequest& request);
+
+// The spawn a door request leads to in its room, as the world's partner
+// spawn hook asks for it; none when the room or the spawn does not exist.
+std::optional<SceneSpawn> find_door_destination_spawn(Host& host, const DoorRequest& request);
 
 // Lets the running door sequence be skipped (the menu router's door confirm).
 void skip_door(Host& host);

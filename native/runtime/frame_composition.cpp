@@ -1,11 +1,211 @@
 #include "runtime/frame_composition.h"
 
+#include <algorithm>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "assets/room_source.h"
+#include "events/screen_fade.h"
+#include "platform/append_line.h"
+#include "platform/monotonic_clock.h"
 #include "runtime/host.h"
+#include "runtime/scene_render.h"
+#include "world/camera_cut_view.h"
+#include "world/default_camera.h"
 
 namespace orvek {
 
-void run_frame(Host& host, std::uint32_t, std::int32_t) {
-  host.not_built.note("run_frame");
+namespace {
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kStatusGood = 0xFFC0FFC0u;  // a session without desync, not waiting
+constexpr std::uint32_t kStatusWarn = 0xFFFFC080u;
+constexpr std::uint32_t kMarkerBox = 0xFF180000u;
+constexpr std::uint32_t kMarkerSign = 0xFFFF3030u;
+
+// A door transition is running while the door state machine is not idle.
+bool door_transition_running(const Host& host) { return host.door_state >= 0; }
+
+// The computer terminal is open showing (phase 0) or entering (phase 3).
+bool terminal_in_phase(const Host& host, std::int32_t phase) {
+  return host.terminal && host.terminal->active && host.terminal->monitor == phase;
+}
+
+// The status screen hides the game view while it is open and its layout has
+// not settled.
+bool status_hides_game(const Host& host) {
+  return host.status_screen.open && host.status_screen.animation_state != 2;
+}
+
+void apply_screen_fade(SceneRaster& raster) {
+  const ScreenFade& fade = screen_fade();
+  if (fade.current[0] > 0.0f) fade.apply(raster.color.data(), raster.width, raster.height);
+}
+
+// The world view through the frame's camera.
+void draw_world_view(Host& host) {
+  render_world_scene(host);
+  SceneRaster& raster = *host.raster;
+  if (host.world) host.not_built.note("World::draw_fullscreen_render_texture");
+  raster.render_camera(host.scene_render.frame, frame_render_camera(host), host.wireframe);
+  if (!host.world) return;
+  {
+    ScopedSecondsTimer timer(&host.timings.ntx2d);
+    host.not_built.note("World::draw_effects_2d");
+  }
+  {
+    ScopedSecondsTimer timer(&host.timings.trs2d);
+    host.not_built.note("gkDrawTrsEffect2D");
+  }
+  {
+    ScopedSecondsTimer timer(&host.timings.fnc);
+    host.not_built.note("World::draw_mirror_effects");
+  }
+  host.not_built.note("gkDrawThermometer");
+}
+
+// Row 8: the game itself with its overlays.
+void compose_in_game(Host& host, [[maybe_unused]] std::int32_t controllers) {
+  SceneRaster& raster = *host.raster;
+  const bool door = door_transition_running(host);
+  if (!terminal_in_phase(host, kMonitorShown) && !terminal_in_phase(host, kMonitorBlack) && !door)
+    draw_world_view(host);
+  if (!door && !status_hides_game(host) && !terminal_in_phase(host, kMonitorShown)) apply_screen_fade(raster);
+  host.movie->draw_frame(raster);
+  if (host.menu_resources) {
+    host.not_built.note("StatusScreen::render");
+    host.result_screen.draw(raster);
+    if (host.event_vm) {
+      host.not_built.note("draw_play_timer");
+      host.terminal->draw(raster, host.message_drawing, *host.event_vm);
+    }
+    if (host.tick_state.pause) host.not_built.note("draw_pause_overlay");
+  }
+  if (door) host.not_built.note("DoorTransition::draw");
+}
+
+void fill(SceneRaster& raster, std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1,
+          std::uint32_t colour) {
+  for (std::int32_t y = y0; y <= y1; ++y) {
+    if (y < 0 || y >= raster.height) continue;
+    for (std::int32_t x = x0; x <= x1; ++x)
+      if (x >= 0 && x < raster.width) raster.color[std::size_t(y) * std::size_t(raster.width) + std::size_t(x)] = colour;
+  }
+}
+
+std::string quoted(const std::filesystem::path& path) {
+  std::ostringstream out;
+  out << std::quoted(path.string());
+  return out.str();
+}
+
+// The netplay status line at the top left.
+void draw_netplay_line(Host& host) {
+  std::string line;
+  std::uint32_t colour = kStatusWarn;
+  if (!host.netplay) {
+    if (host.loop.status_line.empty()) return;
+    line = host.loop.status_line;
+  } else {
+    line = netplay_status_text(*host.netplay);
+    if (host.loop.waiting_for_peer) {
+      const std::uint64_t waited = monotonic_nanoseconds() - host.loop.wait_start_ns;
+      line += " - waiting for peer " + std::to_string(waited / 1000000000u) + " s";
+    } else if (host.netplay->desync_tick < 0) {
+      colour = kStatusGood;
+    }
+  }
+  draw_text(*host.menu_resources, *host.raster, line, 8, 4, 1.0f, colour);
+}
+
+// Each new (room, warning) pair once per run: on the error stream and as a
+// line of runtime-warnings.log in the user-data directory.
+void report_render_warnings(Host& host, std::uint32_t tick) {
+  if (!host.world) return;
+  const std::filesystem::path log = host.user_data.directory / "runtime-warnings.log";
+  for (const std::string& entry : host.world->render_warnings) {
+    host.frame.warnings_seen = true;
+    std::string key = room_file_name(host.room_index) + ": " + entry;
+    if (!host.frame.logged_warnings.insert(key).second) continue;
+    std::cerr << "Render warning: " << key << "; log: " << quoted(log) << '\n';
+    try {
+      append_line(log, std::to_string(std::time(nullptr)) + " frame=" + std::to_string(tick) + " " + key);
+    } catch (const std::exception&) {
+      std::cerr << "Could not write render warning log: " << quoted(log) << '\n';
+    }
+  }
+}
+
+}  // namespace
+
+SceneCamera render_camera_source(Host& host) {
+  const World* world = host.world.get();
+  if (!world) return default_scene_camera();
+  if (world->camera_valid) return world->active_camera;
+  return world->active_camera_of(host.scene_render.frame, default_scene_camera());
+}
+
+SceneCamera frame_render_camera(Host& host) {
+  SceneCamera camera = render_camera_source(host);
+  if (host.event_vm && host.world) {
+    const float* v = host.world->cut_view_values;
+    camera.projection_a = v[kCutClipRange];
+    camera.projection_b = v[kCutClipRange + 1];
+    camera.center_x = v[kCutScreenRect];
+    camera.center_y = v[kCutScreenRect + 1];
+  }
+  if (host.third_person && host.third_person->is_active()) {
+    host.not_built.note("ThirdPersonCamera::override_camera");
+    camera.projection_a = 1.0f;
+  }
+  return camera;
+}
+
+void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) {
+  SceneRaster& raster = *host.raster;
+  const bool resources = host.menu_resources != nullptr;
+  if (host.exchange_screen.open && resources && host.world) {
+    host.not_built.note("ItemExchangeScreen::draw");
+  } else if (host.frame.ranking_active && resources) {
+    host.not_built.note("render_ranking_screen");
+  } else if (host.game_over && host.game_over->is_active() && resources) {
+    if (host.game_over->phase() == 0) {
+      render_world_scene(host);
+      raster.render_camera(host.scene_render.frame, frame_render_camera(host), host.wireframe);
+    }
+    host.game_over->draw_death_scene(raster, host.message_drawing);
+  } else if (!host.game_running() && resources) {
+    host.not_built.note("TitleMenu::render");
+  } else if (host.typewriter.open && resources) {
+    host.not_built.note("render_typewriter_screen");
+  } else if (!host.world && !host.options.preview) {
+    std::fill(raster.color.begin(), raster.color.end(), kBlack);
+  } else if (host.frame.overlay_requested && host.frame.overlay_ready) {
+    host.not_built.note("build_overlay_scene");
+    apply_screen_fade(raster);
+  } else {
+    compose_in_game(host, controllers);
+  }
+  if (resources) host.debug_menu->draw(raster, host.menu_resources.get());
+}
+
+void run_frame(Host& host, std::uint32_t tick, std::int32_t controllers) {
+  {
+    ScopedSecondsTimer timer(&host.timings.content);
+    compose_frame_screens(host, tick, controllers);
+    if (host.menu_resources) draw_netplay_line(host);
+  }
+  report_render_warnings(host, tick);
+  if (host.frame.warnings_seen && !host.raster->frame_skip) draw_warning_marker(*host.raster);
+}
+
+void draw_warning_marker(SceneRaster& raster) {
+  const std::int32_t w = raster.width;
+  fill(raster, w - 16, w - 9, 7, 25, kMarkerBox);
+  fill(raster, w - 14, w - 11, 9, 18, kMarkerSign);
+  fill(raster, w - 14, w - 11, 21, 23, kMarkerSign);
 }
 
 }  // namespace orvek

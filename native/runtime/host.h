@@ -49,6 +49,7 @@
 #include "runtime/control_script.h"
 #include "runtime/debug_config.h"
 #include "runtime/debug_menu.h"
+#include "runtime/frame_composition.h"
 #include "runtime/host_steps.h"
 #include "runtime/input_config.h"
 #include "runtime/input_frame.h"
@@ -56,6 +57,7 @@
 #include "runtime/player_input.h"
 #include "runtime/replay_lines.h"
 #include "runtime/runtime_options.h"
+#include "runtime/scene_render.h"
 #include "runtime/vibration.h"
 #include "runtime/video_settings.h"
 #include "session/netplay.h"
@@ -257,6 +259,7 @@ struct Host {
   bool door_event_changed = false;
   bool door_active = false;
   bool game_over_request = false;
+  bool title_request = false;         // an event command asked to return to the title
   bool quit_requested = false;        // the title menu asked to quit
   bool wireframe = false;
   bool camera_follows = true;         // the preview camera follows the player
@@ -279,6 +282,8 @@ struct Host {
   TickState tick_state;
   LoopState loop;
   FrameTimings timings;
+  FrameState frame;
+  SceneRenderState scene_render;
   std::uint32_t tick = 0;
   HostStepTable steps = default_host_steps();
   // Host steps of later parts that were called and are not built yet.

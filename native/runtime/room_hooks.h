@@ -1,9 +1,17 @@
 #pragma once
-// The hooks every room load binds on the interpreter, the world and the status screen.
+// The hooks every room load binds on the interpreter, the world and the
+// status screen. Each hook captures the host and reaches the current World
+// and EventVm through the host's holders at every call, so a hook bound at
+// one load keeps working after the next; without the holder it needs, a hook
+// does nothing and answers false, 0 or none.
 //
-// Not built yet: each step notes "<step>: not built yet" once among the
-// host's gaps and does nothing (answering false or the value it was given).
+// Hooks whose world operation is not built yet note "<operation>: not built
+// yet" among the host's gaps and answer the neutral value.
 #include <cstdint>
+
+#include "events/event_flags.h"
+#include "menus/game_message.h"
+#include "sound/game_sound.h"
 
 namespace orvek {
 
@@ -27,7 +35,20 @@ void bind_pad_consume_hook(Host& host);
 // The five status-screen hooks.
 void bind_status_screen_hooks(Host& host);
 
-// The interpreter's hooks.
+// The interpreter's hooks, on the host's current interpreter.
 void bind_event_vm_hooks(Host& host);
+
+// The message with the operand of every number placeholder (0xFF03 followed
+// by 0xFFFF) replaced by value; the end code is never taken as an operand.
+GameMessage fill_message_number(GameMessage text, std::uint32_t value);
+
+// The played time of stream 0 or 1 in hundredths of a second, truncated; 0
+// for another stream or a rate of 0.
+std::uint32_t stream_hundredths(const GameSound& sound, std::uint32_t stream);
+
+// The status screen's progress code from flag bank 1: 0 when word 12 has
+// 0x40, 1 when word 1 has 0x100000, 2 when word 9 has 0x400000, 4 when word 7
+// has its sign bit, 6 when word 4 has 0x200, else 7 (first match wins).
+std::uint32_t status_progress_code(const EventFlags& flags);
 
 }  // namespace orvek

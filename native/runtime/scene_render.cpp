@@ -1,11 +1,182 @@
 #include "runtime/scene_render.h"
 
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "assets/matrix.h"
+#include "assets/model_part.h"
+#include "assets/model_posing.h"
+#include "assets/player_asset.h"
+#include "assets/texture_overrides.h"
+#include "render/scene_build.h"
+#include "runtime/frame_composition.h"
 #include "runtime/host.h"
 
 namespace orvek {
 
-void render_world_scene(Host& host) {
-  host.not_built.note("render_world_scene");
+namespace {
+
+std::int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Step 1: the frame Scene back to the room base. The first render after a
+// room load takes the whole room Scene (cameras, fog, clear colour and all);
+// later ones only replace what the previous frame added.
+void reset_to_room_base(Host& host, SceneRenderState& r) {
+  if (r.frame_room_load != host.room_loads) {
+    r.frame = host.room_scene;
+    r.frame_room_load = host.room_loads;
+  }
+  Scene& frame = r.frame;
+  frame.attachments.clear();
+  frame.lines.clear();
+  frame.triangles.assign(host.base_triangles.begin(), host.base_triangles.end());
+  frame.ambient_runs.assign(host.room_scene.ambient_runs.begin(), host.room_scene.ambient_runs.end());
+  frame.textures.resize(host.scene_texture_count);
+}
+
+// The player is shown: without a world always, else by the world's state
+// flags or its player snapshot.
+bool player_visible(Host& host) {
+  const World* world = host.world.get();
+  if (!world || (world->state_flags & 0x1u)) return true;
+  host.not_built.note("world_player_snapshot");
+  return false;
+}
+
+// Where the body's textures start in the frame Scene: the body's own, or,
+// while the world shows a further body of the model, that body's texture set
+// (with its override files, read once per run) appended for this frame.
+std::uint64_t body_texture_base(Host& host, SceneRenderState& r, const PlayerAsset& asset) {
+  const World* world = host.world.get();
+  const std::int32_t k = world ? world->player_model.body.variant : 0;
+  const PlayerAsset* part = k > 0 ? model_part(asset, static_cast<std::uint32_t>(k)) : nullptr;
+  if (!part || part->textures.empty()) return host.room_texture_count;
+  const auto key = std::pair{host.options.player, k};
+  auto it = r.texture_sets.find(key);
+  if (it == r.texture_sets.end()) {
+    Scene scratch;
+    scratch.textures = part->textures;
+    const std::string set =
+        archive_entry_name(static_cast<std::uint64_t>(host.options.player)) + "-" + std::to_string(k);
+    apply_texture_overrides(scratch, host.options.data, host.mods, std::filesystem::path("players") / set);
+    it = r.texture_sets.emplace(key, std::move(scratch.textures)).first;
+  }
+  const std::uint64_t base = r.frame.textures.size();
+  r.frame.textures.insert(r.frame.textures.end(), it->second.begin(), it->second.end());
+  return base;
+}
+
+// Step 4: the player body.
+void append_player_body(Host& host, SceneRenderState& r, bool visible) {
+  const PlayerAsset& asset = *host.player_asset;
+  World* world = host.world.get();
+  if (world && world->player_hidden) {
+    if (!visible || world->player_visible_frames == 0) return;
+    --world->player_visible_frames;
+  }
+  Scene& body = r.scratch;
+  body = Scene{};
+  const ModelNodeOverrides overrides = frame_node_overrides(host);
+  if (world) {
+    world->calc_player_model(asset, r.node_matrices, overrides, body);
+  } else {
+    const SceneSpawn& s = host.player_spawn;
+    actor_motion_scene(asset, body, host.motion_index, host.animation_frame, {s.x, s.y, s.z},
+                       static_cast<std::int32_t>(s.word & 0xFFFFu), &r.node_matrices, overrides, nullptr, nullptr,
+                       nullptr);
+  }
+  if (!visible || (world && world->player_append_suppressed)) return;
+  r.frame.append_actor(body, body_texture_base(host, r, asset));
+}
+
+// Step 5: the object the player carries, at node 5 of the body.
+void append_carried_object(Host& host, SceneRenderState& r) {
+  r.object_link_drawn = false;
+  if (!host.player_asset || !r.object_link_model) return;
+  const PlayerAsset* model = r.object_link_model();
+  if (!model) return;
+  if (host.world) {
+    host.not_built.note("World::camera_follow_target");
+    return;
+  }
+  if (r.node_matrices.size() <= 5) return;
+  NJS_VECTOR point;
+  njCalcPoint(r.node_matrices[5].m, object_link_body_offset(host.options.player), point);
+  float attachment[16];
+  matrix_unit(attachment);
+  matrix_translate(attachment, point.x, point.y, point.z);
+  Scene& carried = r.scratch;
+  carried = Scene{};
+  attached_actor_scene(*model, carried, attachment, r.object_link_pose);
+  r.frame.append_actor(carried, r.object_link_texture_base);
+  r.object_link_drawn = true;
+}
+
+}  // namespace
+
+ScopedSecondsTimer::ScopedSecondsTimer(double* accumulator) : accumulator_(accumulator), start_ns_(steady_ns()) {}
+
+ScopedSecondsTimer::~ScopedSecondsTimer() {
+  if (accumulator_) *accumulator_ += static_cast<double>(steady_ns() - start_ns_) / 1e9;
+}
+
+NJS_VECTOR object_link_body_offset(std::int32_t body) {
+  switch (((body - 2) % 4 + 4) % 4) {
+    case 0: return {0.0f, 1.5869f, 0.7747f};
+    case 3: return {0.0f, 0.85f, -1.03f};
+    default: return {0.0f, 0.0f, 0.0f};
+  }
+}
+
+ModelNodeOverrides frame_node_overrides(Host& host) {
+  // The combat controller's overrides come with combat; it has none yet.
+  if (host.combat) host.not_built.note("CombatController::node_overrides");
+  ModelNodeOverrides overrides;
+  for (const auto& [node, value] : host.head_overrides) overrides[node] = value;
+  return overrides;
+}
+
+double render_world_scene(Host& host) {
+  SceneRenderState& r = host.scene_render;
+  {
+    ScopedSecondsTimer timer(&host.timings.compose);
+    reset_to_room_base(host, r);
+    const std::uint64_t base_count = host.base_triangles.size();
+    const bool visible = player_visible(host);
+    if (host.player_asset) append_player_body(host, r, visible);
+    append_carried_object(host, r);
+    for (std::size_t i = base_count; i < r.frame.triangles.size(); ++i) r.frame.triangles[i].actor = 1;
+    if (host.combat) host.not_built.note("CombatController::append_weapon_scene");
+    if (host.third_person && host.third_person->is_active()) host.not_built.note("fade_player_draw_items");
+    if (World* world = host.world.get()) {
+      host.not_built.note("gkDrawSmallScreenRenderTexture");
+      build_scene(*world, r.frame, r.node_matrices, render_camera_source(host), {});
+    }
+  }
+  return host.timings.compose;
+}
+
+void append_world_scene(Host& host, Scene& target, const SceneCamera& camera, const Scene& source) {
+  Scene scratch;
+  scratch.textures = source.textures;
+  scratch.triangles = source.triangles;
+  scratch.ambient_runs = source.ambient_runs;
+  if (host.world) build_scene(*host.world, scratch, {}, camera, {});
+  const std::uint64_t base = target.textures.size();
+  target.textures.insert(target.textures.end(), scratch.textures.begin(), scratch.textures.end());
+  target.triangles.reserve(target.triangles.size() + scratch.triangles.size());
+  for (SceneTriangle& t : scratch.triangles) {
+    if (t.textured) {
+      if (t.texture + base > 0xFFFF) throw std::runtime_error("texture offset exceeds renderer range");
+      t.texture = static_cast<std::uint16_t>(t.texture + base);
+    }
+    target.triangles.push_back(t);
+  }
+  target.attachments.insert(target.attachments.end(), scratch.attachments.begin(), scratch.attachments.end());
 }
 
 }  // namespace orvek

@@ -91,6 +91,12 @@ void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks) {
 
 void sound_fade_enemy_voices(GameSound& sound) { sound.record("sound_fade_enemy_voices"); }
 
+// The set's name is not kept: the stream sets come with the streams.
+void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_view, std::uint32_t entry, float volume,
+                           std::int32_t fade) {
+  sound.record("sound_play_adx_stream", {slot, entry, static_cast<std::int64_t>(volume * 100.0f), fade});
+}
+
 bool sound_slot_playing(const GameSound&, std::uint32_t) { return false; }
 
 void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count) {

@@ -132,6 +132,10 @@ void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<
 void sound_resume_bgm(GameSound& sound);
 void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks);
 void sound_fade_enemy_voices(GameSound& sound);
+// Entry `entry` of the stream set `set` ("ADV" and the like) on stream slot
+// `slot`, at a volume of 0..1, fading in over `fade` ticks.
+void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_view set, std::uint32_t entry,
+                           float volume, std::int32_t fade);
 // Whether audio slot 0..32 is sounding: nothing sounds yet; false above 32.
 bool sound_slot_playing(const GameSound& sound, std::uint32_t slot);
 // First voice 0..3 and count of the event voice group; first + count above 5

@@ -41,6 +41,7 @@
 #include "effects/effect_request.h"
 #include "enemies/enemy_state.h"
 #include "enemies/enemy_table.h"
+#include "events/door_request.h"
 #include "events/swinging_objects.h"
 #include "player/gk_set_motion.h"
 #include "player/player_push.h"
@@ -923,6 +924,17 @@ class World {
   // buffers and the spare list the model-control matrices are gathered in.
   PosingScratch actor_scratch;
   std::vector<BoneMatrix> actor_control_spare;
+
+  // ---- The host's links for its hooks, its camera cut check and its frame ----
+  std::function<void()> weapon_flag_hook;             // sets the first of the weapon-draw flags
+  std::function<void(bool value)> weapon_flag_set_hook;  // stores the second
+  std::function<void(std::uint32_t bits)> pad_consume_hook;  // clears pressed pad bits of the tick
+  std::function<std::optional<SceneSpawn>(const DoorRequest&)> partner_spawn_hook;
+  std::uint8_t camera_lock = 0;             // the cut check leaves the camera as it is, not even re-aimed
+  std::uint32_t state_flags = 0x1;          // bit 0x1 shows the player
+  std::int32_t player_visible_frames = 0;   // frames a hidden player is still drawn
+  std::uint8_t player_append_suppressed = 0;  // the frame does not append the player body
+  std::set<std::string> render_warnings;    // texts of the scene drawing, reported once per run by the frame
 
  private:
   static CameraState initial_camera_state() {

@@ -111,6 +111,8 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   }
   EXPECT_FALSE(not_built.empty()) << run.err;
   EXPECT_EQ(not_built.size(), not_built_lines) << run.err;
+  // The room-load hooks are bound: their binding no longer reports a gap.
+  EXPECT_EQ(run.err.find("bind_event_vm_hooks: not built yet\n"), std::string::npos) << run.err;
 
   // The screenshot: a 640 x 480 BMP of 24 bits per pixel, as ImageMagick reads it.
   const std::string bmp = fixtures::read_text_file(shot);
@@ -168,6 +170,9 @@ TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
     EXPECT_NE(run.err.find("CAMTICK tick=" + std::to_string(t) + " room=RM_0010.RDX changes=0 third_active=0\n"),
               std::string::npos)
         << run.err;
+  // Each tick's camera output names the camera the frame is drawn through.
+  EXPECT_TRUE(contains_shape(run.err, "CAMOUTPUT room=RM_0010.RDX third_active=0 pos=~,~,~ ang=~,~,~ pers=#\n"))
+      << run.err;
   const ProgramResult one = runtime({"--headless"});
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_NE(one.out.find("\nRendered 1 frames, "), std::string::npos);

@@ -1,0 +1,122 @@
+// The scene render: the frame Scene is the room base plus the posed player
+// body (counts from the fixtures' inputs), every appended triangle carries its
+// actor byte and its texture index lands on the body's textures; the base is
+// restored each frame; the game-over view appends a rebased world scene.
+#include <gtest/gtest.h>
+
+#include "assets/player_asset.h"
+#include "assets/room_decode.h"
+#include "fixtures/export_sample.h"
+#include "fixtures/sample_players.h"
+#include "host_support.h"
+#include "runtime/scene_render.h"
+
+namespace {
+
+using namespace orvek;
+
+// Triangles of the body as the record's builder lays them out: one strip over
+// the vertices of every meshed node.
+std::size_t body_triangles() {
+  std::size_t n = 0;
+  for (const fixtures::MeshNode& node : fixtures::sample_player_model(0).nodes)
+    if (node.mesh && node.vertices.size() >= 3) n += node.vertices.size() - 2;
+  return n;
+}
+
+// A host in sample room 0 without a world, the body loaded, as a room load
+// leaves the scene records: room textures, then the body's.
+std::unique_ptr<Host> preview_host() {
+  auto host = hosttest::records_host();
+  host->room_scene = decode_room_scene(fixtures::textured_room(0, {fixtures::pattern_image(8, 8, 1)}));
+  host->player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
+  host->room_texture_count = host->room_scene.textures.size();
+  auto& textures = host->room_scene.textures;
+  textures.insert(textures.end(), host->player_asset->textures.begin(), host->player_asset->textures.end());
+  host->scene_texture_count = textures.size();
+  host->base_triangles = host->room_scene.triangles;
+  host->player_spawn = host->room_scene.spawns.at(0);
+  host->room_loads = 1;
+  return host;
+}
+
+TEST(SceneRender, FrameIsRoomBasePlusBody) {
+  auto host = preview_host();
+  const std::size_t room = host->base_triangles.size();
+  ASSERT_GT(room, 0u);
+  render_world_scene(*host);
+  const Scene& frame = host->scene_render.frame;
+  ASSERT_EQ(frame.triangles.size(), room + body_triangles());
+  EXPECT_EQ(frame.textures.size(), host->scene_texture_count);
+  for (std::size_t i = 0; i < frame.triangles.size(); ++i) {
+    const SceneTriangle& t = frame.triangles[i];
+    EXPECT_EQ(t.actor, i >= room ? 1 : 0) << i;
+    if (i >= room && t.textured) {
+      EXPECT_GE(t.texture, host->room_texture_count) << i;
+      EXPECT_LT(t.texture, host->scene_texture_count) << i;
+    }
+  }
+  EXPECT_EQ(host->scene_render.node_matrices.size(), fixtures::kSampleNodes);
+
+  // The next frame starts again from the base.
+  render_world_scene(*host);
+  EXPECT_EQ(frame.triangles.size(), room + body_triangles());
+  EXPECT_GT(host->timings.compose, 0.0);
+}
+
+TEST(SceneRender, NoBodyWithoutAPlayerAsset) {
+  auto host = preview_host();
+  host->player_asset.reset();
+  render_world_scene(*host);
+  EXPECT_EQ(host->scene_render.frame.triangles.size(), host->base_triangles.size());
+}
+
+TEST(SceneRender, PosingErrorsPropagateAndStillCountTheTime) {
+  auto host = preview_host();
+  host->motion_index = 1;  // absent from the sample body
+  EXPECT_THROW(render_world_scene(*host), std::runtime_error);
+  EXPECT_GT(host->timings.compose, 0.0);
+}
+
+TEST(SceneRender, BodyOffsetOfTheCarriedObject) {
+  const struct {
+    std::int32_t body;
+    float y, z;
+  } cases[] = {{10, 1.5869f, 0.7747f}, {11, 0, 0}, {12, 0, 0}, {13, 0.85f, -1.03f}, {14, 1.5869f, 0.7747f}};
+  for (const auto& c : cases) {
+    const NJS_VECTOR v = object_link_body_offset(c.body);
+    EXPECT_EQ(v.x, 0.0f) << c.body;
+    EXPECT_EQ(v.y, c.y) << c.body;
+    EXPECT_EQ(v.z, c.z) << c.body;
+  }
+}
+
+TEST(SceneRender, WorldSceneAppendsRebasedTextures) {
+  auto host = preview_host();
+  Scene target;
+  target.textures.resize(3);
+  target.triangles.resize(2);
+  Scene source;
+  source.textures.resize(2);
+  SceneTriangle plain, textured;
+  textured.textured = 1;
+  textured.texture = 1;
+  source.triangles = {plain, textured};
+  append_world_scene(*host, target, SceneCamera{}, source);
+  ASSERT_EQ(target.textures.size(), 5u);
+  ASSERT_EQ(target.triangles.size(), 4u);
+  EXPECT_EQ(target.triangles[2].texture, 0);
+  EXPECT_EQ(target.triangles[3].texture, 4);
+}
+
+TEST(SceneRender, NodeOverridesOfThePlayerModelStepWin) {
+  auto host = preview_host();
+  ModelNodeOverride o;
+  o.angle[0] = 7;
+  host->head_overrides[5] = o;
+  const ModelNodeOverrides overrides = frame_node_overrides(*host);
+  ASSERT_EQ(overrides.size(), 1u);
+  EXPECT_EQ(overrides.at(5).angle[0], 7);
+}
+
+}  // namespace

@@ -167,13 +167,12 @@ void append_world_scene(Host& host, Scene& target, const SceneCamera& camera, co
   scratch.ambient_runs = source.ambient_runs;
   if (host.world) build_scene(*host.world, scratch, {}, camera, {});
   const std::uint64_t base = target.textures.size();
+  for (const SceneTriangle& t : scratch.triangles)
+    if (t.textured && t.texture + base > 0xFFFF) throw std::runtime_error("texture offset exceeds renderer range");
   target.textures.insert(target.textures.end(), scratch.textures.begin(), scratch.textures.end());
   target.triangles.reserve(target.triangles.size() + scratch.triangles.size());
   for (SceneTriangle& t : scratch.triangles) {
-    if (t.textured) {
-      if (t.texture + base > 0xFFFF) throw std::runtime_error("texture offset exceeds renderer range");
-      t.texture = static_cast<std::uint16_t>(t.texture + base);
-    }
+    if (t.textured) t.texture = static_cast<std::uint16_t>(t.texture + base);
     target.triangles.push_back(t);
   }
   target.attachments.insert(target.attachments.end(), scratch.attachments.begin(), scratch.attachments.end());

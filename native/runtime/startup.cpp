@@ -187,8 +187,8 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   host.combat = std::make_unique<CombatController>(o.data, host.mods);
   host.terminal = std::make_unique<ComputerTerminal>(o.data, host.mods);
   host.game_over = std::make_unique<GameOverScreen>(o.data, host.mods);
-  // The game-over screen's hooks of the small host steps; its explosion and
-  // ending hooks belong to the host callbacks.
+  // The game-over screen's hooks of the small host steps and its view of the
+  // world; its explosion and ending hooks belong to the host callbacks.
   host.game_over->ending_done = [h = &host](std::int32_t) { game_over_clear_follow(*h); };
   host.game_over->body_textures = [h = &host] { return player_textures(*h); };
   host.game_over->character = [h = &host](std::int32_t& b, std::int32_t& a) {
@@ -198,6 +198,9 @@ StartupResult start_up(Host& host, int argc, char** argv) {
     a = static_cast<std::int32_t>(words[1]);
   };
   host.game_over->body_overrides = [h = &host] { return game_over_player_overrides(*h); };
+  host.game_over->ending_view = [h = &host](Scene& target, const SceneCamera& camera, const Scene& source) {
+    append_world_scene(*h, target, camera, source);
+  };
   host.game_sound = std::make_unique<GameSound>(o.data, host.mods, o.disc == 2 ? 1 : 0);
   host.movie = std::make_unique<MoviePlayer>(o.data, host.mods, host.game_sound.get());
   host.audio_settings = std::make_unique<AudioSettingsStore>(host.paths.audio_config);

@@ -6,6 +6,8 @@
 
 #include "assets/player_asset.h"
 #include "assets/room_decode.h"
+#include "assets/model_part.h"
+#include "assets/texture_overrides.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_players.h"
 #include "host_support.h"
@@ -62,6 +64,66 @@ TEST(SceneRender, FrameIsRoomBasePlusBody) {
   render_world_scene(*host);
   EXPECT_EQ(frame.triangles.size(), room + body_triangles());
   EXPECT_GT(host->timings.compose, 0.0);
+}
+
+// The same with the room's World, which poses the body.
+std::unique_ptr<Host> world_host() {
+  auto host = preview_host();
+  host->world = std::make_unique<World>(&host->player_spawn, &host->motion_index, &host->animation_frame,
+                                        host->game_sound.get(), "", "", 0);
+  host->world->bind_player_asset(host->player_asset.get());
+  return host;
+}
+
+std::uint64_t textures_read() {
+  const TextureModStats s = texture_mod_stats();
+  return s.mod_files + s.hd_files + s.data_files + s.decoded;
+}
+
+TEST(SceneRender, TheWorldPosesTheBody) {
+  auto host = world_host();
+  render_world_scene(*host);
+  const Scene& frame = host->scene_render.frame;
+  EXPECT_EQ(frame.triangles.size(), host->base_triangles.size() + body_triangles());
+  EXPECT_EQ(frame.textures.size(), host->scene_texture_count);
+}
+
+TEST(SceneRender, AHiddenPlayerShowsOnItsRemainingVisibleFrames) {
+  auto host = world_host();
+  host->world->player_hidden = 1;
+  host->world->player_visible_frames = 3;
+  const std::size_t room = host->base_triangles.size();
+  for (int frame = 1; frame <= 4; ++frame) {
+    render_world_scene(*host);
+    EXPECT_EQ(host->scene_render.frame.triangles.size() > room, frame <= 3) << frame;
+  }
+  EXPECT_EQ(host->world->player_visible_frames, 0);
+}
+
+TEST(SceneRender, AFurtherBodyBringsItsTextureSetReadOnce) {
+  auto host = world_host();
+  const PlayerAsset* part = model_part(*host->player_asset, 1);
+  ASSERT_NE(part, nullptr);
+  const std::size_t n = part->textures.size();
+  ASSERT_GT(n, 0u);
+  host->world->player_model.body.variant = 1;
+  const std::uint64_t before = textures_read();
+  render_world_scene(*host);
+  EXPECT_EQ(textures_read() - before, n);
+  const Scene& frame = host->scene_render.frame;
+  ASSERT_EQ(frame.textures.size(), host->scene_texture_count + n);
+  for (std::size_t i = host->base_triangles.size(); i < frame.triangles.size(); ++i) {
+    if (frame.triangles[i].textured) {
+      EXPECT_GE(frame.triangles[i].texture, host->scene_texture_count) << i;
+    }
+  }
+  render_world_scene(*host);
+  EXPECT_EQ(textures_read() - before, n);  // the second frame reads nothing
+  EXPECT_EQ(frame.textures.size(), host->scene_texture_count + n);
+  // Variant 0 is the body's own set.
+  host->world->player_model.body.variant = 0;
+  render_world_scene(*host);
+  EXPECT_EQ(frame.textures.size(), host->scene_texture_count);
 }
 
 TEST(SceneRender, NoBodyWithoutAPlayerAsset) {

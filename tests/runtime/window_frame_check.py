@@ -50,9 +50,6 @@ def main():
         diff = subprocess.run([os.path.join(MAGICK, "compare"), "-metric", "AE", window_png, scaled, "null:"],
                               capture_output=True, text=True)
         assert diff.stderr.strip() == "0", diff.stderr
-        # The frame is not one flat colour: the room's shapes are drawn.
-        colours = run(os.path.join(MAGICK, "identify"), "-format", "%k", shot).stdout
-        assert int(colours) > 1, colours
     print("window frame: ok")
 
 

@@ -272,6 +272,31 @@ TEST_F(RuntimeProcess, SideModes) {
   EXPECT_TRUE(help.out.starts_with("orvek-runtime ")) << help.out;
 }
 
+// The start room's frame shows the floor and the player body: the start
+// camera aims at the spawn, so the pixels that a run without the player lacks
+// are the body's, standing over the middle of the frame. numpy judges the two
+// screenshots.
+TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
+  const fs::path with = run_dir / "with.bmp", without = run_dir / "without.bmp";
+  ASSERT_EQ(runtime({"--headless", "--in-game", "--frames", "3", "--screenshot", with.string()}).status, 0);
+  ASSERT_EQ(runtime({"--headless", "--in-game", "--no-player", "--frames", "3", "--screenshot", without.string()}).status,
+            0);
+  const ProgramResult judged = run_program(
+      kPython, {"-c",
+                "import sys\n"
+                "import numpy as np\n"
+                "from PIL import Image\n"
+                "a, b = (np.asarray(Image.open(p).convert('RGB')).astype(int) for p in sys.argv[1:3])\n"
+                "clear = a == (0x20, 0x30, 0x40)\n"
+                "body = np.any(a != b, axis=2)\n"
+                "ys, xs = np.nonzero(body)\n"
+                "print(np.all(clear, axis=2).sum() < 640 * 480 * 0.9, body.sum() >= 50, ys.mean() < 240,\n"
+                "      abs(xs.mean() - 320) < 20, not np.all(clear, axis=2)[body].any())\n",
+                with.string(), without.string()});
+  EXPECT_EQ(judged.status, 0) << judged.err;
+  EXPECT_EQ(judged.out, "True True True True True\n");
+}
+
 // The sub-player room with the enemy AI on and off: the state dump's gaps,
 // the walking sub-player of id 45 and the six sub-players on their room
 // models, as the room start and three ticks of enemy passes leave them. With

@@ -163,9 +163,9 @@ void bind_event_vm_hooks(Host& host) {
     if (kind == kEntityCharacter && entity->has_enemy_work) h->not_built.note("enemy work motion frame");
     return static_cast<std::uint32_t>(entity->motion_clock);
   };
-  vm.entity_position = [h, world](std::uint32_t, std::uint32_t) -> std::optional<NJS_VECTOR> {
-    if (world()) h->not_built.note("World::entity_position");
-    return std::nullopt;
+  vm.entity_position = [world](std::uint32_t kind, std::uint32_t index) -> std::optional<NJS_VECTOR> {
+    World* w = world();
+    return w ? w->entity_position(kind, index) : std::nullopt;
   };
   vm.enemy_node_position = [h, world](std::uint32_t, std::uint32_t) -> std::optional<NJS_VECTOR> {
     if (world()) h->not_built.note("World::entity_matrix");

@@ -53,6 +53,12 @@ void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t par
   sound.record({SoundRequestRecord::Kind::background, {slot, parameter, fade, 0}, {}, {}}, "sound_background_play");
 }
 
+bool sound_play_object_se(GameSound& sound, std::int32_t number, std::int32_t kind, std::int32_t slot,
+                          const NJS_VECTOR& position, std::int32_t extra) {
+  sound.record({SoundRequestRecord::Kind::host, {number, kind, slot, extra}, position, {}}, "sound_play_object_se");
+  return false;
+}
+
 void sound_mix_frames(GameSound&, std::vector<std::int16_t>& out, std::uint32_t frames) {
   if (frames > kMaxSoundMixFrames) throw std::runtime_error("audio mix too large");
   out.assign(std::size_t{frames} * 2, 0);

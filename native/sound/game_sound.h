@@ -114,6 +114,12 @@ void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const
                                std::uint32_t parameter);
 // Starts or stops background sound slot 0..2 with a parameter and a fade time.
 void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
+// Plays object or door sound `number` of kind 0..5 on object slot 0..2 at a
+// position, the two voices of a slot taking turns; false when nothing was
+// played (nothing can be yet: the request is recorded with its number, kind,
+// slot and extra word and the position).
+bool sound_play_object_se(GameSound& sound, std::int32_t number, std::int32_t kind, std::int32_t slot,
+                          const NJS_VECTOR& position, std::int32_t extra);
 
 // Renders `frames` stereo frames of signed 16-bit samples at 48000 Hz into
 // out (2 * frames values). Nothing is loaded that could sound, so the mix is

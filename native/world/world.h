@@ -261,6 +261,9 @@ struct PlayerTurnRequest {
   std::int32_t value = 0;
 };
 
+// The node number gkCheckFloorSound takes for the player's own position.
+inline constexpr std::uint32_t kPlayerRootNode = 0xFFFFFFFFu;
+
 // Decoded key bytes all clips of one World may hold together: far above any
 // room of the game, low enough that a hostile room cannot decode gigabytes.
 inline constexpr std::uint64_t kMaxWorldMotionBytes = std::uint64_t(512) << 20;
@@ -449,8 +452,56 @@ class World {
   std::uint32_t floor_attribute_at_point(const NJS_VECTOR& point, bool first_exclusive) const;
   // Puts the player at the height of the level its position lies on.
   void init_player_floor_height();
+  // The player's latched step of this tick: reads and clears the latch and,
+  // when it was set, bit 0 of sp_flags is set, the interpreter (when bound)
+  // lets the player move and the player has not moved this tick, moves the
+  // player to `position` (apply_player_step) and marks the tick's move done.
+  void apply_pending_player_move(NJS_VECTOR& position, std::int32_t heading);
 
-  // ---- The player's collision lists (player_movement.cpp) ----
+  // ---- The player's moves (player_movement.cpp) ----
+  // Moves the player's body (radius, height) from start toward target
+  // against the room's walls, floor triggers and interaction records and
+  // returns where it ends. An offset probe walks offset_distance (smoothed
+  // halfway each call) ahead along the heading, 12.5 above the target, and
+  // its push by the walls shifts the body's target; then the body moves.
+  // The walls' touch marks are written back to the room's walls and the push
+  // blocks, and the trigger pass's index and the player's flg reach the
+  // interpreter. Without flg 0x10 no wall stops the player but the triggers
+  // still run. The target comes back untouched, with no state changed, while
+  // the player is absent, the interpreter forbids moves (sp_flg bit 0) or
+  // stflg has 0x1000000. `heading` replaces the player's heading for this
+  // move. Errors of the wall routine pass through, flg and stflg as before
+  // the move and no touch mark written.
+  NJS_VECTOR move_player(const NJS_VECTOR& start, NJS_VECTOR target, float radius, float height,
+                         float offset_distance, std::optional<std::int32_t> heading = std::nullopt);
+  // Moves the player from the stored player position to `position` (radius
+  // 3.5, 16.5 high for character 0, else 17.5) with the current offset
+  // distance and the given heading; the result is written into `position`.
+  void apply_player_step(NJS_VECTOR& position, std::int32_t heading);
+
+  // ---- Services of the player steps (player_step_services.cpp) ----
+  // The move of a block push from `from` toward `to`: a forward push input
+  // (walking, not blocked) asks the push module to start a push and moves
+  // with offset 2; otherwise the push request is dropped and the offset is 3
+  // running, 2 blocked, -1 backwards and 0 without input. The body is 17.5
+  // high with high_step, else 16.5. Returns where move_player leaves it.
+  NJS_VECTOR player_push_move(const NJS_VECTOR& from, const NJS_VECTOR& to, std::int32_t push_input, bool run,
+                              std::int32_t blocked);
+  // Whether a shown, live enemy lies within `limit` of the point (in x and z)
+  // inside the cone of half-angle `cone` around `facing` (0: everything but
+  // straight behind) with no wall between the point and its body's centre.
+  bool enemy_in_sight(const NJS_VECTOR& point, std::int32_t facing, std::int32_t cone, float limit);
+  // The player's position for kind 0 (always known), else the entity's, or
+  // none when there is no such entity.
+  std::optional<NJS_VECTOR> entity_position(std::uint32_t kind, std::uint32_t index) const;
+  // The push blocks' stair areas after the blocks were handed over; empty
+  // without a push module.
+  std::vector<CompactWall> push_block_walls();
+  // Object sound `number` (kind 3) on `slot` at the sound's listener;
+  // whether it played.
+  bool play_object_se(GameSound& sound, std::int32_t number, std::int32_t slot, std::int32_t extra);
+
+  // ---- The player's collision lists (player_collision_lists.cpp) ----
   // The room's interaction records: the interpreter's when one is bound,
   // else decoded from the room file (table at H + 28, count at H + 156).
   // Throws the bounded reads' errors and "nonfinite asset coordinate".
@@ -502,6 +553,11 @@ class World {
   bool player_head_matrix(BoneMatrix& out);
   // The ground height under the player's node 1 (its y becomes the point's).
   WorldHeight camera_ground_height(NJS_VECTOR& point) const;
+  // The player's point as the cut tracking sees it: the player work's
+  // position (the host's player pose without one), x and z taken from the
+  // player's node 0 while stflg has 0x10 or 0x20 or the routine mode is 7;
+  // invalid when that node has no matrix. (active_camera_init.cpp)
+  WorldPoint camera_reference_point();
 
   // ---- The active camera (active_camera.cpp) ----
   // The camera of this frame from its sources, without changing anything.
@@ -901,6 +957,7 @@ class World {
   std::vector<std::uint32_t> push_block_objects;  // room-object indices of the push blocks
   PushBlockFactory push_block_factory = make_player_push;
   CameraReference camera_reference;         // the player as the cut tracking sees it
+  CutTracking cut_tracking;                 // the cut gkInitActiveCamera aimed at that point
   std::int32_t eye_pitch = 0;               // the eye camera's x angle (view_angle is its field of view)
   std::int32_t back_colour_delay = 0;       // frames until the delayed back colour
   std::uint8_t cut_reapply = 0;             // the next camera pass re-applies the current cut with its fog
@@ -943,5 +1000,13 @@ class World {
     return state;
   }
 };
+
+// The footstep sound of the floor under the player's node `node` (or its
+// own position for kPlayerRootNode), posed at the player's motion and frame:
+// the floor attribute there is played as object sound of `kind` on slot 1
+// at the listener. A motion the asset lacks or a node beyond its model is
+// reported ("gkCheckFloorSound: owP ohne Spielerclip", "gkCheckFloorSound:
+// owP[node] ausserhalb des Modells") and plays nothing.
+void gkCheckFloorSound(World& world, const PlayerAsset& asset, std::uint32_t node, std::int32_t kind);
 
 }  // namespace orvek

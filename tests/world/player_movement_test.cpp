@@ -87,7 +87,8 @@ TEST(MovePlayer, AWalkIntoABoxStopsTheRadiusBeforeIt) {
   expect_at(room.move({0, 0, 0}, {25, 0, 0}), 16.5f, 0, 0);
   const PlayerStateBlock& s = room.w->player_state;
   EXPECT_EQ(s.body, 1);
-  expect_at(s.offset_probe, 16.5f, 0, 0);
+  // The offset probe is kept as asked for, the raised one as the walls left it.
+  expect_at(s.offset_probe, 25, 0, 0);
   expect_at(s.raised_probe, 16.5f, 12.5f, 0);
   // Where the walls left the probe is where the body was last accepted.
   expect_at(s.safe, 16.5f, 0, 0);
@@ -181,7 +182,7 @@ TEST(MovePlayer, WithoutWallFlagTheWallsPassButTheTriggersRun) {
 
 TEST(MovePlayer, TouchMarksAreWrittenBackToTheRoomWallsOnly) {
   MoveRoom room;
-  room.w->wall_list = {wall(kWallBox, 20.0f, 0.0f, -10.0f, 10.0f, 0.0f, 20.0f)};
+  room.w->wall_list = {wall(kWallBox, 20.0f, 0.0f, -50.0f, 10.0f, 0.0f, 100.0f)};
   room.w->room_walls.push_back(wall(kWallBox, 300.0f, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f));
   room.attach_vm();
   room.w.bank(kFlg) = 0x110;
@@ -259,6 +260,7 @@ TEST(ApplyPendingPlayerMove, RunsOncePerLatchUnderItsConditions) {
     if (c.vm) {
       room.attach_vm();
       room.w.bank(kSpFlg) = c.vm_sp_flg;
+      room.w.bank(kFlg) = 0x110;
     }
     PlayerStateBlock& s = room.w->player_state;
     s.pending_step = c.latch;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "assets/room_decode.h"
-#include "fixtures/disc.h"
+#include "assets/room_source.h"
+#include "fixtures/export_sample.h"
 #include "fixtures/expect.h"
 #include "fixtures/room_file.h"
 #include "world/camera_cuts.h"
@@ -37,19 +39,27 @@ std::int32_t level_of(const std::array<float, 32>& table, float y) {
 }
 
 TEST(SampleRoomPlayer, SnapsToItsLevelAndEveryCutApplies) {
-  const std::vector<Bytes> rooms = fixtures::sample_rooms();
+  constexpr std::uint32_t kRooms = 205;
   std::uint32_t cuts = 0;
-  for (std::size_t index = 0; index < rooms.size(); ++index) {
-    SCOPED_TRACE("room " + std::to_string(index));
-    const Scene scene = decode_room_scene(rooms[index]);
+  for (std::uint32_t index = 0; index < kRooms; ++index) {
+    const std::string file = room_file_name(index);
+    SCOPED_TRACE(file);
+    const Bytes room = fixtures::textured_room(index, {});
+    const Scene scene = decode_room_scene(room);
     ASSERT_FALSE(scene.spawns.empty());
     SceneSpawn pose = scene.spawns.front();
     pose.y += 0.25f;  // a spawn a little above its floor
     std::uint64_t motion = 0;
     std::int64_t clock = 0;
-    World world(rooms[index], scene, &pose, &motion, &clock, nullptr, {}, {}, "RM_1000", 0);
+    std::unique_ptr<World> built;
+    ASSERT_EQ(fixtures::error_of([&] {
+                built = std::make_unique<World>(room, scene, &pose, &motion, &clock, nullptr, std::filesystem::path{},
+                                                std::filesystem::path{}, file.substr(0, file.size() - 4), 0);
+              }),
+              "(no error)");
+    World& world = *built;
 
-    const std::array<float, 32> table = stored_floor_heights(rooms[index]);
+    const std::array<float, 32> table = stored_floor_heights(room);
     const float before = pose.y;
     world.init_player_floor_height();
     EXPECT_EQ(pose.y, table[level_of(table, before) + 2]);
@@ -66,7 +76,7 @@ TEST(SampleRoomPlayer, SnapsToItsLevelAndEveryCutApplies) {
     }
     EXPECT_THROW(world.set_camera_cut(std::uint32_t(scene.cameras.size()), true), std::out_of_range);
   }
-  EXPECT_GE(cuts, rooms.size());
+  EXPECT_GE(cuts, kRooms);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // parse_replay_text on arbitrary text: it returns lines by tick in rising
 // order, each line shorter than the line bound and without a line break, or
-// throws std::runtime_error with one of its two texts; nothing else.
+// throws std::runtime_error with one of its two texts; nothing else. Each
+// line then runs through the control-line interpreter of a host without a
+// room: it does its command or throws one of the interpreter's texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/host.h"
 #include "runtime/replay_lines.h"
+
+namespace {
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+bool interpreter_text(std::string_view what) {
+  return starts_with(what, "unknown replay action: ") || starts_with(what, "unknown replay key: ") ||
+         what == "keys duration needs --control" || what == "invalid stoul argument" ||
+         what == "stoul argument out of range" || what == "invalid replay position" ||
+         (what.size() > 15 && what.substr(what.size() - 15) == ": not built yet");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -23,6 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     if (total > size) std::abort();
+    orvek::Host host;
+    for (const auto& [tick, texts] : lines) {
+      host.control.current_tick = tick;
+      for (const std::string& line : texts) {
+        try {
+          orvek::run_control_line(host, line);
+        } catch (const std::exception& e) {
+          if (!interpreter_text(e.what())) std::abort();
+        }
+        if (host.control.input.forward < -1 || host.control.input.forward > 1 || host.control.input.turn < -1 ||
+            host.control.input.turn > 1 || (host.control.input.pad & ~0x1FFu) != 0)
+          std::abort();
+      }
+    }
   } catch (const std::runtime_error& e) {
     const std::string_view what = e.what();
     if (what != "invalid replay frame order" && what != "replay input too large") std::abort();

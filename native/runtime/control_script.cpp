@@ -1,11 +1,163 @@
 #include "runtime/control_script.h"
 
+#include <cmath>
 #include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
 #include <stdexcept>
 
+#include "runtime/camera_check.h"
 #include "runtime/host.h"
+#include "world/world.h"
 
 namespace orvek {
+
+namespace {
+
+// The tick a control line starts with, as a stream reads an integer: blanks,
+// a sign, digits. Sets `rest` to the text after the number.
+bool read_line_tick(const std::string& line, std::int64_t& tick, std::string& rest) {
+  std::size_t at = 0;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  const bool negative = at < line.size() && line[at] == '-';
+  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
+  const std::size_t first = at;
+  std::int64_t value = 0;
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+    if (value > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return false;
+    value = value * 10 + (line[at] - '0');
+  }
+  if (at == first) return false;
+  tick = negative ? -value : value;
+  rest = line.substr(at);
+  return true;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// A 32-bit unsigned number at the start of a word, as the console's stoul
+// reads it.
+std::uint32_t word_stoul(const std::string& word) {
+  std::size_t at = 0;
+  std::uint64_t value = 0;
+  for (; at < word.size() && word[at] >= '0' && word[at] <= '9'; ++at) {
+    value = value * 10 + static_cast<std::uint64_t>(word[at] - '0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) throw std::out_of_range("stoul argument out of range");
+  }
+  if (at == 0) throw std::invalid_argument("invalid stoul argument");
+  return static_cast<std::uint32_t>(value);
+}
+
+void queue_line(ControlScriptState& control, std::uint64_t tick, std::string text) {
+  control.lines[tick].push_back(std::move(text));
+}
+
+// "keys": the held input of player 1 from the words, released after a
+// duration word when a control file runs.
+void run_keys(Host& host, const std::vector<std::string>& words) {
+  ControlScriptState& c = host.control;
+  ++c.keys_generation;
+  const std::uint32_t pad = c.input.pad;
+  c.input = ControlInput{};
+  c.input.pad = pad;
+  if (!c.route.empty()) {
+    c.route.clear();
+    c.target = -1;
+    c.status = "cancelled";
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w.front() >= '0' && w.front() <= '9') {
+      if (c.path.empty()) throw std::runtime_error("keys duration needs --control");
+      const std::uint32_t duration = word_stoul(w);
+      queue_line(c, c.current_tick + duration, " _release " + std::to_string(c.keys_generation));
+    } else if (w == "forward") {
+      c.input.forward = 1;
+    } else if (w == "back") {
+      c.input.forward = -1;
+    } else if (w == "left") {
+      c.input.turn = -1;
+    } else if (w == "right") {
+      c.input.turn = 1;
+    } else if (w == "run") {
+      c.input.run = 1;
+    } else if (w == "aim") {
+      c.input.aim = 1;
+    } else if (w == "attack") {
+      c.input.attack = 1;
+    } else if (w == "next_target") {
+      c.input.next_target = 1;
+    } else if (w != "none") {
+      throw std::runtime_error("unknown replay key: " + w);
+    }
+  }
+  ControlInput& in = c.input;
+  if (in.forward > 0) in.pad |= 0x21;
+  if (in.forward < 0) in.pad |= 0x42;
+  if (in.turn < 0) in.pad |= 0x4;
+  if (in.turn > 0) in.pad |= 0x8;
+  if (in.attack) in.pad |= 0x10;
+  if (in.next_target) in.pad |= 0x80;
+  if (in.aim) in.pad |= 0x100;
+}
+
+// "position": player 1 placed at x, y, z facing the angle.
+void run_position(Host& host, const std::string& text) {
+  std::istringstream in(text);
+  std::string command;
+  float x = 0, y = 0, z = 0;
+  std::int32_t angle = 0;
+  in >> command;
+  if (!(in >> x >> y >> z >> angle) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+    throw std::runtime_error("invalid replay position");
+  SceneSpawn& p = host.player_spawn;
+  p.x = x;
+  p.y = y;
+  p.z = z;
+  p.word = (p.word & 0xFFFF0000u) | (static_cast<std::uint32_t>(angle) & 0xFFFFu);
+  // The control routines move the player from their own record, and the
+  // stand action drifts it back to its stand position: both start here, or
+  // the next standing tick pulls the player back to where it stood before.
+  PlayerControlState& state = host.control_state;
+  state.x = state.stand_x = x;
+  state.z = state.stand_z = z;
+  state.dx = state.dz = 0;
+  state.angle = static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) & 0xFFFFu);
+  if (World* world = host.world.get()) {
+    const NJS_VECTOR position{x, y, z};
+    const std::int32_t level = world->floor_level(position);
+    PlayerStateBlock& s = world->player_state;
+    if (level != s.floor) s.previous_floor = s.floor;
+    s.floor = level;
+    s.position = position;
+    s.safe = position;
+    s.raised_probe = {x, y + 12.5f, z};
+    s.position_valid = 1;
+    if (host.player_asset && host.player_asset->has_motion(host.motion_index))
+      host.not_built.note("position: re-pose of the player model");
+  }
+  gkCheckCut(host, true);
+}
+
+// Commands of the control language that come with the debug subsystem.
+bool later_command(const std::string& word) {
+  static const char* const names[] = {"sdl_text", "trade_actions", "trade", "player2_door", "player2_position",
+                                      "player2_damage", "player2_mode", "debug_key", "sdl_key", "debug_select",
+                                      "new_game", "skip", "select", "inventory", "confirm", "cancel", "up", "down",
+                                      "left", "right", "dump", "goto", "face", "route", "run", "fire", "autodump",
+                                      "player2_keys"};
+  for (const char* name : names)
+    if (word == name) return true;
+  return false;
+}
+
+}  // namespace
 
 void read_control_lines(ControlScriptState& control, std::uint64_t tick) {
   if (control.path.empty()) return;
@@ -33,19 +185,53 @@ void read_control_lines(ControlScriptState& control, std::uint64_t tick) {
     control.read_offset = static_cast<std::uint64_t>(start) + line.size() + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line.front() == '#') continue;
-    control.lines[tick].push_back(line);
+    std::int64_t n = 0;
+    std::string rest;
+    if (!read_line_tick(line, n, rest)) {
+      std::cerr << "Control: invalid line: " << line << '\n';
+      continue;
+    }
+    const std::int64_t at = static_cast<std::int64_t>(std::min<std::uint64_t>(tick, INT64_MAX / 2)) + n;
+    queue_line(control, at < 0 ? 0 : static_cast<std::uint64_t>(at), std::move(rest));
   }
 }
 
-void run_control_line(Host&, const std::string&) { throw std::runtime_error("control scripts are not built yet"); }
+void run_control_line(Host& host, const std::string& line) {
+  const std::vector<std::string> words = words_of(line);
+  const std::string command = words.empty() ? std::string() : words.front();
+  if (command == "_release") {
+    if (words.size() > 1 && word_stoul(words[1]) == host.control.keys_generation) run_keys(host, {"keys"});
+  } else if (command == "keys") {
+    run_keys(host, words);
+  } else if (command == "position") {
+    run_position(host, line);
+  } else if (command == "tick") {
+  } else if (later_command(command)) {
+    throw std::runtime_error(command + ": not built yet");
+  } else {
+    throw std::runtime_error("unknown replay action: " + command);
+  }
+}
 
 void control_tick(Host& host, std::uint64_t tick) {
+  ControlScriptState& c = host.control;
+  c.input.pad = 0;
+  c.current_tick = tick;
   if (const auto it = host.replay_lines.find(tick); it != host.replay_lines.end())
     for (const std::string& line : it->second) run_control_line(host, line);
-  if (const auto it = host.control.lines.find(tick); it != host.control.lines.end()) {
-    const std::vector<std::string> lines = std::move(it->second);
-    host.control.lines.erase(it);
-    for (const std::string& line : lines) run_control_line(host, line);
+  // Queued lines whose tick has come, in tick order and then in the order
+  // they were queued; lines a command queues for this tick run too.
+  while (!c.lines.empty() && c.lines.begin()->first <= tick) {
+    const std::vector<std::string> lines = std::move(c.lines.begin()->second);
+    c.lines.erase(c.lines.begin());
+    for (const std::string& line : lines) {
+      // A control line's error is reported and the run goes on.
+      try {
+        run_control_line(host, line);
+      } catch (const std::exception& e) {
+        std::cerr << "Control: " << e.what() << '\n';
+      }
+    }
   }
   run_scheduled_dumps(host, tick);
   control_route_step(host, tick);

@@ -3,10 +3,9 @@
 // whose lines steer the player, hold and release the game and ask for state
 // dumps; replay lines go through the same interpreter.
 //
-// Stand-in: the control-line language comes with the debug subsystem. Until
-// then the file is read and its lines are queued on the tick they were read
-// (the record and the reading are final), and the interpreter refuses every
-// line with "control scripts are not built yet", which ends the run.
+// The interpreter runs "keys", "_release", "position" and "tick"; the other
+// commands of the language come with the debug subsystem and end the run
+// with "<command>: not built yet".
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,6 +18,15 @@ struct Host;
 
 struct ControlRoutePoint {
   float x = 0, z = 0;
+};
+
+// The input a "keys" line holds for player 1 until the next "keys" or its
+// release, and the pad bits it adds to the current tick only.
+struct ControlInput {
+  std::int32_t forward = 0;  // 1 forward, -1 back
+  std::int32_t turn = 0;     // -1 left, 1 right
+  std::uint8_t run = 0, aim = 0, attack = 0, next_target = 0;
+  std::uint32_t pad = 0;     // cleared at the start of every tick
 };
 
 struct ControlScriptState {
@@ -42,9 +50,9 @@ struct ControlScriptState {
   std::uint64_t dump_count = 0;
   std::uint64_t last_dump_ns = 0;
   std::uint8_t stopped = 0;
-  std::uint32_t forced_pad = 0;
-  std::int32_t forced_forward = 0, forced_turn = 0;
-  std::uint8_t forced_run = 0;
+  ControlInput input;
+  std::uint32_t keys_generation = 0;  // counts "keys" lines; a release applies to its own generation
+  std::uint64_t current_tick = 0;     // the tick whose lines run
   std::uint8_t audio_held = 0;
   std::map<std::uint64_t, std::vector<std::string>> scheduled_dumps;  // dump names by tick
 };
@@ -52,17 +60,24 @@ struct ControlScriptState {
 // A control file is read in pieces of at most 64 KiB per line.
 inline constexpr std::uint64_t kMaxControlLineBytes = 64ull << 10;
 
-// Reads the whole lines the file gained since the last call and queues each
-// one that is not empty and not a "#" comment under `tick`. A line above
-// 64 KiB throws "Control: invalid line: " with its first 80 bytes.
+// Reads the whole lines the file gained since the last call. Each one that is
+// not empty and not a "#" comment starts with a tick n (blanks before it
+// allowed); the rest of the line is queued to run at `tick` + n. A line
+// without a readable n is written to the error stream as "Control: invalid
+// line: " and the line, and skipped. A line above 64 KiB throws
+// "Control: invalid line: " with its first 80 bytes.
 void read_control_lines(ControlScriptState& control, std::uint64_t tick);
 
-// The control-line interpreter: not built yet, every line throws "control
-// scripts are not built yet".
+// Runs the command of one line (the text after its tick) on the current
+// tick. Errors are runtime errors with the command's text: "unknown replay
+// action: ", "unknown replay key: " and the word, "keys duration needs
+// --control", "invalid stoul argument", "stoul argument out of range",
+// "invalid replay position".
 void run_control_line(Host& host, const std::string& line);
 
-// Headless: the replay and control lines of tick t through the interpreter,
-// then the dumps due and the route step.
+// Headless: clears the tick's control pad bits, runs the replay lines of tick
+// t, the queued control lines whose tick has come, the dumps due and the
+// route step.
 void control_tick(Host& host, std::uint64_t tick);
 
 // Writes the dumps scheduled for the tick (none can be scheduled yet).

@@ -91,6 +91,19 @@ void fill_player_input_record(Host& host) {
   }
 }
 
+// The player input record of a headless or replayed tick: the input the
+// control lines hold.
+void control_input_record(Host& host) {
+  const ControlInput& in = host.control.input;
+  TickState::PlayerInputRecord& r = host.tick_state.player_input;
+  r = TickState::PlayerInputRecord{};
+  r.aim = in.aim;
+  r.attack = in.attack;
+  r.next_target = in.next_target;
+  r.turn = in.turn;
+  r.forward = in.forward;
+}
+
 // Renders one frame of the headless run; only the last tick's is drawn whole.
 void headless_render(Host& host, bool last) {
   raster_skip(*host.raster, !last);
@@ -182,6 +195,7 @@ void world_steps(Host& host, bool headless, bool last) {
   run(host, S::movie_tick);
   run(host, S::mix_audio);
   if (!headless && !host.options.preview && host.options.replay.empty()) fill_player_input_record(host);
+  else if (!host.options.preview) control_input_record(host);
   // Player steps.
   if (!host.status_open() && !host.router_screen_open()) {
     run(host, S::player_ai_step);

@@ -54,6 +54,7 @@
 #include "runtime/input_config.h"
 #include "runtime/input_frame.h"
 #include "runtime/menu_router.h"
+#include "runtime/player_control.h"
 #include "runtime/player_input.h"
 #include "runtime/replay_lines.h"
 #include "runtime/runtime_options.h"
@@ -114,11 +115,8 @@ struct TickState {
   std::uint32_t typewriter_inputs[2] = {};
   bool kept_save_bit = false;    // bank 12 bit 0x8000 after the previous tick
   // The player's per-tick control inputs.
-  struct PlayerInputRecord {
-    std::uint8_t aim = 0, attack = 0, next_target = 0;
-    std::int32_t turn = 0, forward = 0;
-    std::int32_t extra[2] = {};
-  } player_input, saved_script_input;
+  using PlayerInputRecord = PlayerButtons;
+  PlayerInputRecord player_input, saved_script_input;
 };
 
 // The interactive loop's state.
@@ -233,6 +231,7 @@ struct Host {
   bool item_slots_pending = false;
   bool system_word_pending = false;
   PlayerControlState control_state;
+  PlayerControlHost player_control;
   PlayerExtraState extra_state;
   EnvActionState env_action;
   std::int32_t current_env_entry = -1;

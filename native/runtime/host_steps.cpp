@@ -80,13 +80,13 @@ void control_player(Host& host) {
   const InputFrame& frame = host.tick_state.player1_frame;
   namespace a = input_action;
   const bool preview = host.options.preview;
-  std::int32_t turn = c.forced_turn != 0 ? c.forced_turn
+  std::int32_t turn = c.input.turn != 0 ? c.input.turn
                       : preview        ? key_axis(host, SDL_SCANCODE_L, SDL_SCANCODE_J)
                                        : held_axis(frame, a::turn_right, a::turn_left);
-  bool run = c.forced_run != 0 ? true
+  bool run = c.input.run != 0 ? true
              : preview         ? (host.player1 && host.player1->keys[SDL_SCANCODE_LSHIFT] != 0)
                                : frame.held[a::run] != 0;
-  std::int32_t forward = c.forced_forward != 0 ? c.forced_forward
+  std::int32_t forward = c.input.forward != 0 ? c.input.forward
                          : preview            ? key_axis(host, SDL_SCANCODE_I, SDL_SCANCODE_K)
                                               : held_axis(frame, a::forward, a::back);
   turn = turn_axis_with_override(host, turn);
@@ -126,12 +126,14 @@ HostStepTable default_host_steps() {
   t[S::pause_allowed] = [](Host& h) { return pause_allowed(h); };
   t[S::router_frame] = [](Host& h) { return h.router->on_frame(h.tick_state.player1_frame); };
   t[S::replay_lines] = step([](Host& h) {
-    const auto it = h.replay_lines.find(h.tick_state.next_tick - 1);
+    h.control.input.pad = 0;
+    h.control.current_tick = h.tick_state.next_tick - 1;
+    const auto it = h.replay_lines.find(h.control.current_tick);
     if (it == h.replay_lines.end()) return;
     for (const std::string& line : it->second) run_control_line(h, line);
   });
   t[S::control_route_step] = step([](Host& h) { control_route_step(h, h.tick); });
-  t[S::pad_edges] = step([](Host& h) { pad_edges(h, gameplay_pad_bits(h) | h.control.forced_pad); });
+  t[S::pad_edges] = step([](Host& h) { pad_edges(h, gameplay_pad_bits(h) | h.control.input.pad); });
   t[S::exchange_screen_effects] = step([](Host& h) { exchange_screen_effects(h); });
   t[S::run_frame] = step([](Host& h) {
     const std::int32_t controllers = h.player1 ? static_cast<std::int32_t>(h.player1->controllers.size()) : 0;

@@ -197,8 +197,8 @@ void supervise_control_script(Host& host, LoopPlatform& platform) {
     }
     if (danger && !c.danger_last) {
       c.danger_watch = 0;
-      c.forced_forward = c.forced_turn = 0;
-      c.forced_run = 0;
+      c.input.forward = c.input.turn = 0;
+      c.input.run = 0;
       c.route.clear();
       c.target = -1;
       c.status = "danger";

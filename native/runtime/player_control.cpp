@@ -1,34 +1,533 @@
 #include "runtime/player_control.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "assets/player_asset.h"
+#include "assets/player_motions.h"
+#include "assets/njmath.h"
+#include "events/event_flags.h"
+#include "player/control_actions.h"
+#include "runtime/camera_check.h"
 #include "runtime/host.h"
+#include "runtime/room_load.h"
+#include "world/world.h"
 
 namespace orvek {
 
+namespace {
+
+constexpr std::uint32_t kBank5 = 5, kBank15 = 15;
+// Bank 6: the player is live (0x1); the pad reaches the routines (0x20).
+constexpr std::uint32_t kSpLive = 0x1, kSpDigital = 0x20;
+// stflg: the player is out of play.
+constexpr std::uint32_t kStOut = 0x1000000;
+// flg: the routines keep the action (transition skipped); the motion is at
+// its last frame; a position fix is due.
+constexpr std::uint32_t kFlgHeld = 0x10000, kFlgLastFrame = 0x400000, kFlgFixPosition = 0x40000;
+constexpr std::uint32_t kMode0Normal = 1, kMode0Damage = 2, kMode0Death = 3;
+
+std::uint32_t word(Host& host, std::uint32_t bank) { return host.event_vm ? host.event_vm->flags.word0(bank) : 0; }
+
+bool live(Host& host) {
+  return host.event_vm && (word(host, kSpFlg) & kSpLive) && !(word(host, kPlayerStFlg) & kStOut);
+}
+
+bool world_holds_player(const Host& host) {
+  return host.world && (host.world->player_hidden != 0 || host.world->player_scripted != 0);
+}
+
+bool debug_open(const Host& host) { return host.debug_menu && host.debug_menu->open != 0; }
+bool movie_plays(const Host& host) { return host.movie && host.movie->playing != 0; }
+bool terminal_active(const Host& host) { return host.terminal && host.terminal->active; }
+
+// No screen or menu has the player.
+bool player_free(const Host& host) {
+  return !debug_open(host) && host.game_running() && !host.status_open() && !host.message_window.open &&
+         !movie_plays(host) && !terminal_active(host);
+}
+
+bool player_fully_free(const Host& host) {
+  return player_free(host) && !host.pending_door_request && !world_holds_player(host);
+}
+
+std::int32_t ramp_toward(std::int32_t ramp, std::int32_t direction) {
+  if (direction > 0) ramp = ramp < 0 ? 0 : ramp + 4;
+  else ramp = ramp > 0 ? 0 : ramp - 4;
+  return std::clamp(ramp, -128, 127);
+}
+
+void set_placement_angle(SceneSpawn& spawn, std::int32_t angle) {
+  spawn.word = (spawn.word & 0xFFFF0000u) | (static_cast<std::uint32_t>(angle) & 0xFFFFu);
+}
+
+// A push block is being pushed: the module's flag word is set.
+bool push_active(const World& world) { return world.push_blocks && world.push_blocks->flag_word() != 0; }
+
+std::int32_t clamp_to_word(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+void set_bit(std::uint32_t& w, std::uint32_t bit, bool on) { w = on ? (w | bit) : (w & ~bit); }
+
+// ---- Callbacks of the control context; the context is the host ----
+
+Host& host_of(void* context) { return *static_cast<Host*>(context); }
+
+std::uint32_t cb_motion_frames(void* context, std::uint32_t motion) {
+  const Host& host = host_of(context);
+  if (!host.player_asset || !host.player_asset->has_motion(motion)) return 0;
+  return host.player_asset->motion_frames(motion);
+}
+
+const float* cb_translation_curve(void* context, std::int32_t curve, std::int32_t* length) {
+  const Host& host = host_of(context);
+  *length = 0;
+  if (!host.player_asset || curve < 0 || static_cast<std::size_t>(curve) >= host.player_asset->translation_curves.size())
+    return nullptr;
+  const std::vector<float>& values = host.player_asset->translation_curves[static_cast<std::size_t>(curve)];
+  *length = static_cast<std::int32_t>(std::min<std::size_t>(values.size(), INT32_MAX));
+  return values.data();
+}
+
+void cb_step_sound(void* context, std::int32_t node, std::int32_t variant, std::int32_t) {
+  Host& host = host_of(context);
+  if (host.world && host.player_asset)
+    gkCheckFloorSound(*host.world, *host.player_asset, static_cast<std::uint32_t>(node), variant);
+}
+
+bool cb_enemy_in_sight(void* context, std::int32_t angle) {
+  Host& host = host_of(context);
+  if (!host.world) return false;
+  const NJS_VECTOR head{host.extra_state.head[0], host.extra_state.head[1], host.extra_state.head[2]};
+  return host.world->enemy_in_sight(head, angle, 13653, 30.0f);
+}
+
+void cb_splash_effect(void* context, std::int32_t) { host_of(context).not_built.note("player_cb_splash_effect"); }
+
+void cb_water_splash_at(void* context, std::int32_t, std::int32_t, float) {
+  host_of(context).not_built.note("player_cb_water_splash_at");
+}
+
+void cb_water_splash_node(void* context, std::int32_t, std::int32_t) {
+  host_of(context).not_built.note("player_cb_water_splash_node");
+}
+
+void cb_report(void* context, const char* text) {
+  Host& host = host_of(context);
+  if (host.world) host.world->report(text);
+}
+
+// The control context of this tick (the event interpreter exists).
+PlayerControlContext control_context(Host& host, std::uint32_t pad) {
+  EventFlags& f = host.event_vm->flags;
+  PlayerControlContext c;
+  c.flg = &f.word0(kPlayerFlg);
+  c.env_flags = &f.word0(kBank15);
+  c.stflg = &f.word0(kPlayerStFlg);
+  c.inventory_status = (host.item_work.lasting_status ? 0x200000u : 0u) | (host.item_work.curable_status ? 0x80000u : 0u);
+  c.status_flags = &f.word0(kBank5);
+  c.cb_flg = &f.word0(kCbFlg);
+  c.look_flags = &host.extra_state.flags;
+  std::uint32_t& previous = host.control_pad_words[0];
+  c.pad = pad;
+  c.pad_old = previous;
+  c.pad_trg = pad & ~previous;
+  host.control_pad_words[1] = c.pad_trg;
+  previous = pad;
+  c.pad_ax = static_cast<float>(host.player_control.turn_ramp);
+  c.pad_dx = 0.0f;
+  c.analog_valid = 1;
+  c.control_flags = f.word0(kGmFlg);
+  c.character = (host.options.player - 10) & 3;
+  c.weapon = host.item_work.weapon;
+  c.hp = host.item_work.hp;
+  c.aux = 0;
+  c.context = &host;
+  c.callbacks.motion_frames = &cb_motion_frames;
+  c.callbacks.translation_curve = &cb_translation_curve;
+  c.callbacks.step_sound = &cb_step_sound;
+  c.callbacks.effect = &cb_splash_effect;
+  c.callbacks.water_splash = &cb_water_splash_at;
+  c.callbacks.second_splash = &cb_water_splash_node;
+  c.callbacks.near_enemy = &cb_enemy_in_sight;
+  c.callbacks.report = &cb_report;
+  return c;
+}
+
+// The damage motion of mode0 2: the motion by side and strength, its slide
+// along the translation curve, and the recovery at its last frame.
+void damage_step(Host& host) {
+  World& world = *host.world;
+  const PlayerAsset& asset = *host.player_asset;
+  PlayerControlHost& pc = host.player_control;
+  std::uint32_t& flg = host.event_vm->flags.word0(kPlayerFlg);
+  std::uint32_t& stflg = host.event_vm->flags.word0(kPlayerStFlg);
+  std::uint32_t& bank5 = host.event_vm->flags.word0(kBank5);
+  std::uint8_t* mode = world.player_control;
+  host.control_bypassed = true;
+  bank5 |= 0x4;
+  flg |= 0x200000;
+  if (mode[1] > 1) throw std::runtime_error("gkCPM0_damage: mode1 outside the original switch");
+  bool settled = false;
+  if (mode[3] == 0) {
+    flg = (flg & 0xC94AFFFFu) | 0x210000u;
+    stflg = (stflg & ~0x80u) | 0x10000u;
+    player_flags_mark_1e0(&host.extra_state.flags);
+    host.motion_index = std::uint64_t{mode[2]} * 2 + mode[1] + 71;
+    host.animation_frame = 0;
+    if (!asset.has_motion(host.motion_index))
+      throw std::runtime_error("gkCPM0_damage: player motion " + std::to_string(host.motion_index) + " missing");
+    host.control_state.hokan_rate = 0xC000;
+    host.control_state.hokan_count = 4;
+    pc.damage_slide = mode[1] != 0 ? static_cast<float>(mode[2] + 1) : -static_cast<float>(mode[2] + 1);
+    if (host.game_sound)
+      host.game_sound->sound_play_player_voice(mode[1] != 0 ? 1024 : mode[2] >= 2 ? 1027 : 1026);
+    mode[3] = 1;
+  } else if (flg & kFlgLastFrame) {
+    flg &= ~(kFlgHeld | 0x4u);
+    stflg &= ~0x10000u;
+    mode[0] = kMode0Normal;
+    mode[1] = mode[2] = mode[3] = 0;
+    pc.damage_recovery_pending = true;
+    settled = true;
+  } else {
+    const std::uint64_t curve_number = std::uint64_t{mode[2]} * 2 + mode[1] + 11;
+    const std::int64_t index = host.animation_frame / 65536;
+    if (curve_number >= asset.translation_curves.size() || index < 0 ||
+        static_cast<std::uint64_t>(index) >= asset.translation_curves[curve_number].size())
+      throw std::runtime_error("gkCPM0_damage: frame outside translation curve");
+    const float d = asset.translation_curves[curve_number][static_cast<std::size_t>(index)];
+    SceneSpawn& p = host.player_spawn;
+    const std::int32_t angle = spawn_angle(p);
+    const NJS_VECTOR start{p.x, p.y, p.z};
+    const NJS_VECTOR target{p.x - d * angle_sin(angle), p.y, p.z - d * angle_cos(angle)};
+    const NJS_VECTOR moved =
+        world.move_player(start, target, 3.5f, world.player_character != 0 ? 17.5f : 16.5f, pc.damage_slide);
+    p.x = moved.x;
+    p.y = moved.y;
+    p.z = moved.z;
+  }
+  if (!settled) {
+    std::uint32_t& bank11 = host.event_vm->flags.word0(kGmFlg);
+    if (bank11 & 0x40) {
+      bank11 &= ~0x40u;
+      if (!(bank11 & 0x1000000u)) bank11 &= ~0x80u;
+      bank11 |= 0x800;
+    }
+    if (bank5 & 0x800000u) {
+      bank5 &= ~0x800000u;
+      bank11 &= ~0x80000u;
+    }
+  }
+  world.set_player_motion(host.motion_index, clamp_to_word(host.animation_frame), 0,
+                          static_cast<std::uint32_t>(std::max(host.control_state.hokan_count, 0)),
+                          host.control_state.hokan_rate);
+  if (host.control_state.hokan_count > 0) --host.control_state.hokan_count;
+  const std::uint32_t n = player_motion_frame_count(host);
+  if (n > 0) {
+    const std::int64_t end = std::int64_t{n} * 0x10000;
+    host.animation_frame = ((host.animation_frame + 0x10000) % end + end) % end;
+    set_bit(flg, kFlgLastFrame, host.animation_frame / 65536 >= std::int64_t{n} - 1);
+  }
+  gkCheckCut(host, false);
+}
+
+// The ordinary control routines on the player (world and interpreter exist).
+void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t turn) {
+  World& world = *host.world;
+  EventVm& vm = *host.event_vm;
+  PlayerControlHost& pc = host.player_control;
+  PlayerControlState& state = host.control_state;
+  SceneSpawn& p = host.player_spawn;
+
+  std::uint32_t pad = 0;
+  if (vm.flags.word0(kSpFlg) & kSpDigital) {
+    pad = (run ? 0x400u : 0u) | (turn > 0 ? 8u : 0u) | (turn < 0 ? 4u : 0u) | (forward < 0 ? 2u : 0u) |
+          (forward > 0 ? 1u : 0u);
+    if (vm.flags.word0(kCbFlg) & 0x4) pad &= 0x1188F;
+  }
+  if (host.control_bypassed) state.mode2 = state.mode3 = 0;
+  host.control_bypassed = false;
+
+  state.x = p.x;
+  state.z = p.z;
+  state.angle = spawn_angle(p);
+  state.mtn_no = static_cast<std::uint32_t>(host.motion_index);
+  state.frm_no = clamp_to_word(host.animation_frame);
+
+  PlayerControlContext context = control_context(host, pad);
+  std::uint32_t& flg = *context.flg;
+  if (!(flg & kFlgHeld)) player_status_transition(state, context, nullptr);
+  if (gkCPM2_act_cro(state, context) == 0) {
+    host.control_bypassed = true;
+    gkCheckCut(host, false);
+    return;
+  }
+  pl_turn_step(state, context);
+  host.not_built.note("update_water_level");
+  world.player_control[2] = static_cast<std::uint8_t>(state.mode2);
+  world.player_control[3] = static_cast<std::uint8_t>(state.mode3);
+
+  const NJS_VECTOR old{p.x, p.y, p.z};
+  set_placement_angle(p, state.angle);
+  if (!host.player_asset->has_motion(state.mtn_no))
+    throw std::runtime_error("gkCPM1_act_bas: player motion " + std::to_string(state.mtn_no) + " missing");
+  host.motion_index = state.mtn_no;
+  world.set_player_motion(host.motion_index, state.frm_no, 0,
+                          static_cast<std::uint32_t>(std::max(state.hokan_count, 0)), state.hokan_rate);
+  const std::uint32_t frames = host.player_asset->motion_frames(host.motion_index);
+  motion_clock_step(state, frames);
+  host.animation_frame = state.frm_no;
+  set_bit(flg, kFlgLastFrame, std::int64_t{state.frm_no} / 65536 >= std::int64_t{frames} - 1);
+  vm.bank13_copy = flg;
+
+  if (flg & kFlgFixPosition) host.not_built.note("env_action_fix_position");
+
+  const bool moving = (state.mode2 >= 3 && state.mode2 <= 6) || (state.mode2 >= 9 && state.mode2 <= 12);
+  if (moving) {
+    pc.player_moved = true;
+    const std::int32_t direction = state.mode2 <= 6 ? 1 : -1;
+    const NJS_VECTOR placed = world.player_push_move(old, {state.x, old.y, state.z}, direction, state.mode2 == 6, 0);
+    p.x = placed.x;
+    p.y = placed.y;
+    p.z = placed.z;
+    if (push_active(world)) vm.flags.word0(kBank5) |= 0x4;
+  } else {
+    pc.player_moved = false;
+    p.x = state.x;
+    p.y = old.y;
+    p.z = state.z;
+    NJS_VECTOR placed{p.x, p.y, p.z};
+    world.set_player_step_speed(placed, state.speed);
+    p.x = placed.x;
+    p.y = placed.y;
+    p.z = placed.z;
+  }
+  gkCheckCut(host, false);
+}
+
+// Without a world or an interpreter: the locomotion of the player asset.
+void worldless_control(Host& host, std::int32_t forward, bool run, std::int32_t turn) {
+  SceneSpawn& p = host.player_spawn;
+  if (forward != 0) {
+    if (host.player_asset) {
+      LocomotionBody body{p.x, p.y, p.z, spawn_angle(p)};
+      player_locomotion_step(*host.player_asset, body, host.motion_index, host.animation_frame, forward, run ? 1 : 0,
+                             turn);
+      p.x = body.x;
+      p.y = body.y;
+      p.z = body.z;
+      set_placement_angle(p, static_cast<std::int32_t>(body.angle));
+    }
+  } else {
+    set_placement_angle(p, static_cast<std::int32_t>(spawn_angle(p) - static_cast<std::uint32_t>(turn) * 819u));
+    if (const std::uint32_t n = player_motion_frame_count(host); n > 0) {
+      const std::int64_t end = std::int64_t{n} * 0x10000;
+      host.animation_frame = ((host.animation_frame + 0x10000) % end + end) % end;
+    }
+  }
+  gkCheckCut(host, false);
+}
+
+void apply_pending_move(Host& host) {
+  if (!host.world) return;
+  SceneSpawn& p = host.player_spawn;
+  NJS_VECTOR position{p.x, p.y, p.z};
+  host.world->apply_pending_player_move(position, spawn_angle(p));
+  p.x = position.x;
+  p.y = position.y;
+  p.z = position.z;
+}
+
+// The control step up to the pending move, which the caller applies.
+void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t turn) {
+  PlayerControlHost& pc = host.player_control;
+  World* world = host.world.get();
+  EventVm* vm = host.event_vm.get();
+  const PlayerAsset* asset = host.player_asset.get();
+
+  if (world && static_cast<std::uint64_t>(host.stand_generation) != world->player_stands) {
+    host.stand_generation = static_cast<std::int32_t>(world->player_stands);
+    if (asset && !asset->has_motion(host.motion_index))
+      throw std::runtime_error("gkStandPlayerMotion: player motion " + std::to_string(host.motion_index) + " missing");
+    host.control_bypassed = true;
+  }
+  if (world) world->refresh_player_node_cache();
+
+  if (!vm || (vm->flags.word0(kSpFlg) & kSpDigital)) {
+    pc.turn_ramp = turn != 0 ? ramp_toward(pc.turn_ramp, turn) : pc.turn_ramp / 2;
+    pc.forward_ramp = forward != 0 ? ramp_toward(pc.forward_ramp, -forward) : pc.forward_ramp / 2;
+  }
+
+  const PlayerButtons& buttons = host.tick_state.player_input;
+  const bool aim = buttons.aim != 0, attack = buttons.attack != 0;
+  const bool axis_changed = (forward != 0 && forward != pc.last_forward) || (turn != 0 && turn != pc.last_turn);
+  const bool button_pressed = (attack && !pc.last_attack) || (aim && !pc.last_aim) || (run && !pc.last_run);
+  if (world) world->player_input_activity = (button_pressed ? 0x100u : 0u) | (axis_changed ? 0xFu : 0u);
+  pc.last_forward = forward;
+  pc.last_turn = turn;
+  pc.last_attack = attack;
+  pc.last_aim = aim;
+  pc.last_run = run;
+
+  if ((host.game_over && host.game_over->is_active() && host.game_over->state().step != 0) ||
+      host.pending_door_request)
+    return;
+
+  const bool is_live = live(host);
+  if (is_live) vm->flags.word0(kPlayerStFlg) &= ~0x300u;
+  if (is_live) {
+    const std::uint32_t stflg = vm->flags.word0(kPlayerStFlg);
+    const std::uint32_t status = stflg | (host.item_work.lasting_status ? 0x200000u : 0u) |
+                                 (host.item_work.curable_status ? 0x80000u : 0u);
+    if ((status & 0x281000u) && !(stflg & 0x40000u) && ++pc.words.status_counter > 30) {
+      pc.words.status_counter = 0;
+      if (host.item_work.hp > 0) --host.item_work.hp;
+    }
+  }
+
+  std::uint8_t* mode = world ? world->player_control : nullptr;
+  if (asset && world && is_live) {
+    if (host.item_work.hp < 0 && mode[0] != kMode0Death && !(vm->flags.word0(kPlayerStFlg) & 0x40000u)) {
+      mode[0] = kMode0Death;
+      mode[1] = mode[2] = mode[3] = 0;
+      world->native_player_motions = 0;
+      world->player_model.grab.pose_from_library = 0;
+    }
+    if (mode[0] == kMode0Death) {
+      if (player_free(host)) {
+        host.control_bypassed = true;
+        host.not_built.note("player death step");
+      }
+      return;
+    }
+  }
+
+  if (host.env_action.mode != 0 && asset && world) {
+    if (player_free(host) && (!vm || is_live)) {
+      host.not_built.note("env_action_step");
+      host.control_bypassed = true;
+    }
+    return;
+  }
+
+  if (asset && world && vm && mode[0] == kMode0Damage) {
+    if (player_free(host)) damage_step(host);
+    return;
+  }
+
+  if (pc.damage_recovery_pending && vm && world) {
+    pc.damage_recovery_pending = false;
+    std::uint32_t& flg = vm->flags.word0(kPlayerFlg);
+    if (!(flg & kFlgHeld)) {
+      std::uint32_t& stflg = vm->flags.word0(kPlayerStFlg);
+      if ((host.tick_state.pad_mask & 0x1) || !(stflg & 0x80)) {
+        mode[1] = 0;
+        flg &= ~0x200000u;
+        stflg &= ~0x400u;
+        vm->flags.word0(kBank5) &= ~0x4u;
+      } else {
+        flg |= 0x200000u;
+        if (mode[3] == 5) mode[3] = 6;
+      }
+    }
+  }
+
+  if (asset && world && push_active(*world)) {
+    if (player_fully_free(host)) host.not_built.note("World::player_push_step");
+    return;
+  }
+  host.push_started = false;
+
+  const bool blocked = debug_open(host) || !host.game_running() || host.pending_door_request ||
+                       terminal_active(host) || host.status_open() || host.message_window.open ||
+                       movie_plays(host) || world_holds_player(host) || (vm && !is_live);
+
+  if (asset && !host.options.preview && host.combat && host.combat->tick()) {
+    if (!host.combat_started) {
+      host.combat_started = true;
+      player_flags_mark_1e0(&host.extra_state.flags);
+    }
+    host.control_bypassed = true;
+    gkCheckCut(host, false);
+    return;
+  }
+  host.combat_started = false;
+
+  if (blocked) {
+    if (world && (world_holds_player(host) || (vm && (vm->flags.word0(kBank5) & 0x4))))
+      host.control_bypassed = true;
+    return;
+  }
+  if (!world || !vm) {
+    worldless_control(host, forward, run, turn);
+    return;
+  }
+  if (!asset) return;
+  control_substep(host, forward, run, turn);
+}
+
+}  // namespace
+
 void merge_ai_buttons(Host& host) {
-  host.not_built.note("merge_ai_buttons");
+  PlayerButtons& record = host.tick_state.player_input;
+  host.player_control.buttons_before_merge = record;
+  const PlayerAiOutput& ai = host.ai_output;
+  if (!ai.active) return;
+  record.aim |= ai.aim;
+  record.attack |= ai.attack;
+  record.next_target |= ai.next_target;
+  if (record.turn == 0) record.turn = ai.turn;
 }
 
 std::int32_t turn_axis_with_override(Host& host, std::int32_t turn) {
-  host.not_built.note("turn_axis_with_override");
-  return turn;
+  return turn == 0 && host.ai_output.active ? host.ai_output.turn : turn;
 }
 
-bool run_button_with_autorun(Host& host, bool run) {
-  host.not_built.note("run_button_with_autorun");
-  return run;
-}
+bool run_button_with_autorun(Host& host, bool run) { return run || (host.ai_output.active && host.ai_output.run); }
 
 std::int32_t forward_axis_with_override(Host& host, std::int32_t forward) {
-  host.not_built.note("forward_axis_with_override");
-  return forward;
-}
-
-void player_control_step(Host& host, std::int32_t, bool, std::int32_t) {
-  host.not_built.note("player_control_step");
+  return forward == 0 && host.ai_output.active ? host.ai_output.forward : forward;
 }
 
 void restore_buttons(Host& host) {
-  host.not_built.note("restore_buttons");
+  PlayerButtons& record = host.tick_state.player_input;
+  const PlayerButtons& copy = host.player_control.buttons_before_merge;
+  record.aim = copy.aim;
+  record.attack = copy.attack;
+  record.turn = copy.turn;
+  record.next_target = record.next_target && copy.next_target ? 1 : 0;
+}
+
+std::uint32_t player_motion_frame_count(Host& host) {
+  if (host.world && host.world->player_model.grab.pose_from_library) {
+    const std::optional<ActiveEnemyRecord> holder = host.world->active_enemy_record();
+    const std::uint32_t frames = holder && holder->clip ? holder->clip->frames : 0;
+    if (frames == 0)
+      throw std::runtime_error("player grab motion without a clip: " + std::to_string(host.motion_index));
+    return frames;
+  }
+  if (host.player_asset && host.player_asset->has_motion(host.motion_index))
+    return host.player_asset->motion_frames(host.motion_index);
+  return 0;
+}
+
+void player_control_step(Host& host, std::int32_t forward, bool run, std::int32_t turn) {
+  // The world's pending move is applied on every way out, a throw too; the
+  // first error is the one that ends the run.
+  try {
+    control_step_body(host, forward, run, turn);
+  } catch (...) {
+    try {
+      apply_pending_move(host);
+    } catch (...) {
+    }
+    throw;
+  }
+  apply_pending_move(host);
 }
 
 }  // namespace orvek

@@ -143,8 +143,8 @@ void bind_event_vm_hooks(Host& host) {
     World* w = world();
     if (!w) return;
     for (int k = 0; k < 4; ++k) w->player_control[k] = static_cast<std::uint8_t>(word >> (8 * k));
-    h->control_state.state = static_cast<std::int32_t>(w->player_control[2]);
-    h->control_state.substate = static_cast<std::int32_t>(w->player_control[3]);
+    h->control_state.mode2 = static_cast<std::int32_t>(w->player_control[2]);
+    h->control_state.mode3 = static_cast<std::int32_t>(w->player_control[3]);
     h->control_bypassed = false;
   };
   vm.current_camera = [world](std::uint32_t& camera, std::uint32_t& key) {

@@ -246,7 +246,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     }
 
     // The control state of the new room.
-    const std::int32_t armed = host.player_motion_live && !host.pending_restore ? host.control_state.armed
+    const std::int32_t armed = host.player_motion_live && !host.pending_restore ? host.control_state.wpntp
                                : host.item_work.weapon >= 10                     ? 1
                                                                                  : 0;
     const std::int32_t hp = host.item_work.hp;
@@ -255,7 +255,8 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
                                    : (host.item_work.curable_status || host.item_work.lasting_status) ? 1
                                                                                                        : 0;
     init_motion_state(host.control_state, host.player_spawn.x, host.player_spawn.z, spawn_angle(host.player_spawn),
-                      armed, condition, static_cast<std::int32_t>(host.motion_index));
+                      armed, condition, static_cast<std::uint32_t>(host.motion_index));
+    world.bind_player_action(&host.control_state);
     host.player_motion_live = true;
     host.control_bypassed = true;
     host.control_pad_words[0] = host.control_pad_words[1] = 0;

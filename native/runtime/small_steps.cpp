@@ -124,8 +124,8 @@ void lobby_cancel(Host& host) {
 }
 
 void game_over_env_params(Host& host, std::uint32_t& b, std::uint32_t& a) {
-  b = static_cast<std::uint32_t>(host.control_state.env_param_b);
-  a = static_cast<std::uint32_t>(host.control_state.env_param_a);
+  b = static_cast<std::uint32_t>(host.player_control.words.env_param_b);
+  a = static_cast<std::uint32_t>(host.player_control.words.env_param_a);
 }
 
 std::map<std::uint32_t, ModelNodeOverride> game_over_player_overrides(Host& host) {

@@ -8,6 +8,8 @@
 #include "assets/model_posing.h"
 #include "assets/player_asset.h"
 #include "enemies/enemy_work.h"
+#include "events/event_flags.h"
+#include "events/event_vm.h"
 #include "player/player_push.h"
 #include "sound/game_sound.h"
 #include "world/wall_capsule_query.h"
@@ -114,6 +116,14 @@ bool World::enemy_in_sight(const NJS_VECTOR& point, std::int32_t facing, std::in
     if (!walls_hit_sphere(walls, room_height, {point, centre, kSightRadius}, kSightWallFlags)) return true;
   }
   return false;
+}
+
+void World::set_player_step_speed(NJS_VECTOR& placement, float speed) {
+  player_step_speed = speed;
+  if (!(sp_flags & 0x1)) return;
+  if (event_vm && !(event_vm->flags.word0(kSpFlg) & 0x1)) return;
+  apply_player_step(placement, player_pose ? static_cast<std::int32_t>(player_pose->word & 0xFFFF) : 0);
+  player_state.step_done = 1;
 }
 
 std::optional<NJS_VECTOR> World::entity_position(std::uint32_t kind, std::uint32_t index) const {

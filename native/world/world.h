@@ -104,6 +104,7 @@ struct CutOverride {
 // probes and the offset distance of its moves, the trigger the last move
 // entered, and the step bookkeeping of the tick.
 struct PlayerStateBlock {
+  std::int32_t floor = 0;             // the floor level the player was placed on
   std::int32_t previous_floor = 0;    // the floor level before the last change
   NJS_VECTOR position{};              // the stored player position moves start from
   NJS_VECTOR safe{};                  // where the body was last accepted
@@ -491,6 +492,11 @@ class World {
   // inside the cone of half-angle `cone` around `facing` (0: everything but
   // straight behind) with no wall between the point and its body's centre.
   bool enemy_in_sight(const NJS_VECTOR& point, std::int32_t facing, std::int32_t cone, float limit);
+  // Stores the player's step speed; while the player is live and the
+  // interpreter lets it move (sp_flg bit 0), moves the player from the stored
+  // position to `placement` (apply_player_step, the player's heading) and
+  // marks the tick's move done.
+  void set_player_step_speed(NJS_VECTOR& placement, float speed);
   // The player's position for kind 0 (always known), else the entity's, or
   // none when there is no such entity.
   std::optional<NJS_VECTOR> entity_position(std::uint32_t kind, std::uint32_t index) const;
@@ -953,6 +959,8 @@ class World {
   std::int32_t player_character = 0;        // 0 for the first character's bodies
   std::uint8_t high_step = 0;               // the push move's body is 17.5 high
   std::uint32_t push_state = 0;             // the push module's request word
+  float player_step_speed = 0;              // the control step's last step speed
+  std::uint32_t player_input_activity = 0;  // 0x100 a button pressed, 0xF an axis changed this tick
   std::int32_t push_parameters = 0;
   std::vector<std::uint32_t> push_block_objects;  // room-object indices of the push blocks
   PushBlockFactory push_block_factory = make_player_push;

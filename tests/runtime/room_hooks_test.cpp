@@ -118,7 +118,7 @@ TEST_F(RoomHooks, EveryInterpreterHookIsBoundAndNeutralWithoutWorldOrInterpreter
     EXPECT_EQ(hook.call(*vm), hook.neutral);
   }
   EXPECT_EQ(host->player_spawn.x, spawn.x);
-  EXPECT_EQ(host->control_state.state, 0);
+  EXPECT_EQ(host->control_state.mode2, 0);
   EXPECT_EQ(host->item_work.game_mode, ItemWork{}.game_mode);
   EXPECT_FALSE(host->pending_door_request.has_value());
 }
@@ -133,8 +133,8 @@ TEST_F(RoomHooks, HooksReachTheWorldOfEachCall) {
   vm.player_action(0x05040302u);
   EXPECT_EQ(world.player_control[0], 2);
   EXPECT_EQ(world.player_control[3], 5);
-  EXPECT_EQ(host->control_state.state, 4);
-  EXPECT_EQ(host->control_state.substate, 5);
+  EXPECT_EQ(host->control_state.mode2, 4);
+  EXPECT_EQ(host->control_state.mode3, 5);
   EXPECT_FALSE(host->control_bypassed);
 
   world.ts_flg = 0xFF;

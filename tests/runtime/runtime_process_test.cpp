@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -180,6 +181,31 @@ TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
   EXPECT_EQ(one.out.find("Event VM:"), std::string::npos);
 }
 
+// A replay drives player 1 in the start room. It is first placed off the
+// floor trigger under its spawn, facing -z; held forward and run then make
+// it run (motion 4 at full health) along its facing; a replay that only lets
+// time pass leaves it standing where it was placed.
+TEST_F(RuntimeProcess, ReplayKeysDrivePlayerOne) {
+  const char* const read_player =
+      "import json, sys\n"
+      "p = json.load(open(sys.argv[1]))['player']\n"
+      "print(p['motion'], float(p['x']), float(p['z']) < -101.0, float(p['z']) == -100.0)";
+  const std::string place = "0 position 0 0 -100 0\n";
+  std::map<std::string, std::string> dumps;
+  for (const std::string command : {"keys forward run", "tick"}) {
+    fixtures::write_text_file(run_dir / "replay.txt", place + "0 " + command + "\n");
+    const fs::path state = run_dir / (command.substr(0, 4) + ".json");
+    const ProgramResult run = runtime({"--headless", "--in-game", "--frames", "30", "--replay",
+                                       (run_dir / "replay.txt").string(), "--state", state.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult json = run_program(kPython, {"-c", read_player, state.string()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    dumps[command] = json.out;
+  }
+  EXPECT_EQ(dumps["keys forward run"], "4 0.0 True False\n");
+  EXPECT_EQ(dumps["tick"], "42 0.0 False True\n");
+}
+
 TEST_F(RuntimeProcess, FatalErrors) {
   fixtures::write_text_file(run_dir / "replay.txt", "5 a\n5 b\n3 c\n");
   const struct {
@@ -201,12 +227,17 @@ TEST_F(RuntimeProcess, FatalErrors) {
     EXPECT_EQ(run.status, 1) << c.error;
     EXPECT_EQ(run.err, "Native runtime error: " + c.error + "\n") << c.error;
   }
-  // A replay line reaches the control-line interpreter, which is not built yet.
-  fixtures::write_text_file(run_dir / "replay2.txt", "# a comment\n2 press confirm\n");
-  const ProgramResult replay =
-      runtime({"--headless", "--in-game", "--frames", "5", "--replay", (run_dir / "replay2.txt").string()});
-  EXPECT_EQ(replay.status, 1);
-  EXPECT_TRUE(replay.err.ends_with("Native runtime error: control scripts are not built yet\n")) << replay.err;
+  // A replay line's error ends the run: an unknown command, a command of the
+  // language that is not built yet.
+  for (const auto& [line, error] : {std::pair<std::string, std::string>{"2 press confirm", "unknown replay action: press"},
+                                    {"2 dump here", "dump: not built yet"},
+                                    {"2 keys forward 10", "keys duration needs --control"}}) {
+    fixtures::write_text_file(run_dir / "replay2.txt", "# a comment\n" + line + "\n");
+    const ProgramResult replay =
+        runtime({"--headless", "--in-game", "--frames", "5", "--replay", (run_dir / "replay2.txt").string()});
+    EXPECT_EQ(replay.status, 1) << line;
+    EXPECT_TRUE(replay.err.ends_with("Native runtime error: " + error + "\n")) << replay.err;
+  }
   // A tree without its marker is refused before anything is loaded.
   fs::create_directories(run_dir / "empty" / "rooms");
   const ProgramResult empty = runtime({"--headless"}, run_dir / "empty");

@@ -1,0 +1,227 @@
+// The host's player control step: the stick ramps, the status damage timer,
+// the start of the death, the damage motion, the pad the control routines
+// see and the world-less fallback, on the sample body in the sample start
+// room.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/player_loader.h"
+#include "events/event_flags.h"
+#include "fixtures/sample_players.h"
+#include "host_support.h"
+#include "runtime/player_control.h"
+#include "runtime/room_load.h"
+
+namespace {
+
+using namespace orvek;
+
+constexpr std::uint32_t kBank5 = 5;
+
+// A game running in the start room with the sample body bound, the player
+// live, the pad reaching the routines, full health.
+std::unique_ptr<Host> playing_host() {
+  auto host = hosttest::records_host();
+  hosttest::enter_sample_room(*host, 0);
+  Host& h = *host;
+  h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
+  h.world->bind_player_asset(h.player_asset.get());
+  h.world->bind_player_action(&h.control_state);
+  h.item_work.hp = 160;
+  h.motion_index = 42;
+  h.player_spawn = SceneSpawn{10.0f, 0.0f, 20.0f, 0x4000};
+  init_motion_state(h.control_state, 10.0f, 20.0f, 0x4000, 0, 0, 42);
+  h.control_bypassed = true;
+  h.event_vm->flags.word0(kSpFlg) |= 0x21;
+  h.event_vm->flags.word0(kPlayerStFlg) = 0;
+  return host;
+}
+
+std::vector<std::int32_t> voices(const Host& h) {
+  std::vector<std::int32_t> out;
+  for (const SoundRequestRecord& r : h.game_sound->requests())
+    if (r.routine == "sound_play_player_voice") out.push_back(r.args[0]);
+  return out;
+}
+
+TEST(PlayerControlStep, TurnRampSaturatesAndHalvesBackToZero) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  std::vector<std::int32_t> ramp;
+  for (int t = 0; t < 40; ++t) {
+    player_control_step(h, 0, false, 1);
+    ramp.push_back(h.player_control.turn_ramp);
+  }
+  EXPECT_EQ(ramp[30], 124);
+  EXPECT_EQ(ramp[31], 127);
+  EXPECT_EQ(ramp[39], 127);
+  std::vector<std::int32_t> released;
+  for (int t = 0; t < 7; ++t) {
+    player_control_step(h, 0, false, 0);
+    released.push_back(h.player_control.turn_ramp);
+  }
+  EXPECT_EQ(released, (std::vector<std::int32_t>{63, 31, 15, 7, 3, 1, 0}));
+
+  // Reversing while the ramp is positive drops it to 0 first.
+  for (int t = 0; t < 3; ++t) player_control_step(h, 0, false, 1);
+  player_control_step(h, 0, false, -1);
+  EXPECT_EQ(h.player_control.turn_ramp, 0);
+  player_control_step(h, 0, false, -1);
+  EXPECT_EQ(h.player_control.turn_ramp, -4);
+
+  // Forward pushes the vertical stick negative.
+  player_control_step(h, 1, false, 0);
+  player_control_step(h, 1, false, 0);
+  EXPECT_EQ(h.player_control.forward_ramp, -8);
+}
+
+TEST(PlayerControlStep, StatusDamageTakesOneHitPointEvery31Ticks) {
+  auto host = playing_host();
+  Host& h = *host;
+  // The sample body has the stand motion of full health only: rows are
+  // looked up at danger level 0.
+  h.event_vm->flags.word0(kGmFlg) |= 0x1000000;
+  h.item_work.lasting_status = 1;
+  h.item_work.hp = 5;
+  for (int t = 0; t < 30; ++t) player_control_step(h, 0, false, 0);
+  EXPECT_EQ(h.item_work.hp, 5);
+  player_control_step(h, 0, false, 0);
+  EXPECT_EQ(h.item_work.hp, 4);
+
+  // The timer never takes the last point below 0; stflg 0x40000 stops it.
+  h.item_work.hp = 0;
+  for (int t = 0; t < 62; ++t) player_control_step(h, 0, false, 0);
+  EXPECT_EQ(h.item_work.hp, 0);
+  h.item_work.hp = 9;
+  h.event_vm->flags.word0(kPlayerStFlg) |= 0x40000;
+  for (int t = 0; t < 62; ++t) player_control_step(h, 0, false, 0);
+  EXPECT_EQ(h.item_work.hp, 9);
+}
+
+TEST(PlayerControlStep, NegativeHitPointsStartTheDeathUnlessStflgHoldsIt) {
+  for (const bool held : {true, false}) {
+    auto host = playing_host();
+    Host& h = *host;
+    h.item_work.hp = -1;
+    h.event_vm->flags.word0(kGmFlg) |= 0x1000000;  // the stand motion of full health
+    if (held) h.event_vm->flags.word0(kPlayerStFlg) |= 0x40000;
+    player_control_step(h, 0, false, 0);
+    EXPECT_EQ(h.world->player_control[0], held ? 1 : 3) << held;
+    EXPECT_EQ(h.not_built.names().contains("player death step"), !held) << held;
+  }
+}
+
+TEST(PlayerControlStep, DamageMotionVoiceAndSlideBySideAndStrength) {
+  struct Case {
+    std::uint8_t mode1, mode2;
+    std::uint64_t motion;
+    std::int32_t voice;
+    float slide;
+  };
+  for (const Case& c : {Case{1, 3, 78, 1024, 4.0f}, Case{0, 0, 71, 1026, -1.0f}, Case{0, 2, 75, 1027, -3.0f}}) {
+    auto host = playing_host();
+    Host& h = *host;
+    h.world->player_control[0] = 2;
+    h.world->player_control[1] = c.mode1;
+    h.world->player_control[2] = c.mode2;
+    h.world->player_control[3] = 0;
+    h.game_sound->clear_requests();
+    player_control_step(h, 0, false, 0);
+    EXPECT_EQ(h.motion_index, c.motion) << int(c.mode2);
+    EXPECT_EQ(voices(h), std::vector<std::int32_t>{c.voice}) << int(c.mode2);
+    EXPECT_EQ(h.player_control.damage_slide, c.slide) << int(c.mode2);
+    EXPECT_EQ(h.control_state.hokan_rate, 0xC000);
+    EXPECT_EQ(h.control_state.hokan_count, 3);  // 4, one used by this tick's pose
+    EXPECT_EQ(h.animation_frame, 0x10000);
+    EXPECT_EQ(h.world->player_control[3], 1);
+    EXPECT_TRUE(h.control_bypassed);
+    EXPECT_NE(h.event_vm->flags.word0(kBank5) & 0x4, 0u);
+    // The damage motions have 6 frames: the last one ends the damage.
+    for (int t = 0; t < 10 && h.world->player_control[0] == 2; ++t) player_control_step(h, 0, false, 0);
+    EXPECT_EQ(h.world->player_control[0], 1);
+    EXPECT_TRUE(h.player_control.damage_recovery_pending);
+  }
+  auto host = playing_host();
+  host->world->player_control[0] = 2;
+  host->world->player_control[1] = 2;
+  EXPECT_THROW(
+      {
+        try {
+          player_control_step(*host, 0, false, 0);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "gkCPM0_damage: mode1 outside the original switch");
+          throw;
+        }
+      },
+      std::runtime_error);
+}
+
+TEST(PlayerControlStep, RunBitReachesTheRoutinesUnlessBank10Drops) {
+  for (const bool dropped : {false, true}) {
+    auto host = playing_host();
+    Host& h = *host;
+    if (dropped) h.event_vm->flags.word0(kCbFlg) |= 0x4;
+    for (int t = 0; t < 3; ++t) player_control_step(h, 1, true, 0);
+    // Full health, no weapon: row 3 (run) is motion 4, row 2 (walk) motion 0.
+    EXPECT_EQ(h.world->player_control[2], dropped ? 3 : 6) << dropped;
+    EXPECT_EQ(h.motion_index, dropped ? 0u : 4u) << dropped;
+    EXPECT_EQ(h.control_pad_words[0], dropped ? 0x1u : 0x401u) << dropped;
+    EXPECT_TRUE(h.player_control.player_moved);
+  }
+}
+
+TEST(PlayerControlStep, RunningMovesThePlayerAlongItsFacing) {
+  auto host = playing_host();
+  Host& h = *host;
+  const float x0 = h.player_spawn.x, z0 = h.player_spawn.z;
+  for (int t = 0; t < 20; ++t) player_control_step(h, 1, true, 0);
+  // Facing 0x4000 moves toward -x.
+  EXPECT_LT(h.player_spawn.x, x0 - 1.0f);
+  EXPECT_NEAR(h.player_spawn.z, z0, 0.01f);
+  EXPECT_EQ(h.motion_index, 4u);
+  EXPECT_EQ(h.world->player_control[2], 6);
+
+  // Released, the player stands: the stand motion and no more movement.
+  for (int t = 0; t < 10; ++t) player_control_step(h, 0, false, 0);
+  EXPECT_EQ(h.world->player_control[2], 0);
+  EXPECT_EQ(h.motion_index, 42u);
+  EXPECT_FALSE(h.player_control.player_moved);
+}
+
+TEST(PlayerControlStep, WorldWithoutInterpreterTakesTheWorldlessFallback) {
+  auto host = playing_host();
+  Host& h = *host;
+  h.event_vm.reset();
+  const SceneSpawn start = h.player_spawn;
+  player_control_step(h, 0, false, 1);
+  EXPECT_EQ(spawn_angle(h.player_spawn), 0x4000 - 819);
+  EXPECT_EQ(h.player_spawn.x, start.x);
+  player_control_step(h, 1, false, 0);
+  EXPECT_NE(h.player_spawn.x, start.x);
+  EXPECT_EQ(h.world->player_control[2], 0);  // the control routines did not run
+}
+
+TEST(PlayerControlStep, AiButtonsMergeAndRestore) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  h.tick_state.player_input.next_target = 1;
+  h.ai_output.active = 1;
+  h.ai_output.aim = 1;
+  h.ai_output.turn = -1;
+  merge_ai_buttons(h);
+  EXPECT_EQ(h.tick_state.player_input.aim, 1);
+  EXPECT_EQ(h.tick_state.player_input.turn, -1);
+  EXPECT_EQ(turn_axis_with_override(h, 0), -1);
+  EXPECT_EQ(turn_axis_with_override(h, 1), 1);
+  EXPECT_TRUE(run_button_with_autorun(h, true));
+  h.tick_state.player_input.next_target = 0;  // consumed during the step
+  restore_buttons(h);
+  EXPECT_EQ(h.tick_state.player_input.aim, 0);
+  EXPECT_EQ(h.tick_state.player_input.turn, 0);
+  EXPECT_EQ(h.tick_state.player_input.next_target, 0);
+}
+
+}  // namespace

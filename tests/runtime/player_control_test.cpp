@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "assets/player_loader.h"
 #include "events/event_flags.h"
+#include "fixtures/sample_body22.h"
 #include "fixtures/sample_players.h"
 #include "host_support.h"
 #include "runtime/player_control.h"
@@ -189,6 +191,41 @@ TEST(PlayerControlStep, RunningMovesThePlayerAlongItsFacing) {
   EXPECT_EQ(h.world->player_control[2], 0);
   EXPECT_EQ(h.motion_index, 42u);
   EXPECT_FALSE(h.player_control.player_moved);
+}
+
+// With a body that has feet (nodes 17 and 21) each step asks the floor for
+// its step sound from the foot's place: walking and backing at frames 10 and
+// 28 of their 36 frames, running at 8 and 18 of its 24.
+TEST(PlayerControlStep, StepsSoundTheFloorUnderTheFeet) {
+  struct Case {
+    std::int32_t forward;
+    bool run;
+    std::uint64_t motion;
+    std::set<std::int64_t> frames;
+    std::int32_t variant;
+  };
+  const Case cases[] = {{1, false, 0, {10, 28}, 0}, {1, true, 4, {8, 18}, 1}, {-1, false, 16, {10, 28}, 0}};
+  for (const Case& c : cases) {
+    auto host = playing_host();
+    Host& h = *host;
+    h.player_asset = make_shared_player_asset(fixtures::body22_player_record());
+    h.world->bind_player_asset(h.player_asset.get());
+    std::set<std::int64_t> frames;
+    for (int t = 0; t < 80; ++t) {
+      h.game_sound->clear_requests();
+      const std::int64_t frame = h.animation_frame / 65536;
+      player_control_step(h, c.forward, c.run, 0);
+      for (const SoundRequestRecord& r : h.game_sound->requests())
+        if (r.routine == "sound_play_object_se") {
+          EXPECT_EQ(r.args[1], c.variant) << c.motion;
+          EXPECT_EQ(r.args[2], 1) << c.motion;  // the floor sound slot
+          frames.insert(frame);
+        }
+    }
+    EXPECT_EQ(h.motion_index, c.motion);
+    EXPECT_EQ(frames, c.frames) << c.motion;
+    for (const std::string& d : h.world->diagnostics) EXPECT_EQ(d.find("gkCheckFloorSound"), std::string::npos) << d;
+  }
 }
 
 TEST(PlayerControlStep, WorldWithoutInterpreterTakesTheWorldlessFallback) {

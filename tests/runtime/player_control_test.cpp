@@ -241,6 +241,36 @@ TEST(PlayerControlStep, WorldWithoutInterpreterTakesTheWorldlessFallback) {
   EXPECT_EQ(h.world->player_control[2], 0);  // the control routines did not run
 }
 
+// A stand put through the world restarts the control routines; a stand on a
+// motion the body lacks ends the tick with its text, and the world's pending
+// move is still applied on the way out.
+TEST(PlayerControlStep, WorldStandRestartsTheRoutinesAndChecksTheMotion) {
+  auto host = playing_host();
+  Host& h = *host;
+  for (int t = 0; t < 3; ++t) player_control_step(h, 1, false, 0);
+  ASSERT_EQ(h.control_state.mode2, 3);
+  ASSERT_TRUE(h.world->stand_player_motion());
+  h.motion_index = 5;  // not in the sample body
+  h.world->player_state.pending_step = 1;
+  std::string error;
+  try {
+    player_control_step(h, 0, false, 0);
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "gkStandPlayerMotion: player motion 5 missing");
+  EXPECT_EQ(h.world->player_state.pending_step, 0);
+
+  // With the stand motion the next tick starts the routines from state 0.
+  h.motion_index = 42;
+  h.control_state.mode2 = 3;
+  ASSERT_TRUE(h.world->stand_player_motion());
+  player_control_step(h, 0, false, 0);
+  EXPECT_EQ(h.control_state.mode2, 0);
+  EXPECT_EQ(h.motion_index, 42u);
+  EXPECT_EQ(h.stand_generation, static_cast<std::int32_t>(h.world->player_stands));
+}
+
 TEST(PlayerControlStep, AiButtonsMergeAndRestore) {
   auto host = hosttest::records_host();
   Host& h = *host;

@@ -206,6 +206,7 @@ void EventVm::latch_frame_flags() {
 }
 
 void EventVm::tick() {
+  if (on_tick) on_tick();
   if (!latched) {
     area_latch = area_latched;
     area_latched = 0;

@@ -154,6 +154,8 @@ class EventVm {
   std::uint32_t deadline_beep_wait = 0;
   std::uint32_t deadline_beep_count = 0;
   std::uint32_t bank13_copy = 0;
+  std::int32_t vm_word_a = 0;      // two words of the scripts' state the world's frame snapshot copies
+  std::int32_t vm_word_b = 0;
   std::uint32_t retry_state = 0;
   std::array<std::uint32_t, 5> scene_params{};
   std::array<std::array<std::uint32_t, 6>, 2> channel_params{};
@@ -213,6 +215,7 @@ class EventVm {
   std::function<void(std::uint32_t n)> change_back_color;
   std::function<void(std::uint32_t camera, std::uint32_t key)> set_event_camera;
   std::function<bool()> pickup_message_blocked;                // bound by the menu router; unbound: false
+  std::function<void()> on_tick;                               // bound by the world; first thing of every tick
 
   std::uint8_t door_pending = 0;
   std::uint8_t area_latch = 0;

@@ -138,17 +138,7 @@ void World::end_camera_override() {
 
 void World::load_event_camera_keys() {
   const EventCamera& camera = event_cameras.at(static_cast<std::size_t>(event_camera_index));
-  // The camera's keys, then those of the camera it links to; the last
-  // reference repeats once both run out.
-  std::vector<const EventCameraKey*> walk;
-  for (const EventCameraKey& key : camera.keys) walk.push_back(&key);
-  if (camera.link != 0) {
-    for (const EventCameraKey& key : event_cameras.at(camera.link - 1).keys) walk.push_back(&key);
-  }
-  const bool self_linked = camera.link == static_cast<std::uint32_t>(event_camera_index) + 1;
-  std::array<const EventCameraKey*, 20> refs{};
-  refs[0] = self_linked ? &camera.keys.back() : &camera.keys.at(0);
-  for (std::size_t i = 1; i < refs.size(); ++i) refs[i] = walk[std::min(i - 1, walk.size() - 1)];
+  const std::array<const EventCameraKey*, 20> refs = event_camera_keys();
 
   auto shorts = [](const EventCameraKey& key) {
     return std::array<std::int32_t, 3>{static_cast<std::int16_t>(key.angle_x), static_cast<std::int16_t>(key.angle_y),

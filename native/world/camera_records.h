@@ -41,7 +41,10 @@ struct EventCameraLock {
   std::uint32_t index = 0;
   std::uint32_t node = 0;
   NJS_VECTOR offset{};
-  friend bool operator==(const EventCameraLock&, const EventCameraLock&) = default;
+  friend bool operator==(const EventCameraLock& a, const EventCameraLock& b) {
+    return a.kind == b.kind && a.index == b.index && a.node == b.node && a.offset.x == b.offset.x &&
+           a.offset.y == b.offset.y && a.offset.z == b.offset.z;
+  }
 };
 
 // Where a room object hangs, and whether it and what it hangs from show.

@@ -31,4 +31,12 @@ struct EyeCamera {
   float fog_far = 0;
 };
 
+class World;
+struct Scene;
+
+// One frame of the eye camera (state 0 moving in, 1 on the head, 2 moving
+// out) towards room camera `cut`; `stay` keeps the view on the head. A cut
+// outside the scene's cameras is reported and changes nothing.
+void gkControlPlEyeCamera(World& world, const Scene& scene, std::uint64_t cut, bool stay);
+
 }  // namespace orvek

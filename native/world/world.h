@@ -56,6 +56,7 @@
 #include "world/eye_camera.h"
 #include "world/fog_table.h"
 #include "world/follower_transitions.h"
+#include "world/frame_snapshot.h"
 #include "world/posing_state.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
@@ -269,6 +270,17 @@ inline constexpr std::uint32_t kPlayerRootNode = 0xFFFFFFFFu;
 // room of the game, low enough that a hostile room cannot decode gigabytes.
 inline constexpr std::uint64_t kMaxWorldMotionBytes = std::uint64_t(512) << 20;
 
+// The cell through which the hooks a World installs in its event
+// interpreter reach it; emptied when the World goes, so an interpreter that
+// outlives its World calls into nothing.
+struct WorldHookOwner {
+  std::shared_ptr<World*> owner;
+  explicit WorldHookOwner(World* world) : owner(std::make_shared<World*>(world)) {}
+  ~WorldHookOwner();
+  WorldHookOwner(const WorldHookOwner&) = delete;
+  WorldHookOwner& operator=(const WorldHookOwner&) = delete;
+};
+
 class World {
  public:
   // The World before a room is read into it: every member at its default,
@@ -385,8 +397,22 @@ class World {
   std::int32_t spawn_explosion_at(const NJS_VECTOR& point);
   // Whether the enemy about to run targets the partner, recorded in the world.
   void choose_enemy_target(ORVEK_ENEMY_WORK* work);
-  // Keeps the room's event interpreter and binds its world hooks.
+  // Keeps the room's event interpreter (null unbinds) and installs the
+  // World's hooks in it: the room start (sp_flg, the moth egg check, one
+  // enemy pass), the player floor (system value 16) and the tick (clears
+  // byte 3 of player_control). Sets 0x918 in bank 13 word 0 and seeds the
+  // player state and floor from the player's pose. (world_hooks.cpp)
   void bind_event_vm(EventVm* vm);
+  // The flag words, camera and room numbers drawing and effects read this
+  // frame; the flag words come from flag_substitutes without an interpreter.
+  WorldFrameSnapshot frame_snapshot() const;
+  // The characters the partner may aim at, in entity map order.
+  std::vector<VisibleEnemy> visible_enemies();
+  // Entity (1, n) or (3, n), made when absent, goes inactive.
+  void deactivate_npc(std::uint32_t n);
+  void deactivate_item(std::uint32_t n);
+  // Clears `bits` in the flg2 word of character n's enemy work, when it has one.
+  void clear_entity_flags(std::uint32_t n, std::uint32_t bits);
   // Binds the host's action record of player 1 (null unbinds); the record
   // must outlive the binding.
   void bind_player_action(ORVEK_PLAYER_ACTION* action) { player_action = action; }
@@ -538,6 +564,9 @@ class World {
   void set_cut_fog(const SceneCamera& cut, bool apply_countdown);
   // The fog refresh of one frame.
   void update_fog();
+  // The animation step of one light (light_pass.cpp): nothing unless it is
+  // on and enabled; a light whose link target is off goes off.
+  void step_light(RoomLight& light, bool enable);
 
   // ---- Camera cuts and the eye camera (camera_cuts.cpp, eye_camera.cpp) ----
   // Selects cut `cut`; with apply also its fog and back colour. A cut beyond
@@ -576,6 +605,36 @@ class World {
   void change_back_color(bool force);
   // Aims the eye camera at the player's head. (bridge/eye_camera_target.cpp)
   void eye_camera_target();
+
+  // ---- Event camera flights (event_camera_flight.cpp) ----
+  // One frame of the playing event camera: its start (flags, masks, tables),
+  // the pose of this frame, the frame count and the step to the next key,
+  // holding the last key or chaining through `link`. Nothing while paused.
+  // A camera, key or link outside its table is std::out_of_range.
+  void step_event_camera();
+  // Poses event_pose_camera at fraction t of the current key: the spline
+  // position, angles, field of view and fog, the key's lock aim.
+  void pose_event_camera(float t, bool playing);
+  // The 20 key pointers of the playing camera: entry 0 its last key when it
+  // links to itself, else its first; then its keys and those of the camera
+  // it links to, the last one repeated.
+  std::array<const EventCameraKey*, 20> event_camera_keys() const;
+  // The angle table (camera_history[1]) in degrees, accumulated over 16-bit
+  // differences so a flight turning past the seam stays continuous; keys
+  // with a lock look at its position.
+  void build_event_camera_angles();
+  // The four keyframe tables of the playing camera: positions, angles,
+  // field of view with the two fog values, fog colour bytes.
+  void build_event_camera_tables();
+  // mask_keyframe follows the current key, and each cut light runs unless
+  // the key's light mask has its bit.
+  void apply_keyframe_masks();
+  // The lock record of key k of event camera c as the room bytes hold it;
+  // all zero past their end. Throws "nonfinite asset coordinate".
+  EventCameraLock event_camera_key_lock(std::uint32_t camera, std::uint32_t key) const;
+  // Where room object `index` hangs (the player's node 5 by default) and
+  // whether it and its target show.
+  ObjectLinkTarget object_link_target(std::uint32_t index, const NJS_VECTOR& default_offset);
   // The effect slot a particle or blood pool of the particle pool takes,
   // marked with the pool's flag word and effect id (native/bridge).
   void alloc_particle_effect(std::uint32_t slot, std::uint32_t flags, std::uint32_t id);
@@ -1000,6 +1059,8 @@ class World {
   std::int32_t player_visible_frames = 0;   // frames a hidden player is still drawn
   std::uint8_t player_append_suppressed = 0;  // the frame does not append the player body
   std::set<std::string> render_warnings;    // texts of the scene drawing, reported once per run by the frame
+  // Last member, so the hooks find no World from the start of its destruction on.
+  WorldHookOwner hook_owner{this};
 
  private:
   static CameraState initial_camera_state() {

@@ -12,6 +12,16 @@ independent float32 models.
   every listed record, unlisted keys, stages 10 and above, negative stages,
   the forced range.
 
+- event camera flights: the four keyframe tables rebuilt from the keys (20
+  entries, the leading copy, chaining through the link, angles summed over
+  16-bit differences), then per tick the Catmull-Rom position, the angles
+  times 182.04445 kept in 16 bits, the field of view, the fog values and the
+  clamped fog colour, for a three-key chained flight and a self-linked one
+  (floats within 1e-4, integers exact);
+- the eye camera moving in over n = 1, 4 and 8 frames against an int16
+  model, including a turn across 0x8000;
+- light types 13 and 101 against the console cosine table.
+
 Usage: camera_crosscheck.py <world-probe>
 """
 import math
@@ -21,7 +31,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
-from math_crosscheck import F, U32, Probe  # noqa: E402
+from math_crosscheck import F, K_ANGLE, U32, Probe  # noqa: E402
 
 RNG = np.random.default_rng(0xF06C)
 FAILURES = []
@@ -303,12 +313,253 @@ def table_cases(answers):
             ask("cut_depth", [saved[0], saved[1], bank12, bank11], list(want))
 
 
+# --- event camera flights -------------------------------------------------------
+
+DEG = F(360.0) / F(65536.0)
+TO_UNITS = F(182.04445)
+
+
+def i16(v):
+    return ((int(v) + 0x8000) & 0xFFFF) - 0x8000
+
+
+def trunc_f(x):
+    x = float(x)
+    if math.isnan(x):
+        return 0
+    return int(max(min(x, 2.0**31 - 1), -2.0**31))
+
+
+def key_pointers(cameras, index):
+    cam = cameras[index]
+    keys = cam["keys"]
+    walk = [(index, k) for k in range(len(keys))]
+    if cam["link"]:
+        walk += [(cam["link"] - 1, k) for k in range(len(cameras[cam["link"] - 1]["keys"]))]
+    first = (index, len(keys) - 1) if cam["link"] == index + 1 else (index, 0)
+    return [first] + [walk[min(i - 1, len(walk) - 1)] for i in range(1, 20)]
+
+
+def tables(cameras, index):
+    ptrs = key_pointers(cameras, index)
+    key = lambda p: cameras[p[0]]["keys"][p[1]]
+    pos = np.array([[key(p)["x"], key(p)["y"], key(p)["z"]] for p in ptrs], dtype=F)
+    raw = lambda p: [i16(key(p)["a"][k]) for k in range(3)]
+    ang = np.zeros((20, 3), dtype=F)
+    ang[0] = [F(v) * DEG for v in raw(ptrs[0])]
+    running = raw((index, 0))
+    previous = list(running)
+    for i in range(1, 20):
+        ang[i] = [F(v) * DEG for v in running]
+        if i + 1 < 20 and ptrs[i + 1] != ptrs[i]:
+            nxt = raw(ptrs[i + 1])
+            running = [r + i16(n - q) for r, n, q in zip(running, nxt, previous)]
+            previous = nxt
+    fov = np.array([[F(i16(key(p)["fov"])) * DEG, key(p)["fa"], key(p)["fb"]] for p in ptrs], dtype=F)
+    col = np.array([[(key(p)["c"] >> 16) & 255, (key(p)["c"] >> 8) & 255, key(p)["c"] & 255] for p in ptrs], dtype=F)
+    return pos, ang, fov, col
+
+
+def catmull(table, k, t):
+    t = F(t)
+    s = F(t * t)
+    c = F(s * t)
+    w0 = F(F(F(s * F(2)) - c) - t)
+    w1 = F(F(F(c * F(3)) - F(s * F(5))) + F(2))
+    w2 = F(F(F(s * F(4)) - F(c * F(3))) + t)
+    w3 = F(c - s)
+    p = table[k:k + 4]
+    return [F(F(F(F(w0 * p[0][j]) + F(w1 * p[1][j])) + F(w2 * p[2][j])) + F(w3 * p[3][j])) * F(0.5)
+            for j in range(3)]
+
+
+def flight_model(cameras, ticks):
+    index, keyframe, tick, finished, restart = 0, 0, 0, False, True
+    tabs = None
+    rows = []
+    for _ in range(ticks):
+        if restart:
+            tick, restart = 0, False
+            tabs = tables(cameras, index)
+        cam = cameras[index]
+        pose = None
+        if finished:
+            pose = (keyframe, F(0))
+        else:
+            n = cam["keys"][keyframe]["frames"]
+            t = F(0) if n == 0 else F(F(tick) / F(n))
+            pose = (keyframe, t)
+        k, t = pose
+        p = catmull(tabs[0], k, t)
+        a = catmull(tabs[1], k, t)
+        f = catmull(tabs[2], k, t)
+        c = catmull(tabs[3], k, t)
+        colour = 0
+        for v in c:
+            colour = (colour << 8) | trunc_f(min(max(float(v), 0.0), 255.0))
+        angles = [i16(trunc_f(F(v * TO_UNITS))) for v in a]
+        fov = trunc_f(F(f[0] * TO_UNITS))
+        if not finished:
+            tick += 1
+            if tick >= n:
+                keyframe, tick = keyframe + 1, 0
+                count = len(cam["keys"])
+                if keyframe + 1 >= count and cam["link"] == 0:
+                    keyframe, finished = count - 1, True
+                elif keyframe >= count and cam["link"] != 0:
+                    index, keyframe = cam["link"] - 1, 0
+                    tabs = tables(cameras, index)
+        rows.append((keyframe, tick, int(finished), index, p, angles, fov, f[1], f[2], colour))
+    return rows
+
+
+def flight_words(cameras, ticks):
+    words = [len(cameras)]
+    for cam in cameras:
+        words += [cam["link"], len(cam["keys"])]
+        for k in cam["keys"]:
+            words += [fbits(k["x"]), fbits(k["y"]), fbits(k["z"])] + [ibits(v) for v in k["a"]]
+            words += [ibits(k["fov"]), k["frames"], fbits(k["fa"]), fbits(k["fb"]), k["c"]]
+    return words + [ticks]
+
+
+def flight_key(x, a, fov, frames, fa, fb, c):
+    return {"x": F(x), "y": F(x * 0.5), "z": F(-x), "a": a, "fov": fov, "frames": frames,
+            "fa": F(fa), "fb": F(fb), "c": c}
+
+
+def flight_cases(answers):
+    chained = [
+        {"link": 2, "keys": [flight_key(0, [0, 32000, 0], 0x2000, 5, 10, 200, 0x102030),
+                             flight_key(10, [0x1000, -32000, 0x100], 0x2800, 4, 20, 300, 0xFFFFFF),
+                             flight_key(25, [-0x1000, 32000, 0], 0x1800, 3, 5, 90, 0x000000)]},
+        {"link": 0, "keys": [flight_key(40, [0x2000, 0x4000, 0], 0x2000, 6, 1, 50, 0x808080),
+                             flight_key(50, [0, -0x7000, 0], 0x3000, 2, 2, 70, 0xFF0000)]},
+    ]
+    self_linked = [
+        {"link": 1, "keys": [flight_key(1, [0, 0, 0], 0x2000, 3, 0, 100, 0x0000FF),
+                             flight_key(7, [0x800, 0x7F00, 0], 0x2400, 4, 30, 60, 0xFF00FF),
+                             flight_key(-5, [0, -0x7F00, 0x40], 0x2000, 2, -10, 10, 0x00FF00)]},
+    ]
+    for name, cameras, ticks in (("chained", chained, 30), ("self-linked", self_linked, 40)):
+        want = flight_model(cameras, ticks)
+
+        def judge(line, name=name, want=want):
+            got = [int(x, 16) for x in line.split()]
+            if len(got) != 14 * len(want):
+                FAILURES.append("flight %s: %d words" % (name, len(got)))
+                return
+            for i, row in enumerate(want):
+                g = got[14 * i:14 * i + 14]
+                keyframe, tick, finished, index, p, angles, fov, fa, fb, colour = row
+                ints_got = [g[0], g[1], g[2], g[3]] + [i16(v) for v in g[7:10]] + [g[10] - (g[10] >> 31 << 32), g[13]]
+                ints_want = [keyframe, tick, finished, index] + angles + [fov, colour]
+                floats_got = [as_f32(v) for v in g[4:7] + g[11:13]]
+                floats_want = list(p) + [fa, fb]
+                if ints_got != ints_want or any(abs(float(a) - float(b)) > 1e-4 for a, b in zip(floats_got, floats_want)):
+                    FAILURES.append("flight %s tick %d: got %s %s, want %s %s" % (
+                        name, i, ints_got, floats_got, ints_want, floats_want))
+        answers.ask("event_flight", flight_words(cameras, ticks), judge)
+
+
+# --- eye camera -------------------------------------------------------------------
+
+def eye_model(n_blend, frames, heading, head, start, angles, distance, fov):
+    n = max(n_blend + 1, 1)
+    pos, ang, dist, fv = [F(v) for v in start], [int(a) for a in angles], F(distance), int(fov)
+    target_pos, target_ang = [F(v) for v in head], [0, i16(-heading), 0]
+    target_dist, target_fov = F(-2.2), 0x2E38
+    state, tick = 0, 0
+    rows = []
+    for _ in range(frames):
+        if state == 0:
+            step, k = F(F(1) / F(n)), F(tick)
+            pos = [F(c + F(F(t - c) * step) * k) for c, t in zip(pos, target_pos)]
+            dist = F(dist + F(F(target_dist - dist) * step) * k)
+            ang = [i16(c + i16(int(i16(t - c) / n)) * tick) for c, t in zip(ang, target_ang)]
+            d = target_fov - fv
+            fv = fv + int(d / n) * tick
+            tick += 1
+            if tick >= n:
+                pos, ang, dist, fv, state = list(target_pos), list(target_ang), target_dist, target_fov, 1
+        else:
+            dist = F(-2.2)
+            pos = list(target_pos)
+            ang = [i16(ang[0] + int(i16(0 - ang[0]) / 4)), i16(-heading), 0]
+        rows.append([state, tick] + [fbits(v) for v in pos] + [ibits(a) for a in ang] + [fbits(dist), ibits(fv)])
+    return rows
+
+
+def eye_cases(answers):
+    cases = [(0, 3, 0x1000, (1, 2, 3), (10, 20, 30), (0, 0, 0), 5.0, 8192),
+             (3, 6, 0x4000, (0.5, 14, -3), (-40, 30, 12), (0x1234, 0x100, 0x20), 9.0, 8000),
+             (7, 10, 0x7000, (2, 16, 2), (20, 25, -60), (-0x2000, 0x7000, 0), 12.5, 0x4000),
+             (7, 10, 0x9000 - 0x10000, (0, 15, 0), (5, 5, 5), (0, -0x7800, 0), 1.0, 0x3000)]
+    for blend, frames, heading, head, start, angles, distance, fov in cases:
+        want = eye_model(blend, frames, heading, head, start, angles, distance, fov)
+        words = [ibits(blend), frames, ibits(heading)] + [fbits(F(v)) for v in head] + [fbits(F(v)) for v in start]
+        words += [ibits(a) for a in angles] + [fbits(F(distance)), ibits(fov)]
+
+        def judge(line, want=want, case=(blend, heading, angles)):
+            got = [int(x, 16) for x in line.split()]
+            flat = [w for row in want for w in row]
+            if got != flat:
+                FAILURES.append("eye camera %s: got %s, want %s" % (case, got[:12], flat[:12]))
+        answers.ask("eye_camera_in", words, judge)
+
+
+# --- lights -----------------------------------------------------------------------
+
+def cosine(angle):
+    a = angle & 0xFFFFFFFF
+    q = a & 0x3FFF
+    i = q if a & 0x4000 else 16383 - q
+    v = F(np.sin(np.float64(F(i) * K_ANGLE)))
+    return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
+
+
+def light_model(kind, speed, phase, base, frames):
+    flags, finished, rows, colour = 3, 0, [], [F(0)] * 3
+    for _ in range(frames):
+        if flags & 1 and flags & 2:
+            c = cosine(phase)
+            colour = [F(b * c) for b in base]
+            phase = (phase + speed * 256) & 0xFFFFFFFF
+            signed = phase - (1 << 32) if phase >> 31 else phase
+            if kind == 13 and phase > 0x3FFF:
+                flags &= ~1
+                finished = 1
+            if kind == 101 and signed > 0x3FFF:
+                flags &= ~2
+                finished = 1
+        rows.append([flags, phase, finished] + [fbits(v) for v in colour])
+    return rows
+
+
+def light_cases(answers):
+    base = [F(0.8), F(0.5), F(1.25)]
+    for kind, speed, phase, frames in ((13, 64, 0, 3), (101, 10, (-0x4000) & 0xFFFFFFFF, 40),
+                                       (101, 3, 0x100, 30), (13, 5, 0x3000, 8)):
+        want = light_model(kind, speed, phase, base, frames)
+        words = [kind, speed, phase] + [fbits(b) for b in base] + [frames]
+
+        def judge(line, want=want, case=(kind, speed, phase)):
+            got = [int(x, 16) for x in line.split()]
+            flat = [w for row in want for w in row]
+            if got != flat:
+                FAILURES.append("light %s: got %s, want %s" % (case, got[:12], flat[:12]))
+        answers.ask("light_steps", words, judge)
+
+
 def main():
     probe = Probe(sys.argv[1])
     answers = Answers(probe)
     floor_cases(answers)
     fog_cases(answers)
     table_cases(answers)
+    flight_cases(answers)
+    eye_cases(answers)
+    light_cases(answers)
     answers.judge()
     print("%d cases" % len(answers.pending))
     for failure in FAILURES[:40]:

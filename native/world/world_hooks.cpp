@@ -1,0 +1,177 @@
+// The World's hooks in the room's event interpreter and the services other
+// parts of the program ask of it once per frame: the frame snapshot, the
+// visible enemies, the player's floor and tick, small entity switches and
+// the event arithmetic's safe divisions.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "assets/matrix.h"
+#include "assets/scene_camera.h"
+#include "bridge/en01_header.h"
+#include "bridge/room_enemy_setup.h"
+#include "enemies/enemy_registration.h"
+#include "world/frame_snapshot.h"
+#include "world/world.h"
+#include "world/world_flags.h"
+
+namespace orvek {
+namespace {
+
+constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr std::uint32_t kPlayerStartFlags = 0x918;   // bank 13 word 0 once the world is bound
+constexpr float kRaisedProbe = 12.5f;
+
+float clamp_infinite(float r) { return std::isinf(r) ? std::copysign(kLargest, r) : r; }
+
+}  // namespace
+
+float safe_ratio(std::int32_t a, std::int32_t b) {
+  const float q = b == 0 ? kLargest : 1.0f / static_cast<float>(b);
+  return clamp_infinite(static_cast<float>(a) * q);
+}
+
+float safe_scaled_ratio(float x, std::int32_t a, std::int32_t b) {
+  const float q = b == 0 ? std::copysign(kLargest, x) : x / static_cast<float>(b);
+  return clamp_infinite(q * static_cast<float>(a));
+}
+
+WorldHookOwner::~WorldHookOwner() {
+  if (owner) *owner = nullptr;
+}
+
+void World::bind_event_vm(EventVm* vm) {
+  event_vm = vm;
+  publish_player_flag_word();
+  if (!vm) return;
+  // Every hook reaches the World through the shared owner cell, which the
+  // World empties when it goes: an interpreter that outlives it finds no
+  // World and does nothing.
+  std::shared_ptr<World*> owner = hook_owner.owner;
+  vm->on_room_started = [owner, vm] {
+    World* world = *owner;
+    if (!world) return;
+    world->sp_flags = static_cast<std::int32_t>(vm->flags.word0(kSpFlg));
+    gkCheckMothEgg(*world);
+    world->enemy_pass();
+  };
+  vm->flags.word0(kPlayerFlg) |= kPlayerStartFlags;
+  vm->bank13_copy = vm->flags.word0(kPlayerFlg);
+
+  if (player_pose) {
+    const NJS_VECTOR at{player_pose->x, player_pose->y, player_pose->z};
+    player_state.raised_probe = {at.x, at.y + kRaisedProbe, at.z};
+    player_state.position = at;
+    player_state.safe = at;
+    player_state.offset_probe = at;
+    player_state.position_valid = 1;
+    camera_flags.saved_position = at;
+    player_cells.floor = floor_level(at);
+  }
+
+  vm->set_player_floor = [owner](std::uint32_t value) {
+    World* world = *owner;
+    if (!world) return;
+    const std::int32_t level = static_cast<std::int8_t>(value & 0xFFu);
+    if (level != world->player_cells.floor) world->player_state.previous_floor = world->player_cells.floor;
+    world->player_cells.floor = level;
+  };
+  vm->on_tick = [owner] {
+    if (World* world = *owner) world->player_control[3] = 0;
+  };
+}
+
+WorldFrameSnapshot World::frame_snapshot() const {
+  WorldFrameSnapshot s;
+  if (event_vm) {
+    const EventFlags& f = event_vm->flags;
+    s.st_flg = f.word0(kStFlg);
+    s.bank13 = f.word0(kPlayerFlg);
+    s.bank14 = f.word0(kPlayerStFlg);
+    s.cb_flg = f.word0(kCbFlg);
+    s.gm_flg = f.word0(kGmFlg);
+    s.vm_word_a = event_vm->vm_word_a;
+    s.bank1_flag = (f.word0(kEvFlg) & 0x20000000u) != 0;
+    s.vm_word_b = event_vm->vm_word_b;
+  } else {
+    s.st_flg = flag_substitutes.bank5;
+    s.bank13 = static_cast<std::uint32_t>(flag_substitutes.bank13);
+    s.bank14 = flag_substitutes.bank14;
+    s.cb_flg = flag_substitutes.bank10;
+    s.vm_word_b = variant;
+  }
+  s.ts_flg = ts_flg;
+  s.player_hidden = player_hidden ? 1 : 0;
+  s.sp_flags = static_cast<std::uint32_t>(sp_flags);
+  s.weapon_word = static_cast<std::uint32_t>(weapon_word);
+  s.stage = stage;
+  s.room = room;
+  s.npc_count = npc_count;
+  s.camera_flag_a = camera_flags.aim_set;
+  std::memcpy(s.camera_words, camera_words.data() + 4, sizeof s.camera_words);
+  s.camera_flag_b = camera_flags.reset;
+  if (camera_valid) {
+    const SceneCamera& c = active_camera;
+    s.camera_angles[0] = c.angle_x;
+    s.camera_angles[1] = c.angle_y;
+    s.camera_angles[2] = c.angle_z;
+    s.camera_angles_valid = 1;
+    scene_camera_view_matrix(c, s.view_matrix);
+    s.view_matrix_valid = 1;
+    float r[16];
+    matrix_unit(r);
+    matrix_rotate_y(r, c.angle_y);
+    matrix_rotate_x(r, c.angle_x);
+    matrix_rotate_z(r, c.angle_z);
+    NJS_VECTOR back, d;
+    transform_vector(r, {0.0f, 0.0f, -c.distance}, back);
+    transform_vector(r, {0.0f, 0.0f, -1.0f}, d);
+    s.eye[0] = c.x + back.x;
+    s.eye[1] = c.y + back.y;
+    s.eye[2] = c.z + back.z;
+    s.view_direction[0] = -d.x;
+    s.view_direction[1] = -d.y;
+    s.view_direction[2] = d.z;
+  }
+  return s;
+}
+
+std::vector<VisibleEnemy> World::visible_enemies() {
+  std::vector<VisibleEnemy> out;
+  for (auto& [key, e] : entities) {
+    if (key.kind != kEntityCharacter) continue;
+    float radius = 0, height = 0;
+    if (e.native_enemy) {
+      if (!orvek_enemy_is_active_enemy(&e.enemy_work)) continue;
+      std::memcpy(&radius, reinterpret_cast<const std::uint8_t*>(&e.enemy_work) + 192, sizeof radius);
+      std::memcpy(&height, reinterpret_cast<const std::uint8_t*>(&e.enemy_work) + 200, sizeof height);
+    } else {
+      if (e.identity != 0 && e.identity != 1 && e.identity != 4) continue;
+      if (!e.shown || e.hidden || e.inactive || e.idle_timer_on) continue;
+      if (is_entity_hidden(key.kind, key.index)) continue;
+      if (e.work) {
+        ORVEK_EN01_STATE view{};
+        orvek_en01_read_state(static_cast<const ORVEK_EN01*>(e.work.get()), &view);
+        if ((view.state & 0x21u) != 0x21u || (view.state & 0x6u)) continue;
+      }
+      switch (e.identity) {
+        case 0: radius = 4.0f, height = 15.0f; break;
+        case 4: radius = 3.0f, height = 4.0f; break;
+        default: radius = 3.8f, height = 18.2f; break;
+      }
+    }
+    out.push_back({key.index, e.identity, e.position.x, e.position.y, e.position.z, radius, height, e.hp});
+  }
+  return out;
+}
+
+void World::deactivate_npc(std::uint32_t n) { entity(kEntityCharacter, n).inactive = 1; }
+
+void World::deactivate_item(std::uint32_t n) { entity(kEntityItem, n).inactive = 1; }
+
+void World::clear_entity_flags(std::uint32_t n, std::uint32_t bits) {
+  WorldEntity* e = find_entity(kEntityCharacter, n);
+  if (e && e->has_enemy_work) e->enemy_work.flg2 &= ~bits;
+}
+
+}  // namespace orvek

@@ -3,16 +3,27 @@
 // run_frame's composition, on the sample room with the most triangles. The
 // frame raster skips its pass, so the figure is the host's own share of a
 // frame.
+//
+// BM_WorldSceneAndComposition poses the body by motion, as before a room's
+// World exists; BM_RoomWorldSceneAndComposition enters that room the way the
+// game does (load_room from the sample disc: its World, interpreter, hooks
+// and cut), so the World poses the body and adds its own scene every frame.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "assets/player_asset.h"
 #include "assets/room_decode.h"
+#include "assets/room_source.h"
+#include "fixtures/bytes.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/sample_disc.h"
 #include "fixtures/sample_players.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
+#include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 #include "runtime/scene_render.h"
 
@@ -22,19 +33,25 @@ using namespace orvek;
 
 constexpr std::uint32_t kSampleRooms = 205;
 
-// The sample room with the most triangles.
-Scene largest_room() {
-  Scene best;
+// The index of the sample room with the most triangles.
+std::uint32_t largest_room_index() {
+  std::uint32_t best = 0;
+  std::size_t most = 0;
   for (std::uint32_t i = 0; i < kSampleRooms; ++i) {
-    Scene scene = decode_room_scene(fixtures::textured_room(i, {}));
-    if (scene.triangles.size() > best.triangles.size()) best = std::move(scene);
+    const std::size_t n = decode_room_scene(fixtures::textured_room(i, {})).triangles.size();
+    if (n > most) {
+      most = n;
+      best = i;
+    }
   }
   return best;
 }
 
+Scene largest_room() { return decode_room_scene(fixtures::textured_room(largest_room_index(), {})); }
+
 // A game host in that room without a world (the body posed by motion), as a
 // room load leaves the scene records.
-std::unique_ptr<Host> room_host(const Scene& room) {
+std::unique_ptr<Host> records_host() {
   auto host = std::make_unique<Host>();
   Host& h = *host;
   h.menu_resources = std::make_unique<MenuResources>("", "");
@@ -50,9 +67,15 @@ std::unique_ptr<Host> room_host(const Scene& room) {
   h.raster->set_frame_skip(true);
   build_menu_router(h);
   register_debug_rows(h);
+  h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
+  return host;
+}
+
+std::unique_ptr<Host> room_host(const Scene& room) {
+  auto host = records_host();
+  Host& h = *host;
   h.options.preview = true;
   h.room_scene = room;
-  h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
   h.room_texture_count = h.room_scene.textures.size();
   h.room_scene.textures.insert(h.room_scene.textures.end(), h.player_asset->textures.begin(),
                                h.player_asset->textures.end());
@@ -75,6 +98,77 @@ void BM_WorldSceneAndComposition(benchmark::State& state) {
   state.counters["frame_triangles"] = static_cast<double>(host->scene_render.frame.triangles.size());
 }
 BENCHMARK(BM_WorldSceneAndComposition)->Unit(benchmark::kMillisecond);
+
+// The sample disc and a data tree with the common effect file, as a run
+// with --data on the disc finds them.
+struct SampleDisc {
+  fixtures::TempDir dir;
+  std::filesystem::path disc, data;
+};
+
+const SampleDisc& sample_disc() {
+  static const std::unique_ptr<SampleDisc> disc = [] {
+    auto d = std::make_unique<SampleDisc>();
+    d->disc = d->dir / "disc";
+    d->data = d->dir / "data";
+    fixtures::write_sample_disc(d->disc);
+    fixtures::write_file(d->data / "archives/SYSTEM/0001.bin", fixtures::export_sample().system_members.at(1));
+    return d;
+  }();
+  return *disc;
+}
+
+// The index of the sample disc's largest room file: its World holds the most
+// (characters, objects, effects, lights); every sample room's stage is one quad.
+std::uint32_t largest_room_file(const RoomSource& source) {
+  std::uint32_t best = 0;
+  std::size_t most = 0;
+  for (std::uint32_t i = 0; i < room_count(); ++i) {
+    const std::size_t n = read_room_file(source, i, kMaxRoomFileBytes).size();
+    if (n > most) {
+      most = n;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// A game host that entered that room, loaded once; the load's report lines
+// are kept off the benchmark's table.
+Host& room_world_host() {
+  static const std::unique_ptr<Host> host = [] {
+    const SampleDisc& disc = sample_disc();
+    std::unique_ptr<Host> h = records_host();
+    h->main_menu->state = kGameStateRunning;
+    h->options.data = disc.data;
+    h->room_source = open_room_source(disc.disc);
+    h->room_index = largest_room_file(*h->room_source);
+    std::ostringstream report;
+    std::streambuf* out = std::cout.rdbuf(report.rdbuf());
+    load_room(*h, 0, true);
+    std::cout.rdbuf(out);
+    return h;
+  }();
+  return *host;
+}
+
+void BM_RoomWorldSceneAndComposition(benchmark::State& state) {
+  Host& host = room_world_host();
+  if (!host.world || !host.event_vm) {
+    state.SkipWithError("the room load built no World");
+    return;
+  }
+  static std::uint32_t tick = 0;
+  for (auto _ : state) {
+    run_frame(host, ++tick, 0);
+    benchmark::DoNotOptimize(host.scene_render.frame.triangles.data());
+  }
+  state.SetLabel(room_file_name(host.room_index));
+  state.counters["room_triangles"] = static_cast<double>(host.base_triangles.size());
+  state.counters["frame_triangles"] = static_cast<double>(host.scene_render.frame.triangles.size());
+  state.counters["entities"] = static_cast<double>(host.world->entities.size());
+}
+BENCHMARK(BM_RoomWorldSceneAndComposition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -154,6 +154,7 @@ double render_world_scene(Host& host) {
     if (host.third_person && host.third_person->is_active()) host.not_built.note("fade_player_draw_items");
     if (World* world = host.world.get()) {
       host.not_built.note("gkDrawSmallScreenRenderTexture");
+      host.not_built.note("build_scene");
       build_scene(*world, r.frame, r.node_matrices, render_camera_source(host), {});
     }
   }
@@ -165,7 +166,10 @@ void append_world_scene(Host& host, Scene& target, const SceneCamera& camera, co
   scratch.textures = source.textures;
   scratch.triangles = source.triangles;
   scratch.ambient_runs = source.ambient_runs;
-  if (host.world) build_scene(*host.world, scratch, {}, camera, {});
+  if (host.world) {
+    host.not_built.note("build_scene");
+    build_scene(*host.world, scratch, {}, camera, {});
+  }
   const std::uint64_t base = target.textures.size();
   for (const SceneTriangle& t : scratch.triangles)
     if (t.textured && t.texture + base > 0xFFFF) throw std::runtime_error("texture offset exceeds renderer range");

@@ -8,8 +8,11 @@
 #include "assets/room_decode.h"
 #include "assets/model_part.h"
 #include "assets/texture_overrides.h"
+#include "fixtures/bytes.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/player_record_bytes.h"
 #include "fixtures/sample_players.h"
+#include "fixtures/tga.h"
 #include "host_support.h"
 #include "runtime/scene_render.h"
 
@@ -64,6 +67,8 @@ TEST(SceneRender, FrameIsRoomBasePlusBody) {
   render_world_scene(*host);
   EXPECT_EQ(frame.triangles.size(), room + body_triangles());
   EXPECT_GT(host->timings.compose, 0.0);
+  // Without a world no scene build is asked for.
+  EXPECT_FALSE(host->not_built.names().contains("build_scene"));
 }
 
 // The same with the room's World, which poses the body.
@@ -86,6 +91,8 @@ TEST(SceneRender, TheWorldPosesTheBody) {
   const Scene& frame = host->scene_render.frame;
   EXPECT_EQ(frame.triangles.size(), host->base_triangles.size() + body_triangles());
   EXPECT_EQ(frame.textures.size(), host->scene_texture_count);
+  // The world's own scene is a later subsystem's, and says so.
+  EXPECT_TRUE(host->not_built.names().contains("build_scene"));
 }
 
 TEST(SceneRender, AHiddenPlayerShowsOnItsRemainingVisibleFrames) {
@@ -124,6 +131,46 @@ TEST(SceneRender, AFurtherBodyBringsItsTextureSetReadOnce) {
   host->world->player_model.body.variant = 0;
   render_world_scene(*host);
   EXPECT_EQ(frame.textures.size(), host->scene_texture_count);
+}
+
+// Body 10 with two further bodies: the second one's texture set passes
+// through the override set players/0010-2, whose file in the data tree is
+// read on the first frame that shows it and never again.
+TEST(SceneRender, VariantTwoReadsItsOverrideSetOnce) {
+  fixtures::PlayerRecordLayout layout = fixtures::sample_player_layout(0);
+  layout.blocks.push_back(layout.blocks[0]);
+  layout.blocks.push_back(fixtures::mdl_block(fixtures::sample_player_model(0)));
+  layout.textures.push_back({fixtures::texture_bundle(0x80306090u), false});
+  auto host = world_host();
+  host->player_asset = std::make_shared<PlayerAsset>(fixtures::player_record(layout), false);
+  host->world->bind_player_asset(host->player_asset.get());
+  const PlayerAsset* second = model_part(*host->player_asset, 2);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->textures.size(), 1u);
+
+  fixtures::TempDir data;
+  constexpr std::uint32_t kOverride = 0xFF123456u;
+  fixtures::write_file(data / "textures/players/0010-2/0000.tga",
+                       fixtures::tga_exported(4, 4, std::vector<std::uint32_t>(16, kOverride)));
+  // The first further body's set has no file and stays as decoded.
+  host->options.data = data.path();
+  host->options.player = 10;
+
+  host->world->player_model.body.variant = 2;
+  const TextureModStats before = texture_mod_stats();
+  render_world_scene(*host);
+  const Scene& frame = host->scene_render.frame;
+  ASSERT_EQ(frame.textures.size(), host->scene_texture_count + 1);
+  EXPECT_EQ(texture_pixels(frame.textures.back()), std::vector<std::uint32_t>(16, kOverride));
+  EXPECT_EQ(texture_mod_stats().data_files - before.data_files, 1u);
+  for (int k = 0; k < 2; ++k) render_world_scene(*host);
+  EXPECT_EQ(texture_mod_stats().data_files - before.data_files, 1u);
+  EXPECT_EQ(texture_pixels(frame.textures.back()), std::vector<std::uint32_t>(16, kOverride));
+
+  host->world->player_model.body.variant = 1;
+  render_world_scene(*host);
+  EXPECT_NE(texture_pixels(frame.textures.back()), std::vector<std::uint32_t>(16, kOverride));
+  EXPECT_EQ(texture_mod_stats().data_files - before.data_files, 1u);
 }
 
 TEST(SceneRender, NoBodyWithoutAPlayerAsset) {

@@ -1,6 +1,7 @@
 // World::set_effect: a queued effect request becomes an effect work.
 #include <string>
 
+#include "effects/effect_explosions.h"
 #include "effects/effect_routines.h"
 #include "world/world.h"
 
@@ -15,19 +16,10 @@ void place_request(World& world, std::int32_t slot_number, const EF& r, std::uin
                    std::uint32_t link_index) {
   EffectSlot& slot = world.eff[static_cast<std::size_t>(slot_number)];
   EffectSprite& w = slot.sprite;
-  w.id = r.id;
-  w.type = r.type;
-  w.flg = r.flg;
-  w.pos[0] = r.px;
-  w.pos[1] = r.py;
-  w.pos[2] = r.pz;
-  w.scale[0] = w.base_scale[0] = slot.slot_scale[0] = r.sx;
-  w.scale[1] = w.base_scale[1] = slot.slot_scale[1] = r.sy;
-  w.scale[2] = w.base_scale[2] = slot.slot_scale[2] = r.sz;
-  w.ax = r.ax;
-  w.ay = r.ay;
-  w.lkono = r.lkono;
-  w.lkwkp = r.lkwkp;
+  apply_effect_request(w, r);
+  slot.slot_scale[0] = r.sx;
+  slot.slot_scale[1] = r.sy;
+  slot.slot_scale[2] = r.sz;
   if (link_kind != 0) {
     slot.lkflg = link_kind;
     slot.lkno = link_index;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "assets/scene_texture.h"
+
 namespace orvek {
 
 using EffectKeyRecord = std::array<std::uint8_t, 164>;
@@ -95,7 +97,7 @@ struct EffectSlotLists {
 
 // The fields, in record order. EffectSlot adds the copy and move rules.
 struct EffectSlotFields {
-  std::uint64_t slot_word = 0;
+  std::shared_ptr<const std::vector<SceneTexture>> slot_word;  // the slot's own texture list
   EffectSprite sprite;
   float slot_scale[3] = {};           // set by every allocation
   std::uint8_t slot_block[64] = {};

@@ -441,6 +441,26 @@ class World {
   std::int32_t set_effect(const EF& request, std::uint32_t link_kind, std::uint32_t link_index);
   // Applies one blast of the effect code to the player.
   void check_bomb_hit(const EffectBlast& blast);
+  // ---- Effect slot operations (effect_slot_operations.cpp) ----
+  // Places a request in the first free slot with its kind-4 entity at the
+  // request's place; link_kind_plus_one is the owner's entity kind + 1 (0:
+  // none). -1 when the table is full, which then stays unchanged.
+  std::int32_t add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index);
+  // Every slot retired and every kind-4 entity at its defaults; the table
+  // keeps its size; the render targets and the particle pool are emptied.
+  void reset_effect_slots();
+  // Stops the effects the room's events end, in three passes over the
+  // running slots (ids 22, 24, 25, 27, 254 and 260 also give up their extra
+  // work; id 302 loses only its particles).
+  void stop_room_effects();
+  // Stops the running works of ids 0 and 7.
+  void clear_effect_works();
+  // The slot's own texture list (flags_b 0x20), else the effect textures of
+  // its texture number; null when there is none.
+  const std::vector<SceneTexture>* effect_texture_list(const EffectSlot& slot) const;
+  // Whether slot n is drawn this frame: live, not hidden, in the draw pass,
+  // and its texture cell inside its texture list.
+  bool effect_visible(std::uint32_t n) const;
 
   // ---- Gun effects (gun_effects.cpp) ----
   // A gun spark at a hit point in the first free effect slot; the slot, or
@@ -663,9 +683,10 @@ class World {
   void run_type100_objects(std::uint32_t& cb_flg, std::uint32_t& bank14, SoundRequests* sound);
 
   // ---- What the host calls at room loads and ticks ----
-  // Each of these reports "<routine>: not built yet" among the gaps and does
-  // nothing until its part of the world or bridge is built
-  // (player_floor.cpp, world_partner.cpp, bridge/camera_cut_pass.cpp);
+  // update_player_floor (player_floor.cpp) sets player_floor_flag when the
+  // player stands in a floor area of that level tagged 2. The others report
+  // "<routine>: not built yet" among the gaps and do nothing until their part
+  // of the world or bridge is built (world_partner.cpp, bridge/camera_cut_pass.cpp);
   // bind_player_asset is the player model's (below). set_en01_mode
   // (world_en01_mode.cpp) switches the en01 mode and runs the room set-up
   // again when the world holds a room.
@@ -1059,6 +1080,7 @@ class World {
   std::int32_t player_visible_frames = 0;   // frames a hidden player is still drawn
   std::uint8_t player_append_suppressed = 0;  // the frame does not append the player body
   std::set<std::string> render_warnings;    // texts of the scene drawing, reported once per run by the frame
+  std::uint8_t player_floor_flag = 0;       // the player stands on a floor area kept out of the mirror view
   // Last member, so the hooks find no World from the start of its destruction on.
   WorldHookOwner hook_owner{this};
 
@@ -1077,5 +1099,9 @@ class World {
 // reported ("gkCheckFloorSound: owP ohne Spielerclip", "gkCheckFloorSound:
 // owP[node] ausserhalb des Modells") and plays nothing.
 void gkCheckFloorSound(World& world, const PlayerAsset& asset, std::uint32_t node, std::int32_t kind);
+
+// An explosion with its debris at the point, along the active camera's view;
+// false (and a report) without a valid camera, or when a request failed.
+bool gkSetExplosionEffect(World& world, const NJS_VECTOR& point);
 
 }  // namespace orvek

@@ -1,5 +1,5 @@
 // World services that the bridge's tables call and that the world's
-// collision, floor and effect parts provide. Until those parts
+// collision part provides. Until those parts
 // are in the program, each does the least its contract allows and files
 // "<routine>: not built yet" among the world's gaps.
 #include "bridge/room_enemy_setup.h"
@@ -13,11 +13,6 @@ float World::ground_position(const NJS_VECTOR& point) {
   // Without the push-block and moving-wall sync: the wall set as it stands.
   report("World::ground_position: not built yet");
   return wall_set ? wall_set->ground_position(point) : -1000.0f;
-}
-
-std::int32_t World::spawn_explosion_at(const NJS_VECTOR&) {
-  report("World::spawn_explosion_at: not built yet");
-  return 1;  // the one explosion request failed
 }
 
 }  // namespace orvek

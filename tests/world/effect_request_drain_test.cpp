@@ -47,7 +47,8 @@ TEST_F(EffectDrain, RequestsArePlacedInQueueOrderWithTheirLinksAndChildEntries) 
   world->eff[0].sprite.flg = 1;  // the parent
   for (auto& j : world->eff[0].sprite.jno) j = 0x55;
   world->eff[1].sprite.flg = 1;
-  world->eff[1].slot_word = 0xABCD0001u;
+  const auto own_textures = std::make_shared<const std::vector<orvek::SceneTexture>>(2);
+  world->eff[1].slot_word = own_textures;
 
   EF linked = request(kRoutineEffect);  // owned by character 7, copies slot 1's link, is child 3 of slot 0
   linked.link_slot = 1;
@@ -81,14 +82,14 @@ TEST_F(EffectDrain, RequestsArePlacedInQueueOrderWithTheirLinksAndChildEntries) 
   EXPECT_EQ(a.lkflg, 2u);  // kind 1 + 1
   EXPECT_EQ(a.lkno, 7u);
   EXPECT_EQ(a.sprite.flg, 1u | orvek::kEffectLinked);
-  EXPECT_EQ(a.slot_word, 0xABCD0001u);
+  EXPECT_EQ(a.slot_word, own_textures);
 
   const orvek::EffectSlot& b = world->eff[3];
   EXPECT_EQ(b.lkflg, 1u);
   EXPECT_EQ(b.sprite.flg, 1u);
-  EXPECT_EQ(b.slot_word, 0u);
+  EXPECT_EQ(b.slot_word, nullptr);
 
-  EXPECT_EQ(world->eff[4].slot_word, 0u);
+  EXPECT_EQ(world->eff[4].slot_word, nullptr);
   EXPECT_EQ(world->eff[6].sprite.flg, 1u | orvek::kEffectLinked);
 
   const auto& jno = world->eff[0].sprite.jno;

@@ -3,25 +3,34 @@
 // room, for the room expectations check and for looking at rooms by hand.
 // Not part of the runtime.
 //
-//   world-rooms <tree-or-disc> (<room-name> | --all) [--scenes]
+//   world-rooms <tree-or-disc> (<room-name> | --all) [--scenes] [--ticks N]
 //
 // The host stand-in: the player stands at the room's first spawn point with
 // motion 0 and clock 0, no sound, the directory as data root, no mods, game
 // mode 0. With --scenes one tick of character clocks and posing runs and
-// every room actor's Scene is built; the lines then carry triangle counts. A
-// room that fails prints its name and the error text on the error stream,
-// and the exit status is 1. The last line is "Built N/M worlds".
+// every room actor's Scene is built; the lines then carry triangle counts.
+// With --ticks N a fresh event interpreter of the room is bound, event
+// camera 0 (when the room has one) starts, and N ticks of the event camera
+// step, the active camera, the light pass and the fog refresh run; the lines
+// then end with the final camera, the fog colour and every room light's
+// flags. A room that fails prints its name and the error text on the error
+// stream, and the exit status is 1. The last line is "Built N/M worlds".
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
+#include "events/event_vm.h"
 #include "fixtures/json_text.h"
+#include "menus/item_work.h"
+#include "menus/message_window.h"
+#include "world/light_pass.h"
 #include "world/world.h"
 
 namespace {
@@ -160,8 +169,39 @@ std::string world_line(const std::string& name, World& w, bool scenes) {
   return o.str();
 }
 
+// N ticks of the room's cameras, lights and fog under a fresh interpreter.
+std::string tick_fields(World& w, const orvek::Bytes& bytes, const orvek::Scene& scene, std::uint32_t ticks) {
+  orvek::ItemWork game;
+  orvek::MessageWindow window;
+  orvek::EventVm vm(bytes, &game, &window);
+  w.bind_event_vm(&vm);
+  if (!w.event_cameras.empty()) {
+    w.event_camera_on = 1;
+    w.event_camera_index = 0;
+    w.cut_state = {};
+    w.cut_state.restart = true;
+  }
+  const orvek::SceneCamera current = scene.cameras.empty() ? orvek::default_scene_camera() : scene.cameras.front();
+  for (std::uint32_t n = 0; n < ticks; ++n) {
+    if (w.event_camera_on) w.step_event_camera();
+    w.apply_active_camera(scene, current);
+    orvek::gkSetEasyDirLight(w);
+    w.update_fog();
+  }
+  const orvek::SceneCamera& c = w.active_camera;
+  Object o;
+  o.field("camera", "[" + json_float(c.x) + "," + json_float(c.y) + "," + json_float(c.z) + "," +
+                        std::to_string(c.angle_x) + "," + std::to_string(c.angle_y) + "," +
+                        std::to_string(c.angle_z) + "," + std::to_string(c.fov) + "]");
+  o.field("fog_colour", w.fog_state.fog_color);
+  o.field("light_flags", array(w.room_lights, [](const orvek::RoomLight& l) { return std::to_string(l.flags); }));
+  w.bind_event_vm(nullptr);
+  const std::string text = o.str();
+  return text.substr(1, text.size() - 2);
+}
+
 int usage() {
-  std::cerr << "usage: world-rooms <tree-or-disc> (<room-name> | --all) [--scenes]\n";
+  std::cerr << "usage: world-rooms <tree-or-disc> (<room-name> | --all) [--scenes] [--ticks N]\n";
   return 2;
 }
 
@@ -170,9 +210,20 @@ int usage() {
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   bool scenes = false;
-  if (!args.empty() && args.back() == "--scenes") {
-    scenes = true;
-    args.pop_back();
+  std::optional<std::uint32_t> ticks;
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] == "--scenes") {
+      scenes = true;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (args[i] == "--ticks" && i + 1 < args.size()) {
+      const std::string count(args[i + 1]);
+      if (count.empty() || count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
+        return usage();
+      ticks = static_cast<std::uint32_t>(std::stoul(count));
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    } else {
+      ++i;
+    }
   }
   if (args.size() != 2) return usage();
   const std::filesystem::path root(args[0]);
@@ -191,8 +242,11 @@ int main(int argc, char** argv) {
         orvek::SceneSpawn pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
         std::uint64_t motion = 0;
         std::int64_t clock = 0;
+        const orvek::Bytes script_bytes = ticks ? bytes : orvek::Bytes{};
         World world(std::move(bytes), scene, &pose, &motion, &clock, nullptr, root, {}, name, 0);
-        std::cout << world_line(name, world, scenes) << "\n";
+        std::string line = world_line(name, world, scenes);
+        if (ticks) line.insert(line.size() - 1, "," + tick_fields(world, script_bytes, scene, *ticks));
+        std::cout << line << "\n";
         ++built;
       } catch (const std::exception& e) {
         std::cerr << name << ": " << e.what() << "\n";

@@ -1,0 +1,166 @@
+// The World's own operations on its effect table: placing a prepared
+// request with its effect entity, resetting every slot, stopping the
+// effects the room's events end, clearing the works of ids 0 and 7, the
+// texture list and visibility the drawing and the state dump use, and the
+// explosions placed along the active camera's view.
+#include <algorithm>
+#include <array>
+
+#include "effects/effect_explosions.h"
+#include "effects/effect_particles.h"
+#include "world/frame_snapshot.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+// Bits of the sprite's flag words.
+constexpr std::uint32_t kEffectRunning = 0x1;
+constexpr std::uint32_t kOwnTextures = 0x20;        // flags_b: the slot's own texture list
+constexpr std::uint32_t kEffectHidden = 0x1000000;  // flg | flags_b
+constexpr std::uint32_t kDrawPass = 0x10;           // ts_flg
+constexpr std::uint32_t kMirrorPass = 0x4000;       // gm_flg
+constexpr std::uint32_t kNoMirror = 0x40;           // words_a[1]
+constexpr std::uint32_t kShowHeldLight = 0x8;       // sp_flags
+constexpr std::uint32_t kPlayerHidden = 0x1000000;  // bank 14
+
+// The stop lists of the room's events, in pass order.
+constexpr std::array<std::int32_t, 8> kStopFirst = {5, 11, 113, 114, 136, 159, 225, 398};
+constexpr std::array<std::int32_t, 4> kReleaseFirst = {22, 24, 25, 27};
+constexpr std::int32_t kStopSecond = 301;
+constexpr std::int32_t kClearParticles = 302;
+constexpr std::array<std::int32_t, 8> kStopThird = {250, 253, 256, 257, 272, 296, 297, 298};
+constexpr std::array<std::int32_t, 2> kReleaseThird = {254, 260};
+
+template <std::size_t N>
+bool listed(const std::array<std::int32_t, N>& ids, std::int32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void stop(EffectSlot& slot) {
+  slot.sprite.flg = 0;
+  slot.slot_bytes[1] = 0;
+}
+
+}  // namespace
+
+std::int32_t World::add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index) {
+  EffectSlot built;
+  apply_effect_request(built.sprite, request);
+  built.slot_scale[0] = request.sx;
+  built.slot_scale[1] = request.sy;
+  built.slot_scale[2] = request.sz;
+  built.slot_bytes[1] = 0;
+  built.slot_bytes[2] = 1;
+  if (link_kind_plus_one != 0) {
+    built.sprite.flg |= kEffectLinked;
+    built.lkflg = link_kind_plus_one;
+    built.lkno = link_index;
+    built.lkono_link = static_cast<std::uint32_t>(request.lkono);
+    built.link_offset[0] = request.lox;
+    built.link_offset[1] = request.loy;
+    built.link_offset[2] = request.loz;
+    built.sprite.link_kind = static_cast<std::int32_t>(link_kind_plus_one - 1);
+    built.sprite.link_index = static_cast<std::int32_t>(link_index);
+  }
+  const std::int32_t slot = alloc_effect_slot(0);
+  if (slot < 0) return -1;
+  EffectSlot& placed = eff[static_cast<std::size_t>(slot)];
+  placed = std::move(built);
+  placed.sprite.words_j[1] = slot;
+  WorldEntity& e = entity(kEntityEffect, static_cast<std::uint32_t>(slot));
+  e.position = {request.px, request.py, request.pz};
+  e.angle[0] = request.ax;
+  e.angle[1] = request.ay;
+  e.angle[2] = request.az;
+  e.hidden = 0;
+  return slot;
+}
+
+void World::reset_effect_slots() {
+  for (std::size_t i = 0; i < eff.size(); ++i) {
+    eff[i] = EffectSlot{};
+    eff[i].sprite.flg = 0;
+    eff[i].slot_flag = 1;
+    eff[i].slot_bytes[1] = 0;
+    entities[EntityKey{kEntityEffect, static_cast<std::uint32_t>(i)}] = WorldEntity{};
+  }
+  render_targets.clear();
+  if (particles) particles->reset();
+}
+
+void World::stop_room_effects() {
+  auto pass = [this](auto&& step) {
+    for (std::size_t i = 0; i < eff.size(); ++i) {
+      if (eff[i].sprite.flg & kEffectRunning) step(i, eff[i]);
+    }
+  };
+  auto stop_listed = [](const auto& stopped, const auto& released) {
+    return [&stopped, &released](std::size_t, EffectSlot& slot) {
+      const std::int32_t id = slot.sprite.id;
+      if (listed(released, id)) {
+        stop(slot);
+        release_extra_effect_work(slot.sprite);
+      } else if (listed(stopped, id)) {
+        stop(slot);
+      }
+    };
+  };
+  pass(stop_listed(kStopFirst, kReleaseFirst));
+  pass([this](std::size_t i, EffectSlot& slot) {
+    if (slot.sprite.id == kStopSecond) stop(slot);
+    else if (slot.sprite.id == kClearParticles && particles) gkClrEff_WN(*particles, static_cast<std::uint32_t>(i));
+  });
+  pass(stop_listed(kStopThird, kReleaseThird));
+}
+
+void World::clear_effect_works() {
+  for (EffectSlot& slot : eff) {
+    if ((slot.sprite.flg & kEffectRunning) && (slot.sprite.id == 0 || slot.sprite.id == 7)) stop(slot);
+  }
+}
+
+const std::vector<SceneTexture>* World::effect_texture_list(const EffectSlot& slot) const {
+  if (slot.sprite.flags_b & kOwnTextures) return slot.slot_word.get();
+  const auto found = effect_textures.find(static_cast<std::uint32_t>(slot.sprite.texture));
+  return found == effect_textures.end() ? nullptr : &found->second;
+}
+
+bool World::effect_visible(std::uint32_t n) const {
+  if (n >= eff.size()) return false;
+  const EffectSlot& slot = eff[n];
+  const EffectSprite& s = slot.sprite;
+  const std::uint32_t hide_byte = (static_cast<std::uint32_t>(s.words_a[0]) >> 16) & 0xFFu;
+  if (slot.slot_tail[kSlotHiddenByte] || slot.slot_flag || !slot.slot_bytes[1] || s.drawn || hide_byte ||
+      ((s.flg | s.flags_b) & kEffectHidden))
+    return false;
+  const WorldFrameSnapshot frame = frame_snapshot();
+  if (!(frame.ts_flg & kDrawPass)) return false;
+  if ((frame.gm_flg & kMirrorPass) && (static_cast<std::uint32_t>(s.words_a[1]) & kNoMirror)) return false;
+  if (!(frame.sp_flags & kShowHeldLight) && s.id == 9 && s.type == 2 &&
+      ((frame.bank14 & kPlayerHidden) || frame.bank1_flag))
+    return false;
+  const std::vector<SceneTexture>* list = effect_texture_list(slot);
+  // A negative cell would index before the list: never visible.
+  if (!list || s.texture < 0 || s.atlas < 0) return false;
+  const std::int64_t cell = std::int64_t(s.atlas) + ((s.flags_b & kOwnTextures) ? std::int64_t(s.texture) : 0);
+  return cell < static_cast<std::int64_t>(list->size());
+}
+
+bool gkSetExplosionEffect(World& world, const NJS_VECTOR& point) {
+  const WorldFrameSnapshot frame = world.frame_snapshot();
+  if (!frame.camera_angles_valid) {
+    world.report("gkSetExplosionEffect: cam.vx/vy/vz ohne gueltige Kamera");
+    return false;
+  }
+  set_explosion_debris_effects(point, {frame.view_direction[0], frame.view_direction[1], frame.view_direction[2]});
+  return world.flush_effect_requests() == 0;
+}
+
+std::int32_t World::spawn_explosion_at(const NJS_VECTOR& point) {
+  const WorldFrameSnapshot frame = frame_snapshot();
+  set_bomb_explosion_effect(point, {frame.view_direction[0], frame.view_direction[1], frame.view_direction[2]});
+  return flush_effect_requests();
+}
+
+}  // namespace orvek

@@ -26,7 +26,7 @@ TEST(EffectSlot, DefaultSlotIsFreeWithTheWorkDefaults) {
       {"draw_slot", s.draw_slot, -1},     {"words_s[1]", s.words_s[1], -1}, {"words_s[0]", s.words_s[0], 0},
       {"flag_t", s.flag_t, 0},            {"flag_u", s.flag_u, 0},          {"drawn", s.drawn, 0},
       {"lists[0].id", slot.lists[0].id, -1}, {"lists[1].id", slot.lists[1].id, -1},
-      {"slot_flag", slot.slot_flag, 0},   {"lkflg", slot.lkflg, 0},         {"slot_word", std::int64_t(slot.slot_word), 0},
+      {"slot_flag", slot.slot_flag, 0},   {"lkflg", slot.lkflg, 0},         {"slot_word", std::int64_t(slot.slot_word != nullptr), 0},
       {"slot_bytes[0]", slot.slot_bytes[0], 0}, {"slot_bytes[1]", slot.slot_bytes[1], 1},
       {"slot_bytes[2]", slot.slot_bytes[2], 0}, {"slot_bytes[3]", slot.slot_bytes[3], 0},
       {"hidden byte", slot.slot_tail[orvek::kSlotHiddenByte], 0},

@@ -71,7 +71,7 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   used.sprite.jno[3] = 9;
   used.sprite.exp0 = std::make_shared<int>(5);
   used.lkflg = 3;
-  used.slot_word = 0x1234;
+  used.slot_word = std::make_shared<const std::vector<orvek::SceneTexture>>(1);
   orvek::WorldEntity& entity = world->entity(orvek::kEntityEffect, 2);
   entity.hidden = 1;
   entity.position = {1, 2, 3};
@@ -87,7 +87,7 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   EXPECT_EQ(slot.sprite.exp0, nullptr);
   EXPECT_EQ(slot.sprite.texture, -1);
   EXPECT_EQ(slot.lkflg, 0u);
-  EXPECT_EQ(slot.slot_word, 0u);
+  EXPECT_EQ(slot.slot_word, nullptr);
   const orvek::WorldEntity* reset = world->find_entity(orvek::kEntityEffect, 2);
   ASSERT_EQ(reset, &entity);                   // the same entity, reset in place
   EXPECT_EQ(reset->hidden, 0);

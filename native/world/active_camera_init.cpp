@@ -49,12 +49,14 @@ void gkInitActiveCamera(World& world, const Scene& scene, std::uint64_t cut) {
   const NJS_VECTOR point{reference.point.x, y, reference.point.z};
   world.camera_reference.point = point;
 
+  // The camera areas' switch target and the aim point are the tracking
+  // record the cut pass and the eye camera's way out go on from.
   const auto floor = static_cast<std::int8_t>(world.player_cells.floor);
-  CutTracking& tracking = world.cut_tracking;
-  const std::int32_t switched = camera_area_switch(scene, cut, point.x, point.z, floor, tracking.area_target);
-  if (!(vm_word(world, kGmFlg) & kAreaSwitchHeld)) tracking.area_target = switched;
-  tracking.camera = resolve_scene_camera(scene, cut, point, floor, nullptr, &tracking.aim, &switched);
-  tracking.cut = cut;
+  std::uint32_t& target = world.fog_state.area_aim_mask;
+  const std::int32_t switched =
+      camera_area_switch(scene, cut, point.x, point.z, floor, static_cast<std::int32_t>(target));
+  if (!(vm_word(world, kGmFlg) & kAreaSwitchHeld)) target = static_cast<std::uint32_t>(switched);
+  resolve_scene_camera(scene, cut, point, floor, nullptr, &world.camera_flags.aim_point, &switched);
   world.camera_reference.initialised = 1;
 }
 

@@ -2,9 +2,7 @@
 // Small records that the World's camera, floor and link queries answer.
 #include <cstdint>
 
-#include "assets/scene.h"
 #include "assets/vector.h"
-#include "world/default_camera.h"
 
 namespace orvek {
 
@@ -24,15 +22,6 @@ struct WorldHeight {
 struct CameraReference {
   NJS_VECTOR point{};
   std::uint8_t initialised = 0;
-};
-
-// The cut tracking's record: the camera the area holding the player
-// switches to, the cut aimed at the player and the point it aimed at.
-struct CutTracking {
-  std::int32_t area_target = 0;
-  std::uint64_t cut = 0;
-  SceneCamera camera = default_scene_camera();
-  NJS_VECTOR aim{};
 };
 
 // The look-at lock of an event camera key as the room file stores it.

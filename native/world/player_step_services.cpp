@@ -2,6 +2,7 @@
 // look for an enemy ahead, entity positions for the scripts, the push
 // blocks' stair areas, object sounds and the footstep sound of the floor.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "assets/matrix.h"
@@ -55,6 +56,10 @@ NJS_VECTOR turned_back(std::initializer_list<std::int32_t> angles) {
 
 float dot(const NJS_VECTOR& a, const NJS_VECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// The smaller and larger of two values, NaN when either is NaN.
+float fmin_nan(float a, float b) { return std::isnan(a) || std::isnan(b) ? NAN : std::min(a, b); }
+float fmax_nan(float a, float b) { return std::isnan(a) || std::isnan(b) ? NAN : std::max(a, b); }
+
 NJS_VECTOR listener_position(const GameSound& sound) {
   return {sound.listener.eye_x, sound.listener.eye_y, sound.listener.eye_z};
 }
@@ -89,7 +94,12 @@ bool World::enemy_in_sight(const NJS_VECTOR& point, std::int32_t facing, std::in
   // The player's own marks when a work hangs from the player.
   const bool player_marked = player_model.work && (*player_fields().stflg & kWorkNotShown);
   const std::uint32_t n = std::min<std::uint32_t>(enemy_table.ene_n, 128);
-  std::vector<CollisionWall> walls;
+
+  // The centres of the enemies inside the cone, and the box that holds every
+  // line of sight to them.
+  std::array<NJS_VECTOR, 128> centres;
+  std::size_t seen = 0;
+  NJS_VECTOR lo = point, hi = point;
   for (std::uint32_t i = 0; i < n; ++i) {
     const ORVEK_ENEMY_WORK* work = enemy_table.ene[i];
     if (!work) continue;
@@ -112,8 +122,21 @@ bool World::enemy_in_sight(const NJS_VECTOR& point, std::int32_t facing, std::in
       v.z /= length;
     }
     if (!(-c > dot(d1, v))) continue;
-    if (walls.empty()) walls = collision_walls();
-    if (!walls_hit_sphere(walls, room_height, {point, centre, kSightRadius}, kSightWallFlags)) return true;
+    centres[seen++] = centre;
+    // A NaN coordinate turns the box NaN, which keeps every wall.
+    lo = {fmin_nan(lo.x, centre.x), fmin_nan(lo.y, centre.y), fmin_nan(lo.z, centre.z)};
+    hi = {fmax_nan(hi.x, centre.x), fmax_nan(hi.y, centre.y), fmax_nan(hi.z, centre.z)};
+  }
+  if (seen == 0) return false;
+
+  // Any one clear line answers, so the lines are tested only against the
+  // walls near their box, in any order.
+  lo = {lo.x - kSightRadius, lo.y - kSightRadius, lo.z - kSightRadius};
+  hi = {hi.x + kSightRadius, hi.y + kSightRadius, hi.z + kSightRadius};
+  std::vector<CollisionWall> near;
+  walls_near_box(collision_walls(), room_height, lo, hi, kSightWallFlags, near);
+  for (std::size_t k = 0; k < seen; ++k) {
+    if (!walls_hit_sphere(near, room_height, {point, centres[k], kSightRadius}, kSightWallFlags)) return true;
   }
   return false;
 }

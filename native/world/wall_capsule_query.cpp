@@ -1,6 +1,7 @@
 #include "world/wall_capsule_query.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "world/box_capsule_tests.h"
 #include "world/collision_bounds.h"
@@ -79,7 +80,41 @@ bool touches(const CollisionWall& wall, float default_height, const Capsule& que
   }
 }
 
+// Whether no capsule inside lo..hi can touch the wall. Each exact test of
+// touches() first rejects by the wall's extent on each axis (a cylinder's
+// grown by its radius, a slab's reaching kTopInset below its base), so a
+// wall whose extent lies clear of the box, by more than the bounds slack,
+// is clear of every capsule inside it. NaN or infinite ends never clear.
+bool clear_of_box(const CollisionWall& wall, float default_height, const NJS_VECTOR& lo, const NJS_VECTOR& hi) {
+  const float h = wall.height_or(default_height);
+  float x0 = wall.x, x1 = wall.x + wall.width;
+  float y0 = wall.y, y1 = wall.y + h;
+  float z0 = wall.z, z1 = wall.z + wall.depth;
+  float reach = 0.0f;
+  if (wall.shape == kWallCylinder || wall.shape == kWallCylinderWall) {
+    x1 = wall.x;
+    z1 = wall.z;
+    reach = std::fabs(wall.width);
+  } else if (wall.shape == kWallSlab) {
+    y0 = wall.y - kTopInset;
+  }
+  return intervals_apart(std::min(x0, x1), std::max(x0, x1), lo.x, hi.x, reach) ||
+         intervals_apart(std::min(y0, y1), std::max(y0, y1), lo.y, hi.y, reach) ||
+         intervals_apart(std::min(z0, z1), std::max(z0, z1), lo.z, hi.z, reach);
+}
+
 }  // namespace
+
+void walls_near_box(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& lo,
+                    const NJS_VECTOR& hi, std::uint32_t flags, std::vector<CollisionWall>& out) {
+  const bool any_nan = std::isnan(lo.x) || std::isnan(lo.y) || std::isnan(lo.z) || std::isnan(hi.x) ||
+                       std::isnan(hi.y) || std::isnan(hi.z);
+  for (const CollisionWall& wall : walls) {
+    if (skipped(wall, CapsuleTestMode::capsule, flags) || wall.shape == kWallRamp) continue;
+    if (!any_nan && clear_of_box(wall, default_height, lo, hi)) continue;
+    out.push_back(wall);
+  }
+}
 
 bool walls_capsule_test(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& a,
                         const NJS_VECTOR& b, float r, CapsuleTestMode mode, std::uint32_t flags) {

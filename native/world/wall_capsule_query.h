@@ -4,6 +4,7 @@
 // Ramps (shape 6) are never touched; the radius plays no part for triangles.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "world/collision_primitives.h"
 
@@ -27,6 +28,14 @@ bool walls_capsule_test(std::span<const CollisionWall> walls, float default_heig
 // The capsule mode of walls_capsule_test.
 bool walls_hit_sphere(std::span<const CollisionWall> walls, float default_height, const Capsule& capsule,
                       std::uint32_t flags);
+
+// Appends to out, in list order, every wall that some capsule lying inside
+// the box lo..hi (each capsule's segment grown by its radius) could touch in
+// the capsule mode under flags: the walls that mode skips, ramps and walls
+// clear of the box are left out, so the capsules answer against out as they
+// answer against the whole list. A box with a NaN corner keeps every wall.
+void walls_near_box(std::span<const CollisionWall> walls, float default_height, const NJS_VECTOR& lo,
+                    const NJS_VECTOR& hi, std::uint32_t flags, std::vector<CollisionWall>& out);
 
 // 0 unless flags has 0x4; then -28 when the probe from a to b (radius 0.1)
 // touches a wall, else 0.

@@ -1045,7 +1045,6 @@ class World {
   std::vector<std::uint32_t> push_block_objects;  // room-object indices of the push blocks
   PushBlockFactory push_block_factory = make_player_push;
   CameraReference camera_reference;         // the player as the cut tracking sees it
-  CutTracking cut_tracking;                 // the cut gkInitActiveCamera aimed at that point
   std::int32_t eye_pitch = 0;               // the eye camera's x angle (view_angle is its field of view)
   std::int32_t back_colour_delay = 0;       // frames until the delayed back colour
   std::uint8_t cut_reapply = 0;             // the next camera pass re-applies the current cut with its fog

@@ -87,8 +87,7 @@ TEST(InitActiveCamera, GroundAreaTargetAndReports) {
   EXPECT_EQ(bare->camera_reference.initialised, 1);
   EXPECT_EQ(bare->camera_reference.point.y, 40.0f);
   EXPECT_EQ(bare->camera_reference.point.x, 2.0f);
-  EXPECT_EQ(bare->cut_tracking.area_target, 1);
-  EXPECT_EQ(bare->cut_tracking.cut, 0u);
+  EXPECT_EQ(bare->fog_state.area_aim_mask, 1u);
   EXPECT_TRUE(bare->diagnostics.empty());
 
   // Node 1 present: the ground under it.
@@ -97,6 +96,11 @@ TEST(InitActiveCamera, GroundAreaTargetAndReports) {
   grounded->player_matrices[1].m[13] = 30.0f;
   gkInitActiveCamera(*grounded, scene, 0);
   EXPECT_EQ(grounded->camera_reference.point.y, 5.0f);
+  // The cut aimed at that point leaves it as the aim point of the way out of
+  // the eye camera (no area aims elsewhere).
+  EXPECT_EQ(grounded->camera_flags.aim_point.x, 2.0f);
+  EXPECT_EQ(grounded->camera_flags.aim_point.y, 5.0f);
+  EXPECT_EQ(grounded->camera_flags.aim_point.z, 3.0f);
 
   // Node 0 only: reported once however often it is asked, y kept.
   TrackingRoom one_node;
@@ -113,7 +117,7 @@ TEST(InitActiveCamera, GroundAreaTargetAndReports) {
   gkInitActiveCamera(*following, scene, 0);
   gkInitActiveCamera(*following, scene, 0);
   EXPECT_EQ(following->camera_reference.initialised, 0);
-  EXPECT_EQ(following->cut_tracking.area_target, 0);
+  EXPECT_EQ(following->fog_state.area_aim_mask, 0u);
   EXPECT_TRUE(following->diagnostics.contains(kNoNode0));
   EXPECT_FALSE(following->diagnostics.contains(kNoNode1));
 
@@ -122,12 +126,12 @@ TEST(InitActiveCamera, GroundAreaTargetAndReports) {
   held.attach_vm();
   held.bank(11) = 0x1;
   gkInitActiveCamera(*held, scene, 0);
-  EXPECT_EQ(held->cut_tracking.area_target, 0);
+  EXPECT_EQ(held->fog_state.area_aim_mask, 0u);
   held.bank(11) = 0;
   held.pose.x = 500;
-  held->cut_tracking.area_target = 6;
+  held->fog_state.area_aim_mask = 6;
   gkInitActiveCamera(*held, scene, 0);
-  EXPECT_EQ(held->cut_tracking.area_target, 6);
+  EXPECT_EQ(held->fog_state.area_aim_mask, 6u);
 }
 
 }  // namespace

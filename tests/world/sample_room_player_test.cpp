@@ -71,7 +71,6 @@ TEST(SampleRoomPlayer, SnapsToItsLevelAndEveryCutApplies) {
       EXPECT_EQ(world.cut_set, 1);
       gkInitActiveCamera(world, scene, cut);
       EXPECT_EQ(world.camera_reference.initialised, 1);
-      EXPECT_EQ(world.cut_tracking.cut, cut);
       ++cuts;
     }
     EXPECT_THROW(world.set_camera_cut(std::uint32_t(scene.cameras.size()), true), std::out_of_range);

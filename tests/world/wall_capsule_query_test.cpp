@@ -1,9 +1,12 @@
 // Capsules and probes against wall lists: the shape filters of the two modes,
 // the attribute filters, default heights, ramps that never stop a capsule,
-// triangles that ignore the radius and hanging boxes with their lowered top.
+// triangles that ignore the radius and hanging boxes with their lowered top;
+// the walls kept near a box of capsules are all the walls they can touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "world/wall_capsule_query.h"
@@ -66,6 +69,92 @@ TEST(WallsHitSphere, Cases) {
                                  CapsuleTestMode::capsule, c.flags),
               c.hit);
   }
+}
+
+// The box of a set of capsules: each segment grown by its radius.
+void grow_box(const Capsule& c, NJS_VECTOR& lo, NJS_VECTOR& hi) {
+  const float r = std::fabs(c.radius);
+  lo = {std::min({lo.x, c.p0.x - r, c.p1.x - r}), std::min({lo.y, c.p0.y - r, c.p1.y - r}),
+        std::min({lo.z, c.p0.z - r, c.p1.z - r})};
+  hi = {std::max({hi.x, c.p0.x + r, c.p1.x + r}), std::max({hi.y, c.p0.y + r, c.p1.y + r}),
+        std::max({hi.z, c.p0.z + r, c.p1.z + r})};
+}
+
+// Every wall that one of the capsules touches on its own is kept, whatever
+// its shape, sign of extents, height or attributes; walls far from the box,
+// skipped walls and ramps are not. Walls are placed around the box's faces so
+// that many of them graze it.
+TEST(WallsNearBox, KeepsEveryWallACapsuleInsideTouches) {
+  std::mt19937 rng(23);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  std::size_t touched = 0, dropped = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Capsule> capsules;
+    NJS_VECTOR lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (int k = 0; k < 4; ++k) {
+      const Capsule c{{uniform(-20, 20), uniform(0, 15), uniform(-20, 20)},
+                      {uniform(-20, 20), uniform(0, 15), uniform(-20, 20)},
+                      pick(3) == 0 ? 0.0f : uniform(0.05f, 2.0f)};
+      capsules.push_back(c);
+      grow_box(c, lo, hi);
+    }
+    const std::uint32_t flags = std::array<std::uint32_t, 3>{0, 0x400, 0x40000000}[pick(3)];
+    std::vector<CollisionWall> walls;
+    for (int k = 0; k < 60; ++k) {
+      // A corner near a face of the box, extents of either sign.
+      const float edge[3][2] = {{lo.x, hi.x}, {lo.y, hi.y}, {lo.z, hi.z}};
+      float corner[3];
+      for (int axis = 0; axis < 3; ++axis) {
+        const float at = edge[axis][pick(2)];
+        corner[axis] = pick(2) ? at + uniform(-4, 4) : uniform(edge[axis][0], edge[axis][1]);
+      }
+      CollisionWall w = wall(static_cast<std::uint32_t>(pick(9)), corner[0], corner[1], corner[2],
+                             uniform(-8, 8), pick(4) == 0 ? 0.0f : uniform(-8, 8), uniform(-8, 8),
+                             static_cast<std::uint32_t>(pick(4)));
+      if (pick(8) == 0) w.flags = 0;
+      if (pick(4) == 0) w.attribute = 0x2000000;
+      walls.push_back(w);
+    }
+    std::vector<CollisionWall> near;
+    walls_near_box(walls, kDefault, lo, hi, flags, near);
+    for (const CollisionWall& w : walls) {
+      const bool kept = std::any_of(near.begin(), near.end(), [&](const CollisionWall& n) {
+        return n.shape == w.shape && n.x == w.x && n.y == w.y && n.z == w.z && n.width == w.width;
+      });
+      bool touches = false;
+      for (const Capsule& c : capsules) touches = touches || walls_hit_sphere(std::vector{w}, kDefault, c, flags);
+      if (touches) {
+        ++touched;
+        EXPECT_TRUE(kept) << "round " << round << " shape " << w.shape;
+      }
+      if (!kept) ++dropped;
+    }
+  }
+  // The property was exercised on both sides.
+  EXPECT_GT(touched, 500u);
+  EXPECT_GT(dropped, 3000u);
+}
+
+TEST(WallsNearBox, DropsSkippedWallsAndKeepsAllForANaNBox) {
+  const std::vector<CollisionWall> walls{kBox, kRoundWall, kRamp, kTriangle, kHanging, inactive(kBox),
+                                         wall(8, 0, 0, 0, 10, 5, 10)};
+  const NJS_VECTOR lo{-100, -100, -100}, hi{100, 100, 100};
+  std::vector<CollisionWall> near;
+  walls_near_box(walls, kDefault, lo, hi, 0, near);
+  ASSERT_EQ(near.size(), 4u);  // the ramp, the inactive wall and shape 8 are left out, in list order
+  EXPECT_EQ(near[1].shape, kWallCylinderWall);
+  near.clear();
+  walls_near_box(walls, kDefault, lo, hi, 0x400, near);
+  EXPECT_EQ(near.size(), 3u);  // and the round wall under 0x400
+
+  // A box clear of everything keeps nothing; with a NaN corner it keeps
+  // every wall the mode tests.
+  near.clear();
+  walls_near_box(walls, kDefault, {500, 0, 500}, {510, 5, 510}, 0, near);
+  EXPECT_TRUE(near.empty());
+  walls_near_box(walls, kDefault, {kNaN, 0, 500}, {510, 5, 510}, 0, near);
+  EXPECT_EQ(near.size(), 4u);
 }
 
 TEST(CollisionProbePoint, Cases) {

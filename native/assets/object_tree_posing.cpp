@@ -51,13 +51,43 @@ std::vector<BoneMatrix> object_tree_poses(const PlayerAsset& asset, const std::v
   return out;
 }
 
+namespace {
+
+// The walk's reached marks, kept per thread so that posing in place
+// allocates nothing once a model of that size was posed.
+std::vector<bool>& reached_marks(std::size_t nodes) {
+  thread_local std::vector<bool> reached;
+  reached.assign(nodes, false);
+  return reached;
+}
+
+}  // namespace
+
+void object_tree_poses_into(const PlayerAsset& asset, const std::vector<ModelPose>& tree, const float* root,
+                            const std::vector<std::uint32_t>& flags, std::vector<BoneMatrix>& matrices) {
+  const std::size_t nodes = asset.rest_poses.size();
+  if (tree.size() != nodes) throw std::runtime_error("native object tree differs from model");
+  matrices.resize(nodes);
+  std::vector<bool>& reached = reached_marks(nodes);
+  // A window from node 0 is the whole tree, flagged nodes keeping the
+  // matrix they hold.
+  NodeWalk walk;
+  walk.kind = NodeWalkKind::window;
+  walk.flags = &flags;
+  walk.first_node = 0;
+  walk_node_matrices(walk, tree, asset.child, asset.sibling, matrices, reached, 0, root, 0);
+  for (bool r : reached) {
+    if (!r) throw std::runtime_error("unreachable model node");
+  }
+}
+
 void object_tree_window_poses(const PlayerAsset& asset, const std::vector<ModelPose>& tree, const float* root,
                               std::uint32_t first_node, const std::vector<std::uint32_t>& flags,
                               std::vector<BoneMatrix>& matrices) {
   const std::size_t nodes = asset.rest_poses.size();
   if (tree.size() != nodes || matrices.size() != nodes || first_node >= nodes)
     throw std::runtime_error("native object tree window differs from model");
-  std::vector<bool> reached(nodes, false);
+  std::vector<bool>& reached = reached_marks(nodes);
   NodeWalk walk;
   walk.kind = NodeWalkKind::window;
   walk.flags = &flags;

@@ -25,6 +25,12 @@ std::vector<BoneMatrix> object_tree_poses(const PlayerAsset& asset, const std::v
                                           const float* root, const std::vector<std::uint32_t>& flags,
                                           const std::vector<BoneMatrix>& kept);
 
+// object_tree_poses into `matrices`, which are the kept matrices of the
+// flagged nodes as well: sized to the model (new entries zero) and refilled
+// in place, so that posing a model every frame reuses its storage.
+void object_tree_poses_into(const PlayerAsset& asset, const std::vector<ModelPose>& tree, const float* root,
+                            const std::vector<std::uint32_t>& flags, std::vector<BoneMatrix>& matrices);
+
 // Recomputes the matrices of the window that starts at first_node (nodes
 // below it end their branch; flagged nodes keep their matrix) in place.
 void object_tree_window_poses(const PlayerAsset& asset, const std::vector<ModelPose>& tree, const float* root,

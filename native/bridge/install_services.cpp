@@ -45,6 +45,10 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.player_offset_clear = &enemy_control_first_hook;
   e.choose_target = &choose_target_entry;
   e.gkEne_Event = &gkEne_Event;
+  e.gkCalcModel = &::gkCalcModel;
+  e.player_get = &player_get_entry;
+  e.player_set = &player_set_entry;
+  e.player_node_matrix = &player_node_matrix_entry;
 }
 
 void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
@@ -58,6 +62,7 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.gkEne_SetBlood3 = &gkEne_SetBlood3;
   c.gkEne_SetJointBlood = &gkEne_SetJointBlood;
   c.map_motion_frame = &map_motion_frame;
+  c.gkCheckWater = &check_water_entry;
 }
 
 void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICES& e, const ORVEK_EN01_CALLBACKS& c) {

@@ -12,6 +12,7 @@
 #include "world/collision_wall.h"
 
 struct ORVEK_ENEMY_SERVICES;
+struct ORVEK_ENEMY_PLAYER;
 
 namespace orvek {
 
@@ -35,6 +36,12 @@ std::int32_t sphere_hits_capsule_entry(const NJS_VECTOR* centre, float radius, c
 std::int32_t spawn_explosion_entry(const NJS_VECTOR* point);
 void choose_target_entry(ORVEK_ENEMY_WORK* work);
 float default_wall_height_entry();
+
+// The player state, its node matrices and the water (player_services.cpp).
+std::int32_t player_get_entry(ORVEK_ENEMY_PLAYER* state);
+void player_set_entry(const ORVEK_ENEMY_PLAYER* state);
+std::int32_t player_node_matrix_entry(std::int32_t node, float* matrix);
+std::uint8_t check_water_entry(const NJS_VECTOR* point);
 
 // Forwards to the shared enemy routines (shared_routine_services.cpp).
 std::int32_t gkEne03_collision_entry(ORVEK_ENEMY_WORK* work);

@@ -67,6 +67,25 @@ class PlayerPush {
   // wall list, whose block walls start at `first`.
   virtual void take_wall_flags(std::span<const CollisionWall> /*walls*/, std::size_t /*first*/) {}
 
+  // The block list and the world's hand-over of the block positions and
+  // room walls, before every refresh of the collision walls.
+  virtual std::size_t block_count() const { return 0; }
+  // The room object (kind 2) that block i is.
+  virtual std::uint32_t block_object(std::size_t /*i*/) const { return 0; }
+  virtual void set_block_position(std::size_t /*i*/, const NJS_VECTOR& /*position*/) {}
+  virtual void set_room_walls(std::span<const CollisionWall> /*walls*/) {}
+  // The world's sp_flags word.
+  virtual void set_mode(std::uint32_t /*mode*/) {}
+
+  // Whether a push runs, and the player's part in it: one step of the push
+  // work with the pad input, the player's motion cells, its second flag
+  // word, its position record, motion number and clock (moving the
+  // position), and the four words of the motion the push asks for.
+  virtual bool has_push_work() const { return false; }
+  virtual void step(std::uint8_t /*input*/, const WallCheckContext& /*body*/, std::uint32_t& /*flg2*/,
+                    NJS_VECTOR& /*position*/, std::uint64_t& /*motion*/, std::int64_t& /*clock*/) {}
+  virtual std::array<std::int32_t, 4> motion_words() const { return {}; }
+
   // The player asset the push motion belongs to, or null.
   virtual const PlayerAsset* player_asset() const { return nullptr; }
   virtual std::uint64_t push_motion() const { return 0; }

@@ -262,8 +262,10 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     host.control_pad_words[0] = host.control_pad_words[1] = 0;
     bind_weapon_flag_hooks(host);
     host.stand_generation = 0;
-    // Of the three enemy switches the world holds the AI switch so far.
+    // The enemy switches; the hp loss switch has no option of its own and
+    // stays on.
     world.enemy_ai = host.switches.enemy_ai ? 1 : 0;
+    world.enemy_attacks = host.switches.enemy_attacks ? 1 : 0;
     world.set_en01_mode(host.item_work.game_mode);
 
     bool slots_loaded = false;

@@ -129,7 +129,9 @@ void World::release_motion_overrides(bool characters) {
       asset = player_asset;
       const std::uint64_t motion = player_motion ? *player_motion : 0;
       if (!native_player_motions) {
-        clip = &player_asset->motions.at(motion).value();
+        // A motion the body lacks drives no node.
+        if (!player_asset->has_motion(motion)) continue;
+        clip = &*player_asset->motions[motion];
       } else if (motion < room_motions.size() && room_motions[motion].frames != 0) {
         clip = &room_motions[motion];
       }

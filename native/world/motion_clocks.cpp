@@ -1,5 +1,6 @@
 // The per-tick motion clocks of the entities and their latch.
 #include <algorithm>
+#include <exception>
 
 #include "assets/player_asset.h"
 #include "world/entity_motion.h"
@@ -39,11 +40,21 @@ void World::advance_entity_motions(bool characters) {
         // The latch of an event motion keeps the clock from before the
         // advance, so drawing lags one tick behind.
         if (e.event_motion) e.frozen_clock = e.motion_clock;
-        const DecodedMotion& clip = entity_motion(e, static_cast<std::uint32_t>(e.motion), e.motion_source);
-        const std::int64_t span = std::int64_t(clip.frames) * kMotionFrameUnit;
-        // A clip without frames leaves the clock at 0 (there is nothing to
-        // take the remainder by).
-        e.motion_clock = span == 0 ? 0 : static_cast<std::int64_t>((__int128(e.motion_clock) + e.motion_rate) % span);
+        // A motion the room cannot give (a library without that clip, a clip
+        // that does not decode) is a gap of the room: the clock stays.
+        const DecodedMotion* clip = nullptr;
+        try {
+          clip = &entity_motion(e, static_cast<std::uint32_t>(e.motion), e.motion_source);
+        } catch (const std::exception& error) {
+          report(error.what());
+        }
+        if (clip) {
+          const std::int64_t span = std::int64_t(clip->frames) * kMotionFrameUnit;
+          // A clip without frames leaves the clock at 0 (there is nothing to
+          // take the remainder by).
+          e.motion_clock =
+              span == 0 ? 0 : static_cast<std::int64_t>((__int128(e.motion_clock) + e.motion_rate) % span);
+        }
       }
     }
 

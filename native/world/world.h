@@ -57,6 +57,7 @@
 #include "world/fog_table.h"
 #include "world/follower_transitions.h"
 #include "world/frame_snapshot.h"
+#include "world/player_exchange_state.h"
 #include "world/posing_state.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
@@ -840,11 +841,70 @@ class World {
   // The x angle of node `control` of character n as model control poses it.
   bool npc_control_angle(std::uint32_t n, std::uint32_t control, std::int32_t& out);
 
-  // ---- Stand-ins of the carried-over enemy code (native/bridge) ----
-  // The enemy that holds the player, or none.
+  // ---- The player as enemy code sees it (bridge/player_state_exchange.cpp) ----
+  // Fills the record from the player (the second player's state while the
+  // world acts for it); false, the record untouched, without a player asset.
+  bool read_player_state(ORVEK_ENEMY_PLAYER& out);
+  // Writes an enemy's changes back with the host switches' rules (no damage,
+  // no grab while enemy attacks are off) and the grab bookkeeping; false,
+  // nothing changed, without a player asset.
+  bool write_player_state(const ORVEK_ENEMY_PLAYER& in);
+  // Node matrix n of the acting player; false for a node it does not have.
+  bool player_node_matrix(std::uint32_t n, BoneMatrix& out);
+  // One step of the player's motion through gkSetMotion (the holding enemy's
+  // motion while mtn_enemy is set); -2, with a report, without that motion.
+  std::int32_t set_motion_plp(std::int32_t rate, const DecodedMotion** record = nullptr);
+  // The clip of the enemy that holds the player, or none.
   std::optional<ActiveEnemyRecord> active_enemy_record();
-  // The world matrix of joint `joint` of the enemy in slot `slot`.
+  // Frame count of the player's current motion; 0 when there is none.
+  std::uint32_t active_enemy_motion();
+  // Motion `index` of an enemy entity: from the room's motion list when the
+  // entity plays it, else its model's own, else its enemy motion library;
+  // null when none has it with frames.
+  const DecodedMotion* enemy_motion_record(const WorldEntity& entity, std::uint32_t index);
+  bool has_enemy_motion(const WorldEntity& entity, std::uint32_t index, bool native);
+  // The acting player's wall-check body (player_fields for player 1).
+  WallCheckContext acting_player_fields();
+
+  // ---- The room enemy motion library pass (bridge/room_enemy_library.cpp) ----
+  // Exchanges position and state with every en01 block of a character that
+  // the dispatcher does not drive, keeps them out of the player's way and
+  // takes their motion from the room's enemy motion library.
+  void run_room_enemy_library();
+  // Clears or sets flg 0x400000 by whether the player's set motion reached
+  // its last frame.
+  void mark_player_motion_end();
+  // While the player is in a special mode (4 to 6) and runs: settles its
+  // flag words and stored position and lets its pending step run.
+  // (world/player_special_mode.cpp)
+  void player_special_mode_step();
+
+  // ---- Enemy models (bridge/enemy_model_pass.cpp) ----
+  // Poses every drawn enemy model at the end of the player pass.
+  void enemy_model_pass();
+  // The event side's recalculation of one enemy: `what` picks motion,
+  // model and linked children (0 all, 2 motion, 3 model, 4 children, 5
+  // motion and model, 6 motion and children, 7 model and children).
+  void recalc_enemy_model(WorldEntity& entity, std::int32_t what);
+  // The world matrix of joint `joint` of the enemy in slot `slot`; never throws.
   EntityMatrix enemy_joint_matrix(std::uint32_t slot, std::uint32_t joint);
+
+  // ---- Push blocks and water (bridge/push_block_walls.cpp) ----
+  // One push step of the player; false without a push-block module or push.
+  bool player_push_step(std::uint8_t input);
+  // Whether the point lies in a water box (an active shape-3 floor record
+  // of kind 1: the room's, then the push areas, bounds included); `top` is
+  // the surface height of the first that holds it.
+  bool check_water(const NJS_VECTOR& point, float& top) const;
+  bool water_box_at(const NJS_VECTOR& point, float& top, float& height) const;
+
+  // ---- Event-side enemy entries (bridge/event_enemy_entries.cpp) ----
+  bool event_enemy_blood(std::uint32_t character, std::int32_t joint, std::int32_t kind, std::uint32_t flags,
+                         std::int32_t degrees, const NJS_VECTOR& point);
+  bool event_move_enemy(std::uint32_t character, NJS_VECTOR& point, bool relative, std::int32_t value);
+  bool set_enemy_words(std::uint32_t slot, std::int32_t a, std::int32_t b);
+  bool enemy_index_of_work(const ORVEK_ENEMY_WORK* work, std::uint32_t& slot) const;
+  bool linked_object_angle(const ORVEK_ENEMY_WORK* work, std::uint32_t object, std::int32_t& angle);
 
   // Members in record order.
   std::vector<std::array<std::uint8_t, 32>> frame_records;
@@ -1041,6 +1101,8 @@ class World {
   std::uint32_t push_state = 0;             // the push module's request word
   float player_step_speed = 0;              // the control step's last step speed
   std::uint32_t player_input_activity = 0;  // 0x100 a button pressed, 0xF an axis changed this tick
+  std::uint8_t push_moved = 0;              // the last push step moved the player
+  std::uint8_t push_active = 0;             // a push was running after it
   std::int32_t push_parameters = 0;
   std::vector<std::uint32_t> push_block_objects;  // room-object indices of the push blocks
   PushBlockFactory push_block_factory = make_player_push;
@@ -1082,6 +1144,11 @@ class World {
   std::uint8_t player_floor_flag = 0;       // the player stands on a floor area kept out of the mirror view
   // Last member, so the hooks find no World from the start of its destruction on.
   WorldHookOwner hook_owner{this};
+
+  // ---- The player as enemy code sees it, and the enemy switches ----
+  PlayerExchangeState player_exchange;
+  std::uint8_t enemy_attacks = 1;           // off: enemies neither hurt nor grab the player
+  std::uint8_t hp_loss_switch = 1;          // off: the player loses no hp to enemies
 
  private:
   static CameraState initial_camera_state() {

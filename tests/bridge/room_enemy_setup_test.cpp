@@ -205,7 +205,9 @@ TEST_F(RoomEnemySetup, EnemiesAboveId90MaskTheirFaceNodes) {
     }
     EXPECT_EQ(masked_nodes(*e), expected);
     EXPECT_EQ(world->diagnostics.contains("gkInitMask: owP[6..14] ausserhalb des Modellbaums"), c.report);
-    EXPECT_TRUE(world->diagnostics.contains("gkCalcModel: not built yet"));
+    // Registration poses the model at the work's place.
+    EXPECT_EQ(e->model_ready, 1);
+    EXPECT_EQ(e->node_matrices[0].m[12], e->enemy_work.px + asset.rest_poses[0].position[0]);
     // Entry 0 has no asset: no model.
     EXPECT_EQ(world->find_entity(orvek::kEntityCharacter, 0)->model, nullptr);
   }

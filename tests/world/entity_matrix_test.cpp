@@ -138,10 +138,9 @@ TEST(EntityMatrix, PosedCharactersAndTheFallbacks) {
   EXPECT_EQ(own.matrix.m[12], 10);
   EXPECT_EQ(own.matrix.m[14], -4);
 
-  // Missing entities, enemy joints, and the lookup itself.
+  // Missing entities, an empty enemy table's joints, and the lookup itself.
   EXPECT_FALSE(world.entity_matrix(3, 9, 0).valid);
   EXPECT_FALSE(world.entity_matrix(5, 1, 2).valid);
-  EXPECT_EQ(world.diagnostics.count("World::enemy_joint_matrix: not built yet"), 1u);
   const orvek::NJS_VECTOR offset{1, 2, 3};
   const orvek::NJS_VECTOR same = world.entity_point(3, 9, 0, offset);
   EXPECT_EQ(same.x, 1);

@@ -38,7 +38,7 @@ void give_model(WorldEntity& e, const orvek::PlayerAsset& asset) {
   e.node_words.assign(asset.rest_poses.size(), 0);
   e.node_matrices.assign(asset.rest_poses.size(), orvek::BoneMatrix{});
   e.has_enemy_work = 1;
-  e.enemy_work.flg = orvek::kEnemyLive;
+  e.enemy_work.flg = kEnemyLive;
   e.enemy_work.handle = reinterpret_cast<std::uint64_t>(&e);
 }
 
@@ -56,7 +56,7 @@ orvek::BoneMatrix some_matrix(int seed) {
   return m;
 }
 
-void report_case(const char* name, const WorldEntity& e, const NJS_VECTOR& offset, const float* base) {
+void report_case(const char* name, const WorldEntity& e, const orvek::NJS_VECTOR& offset, const float* base) {
   const ORVEK_ENEMY_WORK& w = e.enemy_work;
   std::printf("case %s %x %08x %08x %08x %d %d %d %08x %08x %08x", name, w.flg, bits(w.px), bits(w.py), bits(w.pz),
               w.ax, w.ay, w.az, bits(offset.x), bits(offset.y), bits(offset.z));
@@ -128,7 +128,7 @@ int main() {
       WorldEntity& e = b.world.entity(orvek::kEntityCharacter, 1);
       setup(b, e, 4);
       b.world.player_matrices = {some_matrix(5), some_matrix(6), some_matrix(7)};
-      e.enemy_work.flg |= orvek::kEnemyLinked;
+      e.enemy_work.flg |= kEnemyLinked;
       e.enemy_work.lk_pl = 1;
       e.enemy_work.lkono = 2;
       set_link_offset(e.enemy_work, -2.0f, 0.75f, 9.5f);
@@ -143,7 +143,7 @@ int main() {
       parent.model_ready = 1;
       WorldEntity& e = b.world.entity(orvek::kEntityCharacter, 1);
       setup(b, e, 5);
-      e.enemy_work.flg |= orvek::kEnemyLinked;
+      e.enemy_work.flg |= kEnemyLinked;
       e.enemy_work.lkwkp = &parent.enemy_work;
       e.enemy_work.lkono = 6;
       set_link_offset(e.enemy_work, 0.5f, -4.0f, 1.0f);

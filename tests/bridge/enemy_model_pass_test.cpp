@@ -36,7 +36,7 @@ WorldEntity& enemy(World& world, std::uint32_t index, std::uint32_t slot) {
   e.enemy_driven = 1;
   e.identity = 7;
   ORVEK_ENEMY_WORK& w = e.enemy_work;
-  w.flg = orvek::kEnemyLive;
+  w.flg = kEnemyLive;
   w.mdflg = 0x4;
   w.handle = reinterpret_cast<std::uint64_t>(&e);
   w.slot = static_cast<std::int32_t>(slot);
@@ -62,7 +62,7 @@ TEST(GkCalcModel, EveryStateItCannotPoseFromIsReported) {
        "gkCalcModel: verknuepftes Elternwerk ohne owP"},
       {"player node below 0",
        [](World&, WorldEntity& e) {
-         e.enemy_work.flg |= orvek::kEnemyLinked;
+         e.enemy_work.flg |= kEnemyLinked;
          e.enemy_work.lk_pl = 1;
          e.enemy_work.lkono = -1;
        },
@@ -71,7 +71,7 @@ TEST(GkCalcModel, EveryStateItCannotPoseFromIsReported) {
        [](World& w, WorldEntity& e) {
          w.player_asset = &sample_body();
          w.player_matrices.assign(2, orvek::BoneMatrix{});
-         e.enemy_work.flg |= orvek::kEnemyLinked;
+         e.enemy_work.flg |= kEnemyLinked;
          e.enemy_work.lk_pl = 1;
          e.enemy_work.lkono = 5;
        },
@@ -79,7 +79,7 @@ TEST(GkCalcModel, EveryStateItCannotPoseFromIsReported) {
       {"parent work not posed yet",
        [](World& w, WorldEntity& e) {
          WorldEntity& parent = enemy(w, 9, 9);
-         e.enemy_work.flg |= orvek::kEnemyLinked;
+         e.enemy_work.flg |= kEnemyLinked;
          e.enemy_work.lkwkp = &parent.enemy_work;
          e.enemy_work.lkono = 3;
        },
@@ -88,12 +88,12 @@ TEST(GkCalcModel, EveryStateItCannotPoseFromIsReported) {
        [](World& w, WorldEntity& e) {
          WorldEntity& parent = enemy(w, 9, 9);
          parent.model_ready = 1;
-         e.enemy_work.flg |= orvek::kEnemyLinked;
+         e.enemy_work.flg |= kEnemyLinked;
          e.enemy_work.lkwkp = &parent.enemy_work;
          e.enemy_work.lkono = static_cast<std::int32_t>(parent.node_matrices.size());
        },
        "gkCalcModel: lkwkp->owP[lkono] noch nicht berechnet"},
-      {"linked without a parent", [](World&, WorldEntity& e) { e.enemy_work.flg |= orvek::kEnemyLinked; },
+      {"linked without a parent", [](World&, WorldEntity& e) { e.enemy_work.flg |= kEnemyLinked; },
        "gkCalcModel: flg 0x80 ohne lkwkp (Erzeugerluecke)"},
       {"window equal to the node count",
        [](World&, WorldEntity& e) { e.node_base = static_cast<std::int32_t>(e.node_poses.size()); },
@@ -133,7 +133,7 @@ TEST(EnemyModelPass, AChildBeforeItsParentWaitsOnePass) {
   fixtures::BareWorld b;
   WorldEntity& child = enemy(b.world, 1, 0);
   WorldEntity& parent = enemy(b.world, 2, 1);
-  child.enemy_work.flg |= orvek::kEnemyLinked;
+  child.enemy_work.flg |= kEnemyLinked;
   child.enemy_work.lkwkp = &parent.enemy_work;
   child.enemy_work.lkono = 4;
   const char* report = "gkCalcModel: lkwkp->owP[lkono] noch nicht berechnet";
@@ -163,7 +163,7 @@ TEST(EnemyModelPass, OnlyDrawnModelsOfDrivenWorksArePosed) {
       {"not driven", [](WorldEntity& e) { e.enemy_driven = 0; }, false},
       {"hidden", [](WorldEntity& e) { e.enemy_work.stflg = 0x1000000; }, false},
       {"linked, parent to come",
-       [](WorldEntity& e) { e.enemy_work.flg |= orvek::kEnemyLinked; }, false},
+       [](WorldEntity& e) { e.enemy_work.flg |= kEnemyLinked; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,11 +201,11 @@ TEST(RecalcEnemyModel, WhatSelectsTheSteps) {
     WorldEntity& e = enemy(b.world, 1, 0);
     e.model_ready = 1;  // the child may hang from it
     WorldEntity& child = enemy(b.world, 2, 1);
-    child.enemy_work.flg |= orvek::kEnemyLinked;
+    child.enemy_work.flg |= kEnemyLinked;
     child.enemy_work.lkwkp = &e.enemy_work;
     child.enemy_work.lkono = 2;
     WorldEntity& other = enemy(b.world, 3, 2);  // linked elsewhere
-    other.enemy_work.flg |= orvek::kEnemyLinked;
+    other.enemy_work.flg |= kEnemyLinked;
     other.enemy_work.lk_pl = 1;
     motion_steps = 0;
     b.world.enemy_services.gkSetMotion = [](ORVEK_ENEMY_WORK*, std::int32_t step, std::int32_t mode) {

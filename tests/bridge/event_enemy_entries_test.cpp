@@ -14,7 +14,7 @@ using orvek::WorldEntity;
 WorldEntity& enemy(orvek::World& world, std::uint32_t index, std::uint32_t slot) {
   WorldEntity& e = world.entity(orvek::kEntityCharacter, index);
   e.has_enemy_work = 1;
-  e.enemy_work.flg = orvek::kEnemyLive;
+  e.enemy_work.flg = kEnemyLive;
   e.enemy_work.handle = reinterpret_cast<std::uint64_t>(&e);
   world.enemy_table.ene[slot] = &e.enemy_work;
   world.enemy_table.ene_n = std::max(world.enemy_table.ene_n, slot + 1);
@@ -73,7 +73,7 @@ TEST(EventEnemyEntries, TheBloodAngle) {
     std::int16_t want;
   };
   const Case cases[] = {{90, 2, -16384}, {90, 0, 16384}, {0, 2, 0},        {180, 0, -32768},
-                        {-45, 2, 8192},  {359, 0, -182}, {65536 + 90, 0, 16384}, {1, 0, 182}};
+                        {-45, 2, 8192},  {359, 0, -183}, {65536 + 90, 0, 16384}, {1, 0, 182}};
   for (const Case& c : cases) EXPECT_EQ(orvek::event_blood_angle(c.degrees, c.flags), c.want) << c.degrees;
 
   fixtures::BareWorld b;

@@ -3,7 +3,10 @@
 // enemy list holds one more enemy than the enemy table lists that gap at exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "fixtures/enemy_list.h"
 #include "fixtures/run_program.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/scoped_env.h"
 
 namespace {
 
@@ -67,5 +71,49 @@ TEST_P(SampleRoomsRun, EveryRoomRunsTwoTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, SampleRoomsRun, ::testing::Range(0u, kGroups));
+
+// Whether `line` is a whole position trace line: the key word, then
+// pos=x,y,z mode=u flg=hex stflg=hex floor=d arn=g arp=g safe=x,z body=d.
+bool position_frame_line(const std::string& line) {
+  const char* p = line.c_str();
+  const auto word = [&p](const char* w) {
+    const std::size_t n = std::strlen(w);
+    if (std::strncmp(p, w, n) != 0) return false;
+    p += n;
+    return true;
+  };
+  const auto number = [&p](int base, bool real) {
+    char* end = nullptr;
+    if (real) std::strtod(p, &end);
+    else std::strtoll(p, &end, base);
+    if (end == p) return false;
+    p = end;
+    return true;
+  };
+  return word("POSITION_FRAME pos=") && number(10, true) && word(",") && number(10, true) && word(",") &&
+         number(10, true) && word(" mode=") && number(10, false) && word(" flg=") && number(16, false) &&
+         word(" stflg=") && number(16, false) && word(" floor=") && number(10, false) && word(" arn=") &&
+         number(10, true) && word(" arp=") && number(10, true) && word(" safe=") && number(10, true) && word(",") &&
+         number(10, true) && word(" body=") && number(10, false) && *p == '\0';
+}
+
+TEST_F(SampleRoomsRun, ThePositionTraceWritesOneLinePerTick) {
+  EXPECT_TRUE(position_frame_line("POSITION_FRAME pos=1.5,-2,3e+10 mode=258 flg=918 stflg=40000000 floor=-1 "
+                                  "arn=0.5 arp=0 safe=3,4 body=1"));
+  EXPECT_FALSE(position_frame_line("POSITION_FRAME pos=1.5,-2 mode=258"));
+  fixtures::ScopedEnv trace("ORVEK_POSITION_TRACE", "1");
+  const ProgramResult run =
+      run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(), "--headless",
+                             "--in-game", "--frames", "3", "--room", orvek::room_file_name(0)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::size_t lines = 0;
+  std::istringstream err(run.err);
+  for (std::string line; std::getline(err, line);) {
+    if (!line.starts_with("POSITION_FRAME")) continue;
+    ++lines;
+    EXPECT_TRUE(position_frame_line(line)) << line;
+  }
+  EXPECT_EQ(lines, 3u) << run.err;
+}
 
 }  // namespace

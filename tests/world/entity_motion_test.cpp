@@ -183,18 +183,20 @@ TEST(EntityMotion, ReleaseRunsOverCharactersOrTheOtherKinds) {
   EXPECT_TRUE(world.entity(2, 0).node_overrides.empty());
 
   // The held player loses what the asset's current motion drives; a motion
-  // number outside the asset's motions is a range error, an absent one a
-  // bad optional access.
+  // the asset lacks (absent, or beyond its motions) drives nothing and the
+  // overrides stay.
   world.bind_player_asset(&posing_test::sample_body());
   world.player_model.grab.held = 1;
   world.entity(0, 0).node_overrides[2] = o;
   host->motion = 2;
   world.release_motion_overrides(true);
   EXPECT_TRUE(world.entity(0, 0).node_overrides.empty());
-  host->motion = 1;
-  EXPECT_THROW(world.release_motion_overrides(true), std::bad_optional_access);
-  host->motion = 99;
-  EXPECT_THROW(world.release_motion_overrides(true), std::out_of_range);
+  for (const std::uint64_t motion : {1u, 99u}) {
+    world.entity(0, 0).node_overrides[2] = o;
+    host->motion = motion;
+    EXPECT_NO_THROW(world.release_motion_overrides(true));
+    EXPECT_EQ(world.entity(0, 0).node_overrides.size(), 1u) << motion;
+  }
 }
 
 TEST(EntityMotion, ModelPartShown) {

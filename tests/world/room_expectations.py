@@ -317,15 +317,20 @@ class Room:
         # most (each further one reports once that the table is full); a row
         # whose id has a routine (family 28 and the sub-players) takes its
         # work's pose and motion source: angles (0, signed y, 0), source 0.
+        # A row with a model is posed at registration, which mirrors its
+        # work into it as well, hit points (0 then) included.
         registered = 0
         for e in npcs:
             if registered == 128:
                 diagnostics.add("eneset:170 ene[128] voll")
                 continue
             registered += 1
-            if e["identity"] == 28 or e["identity"] in SUBPLAYER:
+            posed = not e["no_model"]
+            if e["identity"] == 28 or e["identity"] in SUBPLAYER or posed:
                 row = npc_table + 36 * e["index"]
                 e["angle"], e["source"] = [0, s16(b, row + 28), 0], 0
+            if posed:
+                e["hp"] = 0
 
         # Initial motions of identity-1 characters, by status.
         if npc_rows and 1 in libraries:

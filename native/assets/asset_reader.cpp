@@ -5,8 +5,19 @@
 
 namespace orvek {
 
-AssetReader::AssetReader(const Bytes& bytes)
-    : source(&bytes), view(bytes), vertex_cache(kVertexCacheEntries, CachedVertex{}) {}
+namespace {
+
+// The cache that readers without a store of their own borrow: one per
+// thread, allocated and zeroed on the thread's first decode. A reader that
+// runs while another on the same thread holds it allocates its own.
+VertexCacheStore& thread_vertex_cache() {
+  thread_local VertexCacheStore store;
+  return store;
+}
+
+}  // namespace
+
+AssetReader::AssetReader(const Bytes& bytes) : AssetReader(bytes, thread_vertex_cache()) {}
 
 AssetReader::AssetReader(const Bytes& bytes, VertexCacheStore& store)
     : source(&bytes), view(bytes), vertex_cache(std::move(store.cache_)), store_(&store) {

@@ -85,8 +85,9 @@ struct AssetReader {
   std::uint64_t triangle_end = UINT64_MAX;
   std::uint64_t walk_left = UINT64_MAX;
 
-  // The cache is allocated here, once for the whole decode, and reused by
-  // every object of the model. `bytes` must outlive the reader.
+  // Borrows this thread's cache for the decode (allocated on the thread's
+  // first decode), reused by every object of the model and handed back with
+  // every entry it wrote zeroed. `bytes` must outlive the reader.
   explicit AssetReader(const Bytes& bytes);
   // Borrows the store's cache for this decode; the store must outlive the reader.
   AssetReader(const Bytes& bytes, VertexCacheStore& store);

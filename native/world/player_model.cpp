@@ -46,6 +46,10 @@ void merge_whole(ModelNodeOverrides& into, const ModelNodeOverrides& from) {
 }  // namespace
 
 void World::bind_player_asset(const PlayerAsset* asset) {
+  // Player overrides that pin neither half of their node are dropped, so that
+  // only real overrides mark the player as overridden.
+  if (ModelNodeOverrides* overrides = node_overrides_to_edit(kEntityPlayer, 0))
+    std::erase_if(*overrides, [](const auto& entry) { return !entry.second.use_position && !entry.second.use_angle; });
   player_asset = asset;
   if (!asset) return;
   player_model.node_cache = asset->rest_poses;

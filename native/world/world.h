@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -659,6 +660,12 @@ class World {
   // The effect slot a particle or blood pool of the particle pool takes,
   // marked with the pool's flag word and effect id (native/bridge).
   void alloc_particle_effect(std::uint32_t slot, std::uint32_t flags, std::uint32_t id);
+  // A linked effect work (effect 1) in a free effect slot, running the effect
+  // program `program` (up to and including its first 0xFF, at most 15
+  // bytes; none: no program), hung on `link_work` when given, with the word
+  // and the three values; answers the slot, or -1 without one (native/bridge).
+  std::int32_t alloc_linked_effect(std::optional<std::span<const std::uint8_t>> program, void* link_work,
+                                   std::int32_t word, const std::array<float, 3>& values);
 
   // ---- Room objects (room_objects.h has the single-object steps) ----
   // Each pass runs the routine of its number over the room objects that pass

@@ -305,7 +305,13 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
   // 26. Object fades and draw classes, once.
   control_object_fades();
 
-  // 27. The permanent linked effect work: World::alloc_linked_effect.
+  // 27. The permanent linked effect work: no program, no link work, node 1
+  // and scale (4.5, 4.0, 3.5); its sprite points at the World's link anchor.
+  const std::int32_t linked = alloc_linked_effect(std::nullopt, nullptr, 1, {4.5f, 4.0f, 3.5f});
+  if (linked >= 0 && std::size_t(linked) < eff.size()) {
+    eff[std::size_t(linked)].sprite.lkwkp = &link_anchor;
+    eff[std::size_t(linked)].sprite.flg |= kEffectLinked;
+  }
 }
 
 }  // namespace orvek

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 #include "assets/mdl_decode.h"
 #include "assets/mesh_decode.h"
 #include "decode_helpers.h"
+#include "fixtures/allocation_count.h"
 #include "fixtures/mdl.h"
 
 namespace {
@@ -451,6 +453,35 @@ TEST(VertexChunks, ChunksFillTheCacheAtTheirIndexOffsets) {
   poly_end(p);
   Scene scene = decode(one_object(v.take(), p.take()));
   EXPECT_EQ(corners(scene.triangles.at(0)), (Corners{7, 0, 9}));
+}
+
+// Decodes on one thread share its vertex cache: a later decode allocates no
+// new cache, and sees none of the vertices an earlier decode loaded.
+TEST(VertexChunks, DecodesOnOneThreadReuseAClearedCache) {
+  ByteWriter loads;
+  vertex_chunk(loads, 32, 65533, {{7, 0, 0}, {8, 0, 0}, {9, 0, 0}});
+  vertex_list_end(loads);
+  const MdlLayout loading = one_object(loads.take(), strip_over(65533, 3));
+  ByteWriter none;
+  vertex_list_end(none);
+  const MdlLayout borrowing = one_object(none.take(), strip_over(65533, 3));
+  ByteWriter loads_then_fails;
+  vertex_chunk(loads_then_fails, 32, 65533, {{7, 0, 0}, {8, 0, 0}, {9, 0, 0}});
+  vertex_list_end(loads_then_fails);
+  const MdlLayout failing = one_object(loads_then_fails.take(), strip_over(0, 3));
+  constexpr std::size_t kCacheBytes = orvek::kVertexCacheEntries * sizeof(orvek::CachedVertex);
+
+  std::thread([&] {
+    EXPECT_EQ(decode(loading).triangles.size(), 1u);
+    fixtures::reset_largest_allocation();
+    EXPECT_EQ(decode(loading).triangles.size(), 1u);
+    EXPECT_LT(fixtures::largest_allocation(), kCacheBytes);
+    EXPECT_EQ(decode_error(borrowing.bytes), "polygon references unloaded vertex");
+    // A decode that loads the vertices and then fails hands the cache back
+    // cleared as well.
+    EXPECT_EQ(decode_error(failing.bytes), "polygon references unloaded vertex");
+    EXPECT_EQ(decode_error(borrowing.bytes), "polygon references unloaded vertex");
+  }).join();
 }
 
 TEST(VertexChunks, Refusals) {

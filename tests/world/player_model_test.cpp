@@ -52,6 +52,26 @@ int recording_routine(orvek::ORVEK_MOTION_STATE& state, std::int32_t increment, 
   return 0;
 }
 
+// Binding the player asset fills the node cache from the skeleton and drops
+// player overrides that pin neither half of their node; it creates no player.
+TEST(PlayerModel, BindingTheAssetFillsTheNodeCacheAndDropsEmptyOverrides) {
+  auto host = make_world();
+  orvek::World& world = host->world;
+  world.bind_player_asset(&sample_body());
+  EXPECT_EQ(world.find_entity(orvek::kEntityPlayer, 0), nullptr);
+  EXPECT_EQ(world.player_model.node_cache.size(), sample_body().rest_poses.size());
+  EXPECT_EQ(world.player_model.node_cache_values, std::vector<std::int32_t>(sample_body().rest_poses.size(), 0));
+
+  ModelNodeOverrides& overrides = world.entity(orvek::kEntityPlayer, 0).node_overrides;
+  overrides[1].use_position = true;
+  overrides[2].use_angle = true;
+  overrides[3].angle[1] = 0x400;  // neither half in use
+  world.bind_player_asset(nullptr);
+  EXPECT_EQ(world.player_asset, nullptr);
+  ASSERT_EQ(overrides.size(), 2u);
+  EXPECT_TRUE(overrides.contains(1) && overrides.contains(2));
+}
+
 TEST(PlayerModel, SetPlayerMotionStartsTheRoutineOnTheCachedPose) {
   auto host = make_world();
   orvek::World& world = host->world;

@@ -444,6 +444,13 @@ def coverage(got):
     assert any(a["kind"] == 2 and a["asset"] for a in actors) and any(a["kind"] == 2 and not a["asset"] for a in actors)
     assert any(a["kind"] == 2 and a["texture_offset"] == 0 for a in actors)
     assert any(len(doc["items"]) > 1 for doc in got.values())
+    # Plain hierarchies with a child chain of five or more objects; cut-listed
+    # objects; draw bits 7 and 5 of byte 3 in object and item rows.
+    assert any(a["kind"] == 2 and not a["asset"] and a["nodes"] >= 7 for a in actors)
+    assert any(e["flags"] & 0x40000000 for e in objects)
+    items = [e for doc in got.values() for e in doc["items"]]
+    for bit in (0x80000000, 0x20000000):
+        assert any(e["flags"] & bit for e in objects) and any(e["flags"] & bit for e in items), hex(bit)
     ids = [fx["id"] for fx in effects]
     for ident in (20, 31, 37, 86, 100):
         assert ident in ids, ident

@@ -77,6 +77,10 @@ TEST(WorldBuild, HeaderValuesAmbientLightWallsAndSpawnsReachTheWorld) {
   EXPECT_EQ(w->room_cameras.size(), 1u);
   EXPECT_EQ(w->eff.capacity(), orvek::kEffectSlots);
   EXPECT_TRUE(w->particles->owner_callbacks_bound());
+  // The last step asks for the permanent linked effect; until the effect
+  // entries exist no slot is taken and nothing points at the link anchor.
+  EXPECT_EQ(w->diagnostics.count("World::alloc_linked_effect: not built yet"), 1u);
+  for (const orvek::EffectSlot& slot : w->eff) EXPECT_NE(slot.sprite.lkwkp, &w->link_anchor);
   // The room bytes are the World's own copy.
   EXPECT_EQ(w->room_bytes, room);
   EXPECT_NE(w->room_bytes.data(), room.data());

@@ -883,7 +883,7 @@ class World {
   void mark_player_motion_end();
   // While the player is in a special mode (4 to 6) and runs: settles its
   // flag words and stored position and lets its pending step run.
-  // (world/player_special_mode.cpp)
+  // (world/held_player_step.cpp)
   void player_special_mode_step();
 
   // ---- Enemy models (bridge/enemy_model_pass.cpp) ----

@@ -1,5 +1,5 @@
-// World::player_special_mode_step: the last step of the position pass while
-// the player is in one of its special modes (4 to 6: held, thrown, carried).
+// The last step of the position pass while the player is held, thrown or
+// carried (control modes 4 to 6): it keeps the player on its body's position.
 #include "events/event_vm.h"
 #include "world/world.h"
 

@@ -6,20 +6,16 @@
 // of 128 entries.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
+#include <iterator>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "bridge/current_world.h"
 #include "enemies/enemy_control.h"
-#include "fixtures/allocation_count.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/room_file.h"
 #include "fixtures/stub_enemy_family.h"
+#include "step_timing.h"
 #include "world/world.h"
 
 namespace {
@@ -85,22 +81,7 @@ void BM_EnemyPass128(benchmark::State& state) {
   // Warm up: the one-time tables, the first reports of the stand-ins.
   for (int i = 0; i < 4; ++i) world.enemy_pass();
 
-  std::vector<double> times;
-  times.reserve(1 << 20);
-  std::uint64_t pass_allocations = 0, passes = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = fixtures::allocation_count();
-    const auto t0 = std::chrono::steady_clock::now();
-    world.enemy_pass();
-    const auto t1 = std::chrono::steady_clock::now();
-    pass_allocations += fixtures::allocation_count() - before;
-    ++passes;
-    if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
-  std::sort(times.begin(), times.end());
-  state.counters["median_us"] = times[times.size() / 2];
-  state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-  state.counters["allocs_per_pass"] = static_cast<double>(pass_allocations) / static_cast<double>(passes);
+  const std::uint64_t passes = bench::time_steps(state, "allocs_per_pass", [&world] { world.enemy_pass(); });
   state.counters["works_run"] = static_cast<double>(script.runs) / static_cast<double>(passes + 4);
   state.counters["slot_calls"] = static_cast<double>(std::size(kCalls));
   stub_family_set_services(nullptr);

@@ -7,20 +7,18 @@
 // replaced global operator new).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "assets/player_asset.h"
 #include "bridge/en01_header.h"
 #include "enemies/enemy_control.h"
-#include "fixtures/allocation_count.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/room_file.h"
 #include "fixtures/sample_players.h"
 #include "fixtures/stub_enemy_family.h"
+#include "step_timing.h"
 #include "world/world.h"
 
 namespace {
@@ -50,9 +48,10 @@ std::shared_ptr<const orvek::PlayerAsset> wide_body(int nodes) {
       model.nodes[static_cast<std::size_t>(n - 1)].child = n;
     }
   }
-  fixtures::PlayerRecordLayout layout;
+  // The sample body's record (its motions and curves) around this model.
+  fixtures::PlayerRecordLayout layout = fixtures::sample_player_layout(0);
   layout.blocks = {fixtures::mdl_block(model)};
-  layout.textures = {{fixtures::texture_bundle(), false}};
+  layout.textures.resize(1);
   return std::make_shared<orvek::PlayerAsset>(fixtures::player_record(layout), false);
 }
 
@@ -109,24 +108,21 @@ void run_ticks(benchmark::State& state, std::shared_ptr<const orvek::PlayerAsset
     world.position_pass();
     world.enemy_model_pass();
   }
-  std::vector<double> times;
-  times.reserve(1 << 20);
-  std::uint64_t allocations = 0, ticks = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = fixtures::allocation_count();
-    const auto t0 = std::chrono::steady_clock::now();
+  bench::time_steps(state, "allocs_per_tick", [&world] {
     world.position_pass();
     world.enemy_model_pass();
-    const auto t1 = std::chrono::steady_clock::now();
-    allocations += fixtures::allocation_count() - before;
-    ++ticks;
-    if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
-  std::sort(times.begin(), times.end());
-  state.counters["median_us"] = times[times.size() / 2];
-  state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-  state.counters["allocs_per_tick"] = static_cast<double>(allocations) / static_cast<double>(ticks);
+  });
   state.counters["nodes"] = static_cast<double>(room.body->rest_poses.size());
+  // How many of the enemies the model pass posed, and how many library
+  // characters took their motion from the library.
+  double posed = 0, from_library = 0;
+  for (const auto& [key, e] : world.entities) {
+    if (key.kind != orvek::kEntityCharacter) continue;
+    if (e.has_enemy_work && e.model_ready) ++posed;
+    if (e.work && e.motion_source == 0) ++from_library;
+  }
+  state.counters["posed"] = posed;
+  state.counters["from_library"] = from_library;
   stub_family_set_services(nullptr);
   orvek_enemy_fill_dispatch_extra(kStubId, nullptr);
 }

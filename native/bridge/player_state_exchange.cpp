@@ -111,10 +111,7 @@ bool World::read_player_state(ORVEK_ENEMY_PLAYER& out) {
 }
 
 bool World::write_player_state(const ORVEK_ENEMY_PLAYER& in) {
-  if (acting_player == 1) {
-    report("World::apply_player2_hit: not built yet");
-    return false;
-  }
+  if (acting_player == 1) return apply_player2_hit(in);
   if (!player_asset || !player_pose || !player_motion || !player_motion_clock) return false;
   PlayerExchangeState& x = player_exchange;
 
@@ -223,10 +220,7 @@ bool World::player_node_matrix(std::uint32_t n, BoneMatrix& out) {
 std::int32_t World::set_motion_plp(std::int32_t rate, const DecodedMotion** record) {
   if (record) *record = nullptr;
   PlayerExchangeState& x = player_exchange;
-  if (acting_player == 1) {
-    report("World::set_player2_motion: not built yet");
-    return -2;
-  }
+  if (acting_player == 1) return set_player2_motion(rate, record);
   if (!player_asset || !player_motion || !player_motion_clock) return -2;
 
   const bool from_enemy = player_model.grab.pose_from_library != 0;
@@ -328,8 +322,11 @@ bool World::has_enemy_motion(const WorldEntity& e, std::uint32_t index, bool nat
 }
 
 WallCheckContext World::acting_player_fields() {
-  if (acting_player == 1 && player_exchange.player2_present)
+  if (acting_player == 1 && player_exchange.player2_present) {
+    // Player 1's cells are no stand-in for the second player's.
     report("World::acting_player_fields: second player not built yet");
+    return {};
+  }
   return player_fields();
 }
 

@@ -399,6 +399,12 @@ class World {
   std::int32_t spawn_explosion_at(const NJS_VECTOR& point);
   // Whether the enemy about to run targets the partner, recorded in the world.
   void choose_enemy_target(ORVEK_ENEMY_WORK* work);
+  // The second player takes an enemy's changes to the player state record;
+  // false when they were not applied.
+  bool apply_player2_hit(const ORVEK_ENEMY_PLAYER& in);
+  // One motion step of the second player (as set_motion_plp); -2 without
+  // that motion.
+  std::int32_t set_player2_motion(std::int32_t rate, const DecodedMotion** record);
   // Keeps the room's event interpreter (null unbinds) and installs the
   // World's hooks in it: the room start (sp_flg, the moth egg check, one
   // enemy pass), the player floor (system value 16) and the tick (clears
@@ -870,7 +876,8 @@ class World {
   // null when none has it with frames.
   const DecodedMotion* enemy_motion_record(const WorldEntity& entity, std::uint32_t index);
   bool has_enemy_motion(const WorldEntity& entity, std::uint32_t index, bool native);
-  // The acting player's wall-check body (player_fields for player 1).
+  // The acting player's wall-check body (player_fields for player 1; no
+  // cells while the second player's are not part of the program).
   WallCheckContext acting_player_fields();
 
   // ---- The room enemy motion library pass (bridge/room_enemy_library.cpp) ----

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/player_asset.h"
+#include "enemies/enemy_player.h"
 #include "fixtures/bare_world.h"
 #include "fixtures/sample_players.h"
 #include "fixtures/scoped_env.h"
@@ -127,6 +128,34 @@ TEST(PositionPass, TheMotionEndBitFollowsTheLastFrame) {
   b.world.mark_player_motion_end();
   EXPECT_EQ(b.world.flag_substitutes.bank13 & static_cast<std::int32_t>(kMotionEnded), 0);
   EXPECT_TRUE(b.world.diagnostics.contains("gkSetMotion(plp): mnwPb[mtn_no] fehlt"));
+}
+
+TEST(PositionPass, ActingForTheSecondPlayerChangesNothing) {
+  // The second player is not part of the program: every exchange while the
+  // world acts for it is refused and filed, and player 1 stays as it was.
+  PlayerWorld b;
+  b.world.set_motion_routine = &still_motion;
+  b.world.player_exchange.player_set_motion = 1;
+  b.world.acting_player = 1;
+  b.world.player_exchange.player2_present = 1;
+  b.clock = 3 * kFrame;
+  b.world.mark_player_motion_end();
+  EXPECT_EQ(b.world.flag_substitutes.bank13 & static_cast<std::int32_t>(kMotionEnded), 0);
+  const orvek::DecodedMotion* record = &b.world.room_motions.emplace_back();
+  EXPECT_EQ(b.world.set_motion_plp(0x10000, &record), -2);
+  EXPECT_EQ(record, nullptr);
+  ORVEK_ENEMY_PLAYER state{};
+  state.px = 99;
+  state.mode0 = 5;
+  EXPECT_FALSE(b.world.write_player_state(state));
+  EXPECT_EQ(b.pose.x, 0);
+  EXPECT_FALSE(b.world.read_player_state(state));
+  EXPECT_EQ(b.world.acting_player_fields().flg, nullptr);
+  for (const char* text : {"World::set_player2_motion: not built yet", "World::apply_player2_hit: not built yet",
+                           "World::read_player_state: second player not built yet",
+                           "World::acting_player_fields: second player not built yet"})
+    EXPECT_TRUE(b.world.diagnostics.contains(text)) << text;
+  EXPECT_EQ(b.clock, 3 * kFrame);
 }
 
 orvek::BoneMatrix at(float x, float y, float z) {

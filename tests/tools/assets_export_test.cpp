@@ -12,6 +12,7 @@
 #include "assets/player_asset.h"
 #include "assets/room_source.h"
 #include "assets/scene_texture.h"
+#include "events/door_transition.h"
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
 #include "fixtures/disc.h"
@@ -211,6 +212,13 @@ TEST_F(SampleExport, TheSampleModsBakeIntoACopyOfTheTree) {
             tooltest::read_bytes(mods / "textures/hd" / (std::string(fixtures::kSampleFontDigest) + ".tga")));
   EXPECT_EQ(after.at("rooms/RM_0000.RDT"), tooltest::read_bytes(mods / "rooms/RM_0000.RDT"));
   EXPECT_EQ(run_program(kNative, {"--verify-rooms", copy.string()}).status, 0);
+  // Door 0 of the baked tree is the mods' packet, and it plays to its end.
+  EXPECT_EQ(after.at("archives/MRY/0071.bin"), tooltest::read_bytes(mods / "doors/0000.bin"));
+  orvek::DoorTransition door;
+  door.begin(copy, "", orvek::DoorRequest{}, false);
+  while (door.active && door.door_ticks < 200) door.step();
+  EXPECT_TRUE(door.finished);
+  EXPECT_EQ(door.sound_pack, 4u);
 }
 
 TEST_F(SampleExport, NeverOverwritesAnything) {

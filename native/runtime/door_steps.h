@@ -1,8 +1,10 @@
 #pragma once
-// Doors and teleports: the door driver, the black-out state machine and the load of the destination.
-//
-// Not built yet: each step notes "<step>: not built yet" once among the
-// host's gaps and does nothing (answering false or the value it was given).
+// Doors: the interpreter's door request, the door driver, the black-out
+// state machine with the door sequence, and the checked load of the
+// destination. A door runs: accepted (request pending) -> begun (fade to
+// black, the door transition begun) -> black-out (2, 3, 4, 5 with a door
+// model; 10, 11 without) -> finish (the destination checked whole, then
+// loaded) -> ended by the next driver tick, which fades the new room in.
 #include <cstdint>
 #include <optional>
 

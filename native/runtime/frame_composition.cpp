@@ -83,7 +83,7 @@ void compose_in_game(Host& host, [[maybe_unused]] std::int32_t controllers) {
     }
     if (host.tick_state.pause) host.not_built.note("draw_pause_overlay");
   }
-  if (door) host.not_built.note("DoorTransition::draw");
+  if (door) host.door_transition.draw(raster);
 }
 
 void fill(SceneRaster& raster, std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1,

@@ -256,7 +256,13 @@ struct Host {
   std::optional<DoorRequest> pending_door_request;
   std::int32_t door_state = -1;       // negative: idle
   bool door_event_changed = false;
-  bool door_active = false;
+  bool door_active = false;           // a door was accepted; set until it ends
+  bool door_done = false;             // the destination was loaded; the next driver tick ends the door
+  bool door_blackout = false;         // the black-out shows; the door driver then takes the tick
+  std::uint32_t room_change_count = 0;     // rooms entered through doors
+  std::uint32_t door_se_count = 0;         // system sounds the door shakes asked for
+  std::uint32_t door_vibration_count = 0;  // vibrations the door shakes asked for
+  DoorTransition door_transition;     // the door sequence of the running door
   bool game_over_request = false;
   bool title_request = false;         // an event command asked to return to the title
   bool quit_requested = false;        // the title menu asked to quit

@@ -137,14 +137,14 @@ void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool
 
 }  // namespace
 
-Bytes read_room_bytes(Host& host) {
-  std::string name = room_file_name(host.room_index);
+Bytes read_room_bytes(Host& host, std::uint32_t room_index) {
+  std::string name = room_file_name(room_index);
   name.replace(name.size() - 3, 3, "RDT");
   if (!host.mods.empty()) {
     const fs::path path = host.mods / "rooms" / name;
     if (regular_file(path)) return read_asset(path, kMaxRoomFileBytes);
   }
-  return read_room_file(*host.room_source, host.room_index, kMaxRoomFileBytes);
+  return read_room_file(*host.room_source, room_index, kMaxRoomFileBytes);
 }
 
 void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
@@ -158,7 +158,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
   const std::string room_name = room_file_name(host.room_index);
   const std::string tree_name = room_tree_file_name(host.room_index);
   const std::string room_stem = room_name.substr(0, room_name.size() - 4);
-  const Bytes bytes = read_room_bytes(host);
+  const Bytes bytes = read_room_bytes(host, host.room_index);
   host.room_scene = decode_room_scene(bytes);
   apply_texture_overrides(host.room_scene, host.options.data, host.mods, fs::path("rooms") / room_stem);
   if (host.room_scene.cameras.empty()) throw std::runtime_error("room contains no camera");

@@ -23,9 +23,9 @@ inline constexpr std::uint64_t kMaxPlayerBodyBytes = 0x800000;   // 8 MiB
 // replaced before the failure stays replaced.
 void load_room(Host& host, std::uint32_t mode, bool partner_follows);
 
-// The bytes of the room named (RM_dddd.RDT): the mods' replacement when mods
-// is not empty and it is a regular file, else the room source's room.
-Bytes read_room_bytes(Host& host);
+// The bytes of room `room_index` (RM_dddd.RDT): the mods' replacement when
+// mods is not empty and it is a regular file, else the room source's room.
+Bytes read_room_bytes(Host& host, std::uint32_t room_index);
 
 // The facing of a spawn record: the low half of its word.
 inline std::uint16_t spawn_angle(const SceneSpawn& spawn) { return static_cast<std::uint16_t>(spawn.word & 0xFFFF); }

@@ -97,6 +97,17 @@ void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks) {
 
 void sound_fade_enemy_voices(GameSound& sound) { sound.record("sound_fade_enemy_voices"); }
 
+void sound_load_common_packs(GameSound& sound, std::uint32_t disc) { sound.record("sound_load_common_packs", {disc}); }
+
+bool sound_prepare_door(GameSound& sound, std::int32_t door) {
+  sound.record("sound_prepare_door", {door});
+  return false;
+}
+
+void sound_door_fade_out(GameSound& sound) { sound.record("sound_door_fade_out"); }
+
+void sound_door_notify_stream(GameSound& sound) { sound.record("sound_door_notify_stream"); }
+
 // The set's name is not kept: the stream sets come with the streams.
 void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_view, std::uint32_t entry, float volume,
                            std::int32_t fade) {

@@ -138,6 +138,15 @@ void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<
 void sound_resume_bgm(GameSound& sound);
 void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks);
 void sound_fade_enemy_voices(GameSound& sound);
+// Stores the disc selector of a door packet and loads that disc's common packs.
+void sound_load_common_packs(GameSound& sound, std::uint32_t disc);
+// Prepares the sounds of door sound `door`; false when the door has none
+// (none can be prepared yet).
+bool sound_prepare_door(GameSound& sound, std::int32_t door);
+// On a door or room change: fades out the door's voice groups.
+void sound_door_fade_out(GameSound& sound);
+// On a skipped door: tells the driver the music stream of the current mode.
+void sound_door_notify_stream(GameSound& sound);
 // Entry `entry` of the stream set `set` ("ADV" and the like) on stream slot
 // `slot`, at a volume of 0..1, fading in over `fade` ticks.
 void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_view set, std::uint32_t entry,

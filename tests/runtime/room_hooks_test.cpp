@@ -84,7 +84,8 @@ const std::vector<HookCall>& hook_calls() {
        "07"},
       {"set model control", [](EventVm& vm) { vm.set_model_control(1, 2, 3); return std::string("-"); }, "-"},
       {"set player yaw", [](EventVm& vm) { vm.set_player_yaw(0); return std::string("-"); }, "-"},
-      {"door request", [](EventVm& vm) { return std::to_string(vm.on_door_request(DoorRequest{})); }, "0"},
+      // The door request is the host's own: accepted without a world or an interpreter.
+      {"door request", [](EventVm& vm) { return std::to_string(vm.on_door_request(DoorRequest{})); }, "1"},
       {"pt flags", [](EventVm& vm) { vm.update_pt_flags(0xF, 0x100); return std::string("-"); }, "-"},
       {"release light", [](EventVm& vm) { vm.release_light(); return std::string("-"); }, "-"},
       {"area event", [](EventVm& vm) { vm.on_area_event(); return std::string("-"); }, "-"},
@@ -120,7 +121,7 @@ TEST_F(RoomHooks, EveryInterpreterHookIsBoundAndNeutralWithoutWorldOrInterpreter
   EXPECT_EQ(host->player_spawn.x, spawn.x);
   EXPECT_EQ(host->control_state.mode2, 0);
   EXPECT_EQ(host->item_work.game_mode, ItemWork{}.game_mode);
-  EXPECT_FALSE(host->pending_door_request.has_value());
+  EXPECT_TRUE(host->pending_door_request.has_value());
 }
 
 TEST_F(RoomHooks, HooksReachTheWorldOfEachCall) {

@@ -159,6 +159,20 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   EXPECT_EQ(fixtures::read_text_file(state), fixtures::read_text_file(state2));
 }
 
+// RM_0010's room start calls door 1 to RM_0040: the door sequence plays from
+// the tree's door archive and the game arrives in RM_0040 within 200 ticks.
+TEST_F(RuntimeProcess, ARoomScriptsDoorLeadsToTheNextRoom) {
+  const fs::path state = run_dir / "state.json";
+  const ProgramResult run =
+      runtime({"--headless", "--in-game", "--room", "RM_0010.RDX", "--frames", "200", "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains_shape(run.out, "RM_0010.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
+  EXPECT_TRUE(contains_shape(run.out, "RM_0040.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
+  const std::string dump = fixtures::read_text_file(state);
+  EXPECT_NE(dump.find("\"room\": \"RM_0040.RDX\",\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room_changes\": 1,\n"), std::string::npos) << dump;
+}
+
 TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
   ProgramResult run;
   {

@@ -5,6 +5,7 @@
 
 #include "assets/room_decode.h"
 #include "bridge/back_color.h"
+#include "bridge/report_sink.h"
 #include "events/screen_fade.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
@@ -31,6 +32,7 @@ constexpr std::uint64_t kDoorEntryMotion = 42;  // the player enters the next ro
 constexpr std::int32_t kDoorFadeOutFrames = 10;
 constexpr std::int32_t kDoorFadeInFrames = 5;
 constexpr std::uint32_t kHostSoundSlotDoor = 1;
+constexpr std::uint32_t kHostSoundSlots = 33;
 
 // Interpreter values the host keeps: the room's stage, room and spawn, and
 // the variant of its room file.
@@ -235,6 +237,87 @@ void door_step(Host& host) {
 }
 
 void skip_door(Host& host) { host.door_transition.skip(); }
+
+void close_screens(Host& host) {
+  host.status_screen.tick(host.item_work);
+  host.result_screen.active = 0;
+  for (std::uint32_t& counter : host.result_screen.counters) counter = 0;
+  if (host.terminal) host.terminal = std::make_unique<ComputerTerminal>(host.options.data, host.mods);
+  if (host.movie) host.movie->stop();
+}
+
+void teleport_to_room(Host& host, std::uint32_t room, std::uint64_t spawn, std::uint32_t mode) {
+  if (room >= room_count()) throw std::runtime_error("Raum nicht vorhanden");
+  Bytes bytes = read_room_bytes(host, room);
+  const Scene scene = decode_room_scene(bytes);
+  if (scene.cameras.empty()) throw std::runtime_error("Spawn oder Kamera nicht vorhanden");
+  SceneSpawn spawn_point{};
+  if (!scene.spawns.empty()) {
+    if (spawn >= scene.spawns.size()) throw std::runtime_error("Spawn oder Kamera nicht vorhanden");
+    spawn_point = scene.spawns[spawn];
+  }
+
+  // The destination built whole beside the running game. Building a World
+  // points the thread's report sink at it; the running game's sink is put
+  // back as soon as the temporaries are built or have thrown.
+  std::uint64_t motion = kDoorEntryMotion;
+  std::int64_t frame = 0;
+  const std::string name = room_file_name(room);
+  ReportSet* const sink = current_report_sink;
+  std::unique_ptr<GameSound> sound;
+  std::unique_ptr<World> world;
+  ItemWork items = host.item_work;
+  MessageWindow window;
+  std::unique_ptr<EventVm> interpreter;
+  try {
+    sound = std::make_unique<GameSound>(host.options.data, host.mods, 0);
+    world = std::make_unique<World>(bytes, scene, &spawn_point, &motion, &frame, sound.get(), host.options.data,
+                                    host.mods, name.substr(0, name.size() - 4), 0);
+    interpreter = std::make_unique<EventVm>(bytes, &items, &window);
+  } catch (...) {
+    current_report_sink = sink;
+    throw;
+  }
+  current_report_sink = sink;
+
+  // Commit.
+  if (host.movie) host.movie->stop();
+  if (host.game_sound)
+    for (std::uint32_t slot = 0; slot < kHostSoundSlots; ++slot) sound_host_fade(*host.game_sound, slot, 0);
+  if (host.sdl.audio_device != 0) SDL_ClearQueuedAudio(host.sdl.audio_device);
+  host.door_transition = DoorTransition{};
+  host.pending_door_request.reset();
+  host.door_active = host.door_done = host.door_blackout = false;
+  host.door_state = kDoorIdle;
+  host.room_index = room;
+  host.options.spawn = spawn;
+  host.motion_index = kDoorEntryMotion;
+  host.animation_frame = 0;
+  host.player_control.player_moved = false;
+  close_screens(host);
+  if (host.main_menu) host.main_menu->state = kGameStateRunning;
+  load_room(host, mode, true);
+  if (host.router) host.router->enter_room(host.event_vm.get());
+  gkCheckCut(host, true);
+  // The temporaries go in the reverse order of their building.
+  interpreter.reset();
+  world.reset();
+  sound.reset();
+}
+
+std::string debug_room_row(Host& host, std::uint32_t n) {
+  teleport_to_room(host, n, 0, 2);
+  return "Room loaded: " + room_file_name(n);
+}
+
+std::string debug_position_row(Host& host, std::uint64_t n) {
+  const SceneSpawn& spawn = host.room_scene.spawns.at(n);
+  host.player_spawn = spawn;
+  host.options.spawn = n;
+  if (host.world) host.world->player_state.position = {spawn.x, spawn.y, spawn.z};
+  gkCheckCut(host, true);
+  return "Position applied";
+}
 
 std::optional<SceneSpawn> find_door_destination_spawn(Host& host, const DoorRequest& request) {
   std::optional<std::uint32_t> index;

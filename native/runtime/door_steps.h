@@ -1,5 +1,5 @@
 #pragma once
-// Doors: the interpreter's door request, the door driver, the black-out
+// Doors and teleports: the interpreter's door request, the door driver, the black-out
 // state machine with the door sequence, and the checked load of the
 // destination. A door runs: accepted (request pending) -> begun (fade to
 // black, the door transition begun) -> black-out (2, 3, 4, 5 with a door
@@ -7,6 +7,7 @@
 // loaded) -> ended by the next driver tick, which fades the new room in.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "assets/scene.h"
 #include "events/door_request.h"
@@ -33,5 +34,23 @@ std::optional<SceneSpawn> find_door_destination_spawn(Host& host, const DoorRequ
 
 // Lets the running door sequence be skipped (the menu router's door confirm).
 void skip_door(Host& host);
+
+// The host's direct jump to a room and spawn (debug rows, snapshots, the
+// retry): the destination is read, decoded and built as a temporary World and
+// EventVm first, so that a bad room throws ("Raum nicht vorhanden", "Spawn
+// oder Kamera nicht vorhanden", or the error of a temporary) before anything
+// of the running game changed; then screens, sounds and any door are reset
+// and the room is loaded with `mode`.
+void teleport_to_room(Host& host, std::uint32_t room, std::uint64_t spawn, std::uint32_t mode);
+
+// Closes the screens: the status screen back to closed, the result screen
+// reset, the computer terminal closed and released, the movie stopped.
+void close_screens(Host& host);
+
+// The debug room row: teleports to room n at spawn 0; "Room loaded: " and its name.
+std::string debug_room_row(Host& host, std::uint32_t n);
+// The debug position row: the player to spawn n of the current room;
+// "Position applied". A spawn outside the room's table throws the range error.
+std::string debug_position_row(Host& host, std::uint64_t n);
 
 }  // namespace orvek

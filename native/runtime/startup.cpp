@@ -312,9 +312,16 @@ void register_debug_rows(Host& host) {
       {"resume", "Resume", "OK or debug hotkey: close the menu."},
   };
   host.debug_menu = std::make_unique<DebugMenu>(host.debug_config);
-  // The rows' choices, selections and actions come with the debug menu's
-  // screen; the menu does not open before then.
-  for (const Row& row : rows) host.debug_menu->add_action({row.id, row.title, row.help, {}, {}, {}});
+  // The rows' choices and selections, and the other rows' actions, come with
+  // the debug menu's screen; the menu does not open before then.
+  Host* const h = &host;
+  for (const Row& row : rows) {
+    DebugAction action{row.id, row.title, row.help, {}, {}, {}};
+    if (action.id == "room") action.action = [h](std::int32_t n) { debug_room_row(*h, static_cast<std::uint32_t>(n)); };
+    if (action.id == "spawn")
+      action.action = [h](std::int32_t n) { debug_position_row(*h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(n))); };
+    host.debug_menu->add_action(std::move(action));
+  }
 }
 
 int orvek_runtime_main(int argc, char** argv) {

@@ -370,6 +370,26 @@ TEST(DoorTransition, StepTurnsTheStatusIntoEventLists) {
   EXPECT_EQ(t.door_ticks, ticks);
 }
 
+TEST(DoorTransition, TheEaseCountsItsDurationDownInTheCopiedParameters) {
+  const DoorParams params = fixtures::door_params_for({{{6, 2}, 1, 0, 0}});
+  const std::size_t duration = fixtures::door_params(params).record_offsets[1] + 20 * 4;  // word 20 of the ease
+  DoorPacket p = plain_packet();
+  p.params = fixtures::door_params(params).bytes;
+  const fixtures::DoorPacketLayout layout = fixtures::door_packet(p);
+  const auto word_at = [](const std::uint8_t* at) {
+    std::int32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+  };
+  for (int run = 0; run < 2; ++run) {  // every begin starts from the packet's own words
+    DoorTransition t;
+    t.begin_packet(layout.bytes, door_request(0), false, "", "");
+    for (int k = 0; k < 5; ++k) t.step();
+    EXPECT_EQ(word_at(t.params.data() + duration), 8 - 5);
+    EXPECT_EQ(word_at(t.packet.data() + layout.params_offset + duration), 8);
+  }
+}
+
 TEST(DoorTransition, ASequenceThatNeverEndsIsCutOffAfter3600Ticks) {
   DoorParams params = fixtures::door_params_for({{{1}, 1, 0, 0}});
   fixtures::FadeRecordValues never;

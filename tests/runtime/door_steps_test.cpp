@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridge/back_color.h"
+#include "bridge/report_sink.h"
 #include "events/screen_fade.h"
 #include "fixtures/door_packet.h"
 #include "fixtures/expect.h"
@@ -228,3 +230,78 @@ TEST_F(DoorSteps, TheDestinationSpawnForThePartner) {
 }
 
 }  // namespace
+
+// --- Teleports -----------------------------------------------------------------
+
+TEST_F(DoorSteps, ATeleportLoadsTheRoomAndResetsScreensSoundsAndDoors) {
+  ASSERT_TRUE(call(to_destination(1)));
+  tick();  // a door is running
+  host->status_screen.open = 1;
+  host->result_screen.active = 1;
+  host->result_screen.counters[2] = 5;
+  host->game_sound->clear_requests();
+  EXPECT_EQ(debug_room_row(*host, kDestinationRoom), "Room loaded: RM_0040.RDX");
+  EXPECT_EQ(host->room_index, kDestinationRoom);
+  EXPECT_FALSE(host->door_active);
+  EXPECT_FALSE(host->door_transition.active);
+  EXPECT_EQ(host->door_state, -1);
+  EXPECT_FALSE(host->pending_door_request.has_value());
+  EXPECT_EQ(host->status_screen.open, 0);
+  EXPECT_EQ(host->result_screen.active, 0);
+  EXPECT_EQ(host->result_screen.counters[2], 0u);
+  EXPECT_EQ(host->motion_index, 42u);
+  EXPECT_TRUE(host->main_menu->game_running());
+  const auto& requests = host->game_sound->requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const SoundRequestRecord& r) { return r.routine == "sound_host_fade"; }),
+            33);
+  // Reports land in the new room's World, not in a temporary's.
+  EXPECT_EQ(current_report_sink, &host->world->diagnostics);
+
+  EXPECT_EQ(debug_position_row(*host, 0), "Position applied");
+  EXPECT_EQ(host->player_spawn.x, host->room_scene.spawns[0].x);
+}
+
+TEST_F(DoorSteps, AFailedTeleportLeavesTheGameAsItWas) {
+  struct Case {
+    std::uint32_t room;
+    std::uint64_t spawn;
+    std::string error;  // a prefix
+  };
+  const Case cases[] = {
+      {205, 0, "Raum nicht vorhanden"},
+      {kDestinationRoom, 1, "Spawn oder Kamera nicht vorhanden"},
+      {2, 0, ""},  // not in the tree: the read error
+  };
+  for (const Case& c : cases) {
+    host->status_screen.open = 1;
+    host->game_sound->clear_requests();
+    const World* world = host->world.get();
+    const ReportSet* sink = current_report_sink;
+    const std::string error = fixtures::error_of([&] { teleport_to_room(*host, c.room, c.spawn, 2); });
+    EXPECT_NE(error, "(no error)") << c.room;
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    EXPECT_EQ(host->room_index, kStartRoom);
+    EXPECT_EQ(host->world.get(), world);
+    EXPECT_EQ(current_report_sink, sink);
+    EXPECT_EQ(host->status_screen.open, 1);
+    EXPECT_TRUE(host->game_sound->requests().empty());
+  }
+  // A destination whose World builds and whose interpreter then throws: the
+  // running game keeps its report sink.
+  fixtures::Bytes room = fixtures::export_sample().rooms.at(kDestinationRoom);
+  std::uint32_t event_section;
+  std::memcpy(&event_section, room.data() + 28, 4);
+  const std::uint32_t broken_table = 3;
+  std::memcpy(room.data() + event_section, &broken_table, 4);
+  fixtures::write_file(dir / "rooms/RM_0040.RDT", room);
+  const ReportSet* sink = current_report_sink;
+  ASSERT_NE(sink, nullptr);
+  EXPECT_EQ(fixtures::error_of([&] { teleport_to_room(*host, kDestinationRoom, 0, 2); }), "invalid event table");
+  EXPECT_EQ(current_report_sink, sink);
+  EXPECT_EQ(host->room_index, kStartRoom);
+
+  const SceneSpawn before = host->player_spawn;
+  EXPECT_THROW(debug_position_row(*host, host->room_scene.spawns.size()), std::out_of_range);
+  EXPECT_EQ(host->player_spawn.x, before.x);
+}

@@ -97,6 +97,7 @@ bool World::read_player_state(ORVEK_ENEMY_PLAYER& out) {
   out.link_flag = grab.pose_from_library;
   out.link_no = x.mtn_enemy_owner;
   out.link_work = x.mtn_owner;
+  out.hit_direction = x.hit_direction;
   out.word_104 = static_cast<std::uint32_t>(x.word26);
   out.reach[0] = kPlayerBodyRadius;
   out.reach[1] = x.step_mode ? kHighStep : kLowStep;
@@ -176,6 +177,7 @@ bool World::write_player_state(const ORVEK_ENEMY_PLAYER& in) {
     x.written_mtn_owner = x.mtn_owner;
   }
 
+  x.hit_direction = in.hit_direction;
   x.word26 = static_cast<std::int32_t>(in.word_104);
   x.word30 = static_cast<std::int32_t>(in.ply_flags);
 

@@ -27,10 +27,11 @@ struct ORVEK_ENEMY_PLAYER {
   std::int32_t frm_no;         // 16.16
   std::int32_t mtn_add;        // 16.16
   std::uint8_t link_flag;      // the motion comes from the holding enemy's library (mtn_enemy)
-  std::uint8_t spare_89[3];
+  std::uint8_t hit_direction;  // the last blast came from the side the player faces
+  std::uint8_t spare_90[2];
   std::int32_t link_no;        // identity of that enemy
   ORVEK_ENEMY_WORK* link_work; // its work, kept only while link_flag is set
-  std::uint32_t word_104;
+  std::uint32_t word_104;      // the damage kinds of the last hit, 16 bits each
   float reach[2];              // body radius 2.5, step height 15.5 or 16.5
   std::int32_t ply_id;         // step mode: non-zero takes the higher step
   std::uint32_t ply_flags;

@@ -7,6 +7,8 @@
 // not built yet and finds no pair.
 #include <cstdint>
 
+#include "assets/vector.h"
+
 namespace orvek {
 
 inline constexpr std::int32_t kWeaponCount = 23;
@@ -19,6 +21,11 @@ extern const WpnTabRow WpnTab[kWeaponCount];
 
 // The weapon code's shared parameter block, which its routines may change.
 void* weapon_parameter_block();
+
+// The muzzle point of the weapon's row (its three floats at byte 40), in the
+// weapon joint's space. Throws "weapon outside WpnTab" for a weapon outside
+// 0 to 22.
+NJS_VECTOR wpn_tab_muzzle_point(std::int32_t weapon);
 
 // The attachment pair of a weapon; false above weapon 22 or when the pair is
 // empty.

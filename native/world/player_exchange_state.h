@@ -29,6 +29,7 @@ struct PlayerExchangeState {
   std::int32_t word17 = 0, hokan_count = 0, word19 = 0;
   std::int32_t word26 = 0, word30 = 0;
   std::int32_t step_mode = 0;            // non-zero: the player's high step (16.5 instead of 15.5)
+  std::uint8_t hit_direction = 0;        // the record's byte 89
 
   // Who drives the player's motion.
   std::uint8_t player_set_motion = 0;    // an enemy sets the motion through gkSetMotion

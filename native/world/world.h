@@ -72,6 +72,7 @@ namespace orvek {
 
 class EventVm;
 class GameSound;
+struct Capsule;
 class SoundRequests;
 struct PlayerAsset;
 struct ORVEK_PLAYER_ACTION;
@@ -240,6 +241,16 @@ struct PlayerLife {
   std::int32_t& hit_points() { return hp ? *hp : hp_copy; }
 };
 
+// Where the last blast that reached the player hit it: the hit point, the
+// vector from the blast centre to it and the heading towards the centre; the
+// companion word is cleared with every hit.
+struct PlayerBlastHit {
+  NJS_VECTOR point{};
+  NJS_VECTOR vector{};
+  std::int32_t heading = 0;
+  std::int32_t companion = 0;
+};
+
 // The map key of an afterimage node value: compared by object, part, index
 // and kind, in that order.
 struct EffectPassKey {
@@ -339,6 +350,18 @@ class World {
   bool sweep_walls(const NJS_VECTOR& origin, const NJS_VECTOR& displacement, std::uint32_t flags,
                    float* distance = nullptr, NJS_VECTOR* point = nullptr, CollisionWall* wall = nullptr,
                    std::int32_t* index = nullptr) const;
+  // find_wall_hit over collision_walls with the room height.
+  WallHit find_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step) const;
+  // The line checks (plain and filtered) over collision_walls with the room
+  // height; a hit also becomes last_line_hit.
+  WallHit collision_check_line(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal);
+  WallHit collision_check_line2(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal, std::uint32_t flags,
+                                std::int32_t floor, bool skip_switch);
+  // Whether the capsule touches a wall of collision_walls (walls_hit_sphere
+  // with the room height).
+  bool check_wall_sphere(const Capsule& capsule, std::uint32_t flags) const;
+  // The room's floor areas (sound_floors) in their compact form, in order.
+  std::vector<FloorAreaRecord> floor_area_records() const;
   // Whether the segment from origin to origin + vector crosses the top face
   // of an active round (shape 3) floor record of kind 1, or then of such a
   // push area; the first one crossed answers, with its crossing in point.
@@ -393,7 +416,8 @@ class World {
   void position_pass();
 
   // ---- Services of the world that the bridge's tables call ----
-  // The ground height under the point's x and z.
+  // The ground height under the point (-1000 with nothing below it), after
+  // the push blocks and the collision wall set are brought up to date.
   float ground_position(const NJS_VECTOR& point);
   // An explosion at the point; the failure count of its effect requests.
   std::int32_t spawn_explosion_at(const NJS_VECTOR& point);
@@ -407,7 +431,8 @@ class World {
   std::int32_t set_player2_motion(std::int32_t rate, const DecodedMotion** record);
   // Keeps the room's event interpreter (null unbinds) and installs the
   // World's hooks in it: the room start (sp_flg, the moth egg check, one
-  // enemy pass), the player floor (system value 16) and the tick (clears
+  // enemy pass), the interaction search (player_wall_pass), the player
+  // floor (system value 16) and the tick (clears
   // byte 3 of player_control). Sets 0x918 in bank 13 word 0 and seeds the
   // player state and floor from the player's pose. (world_hooks.cpp)
   void bind_event_vm(EventVm* vm);
@@ -416,6 +441,18 @@ class World {
   WorldFrameSnapshot frame_snapshot() const;
   // The characters the partner may aim at, in entity map order.
   std::vector<VisibleEnemy> visible_enemies();
+  // The interpreter's floor-trigger search at `target` for the player facing
+  // `angle`: while the player is in the room and may move, the floor pass
+  // (hitchk_floor_wall_pass, radius 3.5) over the room's current walls,
+  // areas and floors on the World's player floor; the trigger index and the
+  // player's flg reach the interpreter. The first call of a room seeds the
+  // stored player position with the target. `match` is the interpreter's
+  // floor, which the World keeps through its floor hook.
+  void player_wall_pass(const NJS_VECTOR& target, std::int32_t angle, std::int32_t match);
+  // The held light of weapon 1, first step of the player pass: while weapon
+  // 1 is drawn, its muzzle sprite hangs from the player's hand once and room
+  // light 1 follows it; otherwise that light goes out.
+  void player_weapon_effects();
   // Entity (1, n) or (3, n), made when absent, goes inactive.
   void deactivate_npc(std::uint32_t n);
   void deactivate_item(std::uint32_t n);
@@ -442,12 +479,17 @@ class World {
   // request and the background sounds. Returns the number of requests that
   // could not be placed.
   std::int32_t flush_effect_requests();
-  // Places a request whose effect number has a routine into the first free
-  // slot and returns the slot; link_kind is the owner's entity kind + 1 (0:
+  // Places a request whose effect number has a routine with add_effect_work
+  // (its kind-4 entity also takes the number and type) and returns the slot; link_kind is the owner's entity kind + 1 (0:
   // no owner), link_index its index. A number without a routine is reported
   // as "gkEff<n>", and -1 answers it like a full table. (effects/set_effect.cpp)
   std::int32_t set_effect(const EF& request, std::uint32_t link_kind, std::uint32_t link_index);
-  // Applies one blast of the effect code to the player.
+  // One blast of the effect code: while enemy attacks are on, a blast
+  // sphere (0.7 of its radius) that touches the player's body capsule (node
+  // 4 to node 0, radius 2.5) with no wall in between hurts the player (the
+  // near damage within 0.35 of the radius, else the far damage) and marks the
+  // hit in its state record and player_blast; then the enemies' test.
+  // Missing player records are reported and spare the player.
   void check_bomb_hit(const EffectBlast& blast);
   // ---- Effect slot operations (effect_slot_operations.cpp) ----
   // Places a request in the first free slot with its kind-4 entity at the
@@ -1163,6 +1205,7 @@ class World {
   PlayerExchangeState player_exchange;
   std::uint8_t enemy_attacks = 1;           // off: enemies neither hurt nor grab the player
   std::uint8_t hp_loss_switch = 1;          // off: the player loses no hp to enemies
+  PlayerBlastHit player_blast;
 
  private:
   static CameraState initial_camera_state() {

@@ -69,6 +69,9 @@ void World::bind_event_vm(EventVm* vm) {
     player_cells.floor = floor_level(at);
   }
 
+  vm->probe_floor_triggers = [owner](NJS_VECTOR position, std::int32_t angle, std::int32_t match) {
+    if (World* world = *owner) world->player_wall_pass(position, angle, match);
+  };
   vm->set_player_floor = [owner](std::uint32_t value) {
     World* world = *owner;
     if (!world) return;

@@ -3,6 +3,9 @@
 
 #include "player/player_push.h"
 #include "world/collision_primitives.h"
+#include "world/segment_tests.h"
+#include "world/wall_capsule_query.h"
+#include "world/wall_queries.h"
 #include "world/wall_segment_cast.h"
 #include "world/world.h"
 
@@ -41,6 +44,43 @@ bool World::sweep_walls(const NJS_VECTOR& origin, const NJS_VECTOR& displacement
   if (wall && hit_index >= 0) *wall = walls[static_cast<std::size_t>(hit_index)];
   if (index) *index = hit_index;
   return hit;
+}
+
+float World::ground_position(const NJS_VECTOR& point) {
+  // The push blocks and the walls they and the room objects move are brought
+  // up to date first, so the answer sees this frame's walls.
+  sync_push_blocks();
+  sync_push_block_walls();
+  return wall_set->ground_position(point);
+}
+
+WallHit World::find_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step) const {
+  return orvek::find_wall_hit(collision_walls(), room_height, point, flags, radius, step);
+}
+
+WallHit World::collision_check_line(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal) {
+  const WallHit hit = orvek::collision_check_line(collision_walls(), room_height, start, end, normal);
+  if (hit.valid) last_line_hit = end;
+  return hit;
+}
+
+WallHit World::collision_check_line2(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal,
+                                     std::uint32_t flags, std::int32_t floor, bool skip_switch) {
+  const WallHit hit =
+      orvek::collision_check_line2(collision_walls(), room_height, start, end, normal, flags, floor, skip_switch);
+  if (hit.valid) last_line_hit = end;
+  return hit;
+}
+
+bool World::check_wall_sphere(const Capsule& capsule, std::uint32_t flags) const {
+  return walls_hit_sphere(collision_walls(), room_height, capsule, flags);
+}
+
+std::vector<FloorAreaRecord> World::floor_area_records() const {
+  std::vector<FloorAreaRecord> records;
+  records.reserve(sound_floors.size());
+  for (const CollisionWall& area : sound_floors) records.push_back(FloorAreaRecord::from_wall(area));
+  return records;
 }
 
 bool World::line_hits_round_walls(const NJS_VECTOR& origin, const NJS_VECTOR& vector, NJS_VECTOR* point) const {

@@ -268,7 +268,9 @@ TEST_F(EffectDrain, TheFlashOverwritesTheFirstLightEntry) {
 TEST_F(EffectDrain, BlastsReachTheBombHitCheck) {
   box.blasts.push_back({0, 0, 0, 10.0f, 50, 20});
   world->flush_effect_requests();
-  EXPECT_TRUE(world->diagnostics.contains("World::check_bomb_hit: not built yet"));
+  // No player is bound here; the enemies' test still runs.
+  EXPECT_TRUE(world->diagnostics.contains("gkCheckBombAtari: Spielerwork nicht gebunden"));
+  EXPECT_TRUE(world->diagnostics.contains("gkCheckBombAtari: not built yet"));
 }
 
 TEST_F(EffectDrain, TheKillRequestKillsOnce) {

@@ -9,6 +9,7 @@
 
 #include "assets/console_rand.h"
 #include "player/player_push.h"
+#include "world/collision_primitives.h"
 #include "world/world.h"
 #include "world_test_support.h"
 
@@ -150,6 +151,69 @@ TEST(WorldLineHitsRoundWalls, Cases) {
     }
     EXPECT_EQ(world->line_hits_round_walls(c.origin, c.vector), c.hit);
   }
+}
+
+TEST(WorldWallQueries, LineChecksSphereAndWallHitOverTheWholeList) {
+  Host host;
+  const auto world = make_world(host);
+  world->room_height = 30.0f;
+  // The only wall is a carried-over one: the queries see the whole list.
+  world->wall_list = {tagged(wall(kWallBox, 10, 0, 0, 2, 20, 10), 9)};
+  world->last_line_hit = {-1, -1, -1};
+
+  NJS_VECTOR end{20, 5, 5}, normal{};
+  WallHit hit = world->collision_check_line({0, 5, 5}, end, normal);
+  ASSERT_TRUE(hit.valid);
+  EXPECT_EQ(hit.wall.tags[0], 9u);
+  EXPECT_NEAR(end.x, 10.0f, 1e-4f);
+  EXPECT_EQ(world->last_line_hit.x, end.x);
+
+  // A miss leaves the last hit as it was.
+  end = {5, 5, 5};
+  EXPECT_FALSE(world->collision_check_line({0, 5, 5}, end, normal).valid);
+  EXPECT_EQ(end.x, 5.0f);
+  end = {20, 25, 5};
+  EXPECT_FALSE(world->collision_check_line2({0, 25, 5}, end, normal, 0, 0, false).valid);  // above the wall
+  EXPECT_NEAR(world->last_line_hit.x, 10.0f, 1e-4f);
+  end = {20, 5, 5};
+  EXPECT_TRUE(world->collision_check_line2({0, 5, 5}, end, normal, 0, 0, false).valid);
+
+  EXPECT_TRUE(world->check_wall_sphere({{0, 5, 5}, {20, 5, 5}, 0.1f}, 0x400));
+  EXPECT_FALSE(world->check_wall_sphere({{0, 5, 5}, {8, 5, 5}, 0.1f}, 0x400));
+  EXPECT_TRUE(world->find_wall_hit({9, 5, 5}, 0, 1.5f, 0).valid);
+  EXPECT_FALSE(world->find_wall_hit({5, 5, 5}, 0, 1.5f, 0).valid);
+}
+
+TEST(WorldWallQueries, GroundSeesTheWallsAddedSinceTheLastRefresh) {
+  Host host;
+  const auto world = make_world(host);
+  world->room_height = 30.0f;
+  world->room_walls = {wall(kWallBox, 0, 0, 0, 10, 1, 10)};
+  EXPECT_EQ(world->ground_position({5, 5, 5}), 1.0f);
+  world->moving_walls = {wall(kWallBox, 0, 0, 0, 10, 3, 10)};
+  EXPECT_EQ(world->ground_position({5, 5, 5}), 3.0f);
+  EXPECT_EQ(world->ground_position({50, 5, 5}), -1000.0f);
+  EXPECT_TRUE(world->diagnostics.empty());
+}
+
+TEST(WorldWallQueries, FloorAreaRecordsKeepTheAreasInOrder) {
+  Host host;
+  const auto world = make_world(host);
+  CollisionWall a = world_test::with_attribute(wall(kWallCylinderWall, 1, 2, 3, 4, 5, 6, 2), 0x40, -2);
+  a.tags = {2, 0x1FF, 7, 8};
+  world->sound_floors = {a, inactive(wall(kWallBox, 9, 0, 9, 1, 1, 1))};
+  const std::vector<FloorAreaRecord> r = world->floor_area_records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].flags, kWallActive);
+  EXPECT_EQ(r[0].shape, kWallCylinderWall);
+  EXPECT_EQ(r[0].floor, -2);
+  EXPECT_EQ(r[0].x, 1.0f);
+  EXPECT_EQ(r[0].z, 3.0f);
+  EXPECT_EQ(r[0].width, 4.0f);
+  EXPECT_EQ(r[0].depth, 6.0f);
+  EXPECT_EQ(r[0].tags, (std::array<std::uint8_t, 4>{2, 0xFF, 7, 8}));
+  EXPECT_EQ(r[1].flags, 0u);
+  EXPECT_EQ(r[1].x, 9.0f);
 }
 
 TEST(WorldFollowerTransitions, DrawFromTheGamesGenerator) {

@@ -1,6 +1,10 @@
 // The entries that ask the world for ground heights, floor levels, the last
 // line hit, explosions and the enemy's target.
+#include <cstring>
+#include <vector>
+
 #include "bridge/current_world.h"
+#include "bridge/bind_scope.h"
 #include "bridge/service_entries.h"
 #include "world/collision_primitives.h"
 #include "world/world.h"
@@ -27,6 +31,40 @@ std::int32_t last_line_hit_entry(NJS_VECTOR* out) {
   World* world = served_world();
   if (!world) return 0;
   if (out) *out = world->last_line_hit;
+  return 1;
+}
+
+std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* hit,
+                                        std::uint32_t flags, std::int32_t floor, ORVEK_WALL* wall,
+                                        std::int32_t* wall_number) {
+  World* world = served_world();
+  if (!world || !from || !to) return 0;
+  NJS_VECTOR end = *to, normal{};
+  WallHit found;
+  if (variant == 1) {
+    found = world->collision_check_line(*from, end, normal);
+  } else if (variant == 2 || variant == 3) {
+    found = world->collision_check_line2(*from, end, normal, flags, floor, variant == 3);
+  } else {
+    enemy_report("gkCollisionCheckLine: unbekannte Variante");
+    return 0;
+  }
+  if (!found.valid) return 0;
+  *to = end;
+  if (hit) *hit = end;
+  if (wall) *wall = to_orvek_wall(found.wall);
+  if (wall_number) {
+    // The wall's number is its 1-based place in the whole wall list; 0 when
+    // no record there is the same in every field.
+    const std::vector<CollisionWall> walls = world->collision_walls();
+    *wall_number = 0;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+      if (std::memcmp(&walls[i], &found.wall, sizeof found.wall) == 0) {
+        *wall_number = static_cast<std::int32_t>(i + 1);
+        break;
+      }
+    }
+  }
   return 1;
 }
 

@@ -182,6 +182,49 @@ TEST_F(ServiceTables, PureTestsAndWorldQueries) {
     EXPECT_TRUE(world->diagnostics.contains(text)) << text;
 }
 
+TEST_F(ServiceTables, TheLineCheckNumbersWallsInTheWholeList) {
+  world->install_services();
+  world->room_height = 30.0f;
+  orvek::CollisionWall wall;
+  wall.flags = 1;
+  wall.x = 10.0f;
+  wall.width = 2.0f;
+  wall.height = 20.0f;
+  wall.depth = 10.0f;
+  orvek::CollisionWall far = wall;
+  far.x = 40.0f;
+  orvek::CollisionWall switchable = wall;
+  switchable.x = 5.0f;
+  switchable.attribute = 0x4;  // skipped by the third variant
+  world->room_walls = {wall, far};
+  world->wall_list = {switchable};
+  orvek::OneShotEntry entry(*world);
+  const ORVEK_ENEMY_SERVICES& e = world->enemy_services;
+  struct Case {
+    std::int32_t variant;
+    float from_x;
+    std::int32_t answer;
+    std::int32_t number;
+  };
+  const Case cases[] = {{1, 0, 1, 3}, {2, 0, 1, 3}, {3, 0, 1, 1}, {1, 30, 1, 2}, {1, 50, 0, -7}, {0, 0, 0, -7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.variant << " from " << c.from_x);
+    const orvek::NJS_VECTOR from{c.from_x, 5, 5};
+    orvek::NJS_VECTOR to{60, 5, 5}, hit{-1, -1, -1};
+    ORVEK_WALL record{};
+    std::int32_t number = -7;
+    EXPECT_EQ(e.gkCollisionCheckLine(c.variant, &from, &to, &hit, 0, 0, &record, &number), c.answer);
+    EXPECT_EQ(number, c.number);
+    if (c.answer) {
+      EXPECT_EQ(hit.x, to.x);
+      EXPECT_LT(to.x, 60.0f);
+    } else {
+      EXPECT_EQ(to.x, 60.0f);
+    }
+  }
+  EXPECT_TRUE(world->diagnostics.contains("gkCollisionCheckLine: unbekannte Variante"));
+}
+
 TEST_F(ServiceTables, CachesAnswerOnlyWhatTheirLastRefreshHeld) {
   world->install_services();
   orvek::CollisionWall wall;

@@ -13,6 +13,10 @@
 #include "fixtures/export_sample.h"
 #include "fixtures/expect.h"
 #include "fixtures/room_file.h"
+#include "fixtures/sample_room_player.h"
+#include "menus/item_work.h"
+#include "menus/message_window.h"
+#include "events/event_vm.h"
 #include "world/camera_cuts.h"
 #include "world/world.h"
 
@@ -76,6 +80,44 @@ TEST(SampleRoomPlayer, SnapsToItsLevelAndEveryCutApplies) {
     EXPECT_THROW(world.set_camera_cut(std::uint32_t(scene.cameras.size()), true), std::out_of_range);
   }
   EXPECT_GE(cuts, kRooms);
+}
+
+TEST(SampleRoomPlayer, OneRoomsFloorAreaKeepsThePlayerOutOfTheMirror) {
+  for (const std::uint32_t index : {fixtures::kSampleMirrorFloorRoom, fixtures::kSampleMirrorFloorRoom + 1}) {
+    const std::string file = room_file_name(index);
+    SCOPED_TRACE(file);
+    const Bytes room = fixtures::textured_room(index, {});
+    const Scene scene = decode_room_scene(room);
+    ASSERT_FALSE(scene.spawns.empty());
+    SceneSpawn pose = scene.spawns.front();
+    std::uint64_t motion = 0;
+    std::int64_t clock = 0;
+    ItemWork game;
+    MessageWindow window;
+    EventVm vm(room, &game, &window);
+    World world(room, scene, &pose, &motion, &clock, nullptr, {}, {}, file.substr(0, file.size() - 4), 0);
+    world.bind_event_vm(&vm);
+    world.sp_flags = 1;
+    vm.flags.word0(kSpFlg) = 1;
+    vm.flags.word0(kStFlg) |= 0x100;  // the room keeps the floor flag
+    const bool mirror_room = index == fixtures::kSampleMirrorFloorRoom;
+    struct Case {
+      float dx;
+      std::int32_t level;
+      bool flag;
+    };
+    const Case cases[] = {{fixtures::kSampleMirrorFloorOffset, 0, mirror_room},
+                          {fixtures::kSampleMirrorFloorOffset + 39.0f, 0, mirror_room},
+                          {fixtures::kSampleMirrorFloorOffset, 1, false},
+                          {fixtures::kSampleMirrorFloorOffset + 45.0f, 0, false},
+                          {0.0f, 0, false}};
+    for (const Case& c : cases) {
+      pose.x = scene.spawns.front().x + c.dx;
+      world.player_floor_flag = 1;
+      world.update_player_floor(c.level);
+      EXPECT_EQ(world.player_floor_flag, c.flag ? 1 : 0) << c.dx << " level " << c.level;
+    }
+  }
 }
 
 }  // namespace

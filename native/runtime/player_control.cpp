@@ -10,6 +10,7 @@
 #include "assets/njmath.h"
 #include "events/event_flags.h"
 #include "player/control_actions.h"
+#include "player/routine_push.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
 #include "runtime/room_load.h"
@@ -71,6 +72,27 @@ std::int32_t clamp_to_word(std::int64_t v) {
 }
 
 void set_bit(std::uint32_t& w, std::uint32_t bit, bool on) { w = on ? (w | bit) : (w & ~bit); }
+
+// The player's push routine holds the player: the world's turn request is up
+// and the player's action is the push.
+bool routine_push_active(const World& world) {
+  return world.player_turn.flag != 0 && world.player_control[2] == kActRoutinePush;
+}
+
+// One tick of the push routine in place of the ordinary control.
+void routine_push_step(Host& host, bool held) {
+  World& world = *host.world;
+  if (!host.push_started) {
+    host.push_started = true;
+    player_flags_mark_1e0(&host.extra_state.flags);
+  }
+  gkCPM2_act_rpsh(world, held);
+  if (host.event_vm) set_bit(host.event_vm->flags.word0(kBank5), 0x4, routine_push_active(world));
+  host.tick_state.player_input.next_target = 0;
+  host.player_control.player_moved = true;
+  host.control_bypassed = true;
+  gkCheckCut(host, false);
+}
 
 // ---- Callbacks of the control context; the context is the host ----
 
@@ -438,6 +460,10 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
 
   if (asset && world && push_active(*world)) {
     if (player_fully_free(host)) host.not_built.note("World::player_push_step");
+    return;
+  }
+  if (asset && world && routine_push_active(*world)) {
+    if (player_fully_free(host)) routine_push_step(host, forward > 0);
     return;
   }
   host.push_started = false;

@@ -111,6 +111,8 @@ void World::set_player_motion(std::uint64_t mtn, std::int32_t frm, std::uint32_t
   const DecodedMotion* clip = nullptr;
   if (player_model.grab.pose_from_library) {
     if (const std::optional<ActiveEnemyRecord> holder = active_enemy_record()) clip = holder->clip;
+  } else if (push_library_selected) {
+    if (mtn <= 0xFFFFFFFFu) clip = push_library_motion(static_cast<std::uint32_t>(mtn));
   } else if (native_player_motions) {
     if (mtn < room_motions.size()) clip = &room_motions[mtn];
   } else if (player_asset->has_motion(mtn)) {

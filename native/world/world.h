@@ -268,8 +268,9 @@ struct RoomPathPoint {
   std::int32_t heading = 0;
 };
 
-// The turn the revolving door asks of the player: the target heading, the
-// request flag and the player's turn progress.
+// The turn the revolving door asks of the player: the target heading (the
+// push direction), the request flag (set while the player's push routine
+// may run: the routine-push byte) and the player's turn progress.
 struct PlayerTurnRequest {
   std::int32_t target = 0;
   std::uint8_t flag = 0;
@@ -948,6 +949,16 @@ class World {
   // ---- Push blocks and water (bridge/push_block_walls.cpp) ----
   // One push step of the player; false without a push-block module or push.
   bool player_push_step(std::uint8_t input);
+  // Clip `motion` of the push library (0 push start and return, 1 push
+  // loop), or null. Stand-in: no push library is loaded yet; reports
+  // "World::push_library_motion: not built yet" and answers null.
+  const DecodedMotion* push_library_motion(std::uint32_t motion);
+  // Appends (kind, value) to the host request list (kind 0: a vibration
+  // with the value as its pattern).
+  void queue_host_request(std::int32_t kind, std::int32_t value);
+  // Plays program `number` (its low byte) of sound bank 2 on room effect
+  // channel 6; nothing without a sound context.
+  void request_room_se(std::int32_t number);
   // Whether the point lies in a water box (an active shape-3 floor record
   // of kind 1: the room's, then the push areas, bounds included); `top` is
   // the surface height of the first that holds it.
@@ -1171,6 +1182,10 @@ class World {
   std::uint32_t held_buttons = 0;
   // The turn the revolving door asks of the player control.
   PlayerTurnRequest player_turn;
+  // set_player_motion takes the player's clips from the push library.
+  std::uint8_t push_library_selected = 0;
+  // Requests for the host, (kind, value), in the order they were made.
+  std::vector<std::pair<std::int32_t, std::int32_t>> host_requests;
   // Every clip the World decodes (room motions and library clips) is charged
   // here; a room whose clips would pass the limit is refused.
   SharedMotionBudget motion_budget{0, kMaxWorldMotionBytes, "room motions exceed the world's decode budget"};

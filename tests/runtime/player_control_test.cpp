@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/player_loader.h"
@@ -269,6 +270,41 @@ TEST(PlayerControlStep, WorldStandRestartsTheRoutinesAndChecksTheMotion) {
   EXPECT_EQ(h.control_state.mode2, 0);
   EXPECT_EQ(h.motion_index, 42u);
   EXPECT_EQ(h.stand_generation, static_cast<std::int32_t>(h.world->player_stands));
+}
+
+// A push the revolving door asked for takes the tick from the ordinary
+// control: the look rests once, the status bit follows the push, and the
+// push's end gives the player back.
+TEST(PlayerControlStep, RoutinePushTakesThePlayerUntilItEnds) {
+  auto host = playing_host();
+  Host& h = *host;
+  World& w = *h.world;
+  w.player_turn.target = 0x4000;  // the player already faces it
+  w.player_turn.flag = 1;
+  w.player_control[2] = 22;
+  w.player_control[3] = 0;
+  h.tick_state.player_input.next_target = 1;
+  const SceneSpawn start = h.player_spawn;
+  player_control_step(h, 1, false, 0);
+  EXPECT_TRUE(h.push_started);
+  EXPECT_TRUE(h.control_bypassed);
+  EXPECT_EQ(h.extra_state.flags & 0x1E0u, 0x1E0u);
+  EXPECT_EQ(h.event_vm->flags.word0(kBank5) & 0x4u, 0x4u);
+  EXPECT_EQ(h.tick_state.player_input.next_target, 0);
+  EXPECT_EQ(w.player_control[3], 2);
+  EXPECT_EQ(h.control_state.mode2, 0);  // the ordinary routines did not run
+  EXPECT_EQ(h.player_spawn.x, start.x);
+
+  // Held through the lean-in, then released: the push ends standing.
+  int ticks = 0;
+  for (; w.player_turn.flag && ticks < 20; ++ticks) player_control_step(h, ticks < 6 ? 1 : 0, false, 0);
+  EXPECT_LT(ticks, 20);
+  EXPECT_EQ(w.player_control[0], 1);
+  EXPECT_EQ(w.player_control[2], 0);
+  EXPECT_EQ(h.event_vm->flags.word0(kBank5) & 0x4u, 0u);
+  EXPECT_EQ(w.host_requests.front(), (std::pair<std::int32_t, std::int32_t>{0, 8}));
+  player_control_step(h, 0, false, 0);
+  EXPECT_FALSE(h.push_started);
 }
 
 TEST(PlayerControlStep, AiButtonsMergeAndRestore) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
+#include "fixtures/sample_body22.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/sample_players.h"
 #include "player_test_support.h"
@@ -97,12 +99,39 @@ TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
   fixtures::write_sample_disc(dir / "disc");
   for (std::uint32_t entry = 10; entry <= 14; ++entry) {
     const PlayerAsset asset = load_player_asset(dir / "disc", entry, true);
-    EXPECT_FLOAT_EQ(hips_height(asset), body_hips(entry - 10)) << entry;
+    // 22-node bodies: the hips are node 1, every node but the head skinned.
+    ASSERT_EQ(asset.rest_poses.size(), fixtures::kBody22Nodes) << entry;
+    EXPECT_FLOAT_EQ(asset.rest_poses[1].position[1], body_hips(entry - 10)) << entry;
     EXPECT_TRUE(asset.face) << entry;
-    EXPECT_EQ(asset.skin.size(), 7u) << entry;
-    EXPECT_EQ(asset.motions.size(), fixtures::kSampleMotionCount) << entry;
+    EXPECT_EQ(asset.skin.size(), 21u) << entry;
+    EXPECT_EQ(asset.motions.size(), fixtures::kBody22MotionCount) << entry;
     EXPECT_EQ(asset.textures.size(), 1u) << entry;
     EXPECT_EQ(asset.variant_assets.size(), 1u) << entry;
+    EXPECT_EQ(asset.translation_curves.size(), fixtures::kBody22CurveCount) << entry;
+    // Every clip the control plays, 22 channels each; the root moves in the
+    // stair, ledge, ladder, push and damage clips.
+    for (std::uint32_t m = 0; m < fixtures::kBody22MotionCount; ++m) {
+      const std::uint32_t frames = fixtures::kBody22MotionFrames[m];
+      if (frames == 0) continue;
+      ASSERT_TRUE(asset.has_motion(m)) << entry << " motion " << m;
+      const orvek::DecodedMotion& clip = *asset.motions[m];
+      EXPECT_EQ(clip.frames, frames) << m;
+      ASSERT_EQ(clip.positions.size(), fixtures::kBody22Nodes) << m;
+      const fixtures::Body22Root end = fixtures::body22_root(m, frames - 1);
+      EXPECT_FLOAT_EQ(clip.positions[0][frames - 1].y, end.y) << m;
+      EXPECT_FLOAT_EQ(clip.positions[0][frames - 1].z, end.z) << m;
+    }
+    for (std::uint32_t m : {21u, 22u, 31u, 38u, 49u, 50u, 62u, 67u, 71u, 78u}) {
+      const fixtures::Body22Root end = fixtures::body22_root(m, fixtures::kBody22MotionFrames[m] - 1);
+      EXPECT_TRUE(end.y != 0.0f || end.z != 0.0f) << m;
+    }
+    // Motion 45 lowers the hips, and with them the head, most at one frame.
+    const std::vector<orvek::NJS_VECTOR>& hips = asset.motions[45]->positions[1];
+    const auto lowest = std::min_element(hips.begin(), hips.end(), [](const orvek::NJS_VECTOR& a, const orvek::NJS_VECTOR& b) {
+      return a.y < b.y;
+    });
+    EXPECT_EQ(lowest - hips.begin(), fixtures::kBody22CrouchFrame) << entry;
+    EXPECT_EQ(std::count_if(hips.begin(), hips.end(), [&](const orvek::NJS_VECTOR& p) { return p.y == lowest->y; }), 1);
   }
 }
 

@@ -279,6 +279,7 @@ TEST(PlayerControlStep, RoutinePushTakesThePlayerUntilItEnds) {
   auto host = playing_host();
   Host& h = *host;
   World& w = *h.world;
+  w.bind_event_vm(h.event_vm.get());  // as the room load binds it
   w.player_turn.target = 0x4000;  // the player already faces it
   w.player_turn.flag = 1;
   w.player_control[2] = 22;
@@ -302,6 +303,7 @@ TEST(PlayerControlStep, RoutinePushTakesThePlayerUntilItEnds) {
   EXPECT_EQ(w.player_control[0], 1);
   EXPECT_EQ(w.player_control[2], 0);
   EXPECT_EQ(h.event_vm->flags.word0(kBank5) & 0x4u, 0u);
+  ASSERT_FALSE(w.host_requests.empty());
   EXPECT_EQ(w.host_requests.front(), (std::pair<std::int32_t, std::int32_t>{0, 8}));
   player_control_step(h, 0, false, 0);
   EXPECT_FALSE(h.push_started);

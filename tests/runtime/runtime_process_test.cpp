@@ -93,7 +93,7 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   EXPECT_TRUE(contains_shape(run.out, "RM_0000.RDX: # objects, # stage triangles, # cameras, # spawns\n"
                                       "RM_0000.RDX textures: # HD, # mod files, # data, # decoded\n"))
       << run.out;
-  EXPECT_NE(run.out.find("Animated SYSTEM/0010.bin: 13 bones, motion 42, 4 frames\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Animated SYSTEM/0010.bin: 22 bones, motion 42, 30 frames\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Renderer: software\n"), std::string::npos);
   EXPECT_TRUE(contains_shape(run.out, "Rendered 60 frames, # visible pixels in ~ seconds.\n"
                                       "Draw: content ~ (compose ~, ntx2d ~, trs2d ~, fnc ~); setup ~, gpu ~, bands ~, "

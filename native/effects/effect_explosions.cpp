@@ -61,8 +61,6 @@ void apply_effect_request(EffectSprite& sprite, const EF& r) {
   sprite.lkwkp = r.lkwkp;
 }
 
-void release_extra_effect_work(EffectSprite& sprite) { sprite.word_m = -1; }
-
 void set_explosion_debris_effects(const NJS_VECTOR& point, const NJS_VECTOR& direction) {
   queue_explosion(point, direction);
   queue_debris(point, false);

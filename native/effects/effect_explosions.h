@@ -1,11 +1,9 @@
 #pragma once
 // Requests of the effect code that the World's effect operations use: a
-// request copied into an effect work, the release of a work's extra work,
-// and the explosion requests queued at a point.
+// request copied into an effect work and the explosion requests queued at a point.
 //
-// Least forms until the effect routines take them over: the release has no
-// release hook to hand the extra work to, and the bomb explosion queues its
-// effects without the sound and the flash.
+// Least form until the effect routines take it over: the bomb explosion
+// queues its effects without the sound and the flash.
 #include "assets/vector.h"
 #include "effects/effect_request.h"
 #include "world/effect_slot.h"
@@ -16,9 +14,6 @@ namespace orvek {
 // type, flags, position, x and y angles, scale and the owner link (node and
 // work). The effect routines take the rest of the request themselves.
 void apply_effect_request(EffectSprite& sprite, const EF& request);
-
-// Gives up the sprite's extra work: its index (word_m) becomes -1.
-void release_extra_effect_work(EffectSprite& sprite);
 
 // Queues explosion 23 at the point pulled back 4 units along `direction`,
 // then two debris effects 24 of random scale.

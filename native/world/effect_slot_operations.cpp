@@ -7,6 +7,7 @@
 #include <array>
 
 #include "effects/effect_explosions.h"
+#include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
 #include "world/frame_snapshot.h"
 #include "world/world.h"

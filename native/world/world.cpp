@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "effects/effect_hooks.h"
+
 namespace orvek {
 
 World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number, std::int64_t* player_clock,
@@ -20,7 +22,10 @@ World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number
   eff.reserve(kEffectSlots);
 }
 
-World::~World() = default;
+World::~World() {
+  // The effect code's hooks capture this world: none may outlive it.
+  unbind_effect_hooks_of(this);
+}
 
 WorldEntity& World::entity(std::uint32_t kind, std::uint32_t index) {
   if (kind > kMaxEntityKind || index > kMaxEntityIndex)

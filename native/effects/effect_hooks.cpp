@@ -1,0 +1,247 @@
+// The process-wide hook holders of the effect code, their installers, the
+// owner each was installed by, and the reporter.
+#include "effects/effect_hooks.h"
+
+#include <utility>
+
+#include "effects/effect_request.h"
+#include "world/wall_set.h"
+
+namespace orvek {
+namespace {
+
+// A holder: the installed hook or record and who installed it.
+template <typename T>
+struct Held {
+  T value{};
+  const void* owner = nullptr;
+
+  void install(T&& source, const void* by) {
+    if (&source == &value) return;
+    value = std::move(source);
+    source = T{};
+    owner = by;
+  }
+  void drop_if(const void* by) {
+    if (by && owner == by) {
+      value = T{};
+      owner = nullptr;
+    }
+  }
+};
+
+struct WallSetHook {
+  const std::vector<CollisionWall>* walls = nullptr;
+  float default_height = 0;
+};
+
+struct ExtraWorkHooks {
+  ExtraWorkAlloc alloc;
+  ExtraWorkRelease release;
+};
+
+struct Holders {
+  Held<EffectCallbacks> callbacks;
+  Held<EffectOwnerHooks> owner_hooks;
+  Held<WorldHookSet> projectile;
+  Held<ExtraWorkHooks> extra_work;
+  Held<CollisionWallSet*> ground;
+  Held<EffectNodeMatrixHook> node_matrix;
+  Held<EffectLinkHook> link;
+  Held<EffectBloodHook> blood;
+  Held<EffectPlayerHitHook> player_hit;
+  Held<EffectWorkLookupHook> work_lookup;
+  Held<WallSetHook> wall_set;
+  Held<EffectWallTypeHook> wall_type;
+  Held<EffectPositionCheckHook> position_check;
+  Held<EffectLinkAngleHook> link_angle;
+
+  template <typename F>
+  void each(F&& f) {
+    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(node_matrix), f(link), f(blood),
+        f(player_hit), f(work_lookup), f(wall_set), f(wall_type), f(position_check), f(link_angle);
+  }
+};
+
+Holders& holders() {
+  static Holders h;
+  return h;
+}
+
+}  // namespace
+
+void bind_effect_callbacks(EffectCallbacks&& record, const void* owner) {
+  holders().callbacks.install(std::move(record), owner);
+}
+void bind_effect_owner_hooks(EffectOwnerHooks&& record, const void* owner) {
+  holders().owner_hooks.install(std::move(record), owner);
+}
+void bind_eff130_hook(WorldHookSet&& record, const void* owner) {
+  holders().projectile.install(std::move(record), owner);
+}
+void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner) {
+  holders().extra_work.install(ExtraWorkHooks{std::move(alloc), std::move(release)}, owner);
+}
+void bind_effect_ground_provider(CollisionWallSet* provider, const void* owner) {
+  holders().ground.install(std::move(provider), owner);
+}
+void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner) {
+  holders().node_matrix.install(std::move(hook), owner);
+}
+void bind_effect_link_hook(EffectLinkHook hook, const void* owner) { holders().link.install(std::move(hook), owner); }
+void bind_effect_blood_hook(EffectBloodHook hook, const void* owner) {
+  holders().blood.install(std::move(hook), owner);
+}
+void bind_effect_player_hit_hook(EffectPlayerHitHook hook, const void* owner) {
+  holders().player_hit.install(std::move(hook), owner);
+}
+void bind_effect_work_lookup_hook(EffectWorkLookupHook hook, const void* owner) {
+  holders().work_lookup.install(std::move(hook), owner);
+}
+void bind_effect_wall_set(const std::vector<CollisionWall>* walls, float default_height, const void* owner) {
+  holders().wall_set.install(WallSetHook{walls, default_height}, owner);
+}
+void bind_effect_wall_type_hook(EffectWallTypeHook hook, const void* owner) {
+  holders().wall_type.install(std::move(hook), owner);
+}
+void bind_effect_position_check_hook(EffectPositionCheckHook hook, const void* owner) {
+  holders().position_check.install(std::move(hook), owner);
+}
+void bind_effect_link_angle_hook(EffectLinkAngleHook hook, const void* owner) {
+  holders().link_angle.install(std::move(hook), owner);
+}
+
+void unbind_effect_hooks_of(const void* owner) {
+  holders().each([owner](auto& held) { held.drop_if(owner); });
+}
+
+bool effect_hooks_owned_by(const void* owner) {
+  bool owned = false;
+  holders().each([&](auto& held) { owned = owned || (owner && held.owner == owner); });
+  return owned;
+}
+
+const EffectCallbacks& effect_callbacks() { return holders().callbacks.value; }
+const EffectOwnerHooks& effect_owner_hooks() { return holders().owner_hooks.value; }
+const WorldHookSet& eff130_hooks() { return holders().projectile.value; }
+
+const std::vector<CollisionWall>* effect_wall_set(float* default_height) {
+  const WallSetHook& hook = holders().wall_set.value;
+  if (default_height) *default_height = hook.default_height;
+  return hook.walls;
+}
+
+void effect_report(std::string_view text) {
+  std::set<std::string>& diagnostics = effect_outbox().diagnostics;
+  if (diagnostics.find(std::string(text)) == diagnostics.end()) diagnostics.emplace(text);
+}
+
+// ---- Accessors of the single hooks ----
+
+bool gkSetExtraEffectWork(EffectSprite& work) {
+  const std::int32_t index = effect_alloc_extra_slot();
+  if (index < 0) return false;
+  auto extra = std::make_shared<std::array<std::uint8_t, kExtraEffectWorkBytes>>();
+  extra->fill(0);
+  (*extra)[0] = 2;
+  work.exp0 = std::move(extra);
+  work.word_m = index;
+  return true;
+}
+
+std::int32_t effect_alloc_extra_slot() {
+  const ExtraWorkAlloc& alloc = holders().extra_work.value.alloc;
+  if (!alloc) throw std::runtime_error("gkSetExtraEffectWork without the room's eff[512] pool");
+  return alloc();
+}
+
+std::int32_t release_extra_effect_work(EffectSprite& work) {
+  if (work.exp0) {
+    // The first word of the extra work says it is in use; the work keeps the block.
+    auto* bytes = static_cast<std::uint8_t*>(work.exp0.get());
+    bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
+  }
+  const std::int32_t index = work.word_m;
+  const ExtraWorkRelease& release = holders().extra_work.value.release;
+  if (index >= 0 && release) release(index);
+  work.word_m = -1;
+  return index;
+}
+
+std::int32_t release_effect_slot(std::int32_t index) {
+  if (index < 0) return index;
+  const ExtraWorkRelease& release = holders().extra_work.value.release;
+  if (release) release(index);
+  return index;
+}
+
+EffectSprite* effect_work_by_index(std::int32_t index) {
+  const EffectWorkLookupHook& hook = holders().work_lookup.value;
+  return hook ? hook(index) : nullptr;
+}
+
+BoneMatrix effect_node_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::string_view caller) {
+  BoneMatrix matrix;
+  if (!effect_node_matrix_found(kind, index, node, matrix))
+    throw std::runtime_error(std::string(caller) + " without the linked work's node matrix");
+  return matrix;
+}
+
+bool effect_node_matrix_found(std::uint32_t kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix) {
+  const EffectNodeMatrixHook& hook = holders().node_matrix.value;
+  return hook && hook(kind, index, node, matrix);
+}
+
+std::int32_t effect_link_ay(std::uint32_t kind, std::uint32_t index, std::string_view caller) {
+  const EffectLinkAngleHook& hook = holders().link_angle.value;
+  std::int32_t ay = 0;
+  if (!hook || !hook(kind, index, ay)) throw std::runtime_error(std::string(caller) + " without the linked work's ay");
+  return ay;
+}
+
+float effect_ground_position(const NJS_VECTOR& point, std::string_view caller) {
+  CollisionWallSet* provider = holders().ground.value;
+  if (!provider) throw std::runtime_error(std::string(caller) + " without the room's gkGetGroundPosition provider");
+  return provider->ground_position(point);
+}
+
+bool effect_position_check(const NJS_VECTOR& point, float& a, float& b, std::string_view caller) {
+  const EffectPositionCheckHook& hook = holders().position_check.value;
+  if (!hook) {
+    effect_report(caller);
+    return false;
+  }
+  return hook(point, a, b);
+}
+
+bool effect_water_surface(const NJS_VECTOR& point, float& surface) {
+  const EffectWallTypeHook& hook = holders().wall_type.value;
+  return hook && hook(point, surface);
+}
+
+void effect_release_moving_wall(std::int32_t wall) {
+  const EffectLinkHook& hook = holders().link.value;
+  if (hook) hook(wall);
+}
+
+std::int32_t effect_set_particle_mk2(std::int32_t link_kind, std::uint32_t link_index, std::uint32_t node,
+                                     const NJS_VECTOR& offset, const NJS_VECTOR& direction, std::uint32_t colour_a,
+                                     std::uint32_t colour_b, std::int32_t particle_kind) {
+  const EffectBloodHook& hook = holders().blood.value;
+  if (!hook) {
+    effect_report("gkSetEffParticleMk2 ohne Partikelbesitzer");
+    return -1;
+  }
+  return hook(link_kind, link_index, node, offset, direction, colour_a, colour_b, particle_kind);
+}
+
+std::int32_t effect_player_hit_models(const NJS_VECTOR& point, NJS_VECTOR& io, std::string_view caller) {
+  const EffectPlayerHitHook& hook = holders().player_hit.value;
+  if (!hook) {
+    effect_report(std::string(caller) + " ohne Treffermodelle");
+    return -1;
+  }
+  return hook(point, io);
+}
+
+}  // namespace orvek

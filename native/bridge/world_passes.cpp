@@ -188,13 +188,4 @@ void World::mark_player_motion_end() {
   own = ended ? own | kMotionEnded : own & ~kMotionEnded;
 }
 
-// The player pass comes with its own part of the bridge; until then it runs
-// its first step, the held light of weapon 1, and its last, the enemy model
-// pass, and files itself among the gaps.
-void gkObjLinkSetObjPly(World& world) {
-  world.player_weapon_effects();
-  world.report("gkObjLinkSetObjPly: not built yet");
-  world.enemy_model_pass();
-}
-
 }  // namespace orvek

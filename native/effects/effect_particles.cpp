@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "bridge/current_world.h"
+
 namespace orvek {
 
 void EffectParticles::bind_owner_callbacks(ReadState read_state, WriteState write_state) {
@@ -32,6 +34,17 @@ void EffectParticles::free_index(std::uint32_t index) {
   }
   particles_[index] = ParticleSlot{};
   pools_[index] = BloodPool{};
+}
+
+std::int32_t EffectParticles::set_particle(std::uint32_t type, const ParticleLink&, const NJS_VECTOR&,
+                                          const NJS_VECTOR&, std::uint32_t) {
+  if (type > kLastParticleType) throw std::runtime_error("particle type outside PtclTbl");
+  report_not_built("EffectParticles::set_particle");
+  return -1;
+}
+
+void EffectParticles::dispatch(std::uint32_t, const LinkPositionHook&, const WallTestHook&, std::uint32_t) {
+  report_not_built("EffectParticles::dispatch");
 }
 
 std::unique_ptr<EffectParticles> make_effect_particles() { return std::make_unique<EffectParticles>(); }

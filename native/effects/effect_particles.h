@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "assets/vector.h"
+
 namespace orvek {
 
 inline constexpr std::uint32_t kParticleIndices = 512;
@@ -27,8 +29,21 @@ struct BloodPool {
   std::int32_t companion = -1;
 };
 
+// What a particle set hangs from: valid, the link kind, index and node.
+struct ParticleLink {
+  bool valid = false;
+  std::int32_t kind = 0;
+  std::uint32_t index = 0;
+  std::int32_t node = 0;
+};
+
+inline constexpr std::uint32_t kLastParticleType = 18;
+
 class EffectParticles {
  public:
+  // Where a linked particle's owner node is, and whether a point hits a wall.
+  using LinkPositionHook = std::function<bool(const ParticleLink& link, float* position)>;
+  using WallTestHook = std::function<bool(const float* from, const float* to)>;
   // The state word of an index in the owner's table; bits 0 and 1 mean taken.
   using ReadState = std::function<std::uint32_t(std::uint32_t index)>;
   // Marks an index in the owner's table with a state and an effect id.
@@ -48,6 +63,19 @@ class EffectParticles {
   // Frees an index: its state becomes free (through the owner callback when
   // bound) and its slot and pool are fresh again.
   void free_index(std::uint32_t index);
+
+  // Starts a particle set of type 0 to 18 at `position` moving by
+  // `velocity`: the first slot taken, or -1. A type above 18 throws
+  // "particle type outside PtclTbl". Stand-in: the emitters come with the
+  // effect code; until then nothing is taken and the call is reported as not
+  // built yet.
+  std::int32_t set_particle(std::uint32_t type, const ParticleLink& link, const NJS_VECTOR& position,
+                            const NJS_VECTOR& velocity, std::uint32_t colour);
+  // Runs the particles of effect index `index` for one tick. Stand-in: the
+  // particle code comes with the effect code; until then the call is
+  // reported as not built yet.
+  void dispatch(std::uint32_t index, const LinkPositionHook& link_position, const WallTestHook& wall_test,
+                std::uint32_t view_word);
 
   const ParticleSlot& particle(std::uint32_t index) const { return particles_.at(index); }
   const BloodPool& blood_pool(std::uint32_t index) const { return pools_.at(index); }

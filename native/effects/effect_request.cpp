@@ -8,12 +8,15 @@ namespace {
 // The console game kept one outbox for the whole program; so do we (main
 // thread only).
 EffectOutbox global_outbox;
+EF global_request;
 }  // namespace
 
 EF& init_ef(EF& request) {
   request = EF{};
   return request;
 }
+
+EF& global_ef() { return global_request; }
 
 EffectOutbox& effect_outbox() { return global_outbox; }
 

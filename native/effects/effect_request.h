@@ -118,6 +118,9 @@ struct EffectOutbox {
   std::uint8_t signal = 0;                      // one-shot signal of the effect code
 };
 
+// The one global EF that carried-over code fills before it sets an effect.
+EF& global_ef();
+
 // The global outbox that the effect code fills.
 EffectOutbox& effect_outbox();
 

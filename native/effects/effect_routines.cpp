@@ -1,9 +1,11 @@
 #include "effects/effect_routines.h"
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "bridge/report_sink.h"
+#include "world/world.h"
 
 namespace orvek {
 
@@ -23,6 +25,17 @@ void unregister_effect_routine(std::int32_t id) { routines().erase(id); }
 const EffectRoutine* effect_routine(std::int32_t id) {
   const auto found = routines().find(id);
   return found == routines().end() ? nullptr : &found->second;
+}
+
+void run_effect_work(World& world, std::uint32_t slot) {
+  EffectSlot& s = world.eff.at(slot);
+  const EffectRoutine* routine = effect_routine(s.sprite.id);
+  if (!routine) {
+    world.report("gkEff" + std::to_string(s.sprite.id));
+    return;
+  }
+  (*routine)(s.sprite);
+  s.slot_bytes[kSlotRanThisTick] = 1;
 }
 
 GunSparkCall& last_gun_spark_call() {

@@ -21,6 +21,13 @@ void unregister_effect_routine(std::int32_t id);
 // The routine of an effect id, or null.
 const EffectRoutine* effect_routine(std::int32_t id);
 
+class World;
+
+// Runs the effect work of slot `slot` for one tick with the routine of its
+// effect id; a slot whose id has no routine is reported as "gkEff<id>". A
+// work that ran is marked as having run this tick.
+void run_effect_work(World& world, std::uint32_t slot);
+
 // The gun spark's effect number.
 inline constexpr std::int32_t kGunSparkEffect = 308;
 

@@ -217,6 +217,10 @@ class EventVm {
   std::function<bool()> pickup_message_blocked;                // bound by the menu router; unbound: false
   std::function<void()> on_tick;                               // bound by the world; first thing of every tick
 
+  // The area latch, which asks the player pass to swallow this tick's
+  // pressed buttons; reading it clears it.
+  std::uint8_t take_input_swallow() { return std::exchange(area_latch, std::uint8_t{0}); }
+
   std::uint8_t door_pending = 0;
   std::uint8_t area_latch = 0;
   std::uint8_t area_latched = 0;

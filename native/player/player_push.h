@@ -74,6 +74,11 @@ class PlayerPush {
   virtual std::uint32_t block_object(std::size_t /*i*/) const { return 0; }
   virtual void set_block_position(std::size_t /*i*/, const NJS_VECTOR& /*position*/) {}
   virtual void set_room_walls(std::span<const CollisionWall> /*walls*/) {}
+  // One tick of the blocks with the event system's cb_flg word, the world's
+  // push parameters and the player's stflg word.
+  virtual void update_blocks(std::uint32_t /*cb_flg*/, std::int32_t /*parameters*/, std::uint32_t /*stflg*/) {}
+  // Where block i stands after the tick.
+  virtual NJS_VECTOR block_position(std::size_t /*i*/) const { return {}; }
   // The world's sp_flags word.
   virtual void set_mode(std::uint32_t /*mode*/) {}
 

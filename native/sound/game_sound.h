@@ -112,6 +112,15 @@ bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, st
 // sound-effect slot 10.
 void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
                                std::uint32_t parameter);
+// Whether enemy sound `se` of `owner` sounds: nothing sounds yet (false).
+bool sound_se_active(GameSound& sound, std::int32_t owner, std::int32_t se);
+// An enemy sound request of `owner` at a position with two further words.
+void RequestEnemySeBasic(GameSound& sound, std::int32_t owner, const NJS_VECTOR& position, std::int32_t se,
+                         std::int32_t a, std::int32_t b);
+// The player's weapon sound word with two words, at a position; `event`
+// plays it as an event's sound.
+void sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
+                        std::int32_t b, bool event);
 // Starts or stops background sound slot 0..2 with a parameter and a fade time.
 void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
 // Plays object or door sound `number` of kind 0..5 on object slot 0..2 at a

@@ -34,7 +34,32 @@ void apply_event_masks(World& world, std::uint32_t bank, std::uint32_t set, std:
 }  // namespace
 
 std::int32_t World::flush_effect_requests() {
-  const EffectOutbox box = take_effect_outbox();
+  // The outbox trades places with the spare, whose emptied containers keep
+  // their storage, so a tick of effect requests allocates nothing anew. A
+  // flush inside a flush takes the outbox into a box of its own.
+  EffectOutbox nested;
+  EffectOutbox& box = effect_flush_depth == 0 ? effect_outbox_spare : nested;
+  std::swap(box, effect_outbox());
+  ++effect_flush_depth;
+  struct Emptied {
+    EffectOutbox& box;
+    std::uint32_t& depth;
+    ~Emptied() {
+      --depth;
+      box.requests.clear();
+      box.system_flags = box.cb_set = box.cb_clear = box.st_set = box.st_clear = 0;
+      box.missing_routines.clear();
+      box.diagnostics.clear();
+      box.sounds.clear();
+      box.weapon_sounds.clear();
+      box.flash = EffectFlash{};
+      box.flash_set = 0;
+      box.blasts.clear();
+      box.kill_player = 0;
+      box.background_sounds.clear();
+      box.signal = 0;
+    }
+  } emptied{box, effect_flush_depth};
 
   std::int32_t failures = 0;
   {

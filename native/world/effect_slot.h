@@ -95,6 +95,15 @@ struct EffectSlotLists {
   std::vector<EffectListRecord> records;
 };
 
+// The weapon flash of a slot: its flag word, phase, flash type 0 to 5 and the
+// step counter the flash's own step advances.
+struct EffectWeaponFlash {
+  std::uint32_t flags = 0;
+  std::uint32_t phase = 0;
+  std::uint32_t type = 0;
+  std::uint32_t step = 0;
+};
+
 // The fields, in record order. EffectSlot adds the copy and move rules.
 struct EffectSlotFields {
   std::shared_ptr<const std::vector<SceneTexture>> slot_word;  // the slot's own texture list
@@ -107,11 +116,21 @@ struct EffectSlotFields {
   std::uint32_t lkno = 0;
   std::uint32_t lkono_link = 0;
   float link_offset[3] = {};
-  std::uint8_t slot_bytes[4] = {0, 1, 0, 0};  // kept, live for drawing, fresh placement
+  std::uint8_t slot_bytes[4] = {0, 1, 0, 0};  // hold, ran this tick (live for drawing), second hold
   std::uint8_t slot_words[16] = {};
   float matrices[4][16] = {};         // draw matrices, written before drawing
   std::uint8_t slot_tail[64] = {};    // slot_tail[kSlotHiddenByte] hides the slot
+  std::uint8_t afterimage_on = 0;
+  std::int32_t afterimage_value = 0;
+  EffectWeaponFlash weapon_flash;
 };
+
+// The slot bytes: a slot whose flag word is 0 while a hold byte is set is
+// retired by the player pass; the effect pass clears ran-this-tick before
+// each slot and the work sets it when it runs.
+inline constexpr std::size_t kSlotHoldA = 0;
+inline constexpr std::size_t kSlotRanThisTick = 1;
+inline constexpr std::size_t kSlotHoldB = 2;
 
 inline constexpr std::size_t kSlotHiddenByte = 56;
 

@@ -71,7 +71,7 @@ void World::publish_model(std::uint32_t kind, std::uint32_t index, std::uint32_t
   const std::size_t nodes = model ? model->rest_poses.size() : 0;
   if (objP.size() != nodes || owP.size() != nodes || node_flags.size() != nodes)
     throw std::runtime_error("afterimage model publication has incomplete objP/owP");
-  PublishedModel entry{model, objP, owP, node_flags};
+  PublishedModel entry{model, objP, owP, node_flags, {}};
   published_models.insert_or_assign(PublishedModelKey{kind, index, part}, std::move(entry));
 }
 

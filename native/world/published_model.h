@@ -7,6 +7,7 @@
 
 #include "assets/pose.h"
 #include "assets/scene.h"
+#include "assets/scene_texture.h"
 
 namespace orvek {
 
@@ -24,6 +25,7 @@ struct PublishedModel {
   std::vector<ModelPose> objP;          // node poses
   std::vector<BoneMatrix> owP;          // node world matrices
   std::vector<std::uint32_t> node_flags;  // 0x08 hides the node
+  std::vector<SceneTexture> textures;     // the model's textures as effects changed them
 };
 
 struct AfterimageScene {

@@ -68,6 +68,8 @@
 #include "world/wall_set.h"
 #include "world/world_entity.h"
 
+struct ORVEK_ENEMY_CAPSULE;
+
 namespace orvek {
 
 class EventVm;
@@ -275,6 +277,27 @@ struct PlayerTurnRequest {
   std::int32_t target = 0;
   std::uint8_t flag = 0;
   std::int32_t value = 0;
+};
+
+// The player's hit record as the effect routines write it: the damage
+// angles and joint, the direction and the hit position.
+struct PlayerHitRecord {
+  std::int32_t dax = 0;
+  std::int32_t day = 0;
+  std::int32_t djnt_no = 0;
+  float dvx = 0, dvy = 0, dvz = 0;
+  float dpx[3] = {};
+};
+
+// What the player pass's probe found under the player: the ground point,
+// nodes 4 and 0, the body radius and the wall the ground query chose.
+struct PlayerProbe {
+  bool valid = false;
+  NJS_VECTOR ground{};
+  NJS_VECTOR node4{};
+  NJS_VECTOR node0{};
+  float radius = 0;
+  CompactWall wall{};
 };
 
 // The node number gkCheckFloorSound takes for the player's own position.
@@ -716,6 +739,76 @@ class World {
   std::int32_t alloc_linked_effect(std::optional<std::span<const std::uint8_t>> program, void* link_work,
                                    std::int32_t word, const std::array<float, 3>& values);
 
+  // ---- Effect entries (bridge/effect_entries.cpp) ----
+  // Effect 11 on a water surface: nothing (0) unless the ground under the
+  // point (at height y) lies in a water box; else three splashes at the
+  // surface, turned a quarter each way and half round; the last set's result.
+  std::int32_t set_ground_effect(float y, std::int32_t angle, const NJS_VECTOR& point, std::int32_t type, float sx,
+                                 float sy, float sz);
+  // Effect 11 in two halves turned a quarter each way; the second's result.
+  std::int32_t set_effect_011(const NJS_VECTOR& position, std::int32_t angle, std::int32_t type, float sx, float sy,
+                              float sz);
+  // The same through the effect code's splash, set on this world.
+  void set_effect_011_pair(const NJS_VECTOR& position, std::int32_t angle, std::int32_t type, float sx, float sy,
+                           float sz);
+  // The fire on a body and the enemy-11 light command, each as a one-shot
+  // entry of the enemy routines.
+  void fire_effect_body(std::int32_t value, const NJS_VECTOR& point, float size, std::int32_t word);
+  std::int32_t run_en11_command(std::int32_t a, std::int32_t b);
+
+  // ---- What the effect routines' callbacks do (bridge/effect_callbacks.cpp, effect_lights.cpp) ----
+  // Room light 1 follows the average of the fires that feed it while it
+  // stays set; room light 2 takes the last spark; room light 0 restarts the
+  // flash (kept while one fades with unless_active), made when the room has
+  // no light. A missing light 1 or 2 is reported and nothing changes.
+  void fire_light(const NJS_VECTOR& position, const NJS_VECTOR& colour, float divisor);
+  void spark_light(const NJS_VECTOR& position, const NJS_VECTOR& vector);
+  void flash_light(const NJS_VECTOR& position, const NJS_VECTOR& colour, float first, float second,
+                   bool unless_active);
+  // The weapon's sound word at a point; a weapon beyond the table is reported.
+  void player_weapon_se(const NJS_VECTOR& position, std::int32_t a, std::int32_t b);
+  // The capsule from player node 4 down to node 0, radius 2.5; false when
+  // either node is missing.
+  bool player_capsule(ORVEK_ENEMY_CAPSULE& capsule);
+  // The player joint (1 to count - 2) nearest the point, a tie keeping the
+  // lower; it and the direction to it go into player_hit, the point into
+  // dpx. -1 with nothing written under three joints or when a joint's
+  // matrix is missing.
+  std::int32_t nearest_player_joint(const NJS_VECTOR& point);
+  // Flesh pieces (kind 0) or neck blood (kind 1) of the character whose work
+  // is `work`; false for another kind or work.
+  bool enemy_body_effect(void* work, std::int32_t kind, std::int32_t n, const NJS_VECTOR& position);
+  void request_enemy_se(void* work, const NJS_VECTOR& position, std::int32_t se);
+  // A copy of texture n of the first model published for enemy `enemy`, or
+  // empty.
+  std::shared_ptr<SceneTexture> enemy_model_texture(std::uint32_t enemy, std::uint32_t n) const;
+  // Texture n of the last model published for the enemy and of every one
+  // sharing its model becomes a copy of `texture`; false when there is none
+  // or a record is too short (the records before it keep the new texture).
+  bool write_enemy_model_texture(std::uint32_t enemy, std::uint32_t n, const std::shared_ptr<SceneTexture>& texture);
+  // A copy of the first texture of effect texture list `list`, or empty.
+  std::shared_ptr<SceneTexture> first_effect_texture(std::uint32_t list) const;
+  // A particle set of type 0 to 18 in the particle pool (a negative link
+  // kind links nothing); -1 with a report for another type.
+  std::int32_t set_effect_particle(std::int32_t link_kind, std::uint32_t index, std::int32_t node,
+                                   const NJS_VECTOR& position, const NJS_VECTOR& velocity, std::uint32_t c,
+                                   std::int32_t typ_no);
+
+  // ---- The player pass (bridge/player_pass.cpp) ----
+  // Fills player_probe; throws "player model lacks original gkControlPlayer
+  // ground/water nodes 0, 1, 4" when the posed player has under five nodes.
+  void probe_player_ground();
+  // The room's wall list (collision_walls) into `out`, reusing its storage.
+  void collect_collision_walls(std::vector<CollisionWall>& out) const;
+  // Passes of the player pass whose world parts come later: each files
+  // "<routine>: not built yet" among the gaps and does nothing.
+  // mirror_player_pass does nothing until the scene build provides it.
+  // (player_pass_standins.cpp)
+  void mirror_player_pass() {}
+  void update_entity_models(bool characters);
+  void apply_lip_streams();
+  void control_water_waves();
+
   // ---- Room objects (room_objects.h has the single-object steps) ----
   // Each pass runs the routine of its number over the room objects that pass
   // the common gate (sp_flags bit 4, the cb_flg index limit, visibility and
@@ -1014,7 +1107,7 @@ class World {
   void* pose_pointers[3] = {};
   CutOverride cut_override;
   std::array<std::uint8_t, 48> camera_words{};
-  const NJS_VECTOR* camera_offset = nullptr;  // added to the active camera's position
+  NJS_VECTOR* camera_offset = nullptr;  // added to the active camera's position; the camera's owner's
   std::function<void(std::uint32_t colour, std::int32_t frames)> screen_fade;
   std::function<std::uint32_t()> previous_fade_colour;
   std::map<std::uint32_t, std::uint32_t> fade_map;
@@ -1213,6 +1306,24 @@ class World {
   std::uint8_t player_append_suppressed = 0;  // the frame does not append the player body
   std::set<std::string> render_warnings;    // texts of the scene drawing, reported once per run by the frame
   std::uint8_t player_floor_flag = 0;       // the player stands on a floor area kept out of the mirror view
+  // ---- The player pass and the effect routines' hooks ----
+  std::uint32_t pad_trigger = 0;            // buttons pressed this tick as carried-over code sees them
+  std::uint64_t frame_count = 0;            // player passes so far
+  std::uint32_t frame_sp_flags = 0;         // sp_flags of the last player pass
+  std::uint32_t effect_run = 0;             // bit 0 runs the effect works whatever sp_flags says
+  std::uint32_t draw_flags = 0;             // 0x10 maps the effects' linked nodes
+  std::uint8_t player_object_link = 0;      // the player hangs from a room object
+  PlayerProbe player_probe;
+  std::vector<BoneMatrix> probe_matrices;   // the probe's posed player, kept from pass to pass
+  Scene probe_scene;
+  std::vector<CollisionWall> effect_walls;  // the effects' copy of the wall list, rebuilt every pass
+  std::vector<EffectSprite*> effect_draw_works;
+  EffectOutbox effect_outbox_spare;         // the storage the outbox gets back after each flush
+  std::uint32_t effect_flush_depth = 0;     // flushes running (one inside another is possible)
+  std::vector<std::pair<std::uint32_t, float>> pexp_float_list;  // applied and emptied by the host
+  PlayerHitRecord player_hit;
+  std::vector<std::pair<std::int32_t, std::int32_t>> room_effect_params;  // rom->effp
+
   // Last member, so the hooks find no World from the start of its destruction on.
   WorldHookOwner hook_owner{this};
 

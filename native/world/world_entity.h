@@ -131,7 +131,11 @@ struct WorldEntityFields {
   std::int64_t latched_clock = 0;
   std::int32_t aspd = 0;              // spin speed or light number, by object routine
   std::int32_t draw_words[4] = {};
-  std::uint8_t glint = 0;
+  std::uint8_t glint = 0;             // an item is lit by its blink
+  std::uint32_t blink_state = 0;      // an item's blink: 1 waiting, 2 lit, 0 and 3 start the wait
+  std::uint32_t blink_count = 0;
+  std::int32_t blink_limit = 0;
+  std::uint32_t blink_angle = 0;      // 65536 units per turn
   std::int32_t draw_class = 0;
   std::int32_t draw_order = 0;
   std::int32_t room_byte = 0;

@@ -26,14 +26,19 @@ bool round_top_crossed(const CollisionWall& w, const NJS_VECTOR& origin, const N
 }  // namespace
 
 std::vector<CollisionWall> World::collision_walls() const {
-  const std::vector<CollisionWall> block_walls = push_blocks ? push_blocks->block_walls() : std::vector<CollisionWall>{};
   std::vector<CollisionWall> walls;
+  collect_collision_walls(walls);
+  return walls;
+}
+
+void World::collect_collision_walls(std::vector<CollisionWall>& walls) const {
+  const std::vector<CollisionWall> block_walls = push_blocks ? push_blocks->block_walls() : std::vector<CollisionWall>{};
+  walls.clear();
   walls.reserve(room_walls.size() + wall_list.size() + block_walls.size() + moving_walls.size());
   walls.insert(walls.end(), room_walls.begin(), room_walls.end());
   walls.insert(walls.end(), wall_list.begin(), wall_list.end());
   walls.insert(walls.end(), block_walls.begin(), block_walls.end());
   walls.insert(walls.end(), moving_walls.begin(), moving_walls.end());
-  return walls;
 }
 
 bool World::sweep_walls(const NJS_VECTOR& origin, const NJS_VECTOR& displacement, std::uint32_t flags, float* distance,

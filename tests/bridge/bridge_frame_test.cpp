@@ -260,7 +260,7 @@ TEST_F(BridgeFrame, TheFramePassRunsBothPasses) {
   stub_family_set_services(&script);
   world->frame_pass();
   EXPECT_EQ(script.runs, 1u);
-  EXPECT_TRUE(world->diagnostics.contains("gkObjLinkSetObjPly: not built yet"));
+  EXPECT_EQ(world->frame_count, 1u);
   EXPECT_TRUE(bridge_test::modules_unbound());
 }
 

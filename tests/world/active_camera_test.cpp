@@ -84,7 +84,7 @@ TEST(ActiveCamera, EyeCameraAndShake) {
   w->fixed_camera_on = 1;  // a held cut hides the eye camera
   EXPECT_EQ(w.pick().x, 10.0f);
 
-  const NJS_VECTOR shake{0, 2, 0};
+  NJS_VECTOR shake{0, 2, 0};
   w->camera_offset = &shake;
   EXPECT_EQ(w.pick().y, 2.0f);
   w->fixed_camera_on = 0;

@@ -77,10 +77,15 @@ TEST(WorldBuild, HeaderValuesAmbientLightWallsAndSpawnsReachTheWorld) {
   EXPECT_EQ(w->room_cameras.size(), 1u);
   EXPECT_EQ(w->eff.capacity(), orvek::kEffectSlots);
   EXPECT_TRUE(w->particles->owner_callbacks_bound());
-  // The last step asks for the permanent linked effect; until the effect
-  // entries exist no slot is taken and nothing points at the link anchor.
-  EXPECT_EQ(w->diagnostics.count("World::alloc_linked_effect: not built yet"), 1u);
-  for (const orvek::EffectSlot& slot : w->eff) EXPECT_NE(slot.sprite.lkwkp, &w->link_anchor);
+  // The last step places the permanent linked effect: effect 1 without a
+  // program, hung on the link anchor.
+  ASSERT_FALSE(w->eff.empty());
+  const orvek::EffectSprite& linked = w->eff[0].sprite;
+  EXPECT_EQ(linked.id, 1);
+  EXPECT_EQ(linked.lkwkp, &w->link_anchor);
+  EXPECT_EQ(linked.flg, 0x240081u);
+  EXPECT_EQ(linked.child_list[0], 0xFF);
+  EXPECT_EQ(linked.lkono, 1);
   // The room bytes are the World's own copy.
   EXPECT_EQ(w->room_bytes, room);
   EXPECT_NE(w->room_bytes.data(), room.data());

@@ -1,0 +1,240 @@
+// The player pass gkObjLinkSetObjPly: the effect routines' hooks for this
+// world, then, with the world current, the effect works, push blocks, room
+// objects, the item blink, the effect-node draw map, the models of
+// everything that is not a character, the light and the enemy model pass.
+#include <stdexcept>
+
+#include "assets/console_rand.h"
+#include "bridge/bind_scope.h"
+#include "bridge/effect_callbacks.h"
+#include "bridge/world_passes.h"
+#include "effects/effect_hooks.h"
+#include "effects/effect_particles.h"
+#include "effects/effect_routines.h"
+#include "events/event_vm.h"
+#include "world/light_pass.h"
+#include "world/model_publication.h"
+#include "world/room_objects.h"
+#include "world/wall_set.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+constexpr std::int32_t kSpPlayer = 0x1;
+constexpr std::int32_t kSpItemBlink = 0x4;
+constexpr std::int32_t kSpEffects = 0x8;
+constexpr std::uint32_t kForceEffects = 0x1;         // effect_run
+constexpr std::uint32_t kDrawEffectNodes = 0x10;     // draw_flags
+constexpr std::uint32_t kEffectLive = 0x1;           // flg
+constexpr std::uint32_t kEffectPaused = 0x1000000u;  // flags_b
+constexpr std::int32_t kLastEffectNumber = 399;
+constexpr std::int32_t kParticleEffects[2] = {300, 302};
+constexpr std::uint32_t kNoItemBlink = 0x40000000u;  // cb_flg
+constexpr std::uint32_t kPlayerGone = 0x1000000u;    // stflg
+constexpr std::uint32_t kProbeFromNode0 = 0x30;      // stflg
+constexpr std::uint8_t kProbeMode = 7;
+constexpr std::uint32_t kBlinkTurn = 0x2000;
+constexpr std::uint32_t kItemActive = 0x1;           // object_flags
+
+const char kLinkReport[] = "gkObjLinkSetObjPly: freier Spielerpass mit flg 0x80 (gkCalcModel/gkFixPosition Motion:885)";
+
+std::uint32_t cb_flg(const World& w) { return w.event_vm ? w.event_vm->flags.word0(kCbFlg) : 0u; }
+std::uint32_t stflg(const World& w) {
+  return w.event_vm ? w.event_vm->flags.word0(kPlayerStFlg) : w.flag_substitutes.bank14;
+}
+
+// Hands the effect routines this world: the wall set and ground provider it
+// has, its callback record, and every other hook empty until its world
+// service exists.
+void bind_effect_hooks(World& world) {
+  const void* owner = &world;
+  world.collect_collision_walls(world.effect_walls);
+  bind_effect_wall_set(&world.effect_walls, world.room_height, owner);
+  bind_effect_wall_type_hook({}, owner);
+  bind_effect_position_check_hook({}, owner);
+  bind_effect_ground_provider(world.wall_set.get(), owner);
+  bind_extra_effect_work_hooks({}, {}, owner);
+  bind_effect_node_matrix_hook({}, owner);
+  bind_effect_callbacks(make_effect_callbacks(world), owner);
+  bind_effect_blood_hook({}, owner);
+  bind_effect_work_lookup_hook({}, owner);
+  bind_effect_owner_hooks(EffectOwnerHooks{}, owner);
+  bind_eff130_hook(WorldHookSet{}, owner);
+  bind_effect_link_angle_hook({}, owner);
+  bind_effect_link_hook({}, owner);
+}
+
+void run_effect_works(World& world) {
+  if (!(world.sp_flags & kSpEffects) && !(world.effect_run & kForceEffects)) return;
+  for (std::uint32_t i = 0; i < kEffectSlots; ++i) {
+    if (i < world.eff.size()) {
+      EffectSlot& slot = world.eff[i];
+      slot.slot_bytes[kSlotRanThisTick] = 0;
+      const EffectSprite& s = slot.sprite;
+      if (!slot.slot_flag && (s.flg & kEffectLive) && !(s.flags_b & kEffectPaused)) {
+        if (s.id > kLastEffectNumber) {
+          slot.sprite.flg = 0;
+        } else if (s.id == kParticleEffects[0] || s.id == kParticleEffects[1]) {
+          if (world.particles) world.particles->dispatch(i, {}, {}, world.draw_flags);
+        } else {
+          run_effect_work(world, i);
+        }
+      }
+    }
+    // Effects slot i asked for exist before slot i + 1 runs.
+    world.flush_effect_requests();
+  }
+}
+
+void retire_effect_slots(World& world) {
+  for (EffectSlot& slot : world.eff)
+    if (slot.sprite.flg == 0 && (slot.slot_bytes[kSlotHoldA] || slot.slot_bytes[kSlotHoldB])) slot.slot_flag = 1;
+}
+
+void step_push_blocks(World& world) {
+  world.sync_push_blocks();
+  world.sync_push_block_walls();
+  if (!world.push_blocks) return;
+  PlayerPush& push = *world.push_blocks;
+  push.update_blocks(cb_flg(world), world.push_parameters, stflg(world));
+  for (std::size_t i = 0; i < push.block_count(); ++i)
+    world.entity(kEntityObject, push.block_object(i)).position = push.block_position(i);
+  world.refresh_collision_walls();
+}
+
+void run_room_objects(World& world) {
+  world.control_water_waves();
+  gkObj008(world);
+  gkObj010(world);
+  world.control_object_type7();
+  world.control_object_type9();
+  world.control_turning_objects();
+  world.control_object_fades();
+}
+
+void blink_items(World& world) {
+  if (!(world.sp_flags & kSpItemBlink) || (cb_flg(world) & kNoItemBlink)) return;
+  for (auto& [key, item] : world.entities) {
+    if (key.kind != kEntityItem || item.inactive || !(item.object_flags & kItemActive)) continue;
+    if (item.aspd != 0) step_item_blink(item);
+    if (item.fade_active) gkControlAlphaFadeObject(world, kEntityItem, key.index);
+  }
+}
+
+void map_effect_nodes(World& world) {
+  world.effect_pass_maps[0] = world.effect_pass_maps[1];
+  if (!(world.draw_flags & kDrawEffectNodes)) return;
+  world.effect_draw_works.clear();
+  for (EffectSlot& slot : world.eff)
+    if (!slot.slot_flag && slot.slot_bytes[kSlotRanThisTick] && slot.sprite.link_kind >= 0)
+      world.effect_draw_works.push_back(&slot.sprite);
+  for (EffectSprite* s : collect_draw_objects(world.effect_draw_works)) {
+    if (!s) continue;
+    const auto kind = static_cast<std::uint32_t>(s->link_kind);
+    const auto index = static_cast<std::uint32_t>(s->link_index);
+    const auto part = static_cast<std::uint32_t>(s->words_s[2]);
+    const auto node = static_cast<std::uint32_t>(s->lkono);
+    if (world.is_node_hidden(kind, index, part, node)) continue;
+    world.effect_pass_maps[1][EffectPassKey{node, part, index, kind}] = s->afterimage_node;
+  }
+}
+
+}  // namespace
+
+void step_item_blink(WorldEntity& item) {
+  switch (item.blink_state) {
+    case 1:
+      if (static_cast<std::int64_t>(++item.blink_count) > item.blink_limit) {
+        item.glint = 1;
+        item.blink_angle = 0;
+        item.blink_count = 0;
+        item.blink_state = 2;
+      }
+      break;
+    case 2:
+      item.blink_angle += kBlinkTurn;
+      item.blink_count = (item.blink_count + 1) & 7;
+      if (item.blink_count == 0) {
+        item.glint = 0;
+        item.blink_state = 3;
+      }
+      break;
+    default: {
+      item.glint = 0;
+      item.blink_state = 1;
+      item.blink_count = 0;
+      const double r = static_cast<double>(console_rand());
+      item.blink_limit = 60 - static_cast<std::int32_t>(r * -0x1p-31 * 30.0);
+      break;
+    }
+  }
+}
+
+void World::probe_player_ground() {
+  PlayerProbe& probe = player_probe;
+  probe.valid = false;
+  if (!player_asset || !(sp_flags & kSpPlayer)) return;
+  sync_push_blocks();
+  sync_push_block_walls();
+  const std::uint32_t flags = stflg(*this);
+  if ((flags & kPlayerGone) || player_hidden) return;
+  calc_player_model(*player_asset, probe_matrices, {}, probe_scene);
+  if (probe_matrices.size() < 5)
+    throw std::runtime_error("player model lacks original gkControlPlayer ground/water nodes 0, 1, 4");
+  const float* node0 = probe_matrices[0].m;
+  const float* node1 = probe_matrices[1].m;
+  const float* node4 = probe_matrices[4].m;
+  const bool from_node0 = (flags & kProbeFromNode0) || player_control[0] == kProbeMode;
+  NJS_VECTOR point{0, node1[13], 0};
+  if (from_node0) {
+    point.x = node0[12];
+    point.z = node0[14];
+  } else if (player_pose) {
+    point.x = player_pose->x;
+    point.z = player_pose->z;
+  }
+  probe.ground = point;
+  if (wall_set) probe.ground.y = wall_set->ground_position(point);
+  probe.node4 = {node4[12], node4[13], node4[14]};
+  probe.node0 = {node0[12], node0[13], node0[14]};
+  probe.radius = 2.5f;
+  probe.wall = {};
+  if (wall_set)
+    if (const auto selected = wall_set->selected_wall()) probe.wall = selected->wall;
+  probe.valid = true;
+}
+
+void gkObjLinkSetObjPly(World& world) {
+  // 1. Buttons the events consumed.
+  if (world.event_vm) {
+    world.pad_trigger &= ~world.event_vm->window_flags;
+    if (world.event_vm->take_input_swallow()) world.pad_trigger = 0;
+  }
+  // 2.
+  if (world.player_object_link && !world.player_model.grab.held) world.report(kLinkReport);
+  // 3, 4. A probe that throws leaves before any hook is bound.
+  world.probe_player_ground();
+  world.player_weapon_effects();
+  // 5.
+  bind_effect_hooks(world);
+
+  BindScope scope(world);
+  world.mirror_player_pass();
+  ++world.frame_count;
+  world.frame_sp_flags = static_cast<std::uint32_t>(world.sp_flags);
+  run_effect_works(world);
+  retire_effect_slots(world);
+  step_push_blocks(world);
+  run_room_objects(world);
+  blink_items(world);
+  map_effect_nodes(world);
+  world.update_entity_models(false);
+  world.apply_lip_streams();
+  world.object_map.entries.clear();
+  gkSetEasyDirLight(world);
+  world.advance_entity_motions(false);
+  world.enemy_model_pass();
+}
+
+}  // namespace orvek

@@ -1,0 +1,25 @@
+#pragma once
+// Enemy routines that the world's effect entries run: the fire on a body, the
+// enemy-12 slap effect, the enemy-01 flesh and neck blood effects and the
+// enemy-11 light command.
+//
+// Stand-ins: they come with their enemy families. Until then each files
+// "<routine>: not built yet" among the current world's gaps and does nothing.
+#include <cstdint>
+
+#include "assets/vector.h"
+
+struct ORVEK_ENEMY_WORK;
+
+namespace orvek {
+
+// The fire effect on a body; `work` null with link word 1 is the player's body.
+void gkEne_SetFireEffectBody(ORVEK_ENEMY_WORK* work, std::uint32_t link_word, std::int32_t value,
+                             const NJS_VECTOR& point, float size, std::int32_t word);
+void orvek_en12_set_fire_binta_effect(ORVEK_ENEMY_WORK* work, std::int32_t value);
+void gkEne01_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, const NJS_VECTOR& position, std::int32_t count);
+void gkEne01_SetBlood3(ORVEK_ENEMY_WORK* work, std::int32_t variant);
+// 0 while the stand-in answers.
+std::int32_t gkEne11_LightControl_checked(std::int32_t a, std::int32_t b);
+
+}  // namespace orvek

@@ -48,8 +48,10 @@ BindScope::BindScope(World& world)
   current_world = &world;
   orvek_en19_set_services(last_en19_services);
   orvek_zonzon_set_services(&world.zonzon_services);
-  context_ = std::make_shared<ORVEK_EN01_CONTEXT>(en01_context_of(world));
-  orvek_en01_set_context(context_.get());
+  // The context lives in the scope, which outlives every call made inside
+  // it: binding a pass costs no allocation.
+  context_ = en01_context_of(world);
+  orvek_en01_set_context(&context_);
 }
 
 BindScope::~BindScope() {
@@ -57,7 +59,6 @@ BindScope::~BindScope() {
   orvek_zonzon_set_services(saved_zonzon_);
   orvek_en19_set_services(saved_en19_);
   restore_current_world(saved_world_);
-  context_.reset();
 }
 
 OneShotEntry::OneShotEntry(World& world) : saved_world_(current_world), world_(world) { current_world = &world; }

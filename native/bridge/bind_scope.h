@@ -6,7 +6,6 @@
 // restore everything on every exit, also when an exception passes, so no
 // table or context of one world is bound when the next room's world is built.
 #include <cstdint>
-#include <memory>
 
 #include "enemies/en01_binding.h"
 
@@ -48,7 +47,7 @@ class BindScope {
   ORVEK_ZONZON_SERVICES* saved_zonzon_;
   ORVEK_EN01_CONTEXT saved_en01_{};
   bool saved_en01_bound_ = false;
-  std::shared_ptr<ORVEK_EN01_CONTEXT> context_;
+  ORVEK_EN01_CONTEXT context_{};
 };
 
 // A one-shot entry: saves current_world and makes the world current; on exit

@@ -147,27 +147,28 @@ TEST_F(PlayerPass, TheEffectNodeMapOnlyGrows) {
   world->draw_flags = 0x10;
   live(*world, 0, kParent, 2);
   live(*world, 1, kParent, 3);
-  for (std::size_t i : {0, 1}) {
+  live(*world, 2, kParent, 4);
+  for (std::size_t i : {0, 1, 2}) {
     EffectSprite& s = world->eff[i].sprite;
     s.link_kind = 3;
     s.link_index = 4;
     s.lkono = static_cast<std::int32_t>(i);
     s.afterimage_node = 40 + static_cast<std::int32_t>(i);
+    s.drawn = 1;  // the draw order keeps drawn works
   }
-  // is_node_hidden hides a control that names no node; the map is keyed
-  // on what is shown, so give both nodes a name.
-  world->eff[1].sprite.link_kind = -1;  // no link record: never mapped
+  world->entity(3, 4).hidden_nodes[1] = true;  // the node of slot 1 is hidden
+  world->eff[2].sprite.link_kind = -1;          // no link record: never mapped
   gkObjLinkSetObjPly(*world);
-  const auto& now = world->effect_pass_maps[1];
-  const auto& before = world->effect_pass_maps[0];
-  EXPECT_TRUE(before.empty());
-  const std::size_t mapped = now.size();
-  EXPECT_LE(mapped, 1u);
+  using Map = std::map<EffectPassKey, std::int32_t>;
+  EXPECT_TRUE(world->effect_pass_maps[0].empty());
+  EXPECT_EQ(world->effect_pass_maps[1], (Map{{EffectPassKey{0, 0, 4, 3}, 40}}));
 
-  world->eff[0].sprite.flg = 0;  // stops: the entry stays
+  world->eff[0].sprite.flg = 0;  // stops: its entry stays
+  world->eff[1].sprite.afterimage_node = 77;
+  world->entity(3, 4).hidden_nodes[1] = false;
   gkObjLinkSetObjPly(*world);
-  EXPECT_EQ(world->effect_pass_maps[1].size(), mapped);
-  EXPECT_EQ(world->effect_pass_maps[0], world->effect_pass_maps[1]);
+  EXPECT_EQ(world->effect_pass_maps[0], (Map{{EffectPassKey{0, 0, 4, 3}, 40}}));
+  EXPECT_EQ(world->effect_pass_maps[1], (Map{{EffectPassKey{0, 0, 4, 3}, 40}, {EffectPassKey{1, 0, 4, 3}, 77}}));
 }
 
 TEST_F(PlayerPass, AProbeThatThrowsLeavesBeforeAnyHookIsBound) {

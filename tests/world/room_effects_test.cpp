@@ -120,7 +120,8 @@ TEST(RoomEffects, RecordsBecomeSlotsAndEntities) {
   d.effects = {e, fx(121)};
   Host host;
   const auto w = build_world(host, effect_room(d));
-  ASSERT_EQ(w->eff.size(), 2u);
+  ASSERT_EQ(w->eff.size(), 3u);  // the permanent linked effect follows the room's
+  EXPECT_EQ(w->eff[2].sprite.id, 1);
   EXPECT_EQ(w->eff.capacity(), orvek::kEffectSlots);
   const orvek::EffectSlot& s = w->eff[0];
   EXPECT_EQ(s.sprite.id, 120);
@@ -212,7 +213,7 @@ TEST(RoomEffects, LinksFollowTheirOwners) {
       {0x81, 3, 0, 0, 1, 0}, {0x81, 0, 2, 4, 3, 4}, {0x81, 0, 2, 4, 3, 4}, {0x01, 0, -1, 0, 3, 0},
       {0x01, 0, -1, 0, 3, 5}, {0x81, 0, 3, 0, 4, 0}, {0x01, 0, -1, 0, 2, 0}, {0x01, 0, -1, 0, 0, 1},
       {0x01, 0, -1, 0, 0, 99}, {0x01, 6, -1, 0, 0, 3}};
-  ASSERT_EQ(w->eff.size(), std::size(expected));
+  ASSERT_EQ(w->eff.size(), std::size(expected) + 1);  // and the permanent linked effect
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const orvek::EffectSlot& s = w->eff[i];
     EXPECT_EQ(s.sprite.flg, expected[i].flg) << i;

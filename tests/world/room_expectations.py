@@ -271,6 +271,16 @@ class Room:
                             lkono = 0
                     fx.update({"lkono": lkono, "link_kind": kind, "link_index": lkno})
             effects.append(fx)
+        # The permanent linked effect (effect 1, no program, node 1) takes
+        # the first slot that is not in use, past the room's effects when all are.
+        linked = {"id": 1, "type": 0, "flg": 0x240081, "lkflg": 0, "lkno": 0, "lkono": 1, "link_kind": -1,
+                  "link_index": -1}
+        free = next((i for i, fx in enumerate(effects) if not fx["flg"] & 3), None)
+        if free is None:
+            effects.append(linked)
+            count += 1
+        else:
+            effects[free] = linked
 
         # The common effect file (tree only).
         groups, common_textures, shadows = [0, 0, 0, 0], 0, 0

@@ -50,6 +50,18 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.player_get = &player_get_entry;
   e.player_set = &player_set_entry;
   e.player_node_matrix = &player_node_matrix_entry;
+  e.object_count = &object_count_entry;
+  e.motion_frames = &motion_frames_entry;
+  e.motion_channels = &motion_channels_entry;
+  e.gkSetMotion = &set_motion_entry;
+  e.control_matrix = &control_matrix_entry;
+  e.control_point = &control_point_entry;
+  e.motion_root_key = &motion_root_key_entry;
+  e.motion_second_key = &motion_second_key_entry;
+  e.window_node_position = &window_node_position_entry;
+  e.node_hide = &node_hide_entry;
+  e.motion_frame_count = &motion_frame_count_entry;
+  e.gkEne_SetWeponAtr = &set_weapon_line_entry;
 }
 
 void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
@@ -64,6 +76,20 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.gkEne_SetJointBlood = &gkEne_SetJointBlood;
   c.map_motion_frame = &map_motion_frame;
   c.gkCheckWater = &check_water_entry;
+  c.model_colour = &model_colour_entry;
+  c.node_pose = &node_pose_entry;
+  c.node_clear_xz = &node_clear_xz_entry;
+  c.node_set_position = &node_set_position_entry;
+  c.gkCalcFixOffset = &calc_fix_offset_entry;
+  c.gkEne_GetTranslateMtn = &translate_motion_entry;
+  c.gkAddSpeed = &add_speed_entry;
+  c.node_angle = &node_angle_entry;
+  c.node_set_angle = &node_set_angle_entry;
+  c.joint_matrix_copy = &joint_matrix_copy_entry;
+  c.joint_flags_or = &joint_flags_or_entry;
+  c.work_matrix = &work_matrix_entry;
+  c.link_to_player = &link_to_player_entry;
+  c.player_set_motion = &player_set_motion_entry;
 }
 
 void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICES& e, const ORVEK_EN01_CALLBACKS& c) {
@@ -104,6 +130,7 @@ void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c
   f.weapon_word = c.weapon_word;
   f.model_colour = c.model_colour;
   f.node_pose = c.node_pose;
+  f.node_set_position = c.node_set_position;
   f.node_set_angle = c.node_set_angle;
   f.gkEne_SetBlood = c.gkEne_SetBlood;
   f.gkEne_SetBlood2 = &set_blood2_entry;

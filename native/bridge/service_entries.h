@@ -69,4 +69,34 @@ std::int32_t area_cache_read_entry(std::int32_t i, ORVEK_WALL* out);
 std::int32_t en04_floor_cache_refresh_entry();
 std::int32_t en04_floor_cache_read_entry(std::int32_t i, ORVEK_WALL* out);
 
+// Motions, nodes and joints of a work's model (motion_node_services.cpp).
+std::int32_t set_motion_entry(ORVEK_ENEMY_WORK* work, std::int32_t step, std::int32_t mode);
+std::int32_t player_set_motion_entry(ORVEK_ENEMY_PLAYER* state, std::int32_t step);
+std::int32_t object_count_entry(ORVEK_ENEMY_WORK* work);
+std::int32_t motion_frames_entry(ORVEK_ENEMY_WORK* work, std::int32_t motion);
+std::int32_t motion_channels_entry(ORVEK_ENEMY_WORK* work, std::int32_t motion);
+std::int32_t control_matrix_entry(ORVEK_ENEMY_WORK* work, std::int32_t control, float* matrix);
+std::int32_t control_point_entry(ORVEK_ENEMY_WORK* work, std::int32_t control, const NJS_VECTOR* point,
+                                 NJS_VECTOR* out);
+std::int32_t motion_root_key_entry(ORVEK_ENEMY_WORK* work, std::int32_t motion, std::int32_t frame, NJS_VECTOR* out);
+std::int32_t motion_second_key_entry(ORVEK_ENEMY_WORK* work, std::int32_t motion, std::int32_t n, NJS_VECTOR* out);
+std::int32_t window_node_position_entry(ORVEK_ENEMY_WORK* work, NJS_VECTOR* out);
+void node_hide_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t on);
+void model_colour_entry(ORVEK_ENEMY_WORK* work, std::uint32_t colour);
+std::int32_t node_pose_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, NJS_VECTOR* position, std::int32_t* angles);
+void node_clear_xz_entry(ORVEK_ENEMY_WORK* work, std::int32_t node);
+void node_set_position_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t component, float value);
+std::int32_t node_angle_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t component);
+void node_set_angle_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t component, std::int32_t value);
+std::int32_t joint_matrix_copy_entry(ORVEK_ENEMY_WORK* work, std::int32_t joint, const float* matrix);
+void joint_flags_or_entry(ORVEK_ENEMY_WORK* work, std::int32_t joint, std::uint32_t bits);
+std::int32_t work_matrix_entry(ORVEK_ENEMY_WORK* work, float* matrix);
+std::int32_t link_to_player_entry(ORVEK_ENEMY_WORK* work, std::int32_t on);
+void translate_motion_entry(ORVEK_ENEMY_WORK* work, std::int32_t variant, std::int32_t frame);
+void add_speed_entry(ORVEK_ENEMY_WORK* work, std::int32_t angle_offset);
+void calc_fix_offset_entry(ORVEK_ENEMY_WORK* work, const std::uint8_t* chain, const NJS_VECTOR* offset,
+                           NJS_VECTOR* out);
+void set_weapon_line_entry(ORVEK_ENEMY_WORK* work, std::int32_t joint_a, std::int32_t joint_b, float radius);
+std::int32_t motion_frame_count_entry(std::int32_t motion, std::int32_t enemy);
+
 }  // namespace orvek

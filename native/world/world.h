@@ -1003,6 +1003,11 @@ class World {
   // One step of the player's motion through gkSetMotion (the holding enemy's
   // motion while mtn_enemy is set); -2, with a report, without that motion.
   std::int32_t set_motion_plp(std::int32_t rate, const DecodedMotion** record = nullptr);
+  // One motion step of an enemy work on its model record's nodes from the
+  // object window on (bridge/motion_node_services.cpp): gkSetMotion's
+  // result, or 0 after a report. A gap gkSetMotion names is filed, and traced
+  // as an MTNDBG line while ORVEK_MTN_DBG is set.
+  std::int32_t set_motion(ORVEK_ENEMY_WORK& work, std::int32_t step, std::int32_t mode);
   // The clip of the enemy that holds the player, or none.
   std::optional<ActiveEnemyRecord> active_enemy_record();
   // Frame count of the player's current motion; 0 when there is none.
@@ -1288,6 +1293,10 @@ class World {
   PlayerModelState player_model;
   CutHiding cut_hiding;
   SetMotionRoutine set_motion_routine = &gkSetMotion;
+  // The node, flag and gap lists set_motion hands gkSetMotion, reused.
+  std::vector<ModelPose> motion_scratch_nodes;
+  std::vector<std::uint32_t> motion_scratch_flags;
+  std::string motion_scratch_gap;
   BodyCells player_cells;  // the player's motion cells the push and step code share
   PosingScratch player_scratch;  // storage the player's posing keeps across frames
   // Storage the actor scenes keep across frames: the posing and decode

@@ -194,6 +194,11 @@ struct WorldEntityFields {
   EntityModelSet model_set;
   EntityNodeTables node_tables;
   std::int32_t texture_base = 0;
+
+  // The frame position the last enemy motion step started from, and whether
+  // one ran.
+  std::int32_t motion_frame_mirror = 0;
+  std::uint8_t motion_frame_mirror_on = 0;
 };
 
 struct WorldEntity : WorldEntityFields {

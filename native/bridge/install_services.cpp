@@ -62,6 +62,11 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.node_hide = &node_hide_entry;
   e.motion_frame_count = &motion_frame_count_entry;
   e.gkEne_SetWeponAtr = &set_weapon_line_entry;
+  e.wall_in_way = &wall_in_way_entry;
+  e.enemy_push_apart = &enemy_push_apart_entry;
+  e.mwal_add = &mwal_add_entry;
+  e.mwal_read = &mwal_read_entry;
+  e.mwal_write = &mwal_write_entry;
 }
 
 void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
@@ -90,6 +95,12 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.work_matrix = &work_matrix_entry;
   c.link_to_player = &link_to_player_entry;
   c.player_set_motion = &player_set_motion_entry;
+  c.zone_of_point = &zone_of_point_entry;
+  c.route_next_zone = &route_next_zone_entry;
+  c.view_cone_angle = &view_cone_angle_entry;
+  c.line_hits_round_walls = &line_hits_round_walls_entry;
+  c.wall_hit_compact = &wall_hit_compact_entry;
+  c.wall_hit_reflect = &wall_hit_reflect_entry;
 }
 
 void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICES& e, const ORVEK_EN01_CALLBACKS& c) {
@@ -125,6 +136,7 @@ void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c
   f.floor_cache_refresh = &en04_floor_cache_refresh_entry;
   f.floor_cache_read = &en04_floor_cache_read_entry;
   f.stair_area_ahead = c.stair_area_ahead;
+  f.route_step = &route_step_entry;
   f.gkEne_CheckStepWallType = &gkEne_CheckStepWallType;
   f.gkEne_CalcDamage = c.gkEne_CalcDamage;
   f.weapon_word = c.weapon_word;

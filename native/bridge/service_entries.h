@@ -99,4 +99,21 @@ void calc_fix_offset_entry(ORVEK_ENEMY_WORK* work, const std::uint8_t* chain, co
 void set_weapon_line_entry(ORVEK_ENEMY_WORK* work, std::int32_t joint_a, std::int32_t joint_b, float radius);
 std::int32_t motion_frame_count_entry(std::int32_t motion, std::int32_t enemy);
 
+// Walls, movable walls, pushes and route zones (collision_route_services.cpp).
+std::int32_t wall_in_way_entry(const NJS_VECTOR* point, std::uint32_t flags, float radius, float height);
+std::int32_t wall_hit_compact_entry(const NJS_VECTOR* point, std::uint32_t flags, float radius, float height,
+                                    ORVEK_WALL* out);
+std::int32_t wall_hit_reflect_entry(NJS_VECTOR* point, std::uint32_t flags, float radius, float height,
+                                    std::int32_t* angle, ORVEK_WALL* out);
+std::int32_t line_hits_round_walls_entry(const NJS_VECTOR* from, const NJS_VECTOR* to, NJS_VECTOR* hit);
+std::int32_t mwal_add_entry();
+std::int32_t mwal_read_entry(std::int32_t index, ORVEK_WALL* out);
+void mwal_write_entry(std::int32_t index, const ORVEK_WALL* wall);
+std::int32_t zone_of_point_entry(const NJS_VECTOR* point);
+std::int32_t route_next_zone_entry(const NJS_VECTOR* from, const NJS_VECTOR* to, NJS_VECTOR* out);
+std::int32_t route_step_entry(const NJS_VECTOR* from, const NJS_VECTOR* to, NJS_VECTOR* out);
+std::int32_t view_cone_angle_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t angle,
+                                   std::int32_t half_width, std::int32_t* out);
+std::int32_t enemy_push_apart_entry(ORVEK_ENEMY_WORK* work);
+
 }  // namespace orvek

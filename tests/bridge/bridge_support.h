@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/bind_scope.h"
+#include "bridge/en04_services.h"
 #include "bridge/current_world.h"
 #include "enemies/en01_binding.h"
 #include "enemies/enemy_control.h"
@@ -83,6 +84,35 @@ inline void unbind_all() {
   orvek_en19_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en04_set_services(nullptr);
+}
+
+// Runs the stub family once on the work with the world current and every
+// table it calls through bound (the en01 context, the shared routines' table
+// and the en04 pair), the way the enemy pass binds them; the answers, each
+// expected to have been called.
+inline std::vector<StubAnswer> run_stub(orvek::World& world, ORVEK_ENEMY_WORK& work, std::vector<StubCall> calls) {
+  std::vector<StubAnswer> answers(calls.size());
+  StubScript script{calls.data(), calls.size(), answers.data(), nullptr, 0, 0};
+  StubScript* saved = stub_family_get_services();
+  stub_family_set_services(&script);
+  const ORVEK_EN04_SERVICE_PAIR en04{&orvek_en04_services, 0};
+  {
+    orvek::BindScope scope(world);
+    orvek_en04_set_services(&en04);
+    gkEneStub(&work);
+    orvek_en04_set_services(nullptr);
+  }
+  stub_family_set_services(saved);
+  for (const StubAnswer& a : answers) EXPECT_EQ(a.status, STUB_CALLED);
+  return answers;
+}
+
+// Whether the first `bytes` bytes of an answer's output were left as the stub
+// set them (0xCD).
+inline bool output_untouched(const StubAnswer& a, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i)
+    if (a.out[i] != 0xCD) return false;
+  return true;
 }
 
 // The dispatch slot the stub enemy family runs in.

@@ -10,7 +10,6 @@
 
 #include "assets/player_asset.h"
 #include "bridge/bind_scope.h"
-#include "bridge/en04_services.h"
 #include "bridge_support.h"
 #include "fixtures/bare_world.h"
 #include "fixtures/sample_players.h"
@@ -82,21 +81,8 @@ class MotionNodeServices : public bridge_test::StubFamilyTest {
 
   std::size_t nodes() const { return e.node_poses.size(); }
 
-  // Runs the stub family once on the work with every table bound; the answers.
   std::vector<StubAnswer> run(std::vector<StubCall> calls) {
-    std::vector<StubAnswer> answers(calls.size());
-    StubScript script{calls.data(), calls.size(), answers.data(), nullptr, 0, 0};
-    stub_family_set_services(&script);
-    const ORVEK_EN04_SERVICE_PAIR en04{&orvek_en04_services, 0};
-    {
-      orvek::BindScope scope(world);
-      orvek_en04_set_services(&en04);
-      gkEneStub(&work);
-      orvek_en04_set_services(nullptr);
-    }
-    stub_family_set_services(nullptr);
-    for (const StubAnswer& a : answers) EXPECT_EQ(a.status, STUB_CALLED);
-    return answers;
+    return bridge_test::run_stub(world, work, std::move(calls));
   }
 
   fixtures::BareWorld b;
@@ -104,12 +90,6 @@ class MotionNodeServices : public bridge_test::StubFamilyTest {
   WorldEntity& e = world.entity(orvek::kEntityCharacter, 1);
   ORVEK_ENEMY_WORK& work = e.enemy_work;
 };
-
-bool untouched(const StubAnswer& a, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i)
-    if (a.out[i] != 0xCD) return false;
-  return true;
-}
 
 TEST_F(MotionNodeServices, SetMotionRunsOnTheWindowOrReports) {
   struct Case {
@@ -293,7 +273,7 @@ TEST_F(MotionNodeServices, NodeAccessorsOutsideTheModelReportAndWriteNothing) {
     world.diagnostics.clear();
     const auto a = run({c.call});
     EXPECT_EQ(a[0].result, 0);
-    EXPECT_TRUE(untouched(a[0], 24));
+    EXPECT_TRUE(bridge_test::output_untouched(a[0], 24));
     if (*c.report) EXPECT_TRUE(world.diagnostics.contains(c.report));
     else EXPECT_TRUE(world.diagnostics.empty());
     EXPECT_EQ(std::memcmp(e.node_poses.data(), before.node_poses.data(), nodes() * sizeof(orvek::ModelPose)), 0);
@@ -325,7 +305,7 @@ TEST_F(MotionNodeServices, MotionRecordsAndJointsThroughTheSlots) {
   EXPECT_EQ(a[3].result, 1);
   EXPECT_EQ(key[0], 10.0f);
   EXPECT_EQ(a[4].result, 0);
-  EXPECT_TRUE(untouched(a[4], 12));
+  EXPECT_TRUE(bridge_test::output_untouched(a[4], 12));
   std::memcpy(key, a[5].out, sizeof key);
   EXPECT_EQ(key[0], 1.0f) << "the key's bytes as they are";
   EXPECT_EQ(key[1], 2.0f);
@@ -334,7 +314,7 @@ TEST_F(MotionNodeServices, MotionRecordsAndJointsThroughTheSlots) {
   EXPECT_EQ(key[0], 6.0f);
   EXPECT_EQ(key[2], 3.0f);
   EXPECT_EQ(a[7].result, 0) << "a control that names no node";
-  EXPECT_TRUE(untouched(a[7], 64));
+  EXPECT_TRUE(bridge_test::output_untouched(a[7], 64));
 }
 
 TEST_F(MotionNodeServices, TranslateMotionAppliesTheRootStep) {
@@ -439,7 +419,7 @@ TEST_F(MotionNodeServices, SpeedAndChainOffsetsMatchTheNumpyReference) {
     world.diagnostics.clear();
     e.model_ready = f.ready ? 1 : 0;
     a = run({{STUB_EN01, 34, f.chain, 0, 0, 0, {}}});
-    EXPECT_TRUE(untouched(a[0], 12));
+    EXPECT_TRUE(bridge_test::output_untouched(a[0], 12));
     EXPECT_TRUE(world.diagnostics.contains(f.report));
   }
 }

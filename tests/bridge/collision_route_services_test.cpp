@@ -1,0 +1,229 @@
+// The wall, movable-wall, push-apart, route-zone and view-cone services as
+// an enemy family reaches them: the stub family calls the slots by position.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "bridge_support.h"
+#include "fixtures/bare_world.h"
+#include "fixtures/sample_players.h"
+#include "assets/player_asset.h"
+
+namespace {
+
+using orvek::CollisionWall;
+using orvek::World;
+using orvek::WorldEntity;
+
+CollisionWall box(float x, float z, float size, std::uint32_t attribute = 0) {
+  CollisionWall w;
+  w.flags = orvek::kWallActive;
+  w.shape = orvek::kWallBox;
+  w.attribute = attribute;
+  w.x = x;
+  w.z = z;
+  w.width = w.depth = size;
+  w.height = 10.0f;
+  return w;
+}
+
+class CollisionRouteServices : public bridge_test::StubFamilyTest {
+ public:
+  void SetUp() override {
+    StubFamilyTest::SetUp();
+    e.has_enemy_work = 1;
+    work.handle = reinterpret_cast<std::uint64_t>(&e);
+    world.install_services();
+    work.svc = &world.enemy_services;
+  }
+  std::vector<StubAnswer> run(std::vector<StubCall> calls) {
+    return bridge_test::run_stub(world, work, std::move(calls));
+  }
+
+  fixtures::BareWorld b;
+  World& world = b.world;
+  WorldEntity& e = world.entity(orvek::kEntityCharacter, 1);
+  ORVEK_ENEMY_WORK& work = e.enemy_work;
+};
+
+struct LineOut {
+  orvek::NJS_VECTOR to;
+  std::int32_t number;
+  ORVEK_WALL wall;
+};
+
+LineOut line_out(const StubAnswer& a) {
+  LineOut out;
+  std::memcpy(&out, a.out, sizeof out);
+  return out;
+}
+
+TEST_F(CollisionRouteServices, LineChecksByVariant) {
+  world.room_walls = {box(100, 100, 1), box(4, -1, 2, orvek::kWallSwitchable)};
+  struct Case {
+    std::int32_t variant;
+    std::int64_t result;
+    const char* report;  // "" none
+  };
+  const Case cases[] = {
+      {0, 0, "gkCollisionCheckLine: unbekannte Variante"},
+      {4, 0, "gkCollisionCheckLine: unbekannte Variante"},
+      {1, 1, ""},
+      {2, 1, ""},
+      {3, 0, ""},  // the skip switch passes the switchable wall
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variant);
+    world.diagnostics.clear();
+    const auto a = run({{STUB_ENEMY, 5, c.variant, 0, 10, 0, {0, 1, 0}}});
+    EXPECT_EQ(a[0].result, c.result);
+    if (*c.report) EXPECT_TRUE(world.diagnostics.contains(c.report));
+    else EXPECT_TRUE(world.diagnostics.empty());
+    const LineOut out = line_out(a[0]);
+    if (c.result) {
+      EXPECT_FLOAT_EQ(out.to.x, 4.0f) << "to ends at the wall's near face";
+      EXPECT_EQ(out.number, 2);
+      EXPECT_EQ(out.wall.x, 4.0f);
+      EXPECT_EQ(out.wall.attribute, orvek::kWallSwitchable);
+      EXPECT_FLOAT_EQ(world.last_line_hit.x, 4.0f);
+    } else {
+      EXPECT_EQ(out.to.x, 10.0f) << "to stays";
+      std::uint8_t rest[52];
+      std::memcpy(rest, a[0].out + 12, sizeof rest);
+      for (std::uint8_t byte : rest) EXPECT_EQ(byte, 0xCD);
+    }
+  }
+}
+
+TEST_F(CollisionRouteServices, MovableWallsAddReadWrite) {
+  const auto a = run({
+      {STUB_ENEMY, 64, 0, 0, 0, 0, {}},
+      {STUB_ENEMY, 65, 0, 0, 0, 0, {}},
+      {STUB_ENEMY, 66, 0, 7, 2.5f, 0, {}},
+      {STUB_ENEMY, 65, 0, 0, 0, 0, {}},
+      {STUB_ENEMY, 65, 1, 0, 0, 0, {}},
+      {STUB_ENEMY, 66, 1, 7, 2.5f, 0, {}},
+  });
+  EXPECT_EQ(a[0].result, 0);
+  EXPECT_EQ(a[1].result, 1);
+  const std::uint8_t zero[48] = {};
+  EXPECT_EQ(std::memcmp(a[1].out, zero, sizeof zero), 0) << "a new wall reads back all zero";
+  ORVEK_WALL w;
+  std::memcpy(&w, a[3].out, sizeof w);
+  EXPECT_EQ(w.flags, 1u);
+  EXPECT_EQ(w.x, 2.5f);
+  EXPECT_EQ(w.kind, 7);
+  EXPECT_EQ(a[4].result, 0);
+  EXPECT_TRUE(bridge_test::output_untouched(a[4], 48));
+  EXPECT_TRUE(world.diagnostics.contains("sys->mwalp: Index ohne Zuteilung"));
+  ASSERT_EQ(world.moving_walls.size(), 1u);
+  EXPECT_EQ(world.collision_walls().back().x, 2.5f) << "the written wall is among the walls";
+}
+
+TEST_F(CollisionRouteServices, RouteZonesAndTheRouteTable) {
+  // Three zones in a row along x; from zone 0 towards zone 2 go by zone 1.
+  world.zone_list = {box(0, 0, 10), box(10, 0, 10), box(20, 0, 10)};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> table;
+    float from_x, to_x;
+    std::int64_t result;
+    float out_x;  // NaN: untouched
+    const char* report;
+  };
+  const float untouched = std::nanf("");
+  const std::vector<std::uint8_t> full = {0, 1, 1, 0, 1, 2, 1, 1, 2};
+  const Case cases[] = {
+      {"next zone", full, 5, 25, 1, 15.0f, ""},
+      {"box edges count", full, 10, 30, 1, 15.0f, ""},  // 10 lies in zone 0 first
+      {"one zone copies to", full, 2, 8, 255, 8.0f, ""},
+      {"outside every zone", full, -5, 25, 255, untouched, ""},
+      {"table one byte short", {0, 1, 1, 0, 1, 2, 1, 1}, 15, 25, 255, untouched,
+       "rom->ruttp: Tabelle kuerzer als rut_n*rut_n"},
+      {"entry past the zones", {0, 1, 3, 0, 1, 2, 3, 1, 2}, 5, 25, 255, untouched,
+       "rom->ruttp: Zonenindex ausserhalb rom->rutp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.diagnostics.clear();
+    world.route_table = c.table;
+    const auto a = run({{STUB_EN01, 26, 0, 0, c.to_x, 5, {c.from_x, 5, 5}}});
+    EXPECT_EQ(a[0].result, c.result);
+    float out[3];
+    std::memcpy(out, a[0].out, sizeof out);
+    if (std::isnan(c.out_x)) EXPECT_TRUE(bridge_test::output_untouched(a[0], 12));
+    else EXPECT_EQ(out[0], c.out_x);
+    if (*c.report) EXPECT_TRUE(world.diagnostics.contains(c.report));
+    else EXPECT_TRUE(world.diagnostics.empty());
+  }
+  world.route_table = full;
+  const auto a = run({{STUB_EN04, 3, 0, 0, 25, 5, {5, 5, 5}}, {STUB_EN04, 3, 0, 0, 45, 5, {5, 5, 5}}});
+  EXPECT_EQ(a[0].result, 1);
+  EXPECT_EQ(a[1].result, 0) << "the target lies in no zone";
+}
+
+TEST_F(CollisionRouteServices, PushApartMovesToTheMeanOfThePushes) {
+  // Reference from numpy float32: the work's centre at (0, 0), the
+  // neighbours' at (1, 0.5) and (-0.5, 1), every body radius 1.
+  ORVEK_ENEMY_WORK others[3]{};
+  const float places[3][2] = {{1, 0.5f}, {-0.5f, 1}, {0.5f, 0}};
+  for (int i = 0; i < 3; ++i) {
+    others[i].flg = 0x9;
+    others[i].px = places[i][0];
+    others[i].pz = places[i][1];
+    others[i].car = 1;
+    others[i].wall_h = 2;
+    world.enemy_table.ene[i + 1] = &others[i];
+  }
+  others[2].stflg = 0x1000000;  // inactive: not pushed against
+  work.flg = 0x9;
+  work.car = 1;
+  work.wall_h = 2;
+  world.enemy_table.ene[0] = &work;
+  world.enemy_table.ene_n = 4;
+  const auto a = run({{STUB_ENEMY, 54, 0, 0, 0, 0, {}}});
+  EXPECT_EQ(a[0].result, 1);
+  EXPECT_NEAR(work.px, -0.1972135603427887f, 1e-5f);
+  EXPECT_NEAR(work.pz, -0.5916407108306885f, 1e-5f);
+  EXPECT_EQ(others[0].stflg, 2u);
+  EXPECT_EQ(others[1].stflg, 2u);
+  EXPECT_EQ(others[2].stflg, 0x1000000u);
+
+  work.flg2 = 1;
+  work.px = 0;
+  run({{STUB_ENEMY, 54, 0, 0, 0, 0, {}}});
+  EXPECT_EQ(work.px, 0.0f) << "a work that is not pushed stays";
+}
+
+TEST_F(CollisionRouteServices, ViewConeHeadings) {
+  static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
+  struct Case {
+    const char* name;
+    float x, z;
+    std::int32_t angle;
+    std::int64_t result;
+    std::int32_t out;
+  };
+  // The player stands at the origin; with angle 0 the first direction is
+  // (0, 0, -1), and a point counts when it lies against it beyond the width.
+  const Case cases[] = {
+      {"no player asset", 0, 5, 0, 0, 0},
+      {"against the direction", 0, 5, 0, 1, 0},
+      {"along the direction", 0, -5, 0, 1, -1},
+      {"a quarter turned", 5, 0.5f, 0x4000, 1, 15344},
+      {"a heading of -1 becomes -2", -0.00072f, 5, 0, 1, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.player_asset = c.result ? &asset : nullptr;
+    const auto a = run({{STUB_EN01, 27, c.angle, 0x2000, 0, 0, {c.x, 0, c.z}}});
+    EXPECT_EQ(a[0].result, c.result);
+    std::int32_t out;
+    std::memcpy(&out, a[0].out, sizeof out);
+    if (c.result) EXPECT_EQ(out, c.out);
+    else EXPECT_TRUE(bridge_test::output_untouched(a[0], 4));
+  }
+}
+
+}  // namespace

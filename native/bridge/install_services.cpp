@@ -67,6 +67,16 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.mwal_add = &mwal_add_entry;
   e.mwal_read = &mwal_read_entry;
   e.mwal_write = &mwal_write_entry;
+  e.system_flags = &system_flags_entry;
+  e.system_flags_or = &system_flags_or_entry;
+  e.gkCkFlg = &check_flag_entry;
+  e.gkSetUseKaidanFlag = &set_use_stair_flag_entry;
+  e.floor_trigger_check = &floor_trigger_check_entry;
+  e.enemy_se = &enemy_se_entry;
+  e.enemy_se_ex = &enemy_se_ex_entry;
+  e.enemy_se_playing = &enemy_se_playing_entry;
+  e.voice = &voice_entry;
+  e.CallSystemSeBasic = &system_se_entry;
 }
 
 void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
@@ -101,6 +111,10 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.line_hits_round_walls = &line_hits_round_walls_entry;
   c.wall_hit_compact = &wall_hit_compact_entry;
   c.wall_hit_reflect = &wall_hit_reflect_entry;
+  c.stair_area_ahead = &stair_area_ahead_entry;
+  c.floor_find_shape2_test = &floor_find_shape2_test_entry;
+  c.floor_find_shape2 = &floor_find_shape2_entry;
+  c.floor_find_shape3 = &floor_find_shape3_entry;
 }
 
 void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICES& e, const ORVEK_EN01_CALLBACKS& c) {
@@ -112,6 +126,7 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.floor_trigger_check = e.floor_trigger_check;
   z.game_hook = c.game_hook;
   z.vibration = e.vibration;
+  z.enemy_se = &enemy_se_untraced_entry;
   z.voice = e.voice;
   z.enemy_se_playing = e.enemy_se_playing;
   z.player_joint_pair = c.player_joint_pair;

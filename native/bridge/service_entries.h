@@ -116,4 +116,25 @@ std::int32_t view_cone_angle_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* poi
                                    std::int32_t half_width, std::int32_t* out);
 std::int32_t enemy_push_apart_entry(ORVEK_ENEMY_WORK* work);
 
+// System flags, event flags, stair marks and floor finds (flag_stair_services.cpp).
+std::uint32_t system_flags_entry(std::int32_t bank);
+void system_flags_or_entry(std::int32_t bank, std::uint32_t bits);
+std::int32_t check_flag_entry(std::int32_t n);
+void set_use_stair_flag_entry(std::int32_t index, std::int32_t on);
+void floor_trigger_check_entry(ORVEK_ENEMY_WORK* work);
+std::int32_t stair_area_ahead_entry(ORVEK_ENEMY_WORK* work, float distance, ORVEK_WALL* out, std::int32_t* index);
+std::int32_t floor_find_shape2_entry(const NJS_VECTOR* point, std::int32_t floor, std::int32_t kind,
+                                     std::int32_t group, ORVEK_WALL* out);
+std::int32_t floor_find_shape2_test_entry(const NJS_VECTOR* point, std::int32_t floor, std::int32_t kind,
+                                          std::int32_t group);
+std::int32_t floor_find_shape3_entry(std::int32_t floor, float x, float z, ORVEK_WALL* out);
+
+// Enemy sounds, voices and system sounds (enemy_sound_services.cpp).
+void enemy_se_entry(std::int32_t enemy, const NJS_VECTOR* point, std::int32_t sound);
+void enemy_se_untraced_entry(std::int32_t enemy, const NJS_VECTOR* point, std::int32_t sound);
+void enemy_se_ex_entry(std::int32_t enemy, const NJS_VECTOR* point, std::int32_t sound, std::int32_t extra);
+std::int32_t enemy_se_playing_entry(std::int32_t sound, std::int32_t owner);
+void voice_entry(std::int32_t voice);
+void system_se_entry(std::uint32_t code);
+
 }  // namespace orvek

@@ -55,6 +55,11 @@ class PlayerPush {
   virtual std::vector<CompactWall> push_areas() const { return {}; }
   // The stair areas, two per block.
   virtual std::vector<CompactWall> stair_areas() const { return {}; }
+  // Sets the `set` bits and then clears the `clear` bits of stair area
+  // `index`'s attribute; false when there is no such area.
+  virtual bool player_push_set_area_flags(std::uint64_t /*index*/, std::uint32_t /*set*/, std::uint32_t /*clear*/) {
+    return false;
+  }
 
   // Starts a push when the player walks into a block wall: the request word,
   // the player's position and heading, the push parameters and the player's

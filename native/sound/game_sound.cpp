@@ -75,6 +75,15 @@ bool sound_play_object_se(GameSound& sound, std::int32_t number, std::int32_t ki
   return false;
 }
 
+void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t se,
+                         std::int32_t priority, std::int32_t extra) {
+  sound.record({SoundRequestRecord::Kind::host, {enemy, se, priority, extra}, position, {}}, "RequestEnemySeBasic");
+}
+
+bool sound_se_active(const GameSound&, std::int32_t, std::int32_t) { return false; }
+
+void sound_play_companion_voice(GameSound& sound, std::int32_t n) { sound.record("sound_play_companion_voice", {n}); }
+
 void sound_mix_frames(GameSound&, std::vector<std::int16_t>& out, std::uint32_t frames) {
   if (frames > kMaxSoundMixFrames) throw std::runtime_error("audio mix too large");
   out.assign(std::size_t{frames} * 2, 0);

@@ -160,6 +160,14 @@ void sound_door_notify_stream(GameSound& sound);
 // `slot`, at a volume of 0..1, fading in over `fade` ticks.
 void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_view set, std::uint32_t entry,
                            float volume, std::int32_t fade);
+// An enemy sound request: sound `se` of the enemy in table slot `enemy` at
+// a position, with a priority word and an extra word.
+void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t se,
+                         std::int32_t priority, std::int32_t extra);
+// Whether sound `se` still plays for `owner`: nothing sounds yet.
+bool sound_se_active(const GameSound& sound, std::int32_t se, std::int32_t owner);
+// Voice line n of the partner.
+void sound_play_companion_voice(GameSound& sound, std::int32_t n);
 // Whether audio slot 0..32 is sounding: nothing sounds yet; false above 32.
 bool sound_slot_playing(const GameSound& sound, std::uint32_t slot);
 // First voice 0..3 and count of the event voice group; first + count above 5

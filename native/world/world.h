@@ -447,6 +447,9 @@ class World {
   std::int32_t spawn_explosion_at(const NJS_VECTOR& point);
   // Whether the enemy about to run targets the partner, recorded in the world.
   void choose_enemy_target(ORVEK_ENEMY_WORK* work);
+  // Set by choose_enemy_target while the enemy about to run targets the
+  // partner; the enemy services' voice lines and target player follow it.
+  std::uint8_t enemy_targets_partner = 0;
   // The second player takes an enemy's changes to the player state record;
   // false when they were not applied.
   bool apply_player2_hit(const ORVEK_ENEMY_PLAYER& in);

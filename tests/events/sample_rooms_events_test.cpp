@@ -8,6 +8,7 @@
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_terminal_room.h"
 
 namespace {
@@ -55,6 +56,13 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(doors[0].second.flags, 0u);
       EXPECT_EQ(doors[0].second.spawn, 0);
       EXPECT_EQ(doors[0].second.room_file_name(), "RM_0040.RDX");
+    } else if (index == fixtures::kSamplePlainDoorRoom) {
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
+      ASSERT_EQ(doors.size(), 1u);
+      EXPECT_EQ(doors[0].first, 1);  // the second tick
+      EXPECT_EQ(doors[0].second.door, 255);
+      EXPECT_EQ(doors[0].second.spawn, 0);
+      EXPECT_EQ(doors[0].second.room_file_name(), "RM_0060.RDX");
     } else if (index == fixtures::kSampleTerminalRoom) {
       // RM_0030 asks for the computer terminal's keypad script.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));

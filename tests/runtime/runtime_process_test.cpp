@@ -173,6 +173,20 @@ TEST_F(RuntimeProcess, ARoomScriptsDoorLeadsToTheNextRoom) {
   EXPECT_NE(dump.find("\"room_changes\": 1,\n"), std::string::npos) << dump;
 }
 
+// RM_0050 calls a door without a door model to RM_0060 on its second tick:
+// a plain black-out, then RM_0060.
+TEST_F(RuntimeProcess, ADoorWithoutAModelLeadsToTheNextRoom) {
+  const fs::path state = run_dir / "state.json";
+  const ProgramResult run =
+      runtime({"--headless", "--in-game", "--room", "RM_0050.RDX", "--frames", "120", "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains_shape(run.out, "RM_0050.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
+  EXPECT_TRUE(contains_shape(run.out, "RM_0060.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
+  const std::string dump = fixtures::read_text_file(state);
+  EXPECT_NE(dump.find("\"room\": \"RM_0060.RDX\",\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room_changes\": 1,\n"), std::string::npos) << dump;
+}
+
 TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
   ProgramResult run;
   {

@@ -69,6 +69,14 @@ struct ItemWork {
   }
 };
 
+// The item state of a new game in the given game mode.
+inline void item_work_init(ItemWork& items, std::uint32_t game_mode) {
+  items = ItemWork{};
+  items.game_mode = game_mode;
+  items.hp = 160;
+  items.hp_initial = 160;
+}
+
 // Byte offsets the event scripts read and write.
 static_assert(offsetof(ItemWork, itm) == 0);
 static_assert(offsetof(ItemWork, itm) + 4 * kFileFlagsWord == 1532);

@@ -56,13 +56,6 @@ std::uint32_t fade_target_colour() {
   return fade.target[0] << 24 | fade.target[1] << 16 | fade.target[2] << 8 | fade.target[3];
 }
 
-// The room table's entry of a room file name ("RM_dddd.RDX"), or none.
-std::optional<std::uint32_t> room_index_of(const std::string& name) {
-  for (std::uint32_t index = 0; index < room_count(); ++index)
-    if (room_file_name(index) == name) return index;
-  return std::nullopt;
-}
-
 // Hands the door's requests of this tick on: door sounds, the music
 // triggers, the shake's system sounds and vibrations.
 void drain_door_lists(Host& host) {
@@ -132,6 +125,13 @@ void finish_door(Host& host) {
 }
 
 }  // namespace
+
+// The room table's entry of a room file name ("RM_dddd.RDX"), or none.
+std::optional<std::uint32_t> room_index_of(const std::string& name) {
+  for (std::uint32_t index = 0; index < room_count(); ++index)
+    if (room_file_name(index) == name) return index;
+  return std::nullopt;
+}
 
 bool door_request_hook(Host& host, const DoorRequest& request) {
   if (host.door_transition.active) return false;

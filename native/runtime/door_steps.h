@@ -19,6 +19,9 @@ struct Host;
 // One tick of the door driver; true when the door holds this tick.
 bool door_driver_tick(Host& host);
 
+// The room table's entry of a room file name ("RM_dddd.RDX"), or none.
+std::optional<std::uint32_t> room_index_of(const std::string& name);
+
 // Starts the pending door request.
 void begin_door(Host& host);
 

@@ -1,16 +1,154 @@
 #include "runtime/game_flow.h"
 
+#include <stdexcept>
+
+#include "bridge/back_color.h"
+#include "runtime/door_steps.h"
 #include "runtime/host.h"
+#include "runtime/small_steps.h"
 
 namespace orvek {
 
+namespace {
+
+// Flag banks the retry keeps as they were at the moment of death.
+constexpr std::uint32_t kRetryKeptBanks[] = {11, 12, 15, 16};
+
+SystemSaveHooks system_save_hooks(Host& host) {
+  EventVm* vm = host.event_vm.get();
+  SystemSaveHooks hooks;
+  hooks.system_flag_hook_1 = [vm](std::uint32_t n) { return vm->test_flag(1, n); };
+  hooks.system_flag_hook_7 = [vm](std::uint32_t n) { return vm->test_flag(7, n); };
+  hooks.system_flag_hook_8 = [vm](std::uint32_t n) { return vm->test_flag(8, n); };
+  // The costume word and the four item-state words the flow reads are not
+  // kept by the interpreter and the item state yet: they go over as 0.
+  hooks.values = {static_cast<std::int32_t>(host.item_work.game_mode), static_cast<std::int32_t>(host.item_work.player),
+                  0, vm->values[0] > 5 ? 1 : 0, 0, 0, 0, 0};
+  return hooks;
+}
+
+void run_system_save_flow(Host& host) {
+  EventVm& vm = *host.event_vm;
+  const SystemSaveHooks hooks = system_save_hooks(host);
+  host.system_word = vm.flags.word0(16);
+  const std::int32_t r = host.system_save_flow.tick(host.tick_state.pad_trigger, hooks, host.system_setup,
+                                                    host.system_word, host.paths.saves);
+  vm.flags.word0(16) = host.system_word;
+  SystemSaveState& flow = host.system_save_flow;
+  if (flow.bgm_request >= 0) {
+    const std::int32_t n = flow.bgm_request;
+    flow.bgm_request = -1;
+    sound_play_bgm(*host.game_sound, n, 0, -45);
+  }
+  if (flow.fade_request >= 0) {
+    const std::int32_t n = flow.fade_request;
+    flow.fade_request = -1;
+    sound_fade_music_a(*host.game_sound, n);
+  }
+  if (r == 1) return_to_title(host);
+  if (r == 2) throw std::runtime_error("RankingExit: gkPopGameData (Extra Game) has no native owner");
+}
+
+}  // namespace
+
 bool game_flow_step(Host& host) {
-  host.not_built.note("game_flow_step");
-  return false;
+  GameOverScreen* over = host.game_over.get();
+  const bool over_active = over && over->is_active();
+  if (host.title_request && !over_active) {
+    return_to_title(host);
+    return true;
+  }
+  if (host.event_vm && host.event_vm->system_data_request) {
+    host.event_vm->system_data_request = 0;
+    set_back_color(0);
+    close_screens(host);
+    default_system_data(host.system_save_flow);
+  }
+  if (host.system_save_flow.active && host.event_vm) {
+    run_system_save_flow(host);
+    return true;
+  }
+  if (host.game_over_request && over && !over->is_active() && host.event_vm) {
+    host.game_over_request = false;
+    close_screens(host);
+    over->start((host.options.player - 2) & 3, static_cast<std::int32_t>(host.item_work.game_mode), 0, 0,
+                host.player_asset.get());
+  }
+  if (!over || !over->is_active() || !host.event_vm || over->phase() == kGameOverWait) return false;
+  fade_done_step(host);
+  if (over->phase() == kGameOverExplosion && host.world) {
+    World& world = *host.world;
+    world.sp_flags = host.event_vm->flags.word0(kSpFlg);
+    world.frame_pass();
+    world.apply_active_camera(host.room_scene, host.current_camera);
+    world.update_fog();
+  }
+  gkPopGameData(host);
+  return true;
+}
+
+void return_to_title(Host& host) {
+  if (host.game_sound) host.game_sound->sound_fade_out_all(true, true, 0);
+  if (host.movie) host.movie->stop();
+  close_screens(host);
+  host.message_window = MessageWindow{};
+  host.room_entry_snapshot.reset();
+  if (host.event_vm) host.system_word = host.event_vm->flags.word0(16);
+  item_work_init(host.item_work, host.item_work.game_mode);
+  // Reset in place: the world's hooks hold the controller by address.
+  if (host.combat) *host.combat = CombatController(host.options.data, host.mods);
+  if (host.router) host.router->enter_room(nullptr);
+  host.event_vm.reset();
+  host.game_over_request = host.title_request = false;
+  host.system_save_flow = SystemSaveState{};
+  if (host.main_menu) {
+    host.main_menu->state = 0;
+    host.main_menu->state_after = 0;
+  }
 }
 
 void gkPopGameData(Host& host) {
-  host.not_built.note("gkPopGameData");
+  GameOverScreen* over = host.game_over.get();
+  if (!over || !over->is_active() || !host.event_vm) return;
+  const std::int32_t r = over->update(host.tick_state.pad_trigger, *host.event_vm, *host.game_sound);
+  if (r == 2) {
+    return_to_title(host);
+    return;
+  }
+  if (r != 1) return;
+  if (!host.room_entry_snapshot) throw std::runtime_error("gkPopGameData: no original retry point");
+
+  // The snapshot's position and items, the flags of the moment of death.
+  Snapshot copy = *host.room_entry_snapshot;
+  for (const std::uint32_t bank : kRetryKeptBanks)
+    for (std::uint32_t i = 0; i < kEventFlagWords; ++i) copy.flags.word(bank, i) = host.event_vm->flags.word(bank, i);
+  copy.flags.word0(kGmFlg) |= 0x2u;
+  copy.flags.word0(kTsFlg) = 0;
+  copy.retry_count = copy.retry_count < 98 ? copy.retry_count + 1 : 99;
+  host.room_entry_snapshot->retry_count = copy.retry_count;
+
+  std::optional<std::uint32_t> room;
+  try {
+    room = room_index_of(copy.room_name);
+  } catch (const std::runtime_error&) {
+  }
+  if (!room) throw std::runtime_error("retry room not found");
+
+  // A failed reload leaves the game as it was.
+  const ItemWork items = host.item_work;
+  const bool new_game = host.new_game_pending;
+  try {
+    host.new_game_pending = true;
+    snapshot_player_record(copy, host.item_work);
+    host.pending_restore = copy;
+    teleport_to_room(host, *room, copy.position.spawn, 2);
+  } catch (...) {
+    host.pending_restore.reset();
+    host.item_work = items;
+    host.new_game_pending = new_game;
+    throw;
+  }
+  host.pending_restore.reset();
 }
 
 }  // namespace orvek

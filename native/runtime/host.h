@@ -64,6 +64,7 @@
 #include "session/netplay.h"
 #include "session/snapshot.h"
 #include "session/system_file.h"
+#include "session/system_save.h"
 #include "session/typewriter.h"
 #include "session/user_data.h"
 #include "sound/game_sound.h"
@@ -264,6 +265,7 @@ struct Host {
   std::uint32_t door_vibration_count = 0;  // vibrations the door shakes asked for
   DoorTransition door_transition;     // the door sequence of the running door
   bool game_over_request = false;
+  SystemSaveState system_save_flow;  // the system-data save flow a script asked for
   bool title_request = false;         // an event command asked to return to the title
   bool quit_requested = false;        // the title menu asked to quit
   bool wireframe = false;

@@ -82,13 +82,6 @@ std::shared_ptr<PlayerAsset> start_player_body(const Host& host) {
   return std::make_shared<PlayerAsset>(load_player_asset(host.options.data, entry, host.options.preview));
 }
 
-void item_work_init(ItemWork& items, std::uint32_t game_mode) {
-  items = ItemWork{};
-  items.game_mode = game_mode;
-  items.hp = 160;
-  items.hp_initial = 160;
-}
-
 }  // namespace
 
 // The menu router, built once, with its hooks bound.

@@ -22,6 +22,12 @@ SnapshotPosition savefile_room_spawn(const Snapshot& snapshot) { return snapshot
 
 void savefile_to_event_flags(const Snapshot& snapshot, EventVm& events) { events.flags = snapshot.flags; }
 
+void snapshot_player_record(const Snapshot& snapshot, ItemWork& items) {
+  if (snapshot.items.player >= kItemBanks) throw std::runtime_error("snapshot player id invalid");
+  items = snapshot.items;
+  items.retry_count = snapshot.retry_count;
+}
+
 std::string snapshot_save_slot(const std::filesystem::path&, std::uint32_t) {
   throw std::runtime_error("snapshots are not built yet");
 }

@@ -49,6 +49,10 @@ SnapshotPosition savefile_room_spawn(const Snapshot& snapshot);
 // Copies the saved flag banks into a new interpreter.
 void savefile_to_event_flags(const Snapshot& snapshot, EventVm& events);
 
+// Fills the item state from the snapshot, retry counter included; a player
+// id past the last item bank throws "snapshot player id invalid".
+void snapshot_player_record(const Snapshot& snapshot, ItemWork& items);
+
 // The F5 and F9 keys: the message the host prints. They throw "snapshots are
 // not built yet" until snapshot files exist.
 std::string snapshot_save_slot(const std::filesystem::path& directory, std::uint32_t slot);

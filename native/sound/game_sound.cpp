@@ -116,6 +116,12 @@ void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<
 
 void sound_resume_bgm(GameSound& sound) { sound.record("sound_resume_bgm"); }
 
+void sound_play_bgm(GameSound& sound, std::int32_t n, std::int32_t fade, std::int32_t volume) {
+  sound.record("sound_play_bgm", {n, fade, volume});
+}
+
+void sound_fade_music_a(GameSound& sound, std::int32_t ticks) { sound.record("sound_fade_music_a", {ticks}); }
+
 void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks) {
   sound.record("sound_host_fade", {slot, ticks});
 }

@@ -145,6 +145,9 @@ void sound_load_player_voice_pack(GameSound& sound, std::int32_t character);
 void sound_load_companion_voice_pack(GameSound& sound, std::int32_t character);
 void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<std::uint8_t>& table);
 void sound_resume_bgm(GameSound& sound);
+// Starts BGM n with a fade and a volume offset; fades music channel A out.
+void sound_play_bgm(GameSound& sound, std::int32_t n, std::int32_t fade, std::int32_t volume);
+void sound_fade_music_a(GameSound& sound, std::int32_t ticks);
 void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks);
 void sound_fade_enemy_voices(GameSound& sound);
 // Stores the disc selector of a door packet and loads that disc's common packs.

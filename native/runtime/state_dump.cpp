@@ -63,6 +63,8 @@ std::string state_dump_json(const Host& host) {
          ", \"frame\": " + std::to_string(host.animation_frame) + "},\n";
   out += "  \"hp\": " + std::to_string(host.item_work.hp) + ",\n";
   out += "  \"room_changes\": " + std::to_string(host.room_loads > 0 ? host.room_loads - 1 : 0) + ",\n";
+  out += std::string("  \"game_over_active\": ") +
+         (host.game_over && host.game_over->is_active() ? "true" : "false") + ",\n";
   out += "  \"enemy_gaps\": " + (host.world ? enemy_gaps_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"blocked_commands\": " + (host.event_vm ? json_list(host.event_vm->blocked_commands) : std::string("[]")) +
          ",\n";

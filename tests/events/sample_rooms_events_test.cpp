@@ -29,6 +29,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       doors.emplace_back(tick, request);
       return true;
     };
+    std::vector<int> game_overs;  // ticks of the game-over command
+    vm.on_command = [&](const orvek::EventCommand& command) {
+      if (command.code != 0xC6) return false;
+      game_overs.push_back(tick);
+      return true;
+    };
     ASSERT_FALSE(vm.positions.empty());
     const orvek::NJS_VECTOR spawn = vm.positions[0];
     vm.run_room_start();
@@ -69,9 +75,14 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(vm.flags.word0(orvek::kCbFlg) & 0x400000u);
       EXPECT_EQ(vm.com_num, fixtures::kSampleTerminalScript);
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleGameOverRoom) {
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
+      EXPECT_EQ(game_overs, std::vector<int>{29});  // in the 30th tick, after sleeping 30 ticks
+      EXPECT_TRUE(doors.empty());
     } else {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1})) << index;
       EXPECT_TRUE(doors.empty()) << index;
+      EXPECT_TRUE(game_overs.empty()) << index;
     }
     EXPECT_EQ(window.message_no, 0) << index;
     EXPECT_EQ(window.open, 1) << index;

@@ -133,12 +133,13 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
                 "import json, sys\n"
                 "d = json.load(open(sys.argv[1]))\n"
                 "p = d['player']\n"
-                "print(d['tick'], d['room'], d['camera'], sorted(p), d['hp'], d['room_changes'], d['blocked_commands'], "
+                "print(d['tick'], d['room'], d['camera'], sorted(p), d['hp'], d['room_changes'], d['game_over_active'], "
+                "d['blocked_commands'], "
                 "d['vibration_starts'], d['vibration_requests'], type(d['enemy_gaps']).__name__, "
                 "type(d['enemies']).__name__, type(d['enemy_children']).__name__)",
                 state.string()});
   EXPECT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "59 RM_0000.RDX 0 ['angle', 'frame', 'motion', 'x', 'y', 'z'] 160 0 [] 0 0 list list list\n");
+  EXPECT_EQ(json.out, "59 RM_0000.RDX 0 ['angle', 'frame', 'motion', 'x', 'y', 'z'] 160 0 False [] 0 0 list list list\n");
 
   // The same run again gives the same files, byte for byte.
   const fs::path shot2 = run_dir / "shot2.bmp", state2 = run_dir / "state2.json";
@@ -185,6 +186,18 @@ TEST_F(RuntimeProcess, ADoorWithoutAModelLeadsToTheNextRoom) {
   const std::string dump = fixtures::read_text_file(state);
   EXPECT_NE(dump.find("\"room\": \"RM_0060.RDX\",\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"room_changes\": 1,\n"), std::string::npos) << dump;
+}
+
+// RM_0070 asks for game over after 30 ticks: the game-over screen is running
+// when the run ends.
+TEST_F(RuntimeProcess, ARoomScriptsGameOverStartsTheGameOverScreen) {
+  const fs::path state = run_dir / "state.json";
+  const ProgramResult run =
+      runtime({"--headless", "--in-game", "--room", "RM_0070.RDX", "--frames", "60", "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string dump = fixtures::read_text_file(state);
+  EXPECT_NE(dump.find("\"room\": \"RM_0070.RDX\",\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"game_over_active\": true,\n"), std::string::npos) << dump;
 }
 
 TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {

@@ -268,6 +268,8 @@ struct Host {
   SystemSaveState system_save_flow;  // the system-data save flow a script asked for
   bool title_request = false;         // an event command asked to return to the title
   bool quit_requested = false;        // the title menu asked to quit
+  bool game_started = false;          // a new game was started from the title
+  bool music_stopped = false;         // the title music was stopped
   bool wireframe = false;
   bool camera_follows = true;         // the preview camera follows the player
   bool auto_camera_cuts = true;

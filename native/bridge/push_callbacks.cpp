@@ -9,9 +9,15 @@ namespace orvek {
 namespace {
 constexpr std::int32_t kRoomSoundBank = 2;
 constexpr std::int32_t kRoomSoundChannel = 6;
+// The host drains the list after every tick; until a host does, a held push
+// would add one request per tick for ever, so only the newest are kept.
+constexpr std::size_t kMaxHostRequests = 64;
 }  // namespace
 
-void World::queue_host_request(std::int32_t kind, std::int32_t value) { host_requests.emplace_back(kind, value); }
+void World::queue_host_request(std::int32_t kind, std::int32_t value) {
+  if (host_requests.size() >= kMaxHostRequests) host_requests.erase(host_requests.begin());
+  host_requests.emplace_back(kind, value);
+}
 
 void World::request_room_se(std::int32_t number) {
   if (sound) sound_play_se(*sound, kRoomSoundBank, number & 0xFF, kRoomSoundChannel, 0);

@@ -1285,7 +1285,8 @@ class World {
   PlayerTurnRequest player_turn;
   // set_player_motion takes the player's clips from the push library.
   std::uint8_t push_library_selected = 0;
-  // Requests for the host, (kind, value), in the order they were made.
+  // Requests for the host, (kind, value), in the order they were made; the
+  // newest 64 are kept when nobody drains them.
   std::vector<std::pair<std::int32_t, std::int32_t>> host_requests;
   // Every clip the World decodes (room motions and library clips) is charged
   // here; a room whose clips would pass the limit is refused.

@@ -1,7 +1,7 @@
 // The event programs of the sample disc's 205 rooms run 300 ticks each with the
 // player standing at the first spawn and only a door hook that accepts: no task
 // is blocked, the heartbeat beats, the floor trigger starts the message event
-// once, RM_0010 alone asks for a door (door 1 to RM_0040) and RM_0030 alone
+// once, RM_0010 alone asks for a door (door 1 to RM_0040) and RM_0021 alone
 // for the computer terminal.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(doors[0].second.spawn, 0);
       EXPECT_EQ(doors[0].second.room_file_name(), "RM_0060.RDX");
     } else if (index == fixtures::kSampleTerminalRoom) {
-      // RM_0030 asks for the computer terminal's keypad script.
+      // RM_0021 asks for the computer terminal's keypad script.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_TRUE(vm.flags.word0(orvek::kCbFlg) & 0x400000u);
       EXPECT_EQ(vm.com_num, fixtures::kSampleTerminalScript);

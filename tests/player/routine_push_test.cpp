@@ -161,4 +161,13 @@ TEST(RoutinePush, ReportsATurnRowOutsideTheTable) {
   EXPECT_EQ(w.step(), 2);
 }
 
+TEST(RoutinePush, AHeldPushKeepsOnlyTheNewestHostRequestsWhileNobodyDrainsThem) {
+  PushWorld w(0x2000, 0x2000, 0);
+  for (int t = 0; t < 200; ++t) ASSERT_TRUE(gkCPM2_act_rpsh(w.world, true));
+  EXPECT_EQ(w.world.host_requests.size(), 64u);
+  w.world.queue_host_request(1, 2);
+  EXPECT_EQ(w.world.host_requests.size(), 64u);
+  EXPECT_EQ(w.world.host_requests.back(), (std::pair<std::int32_t, std::int32_t>{1, 2}));
+}
+
 }  // namespace

@@ -22,7 +22,7 @@ TEST(SampleSwingingObject, ExaminingTheItemBoxAreaSwingsTheObjectBehindIt) {
   const fixtures::Bytes room = fixtures::export_sample().rooms.at(fixtures::kSampleTerminalRoom);
   const SceneSpawn spawn = decode_room_scene(room).spawns.at(0);
   world_test::Host host;
-  std::unique_ptr<World> world = world_test::build_world(host, room, {}, "RM_0030");
+  std::unique_ptr<World> world = world_test::build_world(host, room, {}, "RM_0021");
 
   // The lid: an active room object with a model, behind the area (which
   // spans 170 to 230 units before the spawn, at -z) in line with the spawn.

@@ -48,7 +48,7 @@ void enemy_se_ex_entry(std::int32_t enemy, const NJS_VECTOR* point, std::int32_t
 
 std::int32_t enemy_se_playing_entry(std::int32_t sound, std::int32_t owner) {
   World* world = served_world();
-  return world && world->sound && sound_se_active(*world->sound, sound, owner) ? 1 : 0;
+  return world && world->sound && sound_se_active(*world->sound, owner, sound) ? 1 : 0;
 }
 
 void voice_entry(std::int32_t voice) {

@@ -49,16 +49,6 @@ void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const
                "sound_play_arms_slot10_se");
 }
 
-bool sound_se_active(GameSound& sound, std::int32_t owner, std::int32_t se) {
-  sound.record({SoundRequestRecord::Kind::host, {owner, se, 0, 0}, {}, {}}, "sound_se_active");
-  return false;
-}
-
-void RequestEnemySeBasic(GameSound& sound, std::int32_t owner, const NJS_VECTOR& position, std::int32_t se,
-                         std::int32_t a, std::int32_t b) {
-  sound.record({SoundRequestRecord::Kind::host, {owner, se, a, b}, position, {}}, "RequestEnemySeBasic");
-}
-
 void sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
                         std::int32_t b, bool event) {
   sound.record({SoundRequestRecord::Kind::host, {static_cast<std::int32_t>(word), a, b, event ? 1 : 0}, position, {}},

@@ -112,11 +112,6 @@ bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, st
 // sound-effect slot 10.
 void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
                                std::uint32_t parameter);
-// Whether enemy sound `se` of `owner` sounds: nothing sounds yet (false).
-bool sound_se_active(GameSound& sound, std::int32_t owner, std::int32_t se);
-// An enemy sound request of `owner` at a position with two further words.
-void RequestEnemySeBasic(GameSound& sound, std::int32_t owner, const NJS_VECTOR& position, std::int32_t se,
-                         std::int32_t a, std::int32_t b);
 // The player's weapon sound word with two words, at a position; `event`
 // plays it as an event's sound.
 void sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
@@ -167,8 +162,8 @@ void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_vie
 // a position, with a priority word and an extra word.
 void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t se,
                          std::int32_t priority, std::int32_t extra);
-// Whether sound `se` still plays for `owner`: nothing sounds yet.
-bool sound_se_active(const GameSound& sound, std::int32_t se, std::int32_t owner);
+// Whether sound `se` of `owner` still plays: nothing sounds yet.
+bool sound_se_active(const GameSound& sound, std::int32_t owner, std::int32_t se);
 // Voice line n of the partner.
 void sound_play_companion_voice(GameSound& sound, std::int32_t n);
 // Whether audio slot 0..32 is sounding: nothing sounds yet; false above 32.

@@ -19,42 +19,14 @@
 #include "runtime/host.h"
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
+#include "sample_disc_support.h"
 
 namespace {
 
 using namespace orvek;
 
-// The sample disc and a data tree holding the common effect file.
-struct SampleDisc {
-  fixtures::TempDir dir;
-  std::filesystem::path disc, data;
-};
-
-const SampleDisc& sample_disc() {
-  static const std::unique_ptr<SampleDisc> disc = [] {
-    auto d = std::make_unique<SampleDisc>();
-    d->disc = d->dir / "disc";
-    d->data = d->dir / "data";
-    fixtures::write_sample_disc(d->disc);
-    fixtures::write_file(d->data / "archives/SYSTEM/0001.bin", fixtures::export_sample().system_members.at(1));
-    return d;
-  }();
-  return *disc;
-}
-
-// The room whose file is largest: its World holds the most.
-std::uint32_t largest_room_file(const RoomSource& source) {
-  std::uint32_t best = 0;
-  std::size_t most = 0;
-  for (std::uint32_t i = 0; i < room_count(); ++i) {
-    const std::size_t n = read_room_file(source, i, kMaxRoomFileBytes).size();
-    if (n > most) {
-      most = n;
-      best = i;
-    }
-  }
-  return best;
-}
+using benchsupport::largest_room_file;
+using benchsupport::sample_disc;
 
 // A game host with a body in the largest room.
 std::unique_ptr<Host> game_host() {
@@ -73,7 +45,7 @@ std::unique_ptr<Host> game_host() {
   build_menu_router(h);
   register_debug_rows(h);
   h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
-  const SampleDisc& disc = sample_disc();
+  const benchsupport::SampleDisc& disc = sample_disc();
   h.options.data = disc.data;
   h.room_source = open_room_source(disc.disc);
   h.room_index = largest_room_file(*h.room_source);

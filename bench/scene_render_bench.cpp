@@ -25,6 +25,7 @@
 #include "runtime/host.h"
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
+#include "sample_disc_support.h"
 #include "runtime/scene_render.h"
 
 namespace {
@@ -99,45 +100,14 @@ void BM_WorldSceneAndComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldSceneAndComposition)->Unit(benchmark::kMillisecond);
 
-// The sample disc and a data tree with the common effect file, as a run
-// with --data on the disc finds them.
-struct SampleDisc {
-  fixtures::TempDir dir;
-  std::filesystem::path disc, data;
-};
-
-const SampleDisc& sample_disc() {
-  static const std::unique_ptr<SampleDisc> disc = [] {
-    auto d = std::make_unique<SampleDisc>();
-    d->disc = d->dir / "disc";
-    d->data = d->dir / "data";
-    fixtures::write_sample_disc(d->disc);
-    fixtures::write_file(d->data / "archives/SYSTEM/0001.bin", fixtures::export_sample().system_members.at(1));
-    return d;
-  }();
-  return *disc;
-}
-
-// The index of the sample disc's largest room file: its World holds the most
-// (characters, objects, effects, lights); every sample room's stage is one quad.
-std::uint32_t largest_room_file(const RoomSource& source) {
-  std::uint32_t best = 0;
-  std::size_t most = 0;
-  for (std::uint32_t i = 0; i < room_count(); ++i) {
-    const std::size_t n = read_room_file(source, i, kMaxRoomFileBytes).size();
-    if (n > most) {
-      most = n;
-      best = i;
-    }
-  }
-  return best;
-}
+using benchsupport::largest_room_file;
+using benchsupport::sample_disc;
 
 // A game host that entered that room, loaded once; the load's report lines
 // are kept off the benchmark's table.
 Host& room_world_host() {
   static const std::unique_ptr<Host> host = [] {
-    const SampleDisc& disc = sample_disc();
+    const benchsupport::SampleDisc& disc = sample_disc();
     std::unique_ptr<Host> h = records_host();
     h->main_menu->state = kGameStateRunning;
     h->options.data = disc.data;

@@ -15,6 +15,7 @@
 #include "enemies/en01_binding.h"
 #include "enemies/enemy_control.h"
 #include "enemies/module_bindings.h"
+#include "fixtures/bare_world.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/room_file.h"
 #include "fixtures/stub_enemy_family.h"
@@ -132,6 +133,28 @@ class StubFamilyTest : public ::testing::Test {
     stub_family_set_services(nullptr);
     unbind_all();
   }
+};
+
+// A bare world with one character whose enemy work the world's service tables
+// serve: the stub family calls the services through it. A test sets up the
+// world and the character, then calls serve().
+class EnemyServiceTest : public StubFamilyTest {
+ public:
+  void SetUp() override {
+    StubFamilyTest::SetUp();
+    e.has_enemy_work = 1;
+    work.handle = reinterpret_cast<std::uint64_t>(&e);
+  }
+  void serve() {
+    world.install_services();
+    work.svc = &world.enemy_services;
+  }
+  std::vector<StubAnswer> run(std::vector<StubCall> calls) { return run_stub(world, work, std::move(calls)); }
+
+  fixtures::BareWorld b;
+  orvek::World& world = b.world;
+  orvek::WorldEntity& e = world.entity(orvek::kEntityCharacter, 1);
+  ORVEK_ENEMY_WORK& work = e.enemy_work;
 };
 
 }  // namespace bridge_test

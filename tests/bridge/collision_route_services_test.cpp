@@ -28,23 +28,12 @@ CollisionWall box(float x, float z, float size, std::uint32_t attribute = 0) {
   return w;
 }
 
-class CollisionRouteServices : public bridge_test::StubFamilyTest {
+class CollisionRouteServices : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
-    StubFamilyTest::SetUp();
-    e.has_enemy_work = 1;
-    work.handle = reinterpret_cast<std::uint64_t>(&e);
-    world.install_services();
-    work.svc = &world.enemy_services;
+    EnemyServiceTest::SetUp();
+    serve();
   }
-  std::vector<StubAnswer> run(std::vector<StubCall> calls) {
-    return bridge_test::run_stub(world, work, std::move(calls));
-  }
-
-  fixtures::BareWorld b;
-  World& world = b.world;
-  WorldEntity& e = world.entity(orvek::kEntityCharacter, 1);
-  ORVEK_ENEMY_WORK& work = e.enemy_work;
 };
 
 struct LineOut {

@@ -50,10 +50,10 @@ constexpr std::int32_t kMotion = 3;
 // The node chain {1, end} packed as the stub family reads it.
 constexpr std::int32_t kChainOfNode1 = static_cast<std::int32_t>(0xFFFFFF01u);
 
-class MotionNodeServices : public bridge_test::StubFamilyTest {
+class MotionNodeServices : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
-    StubFamilyTest::SetUp();
+    EnemyServiceTest::SetUp();
     FakeMotion::calls = 0;
     FakeMotion::gap = nullptr;
     world.set_motion_routine = &FakeMotion::run;
@@ -65,7 +65,6 @@ class MotionNodeServices : public bridge_test::StubFamilyTest {
     e.node_flags.assign(asset.rest_poses.size(), 0);
     e.node_words.assign(asset.rest_poses.size(), 0);
     e.node_matrices.assign(asset.rest_poses.size(), orvek::BoneMatrix{});
-    e.has_enemy_work = 1;
     e.motion_source = 1;
     // Motion kMotion of the room list: four frames of root keys.
     world.room_motions.resize(512);
@@ -73,22 +72,11 @@ class MotionNodeServices : public bridge_test::StubFamilyTest {
     clip.frames = 4;
     clip.positions = {{{3, 7, 4}, {4, 7, 6}, {10, 7, 6}, {0, 0, 0}}, {{0, 0, 0}}};
     clip.angles = {{{0x3F800000, 0x40000000, 0}}};
-    work.handle = reinterpret_cast<std::uint64_t>(&e);
     work.mtn_no = kMotion;
-    world.install_services();
-    work.svc = &world.enemy_services;
+    serve();
   }
 
   std::size_t nodes() const { return e.node_poses.size(); }
-
-  std::vector<StubAnswer> run(std::vector<StubCall> calls) {
-    return bridge_test::run_stub(world, work, std::move(calls));
-  }
-
-  fixtures::BareWorld b;
-  World& world = b.world;
-  WorldEntity& e = world.entity(orvek::kEntityCharacter, 1);
-  ORVEK_ENEMY_WORK& work = e.enemy_work;
 };
 
 TEST_F(MotionNodeServices, SetMotionRunsOnTheWindowOrReports) {

@@ -53,7 +53,7 @@ std::int32_t wall_hit_reflect_entry(NJS_VECTOR* point, std::uint32_t flags, floa
                                     std::int32_t* angle, ORVEK_WALL* out) {
   World* world = served_world();
   if (!world || !point || !angle) return 0;
-  const std::vector<CollisionWall> walls = world->collision_walls();
+  const std::vector<CollisionWall>& walls = world->query_walls();
   const WallHit hit = find_wall_hit_ex(walls, world->room_height, *point, flags, radius, height);
   if (!hit.valid) return 0;
   NJS_VECTOR p = *point;

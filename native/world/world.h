@@ -803,6 +803,10 @@ class World {
   void probe_player_ground();
   // The room's wall list (collision_walls) into `out`, reusing its storage.
   void collect_collision_walls(std::vector<CollisionWall>& out) const;
+  // The wall list the World's own wall queries read: rebuilt on each call
+  // into storage kept between calls, since the queries run many times a tick
+  // and never nest.
+  const std::vector<CollisionWall>& query_walls() const;
   // Passes of the player pass whose world parts come later: each files
   // "<routine>: not built yet" among the gaps and does nothing.
   // mirror_player_pass does nothing until the scene build provides it.
@@ -1288,6 +1292,8 @@ class World {
   // Requests for the host, (kind, value), in the order they were made; the
   // newest 64 are kept when nobody drains them.
   std::vector<std::pair<std::int32_t, std::int32_t>> host_requests;
+  // Storage of query_walls.
+  mutable std::vector<CollisionWall> query_wall_storage;
   // Every clip the World decodes (room motions and library clips) is charged
   // here; a room whose clips would pass the limit is refused.
   SharedMotionBudget motion_budget{0, kMaxWorldMotionBytes, "room motions exceed the world's decode budget"};

@@ -41,9 +41,14 @@ void World::collect_collision_walls(std::vector<CollisionWall>& walls) const {
   walls.insert(walls.end(), moving_walls.begin(), moving_walls.end());
 }
 
+const std::vector<CollisionWall>& World::query_walls() const {
+  collect_collision_walls(query_wall_storage);
+  return query_wall_storage;
+}
+
 bool World::sweep_walls(const NJS_VECTOR& origin, const NJS_VECTOR& displacement, std::uint32_t flags, float* distance,
                         NJS_VECTOR* point, CollisionWall* wall, std::int32_t* index) const {
-  const std::vector<CollisionWall> walls = collision_walls();
+  const std::vector<CollisionWall>& walls = query_walls();
   std::int32_t hit_index = -1;
   const bool hit = walls_sweep_sphere(walls, room_height, {origin, displacement}, flags, distance, point, &hit_index);
   if (wall && hit_index >= 0) *wall = walls[static_cast<std::size_t>(hit_index)];
@@ -60,11 +65,11 @@ float World::ground_position(const NJS_VECTOR& point) {
 }
 
 WallHit World::find_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step) const {
-  return orvek::find_wall_hit(collision_walls(), room_height, point, flags, radius, step);
+  return orvek::find_wall_hit(query_walls(), room_height, point, flags, radius, step);
 }
 
 WallHit World::collision_check_line(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal) {
-  const WallHit hit = orvek::collision_check_line(collision_walls(), room_height, start, end, normal);
+  const WallHit hit = orvek::collision_check_line(query_walls(), room_height, start, end, normal);
   if (hit.valid) last_line_hit = end;
   return hit;
 }
@@ -72,13 +77,13 @@ WallHit World::collision_check_line(const NJS_VECTOR& start, NJS_VECTOR& end, NJ
 WallHit World::collision_check_line2(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal,
                                      std::uint32_t flags, std::int32_t floor, bool skip_switch) {
   const WallHit hit =
-      orvek::collision_check_line2(collision_walls(), room_height, start, end, normal, flags, floor, skip_switch);
+      orvek::collision_check_line2(query_walls(), room_height, start, end, normal, flags, floor, skip_switch);
   if (hit.valid) last_line_hit = end;
   return hit;
 }
 
 bool World::check_wall_sphere(const Capsule& capsule, std::uint32_t flags) const {
-  return walls_hit_sphere(collision_walls(), room_height, capsule, flags);
+  return walls_hit_sphere(query_walls(), room_height, capsule, flags);
 }
 
 std::vector<FloorAreaRecord> World::floor_area_records() const {

@@ -2,12 +2,12 @@
 
 namespace orvek {
 
-void MapScreenState::reset(std::int32_t new_mode, const std::vector<std::uint8_t>& new_request) {
+void MapScreenState::reset(std::int32_t new_mode, const MapScreenRequest& new_request) {
   mode = new_mode;
   request = new_request;
 }
 
-bool MapScreenState::build_view(const std::vector<std::uint8_t>&) {
+bool MapScreenState::build_view(const MapScreenRequest&) {
   not_built.note("MapScreenState::build_view");
   return false;
 }

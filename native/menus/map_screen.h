@@ -11,6 +11,7 @@
 // whatever it holds, and a map that opens builds no view, so it closes again
 // on the next step (noted once).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,31 @@ struct MapDrawItem {
   std::array<float, 16> matrix{};     // model matrix: row vectors, translation in row 3
 };
 
+// What the map screen is told when it opens and on every tick it shows: who
+// plays where, the tick's pressed pad bits, the event flag words it reads,
+// the fade colour to return to and the event's four map words. Laid out as
+// the map screen reads it, 96 bytes.
+struct MapScreenRequest {
+  std::uint32_t player = 0;  // current player id of the item record
+  std::uint32_t stage = 0;   // stage and room of the current room, 0 without a world
+  std::uint32_t room = 0;
+  float x = 0, y = 0, z = 0;  // the player's position
+  std::uint32_t zero_a = 0;
+  std::int32_t angle_y = 0;
+  std::uint32_t zero_b = 0;
+  std::uint32_t pad_pressed = 0;
+  std::array<std::uint32_t, 5> zero_c{};
+  std::uint32_t state_flags = 0;    // bank 5 word 0, 0 without an event interpreter
+  std::uint32_t control_flags = 0;  // bank 10 word 0, 0 without an event interpreter
+  std::uint32_t fade_colour = 0;    // the global fade's previous target colour
+  std::array<std::uint32_t, 4> map_words{};
+  std::int32_t fixed_word = 5;
+  float fixed_float = 500.0f;
+};
+static_assert(sizeof(MapScreenRequest) == 96);
+static_assert(offsetof(MapScreenRequest, pad_pressed) == 36 && offsetof(MapScreenRequest, state_flags) == 60 &&
+              offsetof(MapScreenRequest, map_words) == 72 && offsetof(MapScreenRequest, fixed_float) == 92);
+
 // A room object record of the stage: 40 bytes, its last word the object's
 // geometry number.
 using MapObjectRecord = std::array<std::uint8_t, 40>;
@@ -62,12 +88,12 @@ struct MapScreenState {
 
   // The screen's mode (0: closed) and the last map request record.
   std::int32_t mode = 0;
-  std::vector<std::uint8_t> request;
+  MapScreenRequest request;
   NotBuiltSet not_built;
 
-  void reset(std::int32_t mode, const std::vector<std::uint8_t>& request);
+  void reset(std::int32_t mode, const MapScreenRequest& request);
   // Whether the screen stays open: never yet.
-  bool build_view(const std::vector<std::uint8_t>& request);
+  bool build_view(const MapScreenRequest& request);
   void set_options();
 };
 

@@ -31,15 +31,38 @@ struct ItemInspection {
 };
 
 // The status screen's entry gate: 1 opening, 2 open, 3 closed, and a hold byte.
+// The opening waits for the button that opened the screen to be let go, so
+// that the same press does not act inside the screen.
 struct StatusGate {
   std::int32_t state = 3;
   std::uint8_t hold = 0;
-  void begin() { state = 1; }
-  // One opening step; the stand-in opens at once.
-  void step() {
-    if (state == 1) state = 2;
+  std::int32_t phase = 0;    // steps of the opening
+  std::uint8_t released = 0;  // the opening was confirmed
+  void begin() { *this = StatusGate{1, hold}; }
+  // One opening step (only while opening): two steps, then a wait while the
+  // button is held; the first step with it released confirms the opening
+  // (true, once); one more step, and the next makes the gate open.
+  bool step(bool held) {
+    if (state != 1) return false;
+    if (phase < 2) {
+      ++phase;
+      return false;
+    }
+    if (phase == 2) {
+      if (held) return false;
+      released = 1;
+      phase = 3;
+      return true;
+    }
+    if (phase == 3) {
+      phase = 4;
+      return false;
+    }
+    state = 2;
+    phase = 0;
+    return false;
   }
-  void set_open() { state = 2; }
+  void set_open() { *this = StatusGate{2, hold}; }
 };
 
 struct StatusScreen {

@@ -19,6 +19,19 @@ struct Player2Progress {
   std::int32_t hp = 160;
 };
 
+// The partner's input of one tick, from the second pad, the partner's own
+// controls or its AI: 16 bytes.
+struct PartnerInput {
+  std::int32_t move = 0;  // > 0 forward, < 0 backward
+  std::int32_t turn = 0;  // < 0 toward increasing angle, > 0 toward decreasing angle
+  std::uint8_t run = 0;
+  std::uint8_t aim = 0;
+  std::uint8_t fire = 0;
+  std::uint8_t action = 0;
+  float aim_axis = 0;  // -1 aims down, 0 level
+};
+static_assert(sizeof(PartnerInput) == 16);
+
 // The partner body of Player 2 model 10..14, from the data tree (the disc's
 // archive with --preview); throws what the player loader throws.
 std::shared_ptr<PlayerAsset> load_player2_asset(const RuntimeOptions& options, std::int32_t model);

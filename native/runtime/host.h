@@ -275,6 +275,13 @@ struct Host {
   bool auto_camera_cuts = true;
   std::uint32_t camera_changes = 0;   // camera cuts taken by the camera cut check
 
+  // ---- The status and map screens (status_map_step) ----
+  bool status_was_open = false;       // the status screen was open on the previous step
+  bool reopen_status = false;         // the status screen came back after a map shown from it
+  bool map_open = false;              // the map screen shows
+  bool map_view_built = false;        // the map screen was reset for this showing
+  std::int32_t map_mode = 0;          // 0 the map key, 1 an event's request, 2 from the status screen
+
   // ---- The running room ----
   std::unique_ptr<World> world;
   std::unique_ptr<EventVm> event_vm;
@@ -309,8 +316,8 @@ struct Host {
   // The status screen is open.
   bool status_open() const { return status_screen.open != 0; }
   // A screen the menu router hosts besides the status screen is open: the
-  // map screen while it has a mode.
-  bool router_screen_open() const { return map_screen.mode != 0; }
+  // map screen.
+  bool router_screen_open() const { return map_open; }
   // Word 0 of an event flag bank of the running interpreter.
   std::uint32_t* bank(std::uint32_t n) { return event_vm ? &event_vm->flags.word0(n) : nullptr; }
 };

@@ -16,6 +16,7 @@
 #include "runtime/room_load.h"
 #include "runtime/scene_render.h"
 #include "runtime/small_steps.h"
+#include "runtime/status_map.h"
 #include "runtime/title_choices.h"
 #include "runtime/world_handoff.h"
 
@@ -71,6 +72,18 @@ std::int32_t key_axis(const Host& host, int plus, int minus) {
   if (!host.player1) return 0;
   return static_cast<std::int32_t>(host.player1->keys[static_cast<std::size_t>(plus)] != 0) -
          static_cast<std::int32_t>(host.player1->keys[static_cast<std::size_t>(minus)] != 0);
+}
+
+// The partner's input of the tick from the Player 2 frame.
+PartnerInput partner_frame_input(const InputFrame& frame) {
+  namespace a = input_action;
+  PartnerInput input;
+  input.move = held_axis(frame, a::forward, a::back);
+  input.turn = held_axis(frame, a::turn_right, a::turn_left);
+  input.run = frame.held[a::run] != 0;
+  input.aim = frame.held[a::aim] != 0;
+  input.fire = frame.held[a::attack] != 0;
+  return input;
 }
 
 // Turn, run and forward of the player control step: the control script's
@@ -217,7 +230,7 @@ HostStepTable default_host_steps() {
   t[S::player_control_step] = step([](Host& h) { control_player(h); });
   t[S::restore_buttons] = step([](Host& h) { restore_buttons(h); });
   t[S::player_model_step] = step([](Host& h) { player_model_step(h); });
-  t[S::partner_step] = step([](Host& h) { partner_step(h); });
+  t[S::partner_step] = step([](Host& h) { partner_step(h, partner_frame_input(h.tick_state.player2_frame)); });
   t[S::mirror_player_state] = step([](Host& h) { mirror_player_state(h); });
   t[S::player_pass] = step([](Host& h) { gkObjLinkSetObjPly(*h.world); });
   t[S::object_link_step] = step([](Host& h) { object_link_step(h); });

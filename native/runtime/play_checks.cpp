@@ -4,13 +4,89 @@
 
 namespace orvek {
 
-bool pause_allowed(Host& host) {
-  host.not_built.note("pause_allowed");
-  return false;
+namespace {
+
+// Bank 5: the player pushes or an event holds it (0x4); the map shows (0x40000).
+constexpr std::uint32_t kStPushing = 0x4, kStMapShown = 0x40000;
+// Bank 6: the player may move (0x1); the pad reaches the world (0x20).
+constexpr std::uint32_t kSpLive = 0x1, kSpDigital = 0x20;
+// Bank 10: the pad is reduced for an event.
+constexpr std::uint32_t kCbPadReduced = 0x4;
+// The player routine word: the ordinary routine, and the actions of the
+// environment and push routines.
+constexpr std::uint8_t kMode0Normal = 1, kFirstEnvAction = 14, kLastEnvAction = 22;
+
+std::uint32_t bank_word(const Host& host, std::uint32_t bank) {
+  return host.event_vm ? host.event_vm->flags.word0(bank) : 0;
 }
 
-void partner_step(Host& host) {
-  host.not_built.note("partner_step");
+bool movie_plays(const Host& host) { return host.movie && host.movie->playing; }
+bool debug_open(const Host& host) { return host.debug_menu && host.debug_menu->open; }
+bool game_over_runs(const Host& host) { return host.game_over && host.game_over->is_active(); }
+bool terminal_active(const Host& host) { return host.terminal && host.terminal->active; }
+
+bool world_holds_player(const World& world) { return world.player_hidden || world.player_scripted; }
+
+bool push_block_active(const World& world) { return world.push_blocks && world.push_blocks->flag_word() != 0; }
+
+// A game runs outside the preview, and nothing else has the game: no door is
+// pending, no movie plays, the result screen is closed.
+bool game_is_playing(const Host& host) {
+  return !host.options.preview && host.game_running() && !host.pending_door_request && !movie_plays(host) &&
+         !host.result_screen.active;
+}
+
+// An enemy holds the player; otherwise the player could act but for it.
+bool grabbed(const Host& host) {
+  const World* world = host.world.get();
+  return world && world->player_model.grab.held && game_is_playing(host) && !world->camera_lock &&
+         !world->player_hidden && !(bank_word(host, kCbFlg) & kCbPadReduced);
+}
+
+}  // namespace
+
+bool player_may_act(const Host& host) {
+  if (!game_is_playing(host) || !host.player_asset) return false;
+  const World* world = host.world.get();
+  if (!world || world->camera_lock || world->event_camera_on || world_holds_player(*world)) return false;
+  if (bank_word(host, kCbFlg) & kCbPadReduced) return false;
+  const std::uint8_t mode2 = world->player_control[2];
+  if (world->player_control[0] != kMode0Normal || (mode2 >= kFirstEnvAction && mode2 <= kLastEnvAction))
+    return false;
+  return host.env_action.mode == 0 && !push_block_active(*world);
+}
+
+bool player_is_free(const Host& host) {
+  if (!player_may_act(host) && !grabbed(host)) return false;
+  if (debug_open(host) || game_over_runs(host) || host.status_open() || host.message_window.open ||
+      host.map_open || host.typewriter.open || terminal_active(host))
+    return false;
+  const std::uint32_t live = kSpLive | kSpDigital;
+  return !host.event_vm || (bank_word(host, kSpFlg) & live) == live;
+}
+
+bool pause_allowed(const Host& host) {
+  if (host.exchange_screen.open || !host.world || !host.game_running() || game_over_runs(host)) return false;
+  if (host.system_save_flow.active || debug_open(host) || host.pending_door_request) return false;
+  if (host.typewriter.open || terminal_active(host) || host.status_open() || host.message_window.open) return false;
+  if (movie_plays(host) || host.env_action.mode != 0 || world_holds_player(*host.world)) return false;
+  return !(bank_word(host, kStFlg) & (kStPushing | kStMapShown));
+}
+
+PartnerInput complete_partner_input(PartnerInput input, const PartnerInput& request) {
+  if (request.move != 0) input.move = request.move;
+  if (request.turn != 0) input.turn = request.turn;
+  input.run |= request.run;
+  input.aim |= request.aim;
+  input.fire |= request.fire;
+  return input;
+}
+
+void partner_step(Host& host, const PartnerInput& input) {
+  World* world = host.world.get();
+  if (!world || !world->partner) return;
+  const bool may_follow = player_is_free(host) && !(bank_word(host, kStFlg) & kStPushing);
+  world->partner_action_step(complete_partner_input(input, world->partner_request()), may_follow);
 }
 
 }  // namespace orvek

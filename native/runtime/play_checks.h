@@ -1,18 +1,33 @@
 #pragma once
-// The partner step and the checks of what the player may do.
-//
-// Not built yet: each step notes "<step>: not built yet" once among the
-// host's gaps and does nothing (answering false or the value it was given).
-#include <cstdint>
+// What the player may do now, asked by the tick, the player AI and the
+// partner; and the partner's step, which hands the partner's input of the
+// tick to the world.
+#include "player/partner.h"
 
 namespace orvek {
 
 struct Host;
 
-// Whether the pause key may pause now.
-bool pause_allowed(Host& host);
+// The player could start an action: a game runs outside the preview, no
+// door is pending, the player is there and in its ordinary routine, and no
+// movie, screen, camera lock, hold, environment action or push has it.
+bool player_may_act(const Host& host);
 
-// One tick of the partner with the Player 2 frame.
-void partner_step(Host& host);
+// The player (and the partner following it) may move freely: it may act, or
+// only an enemy's grab keeps it from acting; no screen or menu is open; and
+// the event flags let the player move and the pad reach the world.
+bool player_is_free(const Host& host);
+
+// Whether the pause key may pause now: a game runs in a world with no screen,
+// menu, door, movie, environment action, hold or save flow in the way, and
+// the events neither push the player nor show the map.
+bool pause_allowed(const Host& host);
+
+// The tick's input completed with what the partner asks for by itself: its
+// nonzero move and turn replace the tick's, its buttons are added.
+PartnerInput complete_partner_input(PartnerInput input, const PartnerInput& request);
+
+// The partner's tick with the tick's input, when a world holds a partner.
+void partner_step(Host& host, const PartnerInput& input);
 
 }  // namespace orvek

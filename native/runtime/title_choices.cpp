@@ -83,8 +83,4 @@ std::int32_t start_netplay_game(Host& host) {
   return 1;
 }
 
-void status_map_step(Host& host, bool) {
-  host.not_built.note("status_map_step");
-}
-
 }  // namespace orvek

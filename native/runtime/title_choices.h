@@ -1,8 +1,6 @@
 #pragma once
-// Title choices and the status and map screen step.
-//
-// Not built yet: the status and map step notes "status_map_step: not built
-// yet" once among the host's gaps and does nothing.
+// The title's choices: the title music, a new game, stopping the music,
+// quitting, and a netplay game that starts from the title.
 #include <cstdint>
 
 namespace orvek {
@@ -18,8 +16,5 @@ void apply_title_choice(Host& host, std::int32_t choice);
 // A netplay session connected while the title shows: the main menu leaves
 // the title for a netplay game; the caller applies the returned choice.
 std::int32_t start_netplay_game(Host& host);
-
-// Opens and closes the status and map screens; held while a door owns the tick.
-void status_map_step(Host& host, bool held);
 
 }  // namespace orvek

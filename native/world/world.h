@@ -78,6 +78,7 @@ struct Capsule;
 class SoundRequests;
 struct PlayerAsset;
 struct ORVEK_PLAYER_ACTION;
+struct PartnerInput;
 struct Player2Progress;
 
 // One link pair per room effect: link kind and number as the room gives them.
@@ -855,6 +856,11 @@ class World {
                       bool follows);
   void set_player2_mode(std::int32_t mode);
   bool partner_within_reach();
+  // What the partner asks for by itself this tick (its own controls or its
+  // AI), and the partner's tick with the completed input; may_follow: the
+  // player is free and nothing holds the partner back.
+  PartnerInput partner_request();
+  void partner_action_step(const PartnerInput& input, bool may_follow);
   void camera_cut_pass(const Scene& scene, CameraState& camera_state, std::uint64_t camera_index, bool auto_cuts);
 
   // ---- Entity motion (entity_motion.cpp, motion_clocks.cpp) ----

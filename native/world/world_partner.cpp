@@ -1,5 +1,6 @@
 // The partner in the world. Not built yet: each call is noted among the
 // world's gaps, and no partner appears.
+#include "player/partner.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -16,5 +17,12 @@ void World::create_partner(std::int32_t, std::shared_ptr<const PlayerAsset>, con
 void World::set_player2_mode(std::int32_t) { report("World::set_player2_mode: not built yet"); }
 
 bool World::partner_within_reach() { return false; }
+
+PartnerInput World::partner_request() {
+  report("World::partner_request: not built yet");
+  return {};
+}
+
+void World::partner_action_step(const PartnerInput&, bool) { report("World::partner_action_step: not built yet"); }
 
 }  // namespace orvek

@@ -16,6 +16,7 @@
 #include "fixtures/door_packet.h"
 #include "fixtures/expect.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/room_file.h"
 #include "host_support.h"
 #include "runtime/door_steps.h"
 #include "runtime/game_tick.h"
@@ -214,6 +215,48 @@ TEST_F(DoorSteps, AFaultyDestinationChangesNothing) {
     EXPECT_FALSE(host->door_done);
     EXPECT_EQ(host->room_change_count, 0u);
   }
+}
+
+// RM_0040 written again with the element count of one of its room-header
+// sections set to 0.
+void write_destination_without(const fs::path& dir, int section) {
+  fixtures::Bytes room = fixtures::export_sample().rooms.at(kDestinationRoom);
+  std::uint32_t header;
+  std::memcpy(&header, room.data() + 16, 4);
+  const std::uint32_t none = 0;
+  std::memcpy(room.data() + header + 128 + 4 * section, &none, 4);
+  fixtures::write_file(dir / "rooms/RM_0040.RDT", room);
+}
+
+TEST_F(DoorSteps, ADestinationWithoutCamerasIsRefusedWithTheDoorAsItWas) {
+  write_destination_without(dir.path(), fixtures::kRoomCameraSection);
+  start_game();
+  ASSERT_TRUE(call(to_destination(255)));
+  std::string error = "(no error)";
+  std::int32_t state = host->door_state;
+  for (int t = 0; t < 100 && error == "(no error)"; ++t) {
+    state = host->door_state;
+    error = fixtures::error_of([&] { tick(); });
+  }
+  EXPECT_EQ(error, "door destination has no camera: RM_0040.RDX");
+  EXPECT_EQ(host->room_index, kStartRoom);
+  EXPECT_EQ(host->door_state, state);
+  EXPECT_TRUE(host->door_active);
+  EXPECT_FALSE(host->door_done);
+  EXPECT_EQ(host->room_change_count, 0u);
+}
+
+TEST_F(DoorSteps, ADestinationWithoutSpawnsKeepsThePlayersPosition) {
+  write_destination_without(dir.path(), fixtures::kRoomPositionSection);
+  start_game();
+  host->player_spawn = SceneSpawn{12.5f, 0.0f, -3.0f, 0x1234, 0};
+  ASSERT_TRUE(call(to_destination(255)));
+  run_door();
+  EXPECT_EQ(room_file_name(host->room_index), "RM_0040.RDX");
+  EXPECT_TRUE(host->room_scene.spawns.empty());
+  EXPECT_EQ(host->player_spawn.x, 12.5f);
+  EXPECT_EQ(host->player_spawn.z, -3.0f);
+  EXPECT_EQ(host->player_spawn.word, 0x1234u);
 }
 
 TEST_F(DoorSteps, TheDestinationSpawnForThePartner) {

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""orvek-runtime playing in a window under Xvfb: on the title, Return typed
+with xdotool starts a new game in the start room, whose summary line then
+appears and whose name the window takes; in RM_0010 the room script's door
+takes the player to RM_0040.
+
+    window_game_check.py <bin-directory>
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
+
+
+def find_window(pattern):
+    found = subprocess.run(["xdotool", "search", "--sync", "--name", pattern], capture_output=True, text=True,
+                           timeout=60)
+    return found.stdout.split()[0]
+
+
+def runtime(bin_dir, tmp, tree, *args):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    return subprocess.Popen(
+        [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
+         "--windowed", *args],
+        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def stop(proc):
+    proc.send_signal(signal.SIGTERM)
+    out, err = proc.communicate(timeout=60)
+    assert proc.returncode == 0, (proc.returncode, err)
+    return out
+
+
+def main():
+    bin_dir = sys.argv[1]
+    with tempfile.TemporaryDirectory() as tmp:
+        disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
+        run(os.path.join(bin_dir, "make-sample-disc"), disc)
+        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+
+        proc = runtime(bin_dir, tmp, tree)
+        try:
+            window = find_window(r" \| Title$")
+            run("xdotool", "windowfocus", "--sync", window)
+            run("xdotool", "key", "Return")
+            game = find_window(r"^ORVEK native \| RM_0000\.RDX \|")
+            assert game == window, (game, window)
+        finally:
+            out = stop(proc)
+        assert "\nRM_0000.RDX: 1 objects, 2 stage triangles, 1 cameras, 1 spawns\n" in out, out
+
+        proc = runtime(bin_dir, tmp, tree, "--in-game", "--room", "RM_0010.RDX")
+        try:
+            find_window(r"^ORVEK native \| RM_0040\.RDX \|")
+        finally:
+            out = stop(proc)
+        first, second = out.find("\nRM_0010.RDX: "), out.find("\nRM_0040.RDX: ")
+        assert 0 <= first < second, out
+    print("window game: ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -121,4 +121,21 @@ TEST_F(TitleChoices, TheCameraOptionMustFitTheStartRoom) {
   }
 }
 
+// A netplay session connected on the title: the main menu leaves the title
+// for a netplay game, and the caller is told to play the title music.
+TEST_F(TitleChoices, ANetplayGameStartsFromTheTitle) {
+  MainMenuState& menu = *host->main_menu;
+  menu.state = 3;
+  menu.state_after = 7;
+  menu.connecting = 1;
+  EXPECT_EQ(start_netplay_game(*host), 1);
+  EXPECT_EQ(menu.state, 0);
+  EXPECT_EQ(menu.state_after, 0);
+  EXPECT_EQ(menu.connecting, 0);
+  EXPECT_EQ(menu.netplay_game, 1);
+  // Leaving the title is the title menu's, which is not built yet.
+  EXPECT_EQ(menu.not_built.names().count("TitleMenu::begin_game"), 1u);
+  EXPECT_FALSE(host->event_vm);
+}
+
 }  // namespace

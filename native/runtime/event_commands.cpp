@@ -30,7 +30,7 @@ bool execute_world_command(Host& host, const EventCommand&) {
 // The camera step after a camera-changing command.
 void camera_step(Host& host) {
   gkCheckCut(host, true);
-  host.world->camera_cut_pass(host.room_scene, host.camera_state, host.camera_index, host.auto_camera_cuts);
+  host.world->camera_cut_pass(host.room_scene, host.current_camera, host.camera_index, host.auto_camera_cuts);
 }
 
 // Enables (byte 1 = 0) or disables camera group g of the room scene. The

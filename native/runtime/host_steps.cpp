@@ -115,7 +115,7 @@ HostStepTable default_host_steps() {
   using S = HostStep;
   t[S::check_cut] = step([](Host& h) { gkCheckCut(h, false); });
   t[S::camera_cut_pass] = step([](Host& h) {
-    if (h.world) h.world->camera_cut_pass(h.room_scene, h.camera_state, h.camera_index, h.auto_camera_cuts);
+    if (h.world) h.world->camera_cut_pass(h.room_scene, h.current_camera, h.camera_index, h.auto_camera_cuts);
   });
   t[S::input_frames] = step([](Host& h) {
     h.tick_state.player1_frame = h.player1 ? h.player1->build_frame() : InputFrame{};

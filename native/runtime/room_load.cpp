@@ -285,7 +285,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     host.node_matrices.clear();
     if (host.player_asset && host.player_asset->has_motion(host.motion_index)) pose_player_at_spawn(host);
     gkCheckCut(host, true);
-    world.camera_cut_pass(host.room_scene, host.camera_state, host.camera_index, host.auto_camera_cuts);
+    world.camera_cut_pass(host.room_scene, host.current_camera, host.camera_index, host.auto_camera_cuts);
     vm.run_room_start();
     const std::uint32_t sound_case = host.game_sound->room_sound_case;
     host.game_sound->room_sound_case = 0;

@@ -844,7 +844,7 @@ class World {
   // update_player_floor (player_floor.cpp) sets player_floor_flag when the
   // player stands in a floor area of that level tagged 2. The others report
   // "<routine>: not built yet" among the gaps and do nothing until their part
-  // of the world or bridge is built (world_partner.cpp, bridge/camera_cut_pass.cpp);
+  // of the world is built (world_partner.cpp);
   // bind_player_asset is the player model's (below). set_en01_mode
   // (world_en01_mode.cpp) switches the en01 mode and runs the room set-up
   // again when the world holds a room.
@@ -861,7 +861,15 @@ class World {
   // player is free and nothing holds the partner back.
   PartnerInput partner_request();
   void partner_action_step(const PartnerInput& input, bool may_follow);
-  void camera_cut_pass(const Scene& scene, CameraState& camera_state, std::uint64_t camera_index, bool auto_cuts);
+  // The camera cut pass of each tick (bridge/camera_cut_pass.cpp): keeps
+  // camera_state on the host's camera `camera` of cut `cut`, switching or
+  // restarting the cut, handing over to the event camera, the fixed camera
+  // or the eye camera, computing the focus distances, moving the follow
+  // point and blending; with `resolve` the target camera is aimed from the
+  // scene's camera areas at the follow point. A fixed camera outside the
+  // scene's cameras throws std::out_of_range. ORVEK_CAM_TRACE writes a
+  // CAMBEFORE line and a CAMTRACE line per pass to the error stream.
+  void camera_cut_pass(const Scene& scene, const SceneCamera& camera, std::size_t cut, bool resolve);
 
   // ---- Entity motion (entity_motion.cpp, motion_clocks.cpp) ----
   // The clip an entity plays as motion n of `source` (1 the room list, 0 its
@@ -1252,6 +1260,19 @@ class World {
   CameraState camera_state = initial_camera_state();
   std::vector<SceneCamera> room_cameras;    // cutp
   CameraFlags camera_flags;
+  // The camera cut pass's own state. Its forced restart of the cut is
+  // cut_reapply, its re-run of gkInitActiveCamera camera_flags.reset, its
+  // follow point camera_reference (moving toward camera_flags.saved_position)
+  // and its camera-area state fog_state.area_aim_mask.
+  std::uint8_t cut_lock = 0;                // the event side holds locked_cut
+  std::uint32_t locked_cut = 0;
+  std::uint8_t depth_dirty = 0;             // the next pass derives the clip range from the cut's own pair
+  std::uint8_t head_camera_valid = 0;       // the cut's head camera: where the focus distances are measured to
+  std::int32_t head_angles[3] = {};         // x, y, z in angle units
+  float head_distance = 0;
+  NJS_VECTOR head_base{};
+  float focus_near = 0;                     // cut flag 0x40
+  float focus_far = 0;                      // cut flag 0x80
   FogState fog_state;
   std::int32_t cut_fog_mode = 2;
   FogTable fog_table;

@@ -43,6 +43,7 @@ class EventCommands : public ::testing::Test {
     host->room_scene = camera_room();
     host->world = std::make_unique<World>(&host->player_spawn, &host->motion_index, &host->animation_frame,
                                           host->game_sound.get(), "", "", 0);
+    host->world->room_cameras = host->room_scene.cameras;
   }
 
   // Runs the room-start script through the host's hooks.

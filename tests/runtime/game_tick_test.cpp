@@ -57,6 +57,13 @@ class TickOrder : public ::testing::Test {
     return log;
   }
   void SetUp() override { hosttest::record_steps(*host, log); }
+
+  // The sample room, with one cut camera for the camera cut pass.
+  void enter_room() {
+    hosttest::enter_sample_room(*host, 0);
+    host->room_scene.cameras.assign(1, host->current_camera);
+    host->world->room_cameras = host->room_scene.cameras;
+  }
 };
 
 TEST_F(TickOrder, Title) {
@@ -69,7 +76,7 @@ TEST_F(TickOrder, Title) {
 }
 
 TEST_F(TickOrder, PausedAndDebugMenuTicksDoNotAdvanceTheWorld) {
-  hosttest::enter_sample_room(*host, 0);
+  enter_room();
   host->tick_state.pause = true;
   EXPECT_EQ(tick(), (Trace{"input_frames", "vibration", "mix_audio", "tick_end"}));
   EXPECT_EQ(host->tick, 0u);
@@ -80,7 +87,7 @@ TEST_F(TickOrder, PausedAndDebugMenuTicksDoNotAdvanceTheWorld) {
 }
 
 TEST_F(TickOrder, DoorTickSkipsTheFreePlaySteps) {
-  hosttest::enter_sample_room(*host, 0);
+  enter_room();
   host->tick_state.fresh_room = false;
   host->steps[HostStep::door_driver_tick] = [&](Host&) {
     log.emplace_back("door_driver_tick");
@@ -95,7 +102,7 @@ TEST_F(TickOrder, DoorTickSkipsTheFreePlaySteps) {
 }
 
 TEST_F(TickOrder, FirstTickAfterALoadThenFreePlay) {
-  hosttest::enter_sample_room(*host, 0);
+  enter_room();
   host->event_vm->flags.word0(kSpFlg) = 0x42;
   // The room was entered: the interpreter does not tick yet.
   EXPECT_EQ(tick(), join(free_play_head(false), world_tail(true, true)));
@@ -107,7 +114,7 @@ TEST_F(TickOrder, FirstTickAfterALoadThenFreePlay) {
 }
 
 TEST_F(TickOrder, AStatusScreenHoldsThePlayerAndTheCamera) {
-  hosttest::enter_sample_room(*host, 0);
+  enter_room();
   host->tick_state.fresh_room = false;
   host->status_screen.open = 1;
   const Trace t = tick();
@@ -118,7 +125,7 @@ TEST_F(TickOrder, AStatusScreenHoldsThePlayerAndTheCamera) {
 }
 
 TEST_F(TickOrder, TheTickEndRunsOnceEvenWhenAStepAsksForItEarly) {
-  hosttest::enter_sample_room(*host, 0);
+  enter_room();
   for (int i = 0; i < 3; ++i) {
     const Trace t = tick();
     EXPECT_EQ(std::count(t.begin(), t.end(), "tick_end"), 1);

@@ -116,4 +116,28 @@ TEST_F(SampleRoomsRun, ThePositionTraceWritesOneLinePerTick) {
   EXPECT_EQ(lines, 3u) << run.err;
 }
 
+// The camera trace writes a CAMBEFORE and a CAMTRACE line for the room load
+// and for every later tick that runs the deferred cut pass (each tick after
+// the first, which sets the deferred cut once the world shows its camera).
+TEST_F(SampleRoomsRun, TheCameraTraceWritesTwoLinesPerPass) {
+  fixtures::ScopedEnv trace("ORVEK_CAM_TRACE", "1");
+  constexpr std::size_t kTicks = 3;
+  const ProgramResult run = run_program(
+      kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(), "--headless",
+                 "--in-game", "--frames", std::to_string(kTicks), "--room", orvek::room_file_name(0)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> camera_lines;
+  std::istringstream err(run.err);
+  for (std::string line; std::getline(err, line);) {
+    if (line.starts_with("CAMBEFORE ") || line.starts_with("CAMTRACE ")) camera_lines.push_back(line);
+  }
+  ASSERT_EQ(camera_lines.size(), 2 * kTicks) << run.err;
+  for (std::size_t i = 0; i < camera_lines.size(); i += 2) {
+    // The room load starts from a camera state not yet shown.
+    EXPECT_TRUE(camera_lines[i].starts_with(i == 0 ? "CAMBEFORE ready=0 cut=0 " : "CAMBEFORE ready=1 cut=0 "))
+        << camera_lines[i];
+    EXPECT_TRUE(camera_lines[i + 1].starts_with("CAMTRACE cut=0 fixed=-1 ")) << camera_lines[i + 1];
+  }
+}
+
 }  // namespace

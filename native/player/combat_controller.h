@@ -9,7 +9,11 @@
 #include <set>
 #include <string>
 
+#include "assets/pose.h"
+
 namespace orvek {
+
+struct PlayerAsset;
 
 class CombatController {
  public:
@@ -20,6 +24,11 @@ class CombatController {
   bool is_attack_mode() const { return false; }
   // Whether combat took the player this tick: never yet.
   bool tick() { return false; }
+  // The nodes the weapon code poses for the player's motion: those it has
+  // set (none until it is built).
+  const ModelNodeOverrides& node_overrides(const PlayerAsset&, std::uint64_t /*motion*/) const {
+    return weapon_overrides;
+  }
   // The texts the weapon code reported, printed at exit under "Combat gaps".
   const std::set<std::string>& collect_reports() const { return reports; }
 
@@ -27,6 +36,7 @@ class CombatController {
   std::filesystem::path mods_root;
   std::uint8_t weapon_draw_flags[2] = {};  // written by the world's weapon flag hooks
   std::set<std::string> reports;
+  ModelNodeOverrides weapon_overrides;
 };
 
 }  // namespace orvek

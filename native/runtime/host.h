@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,8 @@ struct Host {
   std::map<std::uint32_t, ModelNodeOverride> head_overrides;
   std::vector<BoneMatrix> node_matrices;
   std::array<std::uint32_t, 18> head_look{};
+  std::vector<ORVEK_LOOK_ENEMY> near_enemies;   // the head look's enemy list, room for 128
+  std::set<std::string, std::less<>> head_look_reports;  // texts of the head look's callbacks
   bool combat_started = false;
   bool push_started = false;
   bool control_bypassed = false;

@@ -1,0 +1,163 @@
+// The player's model step: when the player is posed at all (and the random
+// engine draws), the head look's node overrides against the combat code's,
+// the world's node records and the published model. The engine's draws are
+// checked against a plain python MT19937 seeded with 12345 (values below).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "assets/player_asset.h"
+#include "events/event_flags.h"
+#include "fixtures/player_record_bytes.h"
+#include "host_support.h"
+#include "runtime/player_model_step.h"
+
+namespace {
+
+using namespace orvek;
+
+// The first five outputs of MT19937 after seed 12345 (python model).
+constexpr std::uint32_t kDraws[5] = {3992670690u, 3823185381u, 1358822685u, 561383553u, 789925284u};
+
+// A chain of `nodes` nodes with a two-frame motion 0.
+std::shared_ptr<PlayerAsset> chain_model(int nodes) {
+  fixtures::MeshModel model;
+  for (int i = 0; i < nodes; ++i) {
+    fixtures::MeshNode node;
+    node.position = {0.0f, 1.0f, 0.0f};
+    node.child = i + 1 < nodes ? i + 1 : -1;
+    model.nodes.push_back(node);
+  }
+  fixtures::PlayerRecordLayout layout;
+  layout.blocks = {fixtures::mdl_block(model)};
+  layout.motions = {fixtures::simple_motion_clip(static_cast<std::uint32_t>(nodes), 2)};
+  return std::make_shared<PlayerAsset>(fixtures::player_record(layout), false);
+}
+
+// A host with a chain player bound in a world; with the interpreter the
+// player is live.
+std::unique_ptr<Host> posing_host(int nodes, bool interpreter) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  if (interpreter) {
+    hosttest::enter_sample_room(h, 0);
+    h.event_vm->flags.word0(kSpFlg) |= 0x1;
+    h.event_vm->flags.word0(kPlayerStFlg) = 0;
+  } else {
+    h.world = std::make_unique<World>(&h.player_spawn, &h.motion_index, &h.animation_frame, h.game_sound.get(), "",
+                                      "", 0);
+  }
+  h.player_asset = chain_model(nodes);
+  h.world->bind_player_asset(h.player_asset.get());
+  h.motion_index = 0;
+  h.player_spawn = SceneSpawn{1.0f, 0.0f, 2.0f, 0x4000, 0};
+  return host;
+}
+
+const PublishedModel* published_player(const World& world) {
+  const auto it = world.published_models.find(PublishedModelKey{kEntityPlayer, 0, 0});
+  return it == world.published_models.end() ? nullptr : &it->second;
+}
+
+TEST(PlayerModelStep, GatesPoseNothingAndDrawNothing) {
+  struct Case {
+    const char* name;
+    int nodes;
+    bool interpreter;
+    std::uint32_t sp_flg, stflg;
+    bool held;
+  };
+  const Case cases[] = {
+      {"held without an interpreter", 8, false, 0, 0, true},
+      {"sp_flg bit 0 clear", 8, true, 0x0, 0, false},
+      {"player away (stflg 0x1000000)", 8, true, 0x1, 0x1000000, false},
+      {"five-node pose", 5, true, 0x1, 0, false},
+      {"five-node pose without an interpreter", 5, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = posing_host(c.nodes, c.interpreter);
+    Host& h = *host;
+    if (c.interpreter) {
+      h.event_vm->flags.word0(kSpFlg) = c.sp_flg;
+      h.event_vm->flags.word0(kPlayerStFlg) = c.stflg;
+    }
+    h.world->player_model.grab.held = c.held;
+    EXPECT_FALSE(player_model_step(h));
+    EXPECT_EQ(published_player(*h.world), nullptr);
+    EXPECT_EQ(h.random(), kDraws[0]);  // the engine did not advance
+  }
+  // No player asset or no world.
+  auto host = posing_host(8, true);
+  host->player_asset.reset();
+  EXPECT_FALSE(player_model_step(*host));
+  host = posing_host(8, true);
+  host->world.reset();
+  EXPECT_FALSE(player_model_step(*host));
+}
+
+TEST(PlayerModelStep, PosedTicksDrawOnceAndPublish) {
+  for (const bool interpreter : {true, false}) {
+    SCOPED_TRACE(interpreter);
+    auto host = posing_host(8, interpreter);
+    Host& h = *host;
+    for (int tick = 0; tick < 3; ++tick) ASSERT_TRUE(player_model_step(h));
+    EXPECT_EQ(h.random(), kDraws[3]);
+
+    // No target and no scripted look: the look leaves the motion's angles,
+    // so there are no head overrides.
+    EXPECT_TRUE(h.head_overrides.empty());
+    const World& w = *h.world;
+    ASSERT_GE(w.player_matrices.size(), 6u);
+    const PublishedModel* model = published_player(w);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->objP.size(), 8u);
+    EXPECT_EQ(model->owP.size(), h.node_matrices.size());
+    // The look record keeps the head's (node 5) position for the next tick.
+    EXPECT_EQ(h.extra_state.head[0], w.player_matrices[5].m[12]);
+    EXPECT_EQ(h.extra_state.head[1], w.player_matrices[5].m[13]);
+    EXPECT_EQ(h.extra_state.head[2], w.player_matrices[5].m[14]);
+    // The head-look output is this tick's: the motion's angles of nodes 0 to 5.
+    for (std::size_t node = 0; node < 6; ++node)
+      for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(h.head_look[node * 3 + k], static_cast<std::uint32_t>(model->objP[node].angle[k]));
+  }
+}
+
+TEST(PlayerModelStep, HeadLookWinsOverCombat) {
+  auto host = posing_host(8, true);
+  Host& h = *host;
+  ModelNodeOverride combat5, combat3;
+  combat5.angle[0] = 7;
+  combat5.angle[1] = 8;
+  combat5.angle[2] = 9;
+  combat5.use_angle = true;
+  combat3.angle[0] = 1;
+  combat3.angle[1] = 2;
+  combat3.angle[2] = 3;
+  combat3.use_angle = true;
+  h.combat->weapon_overrides = {{3, combat3}, {5, combat5}};
+  // A scripted look holding head and neck at (1000, 300).
+  h.extra_state.look_mode = 16;
+  h.extra_state.scripted_value[1] = h.extra_state.scripted_target[1] = 1000;
+  h.extra_state.scripted_value[0] = h.extra_state.scripted_target[0] = 300;
+  ASSERT_TRUE(player_model_step(h));
+
+  ASSERT_EQ(h.head_overrides.size(), 2u);
+  const ModelNodeOverride& head = h.head_overrides.at(5);
+  EXPECT_TRUE(head.use_angle);
+  EXPECT_FALSE(head.use_position);
+  EXPECT_EQ(head.angle[0], 1000);
+  EXPECT_EQ(head.angle[1], 300);
+  EXPECT_EQ(head.angle[2], 9);  // z is the combat pose's, which the look passes through
+  EXPECT_EQ(h.head_overrides.at(4).angle[0], 1000);
+
+  const PublishedModel* model = published_player(*h.world);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->objP[5].angle[0], 1000);
+  EXPECT_EQ(model->objP[5].angle[1], 300);
+  EXPECT_EQ(model->objP[3].angle[0], 1);  // combat alone
+  EXPECT_EQ(model->objP[3].angle[2], 3);
+}
+
+}  // namespace

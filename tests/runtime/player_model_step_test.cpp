@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "assets/player_asset.h"
 #include "events/event_flags.h"
@@ -158,6 +160,28 @@ TEST(PlayerModelStep, HeadLookWinsOverCombat) {
   EXPECT_EQ(model->objP[5].angle[1], 300);
   EXPECT_EQ(model->objP[3].angle[0], 1);  // combat alone
   EXPECT_EQ(model->objP[3].angle[2], 3);
+}
+
+TEST(PlayerModelStep, OnlyEnemyTargetsAreReachable) {
+  // A look tracking a room object asks for its position, which is not
+  // reachable yet: the text is noted once in the host's head-look set and
+  // the head keeps the motion's angles.
+  auto host = posing_host(8, true);
+  Host& h = *host;
+  h.extra_state.flags = kLookTracking;
+  h.extra_state.target_kind = 3;
+  h.extra_state.target_index = 0;
+  ASSERT_TRUE(player_model_step(h));
+  ASSERT_TRUE(player_model_step(h));
+  EXPECT_EQ(h.head_look_reports,
+            (std::set<std::string, std::less<>>{"gkSetHeadRotation: obwp/itwp/eff/posp target (EXP1_I(64) 3..6)"}));
+  EXPECT_TRUE(h.head_overrides.empty());
+  // An enemy target without a work in its slot is the routine's own report,
+  // among the world's gaps.
+  h.extra_state.target_kind = 2;
+  ASSERT_TRUE(player_model_step(h));
+  EXPECT_EQ(h.head_look_reports.size(), 1u);
+  EXPECT_TRUE(h.world->diagnostics.contains("gkSetHeadRotation: ene[EXP1_S(68)] ohne belegten Work"));
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ class EventVm {
   std::uint8_t host_reset_request = 0;
   std::uint8_t system_data_request = 0;  // the script asks for the system-data save flow
   std::array<std::uint32_t, 4> screen_params{};
+  std::uint32_t game_mode = 0;  // the game's mode word, handed to the host when a new game starts
   std::uint32_t tick_count = 0;
   std::uint32_t task_run_count = 0;
   std::uint32_t com_num = 0;

@@ -8,10 +8,12 @@
 // current World and EventVm through their holders at each call.
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,6 +139,11 @@ struct LoopState {
   std::uint64_t wait_start_ns = 0;
   bool snapshot_due = false;
   bool netplay_requested = false;
+  // A netplay connection started from the lobby or on a lost session, taken
+  // over by the loop once it finishes.
+  std::future<Netplay> connection_task;
+  // Reconnection state: the first byte is set while this side hosts.
+  std::array<std::uint8_t, 2> reconnect{};
   std::optional<SDL_Event> kept_event;
   std::string status_line;
   std::string window_title;
@@ -273,6 +280,12 @@ struct Host {
   bool quit_requested = false;        // the title menu asked to quit
   bool game_started = false;          // a new game was started from the title
   bool music_stopped = false;         // the title music was stopped
+  std::uint32_t game_mode = 0;        // 4 while a game runs, 0 on the title
+  // The name the last save was made under; cleared by a new game.
+  struct SaveName {
+    std::uint8_t valid = 0;
+    std::string name;
+  } save_name;
   bool wireframe = false;
   bool camera_follows = true;         // the preview camera follows the player
   bool auto_camera_cuts = true;

@@ -16,6 +16,8 @@ constexpr std::uint32_t kTitleMusicSlot = 13;
 // the session (its destructor says goodbye to the peer) and the partner go.
 void leave_netplay(Host& host) {
   if (host.main_menu->lobby_hook) host.main_menu->lobby_hook();
+  host.loop.connection_task = {};
+  host.loop.reconnect = {};
   host.loop.snapshot_due = false;
   host.netplay.reset();
   host.loop.status_line.clear();
@@ -32,6 +34,8 @@ void start_new_game(Host& host) {
   if (host.partner_asset)
     host.partner_progress = std::make_shared<Player2Progress>((host.options.player2_model - 2) & 3);
   set_back_color(0);
+  if (host.save_name.valid) host.save_name.name.clear();
+  if (host.event_vm) host.game_mode = host.event_vm->game_mode;
   item_work_init(host.item_work, host.item_work.game_mode);
   // Reset in place: the world's hooks hold the controller by address.
   if (host.combat) *host.combat = CombatController(host.options.data, host.mods);

@@ -10,6 +10,7 @@
 #include "bridge/back_color.h"
 #include "events/screen_fade.h"
 #include "fixtures/expect.h"
+#include "fixtures/event_script.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_players.h"
 #include "host_support.h"
@@ -77,6 +78,11 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
     host->partner_progress = std::make_shared<Player2Progress>(3);
     const PlayerAsset* partner = host->partner_asset.get();
     const Player2Progress* old_progress = host->partner_progress.get();
+    host->loop.reconnect = {1, 1};
+    host->save_name = {1, "SLOT-A"};
+    // The interpreter running under the title hands its game mode over.
+    host->event_vm = std::make_unique<EventVm>(fixtures::event_room({}), &host->item_work, &host->message_window);
+    host->event_vm->game_mode = 4;
     set_back_color(0x123456);
     apply_title_choice(*host, 2);
     EXPECT_TRUE(host->game_started);
@@ -86,6 +92,9 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
     EXPECT_EQ(host->room_loads, 1u);
     EXPECT_EQ(host->item_work.hp, 160);
     EXPECT_EQ(back_color(), 0u);
+    EXPECT_EQ(host->game_mode, 4u);
+    EXPECT_EQ(host->save_name.name, "");
+    EXPECT_EQ(host->event_vm->game_mode, 0u);  // the start room's own interpreter
     if (netplay) {
       // The session's partner stays, with progress of its own character.
       EXPECT_EQ(host->options.player2, 1);
@@ -94,7 +103,11 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
       EXPECT_NE(host->partner_progress.get(), old_progress);
       EXPECT_EQ(host->partner_progress->character, 2);
       EXPECT_EQ(host->partner_progress->hp, 160);
+      EXPECT_EQ(host->loop.reconnect[0], 1);
     } else {
+      // Leaving netplay forgets the reconnection state.
+      EXPECT_EQ(host->loop.reconnect[0], 0);
+      EXPECT_EQ(host->loop.reconnect[1], 0);
       EXPECT_EQ(host->options.player2, 0);
       EXPECT_FALSE(host->partner_asset);
       EXPECT_FALSE(host->partner_progress);

@@ -64,6 +64,9 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.gkEne_SetWeponAtr = &set_weapon_line_entry;
   e.wall_in_way = &wall_in_way_entry;
   e.enemy_push_apart = &enemy_push_apart_entry;
+  e.work_move_to = &work_move_to_entry;
+  e.work_check_walls = &work_check_walls_entry;
+  e.enemy_player_push = &enemy_player_push_entry;
   e.mwal_add = &mwal_add_entry;
   e.mwal_read = &mwal_read_entry;
   e.mwal_write = &mwal_write_entry;
@@ -145,6 +148,7 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.table_count = e.table_count;
   z.table_work = e.table_work;
   z.answers_zero_40 = &answer_zero;
+  z.player_flag_or = &player_flag_or_entry;
 }
 
 void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c, const ORVEK_ZONZON_SERVICES& z) {

@@ -116,6 +116,13 @@ std::int32_t view_cone_angle_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* poi
                                    std::int32_t half_width, std::int32_t* out);
 std::int32_t enemy_push_apart_entry(ORVEK_ENEMY_WORK* work);
 
+// Body moves against the walls and the push against the player (body_move_services.cpp).
+std::uint8_t work_move_to_entry(ORVEK_ENEMY_WORK* work, NJS_VECTOR* position, const NJS_VECTOR* target, float size1,
+                                float size2, std::int32_t ignored);
+std::uint8_t work_check_walls_entry(ORVEK_ENEMY_WORK* work);
+std::int32_t enemy_player_push_entry(ORVEK_ENEMY_WORK* work);
+void player_flag_or_entry(std::uint32_t bits);
+
 // System flags, event flags, stair marks and floor finds (flag_stair_services.cpp).
 std::uint32_t system_flags_entry(std::int32_t bank);
 void system_flags_or_entry(std::int32_t bank, std::uint32_t bits);

@@ -185,6 +185,99 @@ TEST_F(CollisionRouteServices, PushApartMovesToTheMeanOfThePushes) {
   EXPECT_EQ(work.px, 0.0f) << "a work that is not pushed stays";
 }
 
+TEST_F(CollisionRouteServices, BodyMovesAgainstTheWalls) {
+  // A box from x 4 to 6, z -1 to 1; the body walks from x 2.5 along x at z
+  // 0, so the push goes back along x.
+  world.room_walls = {box(4, -1, 2)};
+  work.wall_r = 1.0f;
+  work.wall_h = 5.0f;
+  struct Case {
+    const char* name;
+    float to_x;
+    std::int32_t size_tenths;  // 0: the work's own radius
+    std::int64_t result;
+    float end_x;
+  };
+  const Case cases[] = {
+      {"free path", 2.0f, 10, 0, 2.0f},
+      {"into the box, radius 1", 4.2f, 10, 1, 3.0f},
+      {"into the box, radius 2", 4.2f, 20, 1, 2.0f},
+      {"size 0 takes the work's radius", 4.2f, 0, 1, 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto a = run({{STUB_ENEMY, 3, c.size_tenths, 50, c.to_x, 0, {2.5f, 0, 0}}});
+    EXPECT_EQ(a[0].result, c.result);
+    float end[3];
+    std::memcpy(end, a[0].out, sizeof end);
+    EXPECT_NEAR(end[0], c.end_x, 1e-5f);
+    EXPECT_NEAR(end[2], 0.0f, 1e-5f);
+  }
+
+  // Standing inside the box's reach, the check pushes the work out and keeps
+  // its floor and the valid half of its motion-floor word.
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&work);
+  const std::uint8_t marks[4] = {0x07, 0x00, 0x34, 0x12};
+  std::memcpy(bytes + 680, marks, sizeof marks);
+  work.px = 3.5f;
+  work.flr_no = 2;
+  auto a = run({{STUB_ENEMY, 55, 0, 0, 0, 0, {}}});
+  EXPECT_EQ(a[0].result, 1);
+  EXPECT_NEAR(work.px, 3.0f, 1e-5f);
+  EXPECT_EQ(work.flr_no, 2);
+  EXPECT_EQ(bytes[682], 0x34);
+  EXPECT_EQ(bytes[683], 0x12);
+  work.px = 0.0f;
+  a = run({{STUB_ENEMY, 55, 0, 0, 0, 0, {}}});
+  EXPECT_EQ(a[0].result, 0);
+  EXPECT_EQ(work.px, 0.0f);
+}
+
+TEST_F(CollisionRouteServices, PushAgainstThePlayer) {
+  // The player (body radius 2.5) at the origin, the work (radius 1) on the
+  // x axis: they overlap below 3.5 apart.
+  static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
+  world.player_asset = &asset;
+  world.flag_substitutes.bank13 = 0;  // the player is not released: its tracked body point counts
+  struct Case {
+    const char* name;
+    std::uint32_t flg, flg2;
+    float work_x, anchor_x;
+    std::int64_t result;
+    float work_after, player_after;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"not pushing the player", 0x08, 0, 2.5f, 0, 1, 2.5f, 0, false},
+      {"fixed work", 0x48, 0x1, 2.5f, 0, 1, 2.5f, 0, false},
+      {"apart", 0x48, 0, 5.0f, 0, 1, 5.0f, 0, false},
+      {"half the overlap each", 0x48, 0, 2.5f, 0, 1, 3.0f, -0.5f, true},
+      {"the tracked body point counts", 0x48, 0, 3.0f, 1.0f, 1, 3.75f, -0.75f, true},
+      {"snapped to the player's edge", 0x48, 0x40, 2.5f, 0, 1, 3.5f, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b.pose.x = 0;
+    world.player_exchange.player_anchor = {c.anchor_x, 0, 0};
+    world.flag_substitutes.bank14 = 0;
+    work.flg = c.flg;
+    work.flg2 = c.flg2;
+    work.stflg = 0;
+    work.px = c.work_x;
+    work.car = 1.0f;
+    work.wall_h = 5.0f;
+    const auto a = run({{STUB_ENEMY, 53, 0, 0, 0, 0, {}}});
+    EXPECT_EQ(a[0].result, c.result);
+    EXPECT_NEAR(work.px, c.work_after, 1e-5f);
+    EXPECT_NEAR(b.pose.x, c.player_after, 1e-5f);
+    EXPECT_EQ(work.stflg, c.marked ? 4u : 0u);
+    EXPECT_EQ(world.flag_substitutes.bank14 & 2u, c.marked ? 2u : 0u);
+  }
+  world.player_asset = nullptr;
+  const auto a = run({{STUB_ENEMY, 53, 0, 0, 0, 0, {}}});
+  EXPECT_EQ(a[0].result, 0) << "no player state";
+}
+
 TEST_F(CollisionRouteServices, ViewConeHeadings) {
   static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
   struct Case {

@@ -108,6 +108,42 @@ TEST_F(FlagStairSoundServices, EventFlagTest) {
   EXPECT_EQ(a[1].result, 0);
 }
 
+TEST_F(FlagStairSoundServices, PlayerFlagWordTakesTheSharedRoutinesBits) {
+  struct Case {
+    const char* name;
+    bool vm;
+    bool partner_targeted;
+    std::uint32_t bank14, substitute;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"without interpreter: the world's copy", false, false, 0, 0x41, ""},
+      {"with one: its bank 14", true, false, 0x41, 0x1, ""},
+      {"partner targeted: its word waits", true, true, 0x1, 0x1, "partner status word: not built yet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.diagnostics.clear();
+    world.flag_substitutes.bank14 = 0x1;
+    room.vm->flags.word0(orvek::kPlayerStFlg) = 0x1;
+    world.bind_event_vm(c.vm ? room.vm.get() : nullptr);
+    if (!c.vm) world.flag_substitutes.bank14 = 0x1;
+    world.enemy_targets_partner = c.partner_targeted;
+    if (c.partner_targeted) world.partner.emplace();
+    else world.partner.reset();
+    world.install_services();
+    run({{STUB_ZONZON, 42, 0x40, 0, 0, 0, {}}});
+    EXPECT_EQ(world.flag_substitutes.bank14, c.substitute);
+    if (c.vm) {
+      EXPECT_EQ(room.vm->flags.word0(orvek::kPlayerStFlg), c.bank14);
+    }
+    if (*c.report) EXPECT_TRUE(world.diagnostics.contains(c.report));
+    else EXPECT_TRUE(world.diagnostics.empty());
+  }
+  world.partner.reset();
+  world.enemy_targets_partner = 0;
+}
+
 TEST_F(FlagStairSoundServices, StairMarksAndTheirPartners) {
   struct Case {
     const char* name;

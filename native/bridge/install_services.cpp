@@ -67,6 +67,8 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.work_move_to = &work_move_to_entry;
   e.work_check_walls = &work_check_walls_entry;
   e.enemy_player_push = &enemy_player_push_entry;
+  e.enemy_select_model = &select_model_entry;
+  e.enemy_switch_model_slot = &switch_model_slot_entry;
   e.mwal_add = &mwal_add_entry;
   e.mwal_read = &mwal_read_entry;
   e.mwal_write = &mwal_write_entry;
@@ -83,6 +85,10 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
 }
 
 void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
+  c.create_child = &create_child_entry;
+  c.gkEne_SetCallFunc = &set_call_func_entry;
+  c.enemy_bind_model_slot = &bind_model_slot_entry;
+  c.object_window_shift = &object_window_shift_entry;
   c.gkEne_CalcDamage = &gkEne_CalcDamage;
   c.link_blood = &link_blood_nothing;
   c.gkEne_SetBlood = &set_blood_entry;
@@ -125,6 +131,8 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.report = &enemy_report;
   z.set_dispatch_slot = &set_dispatch_slot_entry;
   z.node_pose = c.node_pose;
+  z.model_texture_list = &model_texture_list_entry;
+  z.model_row_texture_list = &model_row_texture_list_entry;
   z.line_hits_round_walls = c.line_hits_round_walls;
   z.floor_trigger_check = e.floor_trigger_check;
   z.game_hook = c.game_hook;

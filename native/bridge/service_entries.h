@@ -123,6 +123,16 @@ std::uint8_t work_check_walls_entry(ORVEK_ENEMY_WORK* work);
 std::int32_t enemy_player_push_entry(ORVEK_ENEMY_WORK* work);
 void player_flag_or_entry(std::uint32_t bits);
 
+// Child enemies, model binding, model rows and texture lists (model_binding_services.cpp).
+ORVEK_ENEMY_WORK* create_child_entry(ORVEK_ENEMY_WORK* parent, std::int32_t a, std::int32_t b);
+void set_call_func_entry(std::int32_t id);
+void bind_model_slot_entry(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* source, std::int32_t k);
+std::int32_t select_model_entry(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* source, std::int32_t k);
+std::int32_t switch_model_slot_entry(ORVEK_ENEMY_WORK* work, std::int32_t k);
+void object_window_shift_entry(ORVEK_ENEMY_WORK* work, std::int32_t up);
+const void* model_texture_list_entry(ORVEK_ENEMY_WORK* work);
+const void* model_row_texture_list_entry(ORVEK_ENEMY_WORK* work, std::int32_t k);
+
 // System flags, event flags, stair marks and floor finds (flag_stair_services.cpp).
 std::uint32_t system_flags_entry(std::int32_t bank);
 void system_flags_or_entry(std::int32_t bank, std::uint32_t bits);

@@ -427,6 +427,11 @@ class World {
   // null when it cannot be made.
   WorldEntity* create_child_enemy(ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN& spawn, std::int32_t part,
                                   ORVEK_ENEMY_WORK* source);
+  // A new child enemy of `parent` in extra_entities (enemy_children), driven
+  // by enemy code, model 1 and the parent's motion set; null for a null
+  // parent or a full enemy table, which leaves the children as they were.
+  // (bridge/model_binding_services.cpp)
+  ORVEK_ENEMY_WORK* enemy_work_of(ORVEK_ENEMY_WORK* parent);
   // Copies an enemy's work into its entity and remembers what was synced.
   void capture_enemy_state(WorldEntity& entity);
   // Pushes what world-side code changed in the entity since the last sync

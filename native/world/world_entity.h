@@ -61,6 +61,18 @@ struct EnemySyncedState {
 };
 
 // The fields, in record order. WorldEntity adds the copy and move rules.
+// A model's node state as an entity keeps it aside: its node list,
+// evaluation flags, node words and node matrices, whether the matrices are
+// computed, and one word of its owner's.
+struct ModelNodeState {
+  std::vector<ModelPose> node_poses;
+  std::vector<std::uint32_t> node_flags;
+  std::vector<std::uint32_t> node_words;
+  std::vector<BoneMatrix> node_matrices;
+  std::uint8_t matrices_valid = 0;
+  std::uint32_t word = 0;
+};
+
 struct WorldEntityFields {
   // Face and lip sync.
   std::vector<FacialKey> face_keys;   // empty: the face asset's own keys
@@ -194,6 +206,19 @@ struct WorldEntityFields {
   EntityModelSet model_set;
   EntityNodeTables node_tables;
   std::int32_t texture_base = 0;
+
+  // Which model of a row enemy code shows (native/bridge): the slot of
+  // override_asset's row, the node state of every slot left and not yet
+  // re-entered, and the evaluation flags of slots n > 0 left (at n).
+  std::uint32_t override_slot = 0;
+  std::map<std::uint32_t, ModelNodeState> slot_cache;
+  std::vector<std::vector<std::uint32_t>> saved_slot_eval_flags;
+  // Enemy model parts (native/bridge): the node state of parts other than
+  // the shown one, the evaluation flags of part p > 0 at p - 1, and the two
+  // parts a family works on.
+  std::map<std::uint32_t, ModelNodeState> part_states;
+  std::vector<std::vector<std::uint32_t>> part_eval_flags;
+  std::uint32_t current_part = 0, second_part = 0;
 
   // The frame position the last enemy motion step started from, and whether
   // one ran.

@@ -73,6 +73,16 @@ struct ModelNodeState {
   std::uint32_t word = 0;
 };
 
+// The node lists of one model part: the entity's own or a part state it
+// keeps; all null for no part.
+struct PartNodes {
+  std::vector<ModelPose>* node_poses = nullptr;
+  std::vector<std::uint32_t>* node_flags = nullptr;
+  std::vector<std::uint32_t>* node_words = nullptr;
+  std::vector<BoneMatrix>* node_matrices = nullptr;
+  explicit operator bool() const { return node_poses != nullptr; }
+};
+
 struct WorldEntityFields {
   // Face and lip sync.
   std::vector<FacialKey> face_keys;   // empty: the face asset's own keys
@@ -243,6 +253,18 @@ struct WorldEntity : WorldEntityFields {
   // motion or native enemy when there is one, else the running clock).
   // Returns the latched clock. (motion_clocks.cpp)
   std::int64_t latch_motion();
+
+  // Model parts: part 0 is the shown row's model (the part source, else the
+  // override asset, else the model), part p > 0 its variant p, counted from
+  // model_part when the entity is bound to a part source. (entity_parts.cpp)
+  // The model of part p, or null.
+  const PlayerAsset* part_model(std::int64_t part) const;
+  // The part number of a model, or -1.
+  std::int64_t part_index(const PlayerAsset* model) const;
+  // The node lists of part p: the entity's own for the shown slot
+  // (override_slot), else the part's kept state, made from the part's model
+  // on first use; empty without a model.
+  PartNodes part_state(std::int64_t part);
 };
 
 // The second player: its entity and three shared resources, released before

@@ -55,8 +55,10 @@ std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* 
   if (wall) *wall = to_orvek_wall(found.wall);
   if (wall_number) {
     // The wall's number is its 1-based place in the whole wall list; 0 when
-    // no record there is the same in every field.
-    const std::vector<CollisionWall> walls = world->collision_walls();
+    // no record there is the same in every field. The line query has just
+    // rebuilt the world's query walls, which are that list in order, so the
+    // search reads them instead of copying the list again.
+    const std::vector<CollisionWall>& walls = world->query_wall_storage;
     *wall_number = 0;
     for (std::size_t i = 0; i < walls.size(); ++i) {
       if (std::memcmp(&walls[i], &found.wall, sizeof found.wall) == 0) {

@@ -28,7 +28,7 @@ WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
   return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
 }
 WorldEntity& owner_of(WorldEntity& e) { return e.model_owner ? *e.model_owner : e; }
-const PlayerAsset* model_of(const WorldEntity& e) { return e.override_asset ? e.override_asset : e.model; }
+const PlayerAsset* model_of(const WorldEntity& e) { return e.model ? e.model : e.override_asset; }
 
 // The link offset a linking routine leaves in the work: the three floats
 // after the body offset.

@@ -72,7 +72,7 @@ bool World::linked_object_angle(const ORVEK_ENEMY_WORK* work, std::uint32_t obje
   WorldEntity* e = find_entity(kEntityCharacter, id);
   if (!e) return false;
   const WorldEntity& o = e->model_owner ? *e->model_owner : *e;
-  const PlayerAsset* model = o.override_asset ? o.override_asset : o.model;
+  const PlayerAsset* model = o.model ? o.model : o.override_asset;
   const std::uint64_t node = std::uint64_t(object) + static_cast<std::uint32_t>(o.node_base);
   if (!model || node >= o.node_poses.size()) return false;
   angle = o.node_poses[node].angle[2];

@@ -35,7 +35,7 @@ WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
   return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
 }
 WorldEntity& record_of(WorldEntity& e) { return e.model_owner ? *e.model_owner : e; }
-const PlayerAsset* asset_of(const WorldEntity& e) { return e.override_asset ? e.override_asset : e.model; }
+const PlayerAsset* asset_of(const WorldEntity& e) { return e.model ? e.model : e.override_asset; }
 
 // The served world and the model record of the work, or nulls.
 struct Model {

@@ -52,7 +52,7 @@ PlayerFlagWords player_flag_words(World& world) {
   return {reinterpret_cast<std::uint32_t&>(s.bank13), s.bank14, reinterpret_cast<std::uint32_t&>(s.bank15)};
 }
 
-const PlayerAsset* model_of(const WorldEntity& e) { return e.override_asset ? e.override_asset : e.model; }
+const PlayerAsset* model_of(const WorldEntity& e) { return e.model ? e.model : e.override_asset; }
 
 }  // namespace
 

@@ -206,7 +206,10 @@ struct WorldEntityFields {
   std::uint8_t enemy_driven = 0;      // a dispatch routine exists for the work's id
   std::uint8_t motion_busy = 0;       // mirror of the work's flg 0x2
   std::uint8_t work_halt = 0;         // mirror of the work's flg 0x8000
-  const PlayerAsset* override_asset = nullptr;     // replaces `model` when set
+  // The row a work switches through itself (its slot override_slot is
+  // `model`); the enemy services show `model` while one is set, the effect
+  // lights take this row as the carrier's model.
+  const PlayerAsset* override_asset = nullptr;
   const PlayerAsset* model_part_source = nullptr;  // the model a child's part was taken from
   std::vector<std::uint32_t> node_words;           // per node; mask 4 set on masked face nodes
   EnemySyncedState enemy_synced;      // the entity's enemy fields as last synced with its work

@@ -183,8 +183,11 @@ TEST_F(ModelBindingServices, SwitchingThroughTheOwnRowKeepsEachSlotsState) {
   e.node_flags[1] = 0x8;
   e.model_ready = 1;
 
-  auto a = run({{STUB_ENEMY, 63, 2, 0, 0, 0, {}}});
+  row->variant_assets[1]->rest_poses.resize(10);  // slot 2's skeleton is smaller
+  auto a = run({{STUB_ENEMY, 63, 2, 0, 0, 0, {}}, {STUB_ENEMY, 20, 0, 0, 0, 0, {}}});
   EXPECT_EQ(a[0].result, 1);
+  EXPECT_EQ(a[1].result, 10) << "the services see the slot's model, not the row";
+  EXPECT_EQ(e.node_poses.size(), 10u);
   EXPECT_EQ(e.model, row->variant_assets[1].get());
   EXPECT_EQ(e.override_asset, row.get());
   EXPECT_EQ(e.override_slot, 2u);

@@ -1,5 +1,7 @@
 // World::check_bomb_hit: a blast of the effect code against the player, then
-// against the enemies.
+// against the enemies (gkCheckBombAtari).
+#include "bridge/bomb_hit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,8 +9,11 @@
 #include "assets/angles.h"
 #include "assets/saturate.h"
 #include "enemies/enemy_player.h"
+#include "enemies/enemy_table.h"
 #include "events/event_vm.h"
+#include "bridge/enemy_services.h"
 #include "world/collision_primitives.h"
+#include "world/wall_capsule_query.h"
 #include "world/world.h"
 #include "world/world_flags.h"
 
@@ -87,8 +92,106 @@ void World::check_bomb_hit(const EffectBlast& bomb) {
     // No partner is built yet: nothing else stands in the blast.
     if (partner) report("World::check_player2_blast_hit: not built yet");
   }
-  // The enemies' test comes with the carried-over hit code.
-  report("gkCheckBombAtari: not built yet");
+  gkCheckBombAtari(*this, bomb);
+}
+
+namespace {
+
+constexpr std::uint32_t kLiveMask = 0x23;        // flg: live, dead and targetable bits
+constexpr std::uint32_t kLiveTargetable = 0x21;  // live, targetable, not dead
+constexpr std::uint32_t kLinked = 0x80;          // flg: hangs on the work lkwkp
+constexpr std::uint32_t kHitThisFrame = 0x4;     // flg
+constexpr std::uint32_t kNearBlastHit = 0x10;    // dmflg
+constexpr std::uint32_t kFarBlastHit = 0x20;     // dmflg
+constexpr std::int32_t kBlastHitTime = 20;
+constexpr std::size_t kEnemySlots = 128;
+constexpr std::int32_t kDamageEntries = 64;
+
+float distance(const NJS_VECTOR& a, const NJS_VECTOR& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The joint of the work nearest to the contact point, or a report text when
+// the work's model cannot answer. Joint 0 is the start and its distance is
+// never measured: the first measured joint always replaces it, and a later
+// joint replaces the best only when strictly nearer (or when the best so far
+// is exactly 0).
+const char* nearest_joint(ORVEK_ENEMY_WORK& work, const NJS_VECTOR& contact, std::int32_t& joint) {
+  const ORVEK_ENEMY_SERVICES* svc = work.svc;
+  if (!svc || !svc->object_count || !svc->control_matrix)
+    return "gkCheckBombAtari: mlwP->owP ohne Gelenkbesitzer (weapon:1459)";
+  const std::int32_t joints = svc->object_count(&work);
+  joint = 0;
+  float best = 0.0f;
+  for (std::int32_t j = 1; j < joints; ++j) {
+    BoneMatrix m;
+    if (!svc->control_matrix(&work, j, m.m)) return "gkCheckBombAtari: owP[j] ausserhalb des Modellbaums (weapon:1461)";
+    const float d = distance(contact, translation(m));
+    if (best == 0.0f || best > d) {
+      best = d;
+      joint = j;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void gkCheckBombAtari(World& world, const EffectBlast& bomb) {
+  // One wall list for every work: the walls do not move during the test.
+  const std::vector<CollisionWall>& walls = world.query_walls();
+  const NJS_VECTOR centre{bomb.x, bomb.y, bomb.z};
+  const Sphere blast{centre, bomb.radius};
+  ORVEK_ENEMY_TABLE& table = world.enemy_table;
+  const std::size_t live = std::min<std::size_t>(table.ene_n, kEnemySlots);
+  for (std::size_t i = 0; i < live; ++i) {
+    ORVEK_ENEMY_WORK* w = table.ene[i];
+    if (!w || (w->flg & kLiveMask) != kLiveTargetable || (w->stflg & kAway)) continue;
+    if (w->flg & kLinked) {
+      if (!w->lkwkp) {
+        world.report("gkCheckBombAtari: flg 0x80 ohne lkwkp (weapon:1423)");
+        continue;
+      }
+      if (w->lkwkp->stflg & kAway) continue;
+    }
+    const Capsule body{{w->cap_p0[0], w->cap_p0[1], w->cap_p0[2]}, {w->cap_p1[0], w->cap_p1[1], w->cap_p1[2]},
+                       w->cap_r};
+    if (!sphere_hits_capsule(blast, body)) continue;
+    const NJS_VECTOR contact = nearest_on_segment(body.p0, body.p1, centre);
+    if (walls_hit_sphere(walls, world.room_height, {contact, centre, kWallProbeRadius}, kSolidWallsOnly)) continue;
+
+    w->flg |= kHitThisFrame;
+    w->flg2 |= kBlastHit;
+    w->dpx = contact.x;
+    w->dpy = contact.y;
+    w->dpz = contact.z;
+    w->dvx = contact.x - centre.x;
+    w->dvy = contact.y - centre.y;
+    w->dvz = contact.z - centre.z;
+    w->dax = 0;
+    w->day = saturate_cast<std::int32_t>(std::atan2(-w->dvx, -w->dvz) * kRadiansToAngle);
+    w->dm_time = kBlastHitTime;
+
+    std::int32_t joint = 0;
+    if (const char* problem = nearest_joint(*w, contact, joint)) {
+      world.report(problem);
+      continue;
+    }
+    if (joint >= kDamageEntries) {
+      world.report("gkCheckBombAtari: dam[kno] ausserhalb dam[64]");
+      continue;
+    }
+    w->djnt_no = joint;
+    std::int32_t& damage = w->dam[joint];
+    if (distance({w->px, w->py, w->pz}, centre) < bomb.radius * 0.5f) {
+      damage = static_cast<std::int32_t>(static_cast<std::uint32_t>(damage) + static_cast<std::uint32_t>(bomb.near_damage));
+      w->dmflg |= kNearBlastHit;
+    } else {
+      damage = static_cast<std::int32_t>(static_cast<std::uint32_t>(damage) + static_cast<std::uint32_t>(bomb.far_damage));
+      w->dmflg |= kFarBlastHit;
+    }
+  }
 }
 
 }  // namespace orvek

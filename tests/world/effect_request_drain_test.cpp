@@ -270,7 +270,7 @@ TEST_F(EffectDrain, BlastsReachTheBombHitCheck) {
   world->flush_effect_requests();
   // No player is bound here; the enemies' test still runs.
   EXPECT_TRUE(world->diagnostics.contains("gkCheckBombAtari: Spielerwork nicht gebunden"));
-  EXPECT_TRUE(world->diagnostics.contains("gkCheckBombAtari: not built yet"));
+  EXPECT_FALSE(world->diagnostics.contains("gkCheckBombAtari: not built yet"));
 }
 
 TEST_F(EffectDrain, TheKillRequestKillsOnce) {

@@ -121,6 +121,16 @@ struct EffectOutbox {
 // The one global EF that carried-over code fills before it sets an effect.
 EF& global_ef();
 
+// Copies flg, id, type, flr_no, mdlver, the position, the scale and ay of src
+// into the global EF; with take_ax also ax, else the global ax is written
+// back into src.
+void set_global_ef(EF& src, bool take_ax);
+
+// Appends a request made of the global EF's leading fields (flg up to ay),
+// lkono and, when given, the link offset lo; every other field keeps its
+// default.
+void queue_global_ef(std::int32_t lkono, const float* lo = nullptr);
+
 // The global outbox that the effect code fills.
 EffectOutbox& effect_outbox();
 

@@ -2,22 +2,9 @@
 
 #include <cstring>
 
+#include "player/weapon_routines.h"
+
 namespace orvek {
-
-namespace {
-
-// Calls the reporter slot of a function table with its context slot.
-void report_through(const void* services, const char* text) {
-  if (!services) return;
-  void* slots[2];
-  std::memcpy(slots, services, sizeof slots);
-  using Reporter = void (*)(void*, const char*);
-  Reporter reporter;
-  std::memcpy(&reporter, &slots[1], sizeof reporter);
-  if (reporter) reporter(slots[0], text);
-}
-
-}  // namespace
 
 GunFireCall& last_gun_fire_call() {
   static GunFireCall call;

@@ -14,7 +14,7 @@ namespace orvek {
 std::int32_t World::spawn_gun_spark(const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
                                     std::int32_t b, std::int32_t c) {
   const std::int32_t n = alloc_effect_slot(0);
-  if (n < 0) return -1;
+  if (n < 0) return n;
   EffectSlot& slot = eff[static_cast<std::size_t>(n)];
   // Placed natively: not live for drawing until the effect pass has run it
   // once, marked as a fresh placement.

@@ -69,11 +69,13 @@
 #include "world/world_entity.h"
 
 struct ORVEK_ENEMY_CAPSULE;
+struct ORVEK_GA_WORK;
 
 namespace orvek {
 
 class EventVm;
 class GameSound;
+struct WeaponEffectRequest;
 struct Capsule;
 class SoundRequests;
 struct PlayerAsset;
@@ -557,6 +559,30 @@ class World {
   // 65536 units per turn.
   void event_gun_fire(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix, std::int32_t type,
                       std::int32_t joint, std::int32_t c, std::int32_t angle);
+  // The weapon flash of a weapon request with id 3, linked to (link_kind,
+  // link_index); the effect slot or -1. Stand-in: reported as not built yet.
+  std::int32_t set_linked_weapon_effect(const WeaponEffectRequest& request, std::uint32_t link_kind,
+                                        std::uint32_t link_index);
+
+  // ---- The weapon routines' callers (weapon_calls.cpp) ----
+  // One bullet: the weapon routine resolves the shot record against the
+  // enemies through a world-context table; the record is handed over in the
+  // routine's word order and written back. The routine's result.
+  std::int32_t check_gun_atari(ORVEK_GA_WORK& shot);
+  // The nearest enemy to the point the weapon routine finds (n, a, b and c
+  // as the routine takes them; a, b and c are written back). True when the
+  // routine found one.
+  bool search_near_enemy(const NJS_VECTOR& point, std::int32_t n, std::int32_t& a, float& b, std::int32_t& c);
+  // Ejects a shell casing for the entity (kind, index) from the matrix and
+  // point; the casing routine's new random state, which replaces
+  // shell_casing_seed. weapon_word takes the routine's weapon state.
+  std::uint32_t event_shell_casing(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix,
+                                   const NJS_VECTOR& point, std::int32_t a, std::int32_t b, std::int32_t c,
+                                   std::int32_t extra);
+  // The scratch model work, one record zeroed on first use and refilled from
+  // the weapon request on every call (its id, type, position, angles and
+  // scale; the rest zero).
+  ORVEK_ENEMY_WORK* model_work_of(const WeaponEffectRequest& request);
 
   // ---- Room set-up from the room header (room_setup.cpp) ----
   // Makes the gap set the thread's report sink, reads the route zones and
@@ -1203,6 +1229,8 @@ class World {
   PassFlags pass_flags;
   std::int32_t current_weapon = 0;
   std::int32_t weapon_word = 0;
+  std::uint32_t shell_casing_seed = 0;      // random state of the shell casings
+  std::vector<ORVEK_ENEMY_WORK> model_scratch;  // model_work_of's record
   PlayerLife player_life;
   std::uint32_t ts_flg = 0xFFFFFFFFu;       // draw and pass bits of the object, effect and camera passes
   std::int32_t stage = 0;

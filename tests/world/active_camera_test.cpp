@@ -130,7 +130,7 @@ TEST(BackColour, NeedsACutUnlessForced) {
   w->back_colour[0] = 0x80102030u;
   w->change_back_color(true);
   EXPECT_EQ(back_color(), 0x80102030u);  // the rule's default for an unlisted cut
-  EXPECT_EQ(w->diagnostics.count("back_color_rule: not built yet"), 1u);
+  EXPECT_EQ(w->diagnostics.count("back_color_rule: not built yet"), 0u);
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ void bind_event_vm_hooks(Host& host) {
     if (!entity) return std::nullopt;
     return entity->hp;
   };
-  vm.set_enemy_hp = [h, world](std::uint32_t, std::int32_t) {
-    if (world()) h->not_built.note("World::set_enemy_hp");
+  vm.set_enemy_hp = [world](std::uint32_t n, std::int32_t hp) {
+    if (World* w = world()) w->set_enemy_hp(n, hp);
   };
   vm.keep_enemy = [h, world](std::uint32_t) {
     if (world()) h->not_built.note("World::mark_npc_entity");

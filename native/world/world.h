@@ -564,6 +564,17 @@ class World {
   std::int32_t set_linked_weapon_effect(const WeaponEffectRequest& request, std::uint32_t link_kind,
                                         std::uint32_t link_index);
 
+  // ---- Event entity bindings (event_entity_bindings.cpp) ----
+  // The hit points of character or enemy n, also in its enemy work when it
+  // has one. Throws "script HP assignment enemy unavailable" when no such
+  // entity exists.
+  void set_enemy_hp(std::uint32_t n, std::int32_t hp);
+  // Latches the entity's motion and, when it plays one, hands every node the
+  // clip animates back to the clip: a position override ends where the clip
+  // has position keys; an angle override ends where it has angle keys and is
+  // cleared (but kept) where it has none. Entries left with no override go.
+  void restart_entity_motion(WorldEntity& entity);
+
   // ---- The weapon routines' callers (weapon_calls.cpp) ----
   // One bullet: the weapon routine resolves the shot record against the
   // enemies through a world-context table; the record is handed over in the

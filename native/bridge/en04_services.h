@@ -68,7 +68,7 @@ struct ORVEK_EN04_SERVICES {
   // 22: the player's body capsule (ORVEK_EN01_CALLBACKS 10).
   std::int32_t (*player_joint_pair)(ORVEK_ENEMY_CAPSULE* out);
   // 23: sets a player control node override component.
-  void (*player_control_node_set)(std::int32_t control, std::int32_t component, std::int32_t value);
+  void (*player_control_node_set)(std::int32_t control, std::int32_t component, float value);
   // 24: queues a write into the player's extension floats (ORVEK_EN01_CALLBACKS 49).
   void (*player_extension_float)(std::uint32_t offset, float value);
   // 25: calls the world's game hook (ORVEK_EN01_CALLBACKS 51).

@@ -50,6 +50,18 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.player_get = &player_get_entry;
   e.player_set = &player_set_entry;
   e.player_node_matrix = &player_node_matrix_entry;
+  e.player_node_point = &player_node_point_entry;
+  e.enemy_damage_player = &enemy_damage_player_entry;
+  e.player_status_code = &player_status_code_entry;
+  e.vibration = &vibration_entry;
+  e.room_object_read_link = &room_object_read_link_entry;
+  e.room_object_write_link = &room_object_write_link_entry;
+  e.hit_info_read = &hit_info_read_entry;
+  e.hit_info_point = &hit_info_point_entry;
+  e.hit_info_a = &hit_info_a_entry;
+  e.hit_info_c = &hit_info_c_entry;
+  e.world_alloc = &world_alloc_entry;
+  e.gkControlMask = &control_mask_entry;
   e.object_count = &object_count_entry;
   e.motion_frames = &motion_frames_entry;
   e.motion_channels = &motion_channels_entry;
@@ -114,6 +126,15 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.work_matrix = &work_matrix_entry;
   c.link_to_player = &link_to_player_entry;
   c.player_set_motion = &player_set_motion_entry;
+  c.weapon_word = &weapon_word_entry;
+  c.player_weapon_status = &player_weapon_status_entry;
+  c.player_joint_pair = &player_joint_pair_entry;
+  c.player_event_state = &player_event_state_entry;
+  c.player_push_offset = &player_push_offset_entry;
+  c.player_matrix = &player_matrix_entry;
+  c.player_extension_float = &extension_float_entry;
+  c.player_control_node_clear = &player_control_node_clear_entry;
+  c.game_hook = &game_hook_entry;
   c.zone_of_point = &zone_of_point_entry;
   c.route_next_zone = &route_next_zone_entry;
   c.view_cone_angle = &view_cone_angle_entry;
@@ -153,6 +174,12 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.floor_cache_read = &floor_cache_read_entry;
   z.area_cache_refresh = &area_cache_refresh_entry;
   z.area_cache_read = &area_cache_read_entry;
+  z.player_status_bits = &player_status_bits_entry;
+  z.weapon_status = &weapon_status_entry;
+  z.player_joint_count = &player_joint_count_entry;
+  z.subevent_set = &subevent_set_entry;
+  z.subevent_get = &subevent_get_entry;
+  z.player_push_summary = &player_push_summary_entry;
   z.table_count = e.table_count;
   z.table_work = e.table_work;
   z.answers_zero_40 = &answer_zero;
@@ -185,6 +212,12 @@ void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c
   f.player_joint_pair = c.player_joint_pair;
   f.player_extension_float = c.player_extension_float;
   f.game_hook = c.game_hook;
+  f.player_control_node_set = &player_control_node_set_entry;
+  f.room_object_count = &room_object_count_entry;
+  f.room_object_read = &room_object_read_entry;
+  f.room_object_write = &room_object_write_entry;
+  f.host_word = &host_word_entry;
+  f.player_node_push_offset = &player_node_push_offset_entry;
 }
 
 }  // namespace

@@ -40,11 +40,50 @@ std::int32_t spawn_explosion_entry(const NJS_VECTOR* point);
 void choose_target_entry(ORVEK_ENEMY_WORK* work);
 float default_wall_height_entry();
 
-// The player state, its node matrices and the water (player_services.cpp).
+// The player state, its nodes, status and hit points, the pushes enemies
+// give it, its control-node overrides, the sub-event state and the water
+// (player_services.cpp).
 std::int32_t player_get_entry(ORVEK_ENEMY_PLAYER* state);
 void player_set_entry(const ORVEK_ENEMY_PLAYER* state);
 std::int32_t player_node_matrix_entry(std::int32_t node, float* matrix);
+std::int32_t player_node_point_entry(std::int32_t node, const NJS_VECTOR* point, NJS_VECTOR* out);
+std::int32_t player_joint_pair_entry(ORVEK_ENEMY_CAPSULE* out);
+void enemy_damage_player_entry(std::int32_t ignored_a, std::int32_t ignored_b, std::int32_t damage);
+std::int32_t player_status_code_entry();
+std::uint32_t player_status_bits_entry();
+std::int32_t player_push_summary_entry(void* summary);
+std::int32_t player_joint_count_entry();
+std::int32_t player_matrix_entry(float* matrix);
+std::int32_t player_event_state_entry(ORVEK_ENEMY_WORK* ignored, std::int32_t aim);
+std::int32_t player_push_offset_entry(ORVEK_ENEMY_WORK* owner, const NJS_VECTOR* position, std::int32_t angle,
+                                      const float* offset, NJS_VECTOR* out);
+std::int32_t player_node_push_offset_entry(std::int32_t count, std::int32_t index, NJS_VECTOR* out);
+void player_control_node_clear_entry(std::int32_t control);
+void player_control_node_set_entry(std::int32_t control, std::int32_t component, float value);
+void subevent_set_entry(std::int32_t number, const NJS_VECTOR* p1, const NJS_VECTOR* p2);
+std::int32_t subevent_get_entry(std::int32_t* number, NJS_VECTOR* p1, NJS_VECTOR* p2);
 std::uint8_t check_water_entry(const NJS_VECTOR* point);
+
+// Room objects, world blocks, host requests, the game hook, the hit info
+// block and the mirrored words (world_state_services.cpp).
+std::int32_t room_object_read_entry(std::int32_t object, void* record);
+void room_object_write_entry(std::int32_t object, const void* record);
+std::int32_t room_object_read_link_entry(std::int32_t object, void* record);
+void room_object_write_link_entry(std::int32_t object, const void* record, ORVEK_ENEMY_WORK* link);
+std::int32_t room_object_count_entry();
+void* world_alloc_entry(std::uint32_t length);
+void control_mask_entry(ORVEK_ENEMY_WORK* work);
+std::int32_t vibration_entry(std::int32_t code, std::int32_t value);
+void extension_float_entry(std::uint32_t offset, float value);
+std::int32_t game_hook_entry(std::int32_t code, std::int32_t a, std::int32_t b);
+std::int32_t hit_info_read_entry(NJS_VECTOR* point, std::int32_t* a, std::int32_t* b, std::int32_t* c);
+void hit_info_point_entry(const NJS_VECTOR* point);
+void hit_info_a_entry(std::int32_t a);
+void hit_info_c_entry(std::int32_t c);
+std::int32_t weapon_status_entry();
+std::int32_t player_weapon_status_entry(std::uint32_t* out);
+std::int32_t host_word_entry(std::uint32_t* out);
+std::int32_t weapon_word_entry(std::int32_t weapon, std::uint32_t* out);
 
 // Forwards to the shared enemy routines (shared_routine_services.cpp).
 std::int32_t gkEne03_collision_entry(ORVEK_ENEMY_WORK* work);

@@ -52,3 +52,7 @@ std::int32_t gkEne_CheckStepWallType(ORVEK_ENEMY_WORK*, const orvek::NJS_VECTOR*
   return 0;
 }
 void gkEne_HitPlayerJoint(ORVEK_ENEMY_REF, const orvek::NJS_VECTOR*) { report_not_built("gkEne_HitPlayerJoint"); }
+std::int32_t gkEne01_IsInFront(const orvek::NJS_VECTOR*, std::int32_t) {
+  report_not_built("gkEne01_IsInFront");
+  return 0;
+}

@@ -56,3 +56,5 @@ std::int32_t gkEne_CheckStepWallType(ORVEK_ENEMY_WORK* work, const orvek::NJS_VE
                                      float height);
 // Records a blow at the point on the player or on the work.
 void gkEne_HitPlayerJoint(ORVEK_ENEMY_REF owner, const orvek::NJS_VECTOR* point);
+// Non-zero when the point lies in front of a body facing `angle`.
+std::int32_t gkEne01_IsInFront(const orvek::NJS_VECTOR* point, std::int32_t angle);

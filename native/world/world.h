@@ -256,6 +256,31 @@ struct PlayerBlastHit {
   std::int32_t companion = 0;
 };
 
+// A last-hit record carried-over enemy code keeps in the world: a point and
+// three words.
+struct HitInfoBlock {
+  NJS_VECTOR point{};
+  std::int32_t a = 0, b = 0, c = 0;
+};
+
+// The sub-event state enemy code sets and reads: a number and two points.
+struct SubeventState {
+  std::int32_t number = 0;
+  NJS_VECTOR p1{}, p2{};
+};
+
+// The partner as enemy attacks see it: its hit points, 16-bit status bits
+// and mode word, and the down flag a fatal blow sets.
+struct PartnerCombat {
+  std::int32_t hit_points = 0;
+  std::uint16_t status_bits = 0;
+  std::int32_t mode = 0;
+  std::uint8_t down = 0;
+};
+
+// The bytes a World hands out to enemy works live at most this long together.
+inline constexpr std::uint64_t kWorldAllocLimit = 0xC40000;
+
 // The map key of an afterimage node value: compared by object, part, index
 // and kind, in that order.
 struct EffectPassKey {
@@ -1422,6 +1447,26 @@ class World {
   std::uint8_t enemy_attacks = 1;           // off: enemies neither hurt nor grab the player
   std::uint8_t hp_loss_switch = 1;          // off: the player loses no hp to enemies
   PlayerBlastHit player_blast;
+
+  // ---- World state that enemy code reaches (bridge/world_state_services.cpp) ----
+  // A zeroed block of `length` bytes (one for 0) owned by the world until it
+  // is destroyed; null when the running total plus the length would pass
+  // kWorldAllocLimit. The test is made in 64-bit arithmetic, so no length
+  // wraps it; the total grows by the length after rounding it up to 64.
+  void* world_alloc(std::uint64_t length);
+  // (code, value) pairs for the controller vibration, drained by the host.
+  std::vector<std::pair<std::int32_t, std::int32_t>> vibration_request_list;
+  // The host's game hook (code, a, b) -> int; may be unbound.
+  std::function<std::int32_t(std::int32_t code, std::int32_t a, std::int32_t b)> game_hook;
+  HitInfoBlock hit_info_block;
+  SubeventState subevent_state;
+  std::int32_t weapon_status_mirror = 0;    // the player's weapon status, written by the host each tick
+  std::uint32_t host_word_mirror = 0;       // the second word the host mirrors each tick
+  std::uint32_t last_effect_colour = 0;     // the colour of the last short-form effect table request
+  std::uint16_t player_status_bits = 0;     // player 1's status bits
+  float player_reference_height = 0;        // the height player 1's node pushes are measured at
+  PartnerCombat partner_combat;
+  std::set<std::uint32_t> player_overridden_nodes;  // player nodes enemy code has overridden
 
  private:
   static CameraState initial_camera_state() {

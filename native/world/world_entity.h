@@ -60,6 +60,21 @@ struct EnemySyncedState {
   std::uint8_t work_halt = 0;
 };
 
+// The words of a room object that carried-over code reads and writes in the
+// console object forms beyond those the entity keeps anyway (word 0 is
+// object_flags, the position is position), and its link to a work.
+struct RoomObjectWords {
+  std::uint32_t word1 = 0;
+  std::uint16_t word_at_8 = 0;        // read only for carried-over code
+  std::uint8_t byte_10 = 0, byte_11 = 0;
+  std::uint32_t word3 = 0, word7 = 0, word8 = 0, word9 = 0;
+  std::uint8_t linked = 0;            // the object hangs from a work
+  std::uint8_t link_present = 0;      // link_host names that work's entity
+  std::int32_t link_host = 0;
+  std::uint32_t link_words[2] = {};
+  float link_values[2] = {};
+};
+
 // The fields, in record order. WorldEntity adds the copy and move rules.
 // A model's node state as an entity keeps it aside: its node list,
 // evaluation flags, node words and node matrices, whether the matrices are
@@ -116,6 +131,7 @@ struct WorldEntityFields {
   std::uint32_t model_matrix_valid = 0;
   float model_matrix[16] = {};        // node 0 of the last frame
   std::uint8_t routine_work[80] = {};  // work words of the room-object routines
+  RoomObjectWords object_words;       // room objects: the console object words
   std::int32_t hp = 0;
 
   // Visibility and motion.

@@ -131,6 +131,7 @@ class StubFamilyTest : public ::testing::Test {
   void TearDown() override {
     orvek_enemy_fill_dispatch_extra(kStubId, nullptr);
     stub_family_set_services(nullptr);
+    stub_family_set_input(nullptr);
     unbind_all();
   }
 };

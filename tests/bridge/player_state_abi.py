@@ -149,10 +149,32 @@ def trace_cases(probe):
     check(bool(trace) and pattern.match(trace[0]) is not None, f"trace line {trace}")
 
 
+def event_cases(probe):
+    """The event-state service rewrites flag words and the four mode bytes."""
+    before = dict(BASE, flg=0x918 | 0x10000, stflg=0x40000000 | 0x50000 | 0x4, word11=3, word30=0x1E1,
+                  mode=0x03030305 & 0x00FFFFFF)
+    after = dict(before, flg=(0x918 & ~0x10000) | 8, stflg=0x40000000 | 0x4, word11=0, word30=0x1E1 | 4,
+                 mtn_enemy=0)
+    cases = [
+        # Without aim: bytes 48 and 49 are 2, bytes 50 and 51 are 0.
+        ("no aim", 0, bytes([2, 2, 0, 0])),
+        # With aim: the front test (not built: 0) in byte 49 and the 16-bit 1 at byte 50.
+        ("aim", 1, bytes([2, 0, 1, 0])),
+    ]
+    lines, _ = run(probe, [f"event {aim} " + world_line(before) for _, aim, _ in cases])
+    for (name, _, mode_bytes), line in zip(cases, lines):
+        got = bytes.fromhex(line)
+        check(got[48:52] == mode_bytes, f"event {name}: bytes 48 to 51 are {got[48:52].hex()}")
+        mode = struct.unpack("<I", mode_bytes)[0]
+        want = record_of(dict(after, mode=mode))
+        check(got == want, f"event {name}: got {RECORD.unpack(got)}, want {RECORD.unpack(want)}")
+
+
 def main():
     probe = sys.argv[1]
     read_cases(probe)
     write_cases(probe)
+    event_cases(probe)
     trace_cases(probe)
     for f in failures:
         print(f)

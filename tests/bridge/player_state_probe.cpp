@@ -5,6 +5,9 @@
 //   read <world fields>           prints the record the world fills, as hex
 //   write <world fields> <hex>    applies the record and prints the world
 //                                 fields afterwards, then the one-shot flags
+//   event <aim> <world fields>    runs the player event-state service with
+//                                 the aim word, then prints the record the
+//                                 world fills afterwards, as hex
 //
 // The world fields, in this order: x y z angle_x angle_y angle_z floor hp flg
 // flg2 stflg word11 mode word13 word14 word15 mtn_no word17 hokan_count
@@ -17,6 +20,8 @@
 #include <string>
 
 #include "assets/player_asset.h"
+#include "bridge/bind_scope.h"
+#include "bridge/service_entries.h"
 #include "enemies/enemy_player.h"
 #include "fixtures/bare_world.h"
 #include "fixtures/sample_players.h"
@@ -104,12 +109,18 @@ int main() {
     std::istringstream in(line);
     std::string command;
     in >> command;
+    std::int32_t aim = 0;
+    if (command == "event" && !(in >> aim)) return 2;
     Fields f{};
     if (!read_fields(in, f)) return 2;
     fixtures::BareWorld b;
     b.world.player_asset = &asset;
     apply(b, f);
-    if (command == "read") {
+    if (command == "event") {
+      orvek::OneShotEntry entry(b.world);
+      if (!orvek::player_event_state_entry(nullptr, aim)) return 7;
+    }
+    if (command == "read" || command == "event") {
       ORVEK_ENEMY_PLAYER record;
       std::memset(&record, 0xCD, sizeof record);
       if (!b.world.read_player_state(record)) return 3;

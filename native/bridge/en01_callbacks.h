@@ -63,9 +63,9 @@ struct ORVEK_EN01_CALLBACKS {
   // 18: a ground effect under the work; its result byte, unbound: 0.
   std::uint8_t (*ground_effect)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t a, float x,
                                 std::int32_t b, std::int32_t c);
-  // 19: a blood pool linked to the work; its slot, unbound: -1.
-  std::int32_t (*blood_pool)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t a, std::int32_t b,
-                             std::int32_t type);
+  // 19: a blood pool of a type from a pool parameter table, linked to the work; 1 when one was set, unbound: 0.
+  std::int32_t (*blood_pool)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t angle,
+                             const void* pool_table, std::int32_t type);
   // 20: starts an effect from a 36-byte request; the slot, unbound: -1.
   std::int32_t (*gkSetEffectTb)(const void* request, const orvek::NJS_VECTOR* point, ORVEK_ENEMY_WORK* link,
                                 std::int32_t extra);

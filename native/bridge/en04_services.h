@@ -57,8 +57,8 @@ struct ORVEK_EN04_SERVICES {
   void (*gkEne_SetNikuhenEffect2)(ORVEK_ENEMY_WORK* work, std::int32_t type, const orvek::NJS_VECTOR* position,
                                   std::int32_t count, std::int32_t word);
   // 18: a blood pool linked to the work (ORVEK_EN01_CALLBACKS 19).
-  std::int32_t (*blood_pool)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t a, std::int32_t b,
-                             std::int32_t type);
+  std::int32_t (*blood_pool)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t angle,
+                             const void* pool_table, std::int32_t type);
   // 19: records a blow at the point on the player (gkEne_HitPlayerJoint).
   void (*hit_player_joint)(const orvek::NJS_VECTOR* point);
   // 20: sets the sub-event state (ORVEK_ZONZON_SERVICES 25).

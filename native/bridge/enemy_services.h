@@ -128,8 +128,9 @@ struct ORVEK_ENEMY_SERVICES {
   // 45: an acid effect at a joint of the work (gkEne_SetAcidEffect).
   void (*gkEne_SetAcidEffect)(ORVEK_ENEMY_WORK* work, std::int32_t joint, const orvek::NJS_VECTOR* position,
                               float scale);
-  // 46: a blood pool by the work's blood type.
-  void (*gkEne_BloodPool)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t a, std::int32_t b);
+  // 46: a blood pool of the work's blood type from a pool parameter table; ids of 31 and more report.
+  void (*gkEne_BloodPool)(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t angle,
+                          const void* pool_table);
   // 47: queues a controller vibration (code, value); without a world: the code.
   std::int32_t (*vibration)(std::int32_t code, std::int32_t value);
   // 48: reads the player state; ok (0 without a player).

@@ -62,6 +62,10 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.hit_info_c = &hit_info_c_entry;
   e.world_alloc = &world_alloc_entry;
   e.gkControlMask = &control_mask_entry;
+  e.effect_model_version = &effect_model_version_entry;
+  e.gkSetEffect = &set_effect_entry;
+  e.effect_slot_start = &effect_slot_start_entry;
+  e.gkEne_BloodPool = &blood_pool_by_type_entry;
   e.object_count = &object_count_entry;
   e.motion_frames = &motion_frames_entry;
   e.motion_channels = &motion_channels_entry;
@@ -135,6 +139,9 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.player_extension_float = &extension_float_entry;
   c.player_control_node_clear = &player_control_node_clear_entry;
   c.game_hook = &game_hook_entry;
+  c.blood_pool = &blood_pool_entry;
+  c.gkSetEffectTb = &set_effect_table_short_entry;
+  c.effect_slot_write2 = &effect_slot_write2_entry;
   c.zone_of_point = &zone_of_point_entry;
   c.route_next_zone = &route_next_zone_entry;
   c.view_cone_angle = &view_cone_angle_entry;
@@ -174,6 +181,11 @@ void install_zonzon_services(ORVEK_ZONZON_SERVICES& z, const ORVEK_ENEMY_SERVICE
   z.floor_cache_read = &floor_cache_read_entry;
   z.area_cache_refresh = &area_cache_refresh_entry;
   z.area_cache_read = &area_cache_read_entry;
+  z.gkSetEffectTb = &set_effect_table_entry;
+  z.effect_slot_write = &effect_slot_write_entry;
+  z.gkEne_EraseArrow = &erase_arrow_entry;
+  z.gkSetEffParticle = &particle_entry;
+  z.gkSetEffParticleMk2 = &particle_mk2_entry;
   z.player_status_bits = &player_status_bits_entry;
   z.weapon_status = &weapon_status_entry;
   z.player_joint_count = &player_joint_count_entry;

@@ -64,6 +64,28 @@ void subevent_set_entry(std::int32_t number, const NJS_VECTOR* p1, const NJS_VEC
 std::int32_t subevent_get_entry(std::int32_t* number, NJS_VECTOR* p1, NJS_VECTOR* p2);
 std::uint8_t check_water_entry(const NJS_VECTOR* point);
 
+// Effects, particle sets, blood pools and effect slot edits (effect_services.cpp).
+std::int32_t set_effect_entry(std::int32_t effect, const NJS_VECTOR* point, const NJS_VECTOR* second,
+                              ORVEK_ENEMY_WORK* link, std::int32_t extra);
+std::int32_t effect_slot_start_entry(const std::uint8_t* chain, void* data, std::int32_t word, float x, float y,
+                                     float z);
+void effect_model_version_entry(std::int32_t slot, std::int32_t version);
+void blood_pool_by_type_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t angle,
+                              const void* pool_table);
+std::int32_t blood_pool_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t angle,
+                              const void* pool_table, std::int32_t type);
+std::int32_t set_effect_table_entry(const void* request, const NJS_VECTOR* point, ORVEK_ENEMY_REF link,
+                                    std::int32_t extra);
+std::int32_t set_effect_table_short_entry(const void* request, const NJS_VECTOR* point, ORVEK_ENEMY_WORK* link,
+                                          std::int32_t extra);
+void effect_slot_write_entry(std::int32_t slot, const void* request);
+void effect_slot_write2_entry(std::int32_t slot, std::uint32_t flags, const void* request);
+void erase_arrow_entry(ORVEK_ENEMY_WORK* work, std::int32_t arrow);
+std::int32_t particle_entry(ORVEK_ENEMY_REF link, std::int32_t value, const NJS_VECTOR* p1, const NJS_VECTOR* p2,
+                            std::uint32_t colour, std::int32_t type);
+std::int32_t particle_mk2_entry(ORVEK_ENEMY_REF link, std::int32_t value, const NJS_VECTOR* p1, const NJS_VECTOR* p2,
+                                std::uint32_t a, std::uint32_t b, std::int32_t type);
+
 // Room objects, world blocks, host requests, the game hook, the hit info
 // block and the mirrored words (world_state_services.cpp).
 std::int32_t room_object_read_entry(std::int32_t object, void* record);

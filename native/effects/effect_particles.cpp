@@ -36,11 +36,39 @@ void EffectParticles::free_index(std::uint32_t index) {
   pools_[index] = BloodPool{};
 }
 
-std::int32_t EffectParticles::set_particle(std::uint32_t type, const ParticleLink&, const NJS_VECTOR&,
-                                          const NJS_VECTOR&, std::uint32_t) {
+std::int32_t EffectParticles::set_particle(std::uint32_t type, const ParticleLink& link, const NJS_VECTOR& position,
+                                          const NJS_VECTOR& velocity, std::uint32_t colour) {
   if (type > kLastParticleType) throw std::runtime_error("particle type outside PtclTbl");
+  last_call_ = ParticleCall{ParticleCall::particle, type, link, position, velocity, colour, 0, nullptr, 0, nullptr};
+  ++call_count_;
   report_not_built("EffectParticles::set_particle");
   return -1;
+}
+
+std::int32_t EffectParticles::set_particle_mk2(std::uint32_t type, const ParticleLink& link,
+                                              const NJS_VECTOR& position, const NJS_VECTOR& velocity,
+                                              std::uint32_t colour, std::uint32_t second_colour) {
+  if (type > kLastParticleType) throw std::runtime_error("particle type outside PtclTbl");
+  last_call_ = ParticleCall{ParticleCall::particle_mk2, type, link, position, velocity, colour, second_colour,
+                            nullptr, 0, nullptr};
+  ++call_count_;
+  report_not_built("EffectParticles::set_particle_mk2");
+  return -1;
+}
+
+std::int32_t EffectParticles::set_blood_pool(const void* table, const NJS_VECTOR& position, std::int32_t angle,
+                                            std::int32_t size, const void* owner) {
+  if (!table) throw std::runtime_error("blood pool without BP_WORK table");
+  last_call_ = ParticleCall{ParticleCall::blood_pool, static_cast<std::uint32_t>(size), {}, position, {}, 0, 0,
+                            table, angle, owner};
+  ++call_count_;
+  report_not_built("EffectParticles::set_blood_pool");
+  return 0;
+}
+
+void EffectParticles::set_slot_value(std::uint32_t index, std::int32_t value) {
+  if (index >= kParticleIndices || !particles_[index].live) return;
+  particles_[index].value = value;
 }
 
 void EffectParticles::dispatch(std::uint32_t, const LinkPositionHook&, const WallTestHook&, std::uint32_t) {

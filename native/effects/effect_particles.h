@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kParticleIndices = 512;
 
 struct ParticleSlot {
   std::uint8_t live = 0;
+  std::int32_t value = 0;                // a word the owner stores; the pool does not read it
   std::int32_t companion[2] = {-1, -1};  // further effect indices reserved with the emitter
 };
 
@@ -38,6 +39,19 @@ struct ParticleLink {
 };
 
 inline constexpr std::uint32_t kLastParticleType = 18;
+
+// The arguments of the last start call (a particle set, of either form, or a
+// blood pool) as the stand-in keeps them for its callers' checks.
+struct ParticleCall {
+  enum Kind { none, particle, particle_mk2, blood_pool } kind = none;
+  std::uint32_t type = 0;             // particle type, or the blood pool's size or type
+  ParticleLink link;
+  NJS_VECTOR first{}, second{};       // particle vectors, or the pool's position in first
+  std::uint32_t colour = 0, second_colour = 0;
+  const void* table = nullptr;        // the pool's parameter table
+  std::int32_t angle = 0;
+  const void* owner = nullptr;
+};
 
 class EffectParticles {
  public:
@@ -71,6 +85,23 @@ class EffectParticles {
   // built yet.
   std::int32_t set_particle(std::uint32_t type, const ParticleLink& link, const NJS_VECTOR& position,
                             const NJS_VECTOR& velocity, std::uint32_t colour);
+  // The same with a second colour. Stand-in like set_particle.
+  std::int32_t set_particle_mk2(std::uint32_t type, const ParticleLink& link, const NJS_VECTOR& position,
+                                const NJS_VECTOR& velocity, std::uint32_t colour, std::uint32_t second_colour);
+  // A blood pool from the enemy code's BP_WORK parameter table at the
+  // position, turned by the angle, of a size or blood type, linked to the
+  // owner work: 1 when a pool was set, 0 when none was. A null table throws
+  // "blood pool without BP_WORK table". Stand-in: the pools' spreading comes
+  // with the effect code; until then none is set and the call is reported as
+  // not built yet.
+  std::int32_t set_blood_pool(const void* table, const NJS_VECTOR& position, std::int32_t angle, std::int32_t size,
+                              const void* owner);
+  // Stores the owner's word in live particle slot `index`; ignored above
+  // 511 or for a slot that is not live.
+  void set_slot_value(std::uint32_t index, std::int32_t value);
+  // The last start call that passed its checks, and how many did.
+  const ParticleCall& last_call() const { return last_call_; }
+  std::uint32_t call_count() const { return call_count_; }
   // Runs the particles of effect index `index` for one tick. Stand-in: the
   // particle code comes with the effect code; until then the call is
   // reported as not built yet.
@@ -86,6 +117,8 @@ class EffectParticles {
   std::array<ParticleSlot, kParticleIndices> particles_{};
   std::array<BloodPool, kParticleIndices> pools_{};
   std::array<std::uint8_t, kParticleIndices> live_{};
+  ParticleCall last_call_;
+  std::uint32_t call_count_ = 0;
   ReadState read_state_;
   WriteState write_state_;
 };

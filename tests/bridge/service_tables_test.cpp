@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "bridge/en01_callbacks.h"
@@ -60,29 +62,28 @@ TEST_F(ServiceTables, EveryCopyEqualsItsSource) {
         << c.table << " slot " << c.slot;
 }
 
-TEST_F(ServiceTables, TheSlotsStoredNowAndTheSlotsThatStayNull) {
+TEST_F(ServiceTables, AfterInstallationOnlyTheNeverFilledSlotsAreNull) {
   world->install_services();
-  struct Expect {
-    Table table;
-    std::vector<int> stored;
-    std::vector<int> never;
+  struct Extent {
+    Table id;
+    int slots;
   };
-  const Expect expects[] = {
-      {ENEMY,
-       {0,  1,  2,  4,  5,  6,  7,  8,  9,  11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 28, 29,
-        30, 31, 32, 33, 34, 35, 36, 40, 41, 42, 43, 44, 45, 52, 54, 58, 59, 60, 61, 64, 65, 66, 67, 76},
-       {10, 12, 27}},
-      {ZONZON, {0, 2, 8, 11, 12, 18, 19, 20, 23, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, {1, 13, 14}},
-      {EN01,
-       {4,  6,  7,  11, 12, 13, 14, 15, 16, 17, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 33, 34, 35, 36, 37, 40, 41,
-        42, 43, 44, 45, 46, 47, 52},
-       {3}},
-      {EN04, {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19}, {}},
-  };
-  for (const Expect& e : expects) {
-    for (int slot : e.stored) EXPECT_NE(slot_word(*world, e.table, slot), 0u) << e.table << " slot " << slot;
-    for (int slot : e.never) EXPECT_EQ(slot_word(*world, e.table, slot), 0u) << e.table << " slot " << slot;
-  }
+  const Extent tables[] = {{ENEMY, 76}, {ZONZON, 43}, {EN01, 53}, {EN04, 31}};  // ENEMY 76 holds a word pointer
+  // Never filled: these slots have no service.
+  std::set<std::pair<int, int>> expected = {{ENEMY, 10}, {ENEMY, 12}, {ENEMY, 27}, {ZONZON, 1},
+                                            {ZONZON, 13}, {ZONZON, 14}, {EN01, 3}};
+  // Filled by the model binding, the remaining wall and push services and the
+  // ground effect.
+  for (const auto& waiting : std::initializer_list<std::pair<int, int>>{
+           {ENEMY, 3}, {ENEMY, 53}, {ENEMY, 55}, {ENEMY, 62}, {ENEMY, 63}, {ZONZON, 9}, {ZONZON, 10}, {ZONZON, 42},
+           {EN01, 0}, {EN01, 1}, {EN01, 2}, {EN01, 5}, {EN01, 18}})
+    expected.insert(waiting);
+  std::set<std::pair<int, int>> null_slots;
+  for (const Extent& t : tables)
+    for (int slot = 0; slot < t.slots; ++slot)
+      if (slot_word(*world, t.id, slot) == 0) null_slots.insert({static_cast<int>(t.id), slot});
+  EXPECT_EQ(null_slots, expected);
+  EXPECT_NE(world->enemy_services.player_flag_word, nullptr);
 }
 
 TEST_F(ServiceTables, ASecondInstallationChangesNoByte) {

@@ -17,6 +17,7 @@
 #include "assets/player_asset.h"
 #include "assets/saturate.h"
 #include "bridge/current_world.h"
+#include "bridge/enemy_model_record.h"
 #include "bridge/enemy_services.h"
 #include "bridge/service_entries.h"
 #include "enemies/enemy_registration.h"
@@ -30,32 +31,6 @@ constexpr std::int32_t kMotionSlots = 512;
 
 constexpr const char* kNodePosition = "mlwP->objP[node].pos ausserhalb des Modells";
 constexpr const char* kNodeAngle = "mlwP->objP[node].ang ausserhalb des Modells";
-
-WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
-  return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
-}
-WorldEntity& record_of(WorldEntity& e) { return e.model_owner ? *e.model_owner : e; }
-const PlayerAsset* asset_of(const WorldEntity& e) { return e.model ? e.model : e.override_asset; }
-
-// The served world and the model record of the work, or nulls.
-struct Model {
-  World* world = nullptr;
-  WorldEntity* record = nullptr;
-  explicit operator bool() const { return world && record; }
-};
-
-Model model_of_work(const ORVEK_ENEMY_WORK* work) {
-  World* world = served_world();
-  WorldEntity* e = entity_of(work);
-  if (!world || !e) return {};
-  return {world, &record_of(*e)};
-}
-
-// Index window + n of a list of `size`, or size when out of range.
-std::size_t windowed(const WorldEntity& r, std::int32_t n, std::size_t size) {
-  const std::uint64_t i = std::uint64_t{static_cast<std::uint32_t>(r.node_base)} + static_cast<std::uint32_t>(n);
-  return i < size ? static_cast<std::size_t>(i) : size;
-}
 
 ModelPose* node_at(const Model& m, std::int32_t node) {
   const std::size_t i = windowed(*m.record, node, m.record->node_poses.size());

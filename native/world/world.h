@@ -1467,6 +1467,13 @@ class World {
   float player_reference_height = 0;        // the height player 1's node pushes are measured at
   PartnerCombat partner_combat;
   std::set<std::uint32_t> player_overridden_nodes;  // player nodes enemy code has overridden
+  // Model byte copies an entity emptied or replaced while carried-over code
+  // may still hold pointers into them; freed with the world.
+  std::vector<std::vector<std::uint8_t>> retired_model_bytes;
+  // Moves the entity's private copy of model 0's bytes (and, with
+  // other_models, those of its other models) to retired_model_bytes; the
+  // next edit copies the model again. (bridge/module_model_services.cpp)
+  void retire_model_bytes(WorldEntity& entity, bool other_models);
 
  private:
   static CameraState initial_camera_state() {

@@ -1,0 +1,211 @@
+// The model and node services of the enemy modules, called as a module calls
+// them with the world current, on a work whose entity holds the sample body
+// or a model written by the MDL builder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "assets/player_asset.h"
+#include "bridge/bind_scope.h"
+#include "bridge/module_model_services.h"
+#include "bridge_support.h"
+#include "fixtures/enemy_model_bytes.h"
+#include "fixtures/sample_players.h"
+
+namespace {
+
+using orvek::WorldEntity;
+
+const orvek::PlayerAsset& sample_body() {
+  static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
+  return asset;
+}
+
+orvek::BoneMatrix at(float x, float y, float z) {
+  orvek::BoneMatrix m;
+  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+  m.m[12] = x, m.m[13] = y, m.m[14] = z;
+  return m;
+}
+
+class ModuleModelServices : public bridge_test::EnemyServiceTest {
+ public:
+  void SetUp() override {
+    EnemyServiceTest::SetUp();
+    give_model(e, sample_body());
+    serve();
+    entry = std::make_unique<orvek::OneShotEntry>(world);
+  }
+  void TearDown() override {
+    entry.reset();
+    EnemyServiceTest::TearDown();
+  }
+  static void give_model(WorldEntity& entity, const orvek::PlayerAsset& asset) {
+    entity.model = &asset;
+    entity.node_poses = asset.rest_poses;
+    entity.node_flags.assign(asset.rest_poses.size(), 0);
+    entity.node_words.assign(asset.rest_poses.size(), 0);
+    entity.node_matrices.assign(asset.rest_poses.size(), at(1000, 1000, 1000));
+  }
+  std::unique_ptr<orvek::OneShotEntry> entry;
+};
+
+TEST_F(ModuleModelServices, WorksSharingAModelRecordShareItsWindow) {
+  WorldEntity& owner = world.entity(orvek::kEntityCharacter, 2);
+  give_model(owner, sample_body());
+  WorldEntity& other = world.entity(orvek::kEntityCharacter, 3);
+  other.has_enemy_work = 1;
+  other.enemy_work.handle = reinterpret_cast<std::uint64_t>(&other);
+  e.model_owner = &owner;
+  other.model_owner = &owner;
+  struct Step {
+    ORVEK_ENEMY_WORK* by;
+    std::int32_t shift, result, window;
+    bool reported;
+  };
+  const Step steps[] = {
+      {&work, 2, 1, 2, false},
+      {&other.enemy_work, -3, 0, 2, true},  // -3 after +2: refused, window kept
+      {&other.enemy_work, -2, 1, 0, false},
+      {&work, -1, 0, 0, true},
+  };
+  for (const Step& s : steps) {
+    world.diagnostics.clear();
+    EXPECT_EQ(enemy_node_window_shift(s.by, s.shift), s.result) << s.shift;
+    EXPECT_EQ(owner.node_base, s.window);
+    EXPECT_EQ(world.diagnostics.contains("objP -= n ohne vorheriges += n (en26)"), s.reported);
+  }
+  EXPECT_EQ(e.node_base, 0) << "the window is the record's";
+}
+
+TEST_F(ModuleModelServices, HeadFramesClampToTheRowAndReportOnce) {
+  world.room_motions.resize(8);
+  orvek::DecodedMotion& clip = world.room_motions[3];
+  clip.frames = 10;
+  clip.positions.resize(2);
+  for (int f = 0; f < 10; ++f) clip.positions[1].push_back({float(f), float(10 * f), 0});
+  e.motion_source = 1;
+  struct Case {
+    std::int32_t row, frame, result;
+    float x;
+  };
+  const Case cases[] = {{1, 4, 1, 4}, {1, 9, 1, 9}, {1, 99, 1, 9}, {1, 10, 1, 9}, {0, 0, 0, 0}, {2, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << " " << c.frame);
+    orvek::NJS_VECTOR out{-1, -1, -1};
+    EXPECT_EQ(en12_head_angle_frame(&work, 3, c.row, c.frame, &out), c.result);
+    if (c.result) {
+      EXPECT_EQ(out.x, c.x);
+    } else {
+      EXPECT_EQ(out.x, -1.0f);
+    }
+  }
+  EXPECT_TRUE(world.diagnostics.contains("en12 Kopfwinkel: frm_no hinter frm_num"));
+  EXPECT_EQ(world.diagnostics.size(), 1u) << "one text however often";
+}
+
+TEST_F(ModuleModelServices, HidingALeafChangesOnlyIt) {
+  const orvek::PlayerAsset& asset = sample_body();
+  std::int32_t leaf = -1, parent = -1;
+  for (std::size_t i = 0; i < asset.child.size(); ++i) {
+    if (asset.child[i] < 0 && leaf < 0) leaf = static_cast<std::int32_t>(i);
+    if (asset.child[i] >= 0 && parent < 0) parent = static_cast<std::int32_t>(i);
+  }
+  ASSERT_GE(leaf, 0);
+  ASSERT_GE(parent, 0);
+  std::vector<std::uint32_t> expected(e.node_flags.size(), 0);
+  expected[static_cast<std::size_t>(leaf)] = 8;
+  EXPECT_EQ(enemy_hide_node_tree(&work, leaf, 1), 1);
+  EXPECT_EQ(e.node_flags, expected);
+  EXPECT_EQ(enemy_hide_node_tree(&work, leaf, 0), 1);
+  EXPECT_EQ(e.node_flags, std::vector<std::uint32_t>(e.node_flags.size(), 0));
+  // A parent takes its subtree along, and never its own siblings.
+  EXPECT_EQ(enemy_hide_node_tree(&work, parent, 1), 1);
+  EXPECT_EQ(e.node_flags[static_cast<std::size_t>(parent)], 8u);
+  EXPECT_EQ(e.node_flags[static_cast<std::size_t>(asset.child[static_cast<std::size_t>(parent)])], 8u);
+  EXPECT_EQ(enemy_hide_node_tree(&work, static_cast<std::int32_t>(e.node_flags.size()), 1), 0);
+}
+
+TEST_F(ModuleModelServices, TheAttackHitKeepsTheFirstOfEqualDistances) {
+  const orvek::PlayerAsset& asset = sample_body();
+  work.cap_p0[1] = -10.0f;
+  work.cap_p1[1] = 10.0f;
+  work.cap_r = 5.0f;
+  const orvek::NJS_VECTOR point{0, 0, 0};
+  auto joint_of = [&](std::uint32_t control) { return asset.control_node(control); };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, float>> joints;  // control and distance along x
+    std::int32_t hit;
+  };
+  const Case cases[] = {
+      {"equal distances keep the first", {{1, 2.0f}, {2, 2.0f}}, 1},
+      {"a later strictly nearer joint wins", {{1, 2.0f}, {2, 1.5f}}, 2},
+      {"outside the radius misses", {{1, 3.5f}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.node_matrices.assign(asset.rest_poses.size(), at(1000, 1000, 1000));
+    for (const auto& [control, distance] : c.joints) e.node_matrices[joint_of(control)] = at(distance, 0, 0);
+    work.djnt_no = -7;
+    EXPECT_EQ(gkEne_AttackHitCheck(&work, &point, 3.0f), c.hit >= 0 ? 1 : 0);
+    EXPECT_EQ(work.djnt_no, c.hit >= 0 ? c.hit : -7);
+    if (c.hit >= 0) {
+      EXPECT_EQ(work.dvx, c.joints[static_cast<std::size_t>(c.hit - 1)].second);
+    }
+  }
+  const orvek::NJS_VECTOR far{0, 0, 100};
+  EXPECT_EQ(gkEne_AttackHitCheck(&work, &far, 3.0f), 0) << "the body capsule misses";
+}
+
+TEST_F(ModuleModelServices, ModelBytesAreEditedInAPrivateCopy) {
+  const fixtures::MdlLayout mdl =
+      fixtures::enemy_model_mdl({{{{1, 2, 3}, {4, 5, 6}}, {7, 7, 1, 7, 0xFF}}, {{{9, 9, 9}}, {3, 3, 3, 9}}});
+  const std::unique_ptr<orvek::PlayerAsset> asset = fixtures::asset_with_model_bytes(mdl.bytes);
+  give_model(e, *asset);
+  e.node_poses[0].position[0] = 2.0f;
+
+  // Model 1 of a part: refused without the part services.
+  e.current_part = 1;
+  const orvek::NJS_VECTOR twice{2, 2, 2}, half{0.5f, 0.5f, 0.5f};
+  EXPECT_EQ(gkEne13_ScaleModel(&work, 0, &twice, &half), 0);
+  EXPECT_TRUE(world.diagnostics.contains("gkEne13_ScaleModel: mlwP->objP ist nicht mdl[0]"));
+  EXPECT_EQ(e.node_poses[0].position[0], 2.0f);
+  EXPECT_TRUE(e.model_bytes_copy.empty()) << "nothing copied";
+  e.current_part = 0;
+
+  EXPECT_EQ(gkEne13_ScaleModel(&work, 0, &twice, &half), 1);
+  EXPECT_EQ(e.node_poses[0].position[0], 4.0f);
+  EXPECT_EQ(asset->model_bytes, mdl.bytes) << "the model itself is untouched";
+  float v[3];
+  std::memcpy(v, e.model_bytes_copy.data() + mdl.vertex_lists[0] + 64 + 32, sizeof v);
+  EXPECT_EQ(v[0], 2.0f);
+  EXPECT_EQ(v[2], 3.0f);
+
+  void* block = nullptr;
+  std::int32_t size = 0;
+  EXPECT_EQ(enemy_model_block(&work, 0, 0, &block, &size), 1);
+  EXPECT_EQ(block, e.model_bytes_copy.data() + mdl.polygon_lists[0]);
+  EXPECT_EQ(static_cast<std::size_t>(size), e.model_bytes_copy.size() - mdl.polygon_lists[0]);
+  EXPECT_EQ(enemy_model_block(&work, 0, 2, &block, &size), 0) << "object 2 does not exist";
+  EXPECT_EQ(enemy_model_block(&work, -1, 0, &block, &size), 0);
+  // Node 0's first child is object 1, whose block holds 3, 3, 3, 9.
+  EXPECT_EQ(en53_count_model_bytes(&work, 0, 3), 3);
+  EXPECT_EQ(en53_count_model_bytes(&work, 0, 9), 1);
+
+  // Restoring empties the copy into the world's retired list: the pointer
+  // handed out stays readable until the world goes.
+  const std::uint8_t first = *static_cast<std::uint8_t*>(block);
+  EXPECT_EQ(gkEne13_RestoreObject(&work), 1);
+  EXPECT_TRUE(e.model_bytes_copy.empty());
+  EXPECT_EQ(e.node_poses[0].position[0], asset->rest_poses[0].position[0]);
+  EXPECT_EQ(*static_cast<std::uint8_t*>(block), first);
+  EXPECT_EQ(world.retired_model_bytes.size(), 1u);
+  void* fresh = nullptr;
+  EXPECT_EQ(enemy_model_block(&work, 0, 0, &fresh, &size), 1);
+  EXPECT_NE(fresh, block) << "the next use makes a fresh copy";
+}
+
+}  // namespace

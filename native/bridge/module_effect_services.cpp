@@ -1,0 +1,364 @@
+// The effect-slot services of the enemy modules (module_effect_services.h).
+// Words are addressed by their console numbers through effect_sprite_words.h.
+#include "bridge/module_effect_services.h"
+
+#include <bit>
+#include <cstring>
+
+#include "bridge/current_world.h"
+#include "bridge/effect_sprite_words.h"
+#include "effects/native_effects.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+constexpr std::uint32_t kHiddenEffect = 0x1000000;  // flg2: the effect is not drawn
+constexpr std::uint32_t kEndMode = 4;               // mode0 of an effect that ends itself
+constexpr std::int32_t kEffect353 = 353, kEffect312 = 312, kEffect130 = 130, kEffect261 = 261, kEffect270 = 270;
+constexpr std::int32_t kEffect304 = 304;
+constexpr std::uint32_t kEffect304Flags = 0x8240001;
+constexpr std::size_t kClawMatrixOffset = 60;
+constexpr std::int32_t kLinkNone = 0, kLinkFigure = 1, kLinkEnemy = 5;
+
+World* world_of_call() { return served_world(); }
+
+EffectSlot* slot_at(World* world, std::int32_t slot) {
+  if (!world || slot < 0 || static_cast<std::size_t>(slot) >= world->eff.size()) return nullptr;
+  return &world->eff[static_cast<std::size_t>(slot)];
+}
+
+// The slot, or null after filing the text.
+EffectSlot* slot_or_report(std::int32_t slot, const char* text) {
+  World* world = world_of_call();
+  EffectSlot* s = slot_at(world, slot);
+  if (!s && world) world->report(text);
+  return s;
+}
+
+template <typename T>
+void put(void* record, std::size_t at, T value) {
+  std::memcpy(static_cast<std::uint8_t*>(record) + at, &value, sizeof value);
+}
+template <typename T>
+T take(const void* record, std::size_t at) {
+  T value;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(record) + at, sizeof value);
+  return value;
+}
+
+// Takes the first free slot, prepares it for a native initialiser and runs
+// it: the slot number, or -1 when the table is full or the initialiser
+// refuses (the slot is then free again).
+template <typename Initialise>
+std::int32_t fresh_slot(World& world, Initialise initialise) {
+  const std::int32_t n = world.alloc_effect_slot(0);
+  if (n < 0) return -1;
+  EffectSlot& slot = world.eff[static_cast<std::size_t>(n)];
+  slot.slot_bytes[kSlotRanThisTick] = 0;
+  slot.slot_bytes[kSlotHoldB] = 1;
+  slot.slot_scale[0] = slot.slot_scale[1] = slot.slot_scale[2] = 1.0f;
+  if (!initialise(slot.sprite)) {
+    slot.sprite.flg = 0;
+    return -1;
+  }
+  set_effect_word(slot, 72, static_cast<std::uint32_t>(n));
+  world.entity(kEntityEffect, static_cast<std::uint32_t>(n)).hidden = 0;
+  return n;
+}
+
+// The link of a work for the blood initialisers; false for a work that is
+// neither a room figure nor a live enemy of the table.
+bool blood_link(const World& world, const ORVEK_ENEMY_WORK* work, std::int32_t& kind, std::int32_t& index) {
+  kind = kLinkNone;
+  index = 0;
+  if (!work) return true;
+  for (const auto& [key, e] : world.entities) {
+    if (key.kind != kEntityCharacter || &e.enemy_work != work) continue;
+    kind = kLinkFigure;
+    index = static_cast<std::int32_t>(key.index);
+    return true;
+  }
+  for (std::uint32_t i = 0; i < world.enemy_table.ene_n && i < 128; ++i) {
+    if (world.enemy_table.ene[i] != work) continue;
+    kind = kLinkEnemy;
+    index = static_cast<std::int32_t>(i);
+    return true;
+  }
+  return false;
+}
+
+template <typename Initialiser>
+std::int32_t blood_adapter(const void* link_record, std::int32_t type, const NJS_VECTOR* p, const NJS_VECTOR* q,
+                           std::int32_t value, const char* report, Initialiser initialiser) {
+  World* world = world_of_call();
+  if (!world) return -1;
+  const auto* work = link_record ? take<const ORVEK_ENEMY_WORK*>(link_record, 0) : nullptr;
+  std::int32_t kind = 0, index = 0;
+  if (!blood_link(*world, work, kind, index)) {
+    world->report(report);
+    return -1;
+  }
+  const NJS_VECTOR a = p ? *p : NJS_VECTOR{}, b = q ? *q : NJS_VECTOR{};
+  return fresh_slot(*world, [&](EffectSprite& s) { return initialiser(s, kind, index, type, a, b, value); });
+}
+
+std::int32_t random_ground_point(void*, NJS_VECTOR*) {
+  report_not_built("gkEne19_RandomGroundPoint");
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvek
+
+using orvek::EffectSlot;
+using orvek::NJS_VECTOR;
+using orvek::effect_float;
+using orvek::effect_word;
+using orvek::set_effect_float;
+using orvek::set_effect_word;
+
+std::int32_t effect_scale_y_access(std::int32_t slot, std::int32_t* value, std::int32_t set) {
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
+  if (!s || !value) return 0;
+  if (set) {
+    set_effect_word(*s, 48, static_cast<std::uint32_t>(*value));
+    s->slot_scale[1] = effect_float(*s, 48);
+  } else {
+    *value = static_cast<std::int32_t>(effect_word(*s, 48));
+  }
+  return 1;
+}
+
+void effect_set_transform(std::int32_t slot, std::uint32_t flags, const std::uint32_t* words) {
+  EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en02)");
+  if (!s || !words) return;
+  if (flags & 1) {
+    set_effect_word(*s, 45, words[0]);
+    set_effect_word(*s, 12, words[1]);
+    set_effect_word(*s, 46, words[2]);
+  }
+  if (flags & 2)
+    for (std::uint32_t i = 0; i < 3; ++i) set_effect_word(*s, 47 + i, words[3 + i]);
+  if (flags & 4)
+    for (std::uint32_t i = 0; i < 3; ++i) set_effect_word(*s, 50 + i, words[6 + i]);
+}
+
+std::int32_t effect_pos_access(std::int32_t slot, NJS_VECTOR* vec, std::int32_t set) {
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
+  if (!s || !vec) return 0;
+  if (set) std::memcpy(s->sprite.pos, vec, sizeof s->sprite.pos);
+  else std::memcpy(vec, s->sprite.pos, sizeof s->sprite.pos);
+  return 1;
+}
+
+std::int32_t effect_pos_and_lo(std::int32_t slot_plus_one, NJS_VECTOR* position, NJS_VECTOR* last) {
+  if (slot_plus_one <= 0) return 0;
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot_plus_one - 1);
+  if (!s) return 0;
+  if (position) std::memcpy(position, s->sprite.pos, sizeof s->sprite.pos);
+  if (last) std::memcpy(last, s->sprite.lo, sizeof s->sprite.lo);
+  return 1;
+}
+
+void effect_set_id(std::int32_t slot, std::int32_t id) {
+  if (EffectSlot* s = orvek::slot_or_report(slot, "eff[slot].id ausserhalb")) s->sprite.id = id;
+}
+
+void effect_hidden_set(std::int32_t slot, std::int32_t hidden) {
+  EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en29)");
+  if (!s) return;
+  s->sprite.flags_b = hidden ? s->sprite.flags_b | orvek::kHiddenEffect : s->sprite.flags_b & ~orvek::kHiddenEffect;
+}
+
+void effect_set_en26_words(std::int32_t slot, float word46, std::int32_t word26) {
+  EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en26)");
+  if (!s) return;
+  set_effect_float(*s, 46, word46);
+  set_effect_word(*s, 26, static_cast<std::uint32_t>(word26));
+}
+
+void effect_set_words_en29(std::int32_t slot, std::int32_t a, std::int32_t b, float c) {
+  EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en29)");
+  if (!s) return;
+  set_effect_word(*s, 34, static_cast<std::uint32_t>(a));
+  s->sprite.type = b;
+  set_effect_float(*s, 48, c);
+}
+
+void effect_end_353(std::int32_t slot, const void* owner) {
+  EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en22)");
+  if (!s || !s->sprite.flg || s->sprite.id != orvek::kEffect353 || s->sprite.lkwkp != owner) return;
+  orvek::set_effect_mode_word(s->sprite, orvek::kEndMode);
+}
+
+void effect_run_native(std::int32_t slot) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s) return;
+  const orvek::WorldFrameSnapshot snapshot = world->frame_snapshot();
+  orvek::dispatch_native_effect(s->sprite, &snapshot, s->slot_bytes[orvek::kSlotRanThisTick]);
+}
+
+std::int32_t effect_claw_matrix(std::int32_t slot, void* out) {
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
+  if (!s || !out || !(s->sprite.flg & 1) || s->sprite.id != orvek::kEffect312) return 0;
+  const auto* extra = static_cast<const std::uint8_t*>(orvek::effect_pointer(*s, 198));
+  if (!extra) return 0;
+  std::memcpy(out, extra + orvek::kClawMatrixOffset, 64);
+  return 1;
+}
+
+std::int32_t effect_find_130_4(std::int32_t* out) {
+  orvek::World* world = orvek::world_of_call();
+  if (!out) return 1;
+  *out = 0;
+  if (!world) return 1;
+  for (std::size_t i = 0; i < world->eff.size(); ++i) {
+    const orvek::EffectSprite& s = world->eff[i].sprite;
+    if ((s.flg & 1) && !(s.flags_b & orvek::kHiddenEffect) && s.id == orvek::kEffect130 && s.type == 4) {
+      *out = static_cast<std::int32_t>(i) + 1;
+      break;
+    }
+  }
+  return 1;
+}
+
+std::int32_t effect_get_en12(std::int32_t slot, void* r) {
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
+  if (!s || !r) return 0;
+  std::memset(r, 0, 80);
+  orvek::put<std::int32_t>(r, 0, s->sprite.id);
+  orvek::put<std::uint32_t>(r, 4, s->sprite.flg);
+  orvek::put<std::uint32_t>(r, 8, s->sprite.flags_b);
+  orvek::put<std::uint32_t>(r, 12, orvek::effect_mode_word(s->sprite) & 0xFF);
+  const std::uint32_t words[] = {23, 24, 19, 20, 27, 36, 37, 38, 45, 12, 46, 58, 59, 60, 62, 71};
+  for (std::size_t i = 0; i < std::size(words); ++i) orvek::put<std::uint32_t>(r, 16 + 4 * i, effect_word(*s, words[i]));
+  return 1;
+}
+
+std::int32_t effect_set_en12(std::int32_t slot, const void* r) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s || !r) {
+    if (world) world->report("en12 eff[slot] ausserhalb");
+    return 0;
+  }
+  s->sprite.flg = orvek::take<std::uint32_t>(r, 4);
+  s->sprite.flags_b = orvek::take<std::uint32_t>(r, 8);
+  orvek::set_effect_mode_word(s->sprite, orvek::take<std::uint32_t>(r, 12));
+  const std::uint32_t words[] = {23, 24, 19, 20, 27, 36, 37, 38, 45, 12, 46, 58, 59, 60, 62, 71};
+  for (std::size_t i = 0; i < std::size(words); ++i) set_effect_word(*s, words[i], orvek::take<std::uint32_t>(r, 16 + 4 * i));
+  orvek::WorldEntity& entity = world->entity(orvek::kEntityEffect, static_cast<std::uint32_t>(slot));
+  entity.position = NJS_VECTOR{s->sprite.pos[0], s->sprite.pos[1], s->sprite.pos[2]};
+  for (std::uint32_t i = 0; i < 3; ++i) entity.angle[i] = static_cast<std::int32_t>(effect_word(*s, 19 + i));
+  return 1;
+}
+
+std::int32_t effect_get_searchlight(std::int32_t slot, void* r) {
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
+  if (!s || !r || s->sprite.id != orvek::kEffect261) return 0;
+  orvek::put<std::uint32_t>(r, 0, orvek::effect_mode_word(s->sprite));
+  orvek::put<std::uint32_t>(r, 4, effect_word(*s, 25));
+  orvek::put<std::uint32_t>(r, 8, effect_word(*s, 19));
+  orvek::put<std::uint32_t>(r, 12, effect_word(*s, 64));
+  return 1;
+}
+
+void effect_set_searchlight(std::int32_t slot, const void* r) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s || s->sprite.id != orvek::kEffect261) {
+    if (world) world->report("EN11 eff[slot] ohne gkEff_E11_SearchLight");
+    return;
+  }
+  if (!r) return;
+  orvek::set_effect_mode_word(s->sprite, orvek::take<std::uint32_t>(r, 0));
+  set_effect_word(*s, 25, orvek::take<std::uint32_t>(r, 4));
+  set_effect_word(*s, 19, orvek::take<std::uint32_t>(r, 8));
+  set_effect_word(*s, 64, orvek::take<std::uint32_t>(r, 12));
+}
+
+std::int32_t effect_get_laser(std::int32_t slot, void* r) {
+  EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
+  if (!s || !r || s->sprite.id != orvek::kEffect270) return 0;
+  orvek::put<std::uint32_t>(r, 0, orvek::effect_mode_word(s->sprite));
+  orvek::put<std::uint32_t>(r, 4, effect_word(*s, 23));
+  for (std::uint32_t i = 0; i < 6; ++i) orvek::put<std::uint32_t>(r, 8 + 4 * i, effect_word(*s, 39 + i));
+  const void* block = orvek::effect_block_211_valid(*s) ? orvek::effect_block_211(*s) : nullptr;
+  orvek::put<const void*>(r, 32, block);
+  return 1;
+}
+
+void effect_set_laser_mode(std::int32_t slot, std::uint32_t mode) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s || s->sprite.id != orvek::kEffect270) {
+    if (world) world->report("EN16 eff[slot] ohne gkEff_E16_LaserSight");
+    return;
+  }
+  orvek::set_effect_mode_word(s->sprite, mode);
+}
+
+std::int32_t effect_spawn_349(void* argument) {
+  orvek::World* world = orvek::world_of_call();
+  if (!world) return 0;
+  return orvek::fresh_slot(*world, [&](orvek::EffectSprite& s) {
+           return orvek::set_native_effect_349(s, argument, &orvek::random_ground_point);
+         }) >= 0
+             ? 1
+             : 0;
+}
+
+std::int32_t effect_spawn_310(const void* record) {
+  orvek::World* world = orvek::world_of_call();
+  if (!world || !record) return -1;
+  std::uint8_t copy[32];
+  std::memcpy(copy, record, sizeof copy);
+  return orvek::fresh_slot(*world, [&](orvek::EffectSprite& s) { return orvek::set_native_effect_310(s, copy); });
+}
+
+std::int32_t gkSetEffSpark_adapter(const NJS_VECTOR* a, const NJS_VECTOR* b, std::int32_t x, std::int32_t y,
+                                   std::int32_t z) {
+  orvek::World* world = orvek::world_of_call();
+  if (!world) return -1;
+  const NJS_VECTOR pa = a ? *a : NJS_VECTOR{}, pb = b ? *b : NJS_VECTOR{};
+  return orvek::fresh_slot(*world, [&](orvek::EffectSprite& s) { return orvek::gkSetEffSpark(s, pa, pb, x, y, z); });
+}
+
+std::int32_t wnSetEffBlood_adapter(const void* link_record, std::int32_t type, const NJS_VECTOR* p,
+                                   const NJS_VECTOR* q, std::int32_t value) {
+  return orvek::blood_adapter(link_record, type, p, q, value, "wnSetEffBlood: Linkwork ohne ene[]-Platz",
+                              [](auto&... args) { return orvek::wnSetEffBlood(args...); });
+}
+
+std::int32_t wnSetEffBlood2_adapter(const void* link_record, std::int32_t type, const NJS_VECTOR* p,
+                                    const NJS_VECTOR* q, std::int32_t value) {
+  return orvek::blood_adapter(link_record, type, p, q, value, "wnSetEffBlood2: Linkwork ohne ene[]-Platz",
+                              [](auto&... args) { return orvek::wnSetEffBlood2(args...); });
+}
+
+std::int32_t effect_spawn_304(void* data, std::int32_t a, std::int32_t b, std::int32_t c, float d, float e) {
+  orvek::World* world = orvek::world_of_call();
+  if (!world) return -1;
+  const std::int32_t n = world->alloc_effect_slot(0);
+  if (n < 0) return -1;
+  EffectSlot& slot = world->eff[static_cast<std::size_t>(n)];
+  orvek::EffectSprite& s = slot.sprite;
+  for (std::uint32_t w : {34u, 19u, 20u, 21u, 36u, 37u, 38u}) set_effect_word(slot, w, 0);
+  s.lkono = 0;
+  slot.slot_flag = 0;  // the slot holds an effect
+  slot.slot_bytes[orvek::kSlotRanThisTick] = 0;
+  set_effect_float(slot, 45, d);
+  set_effect_float(slot, 46, e);
+  s.flg = orvek::kEffect304Flags;
+  s.id = orvek::kEffect304;
+  s.type = 0;
+  s.texture = -1;
+  s.scale[0] = s.scale[1] = s.scale[2] = 1.0f;
+  s.lkwkp = data;
+  set_effect_word(slot, 23, static_cast<std::uint32_t>(a));
+  set_effect_word(slot, 24, static_cast<std::uint32_t>(b));
+  set_effect_word(slot, 25, static_cast<std::uint32_t>(c));
+  return n;
+}

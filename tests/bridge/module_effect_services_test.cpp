@@ -1,0 +1,235 @@
+// The effect-slot services of the enemy modules, called as a module calls
+// them with the world current. Native initialisers are the stand-ins, or a
+// double that succeeds so that the fresh-slot preparation shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/bind_scope.h"
+#include "bridge/effect_sprite_words.h"
+#include "bridge/module_effect_services.h"
+#include "bridge_support.h"
+#include "effects/native_effects.h"
+
+namespace {
+
+using orvek::EffectSlot;
+
+class ModuleEffectServices : public bridge_test::EnemyServiceTest {
+ public:
+  void SetUp() override {
+    EnemyServiceTest::SetUp();
+    serve();
+    entry = std::make_unique<orvek::OneShotEntry>(world);
+  }
+  void TearDown() override {
+    orvek::bind_native_effect_double(nullptr);
+    entry.reset();
+    EnemyServiceTest::TearDown();
+  }
+  EffectSlot& live_slot(std::int32_t id) {
+    const std::int32_t n = world.alloc_effect_slot(0);
+    EffectSlot& s = world.eff[static_cast<std::size_t>(n)];
+    s.sprite.id = id;
+    s.sprite.flg = 1;
+    return s;
+  }
+  std::int32_t size() const { return static_cast<std::int32_t>(world.eff.size()); }
+  std::unique_ptr<orvek::OneShotEntry> entry;
+};
+
+TEST_F(ModuleEffectServices, InvalidSlotsAreRefusedAndNeverRead) {
+  live_slot(261);
+  live_slot(270);
+  std::uint8_t record[80] = {};
+  std::int32_t word = 5;
+  orvek::NJS_VECTOR v{};
+  const std::uint32_t words[9] = {};
+  struct Case {
+    const char* name;
+    std::function<std::int32_t(std::int32_t)> call;  // the answer; reporting services answer -2
+    const char* report;                             // "" none
+  };
+  const Case cases[] = {
+      {"scale y", [&](std::int32_t s) { return effect_scale_y_access(s, &word, 1); }, ""},
+      {"transform", [&](std::int32_t s) { effect_set_transform(s, 7, words); return -2; },
+       "eff[slot] ausserhalb des Pools (en02)"},
+      {"position", [&](std::int32_t s) { return effect_pos_access(s, &v, 0); }, ""},
+      {"position and last", [&](std::int32_t s) { return effect_pos_and_lo(s + 1, &v, &v); }, ""},
+      {"id", [&](std::int32_t s) { effect_set_id(s, 3); return -2; }, "eff[slot].id ausserhalb"},
+      {"hidden", [&](std::int32_t s) { effect_hidden_set(s, 1); return -2; }, "eff[slot] ausserhalb des Pools (en29)"},
+      {"en26 words", [&](std::int32_t s) { effect_set_en26_words(s, 1.0f, 2); return -2; },
+       "eff[slot] ausserhalb des Pools (en26)"},
+      {"en29 words", [&](std::int32_t s) { effect_set_words_en29(s, 1, 2, 3.0f); return -2; },
+       "eff[slot] ausserhalb des Pools (en29)"},
+      {"end 353", [&](std::int32_t s) { effect_end_353(s, nullptr); return -2; },
+       "eff[slot] ausserhalb des Pools (en22)"},
+      {"claw matrix", [&](std::int32_t s) { return effect_claw_matrix(s, record); }, ""},
+      {"en12 get", [&](std::int32_t s) { return effect_get_en12(s, record); }, ""},
+      {"en12 set", [&](std::int32_t s) { return effect_set_en12(s, record); }, "en12 eff[slot] ausserhalb"},
+      {"search light get", [&](std::int32_t s) { return effect_get_searchlight(s, record); }, ""},
+      {"search light set", [&](std::int32_t s) { effect_set_searchlight(s, record); return -2; },
+       "EN11 eff[slot] ohne gkEff_E11_SearchLight"},
+      {"laser get", [&](std::int32_t s) { return effect_get_laser(s, record); }, ""},
+      {"laser mode", [&](std::int32_t s) { effect_set_laser_mode(s, 1); return -2; },
+       "EN16 eff[slot] ohne gkEff_E16_LaserSight"},
+      {"run native", [&](std::int32_t s) { effect_run_native(s); return -2; }, ""},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t slot : {-1, size()}) {
+      SCOPED_TRACE(std::string(c.name) + " slot " + std::to_string(slot));
+      world.diagnostics.clear();
+      const std::int32_t answer = c.call(slot);
+      if (answer != -2) {
+        EXPECT_EQ(answer, 0);
+      }
+      if (*c.report) {
+        EXPECT_TRUE(world.diagnostics.contains(c.report));
+      } else {
+        EXPECT_TRUE(world.diagnostics.empty());
+      }
+    }
+  }
+  EXPECT_EQ(effect_pos_and_lo(0, &v, &v), 0) << "0 names no slot";
+  EXPECT_EQ(word, 5);
+}
+
+TEST_F(ModuleEffectServices, TheEn12RecordRoundTripsKeepingTheId) {
+  EffectSlot& s = live_slot(42);
+  const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
+  s.sprite.mode0 = 3;
+  s.sprite.mode1 = 9;
+  s.sprite.pos[1] = 6.5f;
+  s.sprite.ax = 0x100;
+  std::uint8_t record[80];
+  ASSERT_EQ(effect_get_en12(n, record), 1);
+  std::uint32_t mode;
+  std::memcpy(&mode, record + 12, 4);
+  EXPECT_EQ(mode, 3u) << "only mode0 is read";
+  const std::int32_t other_id = 99;
+  std::memcpy(record, &other_id, 4);
+  const std::uint32_t whole = 0x04030201;
+  std::memcpy(record + 12, &whole, 4);
+  ASSERT_EQ(effect_set_en12(n, record), 1);
+  EXPECT_EQ(s.sprite.id, 42) << "the id stays";
+  EXPECT_EQ(orvek::effect_mode_word(s.sprite), whole) << "the record's whole word";
+  EXPECT_EQ(s.sprite.pos[1], 6.5f);
+  const orvek::WorldEntity& entity = world.entity(orvek::kEntityEffect, static_cast<std::uint32_t>(n));
+  EXPECT_EQ(entity.position.y, 6.5f);
+  EXPECT_EQ(entity.angle[0], 0x100);
+}
+
+TEST_F(ModuleEffectServices, Effect353EndsOnlyForItsOwner) {
+  int owner = 0, stranger = 0;
+  EffectSlot& s = live_slot(353);
+  s.sprite.lkwkp = &owner;
+  s.sprite.mode0 = 1;
+  s.sprite.mode2 = 7;
+  const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
+  effect_end_353(n, &stranger);
+  EXPECT_EQ(orvek::effect_mode_word(s.sprite), 0x070001u);
+  effect_end_353(n, &owner);
+  EXPECT_EQ(orvek::effect_mode_word(s.sprite), 4u);
+}
+
+TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
+  std::vector<std::string> asked;
+  bool succeed = true;
+  orvek::bind_native_effect_double([&](orvek::EffectSprite& s, std::string_view routine) {
+    asked.emplace_back(routine);
+    s.flg = 1;
+    return succeed;
+  });
+  const std::uint8_t record[32] = {};
+  ORVEK_ENEMY_WORK stranger{};
+  const ORVEK_ENEMY_WORK* link = &work;
+  const ORVEK_ENEMY_WORK* bad = &stranger;
+  const orvek::NJS_VECTOR p{1, 2, 3};
+  struct Case {
+    const char* routine;
+    std::function<std::int32_t()> call;
+  };
+  const Case cases[] = {
+      {"set_native_effect_310", [&] { return effect_spawn_310(record); }},
+      {"gkSetEffSpark", [&] { return gkSetEffSpark_adapter(&p, &p, 1, 2, 3); }},
+      {"wnSetEffBlood", [&] { return wnSetEffBlood_adapter(&link, 4, &p, &p, 5); }},
+      {"wnSetEffBlood2", [&] { return wnSetEffBlood2_adapter(&link, 4, &p, &p, 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    asked.clear();
+    succeed = true;
+    const std::int32_t n = c.call();
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(asked, std::vector<std::string>{c.routine});
+    const EffectSlot& s = world.eff[static_cast<std::size_t>(n)];
+    EXPECT_EQ(s.sprite.words_j[1], n) << "word 72 is the slot";
+    EXPECT_EQ(s.slot_bytes[orvek::kSlotRanThisTick], 0);
+    EXPECT_EQ(s.slot_bytes[orvek::kSlotHoldB], 1);
+    EXPECT_EQ(s.slot_scale[1], 1.0f);
+    EXPECT_EQ(world.entity(orvek::kEntityEffect, static_cast<std::uint32_t>(n)).hidden, 0);
+    succeed = false;
+    const std::int32_t refused = c.call();
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(world.eff[static_cast<std::size_t>(n) + 1].sprite.flg, 0u) << "the refused slot is free again";
+  }
+  succeed = true;
+  EXPECT_EQ(effect_spawn_349(nullptr), 1);
+  EXPECT_EQ(wnSetEffBlood_adapter(&bad, 4, &p, &p, 5), -1);
+  EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: Linkwork ohne ene[]-Platz"));
+
+  // The stand-ins refuse and say so.
+  orvek::bind_native_effect_double(nullptr);
+  EXPECT_EQ(effect_spawn_310(record), -1);
+  EXPECT_TRUE(world.diagnostics.contains("set_native_effect_310: not built yet"));
+}
+
+TEST_F(ModuleEffectServices, AFullTableRefusesEveryCreationWithoutAReport) {
+  orvek::bind_native_effect_double([](orvek::EffectSprite& s, std::string_view) {
+    s.flg = 1;
+    return true;
+  });
+  while (world.alloc_effect_slot(0) >= 0) world.eff.back().sprite.flg = 1;
+  for (EffectSlot& s : world.eff) s.sprite.flg = 1;
+  world.diagnostics.clear();
+  const std::uint8_t record[32] = {};
+  const ORVEK_ENEMY_WORK* none = nullptr;
+  const orvek::NJS_VECTOR p{};
+  EXPECT_EQ(effect_spawn_349(nullptr), 0);
+  EXPECT_EQ(effect_spawn_310(record), -1);
+  EXPECT_EQ(gkSetEffSpark_adapter(&p, &p, 0, 0, 0), -1);
+  EXPECT_EQ(wnSetEffBlood_adapter(&none, 0, &p, &p, 0), -1);
+  EXPECT_EQ(wnSetEffBlood2_adapter(&none, 0, &p, &p, 0), -1);
+  EXPECT_EQ(effect_spawn_304(nullptr, 1, 2, 3, 4.0f, 5.0f), -1);
+  EXPECT_TRUE(world.diagnostics.empty());
+}
+
+TEST_F(ModuleEffectServices, Effect304AndTheSearch) {
+  int data = 0;
+  const std::int32_t n = effect_spawn_304(&data, 1, 2, 3, 4.0f, 5.0f);
+  ASSERT_GE(n, 0);
+  const EffectSlot& s = world.eff[static_cast<std::size_t>(n)];
+  EXPECT_EQ(s.sprite.id, 304);
+  EXPECT_EQ(s.sprite.flg, 0x8240001u);
+  EXPECT_EQ(s.sprite.lkwkp, &data);
+  EXPECT_EQ(s.sprite.words_g[0], 4.0f);
+  EXPECT_EQ(s.sprite.ct2, 3);
+  EXPECT_EQ(s.sprite.words_j[1], -1) << "no slot number";
+
+  std::int32_t found = -5;
+  EXPECT_EQ(effect_find_130_4(&found), 1);
+  EXPECT_EQ(found, 0);
+  EffectSlot& hidden = live_slot(130);
+  hidden.sprite.type = 4;
+  hidden.sprite.flags_b = 0x1000000;
+  EffectSlot& shown = live_slot(130);
+  shown.sprite.type = 4;
+  EXPECT_EQ(effect_find_130_4(&found), 1);
+  EXPECT_EQ(found, static_cast<std::int32_t>(&shown - world.eff.data()) + 1);
+}
+
+}  // namespace

@@ -442,6 +442,100 @@ std::int32_t en53_count_model_bytes(ORVEK_ENEMY_WORK* work, std::int32_t model, 
   return en53_count_matching(at, static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX)), value);
 }
 
+namespace orvek {
+namespace {
+
+// The entity shows `model` with nodes built from it: node records, evaluation
+// flags, zeroed joint flags and matrices, part 0, and no private bytes.
+void take_model(World& world, WorldEntity& e, const PlayerAsset& model, bool own_record) {
+  e.model = &model;
+  if (!own_record) e.node_poses = model.rest_poses;
+  e.node_flags = model.node_eval_flags();
+  e.node_words.assign(model.rest_poses.size(), 0);
+  e.node_matrices.assign(model.rest_poses.size(), BoneMatrix{});
+  e.current_part = 0;
+  world.retire_model_bytes(e, true);
+}
+
+}  // namespace
+}  // namespace orvek
+
+std::int32_t enemy_has_model(ORVEK_ENEMY_WORK* work, std::int32_t n) {
+  const orvek::WorldEntity* e = orvek::entity_of(work);
+  if (!e || n < 0) return 0;
+  if (n == 0) return orvek::asset_of(*e) ? 1 : 0;
+  orvek::report_not_built("WorldEntity::part_model");
+  return 0;
+}
+
+std::int32_t enemy_record_u16(ORVEK_ENEMY_WORK* work, std::int32_t motion, std::int32_t entry, std::int32_t* out) {
+  const Model m = model_of_work(work);
+  if (!m || !out || motion < 0) return 0;
+  const orvek::DecodedMotion* clip = m.world->enemy_motion_record(*m.record, static_cast<std::uint32_t>(motion));
+  if (!clip) return 0;
+  const std::vector<std::int16_t>& list = clip->frame_track;
+  if (list.empty()) {
+    *out = 0;
+    return 1;
+  }
+  if (entry < 0 || static_cast<std::size_t>(entry) >= list.size()) return 0;
+  *out = static_cast<std::uint16_t>(list[static_cast<std::size_t>(entry)]);
+  return 1;
+}
+
+std::int32_t enemy_share_model_owner(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other) {
+  orvek::WorldEntity* host = orvek::entity_of(work);
+  orvek::WorldEntity* source = orvek::entity_of(other);
+  if (!host || !source) return 0;
+  orvek::WorldEntity& record = orvek::record_of(*source);
+  if (&record == host) return 0;
+  host->model_owner = &record;
+  host->model_part_source = record.model_part_source;
+  host->model_part = record.model_part;
+  host->no_model = 0;
+  return 1;
+}
+
+std::int32_t enemy_bind_player_model(ORVEK_ENEMY_WORK* work, std::int32_t number) {
+  const Model m = model_of_work(work);
+  orvek::WorldEntity* host = orvek::entity_of(work);
+  if (!m || !m.world->player_asset || number < 0) return 0;
+  if (number > 0) {
+    orvek::report_not_built("WorldEntity::part_model");
+    return 0;
+  }
+  const orvek::PlayerAsset& chosen = *m.world->player_asset;
+  const bool own_record = host->model == &chosen && !host->model_owner;
+  host->model_owner = nullptr;
+  host->node_base = 0;
+  host->model_part_source = &chosen;
+  host->model_part = number;
+  host->no_model = 0;
+  orvek::take_model(*m.world, *host, chosen, own_record);
+  return 1;
+}
+
+std::int32_t enemy_link_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other, std::int32_t number) {
+  orvek::World* world = orvek::served_world();
+  orvek::WorldEntity* host = orvek::entity_of(work);
+  orvek::WorldEntity* source = orvek::entity_of(other);
+  if (!world || !host || !source || number < 0) return 0;
+  const orvek::WorldEntity& record = orvek::record_of(*source);
+  const orvek::PlayerAsset* row = record.override_asset ? record.override_asset : record.model;
+  if (!row) return 0;
+  if (number > 0) {
+    orvek::report_not_built("WorldEntity::part_model");
+    return 0;
+  }
+  host->model_owner = nullptr;
+  host->model_part_source = row;
+  host->model_part = number;
+  host->no_model = 0;
+  if (host->model == row) return 1;
+  orvek::take_model(*world, *host, *row, false);
+  return 1;
+}
+
 std::int32_t gkEne_AttackHitCheck(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, float radius) {
   const Model m = model_of_work(work);
   if (!m || !point) return 0;

@@ -74,6 +74,21 @@ std::int32_t enemy_model_block(ORVEK_ENEMY_WORK* work, std::int32_t model, std::
 // child names.
 std::int32_t en53_count_model_bytes(ORVEK_ENEMY_WORK* work, std::int32_t model, std::int32_t value);
 
+// ---- Model links ----
+// 1 when the work's entity has model `n` (0 its own model).
+std::int32_t enemy_has_model(ORVEK_ENEMY_WORK* work, std::int32_t n);
+// The entry of the u16 list (frame track) of a motion of the work's model:
+// *out and 1; an empty list gives 0 and 1; 0 for a missing motion or entry.
+std::int32_t enemy_record_u16(ORVEK_ENEMY_WORK* work, std::int32_t motion, std::int32_t entry, std::int32_t* out);
+// The work shows the other work's model record; 0 when that record is its own entity.
+std::int32_t enemy_share_model_owner(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other);
+// The work takes model `number` of the player asset (0 its main model) with
+// fresh nodes; its private model bytes go to the world's retired list.
+std::int32_t enemy_bind_player_model(ORVEK_ENEMY_WORK* work, std::int32_t number);
+// The work takes model `number` of the other work's model row; a changed
+// model gives fresh nodes and retires its private model bytes.
+std::int32_t enemy_link_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other, std::int32_t number);
+
 // ---- Hit test ----
 // The joint nearest to the point within the radius, when the point touches
 // the work's body capsule: the work's hit joint, point and direction.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ class ModuleModelServices : public bridge_test::EnemyServiceTest {
   }
   static void give_model(WorldEntity& entity, const orvek::PlayerAsset& asset) {
     entity.model = &asset;
+    entity.model_part_source = nullptr;
     entity.node_poses = asset.rest_poses;
     entity.node_flags.assign(asset.rest_poses.size(), 0);
     entity.node_words.assign(asset.rest_poses.size(), 0);
@@ -206,6 +208,46 @@ TEST_F(ModuleModelServices, ModelBytesAreEditedInAPrivateCopy) {
   void* fresh = nullptr;
   EXPECT_EQ(enemy_model_block(&work, 0, 0, &fresh, &size), 1);
   EXPECT_NE(fresh, block) << "the next use makes a fresh copy";
+}
+
+TEST_F(ModuleModelServices, ABoundOrLinkedModelRetiresThePrivateBytes) {
+  const fixtures::MdlLayout mdl = fixtures::enemy_model_mdl({{{{1, 2, 3}}, {4, 4, 4, 4}}, {{{5, 5, 5}}, {6}}});
+  const std::unique_ptr<orvek::PlayerAsset> asset = fixtures::asset_with_model_bytes(mdl.bytes);
+  give_model(e, *asset);
+  world.player_asset = &sample_body();
+  struct Case {
+    const char* name;
+    std::function<std::int32_t()> change;
+  };
+  WorldEntity& other = world.entity(orvek::kEntityCharacter, 4);
+  other.enemy_work.handle = reinterpret_cast<std::uint64_t>(&other);
+  give_model(other, sample_body());
+  const Case cases[] = {
+      {"the player's model", [&] { return enemy_bind_player_model(&work, 0); }},
+      {"another work's model", [&] { return enemy_link_model(&work, &other.enemy_work, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    give_model(e, *asset);
+    e.node_base = 3;
+    void* block = nullptr;
+    std::int32_t size = 0;
+    ASSERT_EQ(enemy_model_block(&work, 0, 0, &block, &size), 1);
+    const std::size_t retired = world.retired_model_bytes.size();
+    EXPECT_EQ(c.change(), 1);
+    EXPECT_EQ(e.model, &sample_body());
+    EXPECT_TRUE(e.model_bytes_copy.empty());
+    EXPECT_EQ(world.retired_model_bytes.size(), retired + 1);
+    // Carried-over code may still read through the old pointer.
+    EXPECT_EQ(*static_cast<const std::uint8_t*>(block), 4);
+    EXPECT_EQ(e.node_poses.size(), sample_body().rest_poses.size());
+    EXPECT_EQ(e.model_part_source, &sample_body());
+  }
+  EXPECT_EQ(e.node_base, 3) << "linking keeps the window; binding the player's model resets it";
+  EXPECT_EQ(enemy_bind_player_model(&work, 0), 1);
+  EXPECT_EQ(e.node_base, 0);
+  world.player_asset = nullptr;
+  EXPECT_EQ(enemy_bind_player_model(&work, 0), 0);
 }
 
 }  // namespace

@@ -103,6 +103,34 @@ std::int32_t blood_adapter(const void* link_record, std::int32_t type, const NJS
   return fresh_slot(*world, [&](EffectSprite& s) { return initialiser(s, kind, index, type, a, b, value); });
 }
 
+// The entity index of the room figure whose embedded work `work` is; false for none.
+bool figure_of(const World& world, const ORVEK_ENEMY_WORK* work, std::int32_t& index) {
+  if (!work) return false;
+  for (const auto& [key, e] : world.entities) {
+    if (key.kind != kEntityCharacter || &e.enemy_work != work) continue;
+    index = static_cast<std::int32_t>(key.index);
+    return true;
+  }
+  return false;
+}
+
+// A texture list through a shared-table slot, or null (a missing slot is reported).
+template <typename Slot, typename... Args>
+const void* texture_list(Slot slot, const char* routine, Args... args) {
+  if (!slot) {
+    report_not_built(routine);
+    return nullptr;
+  }
+  return slot(args...);
+}
+
+void set_texture_list(EffectSlot& slot, const void* list) {
+  slot.slot_word = std::shared_ptr<const std::vector<SceneTexture>>(
+      std::shared_ptr<void>{}, static_cast<const std::vector<SceneTexture>*>(list));
+}
+
+void report_not_built_claw_plane_link() { report_not_built("set_native_effect_307 extra record"); }
+
 std::int32_t random_ground_point(void*, NJS_VECTOR*) {
   report_not_built("gkEne19_RandomGroundPoint");
   return 0;
@@ -336,6 +364,102 @@ std::int32_t wnSetEffBlood2_adapter(const void* link_record, std::int32_t type, 
                                     const NJS_VECTOR* q, std::int32_t value) {
   return orvek::blood_adapter(link_record, type, p, q, value, "wnSetEffBlood2: Linkwork ohne ene[]-Platz",
                               [](auto&... args) { return orvek::wnSetEffBlood2(args...); });
+}
+
+void effect_link_to_work(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t texture) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en06)");
+  if (!s) return;
+  s->sprite.flags_b |= 0x20;
+  s->sprite.texture = texture;
+  orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
+                                                  "model_row_texture_list", work, node));
+  set_effect_word(*s, 202, 0xC0000000u);
+}
+
+void effect_set_fields(std::int32_t slot, ORVEK_ENEMY_WORK* work, const void* record) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s || !record) return;
+  const auto bits = orvek::take<std::uint32_t>(record, 0);
+  if (bits & 0x1) s->sprite.flags_b |= 0x20;
+  if (bits & 0x2)
+    orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list, "model_texture_list",
+                                                    work));
+  if (bits & 0x4) s->sprite.texture = orvek::take<std::int32_t>(record, 4);
+  if (bits & 0x8) set_effect_word(*s, 5, orvek::take<std::uint32_t>(record, 8));
+  if (bits & 0x10) {
+    set_effect_word(*s, 76, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(work)));
+    set_effect_word(*s, 77, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(work) >> 32));
+  }
+  if (bits & 0x20) {
+    set_effect_word(*s, 45, orvek::take<std::uint32_t>(record, 12));
+    set_effect_word(*s, 12, orvek::take<std::uint32_t>(record, 16));
+    set_effect_word(*s, 46, orvek::take<std::uint32_t>(record, 20));
+  }
+  if (bits & 0x40)
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      set_effect_word(*s, 86 + 6 * i, orvek::take<std::uint32_t>(record, 24 + 8 * i));
+      set_effect_word(*s, 87 + 6 * i, orvek::take<std::uint32_t>(record, 28 + 8 * i));
+    }
+}
+
+std::int32_t gkEne19_SetLeftClaw(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t node) {
+  orvek::World* world = orvek::world_of_call();
+  if (!world) return -1;
+  std::int32_t figure = 0;
+  if (!orvek::figure_of(*world, work, figure)) {
+    world->report("gkEne19_SetLeftClaw: Work ohne Raumfigur");
+    return -1;
+  }
+  const orvek::WorldEntity& host = *reinterpret_cast<const orvek::WorldEntity*>(work->handle);
+  const orvek::WorldEntity& record = host.model_owner ? *host.model_owner : host;
+  const std::int64_t w = static_cast<std::uint32_t>(record.node_base);
+  const std::int64_t at = std::int64_t{node} + w;
+  if (at < 0 || static_cast<std::uint64_t>(at) >= record.node_poses.size()) {
+    world->report("gkEne19_SetLeftClaw: objP[obj] ausserhalb des Modells");
+    return -1;
+  }
+  const orvek::ModelPose& pose = record.node_poses[static_cast<std::size_t>(at)];
+  const NJS_VECTOR mirrored{-pose.position[0], pose.position[1], pose.position[2]};
+  const std::int32_t angles[3] = {pose.angle[0], 0x8000 - pose.angle[1], -pose.angle[2]};
+  return orvek::fresh_slot(*world, [&](orvek::EffectSprite& s) {
+    return orvek::set_native_effect_312(s, figure, value + static_cast<std::int32_t>(w), static_cast<std::int32_t>(at),
+                                        mirrored, angles);
+  });
+}
+
+std::int32_t gkEne19_SetClawPlane(ORVEK_ENEMY_WORK* work, std::int32_t slot, std::int32_t node, std::int32_t c,
+                                  std::int32_t d, std::int32_t e, std::int32_t f) {
+  orvek::World* world = orvek::world_of_call();
+  if (!world) return -1;
+  std::int32_t figure = 0;
+  const bool is_figure = orvek::figure_of(*world, work, figure);
+  std::int32_t link[5] = {1, 0, 0, 0, slot};
+  if (slot < 0) {
+    if (!is_figure) {
+      world->report("gkEne19_SetClawPlane: Work ohne Raumfigur");
+      return -1;
+    }
+    const orvek::WorldEntity& host = *reinterpret_cast<const orvek::WorldEntity*>(work->handle);
+    const orvek::WorldEntity& record = host.model_owner ? *host.model_owner : host;
+    const std::int32_t at[5] = {0, 1, figure, node + record.node_base, -1};
+    std::memcpy(link, at, sizeof link);
+  }
+  const std::int32_t n = orvek::fresh_slot(*world, [&](orvek::EffectSprite& s) {
+    return orvek::set_native_effect_307(s, link, c, d, e, f);
+  });
+  if (n < 0) return -1;
+  EffectSlot& created = world->eff[static_cast<std::size_t>(n)];
+  if (!is_figure) {
+    world->report("gkEne19_SetClawPlane: Work ohne Raumfigur");
+    created.sprite.flg = 0;
+    return -1;
+  }
+  // The link code (figure | 0x80000000) and link mode 4 belong in the native
+  // extra record, whose layout comes with the native effect.
+  if (orvek::effect_pointer(created, 194)) orvek::report_not_built_claw_plane_link();
+  return n;
 }
 
 std::int32_t effect_spawn_304(void* data, std::int32_t a, std::int32_t b, std::int32_t c, float d, float e) {

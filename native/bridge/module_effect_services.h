@@ -41,6 +41,14 @@ void effect_set_searchlight(std::int32_t slot, const void* record);   // reports
 std::int32_t effect_get_laser(std::int32_t slot, void* record);       // 40 bytes, effect 270 only
 void effect_set_laser_mode(std::int32_t slot, std::uint32_t mode);    // reports
 
+// ---- Linking and textures ----
+// flg2 |= 0x20, texture, the texture list of model `node` of the work's model
+// row and the link code 0xC0000000; reports an invalid slot.
+void effect_link_to_work(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t texture);
+// Fields chosen by the record's bits: {u32 bits, u32 texture, u32 word 5,
+// three words for 45, 12, 46, four word pairs}.
+void effect_set_fields(std::int32_t slot, ORVEK_ENEMY_WORK* work, const void* record);
+
 // ---- Creation through native initialisers: the slot, or -1 ----
 std::int32_t effect_spawn_349(void* argument);  // 1 or 0
 std::int32_t effect_spawn_310(const void* record);
@@ -50,5 +58,10 @@ std::int32_t wnSetEffBlood_adapter(const void* link_record, std::int32_t type, c
                                    const orvek::NJS_VECTOR* q, std::int32_t value);
 std::int32_t wnSetEffBlood2_adapter(const void* link_record, std::int32_t type, const orvek::NJS_VECTOR* p,
                                     const orvek::NJS_VECTOR* q, std::int32_t value);
+// The mirrored left claw of a room figure's work at node + window.
+std::int32_t gkEne19_SetLeftClaw(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t node);
+// The claw plane linked to a room figure's node (slot < 0) or to an effect slot.
+std::int32_t gkEne19_SetClawPlane(ORVEK_ENEMY_WORK* work, std::int32_t slot, std::int32_t node, std::int32_t c,
+                                  std::int32_t d, std::int32_t e, std::int32_t f);
 // Effect 304 without an initialiser.
 std::int32_t effect_spawn_304(void* data, std::int32_t a, std::int32_t b, std::int32_t c, float d, float e);

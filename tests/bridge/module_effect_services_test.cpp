@@ -232,4 +232,76 @@ TEST_F(ModuleEffectServices, Effect304AndTheSearch) {
   EXPECT_EQ(found, static_cast<std::int32_t>(&shown - world.eff.data()) + 1);
 }
 
+TEST_F(ModuleEffectServices, ClawsNeedARoomFigure) {
+  std::vector<std::string> asked;
+  orvek::bind_native_effect_double([&](orvek::EffectSprite& s, std::string_view routine) {
+    asked.emplace_back(routine);
+    s.flg = 1;
+    return true;
+  });
+  ORVEK_ENEMY_WORK stranger{};
+  e.node_poses.resize(4);
+  e.node_base = 1;
+  struct Case {
+    const char* name;
+    std::function<std::int32_t()> call;
+    bool created;
+    const char* report;  // "" none
+  };
+  const Case cases[] = {
+      {"left claw", [&] { return gkEne19_SetLeftClaw(&work, 5, 2); }, true, ""},
+      {"left claw past the model", [&] { return gkEne19_SetLeftClaw(&work, 5, 3); }, false,
+       "gkEne19_SetLeftClaw: objP[obj] ausserhalb des Modells"},
+      {"left claw of a stranger", [&] { return gkEne19_SetLeftClaw(&stranger, 5, 0); }, false,
+       "gkEne19_SetLeftClaw: Work ohne Raumfigur"},
+      {"claw plane on the figure", [&] { return gkEne19_SetClawPlane(&work, -1, 0, 1, 2, 3, 4); }, true, ""},
+      {"claw plane of a stranger", [&] { return gkEne19_SetClawPlane(&stranger, -1, 0, 1, 2, 3, 4); }, false,
+       "gkEne19_SetClawPlane: Work ohne Raumfigur"},
+      {"claw plane on a slot for a stranger", [&] { return gkEne19_SetClawPlane(&stranger, 0, 0, 1, 2, 3, 4); },
+       false, "gkEne19_SetClawPlane: Work ohne Raumfigur"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.diagnostics.clear();
+    std::size_t live = 0;
+    for (const EffectSlot& s : world.eff) live += s.sprite.flg != 0;
+    const std::int32_t n = c.call();
+    std::size_t after = 0;
+    for (const EffectSlot& s : world.eff) after += s.sprite.flg != 0;
+    EXPECT_EQ(n >= 0, c.created);
+    EXPECT_EQ(after, live + (c.created ? 1 : 0)) << "a refused claw leaves no effect";
+    if (*c.report) {
+      EXPECT_TRUE(world.diagnostics.contains(c.report));
+    }
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"set_native_effect_312", "set_native_effect_307",
+                                             "set_native_effect_307"}));
+}
+
+TEST_F(ModuleEffectServices, LinkingToAWorkSetsTheLinkCode) {
+  EffectSlot& s = live_slot(50);
+  const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
+  effect_link_to_work(n, &work, 2, 7);
+  EXPECT_EQ(s.sprite.flags_b & 0x20, 0x20u);
+  EXPECT_EQ(s.sprite.texture, 7);
+  EXPECT_EQ(orvek::effect_word(s, 202), 0xC0000000u);
+  EXPECT_EQ(s.slot_word, nullptr) << "the model row's lists come with the model binding";
+  effect_link_to_work(-1, &work, 2, 7);
+  EXPECT_TRUE(world.diagnostics.contains("eff[slot] ausserhalb des Pools (en06)"));
+
+  std::uint8_t record[56] = {};
+  const std::uint32_t bits = 0x4 | 0x20 | 0x40;
+  std::memcpy(record, &bits, 4);
+  const std::int32_t texture = 11;
+  std::memcpy(record + 4, &texture, 4);
+  const float rotation = 2.5f;
+  std::memcpy(record + 16, &rotation, 4);
+  const std::uint32_t pair = 0x77;
+  std::memcpy(record + 28 + 8 * 3, &pair, 4);
+  effect_set_fields(n, &work, record);
+  EXPECT_EQ(s.sprite.texture, 11);
+  EXPECT_EQ(s.sprite.words_a_value, 2.5f) << "word 12";
+  EXPECT_EQ(orvek::effect_word(s, 87 + 18), 0x77u);
+}
+
 }  // namespace

@@ -404,6 +404,70 @@ void effect_set_fields(std::int32_t slot, ORVEK_ENEMY_WORK* work, const void* re
     }
 }
 
+void effect_set_fields_en22(std::int32_t slot, std::uint32_t bits, const void* record) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s || !record) {
+    if (world) world->report("eff[slot] ausserhalb des Pools (en22)");
+    return;
+  }
+  if (bits & 0x1) s->sprite.flags_b |= orvek::take<std::uint32_t>(record, 0);
+  if (bits & 0x2) {
+    s->sprite.texture = orvek::take<std::int32_t>(record, 16);
+    if (auto* owner = orvek::take<ORVEK_ENEMY_WORK*>(record, 8)) {
+      std::int32_t figure = 0;
+      if (!orvek::figure_of(*world, owner, figure)) {
+        world->report("txp[0] = epw->mlwP->texP: Work ohne Raumfigur (en22)");
+        return;
+      }
+      orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list,
+                                                      "model_texture_list", owner));
+      set_effect_word(*s, 202, static_cast<std::uint32_t>(figure) | 0x80000000u);
+    }
+  }
+  if (bits & 0x4) set_effect_word(*s, 26, orvek::take<std::uint32_t>(record, 20));
+  if (bits & 0x8) set_effect_word(*s, 46, orvek::take<std::uint32_t>(record, 24));
+  if (bits & 0x10)
+    for (std::uint32_t i = 0; i < 3; ++i) set_effect_word(*s, 19 + i, orvek::take<std::uint32_t>(record, 28 + 4 * i));
+  if (bits & 0x20) set_effect_word(*s, 35, orvek::take<std::uint32_t>(record, 40));
+  if (bits & 0x40) {
+    auto* linked = orvek::take<ORVEK_ENEMY_WORK*>(record, 48);
+    const std::int32_t node = orvek::take<std::int32_t>(record, 56);
+    std::int32_t figure = 0;
+    if (!orvek::figure_of(*world, linked, figure)) {
+      world->report("mlwP = &epw->mdl[n]: Work ohne Raumfigur (en22)");
+      return;
+    }
+    set_effect_word(*s, 203, static_cast<std::uint32_t>(figure));
+    set_effect_word(*s, 204, static_cast<std::uint32_t>(node));
+    orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
+                                                    "model_row_texture_list", linked, node));
+  }
+}
+
+void effect_link_model_texture(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t object) {
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s) return;
+  const auto* host = work ? reinterpret_cast<const orvek::WorldEntity*>(work->handle) : nullptr;
+  const orvek::PlayerAsset* model = nullptr;
+  for (const orvek::RoomActor& actor : world->room_actors) {
+    if (actor.kind != orvek::kEntityCharacter || !host) continue;
+    if (world->find_entity(orvek::kEntityCharacter, actor.index) != host) continue;
+    model = actor.asset.get();
+    break;
+  }
+  if (model && object > 0) {
+    orvek::report_not_built("WorldEntity::part_model");
+    return;
+  }
+  if (!model) {
+    world->report("en12 mdl[model].texP nicht geladen");
+    return;
+  }
+  orvek::set_texture_list(*s, &model->textures);
+}
+
 std::int32_t gkEne19_SetLeftClaw(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t node) {
   orvek::World* world = orvek::world_of_call();
   if (!world) return -1;

@@ -48,6 +48,13 @@ void effect_link_to_work(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t
 // Fields chosen by the record's bits: {u32 bits, u32 texture, u32 word 5,
 // three words for 45, 12, 46, four word pairs}.
 void effect_set_fields(std::int32_t slot, ORVEK_ENEMY_WORK* work, const void* record);
+// Fields chosen by `bits` from the record {u32 flg2 bits, work pointer, u32
+// texture, u32 word 26, u32 word 46, three rotation words, u32 word 35, node
+// link work pointer, u32 node} in its natural layout; reports.
+void effect_set_fields_en22(std::int32_t slot, std::uint32_t bits, const void* record);
+// The texture list of the work's loaded model (object 0); reports a model
+// that is not loaded.
+void effect_link_model_texture(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t object);
 
 // ---- Creation through native initialisers: the slot, or -1 ----
 std::int32_t effect_spawn_349(void* argument);  // 1 or 0

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/player_asset.h"
 #include "bridge/bind_scope.h"
 #include "bridge/effect_sprite_words.h"
 #include "bridge/module_effect_services.h"
 #include "bridge_support.h"
 #include "effects/native_effects.h"
+#include "fixtures/sample_players.h"
 
 namespace {
 
@@ -302,6 +304,53 @@ TEST_F(ModuleEffectServices, LinkingToAWorkSetsTheLinkCode) {
   EXPECT_EQ(s.sprite.texture, 11);
   EXPECT_EQ(s.sprite.words_a_value, 2.5f) << "word 12";
   EXPECT_EQ(orvek::effect_word(s, 87 + 18), 0x77u);
+}
+
+TEST_F(ModuleEffectServices, En22FieldsAndTheLoadedModelsTextures) {
+  EffectSlot& s = live_slot(22);
+  const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
+  // The record in its natural layout: pointers at 8 and 48.
+  struct Record {
+    std::uint32_t flg2;
+    ORVEK_ENEMY_WORK* work;
+    std::uint32_t texture, word26, word46, rotation[3], word35;
+    ORVEK_ENEMY_WORK* node_work;
+    std::uint32_t node;
+  };
+  static_assert(sizeof(Record) == 64);
+  ORVEK_ENEMY_WORK stranger{};
+  Record r{0x40, nullptr, 9, 26, 46, {1, 2, 3}, 35, &work, 4};
+  effect_set_fields_en22(n, 0x7D, &r);  // every bit but 1
+  EXPECT_EQ(s.sprite.flags_b & 0x40, 0x40u);
+  EXPECT_EQ(orvek::effect_word(s, 26), 26u);
+  EXPECT_EQ(orvek::effect_word(s, 46), 46u);
+  EXPECT_EQ(orvek::effect_word(s, 21), 3u);
+  EXPECT_EQ(orvek::effect_word(s, 35), 35u);
+  EXPECT_EQ(orvek::effect_word(s, 203), 1u) << "the figure of the node link";
+  EXPECT_EQ(orvek::effect_word(s, 204), 4u);
+  EXPECT_TRUE(world.diagnostics.contains("model_row_texture_list: not built yet"));
+
+  r.work = &stranger;
+  r.word26 = 99;
+  effect_set_fields_en22(n, 0x6, &r);
+  EXPECT_TRUE(world.diagnostics.contains("txp[0] = epw->mlwP->texP: Work ohne Raumfigur (en22)"));
+  EXPECT_EQ(orvek::effect_word(s, 26), 26u) << "the refusal stops the edit";
+  r.node_work = &stranger;
+  effect_set_fields_en22(n, 0x40, &r);
+  EXPECT_TRUE(world.diagnostics.contains("mlwP = &epw->mdl[n]: Work ohne Raumfigur (en22)"));
+  effect_set_fields_en22(n, 0x1, nullptr);
+  EXPECT_TRUE(world.diagnostics.contains("eff[slot] ausserhalb des Pools (en22)"));
+
+  effect_link_model_texture(n, &work, 0);
+  EXPECT_TRUE(world.diagnostics.contains("en12 mdl[model].texP nicht geladen"));
+  orvek::RoomActor actor;
+  actor.kind = orvek::kEntityCharacter;
+  actor.index = 1;
+  actor.asset = std::make_unique<orvek::PlayerAsset>(fixtures::sample_player_record(0), false);
+  const orvek::PlayerAsset* model = actor.asset.get();
+  world.room_actors.push_back(std::move(actor));
+  effect_link_model_texture(n, &work, 0);
+  EXPECT_EQ(s.slot_word.get(), &model->textures);
 }
 
 }  // namespace

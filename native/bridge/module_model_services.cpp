@@ -13,6 +13,7 @@
 #include "assets/asset_view.h"
 #include "assets/player_asset.h"
 #include "assets/player_node_table.h"
+#include "bridge/en01_callbacks.h"
 #include "bridge/enemy_model_record.h"
 #include "enemies/en53.h"
 
@@ -534,6 +535,34 @@ std::int32_t enemy_link_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other, s
   if (host->model == row) return 1;
   orvek::take_model(*world, *host, *row, false);
   return 1;
+}
+
+const void* enemy_model_texture_list(ORVEK_ENEMY_WORK* work) {
+  orvek::World* world = orvek::served_world();
+  const orvek::WorldEntity* host = orvek::entity_of(work);
+  if (!world || !host || !host->model) return nullptr;
+  for (const orvek::RoomActor& actor : world->room_actors)
+    if (actor.asset && actor.asset.get() == host->model) return &actor.asset->textures;
+  return nullptr;
+}
+
+std::int32_t enemy_reset_model_grey(ORVEK_ENEMY_WORK* work) {
+  orvek::WorldEntity* e = orvek::entity_of(work);
+  if (!e) return 0;
+  orvek::set_parts(e, 0, 1);
+  if (orvek_en01_callbacks.model_colour) orvek_en01_callbacks.model_colour(work, 0xFFB2B2B2u);
+  return 1;
+}
+
+std::int32_t gkCalcFixOffset_adapter(ORVEK_ENEMY_WORK* work, const std::uint8_t* chain, NJS_VECTOR* out) {
+  if (orvek_en01_callbacks.gkCalcFixOffset) orvek_en01_callbacks.gkCalcFixOffset(work, chain, nullptr, out);
+  return 1;
+}
+
+std::int32_t enemy_player_bearing(ORVEK_ENEMY_WORK* work, std::int32_t half_width, std::int32_t* out) {
+  if (!work || !orvek_en01_callbacks.view_cone_angle) return 0;
+  const NJS_VECTOR position{work->px, work->py, work->pz};
+  return orvek_en01_callbacks.view_cone_angle(work, &position, work->ay, half_width, out);
 }
 
 std::int32_t gkEne_AttackHitCheck(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, float radius) {

@@ -89,6 +89,16 @@ std::int32_t enemy_bind_player_model(ORVEK_ENEMY_WORK* work, std::int32_t number
 // model gives fresh nodes and retires its private model bytes.
 std::int32_t enemy_link_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other, std::int32_t number);
 
+// The texture list of the room's loaded model that is the work's own
+// model, or null.
+const void* enemy_model_texture_list(ORVEK_ENEMY_WORK* work);
+// Current part 0 and second part 1, then the model's colour override 0xFFB2B2B2; 1.
+std::int32_t enemy_reset_model_grey(ORVEK_ENEMY_WORK* work);
+// How far the end of a node chain moved (without an offset); always 1.
+std::int32_t gkCalcFixOffset_adapter(ORVEK_ENEMY_WORK* work, const std::uint8_t* chain, orvek::NJS_VECTOR* out);
+// The view-cone angle of the player from the work's position and facing.
+std::int32_t enemy_player_bearing(ORVEK_ENEMY_WORK* work, std::int32_t half_width, std::int32_t* out);
+
 // ---- Hit test ----
 // The joint nearest to the point within the radius, when the point touches
 // the work's body capsule: the work's hit joint, point and direction.

@@ -10,6 +10,7 @@
 
 #include "assets/player_asset.h"
 #include "bridge/bind_scope.h"
+#include "bridge/en01_callbacks.h"
 #include "bridge/module_model_services.h"
 #include "bridge_support.h"
 #include "fixtures/enemy_model_bytes.h"
@@ -248,6 +249,34 @@ TEST_F(ModuleModelServices, ABoundOrLinkedModelRetiresThePrivateBytes) {
   EXPECT_EQ(e.node_base, 0);
   world.player_asset = nullptr;
   EXPECT_EQ(enemy_bind_player_model(&work, 0), 0);
+}
+
+TEST_F(ModuleModelServices, ForwardsAndTheLoadedModelsTextures) {
+  EXPECT_EQ(enemy_model_texture_list(&work), nullptr) << "no loaded model";
+  orvek::RoomActor actor;
+  actor.kind = orvek::kEntityCharacter;
+  actor.index = 1;
+  actor.asset = std::make_unique<orvek::PlayerAsset>(fixtures::sample_player_record(0), false);
+  give_model(e, *actor.asset);
+  const std::vector<orvek::SceneTexture>* textures = &actor.asset->textures;
+  world.room_actors.push_back(std::move(actor));
+  EXPECT_EQ(enemy_model_texture_list(&work), textures);
+
+  e.current_part = 3;
+  e.second_part = 3;
+  EXPECT_EQ(enemy_reset_model_grey(&work), 1);
+  EXPECT_EQ(e.current_part, 0u);
+  EXPECT_EQ(e.second_part, 1u);
+  EXPECT_EQ(e.tint, 0xFFB2B2B2u);
+
+  orvek::NJS_VECTOR out{};
+  const std::uint8_t chain[] = {1, 0xFF};
+  EXPECT_EQ(gkCalcFixOffset_adapter(&work, chain, &out), 1);
+  std::int32_t direct = 0, bearing = 0;
+  const orvek::NJS_VECTOR position{work.px, work.py, work.pz};
+  const std::int32_t want = orvek_en01_callbacks.view_cone_angle(&work, &position, work.ay, 0x2000, &direct);
+  EXPECT_EQ(enemy_player_bearing(&work, 0x2000, &bearing), want);
+  EXPECT_EQ(bearing, direct);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/asset_view.h"
+#include "assets/model_part.h"
 #include "assets/player_asset.h"
 #include "assets/player_node_table.h"
 #include "bridge/en01_callbacks.h"
@@ -36,16 +37,12 @@ T* windowed_at(const Model& m, std::vector<T>& list, std::int32_t n) {
 
 bool has_model(const WorldEntity& record) { return asset_of(record) != nullptr; }
 
-// Model `number` of the record: 0 the record's own model (its part source's
-// when it is bound to another model row). The other numbers are the model
-// parts, which come with the part services.
+// Model `number` of the record: 0 the model the record shows (its part
+// source's when it is bound to another model row), the others its parts.
 const PlayerAsset* model_of_number(const WorldEntity& record, std::int32_t number) {
   if (number < 0) return nullptr;
-  const std::uint64_t part = std::uint64_t{static_cast<std::uint32_t>(number)} +
-                             (record.model_part_source ? static_cast<std::uint32_t>(record.model_part) : 0u);
-  if (part == 0) return record.model_part_source ? record.model_part_source : asset_of(record);
-  report_not_built("WorldEntity::part_model");
-  return nullptr;
+  if (number == 0 && !record.model_part_source) return asset_of(record);
+  return record.part_model(number);
 }
 
 // The record's private bytes of model `number`, copied from the model on
@@ -458,6 +455,14 @@ void take_model(World& world, WorldEntity& e, const PlayerAsset& model, bool own
   world.retire_model_bytes(e, true);
 }
 
+// Part `number` of a model row: 0 the row's model, n its variant n; null
+// past the row.
+const PlayerAsset* row_part(const PlayerAsset& row, std::int32_t number) {
+  if (number == 0) return &row;
+  if (number < 0 || static_cast<std::size_t>(number) > row.variant_assets.size()) return nullptr;
+  return model_part(row, static_cast<std::uint32_t>(number));
+}
+
 }  // namespace
 }  // namespace orvek
 
@@ -465,8 +470,7 @@ std::int32_t enemy_has_model(ORVEK_ENEMY_WORK* work, std::int32_t n) {
   const orvek::WorldEntity* e = orvek::entity_of(work);
   if (!e || n < 0) return 0;
   if (n == 0) return orvek::asset_of(*e) ? 1 : 0;
-  orvek::report_not_built("WorldEntity::part_model");
-  return 0;
+  return e->part_model(n) ? 1 : 0;
 }
 
 std::int32_t enemy_record_u16(ORVEK_ENEMY_WORK* work, std::int32_t motion, std::int32_t entry, std::int32_t* out) {
@@ -501,15 +505,13 @@ std::int32_t enemy_bind_player_model(ORVEK_ENEMY_WORK* work, std::int32_t number
   const Model m = model_of_work(work);
   orvek::WorldEntity* host = orvek::entity_of(work);
   if (!m || !m.world->player_asset || number < 0) return 0;
-  if (number > 0) {
-    orvek::report_not_built("WorldEntity::part_model");
-    return 0;
-  }
-  const orvek::PlayerAsset& chosen = *m.world->player_asset;
+  const orvek::PlayerAsset* part = orvek::row_part(*m.world->player_asset, number);
+  if (!part) return 0;
+  const orvek::PlayerAsset& chosen = *part;
   const bool own_record = host->model == &chosen && !host->model_owner;
   host->model_owner = nullptr;
   host->node_base = 0;
-  host->model_part_source = &chosen;
+  host->model_part_source = m.world->player_asset;
   host->model_part = number;
   host->no_model = 0;
   orvek::take_model(*m.world, *host, chosen, own_record);
@@ -523,17 +525,14 @@ std::int32_t enemy_link_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other, s
   if (!world || !host || !source || number < 0) return 0;
   const orvek::WorldEntity& record = orvek::record_of(*source);
   const orvek::PlayerAsset* row = record.override_asset ? record.override_asset : record.model;
-  if (!row) return 0;
-  if (number > 0) {
-    orvek::report_not_built("WorldEntity::part_model");
-    return 0;
-  }
+  const orvek::PlayerAsset* part = row ? orvek::row_part(*row, number) : nullptr;
+  if (!part) return 0;
   host->model_owner = nullptr;
   host->model_part_source = row;
   host->model_part = number;
   host->no_model = 0;
-  if (host->model == row) return 1;
-  orvek::take_model(*world, *host, *row, false);
+  if (host->model == part) return 1;
+  orvek::take_model(*world, *host, *part, false);
   return 1;
 }
 

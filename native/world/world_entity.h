@@ -214,8 +214,6 @@ struct WorldEntityFields {
   std::int32_t tail_word_b = 0;
   std::vector<std::uint8_t> model_bytes_copy;  // own copy of model 0's bytes once they are edited
   std::map<std::uint32_t, std::vector<std::uint8_t>> model_number_bytes;  // own copies of the other models
-  std::uint32_t current_part = 0;     // the model the work shows: 0 the main model, i entry i - 1 of its parts
-  std::uint32_t second_part = 0;
   std::map<std::uint32_t, std::uint32_t> tail_map;
   std::uint8_t tint_on = 0;
   std::uint32_t tint = 0;             // 0xAARRGGBB on the actor's triangles

@@ -27,6 +27,7 @@
 #include "assets/asset_view.h"
 #include "assets/vector.h"
 #include "events/door_request.h"
+#include "events/env_entry.h"
 #include "events/event_flags.h"
 #include "events/event_records.h"
 #include "menus/game_message.h"
@@ -135,6 +136,9 @@ class EventVm {
   std::vector<EventArea> areas;                      // interaction areas
   std::vector<EventCommand> pending_world_bindings;  // commands no hook handled, once per site
   std::vector<std::string> blocked_commands;         // texts of errors that halted a task, once each
+  std::vector<EnvEntry> env_entries;                 // the room's stairs and ledges
+  std::int32_t matched_env_entry = -1;               // the entry the last action check stood at
+  std::vector<EventCommand> deferred_commands;       // environment actions handed back by the host
   std::int32_t if_depth = 0;
   std::int64_t g_sp = 0;                             // block-end register of IF blocks
   std::vector<std::uint32_t> dispatches;             // event number of every task start
@@ -145,6 +149,7 @@ class EventVm {
   std::uint32_t change_index = 0;
   std::uint8_t host_reset_request = 0;
   std::uint8_t system_data_request = 0;  // the script asks for the system-data save flow
+  std::uint8_t game_end = 0;             // the game ends: the host asks for game over
   std::array<std::uint32_t, 4> screen_params{};
   std::uint32_t game_mode = 0;  // the game's mode word, handed to the host when a new game starts
   std::uint32_t tick_count = 0;

@@ -40,6 +40,24 @@ std::int32_t gkCPM2_act_cro(ORVEK_PLAYER_ACTION& action, ORVEK_PLAYER_BIND& bind
 // One tick of a quick turn while flg holds 0x100000.
 void pl_turn_step(ORVEK_PLAYER_ACTION& action, const ORVEK_PLAYER_BIND& bind);
 
+// Moves the player's water height toward its target and starts the splash
+// at the end. Stand-in: no water heights yet; reports "update_water_level:
+// not built yet" and changes nothing.
+void update_water_level(ORVEK_PLAYER_ACTION& action, ORVEK_PLAYER_BIND& bind);
+
+// What the event motion routine gets besides the action record: the tick's
+// binding, the world's event motion value and the object sound callback.
+struct PlayerEventMotionInput {
+  ORVEK_PLAYER_BIND* bind = nullptr;
+  float value = 0;
+  void (*object_se)(void* context, std::int32_t se) = nullptr;
+};
+
+// One tick of a motion an event script gives the player. Stand-in: no event
+// motions yet; reports "gkCPM0_event: not built yet" and leaves the action
+// as it is.
+void gkCPM0_event(ORVEK_PLAYER_ACTION& action, std::int32_t parameter, const PlayerEventMotionInput& input);
+
 // Lets the head look rest: clears 0x4 and sets 0x1E0 of its flag word.
 void player_flags_mark_1e0(std::uint32_t* look_flags);
 

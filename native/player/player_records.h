@@ -40,11 +40,35 @@ struct PlayerControlWords {
 using PlayerExtraState = ORVEK_PLAYER_LOOK;
 static_assert(sizeof(PlayerExtraState) == 120);
 
+// The state of a running environment action (stairs, ledges): the words the
+// host reads and writes, then the routine's own.
 struct EnvActionState {
-  std::int32_t mode = 0;  // 0: no action runs
-  std::array<std::uint8_t, 200> reserved{};
+  std::int32_t mode = 0;          // 0: no action runs, else the action
+  float x = 0, y = 0, z = 0;      // where the action places the player
+  std::int32_t angle = 0;         // the player's angle about y
+  std::int32_t motion = -1;       // the motion the action wants (-1: none)
+  std::int32_t frame = 0;         // its 16.16 frame
+  std::int32_t floor = 0;         // the floor level the action ends on
+  std::uint32_t stflg = 0, flags2 = 0, flg = 0;  // the player's flag words, copied in and out
+  std::uint32_t bank5 = 0;        // flag bank 5 word 0, copied in and out
+  std::int32_t hokan_rate = 0;    // interpolation and blend words for the control state
+  std::int32_t hokan_count = 0;
+  float speed_scale = 1.0f;
+  std::int32_t variant = 0;       // the action's variant word
+  std::uint32_t sound_failure = 0;  // 0x1 an effect, 0x10 and 0x20 sounds did not start
+  std::array<std::uint8_t, 136> reserved{};
 };
 static_assert(sizeof(EnvActionState) == 204);
+
+// The entry an environment action starts from: the room entry's bytes and
+// floats as the action routine reads them.
+struct EnvActionEntry {
+  std::uint8_t flags = 0, type = 0, zero = 0, floor = 0;
+  float x0 = 0, z0 = 0, width = 0, depth = 0, heights[2] = {};
+  std::uint8_t prm0 = 0, spare = 0, height_steps = 0, partner = 0;
+  std::array<std::uint8_t, 4> reserved{};
+};
+static_assert(sizeof(EnvActionEntry) == 36);
 
 struct ChainWork {
   std::int32_t kind = 0;
@@ -55,5 +79,28 @@ static_assert(sizeof(ChainWork) == 1800);
 // Clears the chain state and returns its kind: 0, the player's own chain, until
 // the chain routines exist.
 std::int32_t reset_chain_work(ChainWork& chain, std::int32_t character);
+
+// What one chain step swings from: the attachment matrix (row vectors, the
+// translation in row 3), the head-look words, the body's angles, the
+// attachment's flag, the offset and the restart request.
+struct ChainInput {
+  float matrix[16] = {};
+  std::uint32_t head_look[18] = {};
+  std::int32_t angles[3] = {};
+  std::uint32_t flag = 0;
+  float offset[3] = {};
+  bool restart = false;
+  void* context = nullptr;
+  void (*report)(void* context, const char* text) = nullptr;  // files a gap text
+};
+
+struct ChainOutput {
+  std::int32_t angles[4][2] = {};  // per chain link, its first and second rotation words
+};
+
+// One step of the chain; true when it produced the four angle pairs.
+// Stand-in: no chain physics yet; reports "chain_work_step: not built yet"
+// and produces nothing.
+bool chain_work_step(ChainWork& chain, std::int32_t kind, const ChainInput& input, ChainOutput& output);
 
 }  // namespace orvek

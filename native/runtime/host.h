@@ -224,6 +224,7 @@ struct Host {
   PlayerAiOutput ai_output;
   ItemExchangeScreen exchange_screen;
   std::unique_ptr<MenuRouter> router;
+  std::function<bool()> examine_override;  // runs before the examine check; true ends it
 
   // ---- Room-load state (load_room) ----
   SceneSpawn player_spawn;
@@ -245,6 +246,7 @@ struct Host {
   EnvActionState env_action;
   std::int32_t current_env_entry = -1;
   std::vector<EventCommand> deferred_env_commands;
+  std::vector<BoneMatrix> env_node_copy;  // the player's node records as the action step began
   ChainWork chain;
   std::int32_t chain_kind = 0;
   bool chain_restart = true;
@@ -255,6 +257,8 @@ struct Host {
   std::array<std::uint32_t, 18> head_look{};
   std::vector<ORVEK_LOOK_ENEMY> near_enemies;   // the head look's enemy list, room for 128
   std::set<std::string, std::less<>> head_look_reports;  // texts of the head look's callbacks
+  bool alternate_voice = false;       // the player's voices take slots 12 and 11 in turn
+  std::pair<std::int32_t, std::int32_t> env_vibration{-1, -1};  // the last (channel, pattern) of an action
   bool combat_started = false;
   bool push_started = false;
   bool control_bypassed = false;

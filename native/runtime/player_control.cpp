@@ -10,9 +10,13 @@
 #include "assets/njmath.h"
 #include "events/event_flags.h"
 #include "player/control_actions.h"
+#include "player/env_action.h"
 #include "player/routine_push.h"
 #include "runtime/camera_check.h"
+#include "runtime/env_actions.h"
 #include "runtime/host.h"
+#include "runtime/player_callbacks.h"
+#include "runtime/player_death.h"
 #include "runtime/room_load.h"
 #include "world/world.h"
 
@@ -28,7 +32,7 @@ constexpr std::uint32_t kStOut = 0x1000000;
 // flg: the routines keep the action (transition skipped); the motion is at
 // its last frame; a position fix is due.
 constexpr std::uint32_t kFlgHeld = 0x10000, kFlgLastFrame = 0x400000, kFlgFixPosition = 0x40000;
-constexpr std::uint32_t kMode0Normal = 1, kMode0Damage = 2, kMode0Death = 3;
+constexpr std::uint32_t kMode0Normal = 1, kMode0Damage = 2, kMode0Death = 3, kMode0Event = 7;
 
 std::uint32_t word(Host& host, std::uint32_t bank) { return host.event_vm ? host.event_vm->flags.word0(bank) : 0; }
 
@@ -79,6 +83,27 @@ bool routine_push_active(const World& world) {
   return world.player_turn.flag != 0 && world.player_control[2] == kActRoutinePush;
 }
 
+// An event script's motion drives the player: the world's event-motion byte
+// is set, its second hold byte clear, and mode0 is 7.
+bool event_motion_runs(const World& world) {
+  return world.player_scripted == 0 && world.handoff.event_motion != 0 && world.player_control[0] == kMode0Event;
+}
+
+// One tick of a block push in place of the ordinary control.
+void block_push_step(Host& host, bool held) {
+  World& world = *host.world;
+  if (!host.push_started) {
+    host.push_started = true;
+    player_flags_mark_1e0(&host.extra_state.flags);
+  }
+  world.player_push_step(held ? 1 : 0);
+  if (host.event_vm) set_bit(host.event_vm->flags.word0(kBank5), 0x4, push_active(world));
+  host.tick_state.player_input.next_target = 0;
+  host.player_control.player_moved = true;
+  host.control_bypassed = true;
+  gkCheckCut(host, false);
+}
+
 // One tick of the push routine in place of the ordinary control.
 void routine_push_step(Host& host, bool held) {
   World& world = *host.world;
@@ -127,20 +152,19 @@ bool cb_enemy_in_sight(void* context, std::int32_t angle) {
   return host.world->enemy_in_sight(head, angle, 13653, 30.0f);
 }
 
-void cb_splash_effect(void* context, std::int32_t) { host_of(context).not_built.note("player_cb_splash_effect"); }
-
-void cb_water_splash_at(void* context, std::int32_t, std::int32_t, float) {
-  host_of(context).not_built.note("player_cb_water_splash_at");
+// The position of node record i of the world's player nodes; the
+// placement when there is no such record.
+NJS_VECTOR cb_node_position(void* context, std::int32_t node) {
+  const Host& host = host_of(context);
+  const SceneSpawn& p = host.player_spawn;
+  if (!host.world || node < 0 || static_cast<std::size_t>(node) >= host.world->player_matrices.size())
+    return {p.x, p.y, p.z};
+  const BoneMatrix& m = host.world->player_matrices[static_cast<std::size_t>(node)];
+  return {m.m[12], m.m[13], m.m[14]};
 }
 
-void cb_water_splash_node(void* context, std::int32_t, std::int32_t) {
-  host_of(context).not_built.note("player_cb_water_splash_node");
-}
-
-void cb_report(void* context, const char* text) {
-  Host& host = host_of(context);
-  if (host.world) host.world->report(text);
-}
+// The object sound an event motion asks for: not built with the event motions.
+void cb_object_se(void* context, std::int32_t) { host_of(context).not_built.note("player_cb_object_se"); }
 
 // The control context of this tick (the event interpreter exists).
 PlayerControlContext control_context(Host& host, std::uint32_t pad) {
@@ -171,11 +195,11 @@ PlayerControlContext control_context(Host& host, std::uint32_t pad) {
   c.callbacks.motion_frames = &cb_motion_frames;
   c.callbacks.translation_curve = &cb_translation_curve;
   c.callbacks.step_sound = &cb_step_sound;
-  c.callbacks.effect = &cb_splash_effect;
-  c.callbacks.water_splash = &cb_water_splash_at;
-  c.callbacks.second_splash = &cb_water_splash_node;
+  c.callbacks.effect = &player_cb_splash_effect;
+  c.callbacks.water_splash = &player_cb_water_splash_at;
+  c.callbacks.second_splash = &player_cb_water_splash_node;
   c.callbacks.near_enemy = &cb_enemy_in_sight;
-  c.callbacks.report = &cb_report;
+  c.callbacks.report = &player_cb_report;
   return c;
 }
 
@@ -271,27 +295,52 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
           (forward > 0 ? 1u : 0u);
     if (vm.flags.word0(kCbFlg) & 0x4) pad &= 0x1188F;
   }
-  if (host.control_bypassed) state.mode2 = state.mode3 = 0;
-  host.control_bypassed = false;
+  const bool event_motion = event_motion_runs(world);
+  if (!event_motion) {
+    if (host.control_bypassed) state.mode2 = state.mode3 = 0;
+    host.control_bypassed = false;
+  }
 
+  PlayerHandoff& exchange = world.handoff;
   state.x = p.x;
   state.z = p.z;
   state.angle = spawn_angle(p);
   state.mtn_no = static_cast<std::uint32_t>(host.motion_index);
   state.frm_no = clamp_to_word(host.animation_frame);
+  if (exchange.aux_exchange) {
+    state.variant = exchange.aux_words[0];
+    state.counter = exchange.aux_words[1];
+  }
 
   PlayerControlContext context = control_context(host, pad);
   std::uint32_t& flg = *context.flg;
-  if (!(flg & kFlgHeld)) player_status_transition(state, context, nullptr);
-  if (gkCPM2_act_cro(state, context) == 0) {
+  if (event_motion) {
+    state.mode2 = exchange.event_motion_state;
+    pc.event_motion_param = exchange.event_motion_param;
+    if (exchange.event_motion_restart) {
+      state.mode3 = 0;
+      exchange.event_motion_restart = 0;
+    }
+    gkCPM0_event(state, pc.event_motion_param, {&context, exchange.event_motion_value, &cb_object_se});
+    world.player_control[2] = static_cast<std::uint8_t>(state.mode2);
+    world.player_control[3] = static_cast<std::uint8_t>(state.mode3);
     host.control_bypassed = true;
-    gkCheckCut(host, false);
-    return;
+  } else {
+    if (!(flg & kFlgHeld)) player_status_transition(state, context, nullptr);
+    if (gkCPM2_act_cro(state, context) == 0) {
+      host.control_bypassed = true;
+      gkCheckCut(host, false);
+      return;
+    }
+    pl_turn_step(state, context);
+    update_water_level(state, context);
+    world.player_control[2] = static_cast<std::uint8_t>(state.mode2);
+    world.player_control[3] = static_cast<std::uint8_t>(state.mode3);
   }
-  pl_turn_step(state, context);
-  host.not_built.note("update_water_level");
-  world.player_control[2] = static_cast<std::uint8_t>(state.mode2);
-  world.player_control[3] = static_cast<std::uint8_t>(state.mode3);
+  if (exchange.aux_exchange) {
+    exchange.aux_words[0] = state.variant;
+    exchange.aux_words[1] = state.counter;
+  }
 
   const NJS_VECTOR old{p.x, p.y, p.z};
   set_placement_angle(p, state.angle);
@@ -306,13 +355,30 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
   set_bit(flg, kFlgLastFrame, std::int64_t{state.frm_no} / 65536 >= std::int64_t{frames} - 1);
   vm.bank13_copy = flg;
 
-  if (flg & kFlgFixPosition) host.not_built.note("env_action_fix_position");
+  float y = old.y;
+  if (flg & kFlgFixPosition) {
+    // After an environment action the body is set on its leg-route nodes.
+    std::int32_t fixed = 0;
+    if (world.player_matrices.size() > 21) {
+      const EnvFixContext fix{&host, &player_cb_node_transform, &cb_node_position, &player_cb_report};
+      // The placement keeps only the angle about y; the body stands upright.
+      fixed = env_action_fix_position(fix, flg, state.x, y, state.z, 0, spawn_angle(p), 0);
+    }
+    if (fixed == 0) world.report("gkCalcFixOffset: PlyLegRoute-Knoten fehlt im nativen Spielermodell");
+  }
 
-  const bool moving = (state.mode2 >= 3 && state.mode2 <= 6) || (state.mode2 >= 9 && state.mode2 <= 12);
+  bool moving;
+  std::int32_t direction = 1;
+  if (event_motion) {
+    moving = state.mode2 == 2 || state.mode2 == 3 || state.mode2 == 4 || state.mode2 == 6 || state.mode2 == 7;
+    if (state.mode2 == 4) direction = -1;
+  } else {
+    moving = (state.mode2 >= 3 && state.mode2 <= 6) || (state.mode2 >= 9 && state.mode2 <= 12);
+    if (state.mode2 >= 9) direction = -1;
+  }
   if (moving) {
     pc.player_moved = true;
-    const std::int32_t direction = state.mode2 <= 6 ? 1 : -1;
-    const NJS_VECTOR placed = world.player_push_move(old, {state.x, old.y, state.z}, direction, state.mode2 == 6, 0);
+    const NJS_VECTOR placed = world.player_push_move(old, {state.x, y, state.z}, direction, state.mode2 == 6, 0);
     p.x = placed.x;
     p.y = placed.y;
     p.z = placed.z;
@@ -320,7 +386,7 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
   } else {
     pc.player_moved = false;
     p.x = state.x;
-    p.y = old.y;
+    p.y = y;
     p.z = state.z;
     NJS_VECTOR placed{p.x, p.y, p.z};
     world.set_player_step_speed(placed, state.speed);
@@ -422,7 +488,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
     if (mode[0] == kMode0Death) {
       if (player_free(host)) {
         host.control_bypassed = true;
-        host.not_built.note("player death step");
+        player_death_step(host);
       }
       return;
     }
@@ -430,7 +496,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
 
   if (host.env_action.mode != 0 && asset && world) {
     if (player_free(host) && (!vm || is_live)) {
-      host.not_built.note("env_action_step");
+      env_action_host_step(host);
       host.control_bypassed = true;
     }
     return;
@@ -459,7 +525,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
   }
 
   if (asset && world && push_active(*world)) {
-    if (player_fully_free(host)) host.not_built.note("World::player_push_step");
+    if (player_fully_free(host)) block_push_step(host, forward > 0);
     return;
   }
   if (asset && world && routine_push_active(*world)) {
@@ -468,8 +534,9 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
   }
   host.push_started = false;
 
+  const bool event_motion = world && event_motion_runs(*world);
   const bool blocked = debug_open(host) || !host.game_running() || host.pending_door_request ||
-                       terminal_active(host) || host.status_open() || host.message_window.open ||
+                       terminal_active(host) || host.status_open() || (host.message_window.open && !event_motion) ||
                        movie_plays(host) || world_holds_player(host) || (vm && !is_live);
 
   if (asset && !host.options.preview && host.combat && host.combat->tick()) {

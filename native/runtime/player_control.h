@@ -5,9 +5,9 @@
 // push, combat or the ordinary control routines) moves it, and the motion
 // and the movement reach the world.
 //
-// Not built yet: the death step, the environment-action step, the event
-// motion routine, the block pushes and the water level each note
-// "<step>: not built yet" once among the host's gaps when they would run.
+// The control routines of the player subsystem that are not built yet (the
+// event motions, the water level, the environment actions) report so into
+// the world's gap set when they run.
 #include <cstdint>
 
 #include "player/player_records.h"
@@ -31,7 +31,8 @@ struct PlayerControlHost {
   std::int32_t last_forward = 0, last_turn = 0;
   bool last_run = false, last_aim = false, last_attack = false;
   bool player_moved = false;       // the last control tick moved the player
-  float damage_slide = 0;          // offset distance of the running damage motion
+  float damage_slide = 0;          // offset distance of the running damage or death motion
+  float fall_speed = 0;            // the dying body's fall per tick (negative down)
   bool damage_recovery_pending = false;
   std::int32_t event_motion_param = 0;
   PlayerControlWords words;

@@ -129,8 +129,7 @@ void game_over_env_params(Host& host, std::uint32_t& b, std::uint32_t& a) {
 }
 
 std::map<std::uint32_t, ModelNodeOverride> game_over_player_overrides(Host& host) {
-  if (host.world) host.not_built.note("World::player_node_overrides");
-  return {};
+  return host.world ? host.world->player_node_overrides() : ModelNodeOverrides{};
 }
 
 void game_over_clear_follow(Host& host) {

@@ -59,6 +59,7 @@
 #include "world/follower_transitions.h"
 #include "world/frame_snapshot.h"
 #include "world/player_exchange_state.h"
+#include "world/player_handoff.h"
 #include "world/posing_state.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
@@ -1048,6 +1049,13 @@ class World {
   // Refreshes player_pose_cache from the player's pose unless skipped;
   // errors keep the old cache.
   void refresh_player_node_cache();
+  // Position and angles of the player's node for model control `control`
+  // from the node cache; false without a bound asset or cache, or for a
+  // control the asset does not map to a cached node.
+  bool player_node_transform(std::uint32_t control, NJS_VECTOR& position, std::int32_t (&angles)[3]) const;
+  // The node cache as overrides (position and angles of every node); empty
+  // unless enabled and the cache holds one pose per skeleton node.
+  ModelNodeOverrides player_node_overrides() const;
   // Character n posed at the origin with motion and clock, lit by one fixed
   // light; not ok when anything is missing or fails.
   EntityScene entity_scene(std::uint32_t n, std::uint32_t motion, std::int64_t clock);
@@ -1377,6 +1385,7 @@ class World {
   CameraReference camera_reference;         // the player as the cut tracking sees it
   std::int32_t eye_pitch = 0;               // the eye camera's x angle (view_angle is its field of view)
   std::int32_t back_colour_delay = 0;       // frames until the delayed back colour
+  std::uint8_t back_colour_applied = 0;     // the delayed back colour was applied
   std::uint8_t cut_reapply = 0;             // the next camera pass re-applies the current cut with its fog
   // What the host's pad gave this tick (masked while cb_flg has 0x4); bit 0
   // is the button the revolving door waits for.
@@ -1444,6 +1453,7 @@ class World {
 
   // ---- The player as enemy code sees it, and the enemy switches ----
   PlayerExchangeState player_exchange;
+  PlayerHandoff handoff;                    // requests for the host and the host's mirrors
   std::uint8_t enemy_attacks = 1;           // off: enemies neither hurt nor grab the player
   std::uint8_t hp_loss_switch = 1;          // off: the player loses no hp to enemies
   PlayerBlastHit player_blast;

@@ -1,8 +1,8 @@
 // The event programs of the sample disc's 205 rooms run 300 ticks each with the
 // player standing at the first spawn and only a door hook that accepts: no task
 // is blocked, the heartbeat beats, the floor trigger starts the message event
-// once, RM_0010 alone asks for a door (door 1 to RM_0040) and RM_0021 alone
-// for the computer terminal.
+// once (in every room but the start room), RM_0010 alone asks for a door
+// (door 1 to RM_0040) and RM_0021 alone for the computer terminal.
 #include <gtest/gtest.h>
 
 #include "assets/console_rand.h"
@@ -79,13 +79,19 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_EQ(game_overs, std::vector<int>{29});  // in the 30th tick, after sleeping 30 ticks
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleStartRoom) {
+      // The start room leaves the player free: no message on its spawn.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1})) << index;
       EXPECT_TRUE(doors.empty()) << index;
       EXPECT_TRUE(game_overs.empty()) << index;
     }
-    EXPECT_EQ(window.message_no, 0) << index;
-    EXPECT_EQ(window.open, 1) << index;
+    const bool message_shown = index != fixtures::kSampleStartRoom;
+    EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
+    EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;
   }
 }

@@ -113,7 +113,8 @@ TEST(PlayerControlStep, NegativeHitPointsStartTheDeathUnlessStflgHoldsIt) {
     if (held) h.event_vm->flags.word0(kPlayerStFlg) |= 0x40000;
     player_control_step(h, 0, false, 0);
     EXPECT_EQ(h.world->player_control[0], held ? 1 : 3) << held;
-    EXPECT_EQ(h.not_built.names().contains("player death step"), !held) << held;
+    // The death step runs on the same tick: the collapse motion.
+    EXPECT_EQ(h.motion_index, held ? 42u : 25u) << held;
   }
 }
 

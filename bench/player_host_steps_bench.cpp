@@ -1,0 +1,77 @@
+// The host's player steps of one tick on the sample body in the sample start
+// room: the control step walking and turning, the model step, the linked
+// object and the request hand-off with the player mirrors. The tick has
+// 33 ms; these steps should take well under 1 % of it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "assets/angles.h"
+#include "assets/player_loader.h"
+#include "events/event_flags.h"
+#include "fixtures/export_sample.h"
+#include "fixtures/sample_players.h"
+#include "runtime/host.h"
+#include "runtime/object_link_step.h"
+#include "runtime/player_control.h"
+#include "runtime/player_model_step.h"
+#include "runtime/room_load.h"
+#include "runtime/runtime_main.h"
+#include "runtime/world_handoff.h"
+
+namespace {
+
+using namespace orvek;
+
+std::unique_ptr<Host> playing_host() {
+  auto host = std::make_unique<Host>();
+  Host& h = *host;
+  h.menu_resources = std::make_unique<MenuResources>("", "");
+  h.combat = std::make_unique<CombatController>("", "");
+  h.terminal = std::make_unique<ComputerTerminal>("", "");
+  h.game_over = std::make_unique<GameOverScreen>("", "");
+  h.game_sound = std::make_unique<GameSound>("", "", 0);
+  h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
+  h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
+  h.main_menu->state = kGameStateRunning;
+  h.world = std::make_unique<World>(&h.player_spawn, &h.motion_index, &h.animation_frame, h.game_sound.get(), "", "", 0);
+  h.event_vm = std::make_unique<EventVm>(fixtures::textured_room(0, {}), &h.item_work, &h.message_window);
+  h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
+  h.world->bind_player_asset(h.player_asset.get());
+  h.world->bind_player_action(&h.control_state);
+  h.item_work.hp = 160;
+  h.motion_index = 42;
+  h.player_spawn = SceneSpawn{0.0f, 0.0f, 5.0f, 0};
+  init_motion_state(h.control_state, 0.0f, 5.0f, 0, 0, 0, 42);
+  h.control_bypassed = true;
+  h.event_vm->flags.word0(kSpFlg) |= 0x21;
+  h.event_vm->flags.word0(kPlayerStFlg) = 0;
+  h.event_vm->flags.word0(kGmFlg) |= 0x1000000;
+  return host;
+}
+
+void BM_PlayerHostStepsTick(benchmark::State& st) {
+  init_sine_table();
+  auto host = playing_host();
+  Host& h = *host;
+  std::int64_t tick = 0;
+  for (auto _ : st) {
+    // Walk in a slow circle so that the player keeps moving inside the room.
+    const std::int32_t turn = (tick / 40) % 2 == 0 ? 1 : 0;
+    player_control_step(h, 1, false, turn);
+    player_model_step(h);
+    object_link_step(h);
+    drain_world_requests(h);
+    mirror_player_state(h);
+    mirror_player_hp(h);
+    ++tick;
+    if (tick % 400 == 0) h.player_spawn = SceneSpawn{0.0f, 0.0f, 5.0f, 0};
+    benchmark::DoNotOptimize(h.player_spawn);
+  }
+}
+
+BENCHMARK(BM_PlayerHostStepsTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -54,7 +54,7 @@ void BM_PlayerHostStepsTick(benchmark::State& st) {
   init_sine_table();
   auto host = playing_host();
   Host& h = *host;
-  std::int64_t tick = 0;
+  std::int64_t tick = 0, moved = 0;
   for (auto _ : st) {
     // Walk in a slow circle so that the player keeps moving inside the room.
     const std::int32_t turn = (tick / 40) % 2 == 0 ? 1 : 0;
@@ -64,10 +64,13 @@ void BM_PlayerHostStepsTick(benchmark::State& st) {
     drain_world_requests(h);
     mirror_player_state(h);
     mirror_player_hp(h);
+    moved += h.player_control.player_moved ? 1 : 0;
     ++tick;
     if (tick % 400 == 0) h.player_spawn = SceneSpawn{0.0f, 0.0f, 5.0f, 0};
     benchmark::DoNotOptimize(h.player_spawn);
   }
+  // The share of ticks that moved the player: the walk really ran.
+  st.counters["moving"] = tick > 0 ? static_cast<double>(moved) / static_cast<double>(tick) : 0.0;
 }
 
 BENCHMARK(BM_PlayerHostStepsTick)->Unit(benchmark::kMicrosecond);

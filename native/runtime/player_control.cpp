@@ -539,7 +539,19 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
                        terminal_active(host) || host.status_open() || (host.message_window.open && !event_motion) ||
                        movie_plays(host) || world_holds_player(host) || (vm && !is_live);
 
-  if (asset && !host.options.preview && host.combat && host.combat->tick()) {
+  const bool digital = !vm || (vm->flags.word0(kSpFlg) & kSpDigital);
+  const bool inhibit = vm && (vm->flags.word0(kCbFlg) & 0x4);
+  bool combat_took = false;
+  if (asset && !host.options.preview && host.combat) {
+    // The next-target press is a one-shot: this tick reads and clears it.
+    const bool next_target = digital && buttons.next_target != 0;
+    host.tick_state.player_input.next_target = 0;
+    const CombatInput input{digital && !inhibit && aim, digital && !inhibit && attack, digital ? turn : 0,
+                            digital ? forward : 0, next_target, pc.turn_ramp, pc.forward_ramp};
+    combat_took = host.combat->tick(input, blocked, host.item_work, *asset, host.player_spawn, host.motion_index,
+                                    host.animation_frame, world, host.game_sound.get(), vm, 0);
+  }
+  if (combat_took) {
     if (!host.combat_started) {
       host.combat_started = true;
       player_flags_mark_1e0(&host.extra_state.flags);

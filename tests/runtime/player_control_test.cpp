@@ -310,6 +310,20 @@ TEST(PlayerControlStep, RoutinePushTakesThePlayerUntilItEnds) {
   EXPECT_FALSE(h.push_started);
 }
 
+// Combat reads the one-shot next-target press on the tick it sees it; the
+// world-less preview has no combat and leaves it.
+TEST(PlayerControlStep, NextTargetIsReadOnceByCombat) {
+  for (const bool preview : {false, true}) {
+    auto host = playing_host();
+    Host& h = *host;
+    h.options.preview = preview;
+    h.tick_state.player_input.next_target = 1;
+    player_control_step(h, 0, false, 0);
+    EXPECT_EQ(h.tick_state.player_input.next_target, preview ? 1 : 0) << preview;
+    EXPECT_FALSE(h.combat_started);
+  }
+}
+
 TEST(PlayerControlStep, AiButtonsMergeAndRestore) {
   auto host = hosttest::records_host();
   Host& h = *host;

@@ -1,6 +1,7 @@
 #include "runtime/world_handoff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +50,8 @@ void drain_world_requests(Host& host) {
   if (const std::int32_t damage = std::exchange(w.pending_damage, 0); damage != 0) {
     const std::int32_t floor = w.lethal_damage ? 0 : 1;
     const std::int64_t left = std::int64_t{host.item_work.hp} - damage;
-    host.item_work.hp = static_cast<std::int32_t>(std::max<std::int64_t>(left, floor));
+    // A negative damage heals; the sum stays within the hp word.
+    host.item_work.hp = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, floor, INT32_MAX));
   }
 
   EventVm* vm = host.event_vm.get();

@@ -4,6 +4,8 @@
 // an interpreter that lets the death end the game.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@ TEST(WorldHandoff, PendingDamageKeepsTheFloorOfTheLethalByte) {
   };
   const Case cases[] = {
       {50, 200, 0, 1}, {50, 200, 1, 0}, {0, 5, 0, 1}, {0, 5, 1, 0}, {10, 3, 0, 7}, {10, -4, 0, 14}, {10, 0, 0, 10},
+      {INT32_MAX - 1, -5, 0, INT32_MAX}, {-20, INT32_MAX, 1, 0},
   };
   for (const Case& c : cases) {
     auto host = room_host();

@@ -116,6 +116,7 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.gkEne_SetJointBlood = &gkEne_SetJointBlood;
   c.map_motion_frame = &map_motion_frame;
   c.gkCheckWater = &check_water_entry;
+  c.ground_effect = &ground_effect_entry;
   c.model_colour = &model_colour_entry;
   c.node_pose = &node_pose_entry;
   c.node_clear_xz = &node_clear_xz_entry;

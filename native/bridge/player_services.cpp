@@ -385,6 +385,16 @@ std::int32_t subevent_get_entry(std::int32_t* number, NJS_VECTOR* p1, NJS_VECTOR
   return 1;
 }
 
+// A water splash under a work: the ground effect at the work's height and
+// heading; 0 without a world, a work or a point.
+std::uint8_t ground_effect_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t type, float sx,
+                                 std::int32_t sy, std::int32_t sz) {
+  World* world = served_world();
+  if (!world || !work || !point) return 0;
+  return static_cast<std::uint8_t>(world->set_ground_effect(work->py, work->ay, *point, type, sx,
+                                                            static_cast<float>(sy), static_cast<float>(sz)));
+}
+
 std::uint8_t check_water_entry(const NJS_VECTOR* point) {
   World* world = served_world();
   float top = 0;

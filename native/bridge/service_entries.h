@@ -63,6 +63,8 @@ void player_control_node_set_entry(std::int32_t control, std::int32_t component,
 void subevent_set_entry(std::int32_t number, const NJS_VECTOR* p1, const NJS_VECTOR* p2);
 std::int32_t subevent_get_entry(std::int32_t* number, NJS_VECTOR* p1, NJS_VECTOR* p2);
 std::uint8_t check_water_entry(const NJS_VECTOR* point);
+std::uint8_t ground_effect_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t type, float sx,
+                                 std::int32_t sy, std::int32_t sz);
 
 // Effects, particle sets, blood pools and effect slot edits (effect_services.cpp).
 std::int32_t set_effect_entry(std::int32_t effect, const NJS_VECTOR* point, const NJS_VECTOR* second,

@@ -72,12 +72,6 @@ TEST_F(ServiceTables, AfterInstallationOnlyTheNeverFilledSlotsAreNull) {
   // Never filled: these slots have no service.
   std::set<std::pair<int, int>> expected = {{ENEMY, 10}, {ENEMY, 12}, {ENEMY, 27}, {ZONZON, 1},
                                             {ZONZON, 13}, {ZONZON, 14}, {EN01, 3}};
-  // Filled by the model binding, the remaining wall and push services and the
-  // ground effect.
-  for (const auto& waiting : std::initializer_list<std::pair<int, int>>{
-           {ENEMY, 3}, {ENEMY, 53}, {ENEMY, 55}, {ENEMY, 62}, {ENEMY, 63}, {ZONZON, 9}, {ZONZON, 10}, {ZONZON, 42},
-           {EN01, 0}, {EN01, 1}, {EN01, 2}, {EN01, 5}, {EN01, 18}})
-    expected.insert(waiting);
   std::set<std::pair<int, int>> null_slots;
   for (const Extent& t : tables)
     for (int slot = 0; slot < t.slots; ++slot)

@@ -261,7 +261,7 @@ TEST_F(BombHit, DamageByDistanceAndTheWallBetween) {
       EXPECT_EQ(w->player_exchange.word26, 0x00020002);
       EXPECT_EQ(w->player_exchange.hit_direction, 1);  // facing +z, towards the blast
     }
-    EXPECT_TRUE(w->diagnostics.contains("gkCheckBombAtari: not built yet"));
+    EXPECT_FALSE(w->diagnostics.contains("gkCheckBombAtari: not built yet"));  // the enemies are checked too
   }
 }
 

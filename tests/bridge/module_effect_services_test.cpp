@@ -328,7 +328,7 @@ TEST_F(ModuleEffectServices, En22FieldsAndTheLoadedModelsTextures) {
   EXPECT_EQ(orvek::effect_word(s, 35), 35u);
   EXPECT_EQ(orvek::effect_word(s, 203), 1u) << "the figure of the node link";
   EXPECT_EQ(orvek::effect_word(s, 204), 4u);
-  EXPECT_TRUE(world.diagnostics.contains("model_row_texture_list: not built yet"));
+  EXPECT_FALSE(world.diagnostics.contains("model_row_texture_list: not built yet"));  // the row walk serves it
 
   r.work = &stranger;
   r.word26 = 99;

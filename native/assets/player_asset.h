@@ -54,6 +54,9 @@ struct PlayerAsset {
   std::vector<std::shared_ptr<PlayerAsset>> variant_assets;   // texture variants with a skeleton
   std::vector<std::vector<SceneTexture>> variant_textures;    // texture variants without one
   std::vector<std::uint8_t> variant_failed;  // per variant: 1 when building its asset threw
+  // Object models attached to the body (the first is the object the body
+  // carries on a chain); the record decoder leaves it empty.
+  std::vector<std::shared_ptr<PlayerAsset>> attachments;
 
   // Decodes a player model record; throws std::runtime_error on any fault and
   // leaves nothing behind. omit_face_slots only matters for records without a

@@ -81,11 +81,13 @@ static_assert(sizeof(ChainWork) == 1800);
 std::int32_t reset_chain_work(ChainWork& chain, std::int32_t character);
 
 // What one chain step swings from: the attachment matrix (row vectors, the
-// translation in row 3), the head-look words, the body's angles, the
-// attachment's flag, the offset and the restart request.
+// translation in row 3), the head-look words, the body's angles, a carrying
+// character's tree floats, the attachment's flag, the offset and the restart
+// request.
 struct ChainInput {
   float matrix[16] = {};
   std::uint32_t head_look[18] = {};
+  float tree[21] = {};
   std::int32_t angles[3] = {};
   std::uint32_t flag = 0;
   float offset[3] = {};

@@ -251,7 +251,8 @@ struct Host {
   std::int32_t chain_kind = 0;
   bool chain_restart = true;
   bool link_visible = false;
-  std::vector<std::int32_t> chain_angles;
+  std::vector<std::pair<std::int32_t, std::int32_t>> chain_angles;  // per chain link, the last swing step's two angles
+  NJS_VECTOR linked_point{};  // where the carried object hangs this tick
   std::map<std::uint32_t, ModelNodeOverride> head_overrides;
   std::vector<BoneMatrix> node_matrices;
   std::array<std::uint32_t, 18> head_look{};

@@ -133,7 +133,7 @@ std::map<std::uint32_t, ModelNodeOverride> game_over_player_overrides(Host& host
 }
 
 void game_over_clear_follow(Host& host) {
-  if (host.world) host.not_built.note("World camera-follow flag word");
+  if (host.world) host.world->camera_follow_flags = 0;
 }
 
 std::vector<SceneTexture> player_textures(Host& host) {

@@ -347,6 +347,27 @@ struct WorldHookOwner {
   WorldHookOwner& operator=(const WorldHookOwner&) = delete;
 };
 
+// Where a room object hangs (World::camera_follow_target).
+struct FollowTarget {
+  bool linked = false;        // node-relative to a parent entity
+  std::uint32_t kind = 0;     // parent kind (0 the player, 1 a character)
+  std::uint32_t index = 0;    // parent index
+  std::uint32_t node = 5;     // parent node
+  NJS_VECTOR offset{};        // from the parent node
+  bool hidden = false;        // the object's entity is hidden
+  bool enabled = false;
+  bool shown = false;
+};
+
+// A character's object tree as a linked object sees it
+// (World::entity_node_positions).
+struct EntityNodePositions {
+  float matrix[16] = {};
+  float floats[21] = {};
+  std::uint32_t flags = 0;
+  bool valid = false;
+};
+
 class World {
  public:
   // The World before a room is read into it: every member at its default,
@@ -519,6 +540,18 @@ class World {
   void deactivate_item(std::uint32_t n);
   // Clears `bits` in the flg2 word of character n's enemy work, when it has one.
   void clear_entity_flags(std::uint32_t n, std::uint32_t bits);
+  // Where room object `index` sits: linked to a node of a parent entity (its
+  // kind, index, node and the offset from that node) or, unlinked, at node 5
+  // of the player with `default_offset`; enabled and shown are bits 0x1 and
+  // 0x4 of camera_follow_flags.
+  FollowTarget camera_follow_target(std::uint32_t index, const NJS_VECTOR& default_offset) const;
+  // The object tree of character n as a linked object hangs from it: the
+  // matrix of its node 5, the tree's 21 swing floats (zero: no native tree
+  // keeps them yet) and its enemy work's flg2 word; invalid without an enemy
+  // work or without node 5.
+  EntityNodePositions entity_node_positions(std::uint32_t n) const;
+  // Bit 0x1: the linked object follows its link; bit 0x4: it is shown.
+  std::uint32_t camera_follow_flags = 0;
   // Binds the host's action record of player 1 (null unbinds); the record
   // must outlive the binding.
   void bind_player_action(ORVEK_PLAYER_ACTION* action) { player_action = action; }

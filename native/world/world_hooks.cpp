@@ -2,8 +2,10 @@
 // parts of the program ask of it once per frame: the frame snapshot, the
 // visible enemies, the player's floor and tick, small entity switches and
 // the event arithmetic's safe divisions.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "assets/matrix.h"
@@ -175,6 +177,34 @@ void World::deactivate_item(std::uint32_t n) { entity(kEntityItem, n).inactive =
 void World::clear_entity_flags(std::uint32_t n, std::uint32_t bits) {
   WorldEntity* e = find_entity(kEntityCharacter, n);
   if (e && e->has_enemy_work) e->enemy_work.flg2 &= ~bits;
+}
+
+FollowTarget World::camera_follow_target(std::uint32_t index, const NJS_VECTOR& default_offset) const {
+  FollowTarget t;
+  t.offset = default_offset;
+  t.enabled = (camera_follow_flags & 0x1u) != 0;
+  t.shown = (camera_follow_flags & 0x4u) != 0;
+  const WorldEntity* e = find_entity(kEntityObject, index);
+  if (!e) return t;
+  t.hidden = e->hidden != 0;
+  if (!e->linked) return t;
+  t.linked = true;
+  t.kind = static_cast<std::uint32_t>(e->parent_kind);
+  t.index = static_cast<std::uint32_t>(e->parent_index);
+  t.node = static_cast<std::uint32_t>(e->parent_node);
+  t.offset = e->parent_offset;
+  return t;
+}
+
+EntityNodePositions World::entity_node_positions(std::uint32_t n) const {
+  constexpr std::size_t kLinkNode = 5;
+  EntityNodePositions p;
+  const WorldEntity* e = find_entity(kEntityCharacter, n);
+  if (!e || !e->has_enemy_work || e->node_matrices.size() <= kLinkNode) return p;
+  std::copy(std::begin(e->node_matrices[kLinkNode].m), std::end(e->node_matrices[kLinkNode].m), p.matrix);
+  p.flags = e->enemy_work.flg2;
+  p.valid = true;
+  return p;
 }
 
 }  // namespace orvek

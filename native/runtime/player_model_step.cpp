@@ -15,8 +15,8 @@
 #include "events/event_flags.h"
 #include "player/head_look.h"
 #include "runtime/host.h"
+#include "runtime/player_callbacks.h"
 #include "runtime/room_load.h"
-#include "world/collision_primitives.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -28,23 +28,21 @@ constexpr std::uint32_t kHeadNode = 5;
 constexpr std::size_t kNearEnemyCapacity = 128;
 constexpr std::uint32_t kPlayerLive = 0x1;        // sp_flg
 constexpr std::uint32_t kPlayerAway = 0x1000000;  // the player's stflg
-constexpr std::uint32_t kSightWalls = 0x400;
-constexpr float kSightRadius = 0.1f;
 constexpr std::int32_t kEnemyTarget = 2;
 constexpr std::int32_t kPushingMode = 3;          // the look's pose kind while a push block moves
 
-// What the head look's callbacks reach: the world and the host's set of
-// head-look texts.
+// What the head look's callbacks reach: the host (for the player routines'
+// own entries), its world and its set of head-look texts.
 struct LookContext {
+  Host* host = nullptr;
   World* world = nullptr;
   std::set<std::string, std::less<>>* reports = nullptr;
 };
 
-// Whether the segment from `from` to `to` is free of walls.
+// Whether the segment from `from` to `to` is free of walls: the player
+// routines' line test.
 bool line_clear(void* context, const NJS_VECTOR* from, const NJS_VECTOR* to) {
-  const LookContext& c = *static_cast<LookContext*>(context);
-  if (!c.world) return false;
-  return !c.world->check_wall_sphere(Capsule{*from, *to, kSightRadius}, kSightWalls);
+  return player_cb_line_blocked(static_cast<LookContext*>(context)->host, *from, *to) != 0;
 }
 
 // The point the head turns to: an enemy's joint; other kinds are not
@@ -148,7 +146,7 @@ bool player_model_step(Host& host) {
   info.random = random_unit(host.random);
   info.pose_kind = world.push_blocks && world.push_blocks->has_push_work() ? kPushingMode : world.player_control[0];
 
-  LookContext context{&world, &host.head_look_reports};
+  LookContext context{&host, &world, &host.head_look_reports};
   ORVEK_LOOK_CALLBACKS callbacks;
   callbacks.context = &context;
   callbacks.node_position = head_target;

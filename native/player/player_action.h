@@ -73,6 +73,9 @@ struct ORVEK_PLAYER_CALLBACKS {
   bool (*near_enemy)(void* context, std::int32_t angle) = nullptr;
   // Files a diagnostic text.
   void (*report)(void* context, const char* text) = nullptr;
+  // The action check: whether an environment action (stairs, a ledge)
+  // starts at the entry in front of the player.
+  bool (*action_check)(void* context) = nullptr;
 };
 
 // The per-tick binding.

@@ -5,6 +5,7 @@
 
 #include "assets/player_asset.h"
 #include "effects/effect_request.h"
+#include "runtime/env_actions.h"
 #include "runtime/host.h"
 #include "runtime/room_load.h"
 #include "world/collision_primitives.h"
@@ -161,5 +162,7 @@ const float* player_cb_table_entries(void* context, std::uint32_t i, std::uint32
   if (count) *count = static_cast<std::uint32_t>(values.size());
   return values.data();
 }
+
+bool player_cb_action_check(void* context) { return try_start_env_action(host_of(context)); }
 
 }  // namespace orvek

@@ -43,5 +43,7 @@ std::int32_t player_cb_line_blocked(void* context, NJS_VECTOR from, NJS_VECTOR t
 // The values of entry i of the player asset's translation-curve table and
 // their count; null and 0 outside the table.
 const float* player_cb_table_entries(void* context, std::uint32_t i, std::uint32_t* count);
+// The player routines' action check: try_start_env_action on the host.
+bool player_cb_action_check(void* context);
 
 }  // namespace orvek

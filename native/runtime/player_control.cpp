@@ -200,6 +200,7 @@ PlayerControlContext control_context(Host& host, std::uint32_t pad) {
   c.callbacks.second_splash = &player_cb_water_splash_node;
   c.callbacks.near_enemy = &cb_enemy_in_sight;
   c.callbacks.report = &player_cb_report;
+  c.callbacks.action_check = &player_cb_action_check;
   return c;
 }
 

@@ -18,6 +18,7 @@
 #include "fixtures/scoped_env.h"
 #include "host_support.h"
 #include "runtime/env_actions.h"
+#include "runtime/player_callbacks.h"
 #include "runtime/player_control.h"
 #include "runtime/room_load.h"
 
@@ -154,11 +155,13 @@ TEST(EnvActions, StairInUseIsRefusedFromEitherEnd) {
   EXPECT_EQ(h.current_env_entry, 0);
   EXPECT_TRUE(h.event_vm->env_entries[0].attribute & kEnvEntryInUse);
   EXPECT_TRUE(h.event_vm->env_entries[1].attribute & kEnvEntryInUse);
-  // From the other end, while the action runs elsewhere, nothing starts.
+  // From the other end, while the action runs elsewhere, nothing starts,
+  // also through the player routines' action check.
   const EnvActionState running = h.env_action;
   h.env_action = EnvActionState{};
   h.player_spawn = SceneSpawn{35.0f, 0.0f, 5.0f, 0};
   EXPECT_FALSE(try_start_env_action(h));
+  EXPECT_FALSE(player_cb_action_check(&h));
   EXPECT_EQ(h.env_action.mode, 0);
   // The action ends: both ends are free again.
   h.env_action = running;
@@ -174,6 +177,10 @@ TEST(EnvActions, StairInUseIsRefusedFromEitherEnd) {
   EXPECT_EQ(h.world->handoff.end_position.y, 3.0f);
   EXPECT_EQ(h.world->handoff.env_action, 0);
   EXPECT_EQ(h.world->diagnostics.count("env_action_step: not built yet"), 1u);
+  // Free again, the other end starts through the action check.
+  h.player_spawn = SceneSpawn{35.0f, 0.0f, 5.0f, 0};
+  EXPECT_TRUE(player_cb_action_check(&h));
+  EXPECT_EQ(h.current_env_entry, 1);
 }
 
 TEST(EnvActions, PartnerRules) {

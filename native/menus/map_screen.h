@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "assets/asset_view.h"
@@ -71,6 +72,16 @@ static_assert(offsetof(MapScreenRequest, pad_pressed) == 36 && offsetof(MapScree
 // geometry number.
 using MapObjectRecord = std::array<std::uint8_t, 40>;
 
+// What the map screen calls back into the host with; start-up fills the
+// slots and an empty slot is never called. The two player-step closures join
+// when the screen's view uses them.
+struct MapScreenHooks {
+  std::function<bool(std::uint32_t bank, std::uint32_t flag)> test_flag;
+  std::function<void(std::uint32_t bank, std::uint32_t flag, std::uint32_t operation)> apply_flag;
+  std::function<std::vector<std::uint8_t>(std::uint32_t archive, std::uint32_t entry)> archive_entry;
+  std::function<void(std::int32_t ignored, std::int32_t n)> system_sound;
+};
+
 struct MapScreenState {
   std::vector<MapDrawItem> draw_list;
   Bytes map_data;    // the map file
@@ -90,6 +101,7 @@ struct MapScreenState {
   std::int32_t mode = 0;
   MapScreenRequest request;
   NotBuiltSet not_built;
+  MapScreenHooks hooks;
 
   void reset(std::int32_t mode, const MapScreenRequest& request);
   // Whether the screen stays open: never yet.

@@ -10,6 +10,7 @@
 #include "events/event_flags.h"
 #include "runtime/host.h"
 #include "runtime/room_load.h"
+#include "sound/game_sound.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -139,6 +140,22 @@ void bind_game_over_hooks(Host& host) {
   host.game_over->ending_pose = [h = &host](std::int32_t motion, std::uint64_t frame, std::int32_t hold,
                                             std::int32_t angle) {
     player_motion_hook(*h, static_cast<std::uint32_t>(motion), frame, static_cast<std::uint32_t>(hold), angle);
+  };
+}
+
+void bind_map_screen_hooks(Host& host) {
+  MapScreenHooks& hooks = host.map_screen.hooks;
+  hooks.test_flag = [h = &host](std::uint32_t bank, std::uint32_t flag) {
+    return h->event_vm && h->event_vm->test_flag(bank, flag);
+  };
+  hooks.apply_flag = [h = &host](std::uint32_t bank, std::uint32_t flag, std::uint32_t operation) {
+    if (h->event_vm) h->event_vm->apply_flag(bank, flag, operation);
+  };
+  hooks.archive_entry = [h = &host](std::uint32_t archive, std::uint32_t entry) {
+    return read_mry_entry(h->options.data, archive, entry);
+  };
+  hooks.system_sound = [h = &host](std::int32_t, std::int32_t n) {
+    if (h->game_sound) sound_play_system_se(*h->game_sound, n);
   };
 }
 

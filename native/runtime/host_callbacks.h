@@ -38,5 +38,9 @@ void player_motion_hook(Host& host, std::uint32_t motion, std::uint64_t frame, s
 
 // Binds the game-over screen's explosion, ending and pose hooks.
 void bind_game_over_hooks(Host& host);
+// Fills the map screen's hooks: flag test and operation on the event
+// interpreter (false and nothing without one), the map archive entries of
+// the data tree and the system sounds.
+void bind_map_screen_hooks(Host& host);
 
 }  // namespace orvek

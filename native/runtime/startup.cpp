@@ -195,6 +195,7 @@ StartupResult start_up(Host& host, int argc, char** argv) {
     append_world_scene(*h, target, camera, source);
   };
   bind_game_over_hooks(host);
+  bind_map_screen_hooks(host);
   host.game_sound = std::make_unique<GameSound>(o.data, host.mods, o.disc == 2 ? 1 : 0);
   host.movie = std::make_unique<MoviePlayer>(o.data, host.mods, host.game_sound.get());
   host.audio_settings = std::make_unique<AudioSettingsStore>(host.paths.audio_config);

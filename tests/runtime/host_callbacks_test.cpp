@@ -77,6 +77,21 @@ TEST(HostCallbacks, MapEntriesComeFromTheDataTreeOnly) {
   EXPECT_TRUE(read_mry_entry(data, 5, 4).empty());  // only in the mods
   EXPECT_TRUE(read_mry_entry(data, 5, 5).empty());
   EXPECT_TRUE(read_mry_entry(data, 5, 9999).empty());
+
+  // The map screen reaches the same entries through its hook, from the run's
+  // data tree; its flag hooks answer false and do nothing without an
+  // interpreter.
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  h.options.data = data;
+  bind_map_screen_hooks(h);
+  const MapScreenHooks& hooks = h.map_screen.hooks;
+  EXPECT_EQ(hooks.archive_entry(5, 3), (std::vector<std::uint8_t>{1, 2, 0, 0x7f}));
+  EXPECT_TRUE(hooks.archive_entry(4, 3).empty());
+  EXPECT_TRUE(hooks.archive_entry(5, 4).empty());
+  EXPECT_FALSE(hooks.test_flag(6, 0));
+  hooks.apply_flag(6, 0, 1);
+  hooks.system_sound(0, 1);
 }
 
 TEST(HostCallbacks, MotionFramePositionClampsToTheRootKeys) {

@@ -40,6 +40,9 @@ void drain_world_requests(Host& host) {
     else if (offset == kWorkFieldAuxB) host.control_state.counter = value;
     else world.report("PEXP0_F(" + std::to_string(offset) + ") ohne nativen Besitzer");
   }
+  // The host request list (kind, value) is taken every tick; no host step
+  // acts on its kinds yet, so the requests end here.
+  world.host_requests.clear();
 
   if (w.status_request[0]) host.item_work.curable_status = 1;
   if (w.status_request[1]) host.item_work.lasting_status = 1;

@@ -51,6 +51,7 @@ TEST(WorldHandoff, WorkFieldsStatusExchangeWordAndFlagBits) {
   Host& h = *host;
   PlayerHandoff& w = h.world->handoff;
   w.work_fields = {{72, 11}, {76, 99}, {80, 22}};
+  h.world->queue_host_request(2, 5);
   w.status_request[1] = 1;
   w.word_exchange = 1;
   w.exchange_word = 0x40400000;
@@ -60,6 +61,7 @@ TEST(WorldHandoff, WorkFieldsStatusExchangeWordAndFlagBits) {
   EXPECT_EQ(h.control_state.variant, 11);
   EXPECT_EQ(h.control_state.counter, 22);
   EXPECT_TRUE(w.work_fields.empty());
+  EXPECT_TRUE(h.world->host_requests.empty());
   EXPECT_EQ(h.world->diagnostics.count("PEXP0_F(76) ohne nativen Besitzer"), 1u);
   EXPECT_EQ(h.item_work.curable_status, 0);
   EXPECT_EQ(h.item_work.lasting_status, 1);

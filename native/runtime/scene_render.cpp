@@ -99,13 +99,18 @@ void append_carried_object(Host& host, SceneRenderState& r) {
   if (!host.player_asset || !r.object_link_model) return;
   const PlayerAsset* model = r.object_link_model();
   if (!model) return;
-  if (host.world) {
-    host.not_built.note("World::camera_follow_target");
-    return;
-  }
   if (r.node_matrices.size() <= 5) return;
   NJS_VECTOR point;
-  njCalcPoint(r.node_matrices[5].m, object_link_body_offset(host.options.player), point);
+  if (host.world) {
+    // Where the world hangs the object: at the body's node 5 when it is linked
+    // to the player, else where the object link last placed it.
+    const FollowTarget link = host.world->camera_follow_target(2, object_link_body_offset(host.options.player));
+    if (!r.object_link_active || !link.shown) return;
+    if (link.linked && link.kind == kEntityPlayer) njCalcPoint(r.node_matrices[5].m, link.offset, point);
+    else point = r.object_link_position;
+  } else {
+    njCalcPoint(r.node_matrices[5].m, object_link_body_offset(host.options.player), point);
+  }
   float attachment[16];
   matrix_unit(attachment);
   matrix_translate(attachment, point.x, point.y, point.z);

@@ -4,6 +4,8 @@
 // restored each frame; the game-over view appends a rebased world scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assets/player_asset.h"
 #include "assets/room_decode.h"
 #include "assets/model_part.h"
@@ -185,6 +187,45 @@ TEST(SceneRender, PosingErrorsPropagateAndStillCountTheTime) {
   host->motion_index = 1;  // absent from the sample body
   EXPECT_THROW(render_world_scene(*host), std::runtime_error);
   EXPECT_GT(host->timings.compose, 0.0);
+}
+
+TEST(SceneRender, TheWorldPlacesTheCarriedObject) {
+  struct Case {
+    const char* name;
+    bool active;
+    std::uint32_t follow_flags;
+    bool linked;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"linked to the body, shown", true, 0x5, true, true},
+      {"at the object link's point", true, 0x4, false, true},
+      {"not shown", true, 0x1, true, false},
+      {"link inactive", false, 0x5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = world_host();
+    const auto carried = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
+    host->scene_render.object_link_model = [carried] { return carried.get(); };
+    host->scene_render.object_link_active = c.active;
+    host->scene_render.object_link_position = {100.0f, 0.0f, 0.0f};
+    host->world->camera_follow_flags = c.follow_flags;
+    WorldEntity& object = host->world->entity(kEntityObject, 2);
+    object.linked = c.linked ? 1 : 0;
+    object.parent_node = 5;
+    render_world_scene(*host);
+    EXPECT_EQ(host->scene_render.object_link_drawn, c.drawn);
+    const Scene& frame = host->scene_render.frame;
+    const std::size_t extra = c.drawn ? body_triangles() : 0;
+    EXPECT_EQ(frame.triangles.size(), host->base_triangles.size() + body_triangles() + extra);
+    if (c.drawn && !c.linked) {
+      float max_x = -1e9f;
+      for (std::size_t i = frame.triangles.size() - extra; i < frame.triangles.size(); ++i)
+        for (const auto& v : frame.triangles[i].v) max_x = std::max(max_x, v.x);
+      EXPECT_GT(max_x, 50.0f);  // moved out to the object link's point
+    }
+  }
 }
 
 TEST(SceneRender, BodyOffsetOfTheCarriedObject) {

@@ -34,12 +34,24 @@ struct PushBlockEntry {
 };
 
 // What a push-block module is built from.
+// What the push-block module may ask of the world: a room sound (program n of
+// bank 2 on room channel 6) and a host request, both through the world
+// pointer, and the player's character word.
+struct PushBlockHost {
+  World* world = nullptr;
+  void (*request_room_se)(World* world, std::int32_t number) = nullptr;
+  void (*queue_host_request)(World* world, std::int32_t kind, std::int32_t value) = nullptr;
+  std::uint32_t character_word = 0;
+  std::uint32_t reserved = 0;
+};
+
 struct PushBlockSetup {
   float default_height = 0;
   std::array<float, 32> floor_heights{};
   std::vector<PushBlockEntry> blocks;
   const PlayerAsset* asset = nullptr;
   World* world = nullptr;  // whose callbacks and counters the module uses
+  PushBlockHost host;
 };
 
 // The module's flag word: the push motion drives the player's pose.

@@ -24,6 +24,10 @@ struct ORVEK_STAND_BIND {
   void (*report)(void* context, const char* text) = nullptr;
 };
 
+// The record the world hands to the stand routine; its last four members are
+// the world's callbacks in the order the routine knows them.
+using StandMotionHost = ORVEK_STAND_BIND;
+
 void gkStandPlayerMotion(ORVEK_PLAYER_ACTION& action, const ORVEK_STAND_BIND& bind);
 
 }  // namespace orvek

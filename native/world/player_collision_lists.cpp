@@ -80,6 +80,18 @@ std::vector<CollisionWall> World::collision_areas() const {
   return areas;
 }
 
+namespace {
+
+void push_room_se(World* world, std::int32_t number) {
+  if (world) world->request_room_se(number);
+}
+
+void push_host_request(World* world, std::int32_t kind, std::int32_t value) {
+  if (world) world->queue_host_request(kind, value);
+}
+
+}  // namespace
+
 void World::sync_push_blocks() {
   if (push_blocks || !player_asset) return;
   PushBlockSetup setup;
@@ -87,6 +99,10 @@ void World::sync_push_blocks() {
   setup.floor_heights = floor_heights;
   setup.asset = player_asset;
   setup.world = this;
+  setup.host.world = this;
+  setup.host.request_room_se = &push_room_se;
+  setup.host.queue_host_request = &push_host_request;
+  setup.host.character_word = static_cast<std::uint32_t>(player_character);
   push_block_objects.clear();
   for (const auto& [key, entity] : entities) {
     if (key.kind != kEntityObject || entity.variant != kPushBlockObjectType) continue;

@@ -1,8 +1,10 @@
 // The world's side of the stand routine: it binds the player's flag words,
 // hp and position for the player routine and gives it the owner callbacks
 // that reset the player work's mode and motion.
-#include "events/event_flags.h"
+#include <string>
+
 #include "assets/player_asset.h"
+#include "events/event_flags.h"
 #include "events/event_vm.h"
 #include "player/stand_player_motion.h"
 #include "world/world.h"
@@ -13,21 +15,38 @@ namespace {
 
 World& world_of(void* context) { return *static_cast<World*>(context); }
 
-void enter_standing_mode(void* context) {
+// The player work's mode word becomes 1 (mode0 1, the others 0); the holds of
+// an enemy, the motion lock and the special move end, and neither the
+// scripted control request nor a push of the control routine stays running.
+void reset_player_hold_state(void* context) {
   World& world = world_of(context);
   world.player_control[0] = 1;
   for (int i = 1; i < 4; ++i) world.player_control[i] = 0;
+  world.player_model.grab.held = 0;
+  world.player_exchange.player_motion_locked = 0;
+  world.player_exchange.player_special_move = 0;
+  world.player_control_request.active = 0;
+  world.push_active = 0;
 }
 
-bool set_stand_motion(void* context, std::uint32_t motion) {
+// The player's motions come from its own motion library again.
+void clear_player_motion_latch(void* context) {
   World& world = world_of(context);
-  if (!world.player_asset || !world.player_asset->has_motion(motion)) return false;
+  world.native_player_motions = 0;
+  world.player_model.grab.pose_from_library = 0;
+}
+
+// Sets motion n at frame 0; false only when a loaded player body lacks it.
+bool select_player_motion(void* context, std::uint32_t motion) {
+  World& world = world_of(context);
   if (world.player_motion) *world.player_motion = motion;
   if (world.player_motion_clock) *world.player_motion_clock = 0;
-  return true;
+  return !world.player_asset || world.player_asset->has_motion(motion);
 }
 
-void file_report(void* context, const char* text) { world_of(context).report(text); }
+void report_stand_player_motion(void* context, const char* text) {
+  if (text) world_of(context).report(std::string("gkStandPlayerMotion: ") + text);
+}
 
 }  // namespace
 
@@ -50,11 +69,10 @@ bool World::stand_player_motion() {
   report("gkStandPlayerMotion: plp->stflg 0x280000 (Inventar) nicht gebunden");
   bind.inventory_status = 0;
   bind.context = this;
-  bind.mode_entry = &enter_standing_mode;
-  bind.motion_set = &set_stand_motion;
-  bind.report = &file_report;
-  // Grabs by an enemy are not part of the world yet: the library reset has no
-  // owner and says so.
+  bind.mode_entry = &reset_player_hold_state;
+  bind.library_reset = &clear_player_motion_latch;
+  bind.motion_set = &select_player_motion;
+  bind.report = &report_stand_player_motion;
   gkStandPlayerMotion(action, bind);
   if (!event_vm) flag_substitutes.bank13 = static_cast<std::int32_t>(own_flg);
   if (player_pose) {

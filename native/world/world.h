@@ -100,6 +100,14 @@ struct FlagSubstitutes {
   std::uint32_t bank5 = 0;
 };
 
+// The scripted control request the per-tick player control reads.
+struct PlayerControlRequest {
+  std::uint8_t active = 0;
+  std::int32_t value = 0;
+  std::int32_t mode = 0;
+  std::uint8_t changed = 0;
+};
+
 // A cut camera forced by the event interpreter.
 struct CutOverride {
   std::uint8_t active = 0;
@@ -1224,6 +1232,7 @@ class World {
   std::uint64_t player_stands = 0;               // stands put through stand_player_motion
   FlagSubstitutes flag_substitutes;
   std::uint8_t player_control[4] = {1, 0, 0, 0};
+  PlayerControlRequest player_control_request;
   PlayerStateBlock player_state;
   const PlayerAsset* player_asset = nullptr;  // host-owned
   std::uint8_t native_player_motions = 0;

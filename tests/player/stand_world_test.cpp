@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "assets/player_asset.h"
+#include "fixtures/sample_players.h"
 #include "player/player_action.h"
 #include "world/world.h"
 
@@ -43,10 +45,58 @@ TEST(StandPlayerMotion, WorldBindsThePlayerAndCountsStands) {
   EXPECT_EQ(world.flag_substitutes.bank13, 0x8);
   EXPECT_EQ(host.pose.x, 12.5f);
   EXPECT_EQ(world.player_control[0], 1);
-  // Without a player body the stand motion is missing and reported.
-  EXPECT_TRUE(world.diagnostics.contains("gkSetMotion: plp->mnwP[mtn_no] fehlt in der Spielerbibliothek"));
+  // Without a player body any motion is taken: the host's motion record
+  // holds the stand motion at frame 0 and nothing is missing.
+  EXPECT_FALSE(world.diagnostics.contains("gkStandPlayerMotion: gkSetMotion: plp->mnwP[mtn_no] fehlt in der Spielerbibliothek"));
   EXPECT_TRUE(world.diagnostics.contains("gkStandPlayerMotion: plp->stflg 0x280000 (Inventar) nicht gebunden"));
-  EXPECT_EQ(host.motion, 7u);
+  EXPECT_EQ(host.motion, 42u);
+  EXPECT_EQ(host.clock, 0);
+}
+
+// The stand's callbacks end every hold on the player, give it its own motion
+// library back, and report a motion the loaded body lacks under the stand's
+// name.
+TEST(StandPlayerMotion, CallbacksReleaseThePlayerAndCheckTheBody) {
+  WorldHost host;
+  orvek::World world(&host.pose, &host.motion, &host.clock, nullptr, "data", "mods", 3);
+  ORVEK_PLAYER_ACTION a;
+  orvek::init_motion_state(a, 0, 0, 0, 0, 0, 3);
+  world.bind_player_action(&a);
+  world.player_control[1] = 4;
+  world.player_control[2] = 2;
+  world.player_control[3] = 9;
+  world.player_model.grab.held = 1;
+  world.player_model.grab.pose_from_library = 1;
+  world.player_exchange.player_motion_locked = 1;
+  world.player_exchange.player_special_move = 1;
+  world.player_control_request.active = 1;
+  world.player_control_request.value = 5;
+  world.push_active = 1;
+  world.native_player_motions = 1;
+  ASSERT_TRUE(world.stand_player_motion());
+  EXPECT_EQ(world.player_control[0], 1);
+  EXPECT_EQ(world.player_control[1], 0);
+  EXPECT_EQ(world.player_control[2], 0);
+  EXPECT_EQ(world.player_control[3], 0);
+  EXPECT_EQ(world.player_model.grab.held, 0);
+  EXPECT_EQ(world.player_model.grab.pose_from_library, 0);
+  EXPECT_EQ(world.player_exchange.player_motion_locked, 0);
+  EXPECT_EQ(world.player_exchange.player_special_move, 0);
+  EXPECT_EQ(world.player_control_request.active, 0);
+  EXPECT_EQ(world.player_control_request.value, 5);  // only the active byte ends
+  EXPECT_EQ(world.push_active, 0);
+  EXPECT_EQ(world.native_player_motions, 0);
+
+  // A weapon type outside the stand table asks for a motion no body has.
+  const orvek::PlayerAsset body(fixtures::sample_player_record(), false);
+  world.player_asset = &body;
+  a.wpntp = 2;
+  host.clock = 0x50000;
+  ASSERT_TRUE(world.stand_player_motion());
+  EXPECT_EQ(host.motion, 65535u);
+  EXPECT_EQ(host.clock, 0);
+  EXPECT_TRUE(world.diagnostics.contains("gkStandPlayerMotion: gkSetMotion: plp->mnwP[mtn_no] fehlt in der Spielerbibliothek"));
+  world.player_asset = nullptr;
 }
 
 }  // namespace

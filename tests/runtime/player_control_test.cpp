@@ -263,10 +263,14 @@ TEST(PlayerControlStep, WorldStandRestartsTheRoutinesAndChecksTheMotion) {
   EXPECT_EQ(error, "gkStandPlayerMotion: player motion 5 missing");
   EXPECT_EQ(h.world->player_state.pending_step, 0);
 
-  // With the stand motion the next tick starts the routines from state 0.
-  h.motion_index = 42;
+  // The stand takes its motion even where the body lacks it, and says so;
+  // with a motion the body has the next tick starts the routines from state 0.
   h.control_state.mode2 = 3;
   ASSERT_TRUE(h.world->stand_player_motion());
+  EXPECT_EQ(h.motion_index, 44u);
+  EXPECT_TRUE(h.world->diagnostics.contains(
+      "gkStandPlayerMotion: gkSetMotion: plp->mnwP[mtn_no] fehlt in der Spielerbibliothek"));
+  h.motion_index = 42;
   player_control_step(h, 0, false, 0);
   EXPECT_EQ(h.control_state.mode2, 0);
   EXPECT_EQ(h.motion_index, 42u);

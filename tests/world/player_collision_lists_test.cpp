@@ -160,8 +160,20 @@ TEST(PushBlocks, ModuleFromThePushBlockObjects) {
   const PlayerAsset& asset = world_test::sample_player_asset();
   w->player_asset = &asset;
   w->room_height = 33.0f;
+  w->player_character = 1;
   w->sync_push_blocks();
   ASSERT_EQ(made.size(), 1u);
+  // The module's host record reaches the world's sound and host requests.
+  const PushBlockHost& host = made[0].host;
+  EXPECT_EQ(host.world, w.world.get());
+  EXPECT_EQ(host.character_word, 1u);
+  EXPECT_EQ(host.reserved, 0u);
+  ASSERT_NE(host.request_room_se, nullptr);
+  ASSERT_NE(host.queue_host_request, nullptr);
+  host.request_room_se(host.world, 0x105);  // without a sound context nothing plays
+  w->host_requests.clear();
+  host.queue_host_request(host.world, 3, -9);
+  EXPECT_EQ(w->host_requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, -9}}));
   EXPECT_EQ(made[0].default_height, 33.0f);
   EXPECT_EQ(made[0].asset, &asset);
   ASSERT_EQ(made[0].blocks.size(), 2u);

@@ -213,12 +213,15 @@ void bind_event_vm_hooks(Host& host) {
   };
   vm.pad_state = [h] { return std::pair{h->tick_state.pad_mask, h->tick_state.pad_trigger}; };
   vm.player_yaw = [h]() -> std::uint32_t { return h->player_spawn.word & 0xFFFFu; };
-  vm.object_value = [h, world](std::uint32_t, std::int32_t&) {
-    if (world()) h->not_built.note("WorldEntity object value");
-    return false;
+  vm.object_value = [world](std::uint32_t n, std::int32_t& value) {
+    World* w = world();
+    const WorldEntity* object = w ? w->find_entity(kEntityObject, n) : nullptr;
+    if (!object) return false;
+    value = object->state_word;
+    return true;
   };
-  vm.set_object_value = [h, world](std::uint32_t, std::int32_t) {
-    if (world()) h->not_built.note("World::set_object_value");
+  vm.set_object_value = [world](std::uint32_t n, std::int32_t value) {
+    if (World* w = world()) w->set_object_value(n, value);
   };
   vm.model_control = [h, world](std::uint32_t, std::uint32_t, std::int32_t&) {
     if (world()) h->not_built.note("World::model_control_of");

@@ -26,6 +26,9 @@ void GameSound::record(std::string_view routine, std::initializer_list<std::int6
   record(std::move(request), routine);
 }
 
+void GameSound::sound_update_positional_voices(const OcclusionProbe&) { record("sound_update_positional_voices"); }
+void GameSound::sound_update_object_requests(const OcclusionProbe&) { record("sound_update_object_requests"); }
+
 void GameSound::sound_play_system_se(std::int32_t n) { record("sound_play_system_se", {n}); }
 void GameSound::sound_play_player_voice(std::int32_t n) { record("sound_play_player_voice", {n}); }
 void GameSound::sound_play_adv_music(std::int32_t n) { record("sound_play_adv_music", {n}); }

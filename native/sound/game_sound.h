@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -76,6 +77,14 @@ class GameSound final : public SoundRequests {
   std::uint32_t voice_count = 4;
   SoundListener listener;
   std::array<AdxStreamProgress, 2> streams{};
+
+  // Per-frame volume and pan of the positional voices and of the object
+  // requests, with `occlusion` between a source and the listener.
+  // Stand-in: the voice scheduler comes with the sound system; each call is
+  // noted as not built yet.
+  using OcclusionProbe = std::function<int(const NJS_VECTOR& from, const NJS_VECTOR& to)>;
+  void sound_update_positional_voices(const OcclusionProbe& occlusion);
+  void sound_update_object_requests(const OcclusionProbe& occlusion);
 
   // The SoundRequests the screens use.
   void sound_play_system_se(std::int32_t n) override;

@@ -1194,6 +1194,16 @@ class World {
   // Plays program `number` (its low byte) of sound bank 2 on room effect
   // channel 6; nothing without a sound context.
   void request_room_se(std::int32_t number);
+  // Room object n (made when missing) takes v as its current and its target
+  // state value.
+  void set_object_value(std::uint32_t object, std::int32_t value);
+  // Once per tick after the host wrote the listener: the positional voices
+  // and then the object requests are updated with the room's occlusion
+  // probe (-28 between two points a wall separates while the room's sound
+  // flag word has bit 2, else 0). Nothing without a sound context.
+  void update_sound_listener();
+  // The occlusion probe between two points.
+  int sound_occlusion(const NJS_VECTOR& from, const NJS_VECTOR& to);
   // Whether the point lies in a water box (an active shape-3 floor record
   // of kind 1: the room's, then the push areas, bounds included); `top` is
   // the surface height of the first that holds it.

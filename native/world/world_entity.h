@@ -158,6 +158,7 @@ struct WorldEntityFields {
   ModelNodeOverrides node_overrides;
   std::shared_ptr<void> work;         // native work block (identity-4 characters: the en01 block)
   std::int32_t state_word = 0;
+  std::int32_t state_target = 0;      // room objects: the state value the object moves to
   std::uint8_t look_active = 0;
   std::int32_t look_angle[2] = {};
   std::int32_t turn_angle_y = 0;

@@ -160,6 +160,16 @@ TEST_F(RoomHooks, HooksReachTheWorldOfEachCall) {
   EXPECT_EQ(vm.motion_frame(1, 2), 0x30000u);
   EXPECT_EQ(vm.motion_frame(1, 9), 0u);
 
+  // A room object's state value: unknown objects answer false and keep the
+  // value; a set makes the object and moves its target along.
+  std::int32_t value = 7;
+  EXPECT_FALSE(vm.object_value(5, value));
+  EXPECT_EQ(value, 7);
+  vm.set_object_value(5, -0x2000);
+  EXPECT_TRUE(vm.object_value(5, value));
+  EXPECT_EQ(value, -0x2000);
+  EXPECT_EQ(world.find_entity(kEntityObject, 5)->state_target, -0x2000);
+
   host->tick_state.pad_mask = 0x11;
   host->tick_state.pad_trigger = 0x10;
   EXPECT_EQ(vm.pad_state(), (std::pair<std::uint32_t, std::uint32_t>{0x11, 0x10}));

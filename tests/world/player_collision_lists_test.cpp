@@ -10,6 +10,7 @@
 #include "fixtures/bytes.h"
 #include "fixtures/expect.h"
 #include "room_world.h"
+#include "sound/game_sound.h"
 
 namespace {
 
@@ -199,6 +200,47 @@ TEST(PushBlocks, TheRuntimeHasNoModuleYet) {
   w->sync_push_blocks();
   EXPECT_EQ(w->diagnostics.count("make_player_push: not built yet"), 1u);
   w->player_asset = nullptr;
+}
+
+// The sound listener update asks the positional voices and then the object
+// requests with the room's occlusion probe, which follows the room header's
+// sound flag word (bit 0x4) and the room walls.
+TEST(SoundListener, OcclusionFollowsTheRoomFlagsAndWalls) {
+  world_test::RoomWorld w;
+  GameSound sound("", "", 0);
+  w->sound = &sound;
+  w->room_header_offset = kHeader;
+  w->room_walls = {world_test::wall(kWallBox, -1, 0, -5, 2, 5, 10)};
+  const NJS_VECTOR a{-5, 2, 0}, b{5, 2, 0}, c{-5, 2, 20};
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    NJS_VECTOR to;
+    int result;
+  } const cases[] = {
+      {"probing off", 0, b, 0},
+      {"through the box", 0x4, b, -28},
+      {"past the box", 0x4, c, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fixtures::ByteWriter room;
+    room.zeros(kHeader + 1004);
+    room.put_u32(kHeader + 256, k.flags);
+    w->room_bytes = room.take();
+    w->refresh_collision_walls();
+    EXPECT_EQ(w->sound_occlusion(a, k.to), k.result);
+  }
+  w->room_bytes.clear();  // a room without the word probes nothing
+  EXPECT_EQ(w->sound_occlusion(a, b), 0);
+
+  sound.clear_requests();
+  w->update_sound_listener();
+  ASSERT_EQ(sound.requests().size(), 2u);
+  EXPECT_EQ(sound.requests()[0].routine, "sound_update_positional_voices");
+  EXPECT_EQ(sound.requests()[1].routine, "sound_update_object_requests");
+  w->sound = nullptr;
+  w->update_sound_listener();  // without a sound context nothing happens
 }
 
 }  // namespace

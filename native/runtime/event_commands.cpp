@@ -22,10 +22,7 @@ constexpr std::uint32_t kGameOver = 198;
 constexpr std::uint32_t kReturnToTitle = 205;
 
 // The world's command executor.
-bool execute_world_command(Host& host, const EventCommand&) {
-  host.not_built.note("World::execute_event_command");
-  return false;
-}
+bool execute_world_command(Host& host, const EventCommand& command) { return host.world->execute_event_command(command); }
 
 // The camera step after a camera-changing command.
 void camera_step(Host& host) {

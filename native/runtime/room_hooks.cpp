@@ -114,8 +114,8 @@ void bind_event_vm_hooks(Host& host) {
   auto world = [h]() { return h->world.get(); };
 
   vm.on_command = [h](const EventCommand& command) { return h->world && filter_event_command(*h, command); };
-  vm.on_task_started = [h, world](std::uint32_t) {
-    if (world()) h->not_built.note("World::reset_task_record");
+  vm.on_task_started = [world](std::uint32_t slot) {
+    if (world()) world()->reset_task_record(slot);
   };
   vm.enemy_marked = [h, world](std::uint32_t) {
     if (world()) h->not_built.note("WorldEntity set flag");

@@ -54,6 +54,7 @@
 #include "world/enemy_motion_library.h"
 #include "world/event_camera.h"
 #include "world/event_camera_playback.h"
+#include "world/event_task_world.h"
 #include "world/eye_camera.h"
 #include "world/fog_table.h"
 #include "world/follower_transitions.h"
@@ -75,6 +76,7 @@ struct ORVEK_GA_WORK;
 namespace orvek {
 
 class EventVm;
+struct EventCommand;
 class GameSound;
 struct WeaponEffectRequest;
 struct Capsule;
@@ -526,6 +528,17 @@ class World {
   // byte 3 of player_control). Sets 0x918 in bank 13 word 0 and seeds the
   // player state and floor from the player's pose. (world_hooks.cpp)
   void bind_event_vm(EventVm* vm);
+  // Applies one instruction the room's event interpreter hands to the world
+  // (every code the host keeps for itself aside): true when it was applied
+  // or had nothing to do, false when it was refused. Operands are read
+  // against the instruction's length; a short instruction, a task above 15
+  // and the commands' own errors throw, keeping what was changed before.
+  // (events/event_command_executor.cpp)
+  bool execute_event_command(const EventCommand& command);
+  // Clears the keys and the reset value of task slot `task`'s record when
+  // the interpreter starts a task there; a slot above 15 throws.
+  // (events/event_command_executor.cpp)
+  void reset_task_record(std::uint32_t task);
   // The flag words, camera and room numbers drawing and effects read this
   // frame; the flag words come from flag_substitutes without an interpreter.
   WorldFrameSnapshot frame_snapshot() const;
@@ -1270,7 +1283,7 @@ class World {
   std::uint64_t* player_motion = nullptr;         // host-owned motion number
   std::int64_t* player_motion_clock = nullptr;    // host-owned motion clock, 16.16
   GameSound* sound = nullptr;                     // host-owned sound context
-  std::array<std::array<std::uint8_t, 248>, 16> task_records{};  // one per event task slot
+  std::array<EventTaskWorld, 16> task_worlds{};  // one per event task slot
   std::map<EntityKey, WorldEntity> entities;
   std::optional<PartnerEntity> partner;
   std::int32_t partner_words = 0;

@@ -224,6 +224,8 @@ struct WorldEntityFields {
   std::uint8_t enemy_driven = 0;      // a dispatch routine exists for the work's id
   std::uint8_t motion_busy = 0;       // mirror of the work's flg 0x2
   std::uint8_t work_halt = 0;         // mirror of the work's flg 0x8000
+  std::uint8_t flg_40000_mirror = 0;  // mirror of the work's flg 0x40000, set by event scripts
+  std::uint8_t flg_20_mirror = 0;     // mirror of the work's flg 0x20, set by event scripts
   // The row a work switches through itself (its slot override_slot is
   // `model`); the enemy services show `model` while one is set, the effect
   // lights take this row as the carrier's model.

@@ -56,7 +56,12 @@ class EventCommands : public ::testing::Test {
     return *host->event_vm;
   }
 
-  bool executor_called() const { return host->not_built.names().contains("World::execute_event_command"); }
+  // The executor reports the commands it has no family for yet among the world's gaps.
+  bool executor_called() const {
+    for (const std::string& text : host->world->diagnostics)
+      if (text.starts_with("World::execute_event_command ")) return true;
+    return false;
+  }
 
   // The player east of the border while the host still shows camera 0.
   void east_of_border() {

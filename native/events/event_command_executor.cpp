@@ -1,0 +1,145 @@
+// The World's command executor: the one entry point through which the
+// room's event interpreter changes the world. It selects the task's record,
+// writes the owner trace when asked to, and hands the command to the family
+// that owns its code.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "events/event_command_families.h"
+#include "world/frame_snapshot.h"
+#include "world/world.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::uint32_t kOwnerMotionModes = 103;  // motion modes of an npc owner
+constexpr std::uint32_t kOwnerControl = 105;      // placement, keys, flags and motions of the owner
+
+// The families of the command table.
+enum class Family : std::uint8_t {
+  none,        // not a world command: refused
+  placement,   // the owner control command (placement selectors; the rest not built)
+  owner,       // owner binding and offset, enemy forwarding, host requests
+  entity,      // single-word entity states
+  unwritten,   // a world command whose family is not written yet
+};
+
+// Every code the executor knows, with its family.
+constexpr std::array<Family, 256> command_families() {
+  std::array<Family, 256> table{};
+  constexpr std::uint8_t known[] = {
+      10,  12,  19,  21,  22,  23,  24,  25,  26,  28,  29,  32,  36,  41,  42,  43,  44,  45,  47,  48,  53,
+      54,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69,  72,  73,  74,  75,  76,  78,  79,  80,  85,
+      86,  88,  90,  91,  100, 101, 102, 103, 104, 107, 108, 109, 110, 111, 112, 113, 115, 116, 117, 118, 119,
+      120, 121, 122, 123, 124, 125, 126, 127, 128, 130, 132, 133, 134, 135, 136, 139, 142, 143, 144, 145, 146,
+      147, 148, 149, 150, 151, 152, 154, 156, 157, 158, 159, 162, 165, 166, 167, 168, 169, 170, 171, 173, 175,
+      176, 181, 182, 185, 186, 187, 192, 195, 196, 197, 200, 202, 204, 206, 208, 209, 210, 212};
+  for (std::uint8_t code : known) table[code] = Family::unwritten;
+  table[kOwnerControl] = Family::placement;
+  for (std::uint8_t code : {101, 102, 104, 152, 159, 181, 195}) table[code] = Family::owner;
+  for (std::uint8_t code : {66, 157, 204, 208}) table[code] = Family::entity;
+  return table;
+}
+
+constexpr std::array<Family, 256> kFamilies = command_families();
+
+// Target kind and attached kind of each attachment code.
+using AttachmentKinds = std::pair<std::uint32_t, std::uint32_t>;
+
+const std::map<std::uint32_t, AttachmentKinds>& attachment_table() {
+  static const std::map<std::uint32_t, AttachmentKinds> table = {
+      {50, {kEntityCharacter, kEntityObject}}, {52, {kEntityPlayer, kEntityObject}},
+      {81, {kEntityObject, kEntityCharacter}}, {82, {kEntityObject, kEntityItem}},
+      {83, {kEntityCharacter, kEntityItem}},   {84, {kEntityCharacter, kEntityCharacter}},
+      {89, {kEntityObject, kEntityObject}},    {163, {kEntityPlayer, kEntityItem}},
+  };
+  return table;
+}
+
+// Whether this command is one the owner trace follows: the motion commands
+// of an npc owner.
+bool traced_command(const EventCommand& command, const EventTaskWorld& task) {
+  if (task.owner_kind != static_cast<std::int32_t>(kEntityCharacter)) return false;
+  if (command.code == kOwnerMotionModes) return true;
+  if (command.code != kOwnerControl || command.bytes.size() < 2) return false;
+  const std::uint8_t selector = command.bytes[1];
+  return selector == 24 || selector == 25 || selector == 34;
+}
+
+// One "EVOWNER" line on the error stream: the command's place and bytes and,
+// when the owner exists, its work's motion state.
+void write_owner_trace(const World& world, const EventCommand& command, const EventTaskWorld& task) {
+  std::string line = "EVOWNER task=" + std::to_string(command.task) + " event=" + std::to_string(command.event) +
+                     " offset=" + std::to_string(command.offset) +
+                     " entity=" + std::to_string(static_cast<std::uint32_t>(task.owner_index)) + " bytes=";
+  char hex[4];
+  for (std::uint8_t byte : command.bytes) {
+    std::snprintf(hex, sizeof hex, "%02x ", byte);
+    line += hex;
+  }
+  if (const WorldEntity* owner = world.find_entity(kEntityCharacter, static_cast<std::uint32_t>(task.owner_index))) {
+    const ORVEK_ENEMY_WORK& work = owner->enemy_work;
+    // The work keeps no motion-table byte of its own: the entity's motion
+    // source says whether the motion comes from the room's list.
+    line += "mode=" + std::to_string(work.mode0) + "/" + std::to_string(work.mode1) + "/" +
+            std::to_string(work.mode2) + "/" + std::to_string(work.mode3) +
+            " motion=" + std::to_string(static_cast<std::uint32_t>(work.mtn_no)) +
+            " room=" + std::to_string(static_cast<std::uint32_t>(owner->motion_source)) +
+            " exp0=" + std::to_string(work.exp0 != nullptr ? 1 : 0) +
+            " exp1=" + std::to_string(work.exp1 != nullptr ? 1 : 0);
+  }
+  line += "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+float event_task_progress(const EventCommand& command) { return safe_ratio(command.loop_left, command.loop_total); }
+
+bool event_command_not_built(EventCommandContext& c) {
+  c.world.report("World::execute_event_command " + std::to_string(c.command.code) + ": not built yet");
+  return false;
+}
+
+void World::reset_task_record(std::uint32_t task) {
+  EventTaskWorld& record = task_worlds.at(task);
+  record.pos_keys = {};
+  record.ang_keys = {};
+  record.reset_value = 0;
+}
+
+bool World::execute_event_command(const EventCommand& command) {
+  EventTaskWorld& task = task_worlds.at(command.task);
+  if (std::getenv("ORVEK_EVENT_OWNER_TRACE") && traced_command(command, task))
+    write_owner_trace(*this, command, task);
+
+  const EventOperands in(command);
+  EventCommandContext context{*this, task, command, in};
+  const std::map<std::uint32_t, AttachmentKinds>& attachments = attachment_table();
+  if (const auto found = attachments.find(command.code); found != attachments.end())
+    return run_attachment_command(context, found->second.first, found->second.second);
+
+  if (command.code >= kFamilies.size()) return false;
+  switch (kFamilies[command.code]) {
+    case Family::none:
+      return false;
+    case Family::placement: {
+      bool handled = false;
+      const bool result = run_owner_placement(context, handled);
+      return handled ? result : event_command_not_built(context);
+    }
+    case Family::owner:
+      return run_owner_command(context);
+    case Family::entity:
+      return run_entity_state_command(context);
+    case Family::unwritten:
+      return event_command_not_built(context);
+  }
+  return false;
+}
+
+}  // namespace orvek

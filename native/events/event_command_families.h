@@ -1,0 +1,56 @@
+#pragma once
+// The families of world commands the executor dispatches to, one source
+// file each. Each takes the World, the task's record, the command and its
+// checked operand reader, and returns the command's result: true applied
+// (or nothing to do), false refused.
+#include <cstdint>
+
+#include "events/event_operands.h"
+#include "events/event_records.h"
+#include "world/event_task_world.h"
+
+namespace orvek {
+
+class World;
+
+struct EventCommandContext {
+  World& world;
+  EventTaskWorld& task;
+  const EventCommand& command;
+  const EventOperands& in;
+};
+
+// The task progress of the command: loop_left / loop_total, with a zero
+// total giving the largest finite value of loop_left's sign.
+float event_task_progress(const EventCommand& command);
+
+// Attaches entity b2 of the code's attached kind to node b3 of target b1,
+// or detaches it (b4 != 0). (event_attachment_commands.cpp)
+bool run_attachment_command(EventCommandContext& c, std::uint32_t target_kind, std::uint32_t attached_kind);
+
+// Placement, angles, keys and flags of the task's owner: selector b1 of the
+// owner control command; false for a selector that is not one of them.
+// (event_placement_commands.cpp)
+bool run_owner_placement(EventCommandContext& c, bool& handled);
+
+// The owner control command's key selectors (keys, interpolation, key
+// capture, keys toward an event position). (event_key_commands.cpp)
+bool run_owner_keys(EventCommandContext& c, std::uint8_t selector, bool& handled);
+
+// The owner control command's node selectors (node overrides, node steps,
+// the node flag, the model recompute). (event_node_commands.cpp)
+bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handled);
+
+// Owner binding (101, 181, 104), the owner offset (102), the enemy move
+// (152) and words (195) and the host request (159). (event_owner_commands.cpp)
+bool run_owner_command(EventCommandContext& c);
+
+// Entity states: an npc's halt switch (204) and hit points (208), the spin
+// speed of a room item (66) or object (157). (event_entity_state_commands.cpp)
+bool run_entity_state_command(EventCommandContext& c);
+
+// A command whose family is not written yet: reported once as not built,
+// refused.
+bool event_command_not_built(EventCommandContext& c);
+
+}  // namespace orvek

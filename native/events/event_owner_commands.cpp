@@ -1,0 +1,136 @@
+// Binding the entity a task acts for (its owner), the owner-to-owner offset,
+// and the commands a task forwards to an enemy or hands to the host.
+#include <cstdint>
+
+#include "events/event_owner.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::uint32_t kEventControlMode = 7;   // the player's first mode byte under event control
+constexpr std::uint32_t kEventControlFlag = 0x10000;
+constexpr std::int32_t kStandMotion = 42;
+
+// Puts the player under event control: its first mode byte 7 and bit
+// 0x10000 in its flag and status words; with `reset` also its third mode
+// byte 0, the standing motion and bit 0x80 of its status word cleared.
+void player_event_control(World& world, bool reset) {
+  std::uint32_t& mode = world.player_cells.mode;
+  mode = (mode & ~0xFFu) | kEventControlMode;
+  const WallCheckContext body = world.player_fields();
+  if (reset) {
+    mode &= ~0xFF0000u;
+    if (world.player_motion) *world.player_motion = kStandMotion;
+    *body.stflg &= ~0x80u;
+  }
+  *body.flg |= kEventControlFlag;
+  *body.stflg |= kEventControlFlag;
+  publish_player_flags(world);
+}
+
+// Codes 101 and 181: kind b1, index b2, node b3 on `record`.
+bool bind_owner(EventCommandContext& c, EventTaskWorld& record) {
+  const std::uint8_t kind = c.in.b(1);
+  const std::uint8_t index = c.in.b(2);
+  const std::uint8_t node = c.in.b(3);
+  if (kind > kEntityEffect) return false;
+  record.owner_kind = kind;
+  record.owner_index = kind != kEntityPlayer ? index : 0;
+  record.owner_node = kind == kEntityCharacter || kind == kEntityObject ? node : 0;
+  record.owner_bound = 1;
+  World& w = c.world;
+  if (kind == kEntityPlayer) {
+    w.player_scripted = 1;
+    player_event_control(w, true);
+  } else if (kind == kEntityCharacter) {
+    if (const WorldEntity* e = w.find_entity(kEntityCharacter, index); e && e->has_enemy_work) {
+      record.saved_mtn_md = e->enemy_work.mtn_md;
+      // The work keeps no second status word or motion blend value of its
+      // own yet: nothing to capture for them.
+    }
+  }
+  return true;
+}
+
+// Code 104: b1 2 binds room object b4 (node b5) to task b3; 1 makes npc b2
+// this task's owner, keeping its node; 0 the player.
+bool bind_owner_of_task(EventCommandContext& c) {
+  const std::uint8_t kind = c.in.b(1);
+  if (kind > 2) return false;
+  if (kind == 2) {
+    EventTaskWorld& record = c.world.task_worlds.at(c.in.b(3));
+    record.owner_kind = static_cast<std::int32_t>(kEntityObject);
+    record.owner_index = c.in.b(4);
+    record.owner_node = c.in.b(5);
+    record.owner_bound = 1;
+    return true;
+  }
+  EventTaskWorld& t = c.task;
+  if (kind == 1) {
+    t.owner_kind = static_cast<std::int32_t>(kEntityCharacter);
+    t.owner_index = c.in.b(2);
+    t.owner_bound = 1;
+    return true;
+  }
+  t.owner_kind = static_cast<std::int32_t>(kEntityPlayer);
+  t.owner_index = 0;
+  t.owner_node = 0;
+  t.owner_bound = 1;
+  c.world.player_scripted = 1;
+  player_event_control(c.world, false);
+  return true;
+}
+
+// Code 102: b1 1 clears the reset value; b1 20 moves this task's owner in x
+// and z by the root node position of task b2's owner.
+bool owner_offset(EventCommandContext& c) {
+  const std::uint8_t operation = c.in.b(1);
+  if (operation == 1) {
+    c.task.reset_value = 0;
+    return true;
+  }
+  if (operation != 20) return false;
+  const EventTaskWorld& other = c.world.task_worlds.at(c.in.b(2));
+  const std::uint32_t kind = static_cast<std::uint32_t>(other.owner_kind);
+  const std::uint32_t index = static_cast<std::uint32_t>(other.owner_index);
+  const ModelPose root = c.world.model_control(kind, index, c.world.model_control_node(kind, index, 0));
+  const Owner o = owner_of(c);
+  NJS_VECTOR p = owner_position(o);
+  p.x += root.position[0];
+  p.z += root.position[2];
+  store_owner_position(o, p);
+  return true;
+}
+
+}  // namespace
+
+bool run_owner_command(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  switch (c.command.code) {
+    case 101:
+      return bind_owner(c, c.task);
+    case 181:
+      return bind_owner(c, c.world.task_worlds[0]);
+    case 104:
+      return bind_owner_of_task(c);
+    case 102:
+      return owner_offset(c);
+    case 152: {
+      const std::uint8_t enemy = in.b(1);
+      const std::uint8_t signs = in.b(2);
+      const bool relative = in.b(3) != 0;
+      NJS_VECTOR point{in.centi(4, signs, 1), in.centi(6, signs, 2), in.centi(8, signs, 4)};
+      return c.world.event_move_enemy(enemy, point, relative, in.b(10));
+    }
+    case 195:
+      return c.world.set_enemy_words(in.b(1), in.b(2), in.b(3));
+    case 159:
+      c.world.queue_host_request(2, in.b(1));
+      return true;
+    default:
+      return event_command_not_built(c);
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,281 @@
+// The World's command executor: task record selection, the operand reads
+// checked against the instruction's length, refused codes, the owner trace,
+// the task record reset and the attachment commands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "events/event_records.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+EventCommand command(std::vector<std::uint8_t> bytes, std::uint32_t task = 0) {
+  EventCommand c;
+  c.code = bytes.empty() ? 0 : bytes[0];
+  c.task = task;
+  c.bytes = std::move(bytes);
+  return c;
+}
+
+class Executor : public ::testing::Test {
+ protected:
+  SceneSpawn pose{};
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  World world{&pose, &motion, &clock, nullptr, "", "", 0};
+
+  bool run(std::vector<std::uint8_t> bytes, std::uint32_t task = 0) {
+    return world.execute_event_command(command(std::move(bytes), task));
+  }
+};
+
+TEST_F(Executor, TaskAboveFifteenThrowsBeforeAnyEffect) {
+  EXPECT_THROW(run({105, 5, 10, 20, 30}, 16), std::out_of_range);
+  for (const EventTaskWorld& t : world.task_worlds) EXPECT_EQ(t.pos_step[0], 0.0f);
+  EXPECT_TRUE(run({105, 5, 10, 20, 30}, 15));
+  EXPECT_FLOAT_EQ(world.task_worlds[15].pos_step[2], 3.0f);
+}
+
+TEST_F(Executor, ShortInstructionThrowsAtTheFirstMissingByteKeepingEarlierEffects) {
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    const char* text;
+  } cases[] = {
+      {{105}, "binary field outside asset: offset 1, bytes 1, asset size 1"},
+      {{105, 5, 10, 20}, "binary field outside asset: offset 4, bytes 1, asset size 4"},
+      {{105, 7, 0x10, 0x27, 0x20}, "binary field outside asset: offset 4, bytes 2, asset size 5"},
+      {{50, 1, 2, 3, 0, 0, 0x64}, "binary field outside asset: offset 6, bytes 2, asset size 7"},
+  };
+  for (const auto& c : cases) {
+    try {
+      run(c.bytes);
+      ADD_FAILURE() << "no throw for " << int(c.bytes[0]);
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+  // Selector 5 set the x and y steps before the missing z byte.
+  EXPECT_FLOAT_EQ(world.task_worlds[0].pos_step[0], 1.0f);
+  EXPECT_FLOAT_EQ(world.task_worlds[0].pos_step[1], 2.0f);
+  EXPECT_EQ(world.task_worlds[0].pos_step[2], 0.0f);
+}
+
+TEST_F(Executor, UnassignedAndHostCodesAreRefusedWithoutEffect) {
+  for (std::uint8_t code : {1, 2, 57, 94, 164, 255}) {
+    EXPECT_FALSE(run({code, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) << int(code);
+  }
+  EXPECT_TRUE(world.diagnostics.empty());
+  EXPECT_TRUE(world.entities.empty());
+}
+
+TEST_F(Executor, OwnerTraceFollowsNpcMotionCommandsOnly) {
+  ::setenv("ORVEK_EVENT_OWNER_TRACE", "", 1);
+  EventTaskWorld& t = world.task_worlds[2];
+  t.owner_kind = 1;
+  t.owner_index = 3;
+  const auto trace = [&](std::vector<std::uint8_t> bytes) {
+    EventCommand c = command(std::move(bytes), 2);
+    c.event = 7;
+    c.offset = 40;
+    ::testing::internal::CaptureStderr();
+    try {
+      world.execute_event_command(c);
+    } catch (const std::exception&) {
+    }
+    return ::testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(trace({105, 24, 0}), "EVOWNER task=2 event=7 offset=40 entity=3 bytes=69 18 00 \n");
+  EXPECT_EQ(trace({105, 26, 0}), "");
+  EXPECT_EQ(trace({105, 34}), "EVOWNER task=2 event=7 offset=40 entity=3 bytes=69 22 \n");
+  EXPECT_EQ(trace({103, 1}), "EVOWNER task=2 event=7 offset=40 entity=3 bytes=67 01 \n");
+
+  WorldEntity& npc = world.entity(1, 3);
+  npc.enemy_work.mode0 = 1;
+  npc.enemy_work.mode1 = 2;
+  npc.enemy_work.mode3 = 4;
+  npc.enemy_work.mtn_no = 17;
+  npc.enemy_work.exp1 = &npc.enemy_work;
+  npc.motion_source = 0;
+  EXPECT_EQ(trace({105, 25}),
+            "EVOWNER task=2 event=7 offset=40 entity=3 bytes=69 19 mode=1/2/0/4 motion=17 room=0 exp0=0 exp1=1\n");
+  npc.enemy_work.exp1 = nullptr;
+
+  t.owner_kind = 0;
+  EXPECT_EQ(trace({105, 24, 0}), "");
+  t.owner_kind = 1;
+  ::unsetenv("ORVEK_EVENT_OWNER_TRACE");
+  EXPECT_EQ(trace({105, 24, 0}), "");
+}
+
+TEST_F(Executor, TaskRecordResetClearsKeysAndResetValueOnly) {
+  EventTaskWorld& t = world.task_worlds[4];
+  t.owner_kind = 2;
+  t.owner_index = 9;
+  t.owner_bound = 1;
+  t.reset_value = 3;
+  t.pos_keys[3] = {1, 2, 3};
+  t.ang_keys[0] = {4, 5, 6};
+  t.pos_step = {1, 1, 1};
+  world.reset_task_record(4);
+  EXPECT_EQ(t.reset_value, 0.0f);
+  EXPECT_EQ(t.pos_keys[3].z, 0.0f);
+  EXPECT_EQ(t.ang_keys[0].x, 0.0f);
+  EXPECT_EQ(t.owner_index, 9);
+  EXPECT_EQ(t.owner_bound, 1);
+  EXPECT_EQ(t.pos_step[1], 1.0f);
+  EXPECT_THROW(world.reset_task_record(16), std::out_of_range);
+}
+
+TEST_F(Executor, AttachmentCodesBindTheirKinds) {
+  const struct {
+    std::uint8_t code;
+    std::uint32_t target_kind, attached_kind;
+  } rows[] = {{50, 1, 2}, {52, 0, 2}, {81, 2, 1}, {82, 2, 3}, {83, 1, 3}, {84, 1, 1}, {89, 2, 2}, {163, 0, 3}};
+  for (const auto& r : rows) {
+    // Target 5, attached entity 6, node 7, attach, signs x and z, offset (1.5, 2, -0.25)... z negated.
+    ASSERT_TRUE(run({r.code, 5, 6, 7, 0, 5, 150, 0, 200, 0, 25, 0})) << int(r.code);
+    const WorldEntity* e = world.find_entity(r.attached_kind, 6);
+    ASSERT_NE(e, nullptr) << int(r.code);
+    EXPECT_EQ(e->linked, 1);
+    EXPECT_EQ(e->link_flag, 0);
+    EXPECT_EQ(e->parent_kind, static_cast<std::int32_t>(r.target_kind));
+    EXPECT_EQ(e->parent_index, r.target_kind == 0 ? 0 : 5) << int(r.code);
+    EXPECT_EQ(e->parent_node, 7);
+    EXPECT_FLOAT_EQ(e->parent_offset.x, -1.5f);
+    EXPECT_FLOAT_EQ(e->parent_offset.y, 2.0f);
+    EXPECT_FLOAT_EQ(e->parent_offset.z, -0.25f);
+    world.entities.clear();
+  }
+}
+
+TEST_F(Executor, DetachingLeavesTheEntityWhereItHangs) {
+  // An unattached entity only notes that it was detached.
+  WorldEntity& loose = world.entity(2, 1);
+  loose.position = {1, 2, 3};
+  EXPECT_TRUE(run({50, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(loose.linked, 0);
+  EXPECT_EQ(loose.link_flag, 1);
+  EXPECT_FLOAT_EQ(loose.position.x, 1.0f);
+
+  // An attached one takes its place on the target: a target without a model
+  // leaves the offset where it is.
+  ASSERT_TRUE(run({89, 4, 1, 0, 0, 0, 0x2C, 0x01, 0, 0, 0, 0}));
+  EXPECT_EQ(loose.linked, 1);
+  const NJS_VECTOR expected = world.entity_point(2, 4, 0, {3, 0, 0});
+  EXPECT_TRUE(run({89, 4, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(loose.linked, 0);
+  EXPECT_EQ(loose.link_flag, 1);
+  EXPECT_FLOAT_EQ(loose.position.x, expected.x);
+  EXPECT_FLOAT_EQ(loose.position.y, expected.y);
+  EXPECT_FLOAT_EQ(loose.position.z, expected.z);
+}
+
+TEST_F(Executor, OwnerBindingFillsTheChosenRecord) {
+  // 181 from task 5 binds task 0's record.
+  ASSERT_TRUE(run({181, 2, 7, 3}, 5));
+  EXPECT_EQ(world.task_worlds[0].owner_kind, 2);
+  EXPECT_EQ(world.task_worlds[0].owner_index, 7);
+  EXPECT_EQ(world.task_worlds[0].owner_node, 3);
+  EXPECT_EQ(world.task_worlds[0].owner_bound, 1);
+  EXPECT_EQ(world.task_worlds[5].owner_bound, 0);
+
+  // 101 keeps the node only for npcs and room objects.
+  const struct {
+    std::uint8_t kind;
+    std::int32_t index, node;
+  } rows[] = {{1, 9, 4}, {2, 9, 4}, {3, 9, 0}, {4, 9, 0}, {0, 0, 0}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(run({101, r.kind, 9, 4}, 2)) << int(r.kind);
+    EXPECT_EQ(world.task_worlds[2].owner_kind, r.kind);
+    EXPECT_EQ(world.task_worlds[2].owner_index, r.index) << int(r.kind);
+    EXPECT_EQ(world.task_worlds[2].owner_node, r.node) << int(r.kind);
+  }
+  EXPECT_FALSE(run({101, 5, 0, 0}, 3));
+  EXPECT_EQ(world.task_worlds[3].owner_bound, 0);
+
+  // 104 with b1 1 keeps the node of the earlier binding.
+  ASSERT_TRUE(run({104, 1, 6, 0, 0, 0}, 2));
+  EXPECT_EQ(world.task_worlds[2].owner_kind, 1);
+  EXPECT_EQ(world.task_worlds[2].owner_index, 6);
+  ASSERT_TRUE(run({101, 1, 6, 8}, 2));
+  ASSERT_TRUE(run({104, 1, 11, 0, 0, 0}, 2));
+  EXPECT_EQ(world.task_worlds[2].owner_node, 8);
+  // 104 with b1 2 binds a room object to task b3.
+  ASSERT_TRUE(run({104, 2, 0, 12, 3, 1}, 2));
+  EXPECT_EQ(world.task_worlds[12].owner_kind, 2);
+  EXPECT_EQ(world.task_worlds[12].owner_index, 3);
+  EXPECT_EQ(world.task_worlds[12].owner_node, 1);
+  EXPECT_THROW(run({104, 2, 0, 16, 3, 1}, 2), std::out_of_range);
+  EXPECT_FALSE(run({104, 3, 0, 0, 0, 0}, 2));
+
+  // An npc's motion mode word is captured at binding.
+  WorldEntity& npc = world.entity(1, 2);
+  npc.has_enemy_work = 1;
+  npc.enemy_work.mtn_md = 40;
+  ASSERT_TRUE(run({101, 1, 2, 0}, 7));
+  EXPECT_EQ(world.task_worlds[7].saved_mtn_md, 40);
+}
+
+TEST_F(Executor, BindingThePlayerPutsItUnderEventControl) {
+  std::uint32_t& flg = reinterpret_cast<std::uint32_t&>(world.flag_substitutes.bank13);
+  std::uint32_t& stflg = world.flag_substitutes.bank14;
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t mode;
+    std::uint64_t motion;
+    std::uint32_t stflg;
+  } cases[] = {
+      {{101, 0, 5, 5}, 0x04000207u, 42, 0x10001u},  // with reset: third mode byte 0, motion 42, 0x80 cleared
+      {{104, 0, 0, 0, 0, 0}, 0x04560207u, 3, 0x10081u},
+  };
+  for (const auto& c : cases) {
+    world.player_scripted = 0;
+    world.player_cells.mode = 0x04560201u;
+    motion = 3;
+    flg = 0x1;
+    stflg = 0x81;
+    ASSERT_TRUE(run(c.bytes, 1));
+    EXPECT_EQ(world.player_scripted, 1);
+    EXPECT_EQ(world.player_cells.mode, c.mode) << int(c.bytes[0]);
+    EXPECT_EQ(motion, c.motion);
+    EXPECT_EQ(flg, 0x10001u);
+    EXPECT_EQ(stflg, c.stflg) << int(c.bytes[0]);
+    EXPECT_EQ(world.task_worlds[1].owner_kind, 0);
+    EXPECT_EQ(world.task_worlds[1].owner_index, 0);
+  }
+}
+
+TEST_F(Executor, OwnerOffsetAndHostRequests) {
+  world.task_worlds[3].reset_value = 2;
+  EXPECT_TRUE(run({102, 1, 0}, 3));
+  EXPECT_EQ(world.task_worlds[3].reset_value, 0.0f);
+  EXPECT_FALSE(run({102, 3, 0}, 3));
+  EXPECT_THROW(run({102, 20, 16}, 3), std::out_of_range);
+
+  world.host_requests.clear();
+  EXPECT_TRUE(run({159, 77}));
+  ASSERT_EQ(world.host_requests.size(), 1u);
+  EXPECT_EQ(world.host_requests[0], (std::pair<std::int32_t, std::int32_t>{2, 77}));
+}
+
+TEST_F(Executor, EntityStateWords) {
+  ASSERT_TRUE(run({204, 3, 1}));
+  EXPECT_EQ(world.entity(1, 3).work_halt, 1);
+  ASSERT_TRUE(run({204, 3, 0}));
+  EXPECT_EQ(world.entity(1, 3).work_halt, 0);
+  ASSERT_TRUE(run({208, 3, 0xE8, 0x03}));
+  EXPECT_EQ(world.entity(1, 3).hp, 1000);
+  ASSERT_TRUE(run({66, 2, 9}));
+  ASSERT_TRUE(run({157, 2, 5}));
+  EXPECT_EQ(world.entity(3, 2).aspd, 9);
+  EXPECT_EQ(world.entity(2, 2).aspd, 5);
+  EXPECT_THROW(run({208, 3, 0xE8}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace orvek

@@ -25,6 +25,7 @@ enum class Family : std::uint8_t {
   placement,   // the owner control command (placement selectors; the rest not built)
   owner,       // owner binding and offset, enemy forwarding, host requests
   entity,      // single-word entity states
+  scenery,     // walls, floors, lights, key frames, back colour
   unwritten,   // a world command whose family is not written yet
 };
 
@@ -42,6 +43,8 @@ constexpr std::array<Family, 256> command_families() {
   table[kOwnerControl] = Family::placement;
   for (std::uint8_t code : {101, 102, 104, 152, 159, 181, 195}) table[code] = Family::owner;
   for (std::uint8_t code : {66, 157, 204, 208}) table[code] = Family::entity;
+  for (std::uint8_t code : {10, 12, 53, 75, 115, 116, 120, 123, 124, 168, 171, 185, 186, 187})
+    table[code] = Family::scenery;
   return table;
 }
 
@@ -136,6 +139,8 @@ bool World::execute_event_command(const EventCommand& command) {
       return run_owner_command(context);
     case Family::entity:
       return run_entity_state_command(context);
+    case Family::scenery:
+      return run_light_wall_command(context);
     case Family::unwritten:
       return event_command_not_built(context);
   }

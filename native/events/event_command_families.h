@@ -49,6 +49,11 @@ bool run_owner_command(EventCommandContext& c);
 // speed of a room item (66) or object (157). (event_entity_state_commands.cpp)
 bool run_entity_state_command(EventCommandContext& c);
 
+// Room walls and floors (10, 12, 123, 124, 185, 186, 187), lights (53, 75,
+// 116, 120), the key frames (115, 168) and the back colour (171).
+// (event_light_wall_commands.cpp)
+bool run_light_wall_command(EventCommandContext& c);
+
 // A command whose family is not written yet: reported once as not built,
 // refused.
 bool event_command_not_built(EventCommandContext& c);

@@ -1,0 +1,152 @@
+// Event scripts switching, shaping and moving the room's collision walls
+// and floors, switching and colouring its lights, keeping the two key frames
+// and the two vectors those blends read, and setting the back colour.
+#include <cstdint>
+#include <stdexcept>
+
+#include "bridge/back_color.h"
+#include "events/event_owner.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::uint32_t kActive = 1;
+
+CollisionWall& script_wall(World& w, std::uint32_t index, const char* text) {
+  if (index >= w.room_walls.size()) throw std::runtime_error(text);
+  return w.room_walls[index];
+}
+
+CollisionWall& script_floor(World& w, std::uint32_t index) {
+  if (index >= w.sound_floors.size()) throw std::runtime_error("world floor outside original room table");
+  return w.sound_floors[index];
+}
+
+// Table 0 is the room's lights, any other the second light table.
+std::vector<RoomLight>& light_table(World& w, std::uint32_t table) { return table == 0 ? w.room_lights : w.cut_lights; }
+
+// Attribute bits, the four trailing words and the shape of a wall or floor.
+void shape_wall(const EventOperands& in, CollisionWall& wall) {
+  const std::uint16_t attribute = in.u16(2);
+  const std::array<std::uint32_t, 4> tags{in.b(4), in.b(5), in.b(6), in.b(7)};
+  const std::uint8_t shape = in.b(8);
+  wall.attribute = attribute;
+  wall.tags = tags;
+  wall.shape = shape;
+}
+
+// The key frames blended by r: key_b at r 0, key_a at r 1.
+float key_blend(const EventTaskWorld& t, int i, float r) { return t.key_b[i] + (t.key_a[i] - t.key_b[i]) * r; }
+
+NJS_VECTOR catmull_rom_point(const NJS_VECTOR& p0, const NJS_VECTOR& p1, const NJS_VECTOR& p2, const NJS_VECTOR& p3,
+                             float t) {
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  const float a = 2.0f * t2 - t3 - t, b = 3.0f * t3 - 5.0f * t2 + 2.0f, c = 4.0f * t2 - 3.0f * t3 + t, d = t3 - t2;
+  return {0.5f * (a * p0.x + b * p1.x + c * p2.x + d * p3.x), 0.5f * (a * p0.y + b * p1.y + c * p2.y + d * p3.y),
+          0.5f * (a * p0.z + b * p1.z + c * p2.z + d * p3.z)};
+}
+
+}  // namespace
+
+bool run_light_wall_command(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  World& w = c.world;
+  EventTaskWorld& t = c.task;
+  switch (c.command.code) {
+    case 10: {
+      CollisionWall& wall = script_wall(w, in.b(1), "script wall outside table");
+      set_bits(wall.flags, kActive, in.b(2) == 0);
+      w.refresh_collision_walls();
+      return true;
+    }
+    case 12: {
+      CollisionWall& floor = script_floor(w, in.b(1));
+      set_bits(floor.flags, kActive, in.b(2) == 0);
+      return true;
+    }
+    case 123:
+      shape_wall(in, w.room_walls.at(in.b(1)));
+      w.refresh_collision_walls();
+      return true;
+    case 124:
+      shape_wall(in, script_floor(w, in.b(1)));
+      return true;
+    case 185: {
+      CollisionWall& wall = script_wall(w, in.b(1), "script ground position outside wall table");
+      const std::uint8_t signs = in.b(3);
+      const NJS_VECTOR p{in.centi(4, signs, 1), in.centi(6, signs, 2), in.centi(8, signs, 4)};
+      wall.x = p.x;
+      wall.y = p.y;
+      wall.z = p.z;
+      w.refresh_collision_walls();
+      return true;
+    }
+    case 186: {
+      const std::uint8_t a = in.b(1);
+      t.vec_a = {in.centi(2, a, 1), in.centi(4, a, 2), in.centi(6, a, 4)};
+      const std::uint8_t b = in.b(9);
+      t.vec_b = {in.centi(10, b, 1), in.centi(12, b, 2), in.centi(14, b, 4)};
+      return true;
+    }
+    case 187: {
+      CollisionWall& wall = w.room_walls.at(in.b(1));
+      const NJS_VECTOR p = catmull_rom_point(t.vec_b, t.vec_b, t.vec_a, t.vec_a, event_task_progress(c.command));
+      wall.x = p.x;
+      wall.y = p.y;
+      wall.z = p.z;
+      w.refresh_collision_walls();
+      return true;
+    }
+    case 115:
+      for (int k = 0; k < 5; ++k) t.key_a[k] = static_cast<float>(in.u16(2 + 2 * k)) / 100.0f;
+      for (int k = 0; k < 5; ++k) t.key_b[k] = static_cast<float>(in.u16(12 + 2 * k)) / 100.0f;
+      return true;
+    case 168:
+      for (int k = 0; k < 4; ++k) t.key_a[k] = in.b(1 + k);
+      for (int k = 0; k < 4; ++k) t.key_b[k] = in.b(5 + k);
+      return true;
+    case 53: {
+      const std::uint8_t off = in.b(1);
+      const std::uint8_t index = in.b(2);
+      std::vector<RoomLight>& table = light_table(w, in.b(3));
+      if (index >= table.size()) throw std::runtime_error("script light outside table");
+      set_bits(table[index].flags, 1u, off == 0);
+      return true;
+    }
+    case 75: {
+      const std::uint8_t index = in.b(1);
+      if (index >= w.room_lights.size()) throw std::runtime_error("script light type outside table");
+      RoomLight& light = w.room_lights[index];
+      light.words[0] = in.b(2);
+      light.words[1] = in.b(3);
+      return true;
+    }
+    case 120: {
+      const std::uint8_t index = in.b(1);
+      RoomLight& light = light_table(w, in.b(2)).at(index);
+      for (int k = 0; k < 5; ++k) light.values_b[k] = static_cast<float>(in.u16(4 + 2 * k)) / 100.0f;
+      return true;
+    }
+    case 116: {
+      const std::uint8_t index = in.b(1);
+      RoomLight& light = light_table(w, in.b(2)).at(index);
+      const float r = event_task_progress(c.command);
+      for (int k = 0; k < 5; ++k) light.values_b[k] = key_blend(t, k, r);
+      return true;
+    }
+    case 171: {
+      const std::uint32_t colour = std::uint32_t(in.b(1)) << 24 | std::uint32_t(in.b(2)) << 16 |
+                                   std::uint32_t(in.b(3)) << 8 | in.b(4);
+      const std::uint8_t delay = in.b(5);
+      set_back_color(colour);
+      w.delay_back_color_change(delay);
+      return true;
+    }
+    default:
+      return event_command_not_built(c);
+  }
+}
+
+}  // namespace orvek

@@ -46,7 +46,9 @@ bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handle
 bool run_owner_command(EventCommandContext& c);
 
 // Entity states: an npc's halt switch (204) and hit points (208), the spin
-// speed of a room item (66) or object (157). (event_entity_state_commands.cpp)
+// speed of a room item (66) or object (157), the active (36) and hidden (165)
+// switches, node display (59), alpha fades (108) and the flag bits of 126
+// and 128. (event_entity_state_commands.cpp)
 bool run_entity_state_command(EventCommandContext& c);
 
 // Room walls and floors (10, 12, 123, 124, 185, 186, 187), lights (53, 75,

@@ -277,5 +277,82 @@ TEST_F(Executor, EntityStateWords) {
   EXPECT_THROW(run({208, 3, 0xE8}), std::runtime_error);
 }
 
+TEST_F(Executor, ActiveSwitchOfThePlayerAndOfEnemyWorks) {
+  std::uint32_t& stflg = world.flag_substitutes.bank14;
+  stflg = 0;
+  ASSERT_TRUE(run({36, 0, 0, 0}));
+  EXPECT_EQ(world.player_hidden, 1);
+  EXPECT_EQ(stflg, 0x1000000u);
+  ASSERT_TRUE(run({36, 0, 0, 1}));
+  EXPECT_EQ(world.player_hidden, 0);
+  EXPECT_EQ(stflg, 0u);
+
+  // Switching an enemy back on keeps the halt bit of a finished work.
+  const struct {
+    std::uint32_t flg_before;
+    std::uint8_t b3;
+    std::uint32_t flg_after, stflg_after;
+    std::uint8_t halt, inactive;
+  } cases[] = {
+      {0x1, 0, 0x8001, 0x1000000, 1, 1},
+      {0x8001, 1, 0x1, 0, 0, 0},
+      {0x80008001u, 1, 0x80008001u, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    WorldEntity& npc = world.entity(1, 4);
+    npc.has_enemy_work = 1;
+    npc.enemy_work.flg = c.flg_before;
+    npc.enemy_work.stflg = c.b3 ? 0x1000000 : 0;
+    ASSERT_TRUE(run({36, 1, 4, c.b3}));
+    EXPECT_EQ(npc.enemy_work.flg, c.flg_after) << std::hex << c.flg_before;
+    EXPECT_EQ(npc.enemy_work.stflg, c.stflg_after);
+    EXPECT_EQ(npc.work_halt, c.halt) << std::hex << c.flg_before;
+    EXPECT_EQ(npc.inactive, c.inactive);
+  }
+  ASSERT_TRUE(run({36, 1, 5, 0}));
+  EXPECT_EQ(world.entity(1, 5).work_halt, 1);  // no work: only the halt mirror
+  ASSERT_TRUE(run({36, 3, 2, 0}));
+  EXPECT_EQ(world.entity(3, 2).inactive, 1);
+  EXPECT_TRUE(run({36, 4, 2, 0}));
+  EXPECT_EQ(world.find_entity(4, 2), nullptr);
+}
+
+TEST_F(Executor, HiddenNodesFadesAndFlagBits) {
+  ASSERT_TRUE(run({165, 2, 0}));
+  EXPECT_EQ(world.entity(1, 2).hidden, 1);
+  ASSERT_TRUE(run({165, 2, 1}));
+  EXPECT_EQ(world.entity(1, 2).hidden, 0);
+
+  ASSERT_TRUE(run({59, 2, 1, 7, 1}));
+  EXPECT_TRUE(world.entity(2, 1).hidden_nodes.at(7));
+  ASSERT_TRUE(run({59, 2, 1, 7, 0}));
+  EXPECT_FALSE(world.entity(2, 1).hidden_nodes.at(7));
+  EXPECT_FALSE(run({59, 3, 1, 7, 0}));
+
+  ASSERT_TRUE(run({108, 3, 1, 2, 5, 128, 30}));
+  const WorldEntity& item = world.entity(3, 1);
+  EXPECT_EQ(item.fade_active, 1);
+  EXPECT_EQ(item.fade_first, 2);
+  EXPECT_EQ(item.fade_count, 5);
+  EXPECT_EQ(item.fade_target, 128.0f);
+  EXPECT_EQ(item.fade_frames, 30.0f);
+  EXPECT_FALSE(run({108, 1, 1, 2, 5, 128, 30}));
+
+  // Flag bits need the interpreter (player) or a mapped npc with a work.
+  EXPECT_FALSE(run({126, 0, 0, 0}));
+  EXPECT_FALSE(run({126, 1, 9, 0}));
+  EXPECT_FALSE(run({128, 0, 0}));
+  EXPECT_FALSE(run({128, 1, 9}));
+  EXPECT_TRUE(run({128, 2, 9}));
+  WorldEntity& npc = world.entity(1, 9);
+  npc.has_enemy_work = 1;
+  ASSERT_TRUE(run({126, 1, 9, 0}));
+  ASSERT_TRUE(run({128, 1, 9}));
+  EXPECT_EQ(npc.enemy_work.stflg, 0x8u);
+  EXPECT_EQ(npc.enemy_work.flg2, 0x2u);
+  ASSERT_TRUE(run({126, 1, 9, 1}));
+  EXPECT_EQ(npc.enemy_work.stflg, 0u);
+}
+
 }  // namespace
 }  // namespace orvek

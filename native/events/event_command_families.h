@@ -52,7 +52,8 @@ bool run_owner_command(EventCommandContext& c);
 bool run_entity_state_command(EventCommandContext& c);
 
 // Room walls and floors (10, 12, 123, 124, 185, 186, 187), lights (53, 75,
-// 116, 120), the key frames (115, 168) and the back colour (171).
+// 116, 120), the key frames (115, 168), the back colour (171), the screen
+// fade (54) and the end of a camera override (91).
 // (event_light_wall_commands.cpp)
 bool run_light_wall_command(EventCommandContext& c);
 

@@ -1,10 +1,13 @@
 // Event scripts switching, shaping and moving the room's collision walls
 // and floors, switching and colouring its lights, keeping the two key frames
-// and the two vectors those blends read, and setting the back colour.
+// and the two vectors those blends read, setting the back colour, fading the
+// screen and ending a camera override.
 #include <cstdint>
 #include <stdexcept>
 
 #include "bridge/back_color.h"
+#include "events/event_vm.h"
+#include "events/screen_fade.h"
 #include "events/event_owner.h"
 
 namespace orvek {
@@ -144,6 +147,21 @@ bool run_light_wall_command(EventCommandContext& c) {
       w.delay_back_color_change(delay);
       return true;
     }
+    case 54: {
+      const std::uint32_t colour = std::uint32_t(in.b(1)) << 24 | std::uint32_t(in.b(2)) << 16 |
+                                   std::uint32_t(in.b(3)) << 8 | in.b(4);
+      const std::uint8_t frames = in.b(5);
+      if (w.screen_fade)
+        w.screen_fade(colour, frames);
+      else if (w.event_vm)
+        screen_fade_start(w.event_vm->flags.word0(10), colour, frames);
+      else
+        w.report("gkFadeSet: gkSetScreenFade ohne Besitzer");
+      return true;
+    }
+    case 91:
+      w.end_camera_override();
+      return true;
     default:
       return event_command_not_built(c);
   }

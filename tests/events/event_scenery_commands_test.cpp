@@ -169,5 +169,16 @@ TEST_F(SceneryCommands, BackColourWithDelay) {
   EXPECT_EQ(world.back_colour_delay, 6);
 }
 
+TEST_F(SceneryCommands, ScreenFadeGoesToTheHookElseIsReported) {
+  ASSERT_TRUE(run({54, 0xFF, 0, 0, 0x80, 30}));
+  EXPECT_EQ(world.diagnostics.count("gkFadeSet: gkSetScreenFade ohne Besitzer"), 1u);
+  std::vector<std::pair<std::uint32_t, std::int32_t>> fades;
+  world.screen_fade = [&](std::uint32_t colour, std::int32_t frames) { fades.emplace_back(colour, frames); };
+  ASSERT_TRUE(run({54, 0x10, 0x20, 0x30, 0x40, 12}));
+  ASSERT_EQ(fades.size(), 1u);
+  EXPECT_EQ(fades[0].first, 0x10203040u);
+  EXPECT_EQ(fades[0].second, 12);
+}
+
 }  // namespace
 }  // namespace orvek

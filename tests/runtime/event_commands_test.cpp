@@ -81,10 +81,12 @@ TEST_F(EventCommands, Code19TakesTheCutUpAgainOnlyWithByteOne) {
 
 TEST_F(EventCommands, Code91RunsTheCameraStepAndAppliesTheCamera) {
   east_of_border();
-  run(EventScript().op(0x5B, {0}).end());
+  const EventVm& vm = run(EventScript().op(0x5B, {0}).end());
   EXPECT_EQ(host->camera_index, 1u);
   EXPECT_EQ(host->world->camera_valid, 1);
-  EXPECT_TRUE(executor_called());
+  // The executor ended the camera override: the command was applied.
+  EXPECT_FALSE(executor_called());
+  EXPECT_TRUE(vm.pending_world_bindings.empty());
 }
 
 TEST_F(EventCommands, Code57EnablesAndDisablesCameraGroups) {

@@ -26,6 +26,7 @@ enum class Family : std::uint8_t {
   owner,       // owner binding and offset, enemy forwarding, host requests
   entity,      // single-word entity states
   scenery,     // walls, floors, lights, key frames, back colour
+  effect,      // effects by id, effect slot edits
   unwritten,   // a world command whose family is not written yet
 };
 
@@ -45,6 +46,7 @@ constexpr std::array<Family, 256> command_families() {
   for (std::uint8_t code : {36, 59, 66, 108, 126, 128, 157, 165, 204, 208}) table[code] = Family::entity;
   for (std::uint8_t code : {10, 12, 53, 54, 75, 91, 115, 116, 120, 123, 124, 168, 171, 185, 186, 187})
     table[code] = Family::scenery;
+  for (std::uint8_t code : {44, 67, 107, 145, 173, 202, 209, 210}) table[code] = Family::effect;
   return table;
 }
 
@@ -141,6 +143,8 @@ bool World::execute_event_command(const EventCommand& command) {
       return run_entity_state_command(context);
     case Family::scenery:
       return run_light_wall_command(context);
+    case Family::effect:
+      return run_effect_command(context);
     case Family::unwritten:
       return event_command_not_built(context);
   }

@@ -57,6 +57,10 @@ bool run_entity_state_command(EventCommandContext& c);
 // (event_light_wall_commands.cpp)
 bool run_light_wall_command(EventCommandContext& c);
 
+// Effects by id (44), clearing (107) and stopping (202) them, and the slot
+// edits 67, 145, 173, 209 and 210. (event_effect_commands.cpp)
+bool run_effect_command(EventCommandContext& c);
+
 // A command whose family is not written yet: reported once as not built,
 // refused.
 bool event_command_not_built(EventCommandContext& c);

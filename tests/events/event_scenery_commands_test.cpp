@@ -1,5 +1,5 @@
 // Event commands on the room's walls, floors and lights, the task key frames
-// and vectors their blends read, and the back colour.
+// and vectors their blends read, the back colour, the screen fade and effects.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -178,6 +178,44 @@ TEST_F(SceneryCommands, ScreenFadeGoesToTheHookElseIsReported) {
   ASSERT_EQ(fades.size(), 1u);
   EXPECT_EQ(fades[0].first, 0x10203040u);
   EXPECT_EQ(fades[0].second, 12);
+}
+
+TEST_F(SceneryCommands, EffectsByIdAndSlotEdits) {
+  // An effect without its routine is the world's honest gap; the command is applied.
+  ASSERT_TRUE(run({44, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(world.diagnostics.count("gkEff65535"), 1u);
+
+  world.eff.resize(3);
+  ASSERT_TRUE(run({67, 2, 0}));
+  EXPECT_EQ(world.eff[2].slot_tail[kSlotHiddenByte], 1);
+  EXPECT_EQ(world.eff[2].sprite.flags_b, 0x1000000u);
+  ASSERT_TRUE(run({67, 2, 1}));
+  EXPECT_EQ(world.eff[2].slot_tail[kSlotHiddenByte], 0);
+  EXPECT_EQ(world.eff[2].sprite.flags_b, 0u);
+  ASSERT_TRUE(run({145, 1, 9}));
+  EXPECT_EQ(world.eff[1].sprite.ct0, 9);
+  ASSERT_TRUE(run({173, 1, 4}));
+  EXPECT_EQ(world.eff[1].sprite.type, 4);
+  EXPECT_EQ(world.entity(4, 1).variant, 4);
+  ASSERT_TRUE(run({209, 0, 0, 2, 200, 0, 50, 0, 100, 0}));
+  ASSERT_TRUE(run({210, 0, 0, 5, 100, 0, 0, 0, 25, 0}));
+  const EffectSlot& s = world.eff[0];
+  const float scale[3] = {2, -0.5f, 1}, offset[3] = {-1, 0, -0.25f};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FLOAT_EQ(s.slot_scale[k], scale[k]);
+    EXPECT_FLOAT_EQ(s.sprite.scale[k], scale[k]);
+    EXPECT_FLOAT_EQ(s.sprite.base_scale[k], scale[k]);
+    EXPECT_FLOAT_EQ(s.link_offset[k], offset[k]);
+    EXPECT_FLOAT_EQ(s.sprite.lo[k], offset[k]);
+  }
+  for (std::uint8_t code : {67, 145, 173, 209, 210}) {
+    try {
+      run({code, 3, 0, 0, 0, 0, 0, 0, 0, 0});
+      ADD_FAILURE() << int(code);
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "script effect outside original room table");
+    }
+  }
 }
 
 }  // namespace

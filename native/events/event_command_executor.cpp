@@ -22,6 +22,7 @@ constexpr std::uint32_t kOwnerControl = 105;      // placement, keys, flags and 
 // The families of the command table.
 enum class Family : std::uint8_t {
   none,        // not a world command: refused
+  nothing,     // a world command with nothing to do
   placement,   // the owner control command (placement selectors; the rest not built)
   owner,       // owner binding and offset, enemy forwarding, host requests
   entity,      // single-word entity states
@@ -42,6 +43,7 @@ constexpr std::array<Family, 256> command_families() {
       176, 181, 182, 185, 186, 187, 192, 195, 196, 197, 200, 202, 204, 206, 208, 209, 210, 212};
   for (std::uint8_t code : known) table[code] = Family::unwritten;
   table[kOwnerControl] = Family::placement;
+  table[197] = Family::nothing;
   for (std::uint8_t code : {101, 102, 104, 152, 159, 181, 195}) table[code] = Family::owner;
   for (std::uint8_t code : {36, 59, 66, 108, 126, 128, 157, 165, 204, 208}) table[code] = Family::entity;
   for (std::uint8_t code : {10, 12, 53, 54, 75, 91, 115, 116, 120, 123, 124, 168, 171, 185, 186, 187})
@@ -132,6 +134,8 @@ bool World::execute_event_command(const EventCommand& command) {
   switch (kFamilies[command.code]) {
     case Family::none:
       return false;
+    case Family::nothing:
+      return true;
     case Family::placement: {
       bool handled = false;
       const bool result = run_owner_placement(context, handled);

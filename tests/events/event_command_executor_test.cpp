@@ -71,6 +71,9 @@ TEST_F(Executor, UnassignedAndHostCodesAreRefusedWithoutEffect) {
   }
   EXPECT_TRUE(world.diagnostics.empty());
   EXPECT_TRUE(world.entities.empty());
+  // Code 197 is a world command with nothing to do.
+  EXPECT_TRUE(run({197}));
+  EXPECT_TRUE(world.diagnostics.empty());
 }
 
 TEST_F(Executor, OwnerTraceFollowsNpcMotionCommandsOnly) {

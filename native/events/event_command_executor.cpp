@@ -44,7 +44,7 @@ constexpr std::array<Family, 256> command_families() {
   for (std::uint8_t code : known) table[code] = Family::unwritten;
   table[kOwnerControl] = Family::placement;
   table[197] = Family::nothing;
-  for (std::uint8_t code : {101, 102, 104, 152, 159, 181, 195}) table[code] = Family::owner;
+  for (std::uint8_t code : {100, 101, 102, 104, 152, 159, 181, 195}) table[code] = Family::owner;
   for (std::uint8_t code : {36, 59, 66, 108, 126, 128, 157, 165, 204, 208}) table[code] = Family::entity;
   for (std::uint8_t code : {10, 12, 53, 54, 75, 91, 115, 116, 120, 123, 124, 168, 171, 185, 186, 187})
     table[code] = Family::scenery;

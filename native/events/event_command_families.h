@@ -41,7 +41,8 @@ bool run_owner_keys(EventCommandContext& c, std::uint8_t selector, bool& handled
 // the node flag, the model recompute). (event_node_commands.cpp)
 bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handled);
 
-// Owner binding (101, 181, 104), the owner offset (102), the enemy move
+// Owner binding (101, 181, 104), the owner offset (102), part of the player
+// control command (100), the enemy move
 // (152) and words (195) and the host request (159). (event_owner_commands.cpp)
 bool run_owner_command(EventCommandContext& c);
 

@@ -1,5 +1,6 @@
 // Binding the entity a task acts for (its owner), the owner-to-owner offset,
-// and the commands a task forwards to an enemy or hands to the host.
+// the player control command, and the commands a task forwards to an enemy
+// or hands to the host.
 #include <cstdint>
 
 #include "events/event_owner.h"
@@ -103,6 +104,37 @@ bool owner_offset(EventCommandContext& c) {
   return true;
 }
 
+// Code 100: the player control selectors. Those whose player records are
+// not written yet are reported as not built.
+bool player_control(EventCommandContext& c) {
+  const std::uint8_t selector = c.in.b(1);
+  EventTaskWorld& t = c.task;
+  switch (selector) {
+    case 0:
+      return true;
+    case 12:
+    case 13: {
+      std::array<std::int32_t, 3>& signs = selector == 12 ? t.pos_sign : t.ang_sign;
+      for (int k = 0; k < 3; ++k) signs[k] = c.in.b(2 + k);
+      return true;
+    }
+    case 52:
+      return c.world.stand_player_motion();
+    case 7:
+    case 128:
+    case 129:
+    case 130:
+    case 131:
+    case 137:
+    case 139:
+    case 142:
+    case 150:
+      return event_command_not_built(c);
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool run_owner_command(EventCommandContext& c) {
@@ -116,6 +148,8 @@ bool run_owner_command(EventCommandContext& c) {
       return bind_owner_of_task(c);
     case 102:
       return owner_offset(c);
+    case 100:
+      return player_control(c);
     case 152: {
       const std::uint8_t enemy = in.b(1);
       const std::uint8_t signs = in.b(2);

@@ -357,5 +357,17 @@ TEST_F(Executor, HiddenNodesFadesAndFlagBits) {
   EXPECT_EQ(npc.enemy_work.stflg, 0u);
 }
 
+TEST_F(Executor, PlayerControlSignsStandAndRefusals) {
+  ASSERT_TRUE(run({100, 0}, 6));
+  ASSERT_TRUE(run({100, 12, 1, 0, 2}, 6));
+  ASSERT_TRUE(run({100, 13, 0, 3, 0}, 6));
+  EXPECT_EQ(world.task_worlds[6].pos_sign, (std::array<std::int32_t, 3>{1, 0, 2}));
+  EXPECT_EQ(world.task_worlds[6].ang_sign, (std::array<std::int32_t, 3>{0, 3, 0}));
+  // Standing needs the host's action record: refused and reported without one.
+  EXPECT_FALSE(run({100, 52}, 6));
+  EXPECT_EQ(world.player_stands, 0u);
+  for (std::uint8_t selector : {1, 51, 255}) EXPECT_FALSE(run({100, selector}, 6)) << int(selector);
+}
+
 }  // namespace
 }  // namespace orvek

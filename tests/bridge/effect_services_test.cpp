@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bridge/en01_callbacks.h"
 #include "bridge_support.h"
 #include "effects/effect_routines.h"
 
@@ -298,6 +299,74 @@ TEST_F(EffectServices, TheShortTableFormCarriesTheLastColour) {
     EXPECT_EQ(static_cast<std::uint32_t>(effect.angle[1]), c.expected) << "the colour is the y angle";
     EXPECT_EQ(effect.angle[0], 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A water box one unit below the empty room's floor level, so the ground
+// under any point lies inside it.
+orvek::CollisionWall water_under_floor(float x, float z) {
+  orvek::CollisionWall r;
+  r.flags = 1;
+  r.shape = 3;
+  r.x = x;
+  r.y = -1004.0f;
+  r.z = z;
+  r.width = 10;
+  r.height = 5;
+  r.depth = 10;
+  r.tags[0] = 1;
+  return r;
+}
+
+TEST_F(EffectServices, WaterSplashesUnderTheWorkTurnThreeWays) {
+  constexpr std::int32_t kSplash = 11;  // the water splash's effect number
+  orvek::register_effect_routine(kSplash, [](orvek::EffectSprite&) {});
+  world.wall_set = std::make_unique<orvek::CollisionWallSet>();
+  world.sound_floors = {water_under_floor(0, 0)};
+  work.py = 3.0f;
+  work.ay = 0x1000;
+  struct Case {
+    const char* what;
+    float x;
+    std::size_t splashes;
+  };
+  const Case cases[] = {{"in the water", 5, 3}, {"beside the water", 25, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (EffectSlot& s : world.eff) s.sprite.flg = 0;
+    const auto answers = run({{STUB_EN01, 18, 4, 2, 1.5f, 3.0f, {c.x, 0, 5}}});
+    ASSERT_EQ(answers.size(), 1u);
+    std::vector<const EffectSlot*> splashes;
+    for (const EffectSlot& s : world.eff)
+      if ((s.sprite.flg & 3) != 0 && s.sprite.id == kSplash) splashes.push_back(&s);
+    ASSERT_EQ(splashes.size(), c.splashes);
+    if (c.splashes == 0) {
+      EXPECT_EQ(answers[0].result, 0);
+      continue;
+    }
+    const std::int32_t turns[3] = {0x5000, -0x3000, 0x9000};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(splashes[i]->sprite.type, 4);
+      EXPECT_EQ(splashes[i]->sprite.ay, turns[i]);
+      EXPECT_EQ(splashes[i]->sprite.pos[0], 5.0f);
+      EXPECT_EQ(splashes[i]->sprite.pos[1], -999.0f);  // the water's top
+      EXPECT_EQ(splashes[i]->sprite.scale[0], 1.5f);
+      EXPECT_EQ(splashes[i]->sprite.scale[1], 2.0f);
+      EXPECT_EQ(splashes[i]->sprite.scale[2], 3.0f);
+    }
+  }
+  // Without a work there is no height or heading to place it by.
+  for (EffectSlot& s : world.eff) s.sprite.flg = 0;
+  const orvek::NJS_VECTOR in_water{5, 0, 5};
+  {
+    orvek::OneShotEntry entry(world);
+    EXPECT_EQ(orvek_en01_callbacks.ground_effect(nullptr, &in_water, 4, 1, 1, 1), 0);
+  }
+  EXPECT_EQ(live_slots(), 0u);
+  orvek::unregister_effect_routine(kSplash);
 }
 
 }  // namespace

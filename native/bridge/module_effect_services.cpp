@@ -7,6 +7,8 @@
 
 #include "bridge/current_world.h"
 #include "bridge/effect_sprite_words.h"
+#include "bridge/enemy_model_record.h"
+#include "bridge/module_model_services.h"
 #include "effects/native_effects.h"
 #include "world/world.h"
 
@@ -466,6 +468,37 @@ void effect_link_model_texture(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::i
     return;
   }
   orvek::set_texture_list(*s, &model->textures);
+}
+
+void gkEne14_Acid(ORVEK_ENEMY_WORK* work, std::int32_t slot, const NJS_VECTOR* position, const std::int32_t* rotation,
+                  std::int32_t value) {
+  constexpr std::uint32_t kAcidFlag = 0x20;
+  constexpr std::int32_t kAcidModel = 2;
+  orvek::World* world = orvek::world_of_call();
+  EffectSlot* s = orvek::slot_at(world, slot);
+  if (!s) return;
+  s->sprite.flags_b |= kAcidFlag;
+  set_effect_word(*s, 27, 0);
+  if (rotation) {
+    set_effect_word(*s, 45, static_cast<std::uint32_t>(rotation[0]));
+    set_effect_word(*s, 12, static_cast<std::uint32_t>(rotation[1]));
+    set_effect_word(*s, 46, static_cast<std::uint32_t>(rotation[2]));
+  }
+  if (position) std::memcpy(s->sprite.pos, position, sizeof s->sprite.pos);
+  set_effect_word(*s, 34, static_cast<std::uint32_t>(value));
+  orvek::set_texture_list(*s, nullptr);
+  orvek::WorldEntity* host = orvek::entity_of(work);
+  const orvek::WorldEntity* record = host ? &orvek::record_of(*host) : nullptr;
+  if (!record || (!record->model_part_source && !record->override_asset && !record->model)) {
+    world->report("gkEne14_Acid: epw->mdl[2].texP ohne Modell");
+    return;
+  }
+  const void* list = enemy_model_texture_ref(work, kAcidModel);
+  if (!list) {
+    world->report("gkEne14_Acid: epw->mdl[2].texP ohne Texturliste");
+    return;
+  }
+  orvek::set_texture_list(*s, list);
 }
 
 std::int32_t gkEne19_SetLeftClaw(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t node) {

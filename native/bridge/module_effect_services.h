@@ -55,6 +55,11 @@ void effect_set_fields_en22(std::int32_t slot, std::uint32_t bits, const void* r
 // The texture list of the work's loaded model (object 0); reports a model
 // that is not loaded.
 void effect_link_model_texture(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t object);
+// Sets an acid effect's flag, rotation words, position and value word and
+// gives it the texture list of model 2 of the work's model row (or the first
+// entry below it with one); an invalid slot does nothing.
+void gkEne14_Acid(ORVEK_ENEMY_WORK* work, std::int32_t slot, const orvek::NJS_VECTOR* position,
+                  const std::int32_t* rotation, std::int32_t value);
 
 // ---- Creation through native initialisers: the slot, or -1 ----
 std::int32_t effect_spawn_349(void* argument);  // 1 or 0

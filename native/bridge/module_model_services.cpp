@@ -37,6 +37,13 @@ T* windowed_at(const Model& m, std::vector<T>& list, std::int32_t n) {
 
 bool has_model(const WorldEntity& record) { return asset_of(record) != nullptr; }
 
+// The texture list the world loaded with the asset, or null.
+const std::vector<SceneTexture>* loaded_texture_list(const World& world, const PlayerAsset* asset) {
+  for (const RoomActor& actor : world.room_actors)
+    if (actor.asset && actor.asset.get() == asset) return &actor.asset->textures;
+  return nullptr;
+}
+
 // Model `number` of the record: 0 the model the record shows (its part
 // source's when it is bound to another model row), the others its parts.
 const PlayerAsset* model_of_number(const WorldEntity& record, std::int32_t number) {
@@ -540,9 +547,91 @@ const void* enemy_model_texture_list(ORVEK_ENEMY_WORK* work) {
   orvek::World* world = orvek::served_world();
   const orvek::WorldEntity* host = orvek::entity_of(work);
   if (!world || !host || !host->model) return nullptr;
-  for (const orvek::RoomActor& actor : world->room_actors)
-    if (actor.asset && actor.asset.get() == host->model) return &actor.asset->textures;
-  return nullptr;
+  return orvek::loaded_texture_list(*world, host->model);
+}
+
+const void* enemy_model_texture_ref(ORVEK_ENEMY_WORK* work, std::int32_t n) {
+  orvek::World* world = orvek::served_world();
+  orvek::WorldEntity* host = orvek::entity_of(work);
+  if (!world || !host) return nullptr;
+  const orvek::WorldEntity& r = orvek::record_of(*host);
+  const orvek::PlayerAsset* row = r.model_part_source;
+  std::int64_t start = r.model_part;
+  if (!row) {
+    row = r.override_asset ? r.override_asset : r.model;
+    start = 0;
+  }
+  if (!row) return nullptr;
+  // Entry 0 is the row's own model, entry i its variant i; entries past the
+  // variants have no textures, so the walk starts at the last variant.
+  const std::int64_t variants =
+      static_cast<std::int64_t>(std::max(row->variant_assets.size(), row->variant_textures.size()));
+  for (std::int64_t i = std::min(std::int64_t{n} + start, variants); i >= 0; --i) {
+    const std::vector<orvek::SceneTexture>& list = row->texture_set(static_cast<std::uint32_t>(i));
+    if (!list.empty()) return &list;
+  }
+  return orvek::loaded_texture_list(*world, row);
+}
+
+void enemy_copy_asset_type(ORVEK_ENEMY_WORK* destination, ORVEK_ENEMY_WORK* source) {
+  if (!destination || !source) return;
+  orvek::WorldEntity* to = orvek::entity_of(destination);
+  const orvek::WorldEntity* from = orvek::entity_of(source);
+  if (to && from) to->model_source_type = from->model_source_type < 0 ? from->identity : from->model_source_type;
+  destination->mtn_grp = source->mtn_grp;
+}
+
+std::int32_t enemy_request_mdl_reload(ORVEK_ENEMY_WORK* work) {
+  orvek::World* world = orvek::served_world();
+  orvek::WorldEntity* host = orvek::entity_of(work);
+  if (!world || !world->player_asset || !host) return 0;
+  host->model_reload = 1;
+  work->mtn_grp = 0;
+  return 1;
+}
+
+namespace {
+
+ORVEK_ENEMY_WORK* spawn_child(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn, std::int32_t part,
+                              ORVEK_ENEMY_WORK* linked) {
+  orvek::World* world = orvek::served_world();
+  if (!world || !work || !spawn) return nullptr;
+  orvek::WorldEntity* child = world->create_child_enemy(work, *spawn, part, linked);
+  return child ? &child->enemy_work : nullptr;
+}
+
+}  // namespace
+
+ORVEK_ENEMY_WORK* enemy_spawn_child(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn) {
+  ORVEK_ENEMY_WORK* child = spawn_child(work, spawn, -1, nullptr);
+  if (child) orvek::entity_of(child)->identity = spawn->type;
+  return child;
+}
+
+ORVEK_ENEMY_WORK* enemy_spawn_child_model(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn, std::int32_t part) {
+  return spawn_child(work, spawn, part, nullptr);
+}
+
+ORVEK_ENEMY_WORK* enemy_spawn_child_model_linked(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn,
+                                                 std::int32_t part, ORVEK_ENEMY_WORK* linked) {
+  return spawn_child(work, spawn, part, linked);
+}
+
+ORVEK_ENEMY_WORK* enemy_spawn_child_en17(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t part,
+                                         std::int32_t child_type) {
+  constexpr std::uint32_t kEn17ChildFlags = 0x80A1;
+  ORVEK_ENEMY_SPAWN spawn{};
+  spawn.flg = kEn17ChildFlags;
+  spawn.type = static_cast<std::uint16_t>(child_type);
+  ORVEK_ENEMY_WORK* child = spawn_child(work, &spawn, part, nullptr);
+  if (!child) return nullptr;
+  orvek::WorldEntity* e = orvek::entity_of(child);
+  e->owner_work = work;
+  e->owner_value = value;
+  child->lkono = 0;
+  child->lkwkp = nullptr;
+  enemy_copy_asset_type(child, work);
+  return child;
 }
 
 std::int32_t enemy_reset_model_grey(ORVEK_ENEMY_WORK* work) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "assets/vector.h"
+#include "enemies/enemy_state.h"
 #include "enemies/enemy_work.h"
 
 // ---- Node access ----
@@ -92,6 +93,25 @@ std::int32_t enemy_link_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* other, s
 // The texture list of the room's loaded model that is the work's own
 // model, or null.
 const void* enemy_model_texture_list(ORVEK_ENEMY_WORK* work);
+// The texture list of model n of the work's model row: the first entry at or
+// below n with textures, else the loaded model's list, else null.
+const void* enemy_model_texture_ref(ORVEK_ENEMY_WORK* work, std::int32_t n);
+// The destination takes the source's model source type (its identity when
+// it has none) and its model-set byte.
+void enemy_copy_asset_type(ORVEK_ENEMY_WORK* destination, ORVEK_ENEMY_WORK* source);
+// Asks for the work's model to be loaded again; 0 without a player asset.
+std::int32_t enemy_request_mdl_reload(ORVEK_ENEMY_WORK* work);
+
+// Child works of `work`, or null when none can be made: one without a model
+// (its identity the record's type word), one with model part `part` of the
+// parent's row, one sharing `linked`'s model, and the en17 form that hands
+// the child `value` and the caller's model source.
+ORVEK_ENEMY_WORK* enemy_spawn_child(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn);
+ORVEK_ENEMY_WORK* enemy_spawn_child_model(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn, std::int32_t part);
+ORVEK_ENEMY_WORK* enemy_spawn_child_model_linked(ORVEK_ENEMY_WORK* work, const ORVEK_ENEMY_SPAWN* spawn,
+                                                 std::int32_t part, ORVEK_ENEMY_WORK* linked);
+ORVEK_ENEMY_WORK* enemy_spawn_child_en17(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t part,
+                                         std::int32_t child_type);
 // Current part 0 and second part 1, then the model's colour override 0xFFB2B2B2; 1.
 std::int32_t enemy_reset_model_grey(ORVEK_ENEMY_WORK* work);
 // How far the end of a node chain moved (without an offset); always 1.

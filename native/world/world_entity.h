@@ -207,6 +207,10 @@ struct WorldEntityFields {
   std::int32_t part_override = 0;
   std::map<std::uint32_t, std::optional<DecodedMotion>> motion_cache;
   std::uint8_t no_model = 0;          // no model was found in the room
+  std::int32_t model_source_type = -1;  // which model set enemy code took the model from; -1 none
+  std::uint8_t model_reload = 0;      // enemy code asked for its model to be loaded again
+  ORVEK_ENEMY_WORK* owner_work = nullptr;  // a child work's owner, not owned
+  std::int32_t owner_value = 0;       // the word the owner handed its child
   WorldEntity* model_owner = nullptr; // whose model and pose this one shows; null: itself
   std::int32_t node_base = 0;         // first node of this entity in its model owner's nodes
   std::int32_t library_identity = -1;  // enemy motion library; negative: identity

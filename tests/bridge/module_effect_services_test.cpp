@@ -328,7 +328,7 @@ TEST_F(ModuleEffectServices, En22FieldsAndTheLoadedModelsTextures) {
   EXPECT_EQ(orvek::effect_word(s, 35), 35u);
   EXPECT_EQ(orvek::effect_word(s, 203), 1u) << "the figure of the node link";
   EXPECT_EQ(orvek::effect_word(s, 204), 4u);
-  EXPECT_FALSE(world.diagnostics.contains("model_row_texture_list: not built yet"));  // the row walk serves it
+  EXPECT_TRUE(world.diagnostics.contains("mdl[k].texP: Modell fehlt")) << "the model row is asked for its list";
 
   r.work = &stranger;
   r.word26 = 99;
@@ -351,6 +351,50 @@ TEST_F(ModuleEffectServices, En22FieldsAndTheLoadedModelsTextures) {
   world.room_actors.push_back(std::move(actor));
   effect_link_model_texture(n, &work, 0);
   EXPECT_EQ(s.slot_word.get(), &model->textures);
+}
+
+TEST_F(ModuleEffectServices, AcidTakesModelTwosTexturesOrReports) {
+  EffectSlot& s = live_slot(14);
+  const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
+  const orvek::NJS_VECTOR position{1, 2, 3};
+  const std::int32_t rotation[3] = {0x100, 0x200, 0x300};
+  orvek::PlayerAsset row(fixtures::sample_player_record(0), false);
+  row.variant_assets.clear();
+  row.textures.clear();
+  row.variant_textures.assign(2, {});
+  row.variant_textures[0].assign(1, orvek::SceneTexture{});
+
+  // Without a model: the words are set, the list stays null.
+  orvek::set_effect_word(s, 27, 9);
+  gkEne14_Acid(&work, n, &position, rotation, 44);
+  EXPECT_EQ(s.sprite.flags_b & 0x20, 0x20u);
+  EXPECT_EQ(orvek::effect_word(s, 27), 0u);
+  EXPECT_EQ(orvek::effect_word(s, 45), 0x100u);
+  EXPECT_EQ(orvek::effect_word(s, 12), 0x200u);
+  EXPECT_EQ(orvek::effect_word(s, 46), 0x300u);
+  EXPECT_EQ(s.sprite.pos[2], 3.0f);
+  EXPECT_EQ(orvek::effect_word(s, 34), 44u);
+  EXPECT_EQ(s.slot_word.get(), nullptr);
+  EXPECT_TRUE(world.diagnostics.contains("gkEne14_Acid: epw->mdl[2].texP ohne Modell"));
+
+  // Model 2 has none, model 1 has: the walk stops there.
+  e.model = &row;
+  gkEne14_Acid(&work, n, &position, rotation, 44);
+  EXPECT_EQ(s.slot_word.get(), &row.variant_textures[0]);
+
+  // No entry has a list and the row is not loaded.
+  row.variant_textures[0].clear();
+  gkEne14_Acid(&work, n, &position, rotation, 44);
+  EXPECT_EQ(s.slot_word.get(), nullptr);
+  EXPECT_TRUE(world.diagnostics.contains("gkEne14_Acid: epw->mdl[2].texP ohne Texturliste"));
+
+  // Slots outside the table change nothing and report nothing.
+  world.diagnostics.clear();
+  const std::vector<EffectSlot>::size_type before = world.eff.size();
+  for (const std::int32_t bad : {-1, size()}) gkEne14_Acid(&work, bad, &position, rotation, 1);
+  EXPECT_EQ(world.eff.size(), before);
+  EXPECT_TRUE(world.diagnostics.empty());
+  e.model = nullptr;
 }
 
 }  // namespace

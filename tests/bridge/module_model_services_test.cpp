@@ -11,6 +11,7 @@
 #include "assets/player_asset.h"
 #include "bridge/bind_scope.h"
 #include "bridge/en01_callbacks.h"
+#include "bridge/enemy_model_record.h"
 #include "bridge/module_model_services.h"
 #include "bridge_support.h"
 #include "fixtures/enemy_model_bytes.h"
@@ -277,6 +278,119 @@ TEST_F(ModuleModelServices, ForwardsAndTheLoadedModelsTextures) {
   const std::int32_t want = orvek_en01_callbacks.view_cone_angle(&work, &position, work.ay, 0x2000, &direct);
   EXPECT_EQ(enemy_player_bearing(&work, 0x2000, &bearing), want);
   EXPECT_EQ(bearing, direct);
+}
+
+TEST_F(ModuleModelServices, TextureRefWalksDownTheRowToAListOrTheLoadedOne) {
+  // A row whose own model and variant 2 have textures; variants 1 and 3 none.
+  orvek::RoomActor actor;
+  actor.kind = orvek::kEntityCharacter;
+  actor.index = 1;
+  actor.asset = std::make_unique<orvek::PlayerAsset>(fixtures::sample_player_record(0), false);
+  orvek::PlayerAsset& row = *actor.asset;
+  row.variant_assets.clear();
+  row.textures.assign(1, orvek::SceneTexture{});
+  row.variant_textures.assign(3, {});
+  row.variant_textures[1].assign(2, orvek::SceneTexture{});
+  const void* own = &row.textures;
+  const void* second = &row.variant_textures[1];
+  e.model = &row;
+  struct Case {
+    std::int32_t n;
+    const void* want;
+  };
+  const Case cases[] = {{0, own}, {1, own}, {2, second}, {3, second}, {9, second}, {-1, nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(enemy_model_texture_ref(&work, c.n), c.want) << c.n;
+
+  // Bound to slot 1 of the row, model n is the row's entry n + 1.
+  e.model = nullptr;
+  e.model_part_source = &row;
+  e.model_part = 1;
+  EXPECT_EQ(enemy_model_texture_ref(&work, 1), second);
+  EXPECT_EQ(enemy_model_texture_ref(&work, 0), own);
+  // Below entry 0 only the loaded model's list is left.
+  EXPECT_EQ(enemy_model_texture_ref(&work, -2), nullptr);
+  world.room_actors.push_back(std::move(actor));
+  EXPECT_EQ(enemy_model_texture_ref(&work, -2), own);
+
+  e.model_part_source = nullptr;
+  EXPECT_EQ(enemy_model_texture_ref(&work, 0), nullptr) << "no model";
+  EXPECT_EQ(enemy_model_texture_ref(nullptr, 0), nullptr);
+  EXPECT_TRUE(world.diagnostics.empty());
+}
+
+TEST_F(ModuleModelServices, AssetTypeAndReloadRequests) {
+  WorldEntity& other = world.entity(orvek::kEntityCharacter, 2);
+  other.enemy_work.handle = reinterpret_cast<std::uint64_t>(&other);
+  other.identity = 17;
+  struct Case {
+    std::int32_t source_type;
+    std::int32_t want;
+  };
+  for (const Case c : {Case{4, 4}, Case{0, 0}, Case{-1, 17}}) {
+    other.model_source_type = c.source_type;
+    other.enemy_work.mtn_grp = static_cast<std::uint8_t>(c.want + 1);
+    enemy_copy_asset_type(&work, &other.enemy_work);
+    EXPECT_EQ(e.model_source_type, c.want);
+    EXPECT_EQ(work.mtn_grp, c.want + 1);
+  }
+  enemy_copy_asset_type(nullptr, &work);
+  enemy_copy_asset_type(&work, nullptr);
+  EXPECT_EQ(work.mtn_grp, 18);
+
+  world.player_asset = nullptr;
+  EXPECT_EQ(enemy_request_mdl_reload(&work), 0);
+  EXPECT_EQ(e.model_reload, 0);
+  EXPECT_EQ(work.mtn_grp, 18) << "nothing changes without a player asset";
+  world.player_asset = &sample_body();
+  EXPECT_EQ(enemy_request_mdl_reload(&work), 1);
+  EXPECT_EQ(e.model_reload, 1);
+  EXPECT_EQ(work.mtn_grp, 0);
+  EXPECT_EQ(enemy_request_mdl_reload(nullptr), 0);
+}
+
+TEST_F(ModuleModelServices, ChildWorksJoinTheTableOrLeaveNothing) {
+  ORVEK_ENEMY_SPAWN spawn{};
+  spawn.flg = 1;
+  spawn.id = 40;
+  spawn.type = 7;
+  ORVEK_ENEMY_WORK* plain = enemy_spawn_child(&work, &spawn);
+  ASSERT_NE(plain, nullptr);
+  const WorldEntity* child = orvek::entity_of(plain);
+  EXPECT_EQ(child->identity, 7) << "the type word";
+  EXPECT_EQ(child->no_model, 1);
+  EXPECT_EQ(child->has_enemy_work, 1);
+  EXPECT_EQ(child->enemy_driven, 1);
+  EXPECT_EQ(world.enemy_table.ene[plain->slot], plain);
+
+  ORVEK_ENEMY_WORK* modelled = enemy_spawn_child_model(&work, &spawn, 0);
+  ASSERT_NE(modelled, nullptr);
+  EXPECT_EQ(orvek::entity_of(modelled)->model, &sample_body());
+  ORVEK_ENEMY_WORK* linked = enemy_spawn_child_model_linked(&work, &spawn, 0, plain);
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(orvek::entity_of(linked)->model_owner, child);
+
+  e.model_source_type = -1;
+  e.identity = 14;
+  work.mtn_grp = 3;
+  ORVEK_ENEMY_WORK* en17 = enemy_spawn_child_en17(&work, 55, -1, 2);
+  ASSERT_NE(en17, nullptr);
+  const WorldEntity* part = orvek::entity_of(en17);
+  EXPECT_EQ(part->owner_work, &work);
+  EXPECT_EQ(part->owner_value, 55);
+  EXPECT_EQ(en17->type, 2);
+  EXPECT_EQ(en17->flg & 0x80A1u, 0x80A1u);
+  EXPECT_EQ(en17->lkwkp, nullptr);
+  EXPECT_EQ(en17->lkono, 0);
+  EXPECT_EQ(part->model_source_type, 14);
+  EXPECT_EQ(en17->mtn_grp, 3);
+
+  // Without a parent or a record nothing is made.
+  const std::size_t children = world.enemy_children.size();
+  EXPECT_EQ(enemy_spawn_child(nullptr, &spawn), nullptr);
+  EXPECT_EQ(enemy_spawn_child(&work, nullptr), nullptr);
+  EXPECT_EQ(enemy_spawn_child_model(nullptr, &spawn, 0), nullptr);
+  EXPECT_EQ(enemy_spawn_child_en17(nullptr, 1, -1, 2), nullptr);
+  EXPECT_EQ(world.enemy_children.size(), children);
 }
 
 }  // namespace

@@ -257,18 +257,7 @@ void damage_step(Host& host) {
     p.y = moved.y;
     p.z = moved.z;
   }
-  if (!settled) {
-    std::uint32_t& bank11 = host.event_vm->flags.word0(kGmFlg);
-    if (bank11 & 0x40) {
-      bank11 &= ~0x40u;
-      if (!(bank11 & 0x1000000u)) bank11 &= ~0x80u;
-      bank11 |= 0x800;
-    }
-    if (bank5 & 0x800000u) {
-      bank5 &= ~0x800000u;
-      bank11 &= ~0x80000u;
-    }
-  }
+  if (!settled) end_damage_flags(host.event_vm->flags.word0(kGmFlg), bank5);
   world.set_player_motion(host.motion_index, clamp_to_word(host.animation_frame), 0,
                           static_cast<std::uint32_t>(std::max(host.control_state.hokan_count, 0)),
                           host.control_state.hokan_rate);
@@ -619,6 +608,18 @@ std::uint32_t player_motion_frame_count(Host& host) {
   if (host.player_asset && host.player_asset->has_motion(host.motion_index))
     return host.player_asset->motion_frames(host.motion_index);
   return 0;
+}
+
+void end_damage_flags(std::uint32_t& gm_flg, std::uint32_t& st_flg) {
+  if (gm_flg & 0x40) {
+    gm_flg &= ~0x40u;
+    if (!(gm_flg & 0x1000000u)) gm_flg &= ~0x80u;
+    gm_flg |= 0x800;
+  }
+  if (st_flg & 0x800000u) {
+    st_flg &= ~0x800000u;
+    gm_flg &= ~0x80000u;
+  }
 }
 
 void player_control_step(Host& host, std::int32_t forward, bool run, std::int32_t turn) {

@@ -53,6 +53,11 @@ bool run_button_with_autorun(Host& host, bool run);
 std::int32_t forward_axis_with_override(Host& host, std::int32_t forward);
 
 // One tick of the player control.
+// Ends the damage marks of the flag words once the player has settled: the
+// hit (gm_flg 0x40, with 0x80 unless at full health) becomes 0x800, and the
+// st_flg knock-down bit 0x800000 takes gm_flg 0x80000 with it.
+void end_damage_flags(std::uint32_t& gm_flg, std::uint32_t& st_flg);
+
 void player_control_step(Host& host, std::int32_t forward, bool run, std::int32_t turn);
 
 // Puts back the aim, attack and turn of the button record as merge_ai_buttons

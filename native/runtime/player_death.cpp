@@ -10,6 +10,7 @@
 #include "assets/player_asset.h"
 #include "events/event_flags.h"
 #include "events/screen_fade.h"
+#include "runtime/player_control.h"
 #include "player/control_actions.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
@@ -128,17 +129,7 @@ void player_death_step(Host& host) {
     if (ground >= p.y) p.y = ground;
   }
 
-  std::uint32_t& bank11 = f.word0(kGmFlg);
-  std::uint32_t& bank5 = f.word0(kBank5);
-  if (bank11 & 0x40) {
-    bank11 &= ~0x40u;
-    if (!(bank11 & 0x1000000u)) bank11 &= ~0x80u;
-    bank11 |= 0x800;
-  }
-  if (bank5 & 0x800000u) {
-    bank5 &= ~0x800000u;
-    bank11 &= ~0x80000u;
-  }
+  end_damage_flags(f.word0(kGmFlg), f.word0(kBank5));
 
   world.set_player_motion(host.motion_index,
                           static_cast<std::int32_t>(std::clamp<std::int64_t>(host.animation_frame, INT32_MIN, INT32_MAX)),

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/player_loader.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/sample_players.h"
+#include "player/player_action.h"
 #include "runtime/host.h"
+#include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 
 namespace hosttest {
@@ -42,6 +46,26 @@ inline void enter_sample_room(orvek::Host& h, std::uint32_t room) {
   h.event_vm->item_operations = &h.item_operations;
   h.router->enter_room(h.event_vm.get());
   h.tick_state.fresh_room = true;
+}
+
+// A game running in the start room with the sample body bound at `at`, the
+// player live, the pad reaching the routines, full health.
+inline std::unique_ptr<orvek::Host> playing_host(const orvek::SceneSpawn& at) {
+  using namespace orvek;
+  auto host = records_host();
+  enter_sample_room(*host, 0);
+  Host& h = *host;
+  h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
+  h.world->bind_player_asset(h.player_asset.get());
+  h.world->bind_player_action(&h.control_state);
+  h.item_work.hp = 160;
+  h.motion_index = 42;
+  h.player_spawn = at;
+  init_motion_state(h.control_state, at.x, at.z, spawn_angle(at), 0, 0, 42);
+  h.control_bypassed = true;
+  h.event_vm->flags.word0(kSpFlg) |= 0x21;
+  h.event_vm->flags.word0(kPlayerStFlg) = 0;
+  return host;
 }
 
 // Wraps every step so that it notes its name in `log` before it runs.

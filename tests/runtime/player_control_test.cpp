@@ -26,22 +26,7 @@ constexpr std::uint32_t kBank5 = 5;
 
 // A game running in the start room with the sample body bound, the player
 // live, the pad reaching the routines, full health.
-std::unique_ptr<Host> playing_host() {
-  auto host = hosttest::records_host();
-  hosttest::enter_sample_room(*host, 0);
-  Host& h = *host;
-  h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
-  h.world->bind_player_asset(h.player_asset.get());
-  h.world->bind_player_action(&h.control_state);
-  h.item_work.hp = 160;
-  h.motion_index = 42;
-  h.player_spawn = SceneSpawn{10.0f, 0.0f, 20.0f, 0x4000};
-  init_motion_state(h.control_state, 10.0f, 20.0f, 0x4000, 0, 0, 42);
-  h.control_bypassed = true;
-  h.event_vm->flags.word0(kSpFlg) |= 0x21;
-  h.event_vm->flags.word0(kPlayerStFlg) = 0;
-  return host;
-}
+std::unique_ptr<Host> playing_host() { return hosttest::playing_host(SceneSpawn{10.0f, 0.0f, 20.0f, 0x4000}); }
 
 std::vector<std::int32_t> voices(const Host& h) {
   std::vector<std::int32_t> out;

@@ -29,20 +29,8 @@ const auto* const sdl = testing::AddGlobalTestEnvironment(new sdl_pads::SdlEnvir
 // sample body at (0, 0, 5) facing 0 (forward is toward -z), the player live
 // and the pad reaching the routines.
 std::unique_ptr<Host> walking_host() {
-  auto host = hosttest::records_host();
-  hosttest::enter_sample_room(*host, 0);
-  Host& h = *host;
-  h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
-  h.world->bind_player_asset(h.player_asset.get());
-  h.world->bind_player_action(&h.control_state);
-  h.item_work.hp = 160;
-  h.motion_index = 42;
-  h.player_spawn = SceneSpawn{0.0f, 0.0f, 5.0f, 0};
-  init_motion_state(h.control_state, 0.0f, 5.0f, 0, 0, 0, 42);
-  h.control_bypassed = true;
-  h.event_vm->flags.word0(kSpFlg) |= 0x21;
-  h.event_vm->flags.word0(kPlayerStFlg) = 0;
-  h.event_vm->flags.word0(kGmFlg) |= 0x1000000;  // the motions of full health
+  auto host = hosttest::playing_host(SceneSpawn{0.0f, 0.0f, 5.0f, 0});
+  host->event_vm->flags.word0(kGmFlg) |= 0x1000000;  // the motions of full health
   return host;
 }
 

@@ -229,19 +229,19 @@ void hit_info_c_entry(std::int32_t c) {
 
 std::int32_t weapon_status_entry() {
   World* world = served_world();
-  return world ? world->weapon_status_mirror : 0;
+  return world ? world->handoff.weapon_status : 0;
 }
 
 std::int32_t player_weapon_status_entry(std::uint32_t* out) {
   World* world = served_world();
   if (!world || !out || !world->player_life.hp) return 0;
-  *out = static_cast<std::uint32_t>(world->weapon_status_mirror);
+  *out = static_cast<std::uint32_t>(world->handoff.weapon_status);
   return 1;
 }
 
 std::int32_t host_word_entry(std::uint32_t* out) {
   World* world = served_world();
-  if (world && out) *out = world->host_word_mirror;
+  if (world && out) *out = static_cast<std::uint32_t>(world->handoff.translation_word);
   return 1;
 }
 

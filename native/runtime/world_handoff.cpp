@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/saturate.h"
 #include "events/event_flags.h"
 #include "runtime/host.h"
 
@@ -17,7 +18,7 @@ constexpr std::uint32_t kBank4 = 4;
 // Bank 12: the game ends when the player dies.
 constexpr std::uint32_t kGameEndsOnDeath = 0x4000;
 // Offsets of the player work's two words the host owns in its control state.
-constexpr std::int32_t kWorkFieldAuxA = 72, kWorkFieldAuxB = 80;
+constexpr std::uint32_t kWorkFieldAuxA = 72, kWorkFieldAuxB = 80;
 
 }  // namespace
 
@@ -29,15 +30,15 @@ void drain_world_requests(Host& host) {
     w.word_exchange = 0;
     host.player_control.words.translation_word = w.exchange_word;
   }
-  const std::vector<std::pair<std::int32_t, std::int32_t>> vibrations = std::exchange(w.vibrations, {});
+  const std::vector<std::pair<std::int32_t, std::int32_t>> vibrations = std::exchange(world.vibration_request_list, {});
   for (const auto& [channel, pattern] : vibrations) StartVibrationEx(host.vibration, channel, pattern);
   if (w.vibration_gate_pending) host.vibration.gate = w.vibration_gate;
   w.vibration_gate_pending = 0;
 
-  const std::vector<std::pair<std::int32_t, std::int32_t>> fields = std::exchange(w.work_fields, {});
+  const std::vector<std::pair<std::uint32_t, float>> fields = std::exchange(world.pexp_float_list, {});
   for (const auto& [offset, value] : fields) {
-    if (offset == kWorkFieldAuxA) host.control_state.variant = value;
-    else if (offset == kWorkFieldAuxB) host.control_state.counter = value;
+    if (offset == kWorkFieldAuxA) host.control_state.variant = saturate_cast<std::int32_t>(value);
+    else if (offset == kWorkFieldAuxB) host.control_state.counter = saturate_cast<std::int32_t>(value);
     else world.report("PEXP0_F(" + std::to_string(offset) + ") ohne nativen Besitzer");
   }
   // The host request list (kind, value) is taken every tick; no host step

@@ -2,7 +2,9 @@
 // What the world's code leaves for the host (damage, status changes,
 // vibration, writes to the player's work fields, the end of the game, flag
 // requests) and the host's player state mirrored back for it to read. The
-// host takes the requests and refreshes the mirrors once per tick.
+// host takes the requests and refreshes the mirrors once per tick. The
+// vibration queue and the work-field writes are the World's
+// vibration_request_list and pexp_float_list, which enemy code fills too.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,10 +17,8 @@ struct PlayerHandoff {
   // ---- Requests, world to host ----
   std::uint8_t word_exchange = 0;     // the exchange word below is new
   std::int32_t exchange_word = 0;     // the death slide's translation word
-  std::vector<std::pair<std::int32_t, std::int32_t>> vibrations;   // (channel, pattern), in order
   std::int32_t vibration_gate = 0;
   std::uint8_t vibration_gate_pending = 0;
-  std::vector<std::pair<std::int32_t, std::int32_t>> work_fields;  // (offset, value) writes
   std::uint8_t status_request[2] = {};  // status byte A, status byte B
   std::int32_t pending_damage = 0;
   std::uint8_t game_end_request = 0;

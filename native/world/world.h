@@ -1509,7 +1509,9 @@ class World {
   std::vector<EffectSprite*> effect_draw_works;
   EffectOutbox effect_outbox_spare;         // the storage the outbox gets back after each flush
   std::uint32_t effect_flush_depth = 0;     // flushes running (one inside another is possible)
-  std::vector<std::pair<std::uint32_t, float>> pexp_float_list;  // applied and emptied by the host
+  // (offset, value) writes to the player's work fields, applied and emptied
+  // by the host's hand-off each tick.
+  std::vector<std::pair<std::uint32_t, float>> pexp_float_list;
   PlayerHitRecord player_hit;
   std::vector<std::pair<std::int32_t, std::int32_t>> room_effect_params;  // rom->effp
 
@@ -1529,14 +1531,13 @@ class World {
   // kWorldAllocLimit. The test is made in 64-bit arithmetic, so no length
   // wraps it; the total grows by the length after rounding it up to 64.
   void* world_alloc(std::uint64_t length);
-  // (code, value) pairs for the controller vibration, drained by the host.
+  // (channel, pattern) pairs for the controller vibration, started in order
+  // and emptied by the host's hand-off each tick.
   std::vector<std::pair<std::int32_t, std::int32_t>> vibration_request_list;
   // The host's game hook (code, a, b) -> int; may be unbound.
   std::function<std::int32_t(std::int32_t code, std::int32_t a, std::int32_t b)> game_hook;
   HitInfoBlock hit_info_block;
   SubeventState subevent_state;
-  std::int32_t weapon_status_mirror = 0;    // the player's weapon status, written by the host each tick
-  std::uint32_t host_word_mirror = 0;       // the second word the host mirrors each tick
   std::uint32_t last_effect_colour = 0;     // the colour of the last short-form effect table request
   std::uint16_t player_status_bits = 0;     // player 1's status bits
   float player_reference_height = 0;        // the height player 1's node pushes are measured at

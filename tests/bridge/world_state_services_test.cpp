@@ -251,8 +251,8 @@ TEST_F(WorldStateServices, HostRequestsAndTheGameHook) {
 
 TEST_F(WorldStateServices, HitInfoAndMirroredWords) {
   world.hit_info_block.b = 77;
-  world.weapon_status_mirror = 0x1234;
-  world.host_word_mirror = 0x5678;
+  world.handoff.weapon_status = 0x1234;
+  world.handoff.translation_word = 0x5678;
   const auto a = run({
       {STUB_ENEMY, 71, 0, 0, 0, 0, {1.0f, 2.0f, 3.0f}},
       {STUB_ENEMY, 72, 5, 0, 0, 0, {}},

@@ -50,7 +50,7 @@ TEST(WorldHandoff, WorkFieldsStatusExchangeWordAndFlagBits) {
   auto host = room_host();
   Host& h = *host;
   PlayerHandoff& w = h.world->handoff;
-  w.work_fields = {{72, 11}, {76, 99}, {80, 22}};
+  h.world->pexp_float_list = {{72, 11.0f}, {76, 99.0f}, {80, 22.0f}};
   h.world->queue_host_request(2, 5);
   w.status_request[1] = 1;
   w.word_exchange = 1;
@@ -60,7 +60,7 @@ TEST(WorldHandoff, WorkFieldsStatusExchangeWordAndFlagBits) {
   drain_world_requests(h);
   EXPECT_EQ(h.control_state.variant, 11);
   EXPECT_EQ(h.control_state.counter, 22);
-  EXPECT_TRUE(w.work_fields.empty());
+  EXPECT_TRUE(h.world->pexp_float_list.empty());
   EXPECT_TRUE(h.world->host_requests.empty());
   EXPECT_EQ(h.world->diagnostics.count("PEXP0_F(76) ohne nativen Besitzer"), 1u);
   EXPECT_EQ(h.item_work.curable_status, 0);
@@ -79,16 +79,16 @@ TEST(WorldHandoff, VibrationsStartInOrderBeforeTheNewGate) {
   Host& h = *host;
   h.vibration.controller_present = 1;
   PlayerHandoff& w = h.world->handoff;
-  w.vibrations = {{0, 2}, {1, 3}};
+  h.world->vibration_request_list = {{0, 2}, {1, 3}};
   w.vibration_gate = 5;
   w.vibration_gate_pending = 1;
   drain_world_requests(h);
   EXPECT_EQ(h.vibration.starts, 2);
   EXPECT_EQ(h.vibration.gate, 5);
   EXPECT_EQ(w.vibration_gate_pending, 0);
-  EXPECT_TRUE(w.vibrations.empty());
+  EXPECT_TRUE(h.world->vibration_request_list.empty());
   // Behind the gate only channel 2 is taken.
-  w.vibrations = {{0, 2}, {2, 3}};
+  h.world->vibration_request_list = {{0, 2}, {2, 3}};
   drain_world_requests(h);
   EXPECT_EQ(h.vibration.starts, 3);
 }

@@ -11,16 +11,27 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def run(*args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
 
 
-def find_window(pattern):
-    found = subprocess.run(["xdotool", "search", "--sync", "--name", pattern], capture_output=True, text=True,
-                           timeout=60)
-    return found.stdout.split()[0]
+def find_window(pattern, seconds=60):
+    # A search can end early and empty when a window goes away while it looks
+    # (an X error); search again until the window shows or the time is up.
+    deadline = time.monotonic() + seconds
+    errors = ""
+    while True:
+        left = deadline - time.monotonic()
+        assert left > 0, f"no window named {pattern!r}: {errors}"
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", pattern], capture_output=True, text=True,
+                               timeout=left)
+        if found.stdout.split():
+            return found.stdout.split()[0]
+        errors = found.stderr
+        time.sleep(0.2)
 
 
 def runtime(bin_dir, tmp, tree, *args):

@@ -15,13 +15,26 @@
 #include "enemies/en01_binding.h"
 #include "enemies/enemy_control.h"
 #include "enemies/module_bindings.h"
+#include "assets/player_asset.h"
 #include "fixtures/bare_world.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/room_file.h"
+#include "fixtures/sample_players.h"
 #include "fixtures/stub_enemy_family.h"
 #include "world/world.h"
 
 namespace bridge_test {
+
+// A copy of the sample body without parts, its root node moved to x: a
+// model told apart from others by its first node.
+inline std::shared_ptr<orvek::PlayerAsset> body_marked(float x) {
+  static const orvek::PlayerAsset sample(fixtures::sample_player_record(0), false);
+  auto asset = std::make_shared<orvek::PlayerAsset>(sample);
+  asset->variant_assets.clear();
+  asset->variant_textures.clear();
+  asset->rest_poses[0].position[0] = x;
+  return asset;
+}
 
 struct Host {
   orvek::SceneSpawn pose;

@@ -18,14 +18,7 @@ namespace {
 using orvek::PlayerAsset;
 using orvek::WorldEntity;
 
-std::shared_ptr<PlayerAsset> body_marked(float x) {
-  static const PlayerAsset sample(fixtures::sample_player_record(0), false);
-  auto asset = std::make_shared<PlayerAsset>(sample);
-  asset->variant_assets.clear();
-  asset->variant_textures.clear();
-  asset->rest_poses[0].position[0] = x;
-  return asset;
-}
+using bridge_test::body_marked;
 
 class ModelBindingServices : public bridge_test::EnemyServiceTest {
  public:

@@ -12,6 +12,7 @@
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_players.h"
 #include "runtime/host.h"
+#include "runtime/host_support.h"
 #include "runtime/object_link_step.h"
 #include "runtime/player_control.h"
 #include "runtime/player_model_step.h"
@@ -24,29 +25,8 @@ namespace {
 using namespace orvek;
 
 std::unique_ptr<Host> playing_host() {
-  auto host = std::make_unique<Host>();
-  Host& h = *host;
-  h.menu_resources = std::make_unique<MenuResources>("", "");
-  h.combat = std::make_unique<CombatController>("", "");
-  h.terminal = std::make_unique<ComputerTerminal>("", "");
-  h.game_over = std::make_unique<GameOverScreen>("", "");
-  h.game_sound = std::make_unique<GameSound>("", "", 0);
-  h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
-  h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
-  h.main_menu->state = kGameStateRunning;
-  h.world = std::make_unique<World>(&h.player_spawn, &h.motion_index, &h.animation_frame, h.game_sound.get(), "", "", 0);
-  h.event_vm = std::make_unique<EventVm>(fixtures::textured_room(0, {}), &h.item_work, &h.message_window);
-  h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
-  h.world->bind_player_asset(h.player_asset.get());
-  h.world->bind_player_action(&h.control_state);
-  h.item_work.hp = 160;
-  h.motion_index = 42;
-  h.player_spawn = SceneSpawn{0.0f, 0.0f, 5.0f, 0};
-  init_motion_state(h.control_state, 0.0f, 5.0f, 0, 0, 0, 42);
-  h.control_bypassed = true;
-  h.event_vm->flags.word0(kSpFlg) |= 0x21;
-  h.event_vm->flags.word0(kPlayerStFlg) = 0;
-  h.event_vm->flags.word0(kGmFlg) |= 0x1000000;
+  std::unique_ptr<Host> host = hosttest::playing_host(SceneSpawn{0.0f, 0.0f, 5.0f, 0});
+  host->event_vm->flags.word0(kGmFlg) |= 0x1000000;
   return host;
 }
 

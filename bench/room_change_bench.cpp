@@ -17,6 +17,7 @@
 #include "fixtures/sample_players.h"
 #include "runtime/door_steps.h"
 #include "runtime/host.h"
+#include "runtime/host_support.h"
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 #include "sample_disc_support.h"
@@ -30,20 +31,9 @@ using benchsupport::sample_disc;
 
 // A game host with a body in the largest room.
 std::unique_ptr<Host> game_host() {
-  auto host = std::make_unique<Host>();
+  std::unique_ptr<Host> host = hosttest::records_host();
   Host& h = *host;
-  h.menu_resources = std::make_unique<MenuResources>("", "");
-  h.combat = std::make_unique<CombatController>("", "");
-  h.terminal = std::make_unique<ComputerTerminal>("", "");
-  h.game_over = std::make_unique<GameOverScreen>("", "");
-  h.game_sound = std::make_unique<GameSound>("", "", 0);
-  h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
-  h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
   h.main_menu->state = kGameStateRunning;
-  h.video_settings = std::make_unique<VideoSettingsStore>("");
-  h.raster = std::make_unique<SceneRaster>(640, 480);
-  build_menu_router(h);
-  register_debug_rows(h);
   h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
   const benchsupport::SampleDisc& disc = sample_disc();
   h.options.data = disc.data;

@@ -23,6 +23,7 @@
 #include "fixtures/sample_players.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
+#include "runtime/host_support.h"
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 #include "sample_disc_support.h"
@@ -53,21 +54,10 @@ Scene largest_room() { return decode_room_scene(fixtures::textured_room(largest_
 // A game host in that room without a world (the body posed by motion), as a
 // room load leaves the scene records.
 std::unique_ptr<Host> records_host() {
-  auto host = std::make_unique<Host>();
+  std::unique_ptr<Host> host = hosttest::records_host();
   Host& h = *host;
-  h.menu_resources = std::make_unique<MenuResources>("", "");
-  h.combat = std::make_unique<CombatController>("", "");
-  h.terminal = std::make_unique<ComputerTerminal>("", "");
-  h.game_over = std::make_unique<GameOverScreen>("", "");
-  h.game_sound = std::make_unique<GameSound>("", "", 0);
-  h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
-  h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
   h.main_menu->state = kGameStateRunning;
-  h.video_settings = std::make_unique<VideoSettingsStore>("");
-  h.raster = std::make_unique<SceneRaster>(640, 480);
   h.raster->set_frame_skip(true);
-  build_menu_router(h);
-  register_debug_rows(h);
   h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
   return host;
 }

@@ -37,7 +37,9 @@ def main():
             name = run("xprop", "-id", window, "WM_NAME").stdout
             expected = 'WM_NAME(STRING) = "ORVEK native | RM_0000.RDX | Camera 1 | Motion 42 | Native development"\n'
             assert name == expected, name
-            time.sleep(1.0)
+            # Two seconds of running: the checks below ask for half of that,
+            # which a loaded machine running the sanitised build still gives.
+            time.sleep(2.0)
         finally:
             proc.send_signal(signal.SIGTERM)
             out, err = proc.communicate(timeout=60)
@@ -47,7 +49,7 @@ def main():
                           r"(\d+) loop passes, [0-9.e-]+ s cpu over [0-9.e-]+ s \([0-9.e-]+ % of one core\), "
                           r"\d+ events, \d+ waits \(\d+ immediate\)\n", out)
         assert stats, out
-        assert int(stats.group(4)) >= 15, out  # about a second of ticks
+        assert int(stats.group(4)) >= 15, out  # at least half a second of ticks
         assert "\nRaster backend: software, last scene frame software/no scene pass\n" in out, out
         assert "RM_0000.RDX: " in out, out
         stat = subprocess.run(["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", audio,

@@ -109,15 +109,9 @@ void death_scene_hook(Host& host, std::uint32_t motion) {
   world.ts_flg = 21;
   if (host.combat) host.combat->weapon_draw_flags[1] = 0;
   world.reset_effect_slots();
-  // The ending camera: 10 above and 35 behind the origin, a 65-degree view.
-  CutOverride& cut = world.cut_override;
-  cut = CutOverride{};
-  cut.active = 1;
-  cut.cut = static_cast<std::uint32_t>(host.camera_index);
-  cut.position[0] = 0.0f;
-  cut.position[1] = 10.0f;
-  cut.position[2] = 35.0f;
-  cut.fov = 11832;
+  // The ending camera: the current cut looking at 10 above and 35 behind
+  // the origin with a 65-degree view.
+  world.set_cut_camera(static_cast<std::uint32_t>(host.camera_index), {0.0f, 10.0f, 35.0f}, 0.0f, 0, 0, 0, 11832);
 }
 
 void player_motion_hook(Host& host, std::uint32_t motion, std::uint64_t frame, std::uint32_t interpolation,

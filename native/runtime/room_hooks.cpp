@@ -1,6 +1,7 @@
 #include "runtime/room_hooks.h"
 
 #include "assets/room_texture_hook.h"
+#include "bridge/event_cameras.h"
 #include "events/screen_fade.h"
 #include "events/swinging_objects.h"
 #include "runtime/door_steps.h"
@@ -248,10 +249,10 @@ void bind_event_vm_hooks(Host& host) {
     if (World* w = world()) w->end_camera_override();
   };
   vm.change_back_color = [world](std::uint32_t n) {
-    if (World* w = world()) w->change_back_color(n != 0);
+    if (World* w = world()) gkChangeBackColor(*w, n);
   };
-  vm.set_event_camera = [h, world](std::uint32_t, std::uint32_t) {
-    if (world()) h->not_built.note("World::set_event_camera");
+  vm.set_event_camera = [world](std::uint32_t camera, std::uint32_t key) {
+    if (World* w = world()) w->set_event_camera(camera, key, false);
   };
 }
 

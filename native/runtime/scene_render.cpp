@@ -9,6 +9,7 @@
 #include "assets/model_posing.h"
 #include "assets/player_asset.h"
 #include "assets/texture_overrides.h"
+#include "bridge/event_cameras.h"
 #include "render/scene_build.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
@@ -158,9 +159,12 @@ double render_world_scene(Host& host) {
     if (host.combat) host.not_built.note("CombatController::append_weapon_scene");
     if (host.third_person && host.third_person->is_active()) host.not_built.note("fade_player_draw_items");
     if (World* world = host.world.get()) {
-      host.not_built.note("gkDrawSmallScreenRenderTexture");
+      const SceneCamera camera = render_camera_source(host);
+      // A small in-world screen asks for another cut's view; drawing it into
+      // the effect's texture comes with the small-screen raster pass.
+      if (gkDrawSmallScreenRenderTexture(*world, camera).valid) host.not_built.note("PS2_Render_Tex_Sub");
       host.not_built.note("build_scene");
-      build_scene(*world, r.frame, r.node_matrices, render_camera_source(host), {});
+      build_scene(*world, r.frame, r.node_matrices, camera, {});
     }
   }
   return host.timings.compose;

@@ -68,7 +68,7 @@ void World::change_back_color(bool force) {
   query.number = force ? event_camera_index : static_cast<std::int32_t>(current_cut);
   query.event = force;
   query.default_colour = back_colour[0];
-  query.key_colour = fog_state.fog_color;
+  query.key_colour = event_key_colour;
   query.ev_word9 = event_vm->flags.word(kEvFlg, 9);
   query.ev_word12 = event_vm->flags.word(kEvFlg, 12);
   set_back_color(back_color_rule(*this, query));

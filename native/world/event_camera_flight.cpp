@@ -136,8 +136,10 @@ void World::apply_keyframe_masks() {
   const EventCameraKey& key = key_at(camera, cut_state.keyframe);
   cut_state.mask_keyframe = cut_state.keyframe;
   for (std::size_t i = 0; i < cut_lights.size(); ++i) {
-    const bool masked = i >> 5 < std::size(key.light_mask) && (key.light_mask[i >> 5] & (0x80000000u >> (i & 31)));
-    if (masked) cut_lights[i].flags &= ~0x2u;
+    // The mask covers 128 lights; the ones past it are never masked off, and
+    // the key's flag and colour words are not read as mask bits.
+    const bool shown = i >> 5 >= std::size(key.light_mask) || (key.light_mask[i >> 5] & (0x80000000u >> (i & 31)));
+    if (shown) cut_lights[i].flags &= ~0x2u;
     else cut_lights[i].flags |= 0x2u;
   }
 }

@@ -25,6 +25,10 @@ struct EyeCamera {
   std::uint32_t aim_word = 0;         // set by the bridge with the two aim fields
   std::int32_t aim_enabled = 0;
   std::uint32_t aim_flags = 0;        // 4 tilts the view up, 8 down
+  std::int32_t look_offset = 0;       // cleared each frame on the head
+  std::int32_t pitch_offset = 0;      // the pitch the player's own look adds
+  std::uint8_t look_mode = 0;         // 1: the player looks up or down by itself
+  bool look_switch = false;           // the player's own look is on
   // The fog the room takes while the eye camera shows it.
   std::uint32_t fog_color = 0;        // 0xRRGGBB
   float fog_near = 0;

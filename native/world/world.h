@@ -825,6 +825,20 @@ class World {
   void change_back_color(bool force);
   // Aims the eye camera at the player's head. (bridge/eye_camera_target.cpp)
   void eye_camera_target();
+  // ---- Event cameras and camera cuts of the event side (bridge/event_cameras.cpp) ----
+  // Switches to key `key` of event camera `camera`: object mask, flags, the
+  // key's camera (aimed at its lock target with `aim` when the key asks for
+  // it), key colour and words, clip range, screen extents and back colour.
+  // Throws "event camera outside table" / "event camera key outside table".
+  void set_event_camera(std::uint32_t camera, std::uint32_t key, bool aim);
+  // Shows or hides each cut light by the current key's object mask;
+  // std::out_of_range for a camera or key outside its table.
+  void apply_cut_object_mask();
+  // Room cut `cut` as override camera with its own look point, three angle
+  // words p2..p4, distance p1 and view angle. Throws "cam.flg 0x40: cam.ncut
+  // outside room cut table" and changes nothing for a cut outside the table.
+  void set_cut_camera(std::uint32_t cut, const NJS_VECTOR& look, float p1, std::int32_t p2, std::int32_t p3,
+                      std::int32_t p4, std::int32_t view_angle);
 
   // ---- Event camera flights (event_camera_flight.cpp) ----
   // One frame of the playing event camera: its start (flags, masks, tables),
@@ -846,8 +860,9 @@ class World {
   // The four keyframe tables of the playing camera: positions, angles,
   // field of view with the two fog values, fog colour bytes.
   void build_event_camera_tables();
-  // mask_keyframe follows the current key, and each cut light runs unless
-  // the key's light mask has its bit.
+  // mask_keyframe follows the current key, and each cut light gets flag 0x2
+  // unless the key's light mask has its bit; lights from 128 on, past the
+  // mask, never get it.
   void apply_keyframe_masks();
   // The lock record of key k of event camera c as the room bytes hold it;
   // all zero past their end. Throws "nonfinite asset coordinate".
@@ -1395,6 +1410,8 @@ class World {
   std::array<std::array<NJS_VECTOR, 20>, 4> camera_history{};  // positions, angles, fov and fog, fog colour
   std::array<std::uint8_t, 28> camera_block{};
   SceneCamera event_pose_camera = default_scene_camera();
+  std::uint32_t event_key_colour = 0;       // the switched-to key's back colour, 0xRRGGBB
+  float event_key_values[2] = {};           // the switched-to key's two fog values
   float cut_view_values[8] = {2.0f, 20000.0f, 2.0f, 20000.0f, 320.0f, 240.0f, 2047.0f, 2047.0f};
   std::uint32_t current_cut = 0;            // no meaning until cut_set
   std::uint8_t cut_set = 0;                 // a cut was selected
@@ -1431,7 +1448,13 @@ class World {
   std::vector<std::uint32_t> render_pixels;
   std::uint8_t render_texture_room = 0;     // stage 1, room 5: the room with the small monitor screen
   std::array<std::array<std::uint8_t, 28>, 256> render_cells{};
-  float render_scale = 1.0f;
+  float render_scale = 1.0f;                // vertical projection value of the render-cut views
+  // The small in-world screens: effect slots that show another cut's view
+  // (only the first is rendered), slots never rendered, and the latch that
+  // keeps the render going once a cut switch started it.
+  std::vector<std::uint32_t> ren_idx;
+  std::set<std::uint32_t> render_cut_excluded;
+  std::uint8_t render_cut_latch = 0;
   Thermometer thermometer;
   std::map<std::uint32_t, Object100Program> type100_programs;  // by room object index
 

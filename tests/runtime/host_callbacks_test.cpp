@@ -148,6 +148,9 @@ TEST(HostCallbacks, DeathSceneAlwaysAtTheOrigin) {
   h.animation_frame = 0x50000;
   h.world->handoff.event_lock = h.world->handoff.grab_active = 1;
   h.combat->weapon_draw_flags[1] = 1;
+  // The ending camera overrides the current cut of the room's cut table.
+  h.world->room_cameras.assign(2, default_scene_camera());
+  h.camera_index = 1;
   death_scene_hook(h, 26);
   EXPECT_EQ(h.player_spawn.x, 0.0f);
   EXPECT_EQ(h.player_spawn.y, 0.0f);
@@ -160,6 +163,8 @@ TEST(HostCallbacks, DeathSceneAlwaysAtTheOrigin) {
   EXPECT_EQ(h.combat->weapon_draw_flags[1], 0);
   EXPECT_EQ(h.world->cut_override.active, 1);
   EXPECT_EQ(h.world->cut_override.position[2], 35.0f);
+  EXPECT_EQ(h.world->cut_override.cut, 1u);
+  EXPECT_EQ(h.world->cut_override.fov, 11832);
 }
 
 TEST(HostCallbacks, BackColourAppliesOnTheTickAfterTheDelayCountingOnlyFreeTicks) {

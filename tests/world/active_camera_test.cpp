@@ -102,7 +102,8 @@ TEST(ActiveCamera, ApplyRecordsTheFrame) {
   EXPECT_EQ(w->camera_word.frame_seen, 9u);
   EXPECT_EQ(w->camera_word.restart_seen, 1);
 
-  // With the eye camera requested the bridge aims it first.
+  // With the eye camera requested the bridge aims it first: here at a head
+  // the player has no matrix for.
   w->event_camera_on = 0;
   w->eye_camera.active = true;
   w.attach_vm();
@@ -110,7 +111,7 @@ TEST(ActiveCamera, ApplyRecordsTheFrame) {
   w.bank(6) = 0x40;
   w.bank(5) = 0;
   w->apply_active_camera(w.scene, camera_at(50));
-  EXPECT_EQ(w->diagnostics.count("World::eye_camera_target: not built yet"), 1u);
+  EXPECT_EQ(w->diagnostics.count("Augenkamera: plp->mlwP->owP[5] nicht verfuegbar"), 1u);
   EXPECT_EQ(w->camera_word.restart_seen, 0);
 }
 

@@ -1,7 +1,9 @@
 // The small bindings through which events reach entities: an enemy's hit
-// points and the restart of an entity's motion.
+// points, a character's model controls and the restart of an entity's
+// motion.
 #include <stdexcept>
 
+#include "assets/player_asset.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/enemy_state.h"
 #include "world/entity_motion.h"
@@ -19,6 +21,56 @@ void World::set_enemy_hp(std::uint32_t n, std::int32_t hp) {
   state.hp = hp;
   orvek_enemy_restore_state(&e->enemy_work, &state, kEnemyStateHp);
   e->enemy_synced.hp = hp;
+}
+
+namespace {
+
+// The room model realised for character n, or null.
+const RoomActor* character_actor(const World& world, std::uint32_t n) {
+  for (const RoomActor& actor : world.room_actors)
+    if (actor.kind == kEntityCharacter && actor.index == n) return &actor;
+  return nullptr;
+}
+
+}  // namespace
+
+bool World::realize_model_controls(std::uint32_t n) {
+  WorldEntity& e = entity(kEntityCharacter, n);
+  if (!e.model_controls_realized) {
+    const RoomActor* actor = character_actor(*this, n);
+    if (!actor) return false;
+    e.model_controls.assign(actor->asset ? actor->asset->object_slots.size() : actor->node_poses.size(), 0);
+    e.model_controls_realized = 1;
+  }
+  // Values set while the model was held wait for the hold to end.
+  if (e.event_pose_hold) return true;
+  for (const auto& [control, pending] : e.pending_controls)
+    if (pending.set && control < e.model_controls.size()) e.model_controls[control] = pending.value;
+  e.pending_controls.clear();
+  return true;
+}
+
+void World::set_npc_model_control(std::uint32_t n, std::uint32_t control, std::int32_t value) {
+  WorldEntity& e = entity(kEntityCharacter, n);
+  if (e.model_controls_realized && !e.event_pose_hold && control < e.model_controls.size()) {
+    e.model_controls[control] = value;
+    return;
+  }
+  // The node of the control, when the model can already name it.
+  std::uint32_t node = control;
+  try {
+    node = model_control_node(kEntityCharacter, n, control);
+  } catch (const std::runtime_error&) {
+  }
+  e.pending_controls[control] = {node, value, true};
+}
+
+bool World::model_control_of(std::uint32_t n, std::uint32_t control, std::int32_t& value) {
+  if (!find_entity(kEntityCharacter, n) || !realize_model_controls(n)) return false;
+  const WorldEntity& e = *find_entity(kEntityCharacter, n);
+  if (control >= e.model_controls.size()) return false;
+  value = e.model_controls[control];
+  return true;
 }
 
 void World::restart_entity_motion(WorldEntity& e) {

@@ -140,7 +140,9 @@ void update_sound_listener(Host& host) {
     l.player_z = host.player_spawn.z;
     l.camera_angle = static_cast<std::uint32_t>(pose.angle_y);
   }
-  if (host.world) host.not_built.note("World::update_sound_listener");
+  // The positional voices and object sounds follow with the room's walls
+  // between them and the listener.
+  if (host.world) host.world->update_sound_listener();
 }
 
 void output_camera(Host& host) {

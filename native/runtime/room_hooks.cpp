@@ -224,12 +224,12 @@ void bind_event_vm_hooks(Host& host) {
   vm.set_object_value = [world](std::uint32_t n, std::int32_t value) {
     if (World* w = world()) w->set_object_value(n, value);
   };
-  vm.model_control = [h, world](std::uint32_t, std::uint32_t, std::int32_t&) {
-    if (world()) h->not_built.note("World::model_control_of");
-    return false;
+  vm.model_control = [world](std::uint32_t npc, std::uint32_t control, std::int32_t& value) {
+    World* w = world();
+    return w && w->model_control_of(npc, control, value);
   };
-  vm.set_model_control = [h, world](std::uint32_t, std::uint32_t, std::int32_t) {
-    if (world()) h->not_built.note("World::set_npc_model_control");
+  vm.set_model_control = [world](std::uint32_t npc, std::uint32_t control, std::int32_t value) {
+    if (World* w = world()) w->set_npc_model_control(npc, control, value);
   };
   vm.set_player_yaw = [h](std::uint32_t angle) {
     h->player_spawn.word = (h->player_spawn.word & 0xFFFF0000u) | (angle & 0xFFFFu);

@@ -41,6 +41,7 @@ void World::pose_npc_entities() {
       }
     }
     if (!actor) continue;
+    realize_model_controls(key.index);
     const PlayerAsset& asset = *actor->asset;
     const DecodedMotion& clip = entity_motion(e, entity_current_motion(e), current_motion_source(e));
     sample_motion_pose(asset, pose, clip, current_motion_clock(e),

@@ -644,7 +644,7 @@ class World {
   std::int32_t set_linked_weapon_effect(const WeaponEffectRequest& request, std::uint32_t link_kind,
                                         std::uint32_t link_index);
 
-  // ---- Event entity bindings (event_entity_bindings.cpp) ----
+  // ---- Event entity bindings (bridge/event_entity_bindings.cpp) ----
   // The hit points of character or enemy n, also in its enemy work when it
   // has one. Throws "script HP assignment enemy unavailable" when no such
   // entity exists.
@@ -654,6 +654,17 @@ class World {
   // has position keys; an angle override ends where it has angle keys and is
   // cleared (but kept) where it has none. Entries left with no override go.
   void restart_entity_motion(WorldEntity& entity);
+  // Model control `control` of character n takes `value`: at once when its
+  // model is realised, not held and has that control; otherwise the value
+  // waits, the last one per control, until the model is realised.
+  void set_npc_model_control(std::uint32_t n, std::uint32_t control, std::int32_t value);
+  // Model control word `control` of character n; false when the character,
+  // its realised model or the control does not exist.
+  bool model_control_of(std::uint32_t n, std::uint32_t control, std::int32_t& value);
+  // Gives character n's realised model its control words (one per control,
+  // 0) and, unless the model is held, applies the values that waited for
+  // it. False, changing nothing, while the room has no model for it.
+  bool realize_model_controls(std::uint32_t n);
 
   // ---- The weapon routines' callers (weapon_calls.cpp) ----
   // One bullet: the weapon routine resolves the shot record against the

@@ -76,6 +76,15 @@ struct RoomObjectWords {
 };
 
 // The fields, in record order. WorldEntity adds the copy and move rules.
+// A model control value set before the entity's model was realised: the
+// node the control names (the control number itself while no model can say)
+// and the value it takes once the model is there.
+struct PendingModelControl {
+  std::uint32_t node = 0;
+  std::int32_t value = 0;
+  bool set = false;
+};
+
 // A model's node state as an entity keeps it aside: its node list,
 // evaluation flags, node words and node matrices, whether the matrices are
 // computed, and one word of its owner's.
@@ -195,6 +204,13 @@ struct WorldEntityFields {
   ORVEK_ENEMY_WORK enemy_work{};
   std::uint8_t has_enemy_work = 0;
   std::uint8_t native_enemy = 0;
+
+  // Model controls: one word per control of the realised model (the value
+  // scripts read and step, such as a node's turn), empty until the model is
+  // realised, and the values set before that, by control.
+  std::vector<std::int32_t> model_controls;
+  std::uint8_t model_controls_realized = 0;
+  std::map<std::uint32_t, PendingModelControl> pending_controls;
 
   // Model and pose.
   const PlayerAsset* model = nullptr;

@@ -37,6 +37,55 @@ TEST(EventEntityBindings, EnemyHitPoints) {
   EXPECT_EQ(enemy.enemy_synced.hp, -5);  // the world and the work agree
 }
 
+TEST(EventEntityBindings, ModelControlsWaitForTheModelAndKeepTheLastValue) {
+  fixtures::BareWorld bare;
+  orvek::World& world = bare.world;
+  std::int32_t value = -1;
+  world.set_npc_model_control(3, 1, 10);
+  world.set_npc_model_control(3, 1, 20);
+  world.set_npc_model_control(3, 2, 5);
+  world.set_npc_model_control(3, 9, 7);  // past the model's controls: never applied
+  EXPECT_FALSE(world.model_control_of(3, 1, value));
+  const orvek::WorldEntity& npc = *world.find_entity(orvek::kEntityCharacter, 3);
+  ASSERT_EQ(npc.pending_controls.size(), 3u);
+  EXPECT_EQ(npc.pending_controls.at(1).value, 20);
+  EXPECT_EQ(npc.pending_controls.at(1).node, 1u);  // no model to name the node yet
+
+  // The room's model for the character: a plain model of four nodes, held
+  // by an event pose at first.
+  orvek::RoomActor actor;
+  actor.kind = orvek::kEntityCharacter;
+  actor.index = 3;
+  actor.node_poses.resize(4);
+  world.room_actors.push_back(std::move(actor));
+  world.entity(orvek::kEntityCharacter, 3).event_pose_hold = 1;
+  ASSERT_TRUE(world.model_control_of(3, 1, value));
+  EXPECT_EQ(value, 0);
+  world.set_npc_model_control(3, 2, 6);  // held: waits too
+  EXPECT_EQ(npc.pending_controls.at(2).node, 2u);
+
+  world.entity(orvek::kEntityCharacter, 3).event_pose_hold = 0;
+  struct Case {
+    std::uint32_t control;
+    bool found;
+    std::int32_t value;
+  };
+  for (const Case& c : {Case{0, true, 0}, Case{1, true, 20}, Case{2, true, 6}, Case{3, true, 0}, Case{9, false, 0}}) {
+    value = -1;
+    EXPECT_EQ(world.model_control_of(3, c.control, value), c.found) << c.control;
+    if (c.found) {
+      EXPECT_EQ(value, c.value) << c.control;
+    }
+  }
+  EXPECT_TRUE(npc.pending_controls.empty());
+
+  world.set_npc_model_control(3, 3, -300);  // realised and free: written at once
+  EXPECT_EQ(npc.model_controls.at(3), -300);
+  EXPECT_TRUE(npc.pending_controls.empty());
+  EXPECT_FALSE(world.model_control_of(8, 0, value));
+  EXPECT_EQ(world.find_entity(orvek::kEntityCharacter, 8), nullptr);  // a read makes no character
+}
+
 TEST(EventEntityBindings, RestartingAMotionHandsAnimatedNodesBackToTheClip) {
   fixtures::BareWorld bare;
   orvek::World& world = bare.world;

@@ -197,4 +197,13 @@ TEST_F(CameraCheck, ListenerSitsAtTheCameraEye) {
   EXPECT_EQ(l.camera_angle, 0x10000u);
 }
 
+TEST_F(CameraCheck, WithAWorldTheVoicesFollowTheListener) {
+  host->game_sound->clear_requests();
+  update_sound_listener(*host);
+  std::vector<std::string> routines;
+  for (const SoundRequestRecord& r : host->game_sound->requests()) routines.push_back(r.routine);
+  EXPECT_EQ(routines, (std::vector<std::string>{"sound_update_positional_voices", "sound_update_object_requests"}));
+  EXPECT_FALSE(host->not_built.names().contains("World::update_sound_listener"));
+}
+
 }  // namespace

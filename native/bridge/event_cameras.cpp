@@ -45,6 +45,12 @@ void aim_key(SceneCamera& camera, const NJS_VECTOR& to) {
 
 void World::apply_cut_object_mask() { apply_keyframe_masks(); }
 
+void World::select_camera_cut() {
+  build_event_camera_tables();
+  pose_event_camera(0.0f, false);
+  apply_cut_object_mask();
+}
+
 void World::set_event_camera(std::uint32_t camera, std::uint32_t key, bool aim) {
   vm_set(*this, kGmFlg, kCutSwitched);
   if (camera >= event_cameras.size()) throw std::runtime_error("event camera outside table");

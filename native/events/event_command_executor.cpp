@@ -28,6 +28,7 @@ enum class Family : std::uint8_t {
   entity,      // single-word entity states
   scenery,     // walls, floors, lights, key frames, back colour
   effect,      // effects by id, effect slot edits
+  camera,      // event cameras, room cuts, the eye camera hand-back
   unwritten,   // a world command whose family is not written yet
 };
 
@@ -49,6 +50,7 @@ constexpr std::array<Family, 256> command_families() {
   for (std::uint8_t code : {10, 12, 53, 54, 75, 91, 115, 116, 120, 123, 124, 168, 171, 185, 186, 187})
     table[code] = Family::scenery;
   for (std::uint8_t code : {44, 67, 107, 145, 173, 202, 209, 210}) table[code] = Family::effect;
+  for (std::uint8_t code : {19, 41, 42, 130, 206}) table[code] = Family::camera;
   return table;
 }
 
@@ -149,6 +151,8 @@ bool World::execute_event_command(const EventCommand& command) {
       return run_light_wall_command(context);
     case Family::effect:
       return run_effect_command(context);
+    case Family::camera:
+      return run_camera_command(context);
     case Family::unwritten:
       return event_command_not_built(context);
   }

@@ -62,6 +62,11 @@ bool run_light_wall_command(EventCommandContext& c);
 // edits 67, 145, 173, 209 and 210. (event_effect_commands.cpp)
 bool run_effect_command(EventCommandContext& c);
 
+// The camera: event camera keys and the end of the override (19), pausing
+// (41) and looping (130) the event camera, room cuts (42) and the hand-back
+// to the eye camera (206). (event_camera_commands.cpp)
+bool run_camera_command(EventCommandContext& c);
+
 // A command whose family is not written yet: reported once as not built,
 // refused.
 bool event_command_not_built(EventCommandContext& c);

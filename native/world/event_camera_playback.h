@@ -12,6 +12,7 @@ struct EventCameraPlayback {
   bool finished = false;              // the last key is reached and held
   bool restart = false;               // (re)started; its first frame is still to be handled
   bool paused = false;
+  std::uint32_t loop_frames = 0;      // the loop length event scripts give the playing camera
 };
 
 }  // namespace orvek

@@ -845,6 +845,10 @@ class World {
   // Shows or hides each cut light by the current key's object mask;
   // std::out_of_range for a camera or key outside its table.
   void apply_cut_object_mask();
+  // Poses the playing event camera at the start of its current key and
+  // applies that key's object mask; std::out_of_range for a camera or key
+  // outside its table.
+  void select_camera_cut();
   // Room cut `cut` as override camera with its own look point, three angle
   // words p2..p4, distance p1 and view angle. Throws "cam.flg 0x40: cam.ncut
   // outside room cut table" and changes nothing for a cut outside the table.

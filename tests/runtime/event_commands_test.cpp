@@ -71,12 +71,17 @@ class EventCommands : public ::testing::Test {
 };
 
 TEST_F(EventCommands, Code19TakesTheCutUpAgainOnlyWithByteOne) {
+  EventCamera camera;
+  camera.keys.resize(1);
+  host->world->event_cameras = {camera};
   east_of_border();
-  run(EventScript().op(0x13, {2, 0, 0}).end());
+  const EventVm& vm = run(EventScript().op(0x13, {2, 0, 0}).end());
   EXPECT_EQ(host->camera_index, 0u);
-  EXPECT_TRUE(executor_called());
+  EXPECT_EQ(host->world->event_camera_on, 1);
+  EXPECT_TRUE(vm.blocked_commands.empty());
   run(EventScript().op(0x13, {1, 0, 0}).end());
   EXPECT_EQ(host->camera_index, 1u);
+  EXPECT_FALSE(executor_called());
 }
 
 TEST_F(EventCommands, Code91RunsTheCameraStepAndAppliesTheCamera) {

@@ -1,5 +1,6 @@
 // Starting effect works for carried-over code and for the world.
 #include "bridge/effect_entries.h"
+#include "bridge/world_host_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,15 +112,7 @@ std::int32_t World::set_effect_011(const NJS_VECTOR& position, std::int32_t angl
 
 void World::set_effect_011_pair(const NJS_VECTOR& position, std::int32_t angle, std::int32_t type, float sx, float sy,
                                 float sz) {
-  orvek::set_effect_011_pair(position, angle, type, sx, sy, sz, [this](std::int32_t extra, const NJS_VECTOR* at) {
-    EF r = global_ef();
-    r.lkono = extra;
-    if (at) {
-      r.lo_set = 1;
-      r.lox = at->x, r.loy = at->y, r.loz = at->z;
-    }
-    set_effect(r, kLinkNone, 0);
-  });
+  orvek::set_effect_011_pair(position, angle, type, sx, sy, sz, set_effect_now_hook(*this));
 }
 
 void matrix_angles(const BoneMatrix& matrix, std::int32_t& x, std::int32_t& y, std::int32_t& z) {

@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "assets/console_rand.h"
+#include "bridge/afterimage_hooks.h"
 #include "bridge/bind_scope.h"
 #include "bridge/effect_callbacks.h"
+#include "bridge/projectile_hooks.h"
+#include "bridge/single_effect_hooks.h"
 #include "bridge/world_passes.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
@@ -44,25 +47,18 @@ std::uint32_t stflg(const World& w) {
   return w.event_vm ? w.event_vm->flags.word0(kPlayerStFlg) : w.flag_substitutes.bank14;
 }
 
-// Hands the effect routines this world: the wall set and ground provider it
-// has, its callback record, and every other hook empty until its world
-// service exists.
+// Hands the effect routines this world, in the order they are bound: the
+// wall set, water, ground, extra-work, matrix and beam hooks; the callback
+// record; the blood particles and effect-work lookup; the afterimage hooks;
+// the projectile hooks; the link angle and the moving-wall release.
 void bind_effect_hooks(World& world) {
   const void* owner = &world;
-  world.collect_collision_walls(world.effect_walls);
-  bind_effect_wall_set(&world.effect_walls, world.room_height, owner);
-  bind_effect_wall_type_hook({}, owner);
-  bind_effect_position_check_hook({}, owner);
-  bind_effect_ground_provider(world.wall_set.get(), owner);
-  bind_extra_effect_work_hooks({}, {}, owner);
-  bind_effect_node_matrix_hook({}, owner);
+  bind_effect_world_hooks(world);
   bind_effect_callbacks(make_effect_callbacks(world), owner);
-  bind_effect_blood_hook({}, owner);
-  bind_effect_work_lookup_hook({}, owner);
-  bind_effect_owner_hooks(EffectOwnerHooks{}, owner);
-  bind_eff130_hook(WorldHookSet{}, owner);
-  bind_effect_link_angle_hook({}, owner);
-  bind_effect_link_hook({}, owner);
+  bind_effect_particle_hooks(world);
+  bind_effect_owner_hooks(make_effect_owner_hooks(world), owner);
+  bind_eff130_hook(make_world_hook_set(world), owner);
+  bind_effect_link_hooks(world);
 }
 
 void run_effect_works(World& world) {
@@ -76,7 +72,12 @@ void run_effect_works(World& world) {
         if (s.id > kLastEffectNumber) {
           slot.sprite.flg = 0;
         } else if (s.id == kParticleEffects[0] || s.id == kParticleEffects[1]) {
-          if (world.particles) world.particles->dispatch(i, {}, {}, world.draw_flags);
+          if (world.particles) {
+            World* w = &world;
+            world.particles->dispatch(
+                i, [w](const ParticleLink& link, NJS_VECTOR offset) { return particle_link_position(*w, link, offset); },
+                [w](NJS_VECTOR point) { return particle_wall_test(*w, point); }, world.draw_flags);
+          }
         } else {
           run_effect_work(world, i);
         }

@@ -1,5 +1,7 @@
 #include "bridge/weapon_callbacks.h"
 
+#include "bridge/world_host_hooks.h"
+
 #include <bit>
 #include <cstring>
 
@@ -178,7 +180,7 @@ void world_effect_011_pair(void* world, const NJS_VECTOR* position, std::uint32_
   if (!world || !position) return;
   set_effect_011_pair(*position, static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), std::bit_cast<float>(c),
                       std::bit_cast<float>(d), std::bit_cast<float>(e),
-                      [](std::int32_t lkono, const NJS_VECTOR*) { queue_global_ef(lkono); });
+                      queue_effect_half);
 }
 
 void world_weapon_se(void* world, const NJS_VECTOR* position, std::int32_t a, std::int32_t b) {

@@ -47,6 +47,7 @@ struct Holders {
   Held<ExtraWorkHooks> extra_work;
   Held<CollisionWallSet*> ground;
   Held<EffectNodeMatrixHook> node_matrix;
+  Held<EffectWorkJointHook> work_joint;
   Held<EffectLinkHook> link;
   Held<EffectBloodHook> blood;
   Held<EffectPlayerHitHook> player_hit;
@@ -58,8 +59,8 @@ struct Holders {
 
   template <typename F>
   void each(F&& f) {
-    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(node_matrix), f(link), f(blood),
-        f(player_hit), f(work_lookup), f(wall_set), f(wall_type), f(position_check), f(link_angle);
+    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(node_matrix), f(work_joint), f(link),
+        f(blood), f(player_hit), f(work_lookup), f(wall_set), f(wall_type), f(position_check), f(link_angle);
   }
 };
 
@@ -87,6 +88,9 @@ void bind_effect_ground_provider(CollisionWallSet* provider, const void* owner) 
 }
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner) {
   holders().node_matrix.install(std::move(hook), owner);
+}
+void bind_effect_work_joint_hook(EffectWorkJointHook hook, const void* owner) {
+  holders().work_joint.install(std::move(hook), owner);
 }
 void bind_effect_link_hook(EffectLinkHook hook, const void* owner) { holders().link.install(std::move(hook), owner); }
 void bind_effect_blood_hook(EffectBloodHook hook, const void* owner) {
@@ -190,6 +194,13 @@ BoneMatrix effect_node_matrix(std::uint32_t kind, std::uint32_t index, std::uint
 bool effect_node_matrix_found(std::uint32_t kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix) {
   const EffectNodeMatrixHook& hook = holders().node_matrix.value;
   return hook && hook(kind, index, node, matrix);
+}
+
+bool effect_work_joint_matrix(const void* work, std::uint32_t joint, BoneMatrix& matrix, std::string_view caller) {
+  const EffectWorkJointHook& hook = holders().work_joint.value;
+  if (hook && hook(work, joint, matrix)) return true;
+  effect_report(caller);
+  return false;
 }
 
 std::int32_t effect_link_ay(std::uint32_t kind, std::uint32_t index, std::string_view caller) {

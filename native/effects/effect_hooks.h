@@ -37,7 +37,7 @@ struct ORVEK_GA_WORK;
 namespace orvek {
 
 struct CollisionWallSet;
-struct EffectAfterimage;
+struct AfterimageScene;
 
 // The central record, 28 hooks in this order. The comment after each gives
 // what its accessor answers while it is unbound.
@@ -78,13 +78,15 @@ struct EffectCallbacks {
       set_particle;                                                  // 27 (-1)
 };
 
-// The afterimage hooks of the afterimage effects.
+// The afterimage hooks of the afterimage effects, in this order: the pass's
+// memory budget for sampled poses, the vertex count of one object of a
+// published model, where the followed model stands and a snapshot of it.
 struct EffectOwnerHooks {
-  std::function<void()> clear;
-  std::function<bool(std::uint64_t key)> test;
-  std::function<std::int32_t(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)> count;
-  std::function<std::optional<NJS_VECTOR>(std::uint32_t, std::uint32_t)> position;
-  std::function<std::shared_ptr<EffectAfterimage>(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>
+  std::function<void()> open_afterimage_memory;
+  std::function<bool(std::size_t bytes)> reserve_afterimage_bytes;
+  std::function<int(unsigned kind, unsigned index, unsigned part, unsigned control)> model_object_vertices;
+  std::function<std::optional<NJS_VECTOR>(unsigned kind, unsigned index)> entity_position;
+  std::function<std::shared_ptr<AfterimageScene>(unsigned kind, unsigned index, unsigned part, unsigned mask)>
       afterimage;
 };
 
@@ -111,6 +113,8 @@ using ExtraWorkAlloc = std::function<std::int32_t()>;
 using ExtraWorkRelease = std::function<void(std::int32_t index)>;
 using EffectNodeMatrixHook =
     std::function<bool(std::uint32_t link_kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix)>;
+// The matrix of joint `joint` of the character whose carried-over work is `work`.
+using EffectWorkJointHook = std::function<bool(const void* work, std::uint32_t joint, BoneMatrix& matrix)>;
 using EffectLinkHook = std::function<void(std::int32_t wall)>;
 using EffectBloodHook = std::function<std::int32_t(std::int32_t link_kind, std::uint32_t link_index, std::uint32_t node,
                                                    NJS_VECTOR offset, NJS_VECTOR direction, std::uint32_t colour_a,
@@ -131,6 +135,7 @@ void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release
 // The room's wall set object whose ground query the effects use (null: none).
 void bind_effect_ground_provider(CollisionWallSet* provider, const void* owner = nullptr);
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner = nullptr);
+void bind_effect_work_joint_hook(EffectWorkJointHook hook, const void* owner = nullptr);
 void bind_effect_link_hook(EffectLinkHook hook, const void* owner = nullptr);
 void bind_effect_blood_hook(EffectBloodHook hook, const void* owner = nullptr);
 void bind_effect_player_hit_hook(EffectPlayerHitHook hook, const void* owner = nullptr);
@@ -210,6 +215,8 @@ EffectSprite* effect_work_by_index(std::int32_t index);
 // Throws "<caller> without the linked work's node matrix" when unbound or unanswered.
 BoneMatrix effect_node_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::string_view caller);
 bool effect_node_matrix_found(std::uint32_t kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix);
+// The caller's text is reported and false returned while unbound or unanswered.
+bool effect_work_joint_matrix(const void* work, std::uint32_t joint, BoneMatrix& matrix, std::string_view caller);
 // Throws "<caller> without the linked work's ay" when unbound or unanswered.
 std::int32_t effect_link_ay(std::uint32_t kind, std::uint32_t index, std::string_view caller);
 // Throws "<caller> without the room's gkGetGroundPosition provider" when unbound.

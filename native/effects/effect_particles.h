@@ -55,9 +55,11 @@ struct ParticleCall {
 
 class EffectParticles {
  public:
-  // Where a linked particle's owner node is, and whether a point hits a wall.
-  using LinkPositionHook = std::function<bool(const ParticleLink& link, float* position)>;
-  using WallTestHook = std::function<bool(const float* from, const float* to)>;
+  // An offset from a linked particle's owner node moved to where that node
+  // is (unchanged when the node has no matrix), and whether a point lies in
+  // a wall particles stop at.
+  using LinkPositionHook = std::function<NJS_VECTOR(const ParticleLink& link, NJS_VECTOR offset)>;
+  using WallTestHook = std::function<bool(NJS_VECTOR point)>;
   // The state word of an index in the owner's table; bits 0 and 1 mean taken.
   using ReadState = std::function<std::uint32_t(std::uint32_t index)>;
   // Marks an index in the owner's table with a state and an effect id.

@@ -113,10 +113,7 @@ EntityScene World::entity_scene(std::uint32_t n, std::uint32_t motion, std::int6
     local_object_tree_scene(*model, scene, poses, flags, nullptr);
     scene.textures = actor->scene.textures;
     for (SceneTriangle& t : scene.triangles) t.object = static_cast<std::uint16_t>(model->node_first_slot.at(t.object));
-    scene.erase_triangles_if([&](const SceneTriangle& t) {
-      const auto hidden = e->hidden_nodes.find(t.object);
-      return hidden != e->hidden_nodes.end() && hidden->second;
-    });
+    scene.erase_triangles_if(hidden_node_predicate(e->hidden_nodes));
     light_preview(scene);
     result.ok = true;
   } catch (const std::runtime_error&) {

@@ -150,7 +150,7 @@ std::shared_ptr<AfterimageScene> World::afterimage_scene(std::uint32_t kind, std
   record->part = part;
   record->object = object;
   std::erase_if(scene.ambient_runs, [&](const SceneAmbientRun& run) { return run.object != object; });
-  scene.erase_triangles_if([&](const SceneTriangle& t) { return t.object != object; });
+  scene.erase_triangles_if(other_node_predicate(object));
   record->triangles = std::move(scene.triangles);
   record->ambient_runs = std::move(scene.ambient_runs);
   if (model && !model->textures.empty()) {

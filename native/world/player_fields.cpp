@@ -3,6 +3,7 @@
 // cells, the heading, and the wall contact callback.
 #include "world/world.h"
 
+#include "bridge/single_effect_hooks.h"
 #include "events/event_vm.h"
 
 namespace orvek {
@@ -27,11 +28,10 @@ WallCheckContext World::player_fields() {
   }
   body.heading = player_pose ? static_cast<std::int32_t>(player_pose->word) : 0;
   body.pushing_allowed = 1;
-  // Touching a push block starts its contact effect; the effect is not
-  // built yet, so the wall keeps its contact mark.
-  body.on_wall_contact = [this](const CollisionWall&, std::int32_t) {
-    report("push-block contact effect: not built yet");
-    return false;
+  // Touching a wall that reports contacts starts the push-wall effect,
+  // which then follows that wall.
+  body.on_wall_contact = [this](const CollisionWall&, std::int32_t index) {
+    return index >= 0 && start_push_wall_effect(*this, static_cast<std::size_t>(index));
   };
   return body;
 }

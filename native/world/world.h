@@ -33,10 +33,12 @@
 #include "assets/scene.h"
 #include "assets/scene_camera.h"
 #include "assets/scene_texture.h"
+#include "bridge/beam_collision.h"
 #include "bridge/deferred_enemy_request.h"
 #include "bridge/enemy_services.h"
 #include "bridge/world_binding_release.h"
 #include "bridge/report_sink.h"
+#include "bridge/world_host_hooks.h"
 #include "bridge/zonzon_services.h"
 #include "effects/effect_particles.h"
 #include "effects/effect_request.h"
@@ -59,6 +61,7 @@
 #include "world/fog_table.h"
 #include "world/follower_transitions.h"
 #include "world/frame_snapshot.h"
+#include "world/model_collision_mesh.h"
 #include "world/player_exchange_state.h"
 #include "world/player_handoff.h"
 #include "world/posing_state.h"
@@ -1415,8 +1418,9 @@ class World {
   FloorWords floor_words;
   float room_height = 0;                    // h, the default wall height
   std::array<float, 32> floor_heights{};    // grand: level L at index L + 2
-  // Shared by the room's following enemies; draws from the game's generator.
-  TransitionState follower_transitions{0, 0, 0, &console_rand};
+  // Shared by the room's following enemies; draws from the collision step's
+  // own generator (collision_step_rand), which nothing else advances.
+  TransitionState follower_transitions{0, 0, 0, &collision_step_rand};
   std::vector<EventCamera> event_cameras;
   EventCameraPlayback cut_state;
   SceneCamera active_camera;                // written by the first frame's camera pass
@@ -1552,6 +1556,26 @@ class World {
   std::vector<std::pair<std::uint32_t, float>> pexp_float_list;
   PlayerHitRecord player_hit;
   std::vector<std::pair<std::int32_t, std::int32_t>> room_effect_params;  // rom->effp
+
+  // ---- The afterimage budget, the beam test and the enemy pose ----
+  std::uint64_t afterimage_bytes = 0;       // reserved since bit 2 of effect_flags opened the budget
+  // Decoded hit models, added on first use and kept for the world's life.
+  std::map<HitModelKey, std::vector<ModelCollisionMesh>> hit_models;
+  std::uint64_t hit_model_decodes = 0;      // hit models decoded so far
+  BeamSearch beam_search;                   // the state of the running check_collision_player
+  // Tests the beam from point to end against the hit models of the player
+  // and the player-like characters; end moves to each nearer hit. The object
+  // number of the last object hit, or -1. (bridge/beam_collision.cpp)
+  std::int32_t check_collision_player(const NJS_VECTOR& point, NJS_VECTOR& end);
+  // Tests objects 0 to count - 1 of a hit model under matrices base + i
+  // against beam_search, reporting `text` with the reason when a body cannot
+  // be tested further.
+  void test_hit_model(const HitModelKey& key, const std::vector<BoneMatrix>& matrices, std::size_t base,
+                      std::size_t count, const char* text);
+  // The node matrices of a character posed for the room enemy motion
+  // library at its position and frame; empty when it cannot be posed.
+  // (bridge/world_host_hooks.cpp)
+  std::vector<BoneMatrix> enemy_pose_matrices(WorldEntity& entity, std::uint32_t index);
 
   // Last member, so the hooks find no World from the start of its destruction on.
   WorldHookOwner hook_owner{this};

@@ -81,6 +81,9 @@ void World::bind_event_vm(EventVm* vm) {
     if (level != world->player_cells.floor) world->player_state.previous_floor = world->player_cells.floor;
     world->player_cells.floor = level;
   };
+  vm->on_event_ended = [owner] {
+    if (World* world = *owner) world->player_control[3] = 0;
+  };
   vm->on_tick = [owner] {
     if (World* world = *owner) world->player_control[3] = 0;
   };

@@ -123,4 +123,23 @@ TEST(ObjectHierarchy, OverridesReplaceEachHalfOnItsOwn) {
   for (int k = 0; k < 16; ++k) EXPECT_EQ(m.m[k], expected[k]) << k;
 }
 
+TEST(ObjectHierarchy, ALongSiblingChainWalksWithoutDeepRecursion) {
+  // 100,000 siblings under one parent: a walk that recursed into siblings
+  // would overflow the stack long before the end. Siblings share the root,
+  // so each matrix is its own translation; the depth stays 0.
+  constexpr std::size_t kCount = 100000;
+  std::vector<HierarchyObject> objects(kCount);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    objects[i].flags = 0x02 | 0x04;  // position only
+    objects[i].position = {static_cast<float>(i % 7), 0, 0};
+    objects[i].sibling = i + 1 < kCount ? static_cast<int>(i + 1) : -1;
+  }
+  const std::vector<BoneMatrix> out = walk(objects);
+  ASSERT_EQ(out.size(), kCount);
+  for (std::size_t i : {std::size_t(0), std::size_t(1), kCount / 2, kCount - 1}) {
+    EXPECT_EQ(out[i].m[12], static_cast<float>(i % 7)) << i;
+    EXPECT_EQ(out[i].m[0], 1.0f) << i;
+  }
+}
+
 }  // namespace

@@ -401,8 +401,9 @@ TEST(PlayerModel, PlayerFieldsReachTheSubstitutesWithoutAnInterpreter) {
   EXPECT_EQ(body.pushing_allowed, 1);
   *body.flags_c = 7;
   EXPECT_EQ(world.flag_substitutes.bank15, 7);
+  // A room without walls: index 3 names no room wall, so no effect starts.
   EXPECT_FALSE(body.on_wall_contact(orvek::CollisionWall{}, 3));
-  EXPECT_EQ(world.diagnostics.count("push-block contact effect: not built yet"), 1u);
+  EXPECT_EQ(world.diagnostics.count("gkEff029: Link auf gkObj001-ATR (PlayerPush)"), 1u);
 }
 
 }  // namespace

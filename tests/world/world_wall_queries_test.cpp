@@ -216,14 +216,19 @@ TEST(WorldWallQueries, FloorAreaRecordsKeepTheAreasInOrder) {
   EXPECT_EQ(r[1].x, 9.0f);
 }
 
-TEST(WorldFollowerTransitions, DrawFromTheGamesGenerator) {
+TEST(WorldFollowerTransitions, DrawFromTheCollisionStepsOwnGenerator) {
   Host host;
   const auto world = make_world(host);
   ASSERT_TRUE(world->follower_transitions.random);
-  console_srand(77);
-  const std::int32_t first = world->follower_transitions.random();
-  console_srand(77);
-  EXPECT_EQ(first, console_rand());
+  // state * 214013 + 2531011 from the seed 1, answering bits 16 to 30: the
+  // first five values of that generator. Draws from the game's generator in
+  // between do not move it.
+  orvek::collision_step_srand(1);
+  const std::int32_t expected[] = {41, 18467, 6334, 26500, 19169};
+  for (std::int32_t value : expected) {
+    console_rand();
+    EXPECT_EQ(world->follower_transitions.random(), value);
+  }
 }
 
 }  // namespace

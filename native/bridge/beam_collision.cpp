@@ -72,7 +72,8 @@ std::int32_t World::check_collision_player(const NJS_VECTOR& point, NJS_VECTOR& 
     const std::size_t base = body.node_base > 0 ? static_cast<std::size_t>(body.node_base) : 0;
     const std::size_t count = objects > base ? objects - base : 0;
     matrices.clear();
-    if (body.model && body.node_matrices.size() == objects) matrices = node_override_matrices(*body.model, body.node_matrices);
+    if (body.model && body.node_matrices.size() == objects)
+      matrices = node_override_matrices(*body.model, body.node_matrices);
     test_hit_model(hit_key, matrices, base, count, kCharacterText);
   }
   end = beam_search.end;
@@ -87,7 +88,8 @@ void World::test_hit_model(const HitModelKey& key, const std::vector<BoneMatrix>
     std::vector<ModelCollisionMesh> meshes;
     ++hit_model_decodes;
     try {
-      if (const Bytes* bytes = model_table_entry(*key.model, key.entry)) meshes = gkCollisionCheckL2MDL(AssetView(*bytes));
+      if (const Bytes* bytes = model_table_entry(*key.model, key.entry))
+        meshes = gkCollisionCheckL2MDL(AssetView(*bytes));
     } catch (const std::runtime_error& e) {
       // A model that does not decode is kept empty: it is reported once
       // here and then as a model without the objects asked for.

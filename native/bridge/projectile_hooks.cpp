@@ -79,15 +79,6 @@ FlyHost fly_host(World& world) {
   return host;
 }
 
-std::int32_t gkCheckFlyAtari(ORVEK_ENEMY_TABLE*, const ORVEK_GA_WORK&, std::int32_t, const FlyHost& host) {
-  if (host.report) host.report(host.world, "gkCheckFlyAtari: not built yet");
-  return 0;
-}
-
-void gkSetBowDamage(ORVEK_ENEMY_TABLE*, const FlyHost& host) {
-  if (host.report) host.report(host.world, "gkSetBowDamage: not built yet");
-}
-
 WorldHookSet make_world_hook_set(World& world) {
   World* w = &world;
   WorldHookSet set;
@@ -96,7 +87,7 @@ WorldHookSet make_world_hook_set(World& world) {
   };
   set.check_fly_atari = [w](const ORVEK_GA_WORK& work, int n) {
     const FlyHost host = fly_host(*w);
-    return gkCheckFlyAtari(&w->enemy_table, work, n, host);
+    return gkCheckFlyAtari(&w->enemy_table, &work, n, host);
   };
   set.set_bow_damage = [w] {
     const FlyHost host = fly_host(*w);

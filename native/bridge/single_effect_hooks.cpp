@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "assets/matrix.h"
-#include "bridge/effect_sprite_words.h"
 #include "effects/effect_hooks.h"
 #include "events/event_flags.h"
 #include "events/event_vm.h"
@@ -31,7 +30,6 @@ constexpr float kParticleStep = 0.01f;
 // The push-wall effect.
 constexpr std::int32_t kPushWallEffect = 29;
 constexpr std::uint32_t kEffectRunning = 1;
-constexpr std::uint32_t kWord108 = 27;  // the work's word at byte 108
 }  // namespace
 
 void release_extra_effect_slot(World& world, std::int32_t slot) {
@@ -103,7 +101,7 @@ bool start_push_wall_effect(World& world, std::size_t index) {
   EffectSlot slot;
   slot.sprite.id = kPushWallEffect;
   slot.sprite.flg = kEffectRunning;
-  set_effect_word(slot, kWord108, 0xFFFFFFFFu);
+  slot.sprite.texture = -1;  // the work's word at byte 108: no texture of its own
   slot.sprite.pos[0] = at.x, slot.sprite.pos[1] = at.y, slot.sprite.pos[2] = at.z;
   std::fill(std::begin(slot.sprite.scale), std::end(slot.sprite.scale), 1.0f);
   // Placed natively: not live for drawing until the effect pass ran it.

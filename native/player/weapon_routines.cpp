@@ -25,6 +25,15 @@ std::int32_t weapon_temp_work_call(const void* table, void*, float, float, float
   return 0;
 }
 
+std::int32_t gkCheckFlyAtari(void*, const void*, std::int32_t, const FlyHost& host) {
+  if (host.report) host.report(host.world, "gkCheckFlyAtari: not built yet");
+  return 0;
+}
+
+void gkSetBowDamage(void*, const FlyHost& host) {
+  if (host.report) host.report(host.world, "gkSetBowDamage: not built yet");
+}
+
 std::uint32_t gkSetYakkyou(const void*, const void* table, void*, const float*, const NJS_VECTOR*, std::int32_t,
                            std::int32_t, std::int32_t, std::int32_t, std::uint32_t state) {
   report_through(table, "gkSetYakkyou: not built yet");

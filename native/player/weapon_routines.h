@@ -33,6 +33,26 @@ std::uint32_t gkSetYakkyou(const void* data, const void* table, void* view, cons
                            const NJS_VECTOR* point, std::int32_t a, std::int32_t b, std::int32_t c,
                            std::int32_t extra, std::uint32_t state);
 
+// What the bow routines reach the world through, in this order; it lives on
+// the caller's stack for one call.
+struct FlyHost {
+  void* world = nullptr;  // passed back as the first argument of the two services
+  // 1 when the capsule from segment[0..2] to segment[3..5] touches a wall.
+  std::int32_t (*check_wall_sphere)(void* world, const float* segment, std::int32_t flags) = nullptr;
+  // Adds the text to the world's gap set.
+  void (*report)(void* world, const char* text) = nullptr;
+  // The near, middle and far enemy damage tables (null until the weapon code
+  // brings them).
+  const void* damage_near = nullptr;
+  const void* damage_middle = nullptr;
+  const void* damage_far = nullptr;
+};
+
+// The bolt's hit test against the enemies of the table (a shot record of
+// the world's order) and its damage. Answers 0, no hit.
+std::int32_t gkCheckFlyAtari(void* enemy_table, const void* shot, std::int32_t n, const FlyHost& host);
+void gkSetBowDamage(void* enemy_table, const FlyHost& host);
+
 // The water splash of a shot from a to b; set_effect queues an effect with a
 // link position, report files a text.
 void gkSetGunSplash(const NJS_VECTOR& a, const NJS_VECTOR& b, std::int32_t p, std::int32_t q, std::int32_t r,

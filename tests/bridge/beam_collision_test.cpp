@@ -109,7 +109,8 @@ TEST_F(BeamCollisionTest, ReportsEndOnlyTheBodyTheyName) {
   character(5, 43, model_with_hit(hit_mdl({false}), 0), {at_x(0), at_x(0)});
   NJS_VECTOR again{100, 0, 0};
   world->check_collision_player({-100, 0, 0}, again);
-  EXPECT_EQ(world->diagnostics.count("gkEff_E11_CheckCollisionPlayer(ene): obj_num ueber das Treffermodell hinaus"), 1u);
+  EXPECT_EQ(world->diagnostics.count("gkEff_E11_CheckCollisionPlayer(ene): obj_num ueber das Treffermodell hinaus"),
+            1u);
 
   // A player model without a third table entry is skipped without a word.
   auto plain = model_with_hit(hit_mdl({true, false}), 1);

@@ -198,6 +198,21 @@ TEST_F(EffectHooksTest, PlayerStatusAndEffectFlags) {
   EXPECT_EQ(world->effect_flags, 0xDu);
 }
 
+TEST_F(EffectHooksTest, TheWaterSplashQueuesBothHalves) {
+  effect_outbox() = EffectOutbox{};
+  make_world_hook_set(*world).set_water_splash4({1, 2, 3}, 0x100, 4, 1, 2, 3);
+  ASSERT_EQ(effect_outbox().requests.size(), 2u);
+  for (std::int32_t half : {0, 1}) {
+    const EF& r = effect_outbox().requests[static_cast<std::size_t>(half)];
+    EXPECT_EQ(r.id, 11);
+    EXPECT_EQ(r.lkono, half);
+    EXPECT_EQ(r.lo_set, 0);
+    EXPECT_EQ(r.px, 1.0f);
+  }
+  EXPECT_TRUE(world->eff.empty());  // queued for the drain, not set now
+  effect_outbox() = EffectOutbox{};
+}
+
 TEST_F(EffectHooksTest, TheBowRoutinesAreReportedAsNotBuilt) {
   WorldHookSet set = make_world_hook_set(*world);
   ORVEK_GA_WORK shot{};
@@ -593,6 +608,16 @@ TEST_F(EffectHooksTest, SetEffectHalvesCopyTheFirst52BytesOfTheGlobalRequest) {
   effect_outbox() = EffectOutbox{};
   global = saved;
   unregister_effect_routine(11);
+}
+
+TEST_F(EffectHooksTest, AnEnemyThatCannotBePosedGivesNoMatrices) {
+  WorldEntity& e = world->entity(kEntityCharacter, 6);
+  e.motion_on = 0;
+  EXPECT_TRUE(world->enemy_pose_matrices(e, 6).empty());
+  e.motion_on = 1;  // playing, but no model published for character 6
+  auto model = bridge_test::body_marked(0);
+  world->published_models[{kEntityCharacter, 7, 0}] = PublishedModel{model.get(), {}, {}, {}, {}};
+  EXPECT_TRUE(world->enemy_pose_matrices(e, 6).empty());
 }
 
 TEST_F(EffectHooksTest, TheSceneWallQueryGivesTheDistanceToTheWall) {

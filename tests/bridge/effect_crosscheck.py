@@ -1,6 +1,7 @@
 """Recomputes the item blink (the console game's generator and the blink
-rule) and the afterimage angles of rotation matrices (numpy) and compares
-them with what the effect probe prints."""
+rule), the afterimage angles of rotation matrices and the ground mark's size
+from its joints (numpy) and compares them with what the effect probe
+prints."""
 import math
 import subprocess
 import sys
@@ -97,6 +98,66 @@ def check_angles():
     assert got[-1][1] == 0 and got[-2][1] == 0
 
 
+UNIT = float(F(2.0 * math.pi / 65536.0))
+
+
+def table_entry(i):
+    return float(F(math.sin(float(F(i * UNIT)))))
+
+
+def table_sin(a):
+    """The console's sine: a quarter-wave table read backwards from entry
+    16383 in the second and fourth quarters."""
+    a &= 0xFFFF
+    q = a & 0x3FFF
+    v = table_entry(16383 - q if a & 0x4000 else q)
+    return -v if a & 0x8000 else v
+
+
+def table_cos(a):
+    a &= 0xFFFF
+    q = a & 0x3FFF
+    v = table_entry(q if a & 0x4000 else 16383 - q)
+    return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
+
+
+def mark_expected(ay, base_w, base_d, x, z, joints):
+    """The joints' spread across the mark's own facing: each joint's offset
+    from the mark, turned back by the mark's angle, 0.8 of the spread
+    clamped to between the base and twice it (at most 15 joints count)."""
+    s, c = table_sin(-ay), table_cos(-ay)
+    turn = np.array([[c, 0, -s], [0, 1, 0], [s, 0, c]])
+    if not joints:
+        return base_w, base_d
+    offsets = np.array([[jx - x, 0.0, jz - z] for jx, jz in joints[:15]])
+    turned = offsets @ turn
+    span = lambda v: max(-100.0, v.max()) - min(100.0, v.min())
+    size = lambda base, s: min(2.0 * base, max(base, s * 0.8))
+    return size(base_w, span(turned[:, 0])), size(base_d, span(turned[:, 2]))
+
+
+def check_mark():
+    rng = np.random.default_rng(5)
+    cases = [(0, 10.0, 6.0, 0.0, 0.0, [(-10.0, 0.0), (10.0, 0.0)]),   # 20 across: 16
+             (0, 10.0, 6.0, 0.0, 0.0, [(-20.0, 0.0), (20.0, 0.0)]),   # 40 across: 20
+             (0, 10.0, 6.0, 0.0, 0.0, [])]
+    for _ in range(60):
+        n = int(rng.integers(1, 18))
+        joints = [tuple(float(F(v)) for v in rng.uniform(-15, 15, 2)) for _ in range(n)]
+        cases.append((int(rng.integers(-40000, 40000)), float(F(rng.uniform(2, 12))), float(F(rng.uniform(2, 12))),
+                      float(F(rng.uniform(-3, 3))), float(F(rng.uniform(-3, 3))), joints))
+    text = "".join(f"{ay} {bw!r} {bd!r} {x!r} {z!r} {len(j)} " + " ".join(f"{a!r} {b!r}" for a, b in j) + "\n"
+                   for ay, bw, bd, x, z, j in cases)
+    got = subprocess.run([PROBE, "mark"], input=text, check=True, capture_output=True, text=True).stdout.split("\n")
+    got = [tuple(float(v) for v in line.split()) for line in got if line]
+    assert len(got) == len(cases)
+    assert got[0] == (16.0, 6.0) and got[1] == (20.0, 6.0) and got[2] == (10.0, 6.0), got[:3]
+    for case, g in zip(cases, got):
+        want = mark_expected(*case)
+        assert all(abs(a - b) <= 1e-3 for a, b in zip(g, want)), (case, g, want)
+
+
 check_blink()
 check_angles()
+check_mark()
 print("effect cross-check ok")

@@ -1,17 +1,23 @@
 // Prints what the Python cross-check recomputes: an item's blink over a run
 // of passes from a seed ("blink SEED PASSES": one "glint angle state" line
 // per pass) and the angles of matrices read as 16 hex float words per line
-// ("angles": one "x y z" line per matrix).
+// ("angles": one "x y z" line per matrix), and the ground mark's size
+// ("mark": per input line "ay base_width base_depth x z n x1 z1 ... xn zn",
+// the mark's angle, base size and position and its joints' positions, one
+// "width depth" line).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "assets/console_rand.h"
 #include "bridge/effect_entries.h"
+#include "bridge/ground_mark.h"
 #include "bridge/world_passes.h"
+#include "fixtures/bare_world.h"
 #include "world/world_entity.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +43,34 @@ int main(int argc, char** argv) {
       std::printf("%d %d %d\n", x, y, z);
     }
   }
-  std::fprintf(stderr, "usage: effect_probe blink SEED PASSES | angles\n");
+  if (argc >= 2 && std::strcmp(argv[1], "mark") == 0) {
+    fixtures::BareWorld bare;
+    std::int32_t ay = 0;
+    float base_width = 0, base_depth = 0, x = 0, z = 0;
+    std::size_t n = 0;
+    while (std::cin >> ay >> base_width >> base_depth >> x >> z >> n) {
+      orvek::EffectSprite work;
+      work.mode0 = 1;
+      work.base_scale[0] = base_width;
+      work.base_scale[2] = base_depth;
+      work.pos[0] = x;
+      work.pos[2] = z;
+      std::memset(work.child_list, 0xFF, sizeof work.child_list);
+      std::vector<orvek::BoneMatrix> joints(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        joints[i].m[0] = joints[i].m[5] = joints[i].m[10] = joints[i].m[15] = 1;
+        std::cin >> joints[i].m[12] >> joints[i].m[14];
+        if (i < sizeof work.child_list) work.child_list[i] = static_cast<std::uint8_t>(i);
+      }
+      orvek::GroundMarkView view;
+      view.live = 1;
+      view.status = 0x2000;  // the ground is given: no wall set needed
+      view.angle_y = ay;
+      orvek::gkEff001_place_on_ground(work, view, 3, {&joints, 0}, bare.world);
+      std::printf("%.6f %.6f\n", work.scale[0], work.scale[2]);
+    }
+    return 0;
+  }
+  std::fprintf(stderr, "usage: effect_probe blink SEED PASSES | angles | mark\n");
   return 2;
 }

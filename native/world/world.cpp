@@ -20,6 +20,11 @@ World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number
   // Carried-over works keep pointers to effect slots (lkwkp): the table must
   // never relocate them.
   eff.reserve(kEffectSlots);
+  // The particle pool marks its indices in this World's effect table, bound
+  // once while the pool is still empty.
+  particles->bind_owner_callbacks(
+      [this](std::uint32_t slot) { return slot < eff.size() ? eff[slot].sprite.flg : 0u; },
+      [this](std::uint32_t slot, std::uint32_t flags, std::uint32_t id) { alloc_particle_effect(slot, flags, id); });
 }
 
 World::~World() {

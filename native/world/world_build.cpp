@@ -121,10 +121,8 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
   back_colour[0] = room.u32(h + kBackColourField);
   render_texture_room = identity.stage == 1 && identity.room == 5;
 
-  // 6. The particle pool marks its indices in this World's effect table.
-  particles->bind_owner_callbacks(
-      [this](std::uint32_t slot) { return slot < eff.size() ? eff[slot].sprite.flg : 0u; },
-      [this](std::uint32_t slot, std::uint32_t flags, std::uint32_t id) { alloc_particle_effect(slot, flags, id); });
+  // 6. The particle pool marks its indices in this World's effect table:
+  // its owner callbacks were bound when the World was made.
 
   // 7, 8. Fixed cameras and the values the host reads.
   room_cameras = scene.cameras;

@@ -325,6 +325,16 @@ TEST_F(EffectHooksTest, LinkAnglesAndParticleLinks) {
   EXPECT_FALSE(particle_wall_test(*world, {5, 5, 5}));
 }
 
+TEST_F(EffectHooksTest, TheParticlePoolReadsTheWorldsEffectTable) {
+  // Bound when the World is made, before any room.
+  ASSERT_TRUE(world->particles->owner_callbacks_bound());
+  world->eff.resize(2);
+  world->eff[1].sprite.flg = 0x81;
+  world->particles->free_index(1);  // frees through the owner: the slot's flag word
+  EXPECT_EQ(world->eff[1].sprite.flg, 0u);
+  EXPECT_EQ(world->eff[1].slot_bytes[kSlotHoldB], 1);
+}
+
 TEST_F(EffectHooksTest, MovingWallRelease) {
   world->moving_walls = {box(), box()};
   release_moving_wall(*world, 1);

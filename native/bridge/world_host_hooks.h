@@ -18,7 +18,8 @@ class World;
 
 // ---- Scene triangle predicates (true erases the triangle) ----
 using TrianglePredicate = std::function<bool(const SceneTriangle&)>;
-// Erases the triangles of nodes the map marks hidden.
+// Erases the triangles of nodes the map marks hidden; the map is read, not
+// copied, so it must outlive the predicate.
 TrianglePredicate hidden_node_predicate(const std::map<std::uint32_t, bool>& hidden);
 // Erases every triangle not of node `node`: keeps exactly one node.
 TrianglePredicate other_node_predicate(std::uint32_t node);

@@ -10,6 +10,8 @@
 #include "assets/saturate.h"
 #include "bridge/bind_scope.h"
 #include "bridge/current_world.h"
+#include "bridge/module_tables.h"
+#include "enemies/module_bindings.h"
 #include "effects/effect_particles.h"
 #include "effects/effect_water_splash.h"
 #include "enemies/effect_entry_routines.h"
@@ -207,6 +209,14 @@ void World::fire_effect_body(std::int32_t value, const NJS_VECTOR& point, float 
 
 std::int32_t World::run_en11_command(std::int32_t a, std::int32_t b) {
   OneShotEntry entry(*this);
+  // en11's table from the stand-alone builder, bound for this command only.
+  const ORVEK_EN11_SERVICES table = build_en11_table(current_module_table_sources(zonzon_services));
+  const ORVEK_EN11_SERVICES* saved = orvek_en11_get_services();
+  orvek_en11_set_services(&table);
+  struct Unbind {
+    const ORVEK_EN11_SERVICES* saved;
+    ~Unbind() { orvek_en11_set_services(saved); }
+  } unbind{saved};
   return gkEne11_LightControl_checked(a, b);
 }
 

@@ -5,14 +5,12 @@
 // runs the enemy control, and then unbinds every module again, so that no
 // module pointer outlives the pass or reaches another room's world.
 //
-// Tables by lifetime: constant tables are fixed at build time; one-time
-// tables are filled on the program's first pass (function-local statics);
-// refilled tables are rewritten on every pass; pass-local tables live in the
-// pass's stack frame. Their entries come with the services they name.
+// The tables' contents and lifetimes are those of module_tables.h.
 #include "bridge/bind_scope.h"
 #include "bridge/current_world.h"
 #include "bridge/en04_services.h"
 #include "bridge/module_service_tables.h"
+#include "bridge/module_tables.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en02.h"
 #include "enemies/en12_binding.h"
@@ -23,23 +21,10 @@
 namespace orvek {
 namespace {
 
-// Constant tables.
-constexpr ORVEK_EN03S_SERVICES kEn03sServices{};
-constexpr ORVEK_EN13_SERVICES kEn13Services{};
-constexpr ORVEK_EN18_SERVICES kEn18Services{};
-constexpr ORVEK_EN22_SERVICES kEn22Services{};
-constexpr ORVEK_EN26_SERVICES kEn26Services{};
-constexpr ORVEK_EN27_SERVICES kEn27Services{};
-constexpr ORVEK_EN30_SERVICES kEn30Services{};
-constexpr ORVEK_EN53_SERVICES kEn53Services{};
-constexpr ORVEK_EN24_SERVICES kEn24Services{};
-
-// One-time tables, each filled on first use.
-const ORVEK_EN14_SERVICES& en14_services() {
-  static const ORVEK_EN14_SERVICES table{};
-  return table;
-}
-const ORVEK_EN14_SERVICES* get_en14_services() { return &en14_services(); }
+// en14 reaches its one-time table only through this getter, which is bound
+// for the pass; the first pass sets the table it returns.
+const ORVEK_EN14_SERVICES* en14_table = nullptr;
+const ORVEK_EN14_SERVICES* get_en14_services() { return en14_table; }
 const ORVEK_EN09_DATA& en09_data() {
   static const ORVEK_EN09_DATA data = [] {
     ORVEK_EN09_DATA record{};
@@ -48,63 +33,10 @@ const ORVEK_EN09_DATA& en09_data() {
   }();
   return data;
 }
-const ORVEK_EN12_SERVICES& en12_services() {
-  static const ORVEK_EN12_SERVICES table{};
-  return table;
-}
-const ORVEK_EN23_SERVICES& en23_services() {
-  static const ORVEK_EN23_SERVICES table{};
-  return table;
-}
-const ORVEK_EN02_SERVICES& en02_services() {
-  static const ORVEK_EN02_SERVICES table{};
-  return table;
-}
-const ORVEK_EN05_SERVICES& en05_services() {
-  static const ORVEK_EN05_SERVICES table{};
-  return table;
-}
-const ORVEK_EN19_SERVICES& en19_services() {
-  static const ORVEK_EN19_SERVICES table{};
-  return table;
-}
-// Filled after en19 and en23, whose entries it copies.
-const ORVEK_EN29_SERVICES& en29_services() {
-  static const ORVEK_EN29_SERVICES table{};
-  return table;
-}
-const ORVEK_EN17_SERVICES& en17_services() {
-  static const ORVEK_EN17_SERVICES table{};
-  return table;
-}
-const ORVEK_EN03_SERVICES& en03_services() {
-  static const ORVEK_EN03_SERVICES table{};
-  return table;
-}
-const ORVEK_EN06_SERVICES& en06_services() {
-  static const ORVEK_EN06_SERVICES table{};
-  return table;
-}
-const ORVEK_EN15_SERVICES& en15_services() {
-  static const ORVEK_EN15_SERVICES table{};
-  return table;
-}
-// Filled from en15's slots 9 and 10.
-const ORVEK_EN25_SERVICES& en25_services() {
-  static const ORVEK_EN25_SERVICES table{};
-  return table;
-}
 
 // Refilled tables.
 ORVEK_EN11_SERVICES en11_table{};
 ORVEK_EN16_SERVICES en16_table{};
-
-void refill_en11(ORVEK_EN11_SERVICES& table) { table = ORVEK_EN11_SERVICES{}; }
-void refill_en16(ORVEK_EN16_SERVICES& table) { table = ORVEK_EN16_SERVICES{}; }
-
-// Pass-local tables.
-ORVEK_EN21_SERVICES build_en21() { return {}; }
-ORVEK_EN09_SERVICES build_en09() { return {}; }
 
 void drain_deferred_requests(World& world) {
   // Requests queued while draining start a new vector for the next pass.
@@ -172,7 +104,8 @@ class PassFrame {
 
 void World::enemy_pass() {
   // Declared before the frame, so that they outlive its unbinding.
-  const ORVEK_EN21_SERVICES en21 = build_en21();
+  const ModuleTableSources sources = current_module_table_sources(zonzon_services);
+  const ORVEK_EN21_SERVICES en21 = build_en21_table(sources);
   ORVEK_EN09_SERVICES en09{};
   ORVEK_EN01_CONTEXT en01{};
   ORVEK_EN04_SERVICE_PAIR en04{};
@@ -181,43 +114,44 @@ void World::enemy_pass() {
   for (auto& [key, enemy] : entities) {
     if (key.kind == kEntityCharacter && enemy.has_enemy_work) restore_enemy_state(enemy);
   }
+  const OneTimeModuleTables& once = one_time_module_tables(sources);
   orvek_zonzon_set_services(&zonzon_services);
+  en14_table = &once.en14;
   orvek_en14_set_services(&get_en14_services);
-  orvek_en18_set_services(&kEn18Services);
-  orvek_en30_set_services(&kEn30Services);
-  refill_en11(en11_table);
+  orvek_en18_set_services(&en18_module_table());
+  orvek_en30_set_services(&en30_module_table());
+  en11_table = build_en11_table(sources);
   orvek_en11_set_services(&en11_table);
-  refill_en16(en16_table);
+  en16_table = build_en16_table(sources);
   orvek_en16_set_services(&en16_table);
   orvek_en21_set_services(&en21);
   orvek_en09_set_data(&en09_data());
-  en09 = build_en09();
+  en09 = build_en09_table(sources);
   orvek_en09_set_services(&en09);
 
-  const ORVEK_EN12_SERVICES& en12 = en12_services();
   for (auto& [key, enemy] : entities) {
     if (key.kind == kEntityCharacter && enemy.has_enemy_work && enemy.identity == 12)
-      orvek_en12_set_services(&enemy.enemy_work, &en12);
+      orvek_en12_set_services(&enemy.enemy_work, &once.en12);
   }
 
-  orvek_en13_set_services(&kEn13Services);
-  orvek_en03s_set_services(&kEn03sServices);
-  orvek_en23_set_services(&en23_services());
-  orvek_en53_set_services(&kEn53Services);
-  orvek_en02_set_services(&en02_services());
-  orvek_en05_set_services(&en05_services());
-  orvek_en19_set_services(&en19_services());
-  last_en19_services = &en19_services();
-  orvek_en29_set_services(&en29_services());
-  orvek_en26_set_services(&kEn26Services);
-  orvek_en22_set_services(&kEn22Services);
-  orvek_en17_set_services(&en17_services());
-  orvek_en03_set_services(&en03_services());
-  orvek_en06_set_services(&en06_services());
-  orvek_en27_set_services(&kEn27Services);
-  orvek_en15_set_services(&en15_services());
-  orvek_en25_set_services(&en25_services());
-  orvek_en24_set_services(&kEn24Services);
+  orvek_en13_set_services(&en13_module_table());
+  orvek_en03s_set_services(&en03s_module_table());
+  orvek_en23_set_services(&once.en23);
+  orvek_en53_set_services(&en53_module_table());
+  orvek_en02_set_services(&once.en02);
+  orvek_en05_set_services(&once.en05);
+  orvek_en19_set_services(&once.en19);
+  last_en19_services = &once.en19;
+  orvek_en29_set_services(&once.en29);
+  orvek_en26_set_services(&en26_module_table());
+  orvek_en22_set_services(&en22_module_table());
+  orvek_en17_set_services(&once.en17);
+  orvek_en03_set_services(&once.en03);
+  orvek_en06_set_services(&once.en06);
+  orvek_en27_set_services(&en27_module_table());
+  orvek_en15_set_services(&once.en15);
+  orvek_en25_set_services(&once.en25);
+  orvek_en24_set_services(&en24_module_table());
 
   en01 = en01_context_of(*this);
   orvek_en01_set_context(&en01);

@@ -69,6 +69,7 @@
 #include "world/room_actor.h"
 #include "world/room_light.h"
 #include "world/shadow_geometry.h"
+#include "world/module_world_words.h"
 #include "world/wall_check_context.h"
 #include "world/wall_set.h"
 #include "world/world_entity.h"
@@ -1586,6 +1587,7 @@ class World {
   std::uint8_t enemy_attacks = 1;           // off: enemies neither hurt nor grab the player
   std::uint8_t hp_loss_switch = 1;          // off: the player loses no hp to enemies
   PlayerBlastHit player_blast;
+  ModuleWorldWords module_words;            // words only the enemy modules' services use
 
   // ---- World state that enemy code reaches (bridge/world_state_services.cpp) ----
   // A zeroed block of `length` bytes (one for 0) owned by the world until it

@@ -295,7 +295,7 @@ std::vector<ModuleSlot> en16_slots() {
           {"world_floor_area_word", entry(&world_floor_area_word)},
           {"gkCheckWallAttrB89", entry(&gkCheckWallAttrB89)},
           {"gun_spark_adapter", entry(&gun_spark_adapter)},
-          {"int WpnTab 13 byte 94", nullptr},
+          {"int", nullptr},
           {"gkSetGunSplash_adapter", entry(&gkSetGunSplash_adapter)}};
 }
 

@@ -1,0 +1,299 @@
+// The world-state services, called through the slots of the module tables
+// the way an enemy module calls them, with the world current.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "bridge/module_tables.h"
+#include "bridge/module_world_services.h"
+#include "bridge_support.h"
+
+namespace {
+
+using orvek::NJS_VECTOR;
+
+template <typename F, typename Table>
+F slot(const Table& table, std::size_t n) {
+  return reinterpret_cast<F>(table.slot[n]);
+}
+
+class WorldStateServices : public bridge_test::EnemyServiceTest {
+ public:
+  void SetUp() override {
+    EnemyServiceTest::SetUp();
+    serve();
+  }
+  const orvek::OneTimeModuleTables& once() {
+    return orvek::one_time_module_tables(orvek::current_module_table_sources(world.zonzon_services));
+  }
+  std::uint32_t& bank(std::uint32_t n) { return room.vm->flags.word0(n); }
+
+  bridge_test::EventRoom room{1, 2};
+};
+
+using FlagWord = std::uint32_t (*)(std::int32_t);
+using FlagUpdate = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t);
+using RmUpdate = void (*)(std::uint32_t, std::uint32_t);
+
+TEST_F(WorldStateServices, FlagWordsSetWinsInTheUpdateAndClearWinsInTheRoomFlags) {
+  world.bind_event_vm(room.vm.get());
+  orvek::BindScope scope(world);
+  const auto word = slot<FlagWord>(once().en15, 9);
+  const auto update = slot<FlagUpdate>(once().en15, 10);
+  const auto rm_update = slot<RmUpdate>(once().en02, 4);
+  struct Case {
+    const char* name;
+    std::int32_t index;
+    std::uint32_t bank;  // 0: the world's pt_flg
+  };
+  for (const Case c : {Case{"gm_flg", 0, 11}, Case{"st_flg", 1, 5}, Case{"pt_flg", 2, 0}, Case{"ts_flg", 3, 12}}) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t& w = c.bank ? bank(c.bank) : world.module_words.pt_flg;
+    w = 0x0F0;
+    EXPECT_EQ(update(c.index, 0x101, 0x111), 1);
+    EXPECT_EQ(w, 0x1E1u) << "bit 0 in both stays set, bit 4 is cleared";
+    EXPECT_EQ(word(c.index), 0x1E1u);
+  }
+  bank(4) = 0x0F0;
+  rm_update(0x101, 0x111);
+  EXPECT_EQ(bank(4), 0x0E0u) << "bit 0 in both ends clear";
+  EXPECT_TRUE(world.diagnostics.empty());
+}
+
+TEST_F(WorldStateServices, FlagWordsWithoutAnInterpreterOrOutsideTheTableReport) {
+  orvek::BindScope scope(world);
+  const auto word = slot<FlagWord>(once().en15, 9);
+  const auto update = slot<FlagUpdate>(once().en15, 10);
+  const char* text = "sys->gm_flg/st_flg/ts_flg: EventVm nicht gebunden";
+  world.module_words.pt_flg = 0x40;
+  EXPECT_EQ(word(2), 0x40u) << "index 2 is the world's own word";
+  EXPECT_EQ(update(2, 0x1, 0), 1);
+  EXPECT_EQ(world.module_words.pt_flg, 0x41u);
+  EXPECT_TRUE(world.diagnostics.empty());
+  EXPECT_EQ(word(0), 0u);
+  EXPECT_TRUE(world.diagnostics.contains(text));
+  world.diagnostics.clear();
+  world.bind_event_vm(room.vm.get());
+  for (std::int32_t index : {4, -1}) {
+    EXPECT_EQ(word(index), 0u);
+    EXPECT_EQ(update(index, 1, 0), 0);
+    EXPECT_TRUE(world.diagnostics.contains(text)) << index;
+  }
+}
+
+using LightGet = std::int32_t (*)(void*);
+using LightSet = void (*)(const void*);
+using LightSetN = void (*)(std::int32_t, const void*);
+
+// Word i of each light holds 1000 * light + i, its flag byte 0xAB.
+void number_lights(orvek::World& world, std::size_t count) {
+  world.room_lights.assign(count, orvek::RoomLight{});
+  for (std::size_t l = 0; l < count; ++l) {
+    std::uint32_t words[44];
+    for (std::uint32_t i = 0; i < 44; ++i) words[i] = static_cast<std::uint32_t>(1000 * l + i);
+    std::memcpy(&world.room_lights[l], words, sizeof words);
+    world.room_lights[l].loaded = 0xAB;
+  }
+}
+
+std::uint32_t light_word(const orvek::RoomLight& light, std::size_t i) {
+  std::uint32_t w;
+  std::memcpy(&w, reinterpret_cast<const std::uint8_t*>(&light) + 4 * i, 4);
+  return w;
+}
+
+TEST_F(WorldStateServices, RoomLightsMoveTheirWordsInTheRecordOrder) {
+  const std::vector<int> get_order = {0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 11, 12, 13, 8, 9, 10, 26, 7, 43};
+  const std::vector<int> en17_order = {0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 8, 9, 10, 7, 26};
+  orvek::BindScope scope(world);
+  const auto get = slot<LightGet>(orvek::en22_module_table(), 3);
+  const auto set22 = slot<LightSet>(orvek::en22_module_table(), 4);
+  const auto set17 = slot<LightSetN>(once().en17, 17);
+
+  number_lights(world, 3);
+  std::uint32_t out[21];
+  std::memset(out, 0xCD, sizeof out);
+  ASSERT_EQ(get(out), 1);
+  for (std::size_t i = 0; i < get_order.size(); ++i) EXPECT_EQ(out[i], 2000u + get_order[i]) << i;
+
+  std::uint32_t in[21];
+  for (std::uint32_t i = 0; i < 21; ++i) in[i] = 5000 + i;
+  set22(in);
+  for (std::size_t i = 0; i < get_order.size(); ++i) EXPECT_EQ(light_word(world.room_lights[2], get_order[i]), 5000 + i);
+  EXPECT_EQ(world.room_lights[2].loaded, 0) << "a written light's flag byte is cleared";
+  EXPECT_EQ(light_word(world.room_lights[2], 14), 2014u) << "words outside the order stay";
+
+  set17(1, in);
+  for (std::size_t i = 0; i < en17_order.size(); ++i) EXPECT_EQ(light_word(world.room_lights[1], en17_order[i]), 5000 + i);
+  EXPECT_EQ(world.room_lights[1].loaded, 0);
+  EXPECT_EQ(light_word(world.room_lights[1], 11), 1011u);
+  EXPECT_TRUE(world.diagnostics.empty());
+
+  number_lights(world, 2);
+  std::memset(out, 0xCD, sizeof out);
+  EXPECT_EQ(get(out), 0);
+  EXPECT_EQ(out[0], 0xCDCDCDCDu);
+  EXPECT_TRUE(world.diagnostics.empty()) << "a missing third light is no fault for the get";
+  set22(in);
+  EXPECT_TRUE(world.diagnostics.contains("rom->lgtp[2] fehlt (en22)"));
+  set17(5, in);
+  EXPECT_TRUE(world.diagnostics.contains("rom->lgtp[5] fehlt (en17)"));
+  EXPECT_EQ(light_word(world.room_lights[1], 0), 1000u);
+}
+
+using FindCount = std::int32_t (*)(std::int32_t, float, float, ORVEK_WALL*, std::int32_t*);
+using AreaWord = std::int32_t (*)(std::int32_t, float, float, std::int32_t*);
+
+orvek::CollisionWall floor_area(std::uint32_t flags, std::uint32_t shape, std::int32_t floor, float x, float z,
+                                std::uint32_t kind) {
+  orvek::CollisionWall w;
+  w.flags = flags;
+  w.shape = shape;
+  w.floor = floor;
+  w.x = x, w.z = z, w.width = 10, w.depth = 10, w.height = 5;
+  w.tags = {kind, 2, 3, 4};
+  return w;
+}
+
+TEST_F(WorldStateServices, FloorAreaSearchCountsEveryRecordBeforeTheMatch) {
+  world.sound_floors = {
+      floor_area(0, 2, 1, 0, 0, 9),        // inactive
+      floor_area(1, 1, 1, 0, 0, 9),        // not an area of shape 2
+      floor_area(1, 2, 2, 0, 0, 9),        // another floor word
+      floor_area(1, 2, 1, 20, 0, 9),       // elsewhere
+      floor_area(1, 2, 1, 0, 0, 0x1234),   // the match
+      floor_area(1, 2, 1, 0, 0, 0x5678),   // a later match never counts
+  };
+  orvek::BindScope scope(world);
+  const auto find_count = slot<FindCount>(once().en02, 8);
+  const auto area_word = reinterpret_cast<AreaWord>(orvek::build_en16_table(
+      orvek::current_module_table_sources(world.zonzon_services)).slot[4]);
+  ORVEK_WALL out{};
+  std::int32_t count = -1;
+  ASSERT_EQ(find_count(1, 10.0f, 0.0f, &out, &count), 1) << "both edges of the box count as inside";
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(out.kind, 0x34);
+  std::int32_t kind = 0;
+  ASSERT_EQ(area_word(1, 5.0f, 5.0f, &kind), 1);
+  EXPECT_EQ(kind, 0x1234) << "the whole kind word";
+  EXPECT_EQ(find_count(1, 10.5f, 0.0f, &out, &count), 0);
+  EXPECT_EQ(find_count(3, 5.0f, 5.0f, nullptr, nullptr), 0);
+}
+
+using DummyWall = std::int32_t (*)(std::int32_t, std::int32_t, NJS_VECTOR*, float, float);
+
+TEST_F(WorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttributeOneWalls) {
+  orvek::CollisionWall wall;
+  wall.flags = 1;
+  wall.shape = 0;
+  wall.attribute = 0x1;
+  wall.x = 100, wall.width = 1, wall.depth = 1, wall.height = 5;
+  world.room_walls = {wall};
+  orvek::BindScope scope(world);
+  const auto check = slot<DummyWall>(once().en02, 13);
+  const std::size_t before = world.diagnostics.size();
+  NJS_VECTOR p{1, 2, 3};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(check(0, 0, &p, 2.0f, 10.0f), 0);
+  EXPECT_EQ(world.diagnostics.size(), before + 1);
+  EXPECT_TRUE(world.diagnostics.contains(
+      "gkCheckWall(&dmy_ene): dmy_ene.flr_no uninitialisiert, Raum hat attr-0x1-Waende (en02:1915)"));
+  EXPECT_EQ(p.x, 1.0f);
+
+  world.room_walls[0].flags = 0;  // an inactive wall does not count
+  EXPECT_EQ(check(0, 0, &p, 2.0f, 10.0f), 1);
+  EXPECT_EQ(world.diagnostics.size(), before + 1);
+}
+
+using SkinCheck = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
+
+TEST_F(WorldStateServices, TheSkinCopyCheckKnowsOnlySkinEightFromSeven) {
+  const char* only = "skp[dst] = plp->skp[src]: nur skp[8] = plp->skp[7] belegt";
+  const char* skinned = "plp->mdl[6] mit Skin, aber skp[0] NULL (en27)";
+  auto body = bridge_test::body_marked(0);
+  ASSERT_FALSE(body->skin.empty());
+  auto bare = std::make_shared<orvek::PlayerAsset>(*body);
+  bare->skin.clear();
+  struct Case {
+    const char* name;
+    std::int32_t dst, src;
+    std::size_t models;  // attachments of the player asset
+    bool six_skinned;
+    std::int32_t result;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"8 from 7, model 6 without skin", 8, 7, 7, false, 1, nullptr},
+      {"8 from 7, model 6 with skin", 8, 7, 7, true, 0, skinned},
+      {"8 from 7 without model 7", 8, 7, 6, true, 0, only},
+      {"7 from 8", 7, 8, 8, false, 0, only},
+      {"8 from 6", 8, 6, 8, false, 0, only},
+  };
+  orvek::BindScope scope(world);
+  const auto check = slot<SkinCheck>(orvek::en27_module_table(), 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvek::PlayerAsset asset(*body);
+    asset.attachments.assign(c.models, bare);
+    if (c.models >= 6) asset.attachments[5] = c.six_skinned ? body : bare;
+    world.player_asset = &asset;
+    world.diagnostics.clear();
+    EXPECT_EQ(check(0, c.dst, c.src), c.result);
+    if (c.report) EXPECT_TRUE(world.diagnostics.contains(c.report));
+    else EXPECT_TRUE(world.diagnostics.empty());
+  }
+  world.player_asset = nullptr;
+}
+
+using AmbientSet = void (*)(const void*);
+
+TEST_F(WorldStateServices, TheAmbientStateMarksTheSharedFloatWhenItChanges) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float stored, written;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"the same value", 2.5f, 2.5f, false},
+      {"another value", 2.5f, 3.0f, true},
+      {"a NaN written", 2.5f, nan, true},
+      {"a NaN over a NaN", nan, nan, true},
+  };
+  orvek::BindScope scope(world);
+  const auto set = slot<AmbientSet>(once().en15, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.module_words.shared_float = c.stored;
+    world.module_words.shared_float_changed = 0;
+    const float words[6] = {1, 2, 3, 0, 0, c.written};
+    std::uint8_t record[24];
+    std::memcpy(record, words, sizeof words);
+    const std::int32_t angles[2] = {0x100, -0x200};
+    std::memcpy(record + 12, angles, sizeof angles);
+    set(record);
+    EXPECT_EQ(world.module_words.shared_float_changed, c.changed ? 1 : 0);
+    EXPECT_EQ(world.player_hit.dvy, 2.0f);
+    EXPECT_EQ(world.player_hit.day, -0x200);
+  }
+}
+
+using GrabWork = void (*)(ORVEK_ENEMY_WORK*, std::int32_t);
+
+TEST_F(WorldStateServices, TheGrabWorkHoldsAndReleasesThePlayer) {
+  orvek::BindScope scope(world);
+  const auto grab = slot<GrabWork>(orvek::en13_module_table(), 7);
+  work.id = 0x1234;
+  grab(&work, 1);
+  EXPECT_EQ(world.player_model.grab.pose_from_library, 1);
+  EXPECT_EQ(world.player_exchange.mtn_enemy_owner, 0x1234);
+  EXPECT_EQ(world.player_exchange.mtn_owner, &work);
+  grab(&work, 0);
+  EXPECT_EQ(world.player_model.grab.pose_from_library, 0);
+  EXPECT_EQ(world.player_exchange.mtn_owner, nullptr);
+  EXPECT_EQ(world.player_exchange.mtn_enemy_owner, 0x1234) << "the owner id is kept";
+}
+
+}  // namespace

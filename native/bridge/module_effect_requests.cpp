@@ -355,9 +355,10 @@ std::int32_t effect_scatter_369(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point,
     g.py = point->y;
     g.pz = static_cast<float>(point->z + 2.0 * r2 - 1.0);
     result = world->set_effect(orvek::request_from_global(), orvek::kLinkNone, 0);
-    if (result < 0) continue;
+    // The third number is drawn for every effect, started or not, so that a
+    // seed always gives the same sequence.
     const float size[3] = {static_cast<float>(1.0 + 0.4 * orvek::console_rand_unit()), 0.05f, 0.9f};
-    orvek::attach_texture(*world, result, work, 10, orvek::kScatterBits, &size, i);
+    if (result >= 0) orvek::attach_texture(*world, result, work, 10, orvek::kScatterBits, &size, i);
   }
   return result;
 }

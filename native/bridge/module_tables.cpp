@@ -2,7 +2,9 @@
 // (module_tables.h).
 #include "bridge/module_tables.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -56,7 +58,7 @@ constexpr std::size_t kWeapon13 = 13, kWeapon13WordAt = 94;
 
 // Writes the slots of a layout into a table of 8-byte entries.
 template <typename Table>
-Table fill(const std::vector<ModuleSlot>& slots) {
+Table fill(std::span<const ModuleSlot> slots) {
   static_assert(sizeof(Table) % 8 == 0);
   if (slots.size() * 8 != sizeof(Table)) throw std::logic_error("module table layout and table size differ");
   Table table{};
@@ -74,8 +76,8 @@ Entry slot_of(const Table& table, std::size_t n) {
 
 // ---- The slot lists ----
 
-std::vector<ModuleSlot> en02_slots(const ModuleTableSources& s) {
-  return {{"enemy_spawn_child_model", entry(&enemy_spawn_child_model)},
+std::array<ModuleSlot, 14> en02_slots(const ModuleTableSources& s) {
+  return {{{"enemy_spawn_child_model", entry(&enemy_spawn_child_model)},
           {"enemy_link_model", entry(&enemy_link_model)},
           {"enemy_model_number_set", entry(&enemy_model_number_set)},
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
@@ -88,11 +90,11 @@ std::vector<ModuleSlot> en02_slots(const ModuleTableSources& s) {
           {"EN01 slot 37", entry(s.en01->gkAddSpeed)},
           {"effect_request_flags2", entry(&effect_request_flags2)},
           {"effect_set_transform", entry(&effect_set_transform)},
-          {"gkCheckWall_dmy_ene", entry(&gkCheckWall_dmy_ene)}};
+          {"gkCheckWall_dmy_ene", entry(&gkCheckWall_dmy_ene)}}};
 }
 
-std::vector<ModuleSlot> en03_slots(const ModuleTableSources& s) {
-  return {{"enemy_spawn_child_model", entry(&enemy_spawn_child_model)},
+std::array<ModuleSlot, 10> en03_slots(const ModuleTableSources& s) {
+  return {{{"enemy_spawn_child_model", entry(&enemy_spawn_child_model)},
           {"EN01 slot 26", entry(s.en01->route_next_zone)},
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
           {"world_set_grab_work", entry(&world_set_grab_work)},
@@ -101,20 +103,20 @@ std::vector<ModuleSlot> en03_slots(const ModuleTableSources& s) {
           {"EN01 slot 4", entry(s.en01->model_colour)},
           {"enemy_wall_push", entry(&enemy_wall_push)},
           {"world_point_set", entry(&world_point_set)},
-          {"effect_pos_access", entry(&effect_pos_access)}};
+          {"effect_pos_access", entry(&effect_pos_access)}}};
 }
 
-std::vector<ModuleSlot> en03s_slots() {
-  return {{"enemy_hide_node_tree", entry(&enemy_hide_node_tree)},
+std::array<ModuleSlot, 6> en03s_slots() {
+  return {{{"enemy_hide_node_tree", entry(&enemy_hide_node_tree)},
           {"enemy_all_node_flags", entry(&enemy_all_node_flags)},
           {"enemy_node_flags_or", entry(&enemy_node_flags_or)},
           {"enemy_node_matrix", entry(&enemy_node_matrix)},
           {"enemy_set_node_matrix", entry(&enemy_set_node_matrix)},
-          {"enemy_window_node_angle_set", entry(&enemy_window_node_angle_set)}};
+          {"enemy_window_node_angle_set", entry(&enemy_window_node_angle_set)}}};
 }
 
-std::vector<ModuleSlot> en09_slots(const ModuleTableSources& s) {
-  return {{"world_enemy_mode", entry(&world_enemy_mode)},
+std::array<ModuleSlot, 15> en09_slots(const ModuleTableSources& s) {
+  return {{{"world_enemy_mode", entry(&world_enemy_mode)},
           {"EN01 slot 8", entry(s.en01->weapon_word)},
           {"EN01 slot 4", entry(s.en01->model_colour)},
           {"EN01 slot 22", entry(s.en01->node_pose)},
@@ -128,11 +130,11 @@ std::vector<ModuleSlot> en09_slots(const ModuleTableSources& s) {
           {"world_wall_hit_query", entry(&world_wall_hit_query)},
           {"EN01 slot 29", entry(s.en01->floor_find_shape2)},
           {"en09_player_link_matrix", entry(&en09_player_link_matrix)},
-          {"effect_scatter_369", entry(&effect_scatter_369)}};
+          {"effect_scatter_369", entry(&effect_scatter_369)}}};
 }
 
-std::vector<ModuleSlot> en12_slots(const ModuleTableSources& s) {
-  return {{"EN04 slot 3", entry(s.en04->route_step)},
+std::array<ModuleSlot, 20> en12_slots(const ModuleTableSources& s) {
+  return {{{"EN04 slot 3", entry(s.en04->route_step)},
           {"EN01 slot 22", entry(s.en01->node_pose)},
           {"en12_head_angle_frame", entry(&en12_head_angle_frame)},
           {"enemy_node_angle_matrix_set", entry(&enemy_node_angle_matrix_set)},
@@ -151,11 +153,11 @@ std::vector<ModuleSlot> en12_slots(const ModuleTableSources& s) {
           {"player_model_select_clear", entry(&player_model_select_clear)},
           {"world_set_en12_request", entry(&world_set_en12_request)},
           {"world_room_object_colour", entry(&world_room_object_colour)},
-          {"fire_effect_adapter", entry(&fire_effect_adapter)}};
+          {"fire_effect_adapter", entry(&fire_effect_adapter)}}};
 }
 
-std::vector<ModuleSlot> en13_slots() {
-  return {{"enemy_spawn_child_model_linked", entry(&enemy_spawn_child_model_linked)},
+std::array<ModuleSlot, 10> en13_slots() {
+  return {{{"enemy_spawn_child_model_linked", entry(&enemy_spawn_child_model_linked)},
           {"enemy_copy_asset_type", entry(&enemy_copy_asset_type)},
           {"gkEne13_RestoreObject", entry(&gkEne13_RestoreObject)},
           {"enemy_model_number_reset", entry(&enemy_model_number_reset)},
@@ -164,11 +166,11 @@ std::vector<ModuleSlot> en13_slots() {
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
           {"world_set_grab_work", entry(&world_set_grab_work)},
           {"gkEne_AttackHitCheck", entry(&gkEne_AttackHitCheck)},
-          {"enemy_node_point", entry(&enemy_node_point)}};
+          {"enemy_node_point", entry(&enemy_node_point)}}};
 }
 
-std::vector<ModuleSlot> en14_slots(const ModuleTableSources& s) {
-  return {{"EN01 slot 22", entry(s.en01->node_pose)},
+std::array<ModuleSlot, 12> en14_slots(const ModuleTableSources& s) {
+  return {{{"EN01 slot 22", entry(s.en01->node_pose)},
           {"enemy_node_angle_set_en14", entry(&enemy_node_angle_set_en14)},
           {"gkEne14_LookPlayaer_frame", entry(&gkEne14_LookPlayaer_frame)},
           {"enemy_node_flags_merge_en14", entry(&enemy_node_flags_merge_en14)},
@@ -179,17 +181,17 @@ std::vector<ModuleSlot> en14_slots(const ModuleTableSources& s) {
           {"effect_pos_and_lo", entry(&effect_pos_and_lo)},
           {"effect_request_256", entry(&effect_request_256)},
           {"gkEne14_Acid", entry(&gkEne14_Acid)},
-          {"world_enemy_mode_out", entry(&world_enemy_mode_out)}};
+          {"world_enemy_mode_out", entry(&world_enemy_mode_out)}}};
 }
 
-std::vector<ModuleSlot> en18_slots() {
-  return {{"enemy_part_model", entry(&enemy_part_model)},
+std::array<ModuleSlot, 3> en18_slots() {
+  return {{{"enemy_part_model", entry(&enemy_part_model)},
           {"enemy_set_current_part", entry(&enemy_set_current_part)},
-          {"enemy_set_part_pair", entry(&enemy_set_part_pair)}};
+          {"enemy_set_part_pair", entry(&enemy_set_part_pair)}}};
 }
 
-std::vector<ModuleSlot> en23_slots(const ModuleTableSources& s) {
-  return {{"enemy_spawn_child", entry(&enemy_spawn_child)},
+std::array<ModuleSlot, 11> en23_slots(const ModuleTableSources& s) {
+  return {{{"enemy_spawn_child", entry(&enemy_spawn_child)},
           {"EN01 slot 26", entry(s.en01->route_next_zone)},
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
           {"world_set_grab_work", entry(&world_set_grab_work)},
@@ -199,32 +201,32 @@ std::vector<ModuleSlot> en23_slots(const ModuleTableSources& s) {
           {"EN01 slot 4", entry(s.en01->model_colour)},
           {"world_rm_flag_update", entry(&world_rm_flag_update)},
           {"effect_request_plain", entry(&effect_request_plain)},
-          {"enemy_model_number_set", entry(&enemy_model_number_set)}};
+          {"enemy_model_number_set", entry(&enemy_model_number_set)}}};
 }
 
-std::vector<ModuleSlot> en24_slots() { return {{"effect_request_en24", entry(&effect_request_en24)}}; }
+std::array<ModuleSlot, 1> en24_slots() { return {{{"effect_request_en24", entry(&effect_request_en24)}}}; }
 
 // The constant tables take the EN01 entry itself: it is the same function
 // the installation stores in that slot.
-std::vector<ModuleSlot> en30_slots() {
-  return {{"enemy_part_node_positions", entry(&enemy_part_node_positions)},
+std::array<ModuleSlot, 6> en30_slots() {
+  return {{{"enemy_part_node_positions", entry(&enemy_part_node_positions)},
           {"enemy_set_part_node_value", entry(&enemy_set_part_node_value)},
           {"enemy_set_part_node_hidden", entry(&enemy_set_part_node_hidden)},
           {"enemy_set_current_parts_node_value", entry(&enemy_set_current_parts_node_value)},
           {"enemy_model_number_set_ok", entry(&enemy_model_number_set_ok)},
-          {"EN01 slot 26", entry(&route_next_zone_entry)}};
+          {"EN01 slot 26", entry(&route_next_zone_entry)}}};
 }
 
-std::vector<ModuleSlot> en53_slots() {
-  return {{"en53_count_model_bytes", entry(&en53_count_model_bytes)},
+std::array<ModuleSlot, 5> en53_slots() {
+  return {{{"en53_count_model_bytes", entry(&en53_count_model_bytes)},
           {"enemy_has_model", entry(&enemy_has_model)},
           {"enemy_model_number_set_ok", entry(&enemy_model_number_set_ok)},
           {"enemy_model_number_get", entry(&enemy_model_number_get)},
-          {"enemy_model_texture_list", entry(&enemy_model_texture_list)}};
+          {"enemy_model_texture_list", entry(&enemy_model_texture_list)}}};
 }
 
-std::vector<ModuleSlot> en05_slots(const ModuleTableSources& s) {
-  return {{"enemy_spawn_child", entry(&enemy_spawn_child)},
+std::array<ModuleSlot, 19> en05_slots(const ModuleTableSources& s) {
+  return {{{"enemy_spawn_child", entry(&enemy_spawn_child)},
           {"EN01 slot 26", entry(s.en01->route_next_zone)},
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
           {"enemy_player_bearing", entry(&enemy_player_bearing)},
@@ -242,11 +244,11 @@ std::vector<ModuleSlot> en05_slots(const ModuleTableSources& s) {
           {"world_player_action_word", entry(&world_player_action_word)},
           {"enemy_node_angle_access", entry(&enemy_node_angle_access)},
           {"enemy_node_flags_mask_or", entry(&enemy_node_flags_mask_or)},
-          {"table B slot 33", entry(s.zonzon->default_wall_height)}};
+          {"table B slot 33", entry(s.zonzon->default_wall_height)}}};
 }
 
-std::vector<ModuleSlot> en06_slots(const ModuleTableSources& s) {
-  return {{"enemy_spawn_child", entry(&enemy_spawn_child)},
+std::array<ModuleSlot, 11> en06_slots(const ModuleTableSources& s) {
+  return {{{"enemy_spawn_child", entry(&enemy_spawn_child)},
           {"table B slot 2", entry(s.zonzon->set_dispatch_slot)},
           {"enemy_all_node_flags", entry(&enemy_all_node_flags)},
           {"enemy_node_flags_or", entry(&enemy_node_flags_or)},
@@ -256,22 +258,22 @@ std::vector<ModuleSlot> en06_slots(const ModuleTableSources& s) {
           {"effect_request_simple", entry(&effect_request_simple)},
           {"effect_link_to_work", entry(&effect_link_to_work)},
           {"enemy_wall_push", entry(&enemy_wall_push)},
-          {"EN01 slot 4", entry(s.en01->model_colour)}};
+          {"EN01 slot 4", entry(s.en01->model_colour)}}};
 }
 
-std::vector<ModuleSlot> en11_slots() {
-  return {{"world_flags_clear_en11", entry(&world_flags_clear_en11)},
+std::array<ModuleSlot, 8> en11_slots() {
+  return {{{"world_flags_clear_en11", entry(&world_flags_clear_en11)},
           {"effect_request_en11", entry(&effect_request_en11)},
           {"effect_get_searchlight", entry(&effect_get_searchlight)},
           {"effect_set_searchlight", entry(&effect_set_searchlight)},
           {"enemy_node_angle_get", entry(&enemy_node_angle_get)},
           {"enemy_node_angle_set_en11", entry(&enemy_node_angle_set_en11)},
           {"enemy_node_flags_en11", entry(&enemy_node_flags_en11)},
-          {"enemy_se_request", entry(&enemy_se_request)}};
+          {"enemy_se_request", entry(&enemy_se_request)}}};
 }
 
-std::vector<ModuleSlot> en15_slots(const ModuleTableSources& s) {
-  return {{"world_ambient_state_get", entry(&world_ambient_state_get)},
+std::array<ModuleSlot, 14> en15_slots(const ModuleTableSources& s) {
+  return {{{"world_ambient_state_get", entry(&world_ambient_state_get)},
           {"world_ambient_state_set", entry(&world_ambient_state_set)},
           {"EN01 slot 52", entry(s.en01->player_set_motion)},
           {"world_set_grab_work", entry(&world_set_grab_work)},
@@ -284,11 +286,11 @@ std::vector<ModuleSlot> en15_slots(const ModuleTableSources& s) {
           {"world_flag_word_update", entry(&world_flag_word_update)},
           {"world_ev_flag_set", entry(&world_ev_flag_set)},
           {"gkSetEffectTb_en15", entry(&gkSetEffectTb_en15)},
-          {"effect_set_fields", entry(&effect_set_fields)}};
+          {"effect_set_fields", entry(&effect_set_fields)}}};
 }
 
-std::vector<ModuleSlot> en16_slots() {
-  return {{"effect_request_270", entry(&effect_request_270)},
+std::array<ModuleSlot, 9> en16_slots() {
+  return {{{"effect_request_270", entry(&effect_request_270)},
           {"effect_get_laser", entry(&effect_get_laser)},
           {"effect_set_laser_mode", entry(&effect_set_laser_mode)},
           {"effect_run_native", entry(&effect_run_native)},
@@ -296,11 +298,11 @@ std::vector<ModuleSlot> en16_slots() {
           {"gkCheckWallAttrB89", entry(&gkCheckWallAttrB89)},
           {"gun_spark_adapter", entry(&gun_spark_adapter)},
           {"int", nullptr},
-          {"gkSetGunSplash_adapter", entry(&gkSetGunSplash_adapter)}};
+          {"gkSetGunSplash_adapter", entry(&gkSetGunSplash_adapter)}}};
 }
 
-std::vector<ModuleSlot> en17_slots(const ModuleTableSources& s) {
-  return {{"enemy_spawn_child_en17", entry(&enemy_spawn_child_en17)},
+std::array<ModuleSlot, 20> en17_slots(const ModuleTableSources& s) {
+  return {{{"enemy_spawn_child_en17", entry(&enemy_spawn_child_en17)},
           {"table B slot 2", entry(s.zonzon->set_dispatch_slot)},
           {"enemy_model_number_reset2", entry(&enemy_model_number_reset2)},
           {"EN01 slot 26", entry(s.en01->route_next_zone)},
@@ -319,14 +321,14 @@ std::vector<ModuleSlot> en17_slots(const ModuleTableSources& s) {
           {"camera_offset_clear", entry(&camera_offset_clear)},
           {"world_room_light_set_en17", entry(&world_room_light_set_en17)},
           {"capsule_overlap_check", entry(&capsule_overlap_check)},
-          {"world_set_grab_work", entry(&world_set_grab_work)}};
+          {"world_set_grab_work", entry(&world_set_grab_work)}}};
 }
 
 // en19 takes five of its entries from the tables filled before it; the
 // builder reads them from those tables.
-std::vector<ModuleSlot> en19_slots(const ModuleTableSources& s, const ORVEK_EN23_SERVICES& en23,
+std::array<ModuleSlot, 26> en19_slots(const ModuleTableSources& s, const ORVEK_EN23_SERVICES& en23,
                                    const ORVEK_EN05_SERVICES& en05, const ORVEK_EN02_SERVICES& en02) {
-  return {{"world_enemy_mode_out", slot_of(en23, 2)},
+  return {{{"world_enemy_mode_out", slot_of(en23, 2)},
           {"world_gm_flag_word", entry(&world_gm_flag_word)},
           {"world_rm_flag_update", slot_of(en23, 8)},
           {"EN01 slot 22", entry(s.en01->node_pose)},
@@ -351,51 +353,51 @@ std::vector<ModuleSlot> en19_slots(const ModuleTableSources& s, const ORVEK_EN23
           {"gkEne19_SetClawPlane", entry(&gkEne19_SetClawPlane)},
           {"gkSetEffSpark_adapter", entry(&gkSetEffSpark_adapter)},
           {"wnSetEffBlood_adapter", entry(&wnSetEffBlood_adapter)},
-          {"wnSetEffBlood2_adapter", entry(&wnSetEffBlood2_adapter)}};
+          {"wnSetEffBlood2_adapter", entry(&wnSetEffBlood2_adapter)}}};
 }
 
-std::vector<ModuleSlot> en21_slots(const ModuleTableSources& s) {
-  return {{"EN01 slot 26", entry(s.en01->route_next_zone)},
+std::array<ModuleSlot, 4> en21_slots(const ModuleTableSources& s) {
+  return {{{"EN01 slot 26", entry(s.en01->route_next_zone)},
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
           {"world_set_weapon_status", entry(&world_set_weapon_status)},
-          {"effect_request_textured_en21", entry(&effect_request_textured_en21)}};
+          {"effect_request_textured_en21", entry(&effect_request_textured_en21)}}};
 }
 
-std::vector<ModuleSlot> en22_slots() {
-  return {{"gkSetEffectTb_en22", entry(&gkSetEffectTb_en22)},
+std::array<ModuleSlot, 7> en22_slots() {
+  return {{{"gkSetEffectTb_en22", entry(&gkSetEffectTb_en22)},
           {"effect_set_fields_en22", entry(&effect_set_fields_en22)},
           {"effect_end_353", entry(&effect_end_353)},
           {"world_room_light_get", entry(&world_room_light_get)},
           {"world_room_light_set_en22", entry(&world_room_light_set_en22)},
           {"enemy_model_block", entry(&enemy_model_block)},
-          {"gkSetWaterSplash2_adapter", entry(&gkSetWaterSplash2_adapter)}};
+          {"gkSetWaterSplash2_adapter", entry(&gkSetWaterSplash2_adapter)}}};
 }
 
-std::vector<ModuleSlot> en25_slots(const ORVEK_EN15_SERVICES& en15) {
-  return {{"world_flag_word", slot_of(en15, 9)}, {"world_flag_word_update", slot_of(en15, 10)}};
+std::array<ModuleSlot, 2> en25_slots(const ORVEK_EN15_SERVICES& en15) {
+  return {{{"world_flag_word", slot_of(en15, 9)}, {"world_flag_word_update", slot_of(en15, 10)}}};
 }
 
-std::vector<ModuleSlot> en26_slots() {
-  return {{"gkSetEffectTb_en26", entry(&gkSetEffectTb_en26)},
+std::array<ModuleSlot, 3> en26_slots() {
+  return {{{"gkSetEffectTb_en26", entry(&gkSetEffectTb_en26)},
           {"effect_set_en26_words", entry(&effect_set_en26_words)},
-          {"enemy_node_window_shift", entry(&enemy_node_window_shift)}};
+          {"enemy_node_window_shift", entry(&enemy_node_window_shift)}}};
 }
 
 // The floor cache entries are the ones the installation stores in table B
 // slots 34 and 35.
-std::vector<ModuleSlot> en27_slots() {
-  return {{"table B slot 34", entry(&floor_cache_refresh_entry)},
+std::array<ModuleSlot, 8> en27_slots() {
+  return {{{"table B slot 34", entry(&floor_cache_refresh_entry)},
           {"table B slot 35", entry(&floor_cache_read_entry)},
           {"enemy_set_floor_prm2", entry(&enemy_set_floor_prm2)},
           {"enemy_request_mdl_reload", entry(&enemy_request_mdl_reload)},
           {"enemy_bind_player_model", entry(&enemy_bind_player_model)},
           {"skin_copy_check_en27", entry(&skin_copy_check_en27)},
           {"enemy_link_to_player", entry(&enemy_link_to_player)},
-          {"world_set_point_and_blood", entry(&world_set_point_and_blood)}};
+          {"world_set_point_and_blood", entry(&world_set_point_and_blood)}}};
 }
 
-std::vector<ModuleSlot> en29_slots(const ORVEK_EN19_SERVICES& en19, const ORVEK_EN23_SERVICES& en23) {
-  return {{"world_rm_flag_update", slot_of(en23, 8)},
+std::array<ModuleSlot, 10> en29_slots(const ORVEK_EN19_SERVICES& en19, const ORVEK_EN23_SERVICES& en23) {
+  return {{{"world_rm_flag_update", slot_of(en23, 8)},
           {"effect_spawn_304", slot_of(en19, 17)},
           {"effect_set_words_en29", entry(&effect_set_words_en29)},
           {"effect_hidden_set", entry(&effect_hidden_set)},
@@ -404,16 +406,16 @@ std::vector<ModuleSlot> en29_slots(const ORVEK_EN19_SERVICES& en19, const ORVEK_
           {"gkSetEffectTb_en19", slot_of(en19, 16)},
           {"wnSetEffBlood_adapter", slot_of(en19, 24)},
           {"wnSetEffBlood2_adapter", slot_of(en19, 25)},
-          {"world_set_grab_work", entry(&world_set_grab_work)}};
+          {"world_set_grab_work", entry(&world_set_grab_work)}}};
 }
 
 // en12 and en14 start from a block in which only slot 5 is set; the builder
 // then writes the other slots, so a built table has no null entry.
-template <typename Table>
-Table build_from_slot5(const std::vector<ModuleSlot>& slots) {
-  std::vector<ModuleSlot> block(slots.size(), ModuleSlot{"", nullptr});
+template <typename Table, std::size_t N>
+Table build_from_slot5(const std::array<ModuleSlot, N>& slots) {
+  std::array<ModuleSlot, N> block{};
   block[5] = slots[5];
-  for (std::size_t i = 0; i < slots.size(); ++i)
+  for (std::size_t i = 0; i < N; ++i)
     if (i != 5) block[i] = slots[i];
   return fill<Table>(block);
 }
@@ -428,24 +430,31 @@ std::uint32_t fills = 0;
 
 }  // namespace
 
+namespace {
+template <std::size_t N>
+std::vector<ModuleSlot> listed(const std::array<ModuleSlot, N>& slots) {
+  return {slots.begin(), slots.end()};
+}
+}  // namespace
+
 std::vector<ModuleTableLayout> module_table_layouts(const ModuleTableSources& s) {
   const OneTimeModuleTables& t = one_time_module_tables(s);
   using L = TableLifetime;
   return {
-      {"EN02", L::one_time, en02_slots(s)},   {"EN03", L::one_time, en03_slots(s)},
-      {"EN03S", L::constant, en03s_slots()},  {"EN05", L::one_time, en05_slots(s)},
-      {"EN06", L::one_time, en06_slots(s)},   {"EN09", L::pass_local, en09_slots(s)},
-      {"EN11", L::refilled, en11_slots()},    {"EN12", L::one_time, en12_slots(s)},
-      {"EN13", L::constant, en13_slots()},    {"EN14", L::one_time, en14_slots(s)},
-      {"EN15", L::one_time, en15_slots(s)},   {"EN16", L::refilled, en16_slots()},
-      {"EN17", L::one_time, en17_slots(s)},   {"EN18", L::constant, en18_slots()},
-      {"EN19", L::one_time, en19_slots(s, t.en23, t.en05, t.en02)},
-      {"EN21", L::pass_local, en21_slots(s)}, {"EN22", L::constant, en22_slots()},
-      {"EN23", L::one_time, en23_slots(s)},   {"EN24", L::constant, en24_slots()},
-      {"EN25", L::one_time, en25_slots(t.en15)},
-      {"EN26", L::constant, en26_slots()},    {"EN27", L::constant, en27_slots()},
-      {"EN29", L::one_time, en29_slots(t.en19, t.en23)},
-      {"EN30", L::constant, en30_slots()},    {"EN53", L::constant, en53_slots()},
+      {"EN02", L::one_time, listed(en02_slots(s))},   {"EN03", L::one_time, listed(en03_slots(s))},
+      {"EN03S", L::constant, listed(en03s_slots())},  {"EN05", L::one_time, listed(en05_slots(s))},
+      {"EN06", L::one_time, listed(en06_slots(s))},   {"EN09", L::pass_local, listed(en09_slots(s))},
+      {"EN11", L::refilled, listed(en11_slots())},    {"EN12", L::one_time, listed(en12_slots(s))},
+      {"EN13", L::constant, listed(en13_slots())},    {"EN14", L::one_time, listed(en14_slots(s))},
+      {"EN15", L::one_time, listed(en15_slots(s))},   {"EN16", L::refilled, listed(en16_slots())},
+      {"EN17", L::one_time, listed(en17_slots(s))},   {"EN18", L::constant, listed(en18_slots())},
+      {"EN19", L::one_time, listed(en19_slots(s, t.en23, t.en05, t.en02))},
+      {"EN21", L::pass_local, listed(en21_slots(s))}, {"EN22", L::constant, listed(en22_slots())},
+      {"EN23", L::one_time, listed(en23_slots(s))},   {"EN24", L::constant, listed(en24_slots())},
+      {"EN25", L::one_time, listed(en25_slots(t.en15))},
+      {"EN26", L::constant, listed(en26_slots())},    {"EN27", L::constant, listed(en27_slots())},
+      {"EN29", L::one_time, listed(en29_slots(t.en19, t.en23))},
+      {"EN30", L::constant, listed(en30_slots())},    {"EN53", L::constant, listed(en53_slots())},
   };
 }
 

@@ -297,3 +297,129 @@ TEST_F(WorldStateServices, TheGrabWorkHoldsAndReleasesThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+using AttrB89 = std::int32_t (*)(const orvek::CollisionWall*, std::int32_t*);
+
+TEST_F(WorldStateServices, ShotWallsPassByTheirAttributeTheStFlagOrTheCut) {
+  const auto check = reinterpret_cast<AttrB89>(
+      orvek::build_en16_table(orvek::current_module_table_sources(world.zonzon_services)).slot[5]);
+  std::uint32_t cut = 7;
+  room.vm->current_camera = [&cut](std::uint32_t& c, std::uint32_t& key) {
+    c = cut;
+    key = 0;
+    return true;
+  };
+  struct Case {
+    const char* name;
+    std::uint32_t attribute;
+    std::uint32_t st_flg;
+    std::uint32_t cut;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"not a shot wall", 0x0, 0, 7, 1},
+      {"a shot wall", 0x100, 0, 7, 0},
+      {"st_flg flag 31 opens every shot wall", 0x100, 0x80000000u, 7, 1},
+      {"by cut, in one of its cuts", 0x300, 0, 7, 0},
+      {"by cut, in the third group's cut", 0x300, 0, 9, 0},
+      {"by cut, in another cut", 0x300, 0, 8, 1},
+  };
+  orvek::CollisionWall wall;
+  wall.tags = {0x1234, 7, 3, 9};
+  orvek::BindScope scope(world);
+  std::int32_t kind = 0;
+  EXPECT_EQ(check(&wall, &kind), 0);
+  EXPECT_TRUE(world.diagnostics.contains("gkCheckWallAttrB89: sys->st_flg/cam.ncut ohne EventVm"));
+  world.bind_event_vm(room.vm.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wall.attribute = c.attribute;
+    bank(5) = c.st_flg;
+    cut = c.cut;
+    kind = 0;
+    EXPECT_EQ(check(&wall, &kind), c.result);
+    EXPECT_EQ(kind, 0x1234);
+  }
+}
+
+using WordIn = std::int32_t (*)(std::int32_t);
+using Void0 = void (*)();
+using Void3f = void (*)(float, float, float);
+
+TEST_F(WorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners) {
+  orvek::BindScope scope(world);
+  const auto hidden_clear = slot<WordIn>(once().en02, 7);
+  world.player_hidden = 1;
+  EXPECT_EQ(hidden_clear(2), 0);
+  EXPECT_EQ(hidden_clear(0), 1);
+  EXPECT_EQ(world.player_hidden, 1);
+  EXPECT_EQ(hidden_clear(1), 1);
+  EXPECT_EQ(world.player_hidden, 0);
+
+  const auto host_flag = slot<Void0>(once().en05, 14);
+  world.enemy_attacks = 0;
+  host_flag();
+  EXPECT_EQ(world.player_exchange.stflg_0x80000_raised, 0) << "no request while enemies may not attack";
+  world.enemy_attacks = 1;
+  host_flag();
+  EXPECT_EQ(world.player_exchange.stflg_0x80000_raised, 1);
+
+  const auto select = slot<WordIn>(once().en05, 13);
+  EXPECT_EQ(select(0), 0) << "no player asset";
+  orvek::PlayerAsset asset(*bridge_test::body_marked(0));
+  asset.attachments = {nullptr, bridge_test::body_marked(1)};
+  world.player_asset = &asset;
+  world.module_words.player_model_number = 9;
+  EXPECT_EQ(select(1), 0) << "an empty entry";
+  EXPECT_EQ(select(3), 0) << "above the model count";
+  EXPECT_EQ(world.module_words.player_model_number, 9);
+  EXPECT_EQ(select(2), 1) << "the model count itself is a model";
+  EXPECT_EQ(world.module_words.player_model_number, 2);
+  world.player_asset = nullptr;
+
+  const auto offset_set = slot<Void3f>(orvek::en13_module_table(), 5);
+  offset_set(1, 2, 3);
+  EXPECT_TRUE(world.diagnostics.contains("cam.ofx/ofy/ofz ohne Kamerabesitzer"));
+  NJS_VECTOR offset{9, 9, 9};
+  world.camera_offset = &offset;
+  offset_set(1, 2, 3);
+  EXPECT_EQ(offset.z, 3.0f);
+  slot<void (*)(float)>(once().en17, 15)(5);
+  EXPECT_EQ(offset.y, 5.0f);
+  slot<Void0>(once().en17, 16)();
+  EXPECT_EQ(offset.x, 0.0f);
+  EXPECT_EQ(offset.y, 0.0f);
+  world.camera_offset = nullptr;
+}
+
+using Interaction = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t*);
+using Prm2 = void (*)(std::int32_t, std::int32_t);
+
+TEST_F(WorldStateServices, InteractionsAndFloorTriggersTakeTheirFlagsAndPrm2) {
+  room.vm->areas.assign(2, orvek::EventArea{});
+  room.vm->areas[1].flags = 0x0F;
+  room.vm->floor_areas.assign(1, orvek::EventArea{});
+  orvek::BindScope scope(world);
+  const auto interaction = slot<Interaction>(once().en05, 11);
+  const auto prm2 = slot<Prm2>(orvek::en27_module_table(), 2);
+  std::uint32_t old = 0;
+  EXPECT_EQ(interaction(1, 0x10, 0x1, &old), 0) << "no interpreter";
+  world.bind_event_vm(room.vm.get());
+  EXPECT_EQ(interaction(1, 0x11, 0x1, &old), 1);
+  EXPECT_EQ(old, 0x0Fu);
+  EXPECT_EQ(room.vm->areas[1].flags, 0x1Eu) << "a bit in both ends clear";
+  EXPECT_EQ(interaction(2, 0x1, 0, &old), 0);
+
+  prm2(0, 0x1A5);
+  EXPECT_EQ(room.vm->floor_areas[0].param[2], 0xA5u);
+  const std::vector<orvek::CollisionWall> floors = world.collision_floors();
+  ASSERT_EQ(floors.size(), 1u);
+  EXPECT_EQ(floors[0].tags[2], 0xA5u) << "the trigger's collision record carries it";
+  EXPECT_TRUE(world.diagnostics.empty());
+  prm2(1, 3);
+  EXPECT_TRUE(world.diagnostics.contains("ATR_WORK.prm2: sys->mflrp ohne Schreibweg (en27)"));
+}
+
+}  // namespace

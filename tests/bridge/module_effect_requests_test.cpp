@@ -18,6 +18,7 @@
 
 namespace {
 
+using orvek::EF;
 using orvek::EffectSlot;
 using orvek::NJS_VECTOR;
 
@@ -209,6 +210,96 @@ TEST_F(EffectRequests, ThePlayerLinkMatrixReportsAMissingMotionOrChain) {
   EXPECT_EQ(link(out), 0) << "the partner's posing gives -2";
   world.acting_player = 0;
   EXPECT_EQ(out[0], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using Flags2 = std::int32_t (*)(std::uint32_t, const void*);
+
+TEST_F(EffectRequests, TheFlagRequestTakesOnlyTheChosenRecordWords) {
+  const float record_f[10] = {0, 0, 0, 0, 11, 12, 13, 21, 22, 23};
+  std::uint32_t record[10];
+  std::memcpy(record, record_f, sizeof record);
+  record[0] = kTestEffect, record[1] = 4, record[2] = 0x41, record[3] = 6;
+  struct Case {
+    const char* name;
+    std::uint32_t bits;
+    std::int32_t id, type;
+    std::uint32_t flg;
+    std::int32_t word4;
+    float x, sx;
+  };
+  const Case cases[] = {
+      {"id only", 0x01, kTestEffect, 0, 1, 0, 0, 1},
+      {"id, type and flg", 0x07, kTestEffect, 4, 0x41, 0, 0, 1},
+      {"word 4 is bit 5", 0x21, kTestEffect, 0, 1, 6, 0, 1},
+      {"position is bit 3", 0x09, kTestEffect, 0, 1, 0, 11, 1},
+      {"scale is bit 4", 0x11, kTestEffect, 0, 1, 0, 0, 21},
+  };
+  orvek::BindScope scope(world);
+  const auto request = slot<Flags2>(once().en02, 11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvek::init_ef(orvek::global_ef());
+    const std::int32_t n = request(c.bits, record);
+    ASSERT_GE(n, 0);
+    const EF& g = orvek::global_ef();
+    EXPECT_EQ(g.id, c.id);
+    EXPECT_EQ(g.type, c.type);
+    EXPECT_EQ(g.flg, c.flg);
+    EXPECT_EQ(g.mdlver, c.word4);
+    EXPECT_EQ(g.px, c.x);
+    EXPECT_EQ(g.sx, c.sx);
+    EXPECT_EQ(at(n).sprite.type, c.type);
+  }
+}
+
+using En15 = std::int32_t (*)(std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t);
+
+TEST_F(EffectRequests, En15RepacksItsRecordForTheEn19Request) {
+  // {flg, id, type, word 4, x, y, z, sx, sy, sz, ax, ay}
+  const float floats[6] = {1.5f, 2.5f, 3.5f, 4.0f, 5.0f, 6.0f};
+  std::uint32_t record[12] = {1, kTestEffect, 3, 8};
+  std::memcpy(record + 4, floats, sizeof floats);
+  record[10] = 0x1000, record[11] = 0x2000;
+  orvek::BindScope scope(world);
+  orvek_en19_set_services(&once().en19);
+  const auto request = slot<En15>(once().en15, 12);
+  orvek::init_ef(orvek::global_ef());
+  const std::int32_t n = request(0x7FF, record, nullptr, nullptr, 12);
+  orvek_en19_set_services(nullptr);
+  ASSERT_GE(n, 0);
+  const orvek::EffectSprite& s = at(n).sprite;
+  EXPECT_EQ(s.id, kTestEffect);
+  EXPECT_EQ(s.type, 3);
+  EXPECT_EQ(s.pos[0], 1.5f);
+  EXPECT_EQ(s.pos[2], 3.5f);
+  EXPECT_EQ(s.scale[2], 6.0f);
+  EXPECT_EQ(s.ax, 0x1000);
+  EXPECT_EQ(s.ay, 0x2000);
+  EXPECT_EQ(s.lkono, 12);
+  EXPECT_EQ(orvek::global_ef().mdlver, 8);
+  EXPECT_EQ(orvek::global_ef().flr_no, 0) << "word 3 is never chosen";
+}
+
+using WaterSplash = std::int32_t (*)(const NJS_VECTOR*, std::int32_t, float, float, float);
+using PointBlood = std::int32_t (*)(std::int32_t, std::int32_t, const NJS_VECTOR*, std::int32_t, const NJS_VECTOR*);
+
+TEST_F(EffectRequests, AdaptersReportAMissingPlayerAndStoreTheHitVector) {
+  orvek::BindScope scope(world);
+  const auto splash = slot<WaterSplash>(orvek::en22_module_table(), 6);
+  const NJS_VECTOR point{1, 2, 3};
+  EXPECT_EQ(splash(&point, 0, 1, 1, 1), 0);
+  EXPECT_TRUE(world.diagnostics.contains("gkSetWaterSplash2(plp): Spielerbesitzer nicht gebunden"));
+
+  const auto blood = slot<PointBlood>(orvek::en27_module_table(), 7);
+  const NJS_VECTOR direction{0.25f, -0.5f, 1.0f};
+  EXPECT_EQ(blood(0, 0, &point, 0, &direction), 1);
+  EXPECT_EQ(world.player_hit.dvx, 0.25f);
+  EXPECT_EQ(world.player_hit.dvy, -0.5f);
+  EXPECT_EQ(world.player_hit.dvz, 1.0f);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // The service tables of the enemy modules of the two family groups: one
 // fixed-order array of 8-byte entries per module, which the module keeps in
 // its binding (enemies/module_bindings.h) and calls by position. The enemy
-// pass binds them around every pass. Their entries come with the services
-// they name; until a table's services are part of the program its entries
-// are null, and the module reports each missing one through its work's
-// ORVEK_ENEMY_SERVICES slot 0 and skips the step.
+// pass binds them around every pass. What each slot holds, in slot order, is
+// the table's slot list in module_tables.cpp; a null entry (en17's slot 9)
+// is reported by the module through its work's ORVEK_ENEMY_SERVICES slot 0,
+// and the step is skipped.
 #include <cstdint>
 
 #define ORVEK_MODULE_TABLE(TABLE, slots) \

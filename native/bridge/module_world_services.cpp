@@ -544,13 +544,16 @@ std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, NJS_VECTOR* poi
   }
   // The dummy work: its flag word and floor are the caller's two words; the
   // other wall fields are its own scratch.
-  std::uint32_t flg = static_cast<std::uint32_t>(a), stflg = 0, zero = 0;
+  std::uint32_t flg = static_cast<std::uint32_t>(a), stflg = 0, zero = 0, cb_flg = 0, st_flg = 0, mode = 0;
   std::int32_t floor = b, push_counter = 0, touched = 0, trigger_value = 0, trigger_mode = 0;
   orvek::MotionFloorSelection motion_floor{};
   orvek::WallCheckContext body;
   body.flg = &flg;
   body.stflg = &stflg;
   body.flags_c = &zero;
+  body.cb_flg = &cb_flg;
+  body.st_flg = &st_flg;
+  body.mode = &mode;
   body.floor = &floor;
   body.push_counter = &push_counter;
   body.touched_wall = &touched;

@@ -10,6 +10,7 @@
 #include "bridge/module_tables.h"
 #include "bridge/module_world_services.h"
 #include "bridge_support.h"
+#include "player/player_push.h"
 
 namespace {
 
@@ -181,6 +182,31 @@ TEST_F(WorldStateServices, FloorAreaSearchCountsEveryRecordBeforeTheMatch) {
   EXPECT_EQ(kind, 0x1234) << "the whole kind word";
   EXPECT_EQ(find_count(1, 10.5f, 0.0f, &out, &count), 0);
   EXPECT_EQ(find_count(3, 5.0f, 5.0f, nullptr, nullptr), 0);
+}
+
+// A push module that only has push areas: the native floor records.
+class AreaPush : public orvek::PlayerPush {
+ public:
+  explicit AreaPush(std::vector<orvek::CompactWall> areas) : areas_(std::move(areas)) {}
+  std::vector<orvek::CompactWall> push_areas() const override { return areas_; }
+
+ private:
+  std::vector<orvek::CompactWall> areas_;
+};
+
+TEST_F(WorldStateServices, AMatchAmongTheNativeFloorsCountsEveryRoomFloorBeforeIt) {
+  world.sound_floors = {floor_area(1, 2, 1, 50, 50, 1), floor_area(0, 2, 1, 0, 0, 2), floor_area(1, 2, 2, 0, 0, 3)};
+  const orvek::CompactWall elsewhere = orvek::CompactWall::from_wall(floor_area(1, 2, 1, 80, 80, 4));
+  const orvek::CompactWall match = orvek::CompactWall::from_wall(floor_area(1, 2, 1, 0, 0, 0x45));
+  world.push_blocks = std::make_unique<AreaPush>(std::vector<orvek::CompactWall>{elsewhere, match});
+  orvek::BindScope scope(world);
+  const auto find_count = slot<FindCount>(once().en19, 9);
+  ORVEK_WALL out{};
+  std::int32_t count = -1;
+  ASSERT_EQ(find_count(1, 3.0f, 4.0f, &out, &count), 1);
+  EXPECT_EQ(count, 4) << "three room floors and the first native one";
+  EXPECT_EQ(out.kind, 0x45);
+  world.push_blocks.reset();
 }
 
 using DummyWall = std::int32_t (*)(std::int32_t, std::int32_t, NJS_VECTOR*, float, float);

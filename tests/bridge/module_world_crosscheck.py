@@ -12,6 +12,10 @@ The light services move words of the console's 44-word light record in fixed
 orders; this script lays the record out with struct from its fields (word 25
 and word 42 carry a byte each) and applies the same orders.
 
+The scatter of effect 369 draws three numbers of the console generator per
+effect (x, z, then the size); this script runs its own copy of the generator
+from the probe's seed and predicts the three positions and sizes.
+
 Usage: link_matrix_crosscheck.py <link-matrix-probe>
 """
 import pathlib
@@ -86,6 +90,27 @@ def low_bytes_only(words):
     return [w & 0xFF if i in BYTE_WORDS else w for i, w in enumerate(words)]
 
 
+def scatter_prediction(seed, x, y, z):
+    """Per effect: x, y, z and the word-45 size, as float32 bits."""
+    state = seed
+
+    def draw():
+        nonlocal state
+        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+        return (state & 0x7FFFFFFF) / 2147483648.0
+
+    def f32(value):
+        return struct.unpack("<I", struct.pack("<f", value))[0]
+
+    effects = []
+    for _ in range(3):
+        r = draw()
+        r2 = draw()
+        size = 1.0 + 0.4 * draw()
+        effects.append([f32(float(x) + 2.0 * r - 1.0), f32(float(y)), f32(float(z) + 2.0 * r2 - 1.0), f32(size)])
+    return effects
+
+
 def main():
     out = subprocess.run([sys.argv[1]], capture_output=True, text=True, check=False)
     if out.returncode != 0:
@@ -93,6 +118,7 @@ def main():
     failures = []
     nodes = []
     lights_checked = False
+    scatter, scattered = [], None
     for line in out.stdout.splitlines():
         f = line.split()
         if f[0] == "player":
@@ -126,9 +152,19 @@ def main():
                 bad = [i for i in range(44) if got[i] != want[i]]
                 failures.append(f"{f[0]}: words {bad} differ")
             lights_checked = True
+        elif f[0] == "scatter":
+            seed = int(f[1])
+            point = [float(flt(w)) for w in f[2:5]]
+            scatter = scatter_prediction(seed, *point)
+            scattered = []
+        elif f[0] == "effect":
+            scattered.append([int(w, 16) for w in f[2:6]] + [int(f[6])])
         elif f[0] == "short":
             if f[1:] != ["0", "1"]:
                 failures.append(f"five nodes: {f[1:]}, want result 0 and the chain report")
+    want_effects = [e + [i] for i, e in enumerate(scatter)]
+    if scattered != want_effects:
+        failures.append(f"scatter {scattered} want {want_effects}")
     if not lights_checked:
         failures.append("no light lines")
     for text in failures:

@@ -13,12 +13,18 @@
 //   light_get <result> <21 words>
 //   light_set22 <44 words>
 //   light_set17 <44 words>
+//   scatter <seed> <x y z bits> <last slot>
+//   effect <i> <x y z bits> <word 45 bits> <word 26>
 #include <cstdio>
 #include <cstring>
 
 #include <vector>
 
+#include "assets/console_rand.h"
 #include "assets/player_asset.h"
+#include "bridge/effect_sprite_words.h"
+#include "bridge/module_effect_requests.h"
+#include "effects/effect_routines.h"
 #include "bridge/bind_scope.h"
 #include "bridge/module_world_services.h"
 #include "fixtures/bare_world.h"
@@ -99,6 +105,24 @@ void print_lights(orvek::World& world) {
   print_words("light_set17", &world.room_lights[1], 44);
 }
 
+// Three effects 369 scattered around a point from a fixed seed.
+void print_scatter(orvek::World& world, ORVEK_ENEMY_WORK& work) {
+  constexpr std::uint32_t kSeed = 0x2468ACE1u;
+  orvek::register_effect_routine(369, [](orvek::EffectSprite&) {});
+  world.install_services();
+  orvek::console_srand(kSeed);
+  const orvek::NJS_VECTOR point{-7.5f, 1.0f, 33.125f};
+  const std::int32_t last = effect_scatter_369(&work, &point, 0);
+  std::printf("scatter %u %08x %08x %08x %d\n", kSeed, bits(point.x), bits(point.y), bits(point.z), last);
+  int i = 0;
+  for (const orvek::EffectSlot& s : world.eff) {
+    if (!(s.sprite.flg & 3) || s.sprite.id != 369) continue;
+    std::printf("effect %d %08x %08x %08x %08x %u\n", i++, bits(s.sprite.pos[0]), bits(s.sprite.pos[1]),
+                bits(s.sprite.pos[2]), orvek::effect_word(s, 45), orvek::effect_word(s, 26));
+  }
+  orvek::unregister_effect_routine(369);
+}
+
 }  // namespace
 
 int main() {
@@ -133,5 +157,7 @@ int main() {
               world.diagnostics.contains("EN09 PlayerLink: plp Kette 0..5") ? 1 : 0);
   
   print_lights(world);
+  ORVEK_ENEMY_WORK work{};
+  print_scatter(world, work);
   return 0;
 }

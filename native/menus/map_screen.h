@@ -72,14 +72,24 @@ static_assert(offsetof(MapScreenRequest, pad_pressed) == 36 && offsetof(MapScree
 // geometry number.
 using MapObjectRecord = std::array<std::uint8_t, 40>;
 
-// What the map screen calls back into the host with; start-up fills the
-// slots and an empty slot is never called. The two player-step closures join
-// when the screen's view uses them.
+// What the map screen calls back into the host with, in slot order; start-up
+// fills the slots and an empty slot is never called.
 struct MapScreenHooks {
+  // 0: whether flag `flag` of bank `bank` is set (false without an interpreter).
   std::function<bool(std::uint32_t bank, std::uint32_t flag)> test_flag;
+  // 1: sets (0) or clears (1) an event flag (nothing without an interpreter).
   std::function<void(std::uint32_t bank, std::uint32_t flag, std::uint32_t operation)> apply_flag;
+  // 2: the 16 item words of the current player's bank.
+  std::function<std::array<std::uint32_t, 16>()> inventory;
+  // 3: a whole archive entry; empty when there is none.
   std::function<std::vector<std::uint8_t>(std::uint32_t archive, std::uint32_t entry)> archive_entry;
+  // 4: system sound n.
   std::function<void(std::int32_t ignored, std::int32_t n)> system_sound;
+  // 5: fades the picture toward 0xAARRGGBB over `frames` and marks the fade
+  // running in the game's flag word.
+  std::function<void(std::uint32_t argb, float frames)> fade;
+  // 6: whether that fade still runs.
+  std::function<bool()> fade_running;
 };
 
 struct MapScreenState {

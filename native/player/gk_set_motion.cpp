@@ -65,7 +65,12 @@ int gkSetMotion(ORVEK_MOTION_STATE& state, std::int32_t increment, std::uint32_t
       reporter("gkSetMotion:atrP ausserhalb von frm_num");
   }
 
-  const std::int64_t end = motion_clip_end(clip->frames);
+  return motion_clock_advance(state, increment, mtn_md, clip->frames);
+}
+
+int motion_clock_advance(ORVEK_MOTION_STATE& state, std::int32_t increment, std::uint32_t mtn_md,
+                         std::uint32_t frames) {
+  const std::int64_t end = motion_clip_end(frames);
   const bool ping_pong = (mtn_md & kMotionPingPong) != 0;
   std::int64_t position = state.frm_no;
   position += (ping_pong && state.mtn_rev != 0) ? -std::int64_t{increment} : std::int64_t{increment};

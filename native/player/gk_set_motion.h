@@ -63,6 +63,12 @@ using SetMotionRoutine = int (*)(ORVEK_MOTION_STATE&, std::int32_t, std::uint32_
                                  std::span<const std::int8_t>, std::span<ModelPose>, std::span<const std::uint32_t>,
                                  std::string*);
 
+// The clock advance that ends every call: frm_no moves by the increment
+// (backward while a ping-pong clip runs in reverse) and wraps or turns at the
+// ends of a clip of `frames` frames; the result as gkSetMotion's.
+int motion_clock_advance(ORVEK_MOTION_STATE& state, std::int32_t increment, std::uint32_t mtn_md,
+                         std::uint32_t frames);
+
 // The playable end of a clip of `frames` frames in 16.16: frames * 65536, at
 // most 2^31 (the first position a signed word cannot hold).
 std::int64_t motion_clip_end(std::uint32_t frames);

@@ -3,11 +3,11 @@
 // console sizes: the control state, the player-side extra state, the state of
 // a running environment action and the chain of the player's linked object.
 //
-// Stand-ins: the routines that fill the environment action and the chain
-// come with the player subsystem. Those two records carry the fields the host
-// reads and writes; the rest of each is kept as reserved bytes of the right
-// size.
+// Stand-in: the chain routines come with the player subsystem; its record
+// carries the field the host reads and keeps the rest as reserved bytes of
+// the right size.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "player/head_look.h"
@@ -40,35 +40,77 @@ struct PlayerControlWords {
 using PlayerExtraState = ORVEK_PLAYER_LOOK;
 static_assert(sizeof(PlayerExtraState) == 120);
 
-// The state of a running environment action (stairs, ledges): the words the
-// host reads and writes, then the routine's own.
-struct EnvActionState {
-  std::int32_t mode = 0;          // 0: no action runs, else the action
-  float x = 0, y = 0, z = 0;      // where the action places the player
-  std::int32_t angle = 0;         // the player's angle about y
-  std::int32_t motion = -1;       // the motion the action wants (-1: none)
-  std::int32_t frame = 0;         // its 16.16 frame
-  std::int32_t floor = 0;         // the floor level the action ends on
-  std::uint32_t stflg = 0, flags2 = 0, flg = 0;  // the player's flag words, copied in and out
-  std::uint32_t bank5 = 0;        // flag bank 5 word 0, copied in and out
-  std::int32_t hokan_rate = 0;    // interpolation and blend words for the control state
-  std::int32_t hokan_count = 0;
-  float speed_scale = 1.0f;
-  std::int32_t variant = 0;       // the action's variant word
-  std::uint32_t sound_failure = 0;  // 0x1 an effect, 0x10 and 0x20 sounds did not start
-  std::array<std::uint8_t, 136> reserved{};
-};
-static_assert(sizeof(EnvActionState) == 204);
-
-// The entry an environment action starts from: the room entry's bytes and
-// floats as the action routine reads them.
+// The area an environment action runs over, as the action reads it (36
+// bytes): the entry's flag, type and floor bytes, its attribute word, the
+// box (corner x0, top height, corner z0, width, height, depth) and four
+// bytes: prm0, the direction in quarter turns, the step code and the partner
+// entry.
 struct EnvActionEntry {
   std::uint8_t flags = 0, type = 0, zero = 0, floor = 0;
-  float x0 = 0, z0 = 0, width = 0, depth = 0, heights[2] = {};
-  std::uint8_t prm0 = 0, spare = 0, height_steps = 0, partner = 0;
-  std::array<std::uint8_t, 4> reserved{};
+  std::uint32_t attribute = 0;
+  float x0 = 0, top = 0, z0 = 0, width = 0, height = 0, depth = 0;
+  std::uint8_t prm0 = 0, direction = 0, step_code = 0, partner = 0;
 };
 static_assert(sizeof(EnvActionEntry) == 36);
+
+// The state of a running environment action (stairs, ledges, ladders): one
+// record for the host and the action routines. The host copies the player's
+// stflg, flg and status flags (bank 5 word 0) in before each step and back
+// after it, and reads the position, the angle about y, the motion words and
+// the floor.
+#pragma pack(push, 4)
+struct ORVEK_ENV_ACTION {
+  std::int32_t active = 0;          // 1 while the action runs
+  float x = 0, y = 0, z = 0;        // the position the action drives
+  std::int32_t angle_y = 0, angle_x = 0, angle_z = 0;  // 16-bit angles in 32-bit words
+  std::int32_t mtn_rev = 0;         // ping-pong direction
+  std::int32_t mtn_no = 0;          // motion
+  std::int32_t frm_no = 0;          // its 16.16 frame
+  std::int32_t floor = 0;           // floor index of the position
+  std::uint32_t status = 0;         // kEnvStatus* bits
+  std::uint32_t stflg = 0;          // copy of the player's stflg (kept across begin)
+  std::int32_t pose_dirty = 0;      // 1 at begin and at the end
+  std::uint32_t flg = 0;            // copy of the player's flg (kept across begin)
+  std::uint32_t persistent = 0;     // kept across begin; 0x1 once a turn started
+  std::int32_t mode = 0;            // 14, 15, 16, 17, 20 or 21
+  std::int32_t step = 0;            // step within the mode
+  std::int32_t mtn_add = 0;         // 16.16 frame increment
+  std::uint32_t mtn_md = 0;         // motion mode word
+  std::int32_t hokan_rate = 0;      // blend slow-down word
+  std::int32_t hokan_count = 0;     // blend steps left
+  std::int32_t target_angle = 0;    // the angle the turn heads for
+  std::int32_t rungs_left = 0;      // ladders
+  std::int32_t finish_ticks = 0;    // stairs up: ticks of the last walk
+  std::int32_t step_code = 0;       // stairs: the area's step code
+  std::int32_t steps_left = 0;      // stairs up: cycles left; ledges: 1 once the splash was made
+  float speed = 0;                  // kept across begin
+  const float* turn_factor = nullptr;  // analog turn factor (1.0 when null), kept across begin
+  float top_height = 0;             // stairs up: height of the destination floor
+  float root_y = 0;                 // root translation y at the start of a stair cycle
+  std::int32_t kept = 0;            // kept across begin
+  std::int32_t start_floor = 0, previous_floor = 0;
+  std::int32_t floor_sound = 0;     // last floor sound id
+  std::int32_t wpntp = 0, dmlvl = 0;  // motion table row selectors
+  std::int32_t character = 0;       // 0..3, kept across begin
+  std::uint32_t status_flags = 0;   // copy of the status flags (kept across begin)
+  EnvActionEntry area;              // copied from the caller at begin
+  std::int32_t one = 0;             // 1 after begin
+  std::int32_t last_posed_frame = 0;  // the frame posed this tick
+};
+#pragma pack(pop)
+static_assert(sizeof(ORVEK_ENV_ACTION) == 204);
+static_assert(offsetof(ORVEK_ENV_ACTION, turn_factor) == 112 && offsetof(ORVEK_ENV_ACTION, area) == 160);
+
+// The host's name of the record.
+using EnvActionState = ORVEK_ENV_ACTION;
+
+// Status bits of the action state.
+inline constexpr std::uint32_t kEnvStatusWater = 0x2;          // landed in water
+inline constexpr std::uint32_t kEnvStatusNoDrop = 0x4;         // drop notification missing
+inline constexpr std::uint32_t kEnvStatusNoFrames = 0x40;      // frame count missing
+inline constexpr std::uint32_t kEnvStatusNoPose = 0x80;        // pose service missing (until the first pose)
+inline constexpr std::uint32_t kEnvStatusNoTurnNote = 0x100;   // turn notification missing
+inline constexpr std::uint32_t kEnvStatusFixFailed = 0x400;    // foot anchoring failed
 
 struct ChainWork {
   std::int32_t kind = 0;

@@ -39,20 +39,23 @@ bool inside(const EnvEntry& e, float x, float z, float margin) {
   return e.x0 + margin <= x && x <= e.x0 + e.width - margin && e.z0 + margin <= z && z <= e.z0 + e.depth - margin;
 }
 
+// The area block of an entry: its bytes, attribute and box, with the spare
+// byte as the direction and the height steps as the step code.
 EnvActionEntry action_entry(const EnvEntry& e) {
   EnvActionEntry out;
   out.flags = e.flags;
   out.type = e.type;
   out.floor = static_cast<std::uint8_t>(e.floor);
+  out.attribute = e.attribute;
   out.x0 = e.x0;
+  out.top = e.heights[0];
   out.z0 = e.z0;
   out.width = e.width;
+  out.height = e.heights[1];
   out.depth = e.depth;
-  out.heights[0] = e.heights[0];
-  out.heights[1] = e.heights[1];
   out.prm0 = e.prm0;
-  out.spare = e.spare;
-  out.height_steps = e.height_steps;
+  out.direction = e.spare;
+  out.step_code = e.height_steps;
   out.partner = e.partner;
   return out;
 }
@@ -64,7 +67,8 @@ void copy_flags_in(Host& host) {
   EnvActionState& s = host.env_action;
   s.stflg = f.word0(kPlayerStFlg);
   s.flg = f.word0(kPlayerFlg);
-  s.bank5 = f.word0(kBank5);
+  s.status_flags = f.word0(kBank5);
+  s.character = (host.options.player - 10) & 3;
 }
 
 void copy_flags_out(Host& host) {
@@ -72,7 +76,7 @@ void copy_flags_out(Host& host) {
   const EnvActionState& s = host.env_action;
   f.word0(kPlayerStFlg) = s.stflg;
   f.word0(kPlayerFlg) = s.flg;
-  f.word0(kBank5) = s.bank5;
+  f.word0(kBank5) = s.status_flags;
 }
 
 void mirror_action_flags(Host& host) {
@@ -87,10 +91,10 @@ void begin_action(Host& host, const EnvEntry* entry, std::int32_t action, std::i
   World& world = *host.world;
   const SceneSpawn& p = host.player_spawn;
   copy_flags_in(host);
-  env_action_begin(host.env_action, entry ? action_entry(*entry) : EnvActionEntry{}, action, world.floor_heights.data(),
-                   p.x, p.y, p.z, spawn_angle(p), floor, host.player_control.words.env_param_a,
-                   host.player_control.words.env_param_b);
-  if (clear_status) host.env_action.bank5 &= ~0x4u;
+  const EnvActionEntry area = entry ? action_entry(*entry) : EnvActionEntry{};
+  env_action_begin(&host.env_action, &area, action, p.x, p.y, p.z, spawn_angle(p), floor,
+                   host.player_control.words.env_param_a, host.player_control.words.env_param_b);
+  if (clear_status) host.env_action.status_flags &= ~0x4u;
   copy_flags_out(host);
   mirror_action_flags(host);
   world.handoff.env_action = 1;
@@ -136,7 +140,7 @@ std::uint32_t cb_floor_attribute(void* context, std::int32_t level, float x, flo
 }
 
 void cb_motion_sound(void* context, std::int32_t se, std::int32_t kind, bool on) {
-  player_cb_motion_sound(context, se, kind, on, &host_of(context).env_action.sound_failure);
+  player_cb_motion_sound(context, se, kind, on, &host_of(context).env_sound_failure);
 }
 
 bool cb_check_water(void* context, const NJS_VECTOR* point, float* value) {
@@ -148,7 +152,7 @@ bool cb_check_water(void* context, const NJS_VECTOR* point, float* value) {
 }
 
 void cb_set_effect(void* context, const void* request) {
-  player_cb_set_effect(context, static_cast<const EF*>(request), &host_of(context).env_action.sound_failure);
+  player_cb_set_effect(context, static_cast<const EF*>(request), &host_of(context).env_sound_failure);
 }
 
 void cb_vibrate(void* context, std::int32_t channel, std::int32_t pattern) {
@@ -213,7 +217,7 @@ void set_env_entry_in_use(Host& host, std::int32_t entry, bool in_use) {
 }
 
 bool try_start_env_action(Host& host) {
-  if (!host.player_asset || !host.world || !host.event_vm || host.env_action.mode != 0) return false;
+  if (!host.player_asset || !host.world || !host.event_vm || host.env_action.active != 0) return false;
   World& world = *host.world;
   EventFlags& f = host.event_vm->flags;
   const SceneSpawn& p = host.player_spawn;
@@ -302,7 +306,7 @@ void start_deferred_env_actions(Host& host) {
     if (command.bytes.size() < 3) throw std::out_of_range("deferred environment command shorter than three bytes");
     const std::uint32_t e = command.bytes[2], v = command.bytes[1];
     const std::vector<EnvEntry> entries = env_entries(host);
-    if (host.player_asset && host.world && host.event_vm && host.env_action.mode == 0 && e != 255 &&
+    if (host.player_asset && host.world && host.event_vm && host.env_action.active == 0 && e != 255 &&
         e < entries.size()) {
       const EnvEntry& entry = entries[e];
       if (e < host.event_vm->env_entries.size()) {
@@ -328,7 +332,8 @@ void start_deferred_env_actions(Host& host) {
 void env_action_host_step(Host& host) {
   World& world = *host.world;
   EnvActionState& state = host.env_action;
-  state.speed_scale = state.variant == 2 ? 0.8f : 1.0f;
+  host.env_turn_factor = state.dmlvl == 2 ? 0.8f : 1.0f;
+  state.turn_factor = &host.env_turn_factor;
   host.env_node_copy = world.player_matrices;
   EnvActionContext context;
   context.context = &host;
@@ -351,10 +356,10 @@ void env_action_host_step(Host& host) {
   p.x = state.x;
   p.y = state.y;
   p.z = state.z;
-  p.word = (p.word & 0xFFFF0000u) | (static_cast<std::uint32_t>(state.angle) & 0xFFFFu);
-  if (host.player_asset && state.motion >= 0 && host.player_asset->has_motion(static_cast<std::uint64_t>(state.motion))) {
-    host.motion_index = static_cast<std::uint64_t>(state.motion);
-    host.animation_frame = state.frame;
+  p.word = (p.word & 0xFFFF0000u) | (static_cast<std::uint32_t>(state.angle_y) & 0xFFFFu);
+  if (host.player_asset && state.mtn_no >= 0 && host.player_asset->has_motion(static_cast<std::uint64_t>(state.mtn_no))) {
+    host.motion_index = static_cast<std::uint64_t>(state.mtn_no);
+    host.animation_frame = state.frm_no;
   }
   host.control_state.hokan_count = state.hokan_count;
   host.control_state.hokan_rate = state.hokan_rate;

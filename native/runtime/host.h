@@ -260,6 +260,8 @@ struct Host {
   std::set<std::string, std::less<>> head_look_reports;  // texts of the head look's callbacks
   bool alternate_voice = false;       // the player's voices take slots 12 and 11 in turn
   std::pair<std::int32_t, std::int32_t> env_vibration{-1, -1};  // the last (channel, pattern) of an action
+  std::uint32_t env_sound_failure = 0;  // 0x1 an action's effect, 0x10 and 0x20 its sounds did not start
+  float env_turn_factor = 1.0f;          // the running action's turn factor (0.8 at danger level 2)
   bool combat_started = false;
   bool push_started = false;
   bool control_bypassed = false;

@@ -1,12 +1,15 @@
 #include "runtime/host_callbacks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "assets/asset_view.h"
+#include "assets/saturate.h"
+#include "events/screen_fade.h"
 #include "events/event_flags.h"
 #include "runtime/host.h"
 #include "runtime/room_load.h"
@@ -150,6 +153,24 @@ void bind_map_screen_hooks(Host& host) {
   };
   hooks.system_sound = [h = &host](std::int32_t, std::int32_t n) {
     if (h->game_sound) sound_play_system_se(*h->game_sound, n);
+  };
+  hooks.inventory = [h = &host]() {
+    std::array<std::uint32_t, 16> words{};
+    const std::uint32_t* bank = h->item_work.current_bank();
+    std::copy(bank, bank + words.size(), words.begin());
+    return words;
+  };
+  // The screen's fades run on the global fade; the game's flag word (bank
+  // 10) carries their running bit, which the screen waits on.
+  hooks.fade = [h = &host](std::uint32_t argb, float frames) {
+    const std::int32_t n = saturate_cast<std::int32_t>(frames);
+    if (h->event_vm)
+      screen_fade_start(h->event_vm->flags.word0(kCbFlg), argb, n);
+    else
+      screen_fade().start(argb, n);
+  };
+  hooks.fade_running = [h = &host]() {
+    return h->event_vm && (h->event_vm->flags.word0(kCbFlg) & kScreenFadeRunning) != 0;
   };
 }
 

@@ -175,8 +175,8 @@ HostStepTable default_host_steps() {
     // The floor trigger the player stands on, on the floor found under it.
     const NJS_VECTOR position{h.player_spawn.x, h.player_spawn.y, h.player_spawn.z};
     std::int32_t floor = 0;
-    if (h.env_action.mode != 0) {
-      h.not_built.note("EnvActionState floor");
+    if (h.env_action.active != 0) {
+      floor = h.env_action.floor;
     } else if (h.world) {
       floor = h.world->floor_level(position);
     }

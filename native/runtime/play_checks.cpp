@@ -53,7 +53,7 @@ bool player_may_act(const Host& host) {
   const std::uint8_t mode2 = world->player_control[2];
   if (world->player_control[0] != kMode0Normal || (mode2 >= kFirstEnvAction && mode2 <= kLastEnvAction))
     return false;
-  return host.env_action.mode == 0 && !push_block_active(*world);
+  return host.env_action.active == 0 && !push_block_active(*world);
 }
 
 bool player_is_free(const Host& host) {
@@ -69,7 +69,7 @@ bool pause_allowed(const Host& host) {
   if (host.exchange_screen.open || !host.world || !host.game_running() || game_over_runs(host)) return false;
   if (host.system_save_flow.active || debug_open(host) || host.pending_door_request) return false;
   if (host.typewriter.open || terminal_active(host) || host.status_open() || host.message_window.open) return false;
-  if (movie_plays(host) || host.env_action.mode != 0 || world_holds_player(*host.world)) return false;
+  if (movie_plays(host) || host.env_action.active != 0 || world_holds_player(*host.world)) return false;
   return !(bank_word(host, kStFlg) & (kStPushing | kStMapShown));
 }
 

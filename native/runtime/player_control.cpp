@@ -326,6 +326,14 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
     update_water_level(state, context);
     world.player_control[2] = static_cast<std::uint8_t>(state.mode2);
     world.player_control[3] = static_cast<std::uint8_t>(state.mode3);
+    // Walking or running on into a stair or ledge entry hands the player to
+    // the environment action, which takes it from the next tick on.
+    if (state.mode2 >= kActWalk && state.mode2 <= kActRun && context.callbacks.action_check &&
+        context.callbacks.action_check(context.context)) {
+      host.control_bypassed = true;
+      gkCheckCut(host, false);
+      return;
+    }
   }
   if (exchange.aux_exchange) {
     exchange.aux_words[0] = state.variant;
@@ -484,7 +492,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
     }
   }
 
-  if (host.env_action.mode != 0 && asset && world) {
+  if (host.env_action.active != 0 && asset && world) {
     if (player_free(host) && (!vm || is_live)) {
       env_action_host_step(host);
       host.control_bypassed = true;

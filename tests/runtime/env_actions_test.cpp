@@ -17,6 +17,7 @@
 #include "fixtures/sample_players.h"
 #include "fixtures/scoped_env.h"
 #include "host_support.h"
+#include "player/player_action.h"
 #include "runtime/env_actions.h"
 #include "runtime/player_callbacks.h"
 #include "runtime/player_control.h"
@@ -118,6 +119,7 @@ TEST(EnvActions, ActionCheckOverAGridMatchesTheReference) {
     for (float z = -13.1f; z < 16.0f; z += 2.9f)
       for (const std::int32_t angle : angles) {
         h.env_action = EnvActionState{};
+        h.event_vm->flags.word0(kPlayerStFlg) = 0;  // a started action marks the player's words
         h.event_vm->env_entries = sample_entries();
         h.event_vm->matched_env_entry = -1;
         h.current_env_entry = -1;
@@ -159,25 +161,28 @@ TEST(EnvActions, StairInUseIsRefusedFromEitherEnd) {
   // also through the player routines' action check.
   const EnvActionState running = h.env_action;
   h.env_action = EnvActionState{};
+  h.event_vm->flags.word0(kPlayerStFlg) = 0;  // refused by the entry, not by the player's words
   h.player_spawn = SceneSpawn{35.0f, 0.0f, 5.0f, 0};
   EXPECT_FALSE(try_start_env_action(h));
   EXPECT_FALSE(player_cb_action_check(&h));
-  EXPECT_EQ(h.env_action.mode, 0);
-  // The action ends: both ends are free again.
+  EXPECT_EQ(h.env_action.active, 0);
+  // The action ends (a mode outside the six ends on its step): both ends are
+  // free again.
   h.env_action = running;
+  h.env_action.mode = 99;
   h.player_spawn = SceneSpawn{5.0f, 3.0f, 5.0f, 0};
   h.env_action.y = 3.0f;
   h.world->handoff.env_action = 1;
   env_action_host_step(h);
-  EXPECT_EQ(h.env_action.mode, 0);
+  EXPECT_EQ(h.env_action.active, 0);
   EXPECT_EQ(h.current_env_entry, -1);
   EXPECT_FALSE(h.event_vm->env_entries[0].attribute & kEnvEntryInUse);
   EXPECT_FALSE(h.event_vm->env_entries[1].attribute & kEnvEntryInUse);
   EXPECT_EQ(h.world->handoff.stand_position.y, 15.5f);
   EXPECT_EQ(h.world->handoff.end_position.y, 3.0f);
   EXPECT_EQ(h.world->handoff.env_action, 0);
-  EXPECT_EQ(h.world->diagnostics.count("env_action_step: not built yet"), 1u);
   // Free again, the other end starts through the action check.
+  h.event_vm->flags.word0(kPlayerStFlg) = 0;
   h.player_spawn = SceneSpawn{35.0f, 0.0f, 5.0f, 0};
   EXPECT_TRUE(player_cb_action_check(&h));
   EXPECT_EQ(h.current_env_entry, 1);
@@ -221,6 +226,7 @@ TEST(EnvActions, LedgeForSteppingOffSuppressesTheDrop) {
     EXPECT_EQ(h.env_action.mode, marked ? 0 : 16) << marked;
     // Away from every entry the drop is there either way.
     h.env_action = EnvActionState{};
+    h.event_vm->flags.word0(kPlayerStFlg) = 0x20000;
     h.player_spawn = SceneSpawn{100.0f, 0.0f, 100.0f, 0};
     EXPECT_TRUE(try_start_env_action(h));
     EXPECT_EQ(h.env_action.mode, 17);
@@ -296,9 +302,28 @@ TEST(EnvActions, ControlStepHandsTheTickToTheRunningAction) {
   ASSERT_TRUE(try_start_env_action(h));
   player_control_step(h, 1, false, 0);
   EXPECT_TRUE(h.control_bypassed);
-  EXPECT_EQ(h.env_action.mode, 0);  // the action routines end at once
+  // The action's first tick starts the turn to the stairs (already faced:
+  // the increasing side) with the turning row, and leaves the place alone.
+  EXPECT_EQ(h.env_action.active, 1);
+  EXPECT_EQ(h.env_action.step, 2);
+  EXPECT_EQ(h.env_action.mtn_no, pl_mtn_act_at(0, 0, kRowTurn));
   EXPECT_EQ(h.player_spawn.x, 5.0f);
   EXPECT_EQ(h.player_spawn.z, 5.0f);
+}
+
+// Walking on into a stair entry starts the climb through the action check
+// of the ordinary control; standing still starts nothing.
+TEST(EnvActions, WalkingIntoStairsStartsTheClimb) {
+  for (const std::int32_t forward : {0, 1}) {
+    auto host = stairs_host();
+    Host& h = *host;
+    h.event_vm->flags.word0(kSpFlg) |= 0x21;
+    h.event_vm->flags.word0(kGmFlg) |= 0x1000000;  // the motions of full health
+    h.player_spawn = SceneSpawn{5.0f, 0.0f, 12.0f, 0};  // facing -z, the stairs 2 ahead
+    for (int t = 0; t < 60 && h.env_action.active == 0; ++t) player_control_step(h, forward, false, 0);
+    EXPECT_EQ(h.env_action.active, forward) << forward;
+    EXPECT_EQ(h.env_action.mode, forward ? 14 : 0) << forward;
+  }
 }
 
 }  // namespace

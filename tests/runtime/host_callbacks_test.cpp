@@ -4,6 +4,7 @@
 // countdown.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "assets/player_loader.h"
 #include "effects/effect_request.h"
 #include "events/event_flags.h"
+#include "events/screen_fade.h"
 #include "fixtures/bytes.h"
 #include "fixtures/sample_players.h"
 #include "host_support.h"
@@ -92,6 +94,35 @@ TEST(HostCallbacks, MapEntriesComeFromTheDataTreeOnly) {
   EXPECT_FALSE(hooks.test_flag(6, 0));
   hooks.apply_flag(6, 0, 1);
   hooks.system_sound(0, 1);
+  EXPECT_FALSE(hooks.fade_running());
+}
+
+// The map screen's inventory, fade and fade-running slots: the bank of the
+// current player, the global fade started with the running bit in bank 10
+// word 0, and that bit read back.
+TEST(HostCallbacks, MapScreenInventoryAndFade) {
+  auto host = room_host();
+  Host& h = *host;
+  bind_map_screen_hooks(h);
+  const MapScreenHooks& hooks = h.map_screen.hooks;
+  h.item_work.player = 2;
+  for (std::uint32_t i = 0; i < 16; ++i) h.item_work.itm[32 + i] = 0x1000 + i;
+  h.item_work.itm[48] = 0xDEAD;  // the next bank stays out
+  const std::array<std::uint32_t, 16> words = hooks.inventory();
+  for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(words[i], 0x1000 + i) << i;
+
+  ASSERT_TRUE(h.event_vm);
+  std::uint32_t& cb = h.event_vm->flags.word0(kCbFlg);
+  cb = 0x10;
+  EXPECT_FALSE(hooks.fade_running());
+  hooks.fade(0xFF000000u, 5.0f);
+  EXPECT_EQ(cb, 0x12u);
+  EXPECT_TRUE(hooks.fade_running());
+  EXPECT_EQ(screen_fade().target[0], 255u);
+  EXPECT_EQ(screen_fade().duration, 6.0f);
+  // A frame count past the int range is clamped, never undefined.
+  hooks.fade(0x00000000u, 1e20f);
+  EXPECT_GT(screen_fade().duration, 1e9f);
 }
 
 TEST(HostCallbacks, MotionFramePositionClampsToTheRootKeys) {

@@ -62,7 +62,7 @@ TEST(PlayChecks, TruthTables) {
       {"mode2 14", [](Host& h) { h.world->player_control[2] = 14; }, false, false, true},
       {"mode2 22", [](Host& h) { h.world->player_control[2] = 22; }, false, false, true},
       {"mode2 23", [](Host& h) { h.world->player_control[2] = 23; }, true, true, true},
-      {"environment action", [](Host& h) { h.env_action.mode = 1; }, false, false, false},
+      {"environment action", [](Host& h) { h.env_action.active = 1; }, false, false, false},
       {"push block pushed", [](Host& h) { h.world->push_blocks = std::make_unique<PushedBlock>(); }, false, false,
        true},
       {"idle push block", [](Host& h) { h.world->push_blocks = std::make_unique<PlayerPush>(); }, true, true, true},

@@ -2,10 +2,6 @@
 // The host-owned records of the carried-over player routines, in their
 // console sizes: the control state, the player-side extra state, the state of
 // a running environment action and the chain of the player's linked object.
-//
-// Stand-in: the chain routines come with the player subsystem; its record
-// carries the field the host reads and keeps the rest as reserved bytes of
-// the right size.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -112,20 +108,41 @@ inline constexpr std::uint32_t kEnvStatusNoPose = 0x80;        // pose service m
 inline constexpr std::uint32_t kEnvStatusNoTurnNote = 0x100;   // turn notification missing
 inline constexpr std::uint32_t kEnvStatusFixFailed = 0x400;    // foot anchoring failed
 
+// The hanging chain of the player's linked object: four segments that trail
+// behind the attachment point with a delay, fall under a constant pull, keep
+// clear of the body and never stretch. Reset at room load and game start,
+// stepped once per tick.
 struct ChainWork {
-  std::int32_t kind = 0;
-  std::array<std::uint8_t, 1796> reserved{};
+  std::uint32_t flags = 0;          // 129 after a reset (0x80 the chain is on)
+  std::int32_t state = 0;           // 0 not started, 1 running, 2 switched off
+  std::int32_t history_index = 0;   // next history slot, 0..127
+  float sway[3] = {};               // smoothed reaction to the attachment's movement
+  float drop = 0;                   // vertical offset of the segments, -0.5..0.5
+  float anchor[3] = {};             // attachment point this tick
+  float previous_anchor[3] = {};
+  std::int32_t anchor_angles[3] = {};  // signed 16-bit rotations of the attachment
+  std::int32_t previous_angles[3] = {};
+  float local_motion[3] = {};       // the attachment's movement in its own frame, each -1..1
+  float history[128][3] = {};       // sway of the last 128 ticks, a ring
+  float targets[4][3] = {};         // segment targets of the last step
+  float segments[4][3] = {};        // segment end points
+  float segment_out[4][3] = {};     // end points as handed out
+  std::int32_t angle_out[4][2] = {};  // (pitch, yaw) as handed out
 };
 static_assert(sizeof(ChainWork) == 1800);
+static_assert(offsetof(ChainWork, history) == 88 && offsetof(ChainWork, targets) == 1624 &&
+              offsetof(ChainWork, angle_out) == 1768);
 
-// Clears the chain state and returns its kind: 0, the player's own chain, until
-// the chain routines exist.
+// Clears the chain (flags 129, not started) and returns its kind: 1 for
+// character 0, 2 for character 3, 0 otherwise. Only kind 1 moves.
 std::int32_t reset_chain_work(ChainWork& chain, std::int32_t character);
 
-// What one chain step swings from: the attachment matrix (row vectors, the
-// translation in row 3), the head-look words, the body's angles, a carrying
-// character's tree floats, the attachment's flag, the offset and the restart
-// request.
+// What one chain step swings from: the attachment node's matrix (row
+// vectors, the translation in row 3); the rotations of the nodes from the
+// body root to the attachment: the placement's angles and the head look's
+// six triples for a player link, or a carrying character's 21 tree floats
+// (seven triples); the hang-straight flag; the attachment offset in the
+// node's frame and the restart request.
 struct ChainInput {
   float matrix[16] = {};
   std::uint32_t head_look[18] = {};
@@ -139,12 +156,12 @@ struct ChainInput {
 };
 
 struct ChainOutput {
-  std::int32_t angles[4][2] = {};  // per chain link, its first and second rotation words
+  std::int32_t angles[4][2] = {};  // per chain link, its pitch and yaw
 };
 
-// One step of the chain; true when it produced the four angle pairs.
-// Stand-in: no chain physics yet; reports "chain_work_step: not built yet"
-// and produces nothing.
+// One step of the chain; true when it produced the four angle pairs (the
+// output is zeroed first). Nothing happens unless the kind is 1, the chain
+// is on and not switched off; the first step after a reset only starts it.
 bool chain_work_step(ChainWork& chain, std::int32_t kind, const ChainInput& input, ChainOutput& output);
 
 }  // namespace orvek

@@ -58,7 +58,7 @@ void object_link_step(Host& host) {
     std::copy(host.head_look.begin(), host.head_look.end(), input.head_look);
     input.angles[1] = spawn_angle(host.player_spawn);
     if (EventVm* vm = host.event_vm.get(); vm && (vm->flags.word0(kChainBank) & kRestartBit) &&
-                                           host.chain.kind == kRestartableChain) {
+                                           host.chain_kind == kRestartableChain) {
       vm->flags.word0(kChainBank) &= ~kRestartBit;
       restart = true;
     }
@@ -71,7 +71,7 @@ void object_link_step(Host& host) {
     std::copy(std::begin(tree.matrix), std::end(tree.matrix), input.matrix);
     std::copy(std::begin(tree.floats), std::end(tree.floats), input.tree);
     input.flag = tree.flags & kSwingFlag;
-    if ((tree.flags & kRestartBit) && host.chain.kind == kRestartableChain) {
+    if ((tree.flags & kRestartBit) && host.chain_kind == kRestartableChain) {
       world->clear_entity_flags(link.index, kRestartBit);
       restart = true;
     }

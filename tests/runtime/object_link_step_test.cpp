@@ -105,7 +105,7 @@ TEST(ObjectLinkStep, HangsFromTheBodysNodeFiveAndPublishesPartFour) {
   EXPECT_EQ(h.linked_point.y, 22.0f);
   EXPECT_EQ(h.linked_point.z, 29.0f);
   EXPECT_FALSE(h.chain_restart);  // the room's restart request is consumed
-  EXPECT_TRUE(h.world->diagnostics.contains("chain_work_step: not built yet"));
+  EXPECT_FALSE(h.world->diagnostics.contains("chain_work_step: not built yet"));
   const PublishedModel* model = carried(*h.world);
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->model, h.player_asset->attachments.front().get());
@@ -191,7 +191,7 @@ TEST(ObjectLinkStep, RestartBitsAreTakenOnlyByARestartableChain) {
     SCOPED_TRACE(chain_kind);
     auto host = link_host(10, 0, 5, true);
     Host& h = *host;
-    h.chain.kind = chain_kind;
+    h.chain_kind = chain_kind;
     h.event_vm->flags.word0(15) = 0x3;
     object_link_step(h);
     EXPECT_EQ(h.event_vm->flags.word0(15), chain_kind == 1 ? 0x1u : 0x3u);
@@ -202,7 +202,7 @@ TEST(ObjectLinkStep, RestartBitsAreTakenOnlyByARestartableChain) {
     SCOPED_TRACE(chain_kind);
     auto host = link_host(10, 1, 5);
     Host& h = *host;
-    h.chain.kind = chain_kind;
+    h.chain_kind = chain_kind;
     WorldEntity& carrier = h.world->entity(kEntityCharacter, 7);
     carrier.has_enemy_work = 1;
     carrier.enemy_work.flg2 = 0x102;

@@ -98,7 +98,8 @@ void step_push_blocks(World& world) {
   world.sync_push_block_walls();
   if (!world.push_blocks) return;
   PlayerPush& push = *world.push_blocks;
-  push.update_blocks(cb_flg(world), world.push_parameters, stflg(world));
+  const WallCheckContext body = world.player_fields();
+  push.update_blocks(cb_flg(world), body.touched_wall ? *body.touched_wall : -1, stflg(world));
   for (std::size_t i = 0; i < push.block_count(); ++i)
     world.entity(kEntityObject, push.block_object(i)).position = push.block_position(i);
   world.refresh_collision_walls();

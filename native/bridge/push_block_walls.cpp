@@ -65,6 +65,8 @@ bool World::player_push_step(std::uint8_t input) {
   std::uint32_t& flg2 = event_vm ? event_vm->flags.word0(kPlayerFlg2)
                                  : reinterpret_cast<std::uint32_t&>(flag_substitutes.bank15);
   push_blocks->step(input, player_fields(), flg2, after, *player_motion, *player_motion_clock);
+  if (const std::optional<std::int32_t> heading = push_blocks->push_heading())
+    player_pose->word = (player_pose->word & 0xFFFF0000u) | (static_cast<std::uint32_t>(*heading) & 0xFFFFu);
 
   const std::uint64_t motion = push_blocks->push_motion();
   if (player_asset && player_asset->has_motion(motion)) {

@@ -2,16 +2,14 @@
 // The push-block module of a room: the blocks the player can push, their
 // walls and the push motion. The World owns one when its room has blocks.
 //
-// Stand-in: a module with no blocks and no push motion until the player
-// subsystem builds the module; the World can already own and release one,
-// the collision reads the module's walls and areas and the player model its
-// push pose through the functions below, which the module overrides (tests
-// give them a fake).
+// This base is the empty module (no blocks, no push); PushBlockModule is the
+// module itself, and tests give the functions below a fake.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -91,9 +89,10 @@ class PlayerPush {
   virtual std::uint32_t block_object(std::size_t /*i*/) const { return 0; }
   virtual void set_block_position(std::size_t /*i*/, const NJS_VECTOR& /*position*/) {}
   virtual void set_room_walls(std::span<const CollisionWall> /*walls*/) {}
-  // One tick of the blocks with the event system's cb_flg word, the world's
-  // push parameters and the player's stflg word.
-  virtual void update_blocks(std::uint32_t /*cb_flg*/, std::int32_t /*parameters*/, std::uint32_t /*stflg*/) {}
+  // One tick of the blocks with the event system's cb_flg word, the
+  // player's hit-wall index and the player's stflg word (its low byte allows
+  // the push).
+  virtual void update_blocks(std::uint32_t /*cb_flg*/, std::int32_t /*hit_wall*/, std::uint32_t /*stflg*/) {}
   // Where block i stands after the tick.
   virtual NJS_VECTOR block_position(std::size_t /*i*/) const { return {}; }
   // The world's sp_flags word.
@@ -107,6 +106,9 @@ class PlayerPush {
   virtual void step(std::uint8_t /*input*/, const WallCheckContext& /*body*/, std::uint32_t& /*flg2*/,
                     NJS_VECTOR& /*position*/, std::uint64_t& /*motion*/, std::int64_t& /*clock*/) {}
   virtual std::array<std::int32_t, 4> motion_words() const { return {}; }
+  // The player's heading the last push step left, when the module turns the
+  // player.
+  virtual std::optional<std::int32_t> push_heading() const { return std::nullopt; }
 
   // The player asset the push motion belongs to, or null.
   virtual const PlayerAsset* player_asset() const { return nullptr; }
@@ -124,9 +126,9 @@ class PlayerPush {
 
 using PushBlockFactory = std::function<std::unique_ptr<PlayerPush>(const PushBlockSetup&)>;
 
-// Builds the push-block module of a room. Stand-in: no module is built (null)
-// until the player subsystem provides it; a room with blocks reports
-// "make_player_push: not built yet" to the World.
+// Builds the push-block module of a room: none for a room without blocks.
+// A module that cannot be built (a player asset without the push distances)
+// is reported to the World, which then has no push blocks.
 std::unique_ptr<PlayerPush> make_player_push(const PushBlockSetup& setup);
 
 }  // namespace orvek

@@ -188,17 +188,23 @@ TEST(PushBlocks, ModuleFromThePushBlockObjects) {
   w->player_asset = nullptr;
 }
 
-TEST(PushBlocks, TheRuntimeHasNoModuleYet) {
+TEST(PushBlocks, ARoomWithBlocksGetsTheModule) {
   world_test::RoomWorld w;
   const PlayerAsset& asset = world_test::sample_player_asset();
   w->player_asset = &asset;
   w->sync_push_blocks();
   EXPECT_EQ(w->push_blocks, nullptr);
-  EXPECT_TRUE(w->diagnostics.empty());  // no blocks, nothing missing
-  w->entity(kEntityObject, 0).variant = 1;
-  w->entity(kEntityObject, 0).object_flags = 1;
+  EXPECT_TRUE(w->diagnostics.empty());  // no blocks, no module
+  WorldEntity& block = w->entity(kEntityObject, 0);
+  block.variant = 1;
+  block.object_flags = 1;
+  block.parameter_bytes[0] = 1;  // type 1: a box wall only
   w->sync_push_blocks();
-  EXPECT_EQ(w->diagnostics.count("make_player_push: not built yet"), 1u);
+  ASSERT_NE(w->push_blocks, nullptr) << (w->diagnostics.empty() ? "" : *w->diagnostics.begin());
+  EXPECT_EQ(w->push_blocks->block_count(), 1u);
+  EXPECT_EQ(w->push_blocks->block_object(0), 0u);
+  EXPECT_EQ(w->push_blocks->player_asset(), &asset);
+  w->push_blocks.reset();
   w->player_asset = nullptr;
 }
 

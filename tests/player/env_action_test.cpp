@@ -4,13 +4,18 @@
 // missing services.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "effects/effect_request.h"
+#include "fixtures/run_program.h"
 #include "player/env_action.h"
 #include "player/player_action.h"
 
@@ -302,6 +307,102 @@ TEST(EnvAction, StatusBitsAndEnds) {
     EXPECT_EQ(a.active, 0);
     EXPECT_EQ(a.y, 309.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Foot anchoring: the leg chain's end, walked with the console's matrix
+// operations from the position and angles, is compared with the foot's
+// world position; numpy walks the same chain with its own matrices.
+struct LegNodes {
+  static bool transform(void*, std::uint32_t node, NJS_VECTOR* p, std::int32_t* a) {
+    if (node == 99) return false;
+    const float n = static_cast<float>(node);
+    *p = {0.1f * n, 1.0f - 0.05f * n, 0.2f - 0.01f * n};
+    a[0] = static_cast<std::int32_t>(node * 1000);
+    a[1] = static_cast<std::int32_t>(node * 700) - 5000;
+    a[2] = static_cast<std::int32_t>(node * 300);
+    return true;
+  }
+  static NJS_VECTOR foot(void*, std::int32_t) { return {1.5f, 0.25f, -2.0f}; }
+};
+
+const char* const kLegJudge = R"(
+import sys
+import numpy as np
+f = np.float32
+unit = f(9.58738019e-5)
+table = [np.sin(f(i) * unit, dtype=np.float32) for i in range(16384)]
+def sin(a):
+    a &= 0xFFFF; q = a & 0x3FFF
+    v = table[16383 - q if a & 0x4000 else q]
+    return float(-v if a & 0x8000 else v)
+def cos(a):
+    a &= 0xFFFF; q = a & 0x3FFF
+    v = table[q if a & 0x4000 else 16383 - q]
+    return float(-v if ((a >> 14) ^ (a >> 15)) & 1 else v)
+def rx(a):
+    s, c = sin(a), cos(a); return np.array([[1,0,0,0],[0,c,s,0],[0,-s,c,0],[0,0,0,1]])
+def ry(a):
+    s, c = sin(a), cos(a); return np.array([[c,0,-s,0],[0,1,0,0],[s,0,c,0],[0,0,0,1]])
+def rz(a):
+    s, c = sin(a), cos(a); return np.array([[c,s,0,0],[-s,c,0,0],[0,0,1,0],[0,0,0,1]])
+def tr(x, y, z):
+    m = np.eye(4); m[3, :3] = (x, y, z); return m
+for line in sys.stdin.read().strip().split('\n'):
+    x, y, z, ax, ay, az, leg, lift = [float(v) for v in line.split()]
+    m = rz(int(az)) @ ry(int(ay)) @ rx(int(ax)) @ tr(x, y, z)
+    for n in ([0, 1, 14, 15, 16, 17], [0, 1, 18, 19, 20, 21])[int(leg)]:
+        p = (0.1 * n, 1.0 - 0.05 * n, 0.2 - 0.01 * n)
+        m = rz(n * 300) @ ry(n * 700 - 5000) @ rx(n * 1000) @ tr(*p) @ m
+    end = m[3, :3]
+    foot = (1.5, 0.25, -2.0)
+    print('%.5f %.5f %.5f' % (x - (end[0] - foot[0]), y - (end[1] - foot[1]) if lift else y, z - (end[2] - foot[2])))
+)";
+
+TEST(EnvAction, FootAnchoringAgainstNumpy) {
+  struct Case {
+    float x, y, z;
+    std::int32_t ax, ay, az;
+    std::uint32_t flg;
+  };
+  const Case cases[] = {{0, 0, 0, 0, 0, 0, 0x40000},           {3, 1, -2, 0, 0x4000, 0, 0x40000},
+                        {-5, 2, 7, 1200, 0x9000, -800, 0xC0000}, {1, -1, 1, 0, 0x2000, 0, 0x8040000},
+                        {2, 3, 4, -3000, 0xF000, 2500, 0x80C0000}};
+  std::string input;
+  std::vector<std::array<float, 3>> got;
+  for (const Case& c : cases) {
+    std::uint32_t flg = c.flg;
+    float x = c.x, y = c.y, z = c.z;
+    const EnvFixContext fix{nullptr, &LegNodes::transform, &LegNodes::foot, nullptr};
+    ASSERT_EQ(env_action_fix_position(fix, flg, x, y, z, c.ax, c.ay, c.az), 1);
+    got.push_back({x, y, z});
+    char line[160];
+    std::snprintf(line, sizeof line, "%.9g %.9g %.9g %d %d %d %d %d\n", c.x, c.y, c.z, c.ax, c.ay, c.az,
+                  (c.flg & 0x80000) ? 1 : 0, (c.flg & 0x8000000) ? 1 : 0);
+    input += line;
+  }
+  const fixtures::ProgramResult reference =
+      fixtures::run_program("/bin/sh", {"-c", "printf '%s' \"$1\" | /usr/bin/python3 -c \"$2\"", "sh", input, kLegJudge});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  std::istringstream want(reference.out);
+  for (const auto& g : got) {
+    float x, y, z;
+    ASSERT_TRUE(want >> x >> y >> z);
+    EXPECT_NEAR(g[0], x, 1e-4f);
+    EXPECT_NEAR(g[1], y, 1e-4f);
+    EXPECT_NEAR(g[2], z, 1e-4f);
+  }
+  // A node without a transform fails the fix and leaves the place alone.
+  std::uint32_t flg = 0x40000;
+  float x = 1, y = 2, z = 3;
+  const EnvFixContext broken{nullptr, [](void*, std::uint32_t, NJS_VECTOR*, std::int32_t*) { return false; },
+                             &LegNodes::foot, nullptr};
+  EXPECT_EQ(env_action_fix_position(broken, flg, x, y, z, 0, 0, 0), 0);
+  EXPECT_EQ(x, 1.0f);
+  EXPECT_EQ(z, 3.0f);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fixtures/run_program.h"
 #include "player/player_action.h"
 #include "player/push_block_module.h"
 
@@ -234,6 +236,60 @@ TEST(PushBlockModule, TouchedBlockMovesUntilBlocked) {
   m.step_blocks(0, 7, 0x80);
   EXPECT_EQ(m.push_state().phase, 6);
   EXPECT_FLOAT_EQ(m.block_position(0).z, -7.1f + 6.0f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string hex_of(const std::vector<CompactWall>& walls) {
+  std::string out;
+  char byte[3];
+  for (const CompactWall& w : walls) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&w);
+    for (std::size_t i = 0; i < sizeof w; ++i) {
+      std::snprintf(byte, sizeof byte, "%02x", p[i]);
+      out += byte;
+    }
+    out += ' ';
+  }
+  return out;
+}
+
+// The records of a climbable block as bytes, decoded by python's struct and
+// checked against the layout: flags byte, shape, direction, level byte,
+// attribute, x, y, z, width, height, depth, kind and three group bytes.
+const char* const kRecordJudge = R"(
+import struct, sys
+walls, stairs, pushes = [[bytes.fromhex(h) for h in part.split()] for part in sys.stdin.read().split('|')]
+rec = lambda b: struct.unpack('<BBBbI6f4B', b)
+x, z, hw, hd = 10.0, 20.0, 4.5, 4.5
+want = [
+    (0x81, 0, 0, 0, 0x10002, x - hw, 0.0, z - hd, 9.0, 7.99, 9.0, 0, 0, 0, 9),
+    (0x81, 7, 0, 1, 0x1, x - hw, 8.0, z - hd, 9.0, -1.0, 9.0, 0, 0, 0, 9),
+    (0x81, 2, 0, 0, 0, x - hw, 0.0, z - hd, 9.0, 0.0, 9.0, 0, 0, 0, 0),
+    (0x81, 2, 0, 1, 0, x - hw, 8.0, z - hd, 9.0, 0.0, 9.0, 1, 0, 0, 0),
+    (0x81, 1, 0, 1, 0, x - hw - 4, 8.0, z - hd - 4, 17.0, 0.0, 17.0, 3, 0, 0, 0),
+]
+got = [rec(b) for b in walls + stairs + pushes]
+assert all(len(b) == 36 for b in walls + stairs + pushes)
+for g, w in zip(got, want):
+    for a, b in zip(g, w):
+        assert abs(a - b) < 1e-5, (g, w)
+assert len(got) == len(want), got
+print('ok')
+)";
+
+TEST(PushBlockModule, RecordsDecodeWithStruct) {
+  PushBlockModule m = module_of({{9, kBlockActive, 0, 3, 0, 10.0f, 0.0f, 20.0f}});
+  m.step_blocks(0, -1, 0);
+  std::vector<CompactWall> walls = m.compact_block_walls();
+  for (CompactWall& w : walls) w.attribute &= ~0x3C0000u;  // the face bits of this step
+  const std::string input = hex_of(walls) + "|" + hex_of(m.stair_areas()) + "|" + hex_of(m.push_areas());
+  const fixtures::ProgramResult judge =
+      fixtures::run_program("/bin/sh", {"-c", "printf '%s' \"$1\" | /usr/bin/python3 -c \"$2\"", "sh", input, kRecordJudge});
+  EXPECT_EQ(judge.status, 0) << judge.err;
+  EXPECT_EQ(judge.out, "ok\n");
 }
 
 }  // namespace

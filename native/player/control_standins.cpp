@@ -8,8 +8,4 @@ void update_water_level(ORVEK_PLAYER_ACTION&, ORVEK_PLAYER_BIND& bind) {
   player_report(bind, "update_water_level: not built yet");
 }
 
-void gkCPM0_event(ORVEK_PLAYER_ACTION&, std::int32_t, const PlayerEventMotionInput& input) {
-  if (input.bind) player_report(*input.bind, "gkCPM0_event: not built yet");
-}
-
 }  // namespace orvek

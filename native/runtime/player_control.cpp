@@ -9,6 +9,7 @@
 #include "assets/player_motions.h"
 #include "assets/njmath.h"
 #include "events/event_flags.h"
+#include "assets/saturate.h"
 #include "player/control_actions.h"
 #include "player/env_action.h"
 #include "player/routine_push.h"
@@ -311,7 +312,10 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
       state.mode3 = 0;
       exchange.event_motion_restart = 0;
     }
-    gkCPM0_event(state, pc.event_motion_param, {&context, exchange.event_motion_value, &cb_object_se});
+    // The scene's parameter is the event kind; its float carries the frame
+    // limit of an event motion.
+    ORVEK_EVENT_PARAM params{pc.event_motion_param, saturate_cast<std::int32_t>(exchange.event_motion_value), 0};
+    gkCPM0_event(state, params, {&context, exchange.event_motion_value, &cb_object_se});
     world.player_control[2] = static_cast<std::uint8_t>(state.mode2);
     world.player_control[3] = static_cast<std::uint8_t>(state.mode3);
     host.control_bypassed = true;

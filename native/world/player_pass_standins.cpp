@@ -6,6 +6,5 @@ namespace orvek {
 
 void World::update_entity_models(bool) { report("World::update_entity_models: not built yet"); }
 void World::apply_lip_streams() { report("World::apply_lip_streams: not built yet"); }
-void World::control_water_waves() { report("World::control_water_waves: not built yet"); }
 
 }  // namespace orvek

@@ -210,6 +210,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
   init_camera_state(host.camera_state, host.current_camera, 0);
   gkCheckCut(host, true);
   host.env_action = EnvActionState{};
+  host.env_sound_failure = 0;
   host.current_env_entry = -1;
   host.deferred_env_commands.clear();
   host.base_triangles = host.room_scene.triangles;

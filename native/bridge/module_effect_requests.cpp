@@ -50,18 +50,6 @@ void set_scale(EF& ef, const NJS_VECTOR& s) { ef.sx = s.x, ef.sy = s.y, ef.sz = 
 NJS_VECTOR position_of(const EF& ef) { return {ef.px, ef.py, ef.pz}; }
 NJS_VECTOR scale_of(const EF& ef) { return {ef.sx, ef.sy, ef.sz}; }
 
-// A fresh request that takes words 0 to 12 of the global EF.
-EF request_from_global() {
-  const EF& g = global_ef();
-  EF r;
-  init_ef(r);
-  r.flg = g.flg, r.id = g.id, r.type = g.type, r.flr_no = g.flr_no, r.mdlver = g.mdlver;
-  r.px = g.px, r.py = g.py, r.pz = g.pz;
-  r.sx = g.sx, r.sy = g.sy, r.sz = g.sz;
-  r.ax = g.ax, r.ay = g.ay;
-  return r;
-}
-
 std::int32_t start_unlinked(EF r) {
   World* world = served_world();
   return world ? world->set_effect(r, kLinkNone, 0) : kNoEffect;
@@ -131,7 +119,7 @@ std::int32_t effect_request_simple(std::int32_t id, std::uint32_t flg, std::int3
   g.id = id, g.flg = flg, g.type = type, g.ay = ay;
   orvek::set_position(g, *position);
   orvek::set_scale(g, *scale);
-  EF r = orvek::request_from_global();
+  EF r = orvek::global_ef_head();
   r.lkono = 0;
   return orvek::start_unlinked(r);
 }
@@ -143,7 +131,7 @@ std::int32_t effect_request_plain(std::int32_t id, std::int32_t type, std::uint3
   g.id = id, g.type = type, g.flg = flg;
   orvek::set_position(g, *position);
   orvek::set_scale(g, *scale);
-  return orvek::start_unlinked(orvek::request_from_global());
+  return orvek::start_unlinked(orvek::global_ef_head());
 }
 
 std::int32_t effect_request_en24(std::int32_t id, std::int32_t type, std::uint32_t flg, const NJS_VECTOR* position,
@@ -153,7 +141,7 @@ std::int32_t effect_request_en24(std::int32_t id, std::int32_t type, std::uint32
   g.id = id, g.type = type, g.flg = flg, g.ax = ax, g.ay = ay;
   orvek::set_position(g, *position);
   orvek::set_scale(g, *scale);
-  return orvek::start_unlinked(orvek::request_from_global());
+  return orvek::start_unlinked(orvek::global_ef_head());
 }
 
 std::int32_t effect_request_en05(std::int32_t id, std::int32_t type, std::uint32_t flg, const NJS_VECTOR* position,
@@ -164,7 +152,7 @@ std::int32_t effect_request_en05(std::int32_t id, std::int32_t type, std::uint32
   if (type_flag != 0) g.type = type;
   orvek::set_position(g, *position);
   orvek::set_scale(g, *scale);
-  EF r = orvek::request_from_global();
+  EF r = orvek::global_ef_head();
   r.lkono = value;
   return orvek::start_unlinked(r);
 }
@@ -175,7 +163,7 @@ std::int32_t effect_request_256(std::int32_t, std::int32_t type, const NJS_VECTO
   g.flg = 1, g.id = orvek::kEffect256, g.type = type;
   orvek::set_position(g, *position);
   orvek::set_scale(g, {scale, scale, scale});
-  return orvek::start_unlinked(orvek::request_from_global());
+  return orvek::start_unlinked(orvek::global_ef_head());
 }
 
 std::int32_t effect_request_flags2(std::uint32_t bits, const void* record) {
@@ -188,7 +176,7 @@ std::int32_t effect_request_flags2(std::uint32_t bits, const void* record) {
   if (bits & 0x20) g.mdlver = word_at<std::int32_t>(record, 3);
   if (bits & 0x8) g.px = word_at<float>(record, 4), g.py = word_at<float>(record, 5), g.pz = word_at<float>(record, 6);
   if (bits & 0x10) g.sx = word_at<float>(record, 7), g.sy = word_at<float>(record, 8), g.sz = word_at<float>(record, 9);
-  return orvek::start_unlinked(orvek::request_from_global());
+  return orvek::start_unlinked(orvek::global_ef_head());
 }
 
 // ---- Through the world's linking request ----
@@ -252,7 +240,7 @@ std::int32_t gkSetEffectTb_en19(std::uint32_t bits, const void* record, const NJ
   if (bits & 0x100) g.sz = word_at<float>(record, 10);
   if (bits & 0x200) g.ax = word_at<std::int32_t>(record, 11);
   if (bits & 0x400) g.ay = word_at<std::int32_t>(record, 12);
-  EF r = orvek::request_from_global();
+  EF r = orvek::global_ef_head();
   r.lkono = value;
   return orvek::start_linked(*world, r, link, link_point, "en19");
 }
@@ -287,7 +275,7 @@ std::int32_t gkSetEffectTb_en26(const void* record, const NJS_VECTOR* link_point
   g.px = word_at<float>(record, 3), g.py = word_at<float>(record, 4), g.pz = word_at<float>(record, 5);
   g.sx = word_at<float>(record, 6), g.sy = word_at<float>(record, 7), g.sz = word_at<float>(record, 8);
   g.ay = word_at<std::int32_t>(record, 9);
-  EF r = orvek::request_from_global();
+  EF r = orvek::global_ef_head();
   r.lkono = value;
   return orvek::start_linked(*world, r, link, link_point, "en26");
 }
@@ -307,7 +295,7 @@ std::int32_t gkSetEffectTb_en22(const void* record, const NJS_VECTOR* link_point
   if (bits & 0x1) g.ax = word_at<std::int32_t>(record, 9);
   g.ay = word_at<std::int32_t>(record, 10);
   if (bits & 0x2) g.mdlver = word_at<std::int32_t>(record, 11);
-  EF r = orvek::request_from_global();
+  EF r = orvek::global_ef_head();
   r.lkono = value;
   // The player flag always means player 1, whichever player acts.
   if (player_flag) {
@@ -336,7 +324,7 @@ std::int32_t effect_request_textured_en21(ORVEK_ENEMY_WORK* work, std::int32_t i
   orvek::set_scale(g, {1.0f, 1.0f, 1.0f});
   if (ax) g.ax = *ax;
   if (ay) g.ay = *ay;
-  const std::int32_t slot = world->set_effect(orvek::request_from_global(), orvek::kLinkNone, 0);
+  const std::int32_t slot = world->set_effect(orvek::global_ef_head(), orvek::kLinkNone, 0);
   if (slot >= 0) orvek::attach_texture(*world, slot, work, texture, orvek::kTextureBits);
   return slot;
 }
@@ -354,7 +342,7 @@ std::int32_t effect_scatter_369(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point,
     g.px = static_cast<float>(point->x + 2.0 * r - 1.0);
     g.py = point->y;
     g.pz = static_cast<float>(point->z + 2.0 * r2 - 1.0);
-    result = world->set_effect(orvek::request_from_global(), orvek::kLinkNone, 0);
+    result = world->set_effect(orvek::global_ef_head(), orvek::kLinkNone, 0);
     // The third number is drawn for every effect, started or not, so that a
     // seed always gives the same sequence.
     const float size[3] = {static_cast<float>(1.0 + 0.4 * orvek::console_rand_unit()), 0.05f, 0.9f};

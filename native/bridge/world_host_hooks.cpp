@@ -67,14 +67,8 @@ SceneWallQuery scene_wall_query(const World& world) {
 SetEffectCallable set_effect_now_hook(World& world) {
   World* w = &world;
   return [w](std::int32_t half, const NJS_VECTOR*) {
-    const EF& global = global_ef();
-    EF r;
-    init_ef(r);
     // Bytes 0 to 51: the flag word to the y angle.
-    r.flg = global.flg, r.id = global.id, r.type = global.type, r.flr_no = global.flr_no, r.mdlver = global.mdlver;
-    r.px = global.px, r.py = global.py, r.pz = global.pz;
-    r.sx = global.sx, r.sy = global.sy, r.sz = global.sz;
-    r.ax = global.ax, r.ay = global.ay;
+    EF r = global_ef_head();
     r.lkono = half;
     w->set_effect(r, kLinkNone, 0);
   };

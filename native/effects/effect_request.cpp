@@ -32,18 +32,18 @@ void set_global_ef(EF& src, bool take_ax) {
   else src.ax = g.ax;
 }
 
-void queue_global_ef(std::int32_t lkono, const float* lo) {
+EF global_ef_head() {
   const EF& g = global_request;
   EF r;
-  r.flg = g.flg;
-  r.id = g.id;
-  r.type = g.type;
-  r.flr_no = g.flr_no;
-  r.mdlver = g.mdlver;
+  r.flg = g.flg, r.id = g.id, r.type = g.type, r.flr_no = g.flr_no, r.mdlver = g.mdlver;
   r.px = g.px, r.py = g.py, r.pz = g.pz;
   r.sx = g.sx, r.sy = g.sy, r.sz = g.sz;
-  r.ax = g.ax;
-  r.ay = g.ay;
+  r.ax = g.ax, r.ay = g.ay;
+  return r;
+}
+
+void queue_global_ef(std::int32_t lkono, const float* lo) {
+  EF r = global_ef_head();
   r.lkono = lkono;
   if (lo) {
     r.lo_set = 1;

@@ -126,6 +126,10 @@ EF& global_ef();
 // back into src.
 void set_global_ef(EF& src, bool take_ax);
 
+// A fresh request (every field its default) holding the global EF's leading
+// fields: flg, id, type, flr_no, mdlver, the position, the scale, ax and ay.
+EF global_ef_head();
+
 // Appends a request made of the global EF's leading fields (flg up to ay),
 // lkono and, when given, the link offset lo; every other field keeps its
 // default.

@@ -36,36 +36,16 @@ def unit():
     return np.eye(4, dtype=F).reshape(16)
 
 
-def translate(m, x, y, z):
-    m = m.copy()
-    for k in range(3):
-        m[12 + k] = F(F(F(F(x * m[k]) + F(y * m[4 + k])) + F(z * m[8 + k])) + m[12 + k])
-    return m
-
-
-def rotate_pair(m, a, b, angle, negate):
-    m = m.copy()
-    s = console_math.sin16(angle)
-    c = console_math.cos16(angle)
-    if negate:
-        s = -s
-    for k in range(3):
-        old_a, old_b = m[4 * a + k], m[4 * b + k]
-        m[4 * a + k] = F(F(old_b * s) + F(old_a * c))
-        m[4 * b + k] = F(F(old_b * c) - F(old_a * s))
-    return m
-
-
 def rotate_x(m, a):
-    return rotate_pair(m, 1, 2, a, False)
+    return console_math.rotate_pair(m, 1, 2, a, False)
 
 
 def rotate_y(m, a):
-    return rotate_pair(m, 0, 2, a, True)
+    return console_math.rotate_pair(m, 0, 2, a, True)
 
 
 def rotate_z(m, a):
-    return rotate_pair(m, 0, 1, a, False)
+    return console_math.rotate_pair(m, 0, 1, a, False)
 
 
 def rotate_zxy(m, ax, ay, az):
@@ -88,7 +68,7 @@ def pose_tree(nodes, root):
     def walk(node, parent):
         while node >= 0:
             child, sibling, pos, ang = nodes[node]
-            m = rotate_zyx(translate(parent, *pos), *ang)
+            m = rotate_zyx(console_math.translate(parent, *pos), *ang)
             out[node] = m
             walk(child, m)
             node = sibling
@@ -129,11 +109,11 @@ def main():
             nodes_got = [int(w, 16) for w in f[at + 18:]]
 
             if name == "own":
-                root = rotate_zxy(translate(unit(), *pos), *ang)
+                root = rotate_zxy(console_math.translate(unit(), *pos), *ang)
             elif name == "kept":
                 root = base
             else:
-                root = translate(base, *offset)
+                root = console_math.translate(base, *offset)
                 if flg & OWN_MATRIX:
                     root = unit3(root)
                 root = rotate_zxy(root, *ang)

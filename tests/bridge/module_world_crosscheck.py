@@ -39,30 +39,10 @@ def bits(m):
     return [int(w) for w in np.ascontiguousarray(m, dtype=F).view(np.uint32)]
 
 
-def translate(m, x, y, z):
-    m = m.copy()
-    for k in range(3):
-        m[12 + k] = F(F(F(F(x * m[k]) + F(y * m[4 + k])) + F(z * m[8 + k])) + m[12 + k])
-    return m
-
-
-def rotate_pair(m, a, b, angle, negate):
-    m = m.copy()
-    s = console_math.sin16(angle)
-    c = console_math.cos16(angle)
-    if negate:
-        s = -s
-    for k in range(3):
-        old_a, old_b = m[4 * a + k], m[4 * b + k]
-        m[4 * a + k] = F(F(old_b * s) + F(old_a * c))
-        m[4 * b + k] = F(F(old_b * c) - F(old_a * s))
-    return m
-
-
 def rotate_zxy(m, ax, ay, az):
-    m = rotate_pair(m, 0, 1, az, False)
-    m = rotate_pair(m, 1, 2, ax, False)
-    return rotate_pair(m, 0, 2, ay, True)
+    m = console_math.rotate_pair(m, 0, 1, az, False)
+    m = console_math.rotate_pair(m, 1, 2, ax, False)
+    return console_math.rotate_pair(m, 0, 2, ay, True)
 
 
 GET_ORDER = [0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 11, 12, 13, 8, 9, 10, 26, 7, 43]
@@ -130,9 +110,9 @@ def main():
                 failures.append(f"result {f[1]}, want 1")
             got = [int(w, 16) for w in f[2:18]]
             m = np.eye(4, dtype=F).reshape(16)
-            m = rotate_zxy(translate(m, *player[0]), *player[1])
+            m = rotate_zxy(console_math.translate(m, *player[0]), *player[1])
             for position, angles in nodes:
-                m = rotate_zxy(translate(m, *position), *angles)
+                m = rotate_zxy(console_math.translate(m, *position), *angles)
             if len(nodes) != 6:
                 failures.append(f"{len(nodes)} nodes printed, want 6")
             if got != bits(m):

@@ -12,30 +12,17 @@ attributes after the resolver's marks.
 Usage: push_ref.py <push-probe>
 """
 import math
+import pathlib
 import random
 import subprocess
 import sys
 
 import numpy as np
 
-F = np.float32
-UNIT = F(9.58738019e-5)
-SINE = [np.sin(F(i) * UNIT, dtype=F) for i in range(16384)]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from console_math import F, cos16, sin16  # noqa: E402
+
 LEVELS = [F(0) if i < 2 else F(10 * (i - 2)) for i in range(32)]
-
-
-def sin16(a):
-    a &= 0xFFFF
-    q = a & 0x3FFF
-    v = SINE[16383 - q if a & 0x4000 else q]
-    return -v if a & 0x8000 else v
-
-
-def cos16(a):
-    a &= 0xFFFF
-    q = a & 0x3FFF
-    v = SINE[q if a & 0x4000 else 16383 - q]
-    return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
 
 
 class Wall:

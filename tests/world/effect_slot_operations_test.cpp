@@ -97,12 +97,14 @@ TEST(EffectSlotOperations, StopPasses) {
   w->eff.back().sprite.flg = 0;  // a free slot of id 7
   w->eff.back().slot_bytes[1] = 0;
   w->stop_room_effects();
+  // 302 clears the particles of its own index, and a particle index is an
+  // effect work of the same number: the pool frees that work.
   struct Want {
     std::int32_t id;
     bool running;
     std::int32_t extra;
   } want[] = {{5, false, 3},    {22, false, -1},  {251, true, 3}, {250, false, 3},
-              {253, false, 3},  {254, false, -1}, {301, false, 3}, {302, true, 3},
+              {253, false, 3},  {254, false, -1}, {301, false, 3}, {302, false, -1},
               {398, false, 3},  {0, true, 3},     {7, true, 3},    {7, false, 3}};
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(w->eff[i].sprite.flg != 0, want[i].running) << want[i].id;

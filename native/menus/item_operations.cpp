@@ -1,5 +1,8 @@
 #include "menus/item_operations.h"
 
+#include "menus/item_edit.h"
+#include "menus/item_tables.h"
+
 namespace orvek {
 
 PickupResult NeutralItemOperations::item_pickup(ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
@@ -55,5 +58,54 @@ std::uint32_t NeutralItemOperations::item_attributes(std::uint32_t) {
 void NeutralItemOperations::report_not_built(std::ostream& out) const {
   for (const std::string& operation : asked_) out << operation << ": not built yet\n";
 }
+
+}  // namespace orvek
+
+namespace orvek {
+
+PickupResult ItemRules::item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t cb_flg, std::uint32_t value0,
+                                    std::uint32_t value1, std::uint32_t state, std::int32_t selection, bool blocked) {
+  return pending_.item_pickup(game, item, cb_flg, value0, value1, state, selection, blocked);
+}
+
+UseResult ItemRules::ItemUse(ItemWork& game, std::uint32_t cell, const std::array<std::uint32_t, 4>* area,
+                             std::uint32_t cb_flg, std::uint32_t value0, std::uint32_t value1) {
+  return pending_.ItemUse(game, cell, area, cb_flg, value0, value1);
+}
+
+bool ItemRules::item_usable(const ItemWork& game, std::uint32_t item) { return pending_.item_usable(game, item); }
+
+std::int32_t ItemRules::file_for_room_item(std::uint32_t item, std::uint32_t value0, std::uint32_t value1) {
+  return orvek::file_for_room_item(item, value0, value1);
+}
+
+void ItemRules::item_remove(ItemWork& game, std::uint32_t item) { orvek::item_remove(game, item); }
+void ItemRules::item_select(ItemWork& game, std::uint32_t item) { orvek::item_select(game, item); }
+void ItemRules::item_set_count(ItemWork& game, std::uint32_t item, std::uint32_t count) {
+  orvek::item_set_count(game, item, count);
+}
+void ItemRules::item_change_code(ItemWork& game, std::uint32_t from, std::uint32_t to) {
+  orvek::item_change_code(game, from, to);
+}
+void ItemRules::item_script_gift(ItemWork& game, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  orvek::item_script_gift(game, a, b, c);
+}
+void ItemRules::item_script_add(ItemWork& game, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  orvek::item_script_add(game, a, b, c, d != 0);
+}
+void ItemRules::item_move_to_box(ItemWork& game, std::uint32_t a, std::uint32_t b) {
+  orvek::item_move_to_box(game, a, b);
+}
+void ItemRules::ExtraGameItemInit(ItemWork& game, std::uint32_t player, std::uint32_t index, bool flag) {
+  orvek::ExtraGameItemInit(game, player, index != 0, flag);
+}
+
+std::int32_t ItemRules::item_box_exchange_entry(ItemWork& game, std::int32_t cell, std::int32_t entry,
+                                                std::int32_t box_base, std::int32_t stage, std::int32_t room,
+                                                std::int32_t& cursor, std::int32_t slot) {
+  return pending_.item_box_exchange_entry(game, cell, entry, box_base, stage, room, cursor, slot);
+}
+
+std::uint32_t ItemRules::item_attributes(std::uint32_t item) { return item_flags_of(item); }
 
 }  // namespace orvek

@@ -2,11 +2,11 @@
 // The item rules the event interpreter calls: pickup, use, file items and the
 // scripted item operations on the current player's bank of a game record.
 //
-// Stand-in: the rules themselves come with the menus subsystem. Until then the
-// runtime binds NeutralItemOperations, which changes nothing, answers
-// "nothing happened" and remembers which operations were asked for, so that
-// the host can print "<operation>: not built yet" once each at exit. Tests
-// bind fakes of their own.
+// The runtime binds ItemRules: the scripted operations, the file items and the
+// attribute table edit and read the record for real; pickup, use and the item
+// box exchange are still stand-ins that change nothing and are remembered so
+// that the host can print "<operation>: not built yet" once each at exit.
+// NeutralItemOperations changes nothing at all; tests bind fakes of their own.
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -108,6 +108,40 @@ class NeutralItemOperations final : public ItemOperations {
     if (asked_.find(operation) == asked_.end()) asked_.emplace(operation);
   }
   std::set<std::string, std::less<>> asked_;
+};
+
+// The item rules over the game record; what is not built yet answers as
+// NeutralItemOperations does and is remembered.
+class ItemRules final : public ItemOperations {
+ public:
+  PickupResult item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t cb_flg, std::uint32_t value0,
+                           std::uint32_t value1, std::uint32_t state, std::int32_t selection, bool blocked) override;
+  UseResult ItemUse(ItemWork& game, std::uint32_t cell, const std::array<std::uint32_t, 4>* area,
+                    std::uint32_t cb_flg, std::uint32_t value0, std::uint32_t value1) override;
+  bool item_usable(const ItemWork& game, std::uint32_t item) override;
+  std::int32_t file_for_room_item(std::uint32_t item, std::uint32_t value0, std::uint32_t value1) override;
+  void item_remove(ItemWork& game, std::uint32_t item) override;
+  void item_select(ItemWork& game, std::uint32_t item) override;
+  void item_set_count(ItemWork& game, std::uint32_t item, std::uint32_t count) override;
+  void item_change_code(ItemWork& game, std::uint32_t from, std::uint32_t to) override;
+  // owner, id, mode
+  void item_script_gift(ItemWork& game, std::uint32_t a, std::uint32_t b, std::uint32_t c) override;
+  // bank, id, count, keep_selection
+  void item_script_add(ItemWork& game, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) override;
+  // id, storage entry
+  void item_move_to_box(ItemWork& game, std::uint32_t a, std::uint32_t b) override;
+  // player, use set 4, with item 11
+  void ExtraGameItemInit(ItemWork& game, std::uint32_t player, std::uint32_t index, bool flag) override;
+  std::int32_t item_box_exchange_entry(ItemWork& game, std::int32_t cell, std::int32_t entry, std::int32_t box_base,
+                                       std::int32_t stage, std::int32_t room, std::int32_t& cursor,
+                                       std::int32_t slot) override;
+  std::uint32_t item_attributes(std::uint32_t item) override;
+
+  const std::set<std::string, std::less<>>& not_built() const { return pending_.not_built(); }
+  void report_not_built(std::ostream& out) const { pending_.report_not_built(out); }
+
+ private:
+  NeutralItemOperations pending_;
 };
 
 }  // namespace orvek

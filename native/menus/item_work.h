@@ -3,9 +3,8 @@
 // game's byte layout (the event scripts and the save record address its fields
 // by byte offset).
 //
-// Stand-in: this is the least form of the record, the members in their order
-// with the offsets the event interpreter relies on. The item routines that
-// edit it (and the starting contents) come with the menus subsystem.
+// The routines that read and edit it are in menus/item_tables.h and
+// menus/item_edit.h.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,12 +55,20 @@ struct ItemWork {
 
   std::uint32_t& file_flags() { return itm[kFileFlagsWord]; }
 
+  // The starting state of a new record: the three players' items, 160 hit
+  // points each, file 0 obtained, game mode 0.
+  void init();
+  // Rewrites every item word with the starting items of the record's game
+  // mode (flags value 2 adds item 1 to player 0's bag); other members stay.
+  void reset_items(std::uint32_t flags);
+
   // The 16 words of the current player's bank (word 0 the selected cell,
   // words 1 to 11 the bag cells). A player number past the last bank throws.
   std::uint32_t* current_bank() {
     if (player >= kItemBanks) throw std::out_of_range("ItemWork player " + std::to_string(player) + " outside itm[384]");
     return itm.data() + std::size_t(player) * kItemBankWords;
   }
+  const std::uint32_t* current_bank() const { return const_cast<ItemWork*>(this)->current_bank(); }
   // The current player's byte of ply_wno; a player above 3 throws.
   std::uint8_t& current_weapon_byte() {
     if (player >= ply_wno.size()) throw std::out_of_range("ItemWork player " + std::to_string(player) + " outside ply_wno[4]");
@@ -71,10 +78,8 @@ struct ItemWork {
 
 // The item state of a new game in the given game mode.
 inline void item_work_init(ItemWork& items, std::uint32_t game_mode) {
-  items = ItemWork{};
+  items.init();
   items.game_mode = game_mode;
-  items.hp = 160;
-  items.hp_initial = 160;
 }
 
 // Byte offsets the event scripts read and write.

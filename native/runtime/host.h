@@ -189,7 +189,7 @@ struct Host {
   DebugSwitches switches;
   std::unique_ptr<MenuResources> menu_resources;  // none: the archive preview
   ItemWork item_work;
-  NeutralItemOperations item_operations;
+  ItemRules item_operations;
   MessageWindow message_window;
   StatusScreen status_screen;
   std::shared_ptr<Player2Progress> partner_progress;

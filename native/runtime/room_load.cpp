@@ -9,7 +9,7 @@
 #include "assets/room_decode.h"
 #include "assets/texture_overrides.h"
 #include "events/screen_fade.h"
-#include "menus/player_change.h"
+#include "menus/item_edit.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
 #include "runtime/room_hooks.h"
@@ -53,10 +53,7 @@ bool change_character(Host& host, bool& easier_mode) {
   easier_mode = host.item_work.game_mode < 3;
   const std::uint32_t character = host.event_vm->change_player;
   if (character == host.item_work.player) return false;
-  gkPlayerChangeSet(host.item_work, character, host.event_vm->flags.word0(kPlayerStFlg));
-  // The change keeps the previous character's HP, status and weapon until the
-  // item rules exist.
-  host.not_built.note("gkPlayerChangeSet: HP, status and weapon of each character");
+  gkPlayerChangeSet(host.item_work, character, &host.event_vm->flags.word0(kPlayerStFlg));
   host.options.player = static_cast<std::int32_t>(character) + 10;
   if (!host.options.no_player) {
     host.player_asset = load_player_body(host, static_cast<std::uint32_t>(host.options.player), true);

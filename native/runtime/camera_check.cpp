@@ -8,6 +8,8 @@
 #include "assets/scene_camera.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
+#include "runtime/play_checks.h"
+#include "runtime/room_load.h"
 
 namespace orvek {
 
@@ -146,7 +148,15 @@ void update_sound_listener(Host& host) {
 }
 
 void output_camera(Host& host) {
-  if (host.third_person) host.not_built.note("ThirdPersonCamera::update");
+  if (host.third_person) {
+    // The shoulder camera follows the player; without the world's wall ray
+    // test nothing stops it.
+    const SceneSpawn& p = host.player_spawn;
+    const std::uint32_t input = (player_may_act(host) ? kThirdPersonControl : 0u) |
+                                (host.tick_state.player_input.aim ? kThirdPersonAim : 0u);
+    host.third_person->update({p.x, p.y, p.z, spawn_angle(p)}, input, {});
+    if (host.third_person->settings.enabled && host.world) host.not_built.note("World::wall_ray_test");
+  }
   if (!std::getenv("ORVEK_CAM_TRACE")) return;
   const SceneCamera camera = frame_render_camera(host);
   const std::string room = room_file_name(host.room_index);

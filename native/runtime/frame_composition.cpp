@@ -156,10 +156,7 @@ SceneCamera frame_render_camera(Host& host) {
     camera.center_x = v[kCutScreenRect];
     camera.center_y = v[kCutScreenRect + 1];
   }
-  if (host.third_person && host.third_person->is_active()) {
-    host.not_built.note("ThirdPersonCamera::override_camera");
-    camera.projection_a = 1.0f;
-  }
+  if (host.third_person) camera = host.third_person->override_camera(camera);
   return camera;
 }
 

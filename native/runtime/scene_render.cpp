@@ -157,7 +157,8 @@ double render_world_scene(Host& host) {
     append_carried_object(host, r);
     for (std::size_t i = base_count; i < r.frame.triangles.size(); ++i) r.frame.triangles[i].actor = 1;
     if (host.combat) host.not_built.note("CombatController::append_weapon_scene");
-    if (host.third_person && host.third_person->is_active()) host.not_built.note("fade_player_draw_items");
+    if (host.third_person)
+      fade_player_draw_items(r.frame.triangles, base_count, host.third_person->player_opacity());
     if (World* world = host.world.get()) {
       const SceneCamera camera = render_camera_source(host);
       // A small in-world screen asks for another cut's view; drawing it into

@@ -34,15 +34,6 @@ TEST(StandInReports, OnlyASaveRequestAtTheTypewriterIsNoted) {
   }
 }
 
-TEST(StandInReports, SwitchingTheThirdPersonCameraOnIsNoted) {
-  ThirdPersonCamera camera("third_person.ini");
-  camera.set_enabled(false, false);
-  EXPECT_TRUE(camera.not_built.names().empty());
-  camera.set_enabled(true, true);
-  EXPECT_TRUE(camera.not_built.names().contains("ThirdPersonCamera::set_enabled"));
-  EXPECT_FALSE(camera.is_active());
-}
-
 TEST(StandInReports, TheDebugMenuNotesOnlyItsHotkey) {
   DebugConfig config;
   config.hotkey = SDL_SCANCODE_F2;
@@ -86,8 +77,8 @@ TEST(StandInReports, TheNotesReachTheLinesAtExit) {
 
   std::ostringstream err;
   report_stand_ins(h, err);
-  for (const char* line : {"DebugMenu::open: not built yet\n", "ThirdPersonCamera::set_enabled: not built yet\n",
-                           "player_ai_step: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
+  for (const char* line :
+       {"DebugMenu::open: not built yet\n", "player_ai_step: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
     const std::string text = err.str();
     const std::size_t at = text.find(line);
     EXPECT_NE(at, std::string::npos) << line << text;

@@ -10,6 +10,7 @@
 #include "runtime/host.h"
 #include "runtime/play_checks.h"
 #include "runtime/room_load.h"
+#include "world/ray_distance.h"
 
 namespace orvek {
 
@@ -149,13 +150,19 @@ void update_sound_listener(Host& host) {
 
 void output_camera(Host& host) {
   if (host.third_person) {
-    // The shoulder camera follows the player; without the world's wall ray
-    // test nothing stops it.
+    // The shoulder camera follows the player and pulls in before the room's
+    // walls on the floor of the ray's start.
     const SceneSpawn& p = host.player_spawn;
     const std::uint32_t input = (player_may_act(host) ? kThirdPersonControl : 0u) |
                                 (host.tick_state.player_input.aim ? kThirdPersonAim : 0u);
-    host.third_person->update({p.x, p.y, p.z, spawn_angle(p)}, input, {});
-    if (host.third_person->settings.enabled && host.world) host.not_built.note("World::wall_ray_test");
+    ThirdPersonRayQuery walls;
+    if (const World* world = host.world.get())
+      walls = [world](const RayPoint& from, const RayPoint& direction, float distance) {
+        const NJS_VECTOR origin{from.x, from.y, from.z};
+        return collision_ray_distance(world->query_walls(), world->room_height, origin,
+                                      {direction.x, direction.y, direction.z}, distance, world->floor_level(origin), 0);
+      };
+    host.third_person->update({p.x, p.y, p.z, spawn_angle(p)}, input, walls);
   }
   if (!std::getenv("ORVEK_CAM_TRACE")) return;
   const SceneCamera camera = frame_render_camera(host);

@@ -1,0 +1,71 @@
+// Combat-time host work per tick: the shoulder camera's update walking and
+// aiming through a room of 400 walls, with its four wall ray queries going
+// through the room's ray test. Allocations per update are counted with a
+// replaced global operator new; the update must make none.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fixtures/allocation_count.h"
+#include "player/third_person_camera.h"
+#include "world/ray_distance.h"
+
+namespace {
+
+using namespace orvek;
+
+// Boxes and cylinders on a 20 x 20 grid of 40-unit cells around the player.
+std::vector<CollisionWall> room_walls() {
+  std::vector<CollisionWall> walls;
+  for (std::uint32_t k = 0; k < 400; ++k) {
+    CollisionWall w;
+    w.flags = 1;
+    w.shape = k % 2 == 0 ? kWallBox : kWallCylinder;
+    w.x = float(k % 20) * 40.0f - 400.0f + 15.0f;
+    w.z = float(k / 20) * 40.0f - 400.0f + 15.0f;
+    w.width = 12;
+    w.depth = 12;
+    w.height = 60;
+    walls.push_back(w);
+  }
+  return walls;
+}
+
+void BM_ThirdPersonCameraUpdate(benchmark::State& state) {
+  const std::vector<CollisionWall> walls = room_walls();
+  std::uint64_t queries = 0;
+  const ThirdPersonRayQuery query = [&](const RayPoint& from, const RayPoint& direction, float distance) {
+    ++queries;
+    return collision_ray_distance(walls, 120.0f, {from.x, from.y, from.z}, {direction.x, direction.y, direction.z},
+                                  distance, kAnyFloor, 0);
+  };
+  ThirdPersonSettings settings;
+  settings.enabled = 1;
+  ThirdPersonCamera camera("");
+  camera.apply(settings, false);
+  std::int32_t angle = 0;
+  float x = 0;
+  std::uint32_t tick = 0;
+  camera.update({x, 0, 0, angle}, kThirdPersonControl, query);
+  const std::uint64_t before = fixtures::allocation_count();
+  queries = 0;
+  std::uint64_t calls = 0;
+  for (auto _ : state) {
+    ++tick;
+    angle = (angle + 300) & 0xFFFF;
+    x = float(tick % 200) * 0.5f;
+    const std::uint32_t aim = (tick / 30) % 2 ? kThirdPersonAim : 0u;
+    camera.update({x, 0, 0, angle}, kThirdPersonControl | aim, query);
+    benchmark::DoNotOptimize(camera.eye);
+    ++calls;
+  }
+  state.counters["allocs_per_update"] =
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(calls);
+  state.counters["queries_per_update"] = static_cast<double>(queries) / static_cast<double>(calls);
+}
+BENCHMARK(BM_ThirdPersonCameraUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -190,13 +190,15 @@ constexpr FileItemRow kFileItemMap[] = {
 
 std::uint32_t id_of(std::uint32_t word) { return item_word_id(word); }
 
+// An item set entry: id and flag byte.
+constexpr std::uint32_t entry(std::uint32_t id, std::uint32_t flag) { return id | flag << 8; }
+
 }  // namespace
 
 const std::array<ItemAttribute, kItemIds> item_attributes = build_attributes();
 const std::array<std::array<std::uint32_t, 4>, kItemIds> item_maximum = build_maximum();
 const std::array<std::uint16_t, kCombinationEntries> combination_table = kCombinations.table;
 
-constexpr std::uint32_t entry(std::uint32_t id, std::uint32_t flag) { return id | flag << 8; }
 const std::array<std::array<std::uint32_t, 16>, 5> itemset = {{
     {8, 8, 9, entry(7, 0x28), entry(12, 0x08), 29, 29, 29, 29},
     {6, 8, 4, entry(32, 0x08), entry(14, 0x08), 29, 29},

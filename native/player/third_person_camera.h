@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/not_built_set.h"
 #include "assets/scene.h"
 
 namespace orvek {
@@ -94,7 +93,6 @@ class ThirdPersonCamera {
   float aim_blend = 0;
   float opacity = 1.0f;
   float fade = 1.0f;
-  NotBuiltSet not_built;
 };
 
 // Makes the player's triangles from `first` on translucent at `opacity`

@@ -288,6 +288,29 @@ TEST(EventItemUse, AreaCellAndRefusals) {
   }
 }
 
+TEST(EventItemOperations, ScriptedItemInstructionsChangeTheBag) {
+  // Add handgun 5 x18 to bank 0 and select it, then ammunition 12 x30 kept
+  // behind the selection, then give item 34 to player 1's bank.
+  Room room(program(EventScript().yield(), {EventScript()
+                                                .op(0xC2, {0, 5, 18, 0, 0})
+                                                .op(0xC2, {0, 12, 30, 1, 0})
+                                                .op(0xB2, {1, 34, 0})
+                                                .end()}));
+  orvek::ItemRules rules;
+  room->item_operations = &rules;
+  room->start_task(0, 0);
+  room.frame();
+  EXPECT_TRUE(room->blocked_commands.empty());
+  const std::uint32_t* bank = room.game.itm.data();
+  EXPECT_EQ(bank[0], 2u);
+  EXPECT_EQ(bank[2], 5u << 16 | 18);
+  EXPECT_EQ(bank[3], 12u << 16 | 30);
+  EXPECT_EQ(room->values[22], 2u);
+  EXPECT_EQ(room.game.itm[16 + 2], 34u << 16 | 500);
+  EXPECT_EQ(room.game.ply_wno[1], 8);
+  EXPECT_TRUE(rules.not_built().empty());
+}
+
 TEST(EventItemOperations, NeutralRulesReportOnce) {
   orvek::NeutralItemOperations neutral;
   orvek::ItemWork game;

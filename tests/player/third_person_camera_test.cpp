@@ -137,7 +137,7 @@ TEST(ThirdPersonSettingsFile, ErrorTexts) {
   EXPECT_EQ(camera.settings, ThirdPersonSettings{});
 }
 
-TEST(ThirdPersonSettingsFile, FailedSaveKeepsTheOldFile) {
+TEST(ThirdPersonSettingsFile, FailedRenameKeepsTheOldFile) {
   TempDir dir;
   // The target is a non-empty directory: the rename cannot replace it.
   const fs::path blocked = dir.path / "blocked.ini";
@@ -151,8 +151,10 @@ TEST(ThirdPersonSettingsFile, FailedSaveKeepsTheOldFile) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path)) ++entries;
   EXPECT_EQ(entries, 1);  // the temporary went
+}
 
-  // A read-only directory (where the user is subject to permissions).
+TEST(ThirdPersonSettingsFile, ReadOnlyDirectoryKeepsTheOldFile) {
+  TempDir dir;
   const fs::path locked = dir.path / "locked";
   fs::create_directories(locked);
   write(locked / "third_person.ini", "old");

@@ -136,7 +136,6 @@ class EventVm {
   std::vector<EventArea> areas;                      // interaction areas
   std::vector<EventCommand> pending_world_bindings;  // commands no hook handled, once per site
   std::vector<std::string> blocked_commands;         // texts of errors that halted a task, once each
-  std::vector<EnvEntry> env_entries;                 // the room's stairs and ledges
   std::int32_t matched_env_entry = -1;               // the entry the last action check stood at
   std::vector<EventCommand> deferred_commands;       // environment actions handed back by the host
   std::int32_t if_depth = 0;

@@ -177,7 +177,30 @@ std::int32_t cb_floor_level(void* context, float y) {
 
 std::vector<EnvEntry> env_entries(Host& host) {
   std::vector<EnvEntry> out;
-  if (host.event_vm) out = host.event_vm->env_entries;
+  // The room's entries are its interaction areas: the shape byte is the
+  // entry type, the floor byte its floor, the parameter bytes prm0, the
+  // height steps, the spare byte and the partner.
+  if (host.event_vm) {
+    out.reserve(host.event_vm->areas.size());
+    for (const EventArea& a : host.event_vm->areas) {
+      EnvEntry e;
+      e.flags = static_cast<std::uint8_t>(a.flags);
+      e.type = static_cast<std::uint8_t>(a.kind);
+      e.attribute = a.attr;
+      e.floor = a.match;
+      e.x0 = a.x0;
+      e.z0 = a.z0;
+      e.width = a.size_x;
+      e.depth = a.size_z;
+      e.heights[0] = a.y0;
+      e.heights[1] = a.size_y;
+      e.prm0 = static_cast<std::uint8_t>(a.param[0]);
+      e.height_steps = static_cast<std::uint8_t>(a.param[1]);
+      e.spare = static_cast<std::uint8_t>(a.param[2]);
+      e.partner = static_cast<std::uint8_t>(a.param[3]);
+      out.push_back(e);
+    }
+  }
   if (!host.world) return out;
   for (const CompactWall& w : host.world->push_block_walls()) {
     EnvEntry e;
@@ -202,16 +225,19 @@ std::vector<EnvEntry> env_entries(Host& host) {
 
 void set_env_entry_in_use(Host& host, std::int32_t entry, bool in_use) {
   if (!host.event_vm || entry < 0) return;
-  std::vector<EnvEntry>& entries = host.event_vm->env_entries;
+  std::vector<EventArea>& entries = host.event_vm->areas;
   const auto count = static_cast<std::int64_t>(entries.size());
   if (entry >= count) return;
   auto mark = [&](std::int64_t i) {
     if (i < 0 || i >= count) return;
-    std::uint32_t& a = entries[static_cast<std::size_t>(i)].attribute;
+    std::uint32_t& a = entries[static_cast<std::size_t>(i)].attr;
     a = in_use ? (a | kEnvEntryInUse) : (a & ~kEnvEntryInUse);
   };
-  const EnvEntry& e = entries[static_cast<std::size_t>(entry)];
-  const std::int64_t partner = e.partner != kEnvEntryNeighbour ? e.partner : e.prm0 == 0 ? entry + 1 : entry - 1;
+  const EventArea& e = entries[static_cast<std::size_t>(entry)];
+  const std::uint32_t partner_byte = e.param[3] & 0xFF, prm0 = e.param[0] & 0xFF;
+  const std::int64_t partner = partner_byte != kEnvEntryNeighbour ? std::int64_t(partner_byte)
+                               : prm0 == 0                       ? entry + 1
+                                                                 : entry - 1;
   mark(entry);
   mark(partner);
 }
@@ -223,7 +249,7 @@ bool try_start_env_action(Host& host) {
   const SceneSpawn& p = host.player_spawn;
   std::int32_t floor = world.player_cells.floor;
   const std::vector<EnvEntry> entries = env_entries(host);
-  const std::size_t room_entries = host.event_vm->env_entries.size();
+  const std::size_t room_entries = host.event_vm->areas.size();
   const std::int32_t angle = spawn_angle(p);
   const float s = angle_sin(angle), c = angle_cos(angle);
   const std::uint32_t stflg = f.word0(kPlayerStFlg);
@@ -309,7 +335,7 @@ void start_deferred_env_actions(Host& host) {
     if (host.player_asset && host.world && host.event_vm && host.env_action.active == 0 && e != 255 &&
         e < entries.size()) {
       const EnvEntry& entry = entries[e];
-      if (e < host.event_vm->env_entries.size()) {
+      if (e < host.event_vm->areas.size()) {
         host.current_env_entry = static_cast<std::int32_t>(e);
         set_env_entry_in_use(host, host.current_env_entry, true);
       } else {

@@ -9,6 +9,7 @@
 #include "events/event_vm.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/sample_room_scripts.h"
+#include "fixtures/sample_stairs_room.h"
 #include "fixtures/sample_terminal_room.h"
 
 namespace {
@@ -79,8 +80,9 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_EQ(game_overs, std::vector<int>{29});  // in the 30th tick, after sleeping 30 ticks
       EXPECT_TRUE(doors.empty());
-    } else if (index == fixtures::kSampleStartRoom) {
-      // The start room leaves the player free: no message on its spawn.
+    } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom) {
+      // The start room and the stairs room leave the player free: no message
+      // on their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
@@ -89,7 +91,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(doors.empty()) << index;
       EXPECT_TRUE(game_overs.empty()) << index;
     }
-    const bool message_shown = index != fixtures::kSampleStartRoom;
+    const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom;
     EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
     EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;

@@ -27,25 +27,27 @@ namespace {
 
 using namespace orvek;
 
-EnvEntry entry(std::uint8_t type, float x0, float z0, float width, float depth, std::uint32_t attribute = 0,
-               std::uint8_t prm0 = 0) {
-  EnvEntry e;
+// A room entry is an interaction area: its shape is the entry type, its
+// first parameter prm0 and its last the partner (255: the neighbour).
+EventArea entry(std::uint8_t type, float x0, float z0, float width, float depth, std::uint32_t attribute = 0,
+                std::uint8_t prm0 = 0) {
+  EventArea e;
   e.flags = 1;
-  e.type = type;
-  e.attribute = attribute;
+  e.kind = type;
+  e.attr = attribute;
   e.x0 = x0;
   e.z0 = z0;
-  e.width = width;
-  e.depth = depth;
-  e.prm0 = prm0;
+  e.size_x = width;
+  e.size_z = depth;
+  e.param = {prm0, 0, 0, kEnvEntryNeighbour};
   return e;
 }
 
 // Stairs up at 0..10 x 0..10, stairs of the other variant at 30..40 x
 // 0..10, a ledge at -40..-20 x -10..10, a ledge for stepping off at 60..70
 // x 0..10 and a disabled stair at 0..10 x 30..40.
-std::vector<EnvEntry> sample_entries() {
-  std::vector<EnvEntry> out = {entry(1, 0, 0, 10, 10), entry(1, 30, 0, 10, 10, 0x1), entry(2, -40, -10, 20, 20),
+std::vector<EventArea> sample_entries() {
+  std::vector<EventArea> out = {entry(1, 0, 0, 10, 10), entry(1, 30, 0, 10, 10, 0x1), entry(2, -40, -10, 20, 20),
                                entry(2, 60, 0, 10, 10, 0, 1), entry(1, 0, 30, 10, 10)};
   out[4].flags = 0;
   return out;
@@ -57,7 +59,7 @@ std::unique_ptr<Host> stairs_host() {
   Host& h = *host;
   h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
   h.world->bind_player_asset(h.player_asset.get());
-  h.event_vm->env_entries = sample_entries();
+  h.event_vm->areas = sample_entries();
   h.event_vm->flags.word0(kPlayerStFlg) = 0;
   return host;
 }
@@ -120,7 +122,7 @@ TEST(EnvActions, ActionCheckOverAGridMatchesTheReference) {
       for (const std::int32_t angle : angles) {
         h.env_action = EnvActionState{};
         h.event_vm->flags.word0(kPlayerStFlg) = 0;  // a started action marks the player's words
-        h.event_vm->env_entries = sample_entries();
+        h.event_vm->areas = sample_entries();
         h.event_vm->matched_env_entry = -1;
         h.current_env_entry = -1;
         h.player_spawn = SceneSpawn{x, 0.0f, z, static_cast<std::uint32_t>(angle)};
@@ -150,13 +152,13 @@ TEST(EnvActions, StairInUseIsRefusedFromEitherEnd) {
   Host& h = *host;
   // Two ends of one flight: entry 0 and its neighbour entry 1 (partner 255,
   // prm0 0: the next entry).
-  std::vector<EnvEntry> flight = {entry(1, 0, 0, 10, 10), entry(1, 30, 0, 10, 10, 0, 1)};
-  h.event_vm->env_entries = flight;
+  std::vector<EventArea> flight = {entry(1, 0, 0, 10, 10), entry(1, 30, 0, 10, 10, 0, 1)};
+  h.event_vm->areas = flight;
   h.player_spawn = SceneSpawn{5.0f, 0.0f, 5.0f, 0};
   ASSERT_TRUE(try_start_env_action(h));
   EXPECT_EQ(h.current_env_entry, 0);
-  EXPECT_TRUE(h.event_vm->env_entries[0].attribute & kEnvEntryInUse);
-  EXPECT_TRUE(h.event_vm->env_entries[1].attribute & kEnvEntryInUse);
+  EXPECT_TRUE(h.event_vm->areas[0].attr & kEnvEntryInUse);
+  EXPECT_TRUE(h.event_vm->areas[1].attr & kEnvEntryInUse);
   // From the other end, while the action runs elsewhere, nothing starts,
   // also through the player routines' action check.
   const EnvActionState running = h.env_action;
@@ -176,8 +178,8 @@ TEST(EnvActions, StairInUseIsRefusedFromEitherEnd) {
   env_action_host_step(h);
   EXPECT_EQ(h.env_action.active, 0);
   EXPECT_EQ(h.current_env_entry, -1);
-  EXPECT_FALSE(h.event_vm->env_entries[0].attribute & kEnvEntryInUse);
-  EXPECT_FALSE(h.event_vm->env_entries[1].attribute & kEnvEntryInUse);
+  EXPECT_FALSE(h.event_vm->areas[0].attr & kEnvEntryInUse);
+  EXPECT_FALSE(h.event_vm->areas[1].attr & kEnvEntryInUse);
   EXPECT_EQ(h.world->handoff.stand_position.y, 15.5f);
   EXPECT_EQ(h.world->handoff.end_position.y, 3.0f);
   EXPECT_EQ(h.world->handoff.env_action, 0);
@@ -191,12 +193,12 @@ TEST(EnvActions, StairInUseIsRefusedFromEitherEnd) {
 TEST(EnvActions, PartnerRules) {
   auto host = stairs_host();
   Host& h = *host;
-  std::vector<EnvEntry>& e = h.event_vm->env_entries;
+  std::vector<EventArea>& e = h.event_vm->areas;
   e = {entry(1, 0, 0, 1, 1), entry(1, 0, 0, 1, 1, 0, 1), entry(1, 0, 0, 1, 1), entry(1, 0, 0, 1, 1)};
-  e[3].partner = 0;
+  e[3].param[3] = 0;
   auto in_use = [&] {
     std::string out;
-    for (const EnvEntry& x : e) out += (x.attribute & kEnvEntryInUse) ? '1' : '0';
+    for (const EventArea& x : e) out += (x.attr & kEnvEntryInUse) ? '1' : '0';
     return out;
   };
   set_env_entry_in_use(h, 1, true);  // prm0 set: the previous one
@@ -217,7 +219,7 @@ TEST(EnvActions, LedgeForSteppingOffSuppressesTheDrop) {
   for (const bool marked : {false, true}) {
     auto host = stairs_host();
     Host& h = *host;
-    h.event_vm->env_entries = {entry(2, 0, 0, 10, 10, 0, marked ? 1 : 0)};
+    h.event_vm->areas = {entry(2, 0, 0, 10, 10, 0, marked ? 1 : 0)};
     h.event_vm->flags.word0(kPlayerStFlg) = 0x20000;  // the player may step off edges
     // Facing the ledge from its edge: unmarked it starts the step up (16);
     // marked it starts nothing, not even the step off (17).
@@ -237,7 +239,7 @@ TEST(EnvActions, TraceLines) {
   fixtures::ScopedEnv trace("ORVEK_STAIR_TRACE", "1");
   auto host = stairs_host();
   Host& h = *host;
-  h.event_vm->env_entries.clear();
+  h.event_vm->areas.clear();
   h.player_spawn = SceneSpawn{1.25f, 2.0f, -3.5f, 0x4000};
   h.event_vm->flags.word0(kPlayerFlg) = 0x40;
   testing::internal::CaptureStderr();
@@ -246,7 +248,7 @@ TEST(EnvActions, TraceLines) {
             "STAIR floor=0 pos=(1.2,2.0,-3.5) yaw=16384 stflg=0 flg=0x40\n"
             "  -> action=0 matched=-1 danf=0\n");
 
-  h.event_vm->env_entries = {entry(1, 0, 0, 10, 10, 0x400000)};
+  h.event_vm->areas = {entry(1, 0, 0, 10, 10, 0x400000)};
   h.player_spawn = SceneSpawn{5.0f, 0.0f, 5.0f, 0};
   testing::internal::CaptureStderr();
   EXPECT_FALSE(try_start_env_action(h));
@@ -283,7 +285,7 @@ TEST(EnvActions, DeferredCommands) {
   start_deferred_env_actions(h);
   EXPECT_EQ(h.env_action.mode, 21);
   EXPECT_EQ(h.current_env_entry, 1);
-  EXPECT_TRUE(h.event_vm->env_entries[1].attribute & kEnvEntryInUse);
+  EXPECT_TRUE(h.event_vm->areas[1].attr & kEnvEntryInUse);
   EXPECT_EQ(h.event_vm->flags.word0(5) & 0x4u, 0u);
   EXPECT_EQ(h.world->handoff.env_action, 1);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,10 +13,12 @@
 #include "assets/face_asset.h"
 #include "assets/matrix.h"
 #include "assets/mdl_decode.h"
+#include "assets/model_objects.h"
 #include "assets/model_part.h"
 #include "assets/model_posing.h"
 #include "assets/object_tree_posing.h"
 #include "assets/player_asset.h"
+#include "player/water_wave.h"
 #include "world/entity_motion.h"
 #include "world/world.h"
 
@@ -59,6 +62,30 @@ void gather_control_matrices(const PlayerAsset& asset, std::vector<BoneMatrix>& 
   spare.clear();
   for (std::uint32_t node : asset.object_slots) spare.push_back(matrices.at(node));
   matrices.swap(spare);
+}
+
+// The work of a built water object (room object type 5) that still runs;
+// null for every other actor.
+const WaterWaveWork* built_water_work(const RoomActor& actor, const WorldEntity& entity) {
+  constexpr std::int32_t kWaterObjectType = 5;
+  if (actor.kind != kEntityObject || entity.variant != kWaterObjectType || !entity.work) return nullptr;
+  const auto* work = static_cast<const WaterWaveWork*>(entity.work.get());
+  return work->mode == 1 && !work->disabled ? work : nullptr;
+}
+
+// A water object draws its first object with the work's vertices and
+// normals, and scrolls its strip chunk by the work's UV offsets when the
+// work found that chunk usable.
+void water_instance(const WaterWaveWork& work, const Bytes& room, std::uint64_t model, ModelInstance& instance) {
+  if (!work.positions.empty()) instance.edit_positions = {work.positions};
+  if (!work.normals.empty() && work.normals.size() == work.positions.size()) instance.edit_normals = {work.normals};
+  if (!work.uv_chunk) return;
+  const std::optional<UvStrip> strip = find_uv_strip(room, model, 0);
+  if (!strip || !strip->found || !strip->first || strip->user_words != 0) return;
+  instance.uv_object = 0;
+  instance.uv_chunk = strip->position;
+  instance.uv_offset_u = work.u_offset;
+  instance.uv_offset_v = work.v_offset;
 }
 
 std::string actor_scene_context(const RoomActor& actor, const WorldEntity& e) {
@@ -162,8 +189,10 @@ bool World::actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out)
   } else {
     // 5. A plain room model: decoded again when its pose or the room bytes
     // changed, then moved to its place.
-    if (entity.motion_on || room_bytes_changed) {
-      const ModelInstance instance = actor_model_instance(entity, actor);
+    const WaterWaveWork* water = built_water_work(actor, entity);
+    if (entity.motion_on || room_bytes_changed || water) {
+      ModelInstance instance = actor_model_instance(entity, actor);
+      if (water) water_instance(*water, room_bytes, actor.model_offset, instance);
       decode_model_scene_into(out, room_bytes, actor.model_offset, 0, &instance, actor_scratch.decode);
       out.textures = actor.scene.textures;
     } else {

@@ -7,6 +7,8 @@
 #include "assets/model_part.h"
 #include "assets/model_posing.h"
 #include "fixtures/expect.h"
+#include "fixtures/mdl.h"
+#include "player/water_wave.h"
 #include "posing_world.h"
 #include "world/room_actor_record.h"
 
@@ -221,6 +223,80 @@ TEST(ActorScene, APlainObjectTipsOverAndTakesItsTint) {
   actor.scene.triangles[0].color = 0x00FFFFFF;
   ASSERT_TRUE(world.actor_scene(actor, e, out));
   EXPECT_EQ(out.triangles[0].color, 0x00345678u);
+}
+
+// A built water object draws its work's vertices (and normals, where its
+// vertex chunk has them) and scrolls its strip by the work's UV offsets; a
+// switched-off work draws the model as it is.
+TEST(ActorScene, AWaterObjectDrawsItsWavesAndScrollsItsTexture) {
+  auto host = make_world();
+  orvek::World& world = host->world;
+  orvek::RoomActor actor;
+  actor.kind = orvek::kEntityObject;
+  actor.index = 4;
+  actor.model_offset = world.room_bytes.size();
+  actor.node_poses.resize(1);
+  fixtures::MdlObject object;
+  object.model = 0;
+  const orvek::Bytes mdl =
+      fixtures::build_chunk_mdl({object}, {fixtures::strip_model({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, 0, 66)}).bytes;
+  world.room_bytes.insert(world.room_bytes.end(), mdl.begin(), mdl.end());
+  world.room_actors.push_back(std::move(actor));
+  orvek::WorldEntity& e = world.entity(orvek::kEntityObject, 4);
+  e.variant = 5;
+  e.object_flags = 1;
+  auto work = std::make_shared<orvek::WaterWaveWork>();
+  work->mode = 1;
+  work->positions = {{0, 0, 0}, {1, 2, 0}, {0, 0, 1}};  // the second vertex on a crest
+  work->normals = {{0, 1, 0}, {0.6f, 0.8f, 0}, {0, 1, 0}};
+  e.work = work;
+
+  // The plain model, for comparison: a switched-off work draws it (decoded
+  // afresh here, as after a change of the room bytes).
+  work->disabled = 1;
+  world.room_bytes_changed = true;
+  Scene plain;
+  ASSERT_TRUE(world.actor_scene(world.room_actors.back(), e, plain));
+  ASSERT_FALSE(plain.triangles.empty());
+  world.room_bytes_changed = false;
+  work->disabled = 0;
+  Scene waves;
+  ASSERT_TRUE(world.actor_scene(world.room_actors.back(), e, waves));
+  ASSERT_EQ(waves.triangles.size(), plain.triangles.size());
+  bool crest = false;
+  for (std::size_t i = 0; i < waves.triangles.size(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const orvek::SceneVertex &p = plain.triangles[i].v[c], &q = waves.triangles[i].v[c];
+      EXPECT_EQ(q.x, p.x);
+      EXPECT_EQ(q.z, p.z);
+      EXPECT_EQ(q.u, p.u);  // no usable strip chunk recorded: no scrolling
+      if (p.x == 1) {
+        crest = true;
+        EXPECT_EQ(q.y, 2);
+        // The model's vertex chunk carries no normals: the work's are not drawn.
+        EXPECT_EQ(q.nx, p.nx);
+        EXPECT_EQ(q.ny, p.ny);
+      } else {
+        EXPECT_EQ(q.y, p.y);
+      }
+    }
+  }
+  EXPECT_TRUE(crest);
+
+  // With the strip chunk found usable, the offsets move every texture
+  // coordinate of the strip by offset / 1023.
+  work->uv_chunk = world.room_bytes.data();
+  work->u_offset = 256;
+  work->v_offset = -512;
+  Scene scrolled;
+  ASSERT_TRUE(world.actor_scene(world.room_actors.back(), e, scrolled));
+  ASSERT_EQ(scrolled.triangles.size(), plain.triangles.size());
+  for (std::size_t i = 0; i < scrolled.triangles.size(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(scrolled.triangles[i].v[c].u - plain.triangles[i].v[c].u, 256.0f / 1023.0f, 1e-5f);
+      EXPECT_NEAR(scrolled.triangles[i].v[c].v - plain.triangles[i].v[c].v, -512.0f / 1023.0f, 1e-5f);
+    }
+  }
 }
 
 }  // namespace

@@ -164,8 +164,12 @@ NJS_VECTOR cb_node_position(void* context, std::int32_t node) {
   return {m.m[12], m.m[13], m.m[14]};
 }
 
-// The object sound an event motion asks for: not built with the event motions.
-void cb_object_se(void* context, std::int32_t) { host_of(context).not_built.note("player_cb_object_se"); }
+// The object sound an event motion asks for: object sound `se` on slot 1 at
+// the listener, as the event commands play object sounds.
+void cb_object_se(void* context, std::int32_t se) {
+  Host& host = host_of(context);
+  if (host.world && host.game_sound) host.world->play_object_se(*host.game_sound, se, 1, 0);
+}
 
 // The control context of this tick (the event interpreter exists).
 PlayerControlContext control_context(Host& host, std::uint32_t pad) {

@@ -123,7 +123,7 @@ void World::reset_task_record(std::uint32_t task) {
 
 bool World::execute_event_command(const EventCommand& command) {
   EventTaskWorld& task = task_worlds.at(command.task);
-  if (std::getenv("ORVEK_EVENT_OWNER_TRACE") && traced_command(command, task))
+  if (traced_command(command, task) && std::getenv("ORVEK_EVENT_OWNER_TRACE"))
     write_owner_trace(*this, command, task);
 
   const EventOperands in(command);

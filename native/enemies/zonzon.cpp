@@ -7,7 +7,6 @@
 
 using orvek::report_not_built;
 
-void gkEne_CalcDamage(ORVEK_ENEMY_WORK*, const void*, const void*) { report_not_built("gkEne_CalcDamage"); }
 void gkEne_SetMinceEffect(ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) { report_not_built("gkEne_SetMinceEffect"); }
 void gkEne_SetBloodEffect4(const orvek::NJS_VECTOR*, const orvek::NJS_VECTOR*, std::int32_t, std::int32_t,
                            std::int32_t) {
@@ -46,12 +45,6 @@ void gkEne_SetNikuhenEffect(ORVEK_ENEMY_WORK*, std::int32_t, const orvek::NJS_VE
 void gkEne_SetNikuhenEffect2(ORVEK_ENEMY_WORK*, std::int32_t, const orvek::NJS_VECTOR*, std::int32_t, std::int32_t) {
   report_not_built("gkEne_SetNikuhenEffect2");
 }
-std::int32_t gkEne_CheckStepWallType(ORVEK_ENEMY_WORK*, const orvek::NJS_VECTOR*, const orvek::NJS_VECTOR*,
-                                     orvek::NJS_VECTOR*, float, float) {
-  report_not_built("gkEne_CheckStepWallType");
-  return 0;
-}
-void gkEne_HitPlayerJoint(ORVEK_ENEMY_REF, const orvek::NJS_VECTOR*) { report_not_built("gkEne_HitPlayerJoint"); }
 std::int32_t gkEne01_IsInFront(const orvek::NJS_VECTOR*, std::int32_t) {
   report_not_built("gkEne01_IsInFront");
   return 0;

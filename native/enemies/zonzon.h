@@ -7,10 +7,9 @@
 #include "assets/vector.h"
 #include "enemies/enemy_records.h"
 #include "enemies/enemy_work.h"
+#include "enemies/zonzon_hits.h"
+#include "enemies/zonzon_walls.h"
 
-// This frame's damage of the work from its weapon rows (24 bytes each) and
-// object rows (8 bytes each): dm_sum and the dmflg bits 0x1, 0x4 and 0x8.
-void gkEne_CalcDamage(ORVEK_ENEMY_WORK* work, const void* weapon_rows, const void* object_rows);
 // count meat chunks of the work's blood type at its hit position.
 void gkEne_SetMinceEffect(ORVEK_ENEMY_WORK* work, std::int32_t type, std::int32_t count);
 // Particles of a blood colour (0 to 3), then effect 5, at the position.
@@ -49,12 +48,5 @@ void gkEne_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, std::int32_t type, const orv
 // count flesh pieces along the hit direction.
 void gkEne_SetNikuhenEffect2(ORVEK_ENEMY_WORK* work, std::int32_t type, const orvek::NJS_VECTOR* position,
                              std::int32_t count, std::int32_t word);
-// The wall type at the point when the extended wall check from `from` hits
-// something, else 0.
-std::int32_t gkEne_CheckStepWallType(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point,
-                                     const orvek::NJS_VECTOR* from, orvek::NJS_VECTOR* out, float radius,
-                                     float height);
-// Records a blow at the point on the player or on the work.
-void gkEne_HitPlayerJoint(ORVEK_ENEMY_REF owner, const orvek::NJS_VECTOR* point);
 // Non-zero when the point lies in front of a body facing `angle`.
 std::int32_t gkEne01_IsInFront(const orvek::NJS_VECTOR* point, std::int32_t angle);

@@ -13,6 +13,12 @@
 //   node px py pz ax ay az k  k x (x y z ax ay az)
 //                                   gkEne_CalcNodePos over a skeleton of k nodes
 //   walk px pz ay ct0 ct3 n         n frames of gkSubpl_WalkTo: px pz ay spd of each
+//   damage n wpnr ay dvx dvy dvz dmflg dm_wpn dm_acc dm_time
+//          rows (6 words each) objects (2 words each) n x dam
+//                                   orvek_enemy_calc_damage: dmflg dm_wpn dm_acc dm_time dm_sum
+//   push px py pz aox aoy aoz car k  k x (px py pz aox aoy aoz car flg)
+//                                   gkEne_PushCheck of the first body among k others:
+//                                   its px py pz and each other's stflg
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +30,7 @@
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
+#include "enemies/zonzon_hits.h"
 #include "service_double.h"
 
 namespace {
@@ -186,6 +193,61 @@ void run(const std::string& line) {
       gkSubpl_WalkTo(&w);
       std::cout << hex(w.px) << ' ' << hex(w.pz) << ' ' << w.ay << ' ' << hex(w.spd) << (i + 1 < n ? ' ' : '\n');
     }
+  } else if (op == "damage") {
+    ServiceDouble d;
+    ORVEK_ENEMY_WORK w{};
+    w.svc = &d.work;
+    d.object_count = i32(in);
+    w.wpnr_no = i32(in);
+    w.ay = i32(in);
+    w.dvx = f32(in);
+    w.dvy = f32(in);
+    w.dvz = f32(in);
+    w.dmflg = static_cast<std::uint32_t>(i32(in));
+    w.dm_wpn = i32(in);
+    w.dm_acc = i32(in);
+    w.dm_time = i32(in);
+    std::vector<ORVEK_COMBAT_WEAPON_ROW> rows(static_cast<std::size_t>(i32(in)));
+    for (auto& r : rows) {
+      r.threshold = i32(in);
+      for (auto& s : r.strength) s = i32(in);
+      r.time = i32(in);
+      r.bonus = i32(in);
+    }
+    std::vector<ORVEK_COMBAT_OBJECT_ROW> objects(static_cast<std::size_t>(i32(in)));
+    for (auto& o : objects) {
+      o.flags = static_cast<std::uint32_t>(i32(in));
+      o.percent = i32(in);
+    }
+    for (std::int32_t i = 0; i < d.object_count && i < 64; ++i) w.dam[i] = i32(in);
+    orvek_enemy_calc_damage(&w, rows.data(), static_cast<std::int32_t>(rows.size()), objects.data(),
+                            static_cast<std::int32_t>(objects.size()));
+    std::cout << w.dmflg << ' ' << w.dm_wpn << ' ' << w.dm_acc << ' ' << w.dm_time << ' ' << w.dm_sum << '\n';
+  } else if (op == "push") {
+    ServiceDouble d;
+    const auto body = [&](ORVEK_ENEMY_WORK& w) {
+      w.svc = &d.work;
+      w.px = f32(in);
+      w.py = f32(in);
+      w.pz = f32(in);
+      w.aox = f32(in);
+      w.aoy = f32(in);
+      w.aoz = f32(in);
+      w.car = f32(in);
+    };
+    ORVEK_ENEMY_WORK w{};
+    body(w);
+    std::vector<ORVEK_ENEMY_WORK> others(static_cast<std::size_t>(i32(in)));
+    d.list.push_back(&w);
+    for (auto& o : others) {
+      body(o);
+      o.flg = static_cast<std::uint32_t>(i32(in));
+    }
+    for (auto& o : others) d.list.push_back(&o);
+    gkEne_PushCheck(&w);
+    std::cout << hex(w.px) << ' ' << hex(w.py) << ' ' << hex(w.pz);
+    for (const auto& o : others) std::cout << ' ' << o.stflg;
+    std::cout << '\n';
   } else if (op == "layout") {
     layout();
   } else {

@@ -50,9 +50,31 @@ struct NodePose {
   std::int32_t angles[3];
 };
 
-// An axis-aligned box wall (min and max corners).
+// An axis-aligned box wall (min and max corners) and the type the wall-type
+// slot answers for it.
 struct BoxWall {
   orvek::NJS_VECTOR lo, hi;
+  std::int32_t type = 1;
+};
+
+// The player's hit fields as the shared table reads and writes them.
+struct PlayerHit {
+  std::int32_t joint;
+  orvek::NJS_VECTOR direction, position;
+  bool operator==(const PlayerHit& o) const {
+    return joint == o.joint && direction.x == o.direction.x && direction.y == o.direction.y &&
+           direction.z == o.direction.z && position.x == o.position.x && position.y == o.position.y &&
+           position.z == o.position.z;
+  }
+};
+
+// The player's push view: position, body centre offset, radius, flg, stflg.
+struct PlayerPushView {
+  float position[3];
+  float offset[3];
+  float radius;
+  std::uint32_t flg;
+  std::uint32_t stflg;
 };
 
 class ServiceDouble {
@@ -94,6 +116,22 @@ class ServiceDouble {
   std::vector<BoxWall> walls;               // work slot 2
   std::vector<ORVEK_WALL> floors;           // shared slots 34 and 35
   std::int32_t motion_result = 0;           // what work slot 23 answers
+  std::vector<orvek::NJS_VECTOR> work_joints;    // work slot 25: identity matrices at these points
+  std::vector<orvek::NJS_VECTOR> player_joints;  // shared slots 24 and 27, the same way
+  ORVEK_ENEMY_CAPSULE player_capsule{};     // shared slot 22
+  PlayerHit player_hit{};                   // shared slot 26 reads it
+  std::vector<PlayerHit> player_hit_writes; // shared slot 25
+  std::vector<ORVEK_ENEMY_WORK*> list;      // shared slots 38 and 39
+  std::int32_t player_entry = -1;           // shared slot 40 answers 1 on this call (0-based)
+  std::int32_t player_entry_calls = 0;
+  PlayerPushView player_view{};             // shared slot 41
+  bool player_view_ok = true;
+  std::vector<std::uint32_t> player_marks;  // shared slot 42
+  std::uint32_t pad = 0;                    // shared slot 15
+  float step_raise = 0;                     // shared slot 12 lifts the work by this much
+  std::int32_t step_raises = 0;
+  std::int32_t wall_pushes = 0;             // work slot 55 calls
+  std::vector<orvek::NJS_VECTOR> extended_from;  // work slot 3: the from point of each call
 
   // All reports of both routes, in order of arrival.
   std::vector<std::string> all_reports() const;

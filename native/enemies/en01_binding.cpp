@@ -1,7 +1,5 @@
 #include "enemies/en01_binding.h"
 
-#include "bridge/current_world.h"
-
 namespace {
 
 ORVEK_EN01_CONTEXT bound_context{};
@@ -25,11 +23,3 @@ void orvek_en01_set_data(const ORVEK_EN01_DATA* data) {
 }
 
 const ORVEK_EN01_DATA* orvek_en01_get_data() { return data_bound ? &bound_data : nullptr; }
-
-ORVEK_EN01_DATA* orvek_en01_fill_data(ORVEK_EN01_DATA* data) {
-  // The family's tables come with the family; until then every slot stays
-  // null and the family reports the missing table by name.
-  orvek::report_not_built("orvek_en01_fill_data");
-  if (data) *data = ORVEK_EN01_DATA{};
-  return data;
-}

@@ -3,6 +3,9 @@
 // current world's gaps.
 #include "enemies/en01_children.h"
 
+#include "enemies/en01_binding.h"
+#include "enemies/en01_data.h"
+
 #include "bridge/current_world.h"
 
 using orvek::report_not_built;
@@ -15,3 +18,19 @@ void gkEne01Worm(ORVEK_ENEMY_WORK*) { report_not_built("gkEne01Worm"); }
 void gkEne01Bom(ORVEK_ENEMY_WORK*) { report_not_built("gkEne01Bom"); }
 void gkEne01Scope(ORVEK_ENEMY_WORK*) { report_not_built("gkEne01Scope"); }
 void gkEne01Parent(ORVEK_ENEMY_WORK*) { report_not_built("gkEne01Parent"); }
+
+ORVEK_EN01_DATA* orvek_en01_fill_data(ORVEK_EN01_DATA* data) {
+  if (!data) return data;
+  // Tables the family does not carry yet stay null; the routine that needs
+  // one reports it by name.
+  *data = ORVEK_EN01_DATA{};
+  data->table[0] = en01_hp_tbl;
+  data->table[1] = en01_mtn_tbl;
+  data->table[2] = en01_mtn_tbl2;
+  data->table[3] = en01_mtn_tbl3;
+  data->table[8] = en01prt_blood_tbl;
+  data->table[12] = en01_kamikami;
+  data->table[13] = en01_kamikami2;
+  data->table[14] = en01_mogmog;
+  return data;
+}

@@ -19,6 +19,10 @@
 //   push px py pz aox aoy aoz car k  k x (px py pz aox aoy aoz car flg)
 //                                   gkEne_PushCheck of the first body among k others:
 //                                   its px py pz and each other's stflg
+//   tables                          the enemy-01 constant tables as one JSON object
+//                                   (floats as "f:" and the hex of their bits)
+//   exp0                            an EN01_EXP0 with every field set to its own
+//                                   value, as hex bytes
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "enemies/en01_binding.h"
+#include "enemies/en01_data.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
@@ -116,6 +122,157 @@ void layout() {
   std::memset(&state, 0x5A, sizeof state);
   orvek_enemy_save_state(&w, &state);
   std::cout << "state " << bytes_hex(&state, sizeof state) << '\n';
+}
+
+std::string item(std::int32_t v) { return std::to_string(v); }
+std::string item(float v) { return "\"f:" + hex(v) + "\""; }
+
+template <typename T>
+std::string list(const T* values, std::size_t n) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + item(values[i]);
+  return out + "]";
+}
+
+std::string bytes(const std::uint8_t* values, std::size_t n) {
+  std::vector<std::int32_t> wide(values, values + n);
+  return list(wide.data(), n);
+}
+
+template <std::size_t R, std::size_t C>
+std::string rows(const std::int32_t (&table)[R][C]) {
+  std::string out = "[";
+  for (std::size_t r = 0; r < R; ++r) out += (r ? "," : "") + list(table[r], C);
+  return out + "]";
+}
+
+void tables() {
+  std::string out = "{";
+  const auto field = [&](const char* name, const std::string& value) {
+    out += (out.size() > 1 ? ",\"" : "\"") + std::string(name) + "\":" + value;
+  };
+  const auto capsules = [](const EN01_CAPSULE_ROW* r, std::size_t n) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t words[3] = {r[i].a, r[i].b, r[i].r};
+      text += (i ? "," : "") + list(words, 3);
+    }
+    return text + "]";
+  };
+  field("cap_list_w", capsules(en01_cap_list_w, 17));
+  field("cap_list_b", capsules(en01_cap_list_b, 12));
+  field("mirror_w", bytes(en01_mirror_w, 19));
+  field("mirror_b", bytes(en01_mirror_b, 11));
+  field("type02_flag", bytes(en01_type02_flag, 16));
+  field("no_reaction_flag", bytes(en01_no_reaction_flag, 16));
+  field("init_kind", bytes(en01_init_kind, 16));
+  std::string pairs = "[";
+  for (std::size_t i = 0; i < 31; ++i) {
+    const std::int32_t words[2] = {en01_stype_personal[i].stype, en01_stype_personal[i].personal_type};
+    pairs += (i ? "," : "") + list(words, 2);
+  }
+  field("stype_personal", pairs + "]");
+  std::string personal = "[";
+  for (std::size_t i = 0; i < 27; ++i) {
+    const EN01_PERSONAL_TYPE& t = en01_PersonalType[i];
+    personal += (i ? ",[" : "[") + item(t.notice) + "," + item(t.give_up) + "," + item(t.half_angle) + "," +
+                item(t.hp_percent) + "," + item(t.bite) + "]";
+  }
+  field("personal_type", personal + "]");
+  field("hp_tbl", rows(en01_hp_tbl));
+  field("mtn_tbl", rows(en01_mtn_tbl));
+  field("mtn_tbl2", rows(en01_mtn_tbl2));
+  field("mtn_tbl3", rows(en01_mtn_tbl3));
+  field("walk_mtn", list(en01_walk_mtn, 6));
+  field("nodes_a", bytes(en01_nodes_a, 6));
+  field("nodes_b", bytes(en01_nodes_b, 6));
+  field("nodes_c", bytes(en01_nodes_c, 8));
+  field("nodes_d", bytes(en01_nodes_d, 8));
+  field("nodes_e", bytes(en01_nodes_e, 6));
+  field("nodes_f", bytes(en01_nodes_f, 6));
+  field("nodes_g", bytes(en01_nodes_g, 5));
+  field("nodes_h", bytes(en01_nodes_h, 6));
+  field("shadow_w", bytes(en01_shadow_w, 5));
+  field("shadow_b", bytes(en01_shadow_b, 3));
+  field("kaidan_ang", list(kaidan_ang, 4));
+  std::string blood = "[";
+  for (std::size_t i = 0; i < 18; ++i) {
+    const EN01_JOINT_ROW& r = en01prt_blood_tbl[i];
+    const float f[7] = {r.x, r.y, r.z, r.x_range, r.y_range, r.scale, r.shape};
+    blood += (i ? ",[" : "[") + item(r.joint) + "," + list(f, 7).substr(1);
+  }
+  field("blood_tbl", blood + "]");
+  field("kamikami", list(en01_kamikami, 72));
+  field("kamikami2", list(en01_kamikami2, 72));
+  field("mogmog", list(en01_mogmog, 40));
+  std::string personal_of = "[";
+  for (std::int32_t k = 0; k < 256; ++k)
+    personal_of += (k ? "," : "") + item(orvek_en01_personal_type_of(static_cast<std::uint8_t>(k)));
+  field("personal_of_stype", personal_of + "]");
+  // Which data record slots hold which table.
+  ORVEK_EN01_DATA data;
+  std::memset(&data, 0x5A, sizeof data);
+  orvek_en01_fill_data(&data);
+  const std::pair<const void*, const char*> known[] = {
+      {en01_hp_tbl, "hp_tbl"},           {en01_mtn_tbl, "mtn_tbl"},         {en01_mtn_tbl2, "mtn_tbl2"},
+      {en01_mtn_tbl3, "mtn_tbl3"},       {en01prt_blood_tbl, "blood_tbl"},  {en01_kamikami, "kamikami"},
+      {en01_kamikami2, "kamikami2"},     {en01_mogmog, "mogmog"}};
+  std::string slots = "[";
+  for (std::size_t i = 0; i < 33; ++i) {
+    std::string name = data.table[i] ? "\"?\"" : "null";
+    for (const auto& [table, label] : known)
+      if (data.table[i] == table) name = "\"" + std::string(label) + "\"";
+    slots += (i ? "," : "") + name;
+  }
+  field("data_slots", slots + "]");
+  std::cout << out << "}\n";
+}
+
+void exp0_layout() {
+  EN01_EXP0 e;
+  std::memset(&e, 0, sizeof e);
+  for (int i = 0; i < 2; ++i) {
+    e.arm[i] = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x1000} + static_cast<std::uintptr_t>(i));
+    e.leg[i] = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x2000} + static_cast<std::uintptr_t>(i));
+    e.arm_dam[i] = 164 + i;
+    e.leg_dam[i] = 172 + i;
+  }
+  e.head = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x3000});
+  e.cap = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x4000});
+  e.worm = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x5000});
+  e.bomb = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x6000});
+  e.scope = reinterpret_cast<ORVEK_ENEMY_WORK*>(std::uintptr_t{0x7000});
+  e.shadow_no = -72;
+  e.srch_flg = 76;
+  e.srch_ct = 77;
+  e.route_zone = 78;
+  e.route_ct = 79;
+  e.dmg_react = 80;
+  e.stair_flr = 81;
+  e.stair_step = 82;
+  e.lunge_ct = 83;
+  e.setblood_ct = 84;
+  e.addblood_ct = 88;
+  e.fire_mask = 92;
+  e.mat_col = 0xFFB2B2B2u;
+  e.flag = 100;
+  e.flag2 = 104;
+  e.rising = 108;
+  e.personal_type = 112;
+  e.torso_ay = -116;
+  e.pl_dist = 120.5f;
+  for (int i = 0; i < 3; ++i) {
+    e.tgt[i] = 124.0f + static_cast<float>(i);
+    e.link_ofs[i] = 136.0f + static_cast<float>(i);
+    e.st_work[i] = 184u + static_cast<std::uint32_t>(i);
+  }
+  e.sight_wall = 148;
+  e.kaidan_no = -152;
+  e.head_dam = 156;
+  e.torso_dam = 160;
+  e.walk_index = 196;
+  for (int i = 0; i < 48; ++i) e.kaidan[i] = static_cast<std::uint8_t>(i + 1);
+  std::cout << bytes_hex(&e, sizeof e) << '\n';
 }
 
 void run(const std::string& line) {
@@ -250,6 +407,10 @@ void run(const std::string& line) {
     std::cout << '\n';
   } else if (op == "layout") {
     layout();
+  } else if (op == "tables") {
+    tables();
+  } else if (op == "exp0") {
+    exp0_layout();
   } else {
     std::cout << "unknown " << op << '\n';
   }

@@ -99,8 +99,8 @@ struct ORVEK_EN01_CALLBACKS {
   // 32: 1 with the hit point when the segment meets a round wall; unbound: 0.
   std::int32_t (*line_hits_round_walls)(const orvek::NJS_VECTOR* from, const orvek::NJS_VECTOR* to,
                                         orvek::NJS_VECTOR* hit);
-  // 33: blood at a joint and its nearest joints (gkEne_SetJointBlood).
-  void (*gkEne_SetJointBlood)(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* joint_table);
+  // 33: blood at a joint and its three nearest joints (gkEne_SetSanEffect); -1 when the joints cannot be ranked.
+  std::int32_t (*gkEne_SetSanEffect)(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* joint_table);
   // 34: how far the end of a node chain moved since the previous pose.
   void (*gkCalcFixOffset)(ORVEK_ENEMY_WORK* work, const std::uint8_t* chain, const orvek::NJS_VECTOR* offset,
                           orvek::NJS_VECTOR* out);
@@ -148,7 +148,7 @@ struct ORVEK_EN01_CALLBACKS {
 static_assert(sizeof(ORVEK_EN01_CALLBACKS) == 53 * 8);
 static_assert(offsetof(ORVEK_EN01_CALLBACKS, gkEne_CalcDamage) == 6 * 8);
 static_assert(offsetof(ORVEK_EN01_CALLBACKS, link_blood) == 11 * 8);
-static_assert(offsetof(ORVEK_EN01_CALLBACKS, gkEne_SetJointBlood) == 33 * 8);
+static_assert(offsetof(ORVEK_EN01_CALLBACKS, gkEne_SetSanEffect) == 33 * 8);
 static_assert(offsetof(ORVEK_EN01_CALLBACKS, map_motion_frame) == 35 * 8);
 static_assert(offsetof(ORVEK_EN01_CALLBACKS, player_set_motion) == 52 * 8);
 

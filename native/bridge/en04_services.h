@@ -52,7 +52,7 @@ struct ORVEK_EN04_SERVICES {
   // 15: drips at a joint and its nearest joints (gkEne_SetBloodDrip).
   void (*gkEne_SetBloodDrip)(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* drip_table, std::int32_t kind);
   // 16: blood at a joint and its nearest joints (ORVEK_EN01_CALLBACKS 33).
-  void (*gkEne_SetJointBlood)(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* joint_table);
+  std::int32_t (*gkEne_SetSanEffect)(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* joint_table);
   // 17: flesh pieces (ORVEK_EN01_CALLBACKS 15).
   void (*gkEne_SetNikuhenEffect2)(ORVEK_ENEMY_WORK* work, std::int32_t type, const orvek::NJS_VECTOR* position,
                                   std::int32_t count, std::int32_t word);

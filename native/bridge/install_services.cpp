@@ -113,7 +113,7 @@ void install_en01_callbacks(ORVEK_EN01_CALLBACKS& c) {
   c.gkEne_SetNikuhenEffect2 = &gkEne_SetNikuhenEffect2;
   c.gkEne_SetNikuhenEffect = &gkEne_SetNikuhenEffect;
   c.gkEne_SetBlood3 = &gkEne_SetBlood3;
-  c.gkEne_SetJointBlood = &gkEne_SetJointBlood;
+  c.gkEne_SetSanEffect = &gkEne_SetSanEffect;
   c.map_motion_frame = &map_motion_frame;
   c.gkCheckWater = &check_water_entry;
   c.ground_effect = &ground_effect_entry;
@@ -216,7 +216,7 @@ void install_en04_services(ORVEK_EN04_SERVICES& f, const ORVEK_EN01_CALLBACKS& c
   f.gkEne_SetBloodPlayer = &set_blood_player_entry;
   f.gkEne_SetBlood2Player = &set_blood2_player_entry;
   f.gkEne_SetBloodDrip = &gkEne_SetBloodDrip;
-  f.gkEne_SetJointBlood = c.gkEne_SetJointBlood;
+  f.gkEne_SetSanEffect = c.gkEne_SetSanEffect;
   f.gkEne_SetNikuhenEffect2 = c.gkEne_SetNikuhenEffect2;
   f.blood_pool = c.blood_pool;
   f.hit_player_joint = &hit_player_joint_entry;

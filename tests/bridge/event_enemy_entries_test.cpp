@@ -79,8 +79,16 @@ TEST(EventEnemyEntries, TheBloodAngle) {
   fixtures::BareWorld b;
   WorldEntity& e = enemy(b.world, 2, 0);
   EXPECT_FALSE(b.world.event_enemy_blood(5, 3, 1, 0, 90, {}));
+  b.world.install_services();
   EXPECT_TRUE(b.world.event_enemy_blood(2, 3, 1, 2, 90, {1, 2, 3}));
   EXPECT_EQ(e.enemy_work.djnt_no, 3);
+  // The work bleeds: a kind-1 splash (effect 5) is requested of the world.
+  bool splash = false;
+  for (std::uint32_t slot = 0; slot < 256; ++slot) {
+    const WorldEntity* effect = b.world.find_entity(orvek::kEntityEffect, slot);
+    splash |= effect && effect->identity == 5 && effect->variant == 1;
+  }
+  EXPECT_TRUE(splash || b.world.diagnostics.contains("gkEff5")) << "no splash request";
 }
 
 TEST(EventEnemyEntries, WorkLookups) {

@@ -173,13 +173,14 @@ TEST_F(ServiceTables, PureTestsAndWorldQueries) {
   EXPECT_EQ(e.ground_position(&origin), -1000.0f);  // nothing lies below
   EXPECT_FALSE(world->diagnostics.contains("World::ground_position: not built yet"));
   EXPECT_EQ(e.gkEne03_Collision(nullptr), 0);
+  // The blood routines refuse a missing work (outside a pass their report
+  // has no table to go to).
   e.gkEne_SetMinceEffect(nullptr, 0, 3);
   orvek_en01_callbacks.gkEne_SetBlood(nullptr, 0x1FF, nullptr);
   // The frame rescale is built: frame 5 of 10 is frame 10 of 20.
   EXPECT_EQ(orvek_en01_callbacks.map_motion_frame(10, 20, 0x50000), 0xA0000);
   for (const char* text :
-       {"gkEne03_Collision: not built yet",
-        "gkEne_SetMinceEffect: not built yet", "gkEne_SetBlood: not built yet"})
+       {"gkEne03_Collision: not built yet"})
     EXPECT_TRUE(world->diagnostics.contains(text)) << text;
 }
 

@@ -19,6 +19,10 @@
 //   push px py pz aox aoy aoz car k  k x (px py pz aox aoy aoz car flg)
 //                                   gkEne_PushCheck of the first body among k others:
 //                                   its px py pz and each other's stflg
+//   blood routine seed dvx dvy dvz flg id a b c k  k x (x y z)
+//                                   a blood routine on a work of k joints with the
+//                                   console generator seeded: its effect requests,
+//                                   extra fields and particle requests
 //   tables                          the enemy-01 constant tables as one JSON object
 //                                   (floats as "f:" and the hex of their bits)
 //   exp0                            an EN01_EXP0 with every field set to its own
@@ -36,7 +40,9 @@
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
+#include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
+#include "assets/console_rand.h"
 #include "service_double.h"
 
 namespace {
@@ -275,6 +281,71 @@ void exp0_layout() {
   std::cout << bytes_hex(&e, sizeof e) << '\n';
 }
 
+void blood(std::istream& in) {
+  std::string routine;
+  in >> routine;
+  const std::uint32_t seed = static_cast<std::uint32_t>(i32(in));
+  ServiceDouble d;
+  d.work.random = nullptr;  // the console generator draws
+  ORVEK_ENEMY_WORK w{};
+  w.svc = &d.work;
+  w.dvx = f32(in);
+  w.dvy = f32(in);
+  w.dvz = f32(in);
+  w.flg = static_cast<std::uint32_t>(i32(in));
+  w.id = static_cast<std::uint16_t>(i32(in));
+  const std::int32_t a = i32(in), b = i32(in), c = i32(in);
+  const std::int32_t k = i32(in);
+  for (std::int32_t i = 0; i < k; ++i) d.work_joints.push_back({f32(in), f32(in), f32(in)});
+  d.object_count = k;
+  d.player = {};
+  d.player.px = 0;
+  d.player.pz = -5;
+  d.player_way = 0x1234;
+  d.water_y = 4.5f;
+  w.dpx = 1;
+  w.dpy = 2;
+  w.dpz = 3;
+  orvek::console_srand(seed);
+  const NJS_VECTOR at{1, 2, 3};
+  if (routine == "san") {
+    gkEne_SetSanEffect(&w, a, en01prt_blood_tbl);
+  } else if (routine == "drip") {
+    gkEne_SetBloodDrip(&w, a, en01prt_blood_tbl, b);
+  } else if (routine == "mince") {
+    gkEne_SetMinceEffect(&w, a, b);
+  } else if (routine == "niku2") {
+    gkEne_SetNikuhenEffect2(&w, a, &at, b, c);
+  } else if (routine == "body") {
+    w.djnt_no = a;
+    w.wpnr_no = b;
+    gkEne_SetBlood(&w, static_cast<std::uint8_t>(c), en01prt_blood_tbl);
+  }
+  std::string out;
+  for (const auto& r : d.effect_requests) {
+    ORVEK_EFFECT_SET e;
+    std::memcpy(&e, r.set, sizeof e);
+    out += "E " + std::to_string(e.id) + ' ' + std::to_string(e.type) + ' ' + std::to_string(e.param) + ' ' +
+           std::to_string(e.flags) + ' ' + hex(e.scale[0]) + ' ' + hex(e.scale[1]) + ' ' + hex(e.scale[2]) + ' ' +
+           std::to_string(e.ax) + ' ' + std::to_string(e.ay) + ' ' + hex(r.point.x) + ' ' + hex(r.point.y) + ' ' +
+           hex(r.point.z) + ' ' + (r.owner.player ? "2" : r.owner.work ? "1" : "0") + ' ' + std::to_string(r.joint) +
+           ';';
+  }
+  for (const auto& f : d.effect_fields) {
+    ORVEK_EFFECT_FIELDS x;
+    std::memcpy(&x, f.fields, sizeof x);
+    out += "F " + std::to_string(f.slot) + ' ' + std::to_string(x.mask) + ' ' + std::to_string(x.flags) + ' ' +
+           (x.texture_list ? "1" : "0") + ' ' + std::to_string(x.variant) + ' ' + hex(x.direction[0]) + ' ' +
+           hex(x.direction[1]) + ' ' + hex(x.direction[2]) + ' ' + std::to_string(x.counter[0]) + ' ' +
+           std::to_string(x.counter[1]) + ' ' + std::to_string(x.ct3) + ' ' + hex(x.water_height) + ' ' +
+           hex(x.shp_ct) + ' ' + std::to_string(x.mode1) + ';';
+  }
+  for (const auto& p : d.particle_requests)
+    out += "P " + std::to_string(p.table_slot) + ' ' + std::to_string(p.value) + ' ' + std::to_string(p.type) + ';';
+  out += "djnt " + std::to_string(w.djnt_no) + ";seed " + std::to_string(orvek::console_seed);
+  std::cout << out << '\n';
+}
+
 void run(const std::string& line) {
   std::istringstream in(line);
   std::string op;
@@ -407,6 +478,8 @@ void run(const std::string& line) {
     std::cout << '\n';
   } else if (op == "layout") {
     layout();
+  } else if (op == "blood") {
+    blood(in);
   } else if (op == "tables") {
     tables();
   } else if (op == "exp0") {

@@ -1,5 +1,7 @@
 #include "service_double.h"
 
+#include <cstring>
+
 #include "assets/console_rand.h"
 #include "enemies/module_bindings.h"
 
@@ -40,6 +42,8 @@ bool push_out_of_boxes(NJS_VECTOR& p, float radius) {
   }
   return false;
 }
+
+std::int32_t player_character_entry(...) { return d().player_character; }
 
 // The slot's arguments cannot be read by a variadic entry: it answers by the
 // order of its calls, one per list entry.
@@ -108,6 +112,11 @@ ServiceDouble::ServiceDouble() {
     return 1;
   };
   work.table_current = [] { return d().current_slot; };
+  work.player_get = [](ORVEK_ENEMY_PLAYER* state) {
+    if (!d().player_present) return 0;
+    *state = d().player;
+    return 1;
+  };
   work.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t, ORVEK_ENEMY_SERVICES*) {};
   work.choose_target = [](ORVEK_ENEMY_WORK*) {};
   work.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
@@ -117,20 +126,51 @@ ServiceDouble::ServiceDouble() {
     d().shared_reports.emplace_back(text);
     arrivals.emplace_back(text);
   };
-  shared.gkSetEffectTb = [](const void*, const NJS_VECTOR* p, ORVEK_ENEMY_REF, std::int32_t) {
+  shared.gkSetEffectTb = [](const void* set, const NJS_VECTOR* p, ORVEK_ENEMY_REF owner, std::int32_t joint) {
+    EffectRequest r{};
+    std::memcpy(r.set, set, sizeof r.set);
+    r.has_point = p != nullptr;
+    r.point = p ? *p : NJS_VECTOR{};
+    r.owner = owner;
+    r.joint = joint;
+    d().effect_requests.push_back(r);
+    if (d().refused_effects > 0) {
+      --d().refused_effects;
+      return -1;
+    }
     d().effects.push_back({3, p ? *p : NJS_VECTOR{}});
     return static_cast<std::int32_t>(d().effects.size() - 1);
   };
-  shared.gkSetEffParticle = [](ORVEK_ENEMY_REF, std::int32_t, const NJS_VECTOR* p, const NJS_VECTOR*, std::uint32_t,
-                               std::int32_t) {
+  shared.effect_slot_write = [](std::int32_t slot, const void* fields) {
+    EffectFields f{};
+    f.slot = slot;
+    std::memcpy(f.fields, fields, sizeof f.fields);
+    d().effect_fields.push_back(f);
+  };
+  shared.gkSetEffParticle = [](ORVEK_ENEMY_REF owner, std::int32_t value, const NJS_VECTOR* p, const NJS_VECTOR* v,
+                               std::uint32_t colour, std::int32_t type) {
+    d().particle_requests.push_back({6, owner, value, p ? *p : NJS_VECTOR{}, v ? *v : NJS_VECTOR{}, colour, 0, type});
     d().effects.push_back({6, p ? *p : NJS_VECTOR{}});
     return static_cast<std::int32_t>(d().effects.size() - 1);
   };
-  shared.gkSetEffParticleMk2 = [](ORVEK_ENEMY_REF, std::int32_t, const NJS_VECTOR* p, const NJS_VECTOR*, std::uint32_t,
-                                  std::uint32_t, std::int32_t) {
+  shared.gkSetEffParticleMk2 = [](ORVEK_ENEMY_REF owner, std::int32_t value, const NJS_VECTOR* p, const NJS_VECTOR* v,
+                                  std::uint32_t a, std::uint32_t b, std::int32_t type) {
+    d().particle_requests.push_back({7, owner, value, p ? *p : NJS_VECTOR{}, v ? *v : NJS_VECTOR{}, a, b, type});
     d().effects.push_back({7, p ? *p : NJS_VECTOR{}});
     return static_cast<std::int32_t>(d().effects.size() - 1);
   };
+  shared.gkEne_EraseArrow = [](ORVEK_ENEMY_WORK* w, std::int32_t word) { d().erased_arrows.emplace_back(w, word); };
+  shared.model_texture_list = [](ORVEK_ENEMY_WORK*) -> const void* { return &d().work; };
+  shared.model_row_texture_list = [](ORVEK_ENEMY_WORK*, std::int32_t k) -> const void* {
+    return reinterpret_cast<const std::uint8_t*>(&d().shared) + k;
+  };
+  shared.line_hits_round_walls = [](const NJS_VECTOR* from, const NJS_VECTOR*, NJS_VECTOR* hit) {
+    if (!d().water_found) return 0;
+    *hit = {from->x, d().water_y, from->z};
+    return 1;
+  };
+  shared.weapon_status = [] { return d().player_way; };
+  shared.answers_zero_23 = &player_character_entry;
   shared.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* position, std::int32_t* angles) {
     if (node < 0 || static_cast<std::size_t>(node) >= d().skeleton.size()) return 0;
     const NodePose& pose = d().skeleton[static_cast<std::size_t>(node)];

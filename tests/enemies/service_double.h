@@ -68,6 +68,32 @@ struct PlayerHit {
   }
 };
 
+// A full effect request (shared slot 3): the 48-byte request, the point
+// (when one was handed over), the owner and the joint.
+struct EffectRequest {
+  std::uint8_t set[48];
+  bool has_point;
+  orvek::NJS_VECTOR point;
+  ORVEK_ENEMY_REF owner;
+  std::int32_t joint;
+};
+
+// Extra fields written to an effect slot (shared slot 4).
+struct EffectFields {
+  std::int32_t slot;
+  std::uint8_t fields[64];
+};
+
+// A particle request: slot 6 (colour b 0) or slot 7.
+struct ParticleRequest {
+  std::int32_t table_slot;
+  ORVEK_ENEMY_REF owner;
+  std::int32_t value;
+  orvek::NJS_VECTOR at, direction;
+  std::uint32_t colour_a, colour_b;
+  std::int32_t type;
+};
+
 // The player's push view: position, body centre offset, radius, flg, stflg.
 struct PlayerPushView {
   float position[3];
@@ -132,6 +158,15 @@ class ServiceDouble {
   std::int32_t step_raises = 0;
   std::int32_t wall_pushes = 0;             // work slot 55 calls
   std::vector<orvek::NJS_VECTOR> extended_from;  // work slot 3: the from point of each call
+  std::vector<EffectRequest> effect_requests;    // shared slot 3, in order
+  std::int32_t refused_effects = 0;              // the first n requests answer -1
+  std::vector<EffectFields> effect_fields;       // shared slot 4
+  std::vector<ParticleRequest> particle_requests;  // shared slots 6 and 7
+  std::int32_t player_character = 0;        // shared slot 23
+  std::int32_t player_way = 0;              // shared slot 21
+  std::vector<std::pair<const ORVEK_ENEMY_WORK*, std::int32_t>> erased_arrows;  // shared slot 5
+  bool water_found = true;                  // shared slot 11 answers (x, water_y, z)
+  float water_y = 0;
 
   // All reports of both routes, in order of arrival.
   std::vector<std::string> all_reports() const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bridge/enemy_services.h"
+#include "enemies/en01.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -26,6 +27,7 @@ struct FamilyRoutine {
 // sub-player routine. A family joins this list together with its routine; the
 // slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
+    {1, &gkEne01},
     {28, &gkEne28},
 };
 

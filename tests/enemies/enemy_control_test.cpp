@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/en01.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "service_double.h"
@@ -200,6 +201,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
   for (std::uint32_t id = 0; id < 100; ++id) {
     if (orvek_is_subpl_id(id))
       EXPECT_EQ(dispatch.routine[id], &gkSubpl) << id;
+    else if (id == 1)
+      EXPECT_EQ(dispatch.routine[id], &gkEne01);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else

@@ -1,0 +1,19 @@
+#pragma once
+// The enemy-01 family's stair, ledge, severing and crawler damage states.
+#include <cstdint>
+
+#include "enemies/en01_data.h"
+#include "enemies/enemy_player.h"
+#include "enemies/enemy_work.h"
+
+void gkEne01_DG07(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG08(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG09(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG10(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG11(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG14(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG15(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG16(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG09B(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG12B(ORVEK_ENEMY_WORK* work);
+void gkEne01_DG13B(ORVEK_ENEMY_WORK* work);

@@ -4,17 +4,24 @@
 // missing by input bits, and per-tick pokes of mode bytes, counters and
 // motion words; then 64 passes run. Besides the sub-players, a test family
 // in a few dispatch slots calls the shared enemy routines with the work's own
-// (poked) fields. Only reports may come out: no crash, no undefined
-// behaviour, nothing left bound.
+// (poked) fields. Every third spawn is an enemy-01 work of any type and
+// sub-kind, run with the family's context, callbacks (children from a pool),
+// data record and record allocation present or missing by input bits, and
+// the pokes also set its hit fields. Only reports may come out: no crash, no
+// undefined behaviour, nothing left bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <vector>
 
+#include "bridge/en01_callbacks.h"
 #include "bridge/enemy_services.h"
 #include "bridge/zonzon_services.h"
+#include "enemies/en01_binding.h"
+#include "enemies/en01_data.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -38,6 +45,48 @@ std::uint32_t reports = 0;
 bool answer(int bit) { return (answers >> (bit & 63)) & 1; }
 
 ORVEK_ENEMY_PLAYER player{};
+
+// Children and extension records of the enemy-01 works of one input.
+std::deque<ORVEK_ENEMY_WORK> children;
+std::deque<EN01_EXP0> records;
+constexpr std::size_t kChildLimit = 96;
+constexpr std::size_t kRecordLimit = 160;
+
+void fill_family(ORVEK_EN01_CALLBACKS& c) {
+  c = {};
+  auto present = [](int bit) { return (answers >> (bit & 63)) & 1; };
+  if (present(45)) c.create_child = [](ORVEK_ENEMY_WORK* owner, std::int32_t, std::int32_t) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit) return nullptr;
+    ORVEK_ENEMY_WORK& child = children.emplace_back();
+    child.svc = owner->svc;
+    child.flg = 0x81;
+    return &child;
+  };
+  if (present(46)) c.gkEne_SetCallFunc = [](std::int32_t) {};
+  if (present(47)) c.enemy_bind_model_slot = [](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) {};
+  if (present(48)) c.model_colour = [](ORVEK_ENEMY_WORK*, std::uint32_t) {};
+  if (present(49)) c.object_window_shift = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
+  if (present(50)) c.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
+    if (!answer(51) || node < 0 || node > 40) return 0;
+    if (p) *p = {0.5f, static_cast<float>(node), 0.25f};
+    if (a)
+      for (int i = 0; i < 3; ++i) a[i] = node * 700 * (i + 1);
+    return 1;
+  };
+  if (present(52)) c.stair_area_ahead = [](ORVEK_ENEMY_WORK* w, float, ORVEK_WALL* out, std::int32_t* n) {
+    *out = {};
+    out->kind = static_cast<std::uint8_t>(w->ct0);
+    out->group2 = static_cast<std::uint8_t>(w->ct1);
+    *n = w->ct2;
+    return answer(53) ? 1 : 0;
+  };
+  if (present(54)) c.floor_find_shape3 = [](std::int32_t, float, float, ORVEK_WALL* out) {
+    *out = {};
+    out->kind = 2;
+    return answer(55) ? 1 : 0;
+  };
+  if (present(56)) c.gkCheckWater = [](const NJS_VECTOR*) -> std::uint8_t { return answer(57) ? 1 : 0; };
+}
 
 void family(ORVEK_ENEMY_WORK* w) {
   const NJS_VECTOR point{static_cast<float>(w->ct0), static_cast<float>(w->ct1), static_cast<float>(w->ct2)};
@@ -108,6 +157,32 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   player_flags = answer(38) ? 0x1000000 : 0;
   if (present(14)) e.player_flag_word = &player_flags;
   if (present(15)) e.gkEne_Event = &gkEne_Event;
+  if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
+    if (n != sizeof(EN01_EXP0) || records.size() >= kRecordLimit) return nullptr;
+    return &records.emplace_back();
+  };
+  if (present(24)) e.control_matrix = [](ORVEK_ENEMY_WORK*, std::int32_t joint, float* m) {
+    if (!answer(58) || joint < 0 || joint > 40) return 0;
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[13] = static_cast<float>(joint);
+    return 1;
+  };
+  if (present(25)) e.table_count = [] { return 8; };
+  if (present(26)) e.table_work = [](std::int32_t i) -> ORVEK_ENEMY_WORK* {
+    return static_cast<std::size_t>(i) < children.size() ? &children[static_cast<std::size_t>(i)] : nullptr;
+  };
+  if (present(27)) e.player_get = [](ORVEK_ENEMY_PLAYER* s) {
+    if (!answer(59)) return 0;
+    *s = player;
+    return 1;
+  };
+  if (present(28)) e.player_node_matrix = [](std::int32_t, float* m) {
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    return answer(60) ? 1 : 0;
+  };
+  if (present(29)) e.system_flags = [](std::int32_t) -> std::uint32_t { return answer(61) ? 0x140 : 0; };
+  if (present(30)) e.enemy_push_apart = [](ORVEK_ENEMY_WORK* w) { return w ? 1 : 0; };
+  if (present(31)) e.gkSetUseKaidanFlag = [](std::int32_t, std::int32_t) {};
 
   if (present(16)) z.report = [](const char*) { ++reports; };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
@@ -134,7 +209,7 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
   ORVEK_ENEMY_WORK& w = works[p[0] % n];
   std::int32_t value;
   std::memcpy(&value, p + 2, 4);
-  switch (p[1] % 16) {
+  switch (p[1] % 20) {
     case 0: w.mode0 = static_cast<std::uint8_t>(value); break;
     case 1: w.mode1 = static_cast<std::uint8_t>(value); break;
     case 2: w.mode2 = static_cast<std::uint8_t>(value); break;
@@ -150,6 +225,10 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
     case 12: w.ay = value; break;
     case 13: std::memcpy(&w.px, &value, 4); break;
     case 14: w.flg = static_cast<std::uint32_t>(value); break;
+    case 15: w.dam[static_cast<std::uint32_t>(value) % 64] = value >> 8; break;
+    case 16: w.djnt_no = value; break;
+    case 17: w.wpnr_no = value; break;
+    case 18: std::memcpy(&w.dvx, &value, 4); break;
     default: w.hokan_count = value; break;
   }
 }
@@ -170,6 +249,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_zonzon_set_services(answer(41) ? &shared : nullptr);
   player = {};
   player.frm_no = static_cast<std::int32_t>(answers >> 42);
+  children.clear();
+  records.clear();
+  static ORVEK_EN01_CALLBACKS family_callbacks;
+  fill_family(family_callbacks);
+  ORVEK_EN01_CONTEXT context{};
+  context.callbacks = answer(62) ? &family_callbacks : nullptr;
+  context.world_mode = static_cast<std::int32_t>(answers >> 60);
+  ORVEK_EN01_DATA tables{};
+  orvek_en01_fill_data(&tables);
+  orvek_en01_set_context(answer(63) ? &context : nullptr);
+  orvek_en01_set_data(answer(61) ? &tables : nullptr);
 
   ORVEK_ENEMY_TABLE table{};
   ORVEK_ENEMY_DISPATCH dispatch{};
@@ -180,6 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < spawns; ++i) {
     ORVEK_ENEMY_SPAWN spawn;
     std::memcpy(&spawn, data + i * kSpawnBytes, kSpawnBytes);
+    if (i % 3 == 0) spawn.id = 1;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work.
     if (i > 0 && (works[i].flg & 0x80)) works[i].lkwkp = &works[i - 1];
@@ -192,5 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvek_enemy_control(&table, &dispatch, flags, answer(44) ? &services : nullptr);
   }
   orvek_zonzon_set_services(nullptr);
+  orvek_en01_set_context(nullptr);
+  orvek_en01_set_data(nullptr);
   return 0;
 }

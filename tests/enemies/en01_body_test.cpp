@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/en01_callbacks.h"
+#include "fixtures/scoped_env.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en01_data.h"
 #include "service_double.h"
@@ -28,6 +29,12 @@ struct Family {
       return dbl().shared.node_pose(w, node, p, a);
     };
     callbacks.object_window_shift = [](ORVEK_ENEMY_WORK* w, std::int32_t up) { shifts.emplace_back(w, up); };
+    callbacks.floor_find_shape3 = [](std::int32_t, float, float, ORVEK_WALL* out) {
+      *out = {};
+      out->kind = 2;
+      return 1;
+    };
+    callbacks.gkCheckWater = [](const NJS_VECTOR*) -> std::uint8_t { return 1; };
     callbacks.stair_area_ahead = [](ORVEK_ENEMY_WORK*, float, ORVEK_WALL* out, std::int32_t* number) {
       *out = stair;
       *number = stair_number;
@@ -287,6 +294,120 @@ TEST(En01Body, FamilyCopiesOfSharedRoutines) {
   const std::uint8_t missing[] = {7, 255};
   EXPECT_EQ(gkEne01_CalcNodePos(&b.w, m, &out, missing, 1, 1), 0);
   EXPECT_EQ(d.work_reports.back(), "mlwP->objP[n].pos/ang (zonzon:301)");
+}
+
+struct PushLog {
+  static inline std::vector<std::string> calls;
+};
+
+void push_services(ServiceDouble& d) {
+  PushLog::calls.clear();
+  d.work.enemy_player_push = [](ORVEK_ENEMY_WORK* w) {
+    PushLog::calls.push_back(std::string("player flg2=") + std::to_string(w->flg2 & 1));
+    w->px += 0.5f;
+    return 1;
+  };
+  d.work.enemy_push_apart = [](ORVEK_ENEMY_WORK*) {
+    PushLog::calls.push_back("enemies");
+    return 1;
+  };
+  d.work.system_flags = [](std::int32_t bank) -> std::uint32_t { return bank == 2 ? 0x140u : 0u; };
+}
+
+TEST(En01Body, CollisionPhaseByBody) {
+  struct Case {
+    const char* name;
+    bool joined;            // an upper body still on its main work
+    std::uint32_t b_flag;   // the body's flag
+    std::vector<std::string> calls;
+    float aox;
+  } const cases[] = {
+      {"joined upper body", true, 0, {"player flg2=1", "enemies"}, 2.0f},
+      {"loose upper body", false, 0, {"player flg2=0", "enemies"}, 0.0f},
+      {"no player push", true, 0x40, {"enemies"}, 2.0f},
+      // Back from a grab or fall: the player push runs with flg2 0x1 cleared.
+      {"player push without the give-way bit", true, kEn01FlagBackToMove, {"player flg2=0", "enemies"}, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServiceDouble d;
+    Family f;
+    push_services(d);
+    d.work_joints.assign(18, NJS_VECTOR{3, 0, 1});
+    Body main(d), upper(d);
+    main.w.px = 1;
+    main.w.flg2 = 0x1;
+    main.e.flag = c.b_flag;
+    upper.e.flag = kEn01FlagUpperBody;
+    upper.w.lkwkp = &main.w;
+    if (c.joined) upper.w.flg |= 0x80;
+    ORVEK_ENEMY_WORK& b = c.joined ? main.w : upper.w;
+    gkEne01_CollCheck(&upper.w);
+    EXPECT_EQ(PushLog::calls, c.calls);
+    EXPECT_EQ(b.aox, c.aox);
+    EXPECT_EQ(b.flg2 & 0x1u, c.joined ? 0x1u : 0x0u);
+    // The water test: the work that ran the phase stands in water now.
+    EXPECT_NE(upper.w.stflg & 0x100000u, 0u);
+    EXPECT_EQ(d.work_reports, (std::vector<std::string>{"gkCollisionCheckLine (hitchkl:12)"}));
+  }
+  // A main work that is not separated tests the floor under it instead.
+  ServiceDouble d;
+  Family f;
+  push_services(d);
+  Body main(d);
+  gkEne01_CollCheck(&main.w);
+  EXPECT_NE(main.w.mdflg & 0x40u, 0u);
+  EXPECT_TRUE(PushLog::calls.empty());
+  d.work.system_flags = nullptr;
+  gkEne01_CollCheck(&main.w);
+  EXPECT_EQ(d.work_reports, (std::vector<std::string>{"sys->st_flg (en01:4059)", "sys->st_flg (en01:4072)"}));
+}
+
+TEST(En01Body, SightLineAndTheUprightWallSweep) {
+  ServiceDouble d;
+  Family f;
+  d.work.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR*, std::uint32_t,
+                                   std::int32_t, ORVEK_WALL* wall, std::int32_t*) {
+    wall->attribute = 0x44;
+    return 1;
+  };
+  d.work.floor_trigger_check = [](ORVEK_ENEMY_WORK*) {};
+  d.walls = {enemy_test::BoxWall{{-2, -1, -12}, {2, 20, -8}, 3}};
+  d.work_joints.assign(18, NJS_VECTOR{});
+  d.skeleton.assign(18, enemy_test::NodePose{});
+  Body b(d);
+  b.e.flag = 1 | kEn01FlagNoReaction;  // upright, no head sweep
+  b.w.flg = 0x19;
+  b.w.wall_r = 1;
+  b.w.wall_h = 18;
+  b.w.pz = -7.5f;  // walked into the box
+  gkEne01_CollCheckWall(&b.w);
+  EXPECT_EQ(b.e.sight_wall, 0x44);
+  EXPECT_EQ(b.w.pz, -7.0f);
+  // Without flg 0x10 an upright body skips its wall test.
+  b.w.flg = 0x9;
+  b.w.pz = -7.5f;
+  gkEne01_CollCheckWall(&b.w);
+  EXPECT_EQ(b.w.pz, -7.5f);
+  EXPECT_TRUE(d.work_reports.empty());
+}
+
+TEST(En01Body, ThePushTraceNamesThePushThatMoved) {
+  fixtures::ScopedEnv trace("ORVEK_POSITION_TRACE", "1");
+  ServiceDouble d;
+  Family f;
+  push_services(d);
+  d.work_joints.assign(18, NJS_VECTOR{3, 0, 1});
+  Body main(d), upper(d);
+  main.w.set_index = 7;
+  upper.e.flag = kEn01FlagUpperBody;
+  upper.w.lkwkp = &main.w;
+  upper.w.flg |= 0x80;
+  testing::internal::CaptureStderr();
+  gkEne01_CollCheck(&upper.w);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "SUB PLY ep=7 flg=9 aox=3 aoz=1 j0=1 j0xz=3,1 before=0,0,0 after=0.5,0,0\n");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "assets/angles.h"
 #include "bridge/en01_callbacks.h"
@@ -60,7 +59,7 @@ void trace_line(const char* phase, const ORVEK_ENEMY_WORK* caller, const ORVEK_E
 
 template <typename Run>
 void phase(ORVEK_ENEMY_WORK* work, const char* name, Run run) {
-  if (!std::getenv("ORVEK_POSITION_TRACE")) {
+  if (!orvek_en01_position_trace()) {
     run();
     return;
   }

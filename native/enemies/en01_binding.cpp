@@ -1,9 +1,14 @@
 #include "enemies/en01_binding.h"
 
+#include <cstdlib>
+
 namespace {
 
 ORVEK_EN01_CONTEXT bound_context{};
 bool context_bound = false;
+bool trace_on_bind = false;
+
+bool trace_variable_set() { return std::getenv("ORVEK_POSITION_TRACE") != nullptr; }
 
 ORVEK_EN01_DATA bound_data{};
 bool data_bound = false;
@@ -13,7 +18,10 @@ bool data_bound = false;
 void orvek_en01_set_context(const ORVEK_EN01_CONTEXT* context) {
   bound_context = context ? *context : ORVEK_EN01_CONTEXT{};
   context_bound = context != nullptr;
+  trace_on_bind = context_bound && trace_variable_set();
 }
+
+bool orvek_en01_position_trace() { return context_bound ? trace_on_bind : trace_variable_set(); }
 
 const ORVEK_EN01_CONTEXT* orvek_en01_get_context() { return context_bound ? &bound_context : nullptr; }
 

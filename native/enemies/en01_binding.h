@@ -38,6 +38,11 @@ void orvek_en01_set_context(const ORVEK_EN01_CONTEXT* context);
 // The module's copy while bound, else null.
 const ORVEK_EN01_CONTEXT* orvek_en01_get_context();
 
+// Whether the position trace (ORVEK_POSITION_TRACE) is on. The variable is
+// read when the context is bound, once per enemy pass, since nothing in the
+// process changes its environment; while unbound it is read on each call.
+bool orvek_en01_position_trace();
+
 // Copies the 33 pointers and marks them bound; null clears both.
 void orvek_en01_set_data(const ORVEK_EN01_DATA* data);
 // The module's copy while bound, else null.

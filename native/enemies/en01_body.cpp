@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "assets/angles.h"
@@ -67,7 +66,7 @@ NJS_VECTOR midpoint(const NJS_VECTOR& a, const NJS_VECTOR& b) {
   return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 
-bool trace_on() { return std::getenv("ORVEK_POSITION_TRACE") != nullptr; }
+bool trace_on() { return orvek_en01_position_trace(); }
 
 // The line of a push that moved the body in x or z.
 void trace_push(const char* what, const ORVEK_ENEMY_WORK* b, bool joint_read, const NJS_VECTOR& joint,

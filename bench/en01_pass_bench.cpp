@@ -1,0 +1,167 @@
+// The enemy pass over eighteen standing enemy-01 groups (main work, upper
+// body, head, arms, legs and, for the first, the room's parent) with constant
+// service doubles: the enemy code alone, its services answering at once.
+// Reported per pass over 10,000 passes: median, p99 and max time, and the
+// heap allocations of the enemy code (counted with the shared replaced
+// global operator new). Later scenarios join this program.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <vector>
+
+#include "bridge/en01_callbacks.h"
+#include "bridge/enemy_services.h"
+#include "enemies/en01_binding.h"
+#include "enemies/en01_children.h"
+#include "enemies/en01_data.h"
+#include "enemies/enemy_control.h"
+#include "enemies/enemy_player.h"
+#include "enemies/enemy_registration.h"
+#include "fixtures/allocation_count.h"
+
+namespace {
+
+using orvek::NJS_VECTOR;
+
+constexpr int kGroups = 18;
+constexpr int kPasses = 10000;
+
+void unit_at(float* m, float x, float y, float z) {
+  for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+  m[12] = x;
+  m[13] = y;
+  m[14] = z;
+}
+
+struct StandingGroups {
+  static inline StandingGroups* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_EN01_CALLBACKS callbacks{};
+  ORVEK_EN01_CONTEXT context{};
+  ORVEK_EN01_DATA data{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<EN01_EXP0> records;
+
+  StandingGroups() {
+    current = this;
+    services.report = [](const char*) {};
+    services.random = [] { return 0x2345; };
+    services.gkSetMotion = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) { return 0; };
+    services.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+    services.object_count = [](ORVEK_ENEMY_WORK*) { return 18; };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      unit_at(m, w->px, w->py + static_cast<float>(joint), w->pz);
+      return 1;
+    };
+    services.control_point = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, const NJS_VECTOR* p, NJS_VECTOR* out) {
+      *out = {w->px + p->x, w->py + static_cast<float>(joint) + p->y, w->pz + p->z};
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->pz = 40.0f;
+      return 1;
+    };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER*) {};
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      unit_at(m, 0.0f, 8.0f, 40.0f);
+      return 1;
+    };
+    services.enemy_player_push = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.enemy_push_apart = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.system_flags = [](std::int32_t) -> std::uint32_t { return 0x140; };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR*, std::uint32_t,
+                                       std::int32_t, ORVEK_WALL*, std::int32_t*) { return 0; };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) {
+      return i >= 0 && i < 128 ? current->table.ene[i] : nullptr;
+    };
+    services.world_alloc = [](std::uint32_t) -> void* { return &current->records.emplace_back(); };
+    services.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) { return 1; };
+    services.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t,
+                                      ORVEK_ENEMY_SERVICES*) {};
+    services.choose_target = [](ORVEK_ENEMY_WORK*) {};
+    services.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
+
+    callbacks.create_child = [](ORVEK_ENEMY_WORK* owner, std::int32_t id, std::int32_t) -> ORVEK_ENEMY_WORK* {
+      StandingGroups& g = *current;
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 0x81;
+      spawn.id = static_cast<std::uint16_t>(id);
+      spawn.px = owner->px;
+      spawn.pz = owner->pz;
+      return orvek_enemy_register(&g.table, &g.works.emplace_back(), &spawn, 0, -1, &g.services);
+    };
+    callbacks.gkEne_SetCallFunc = [](std::int32_t id) {
+      static constexpr ORVEK_ENEMY_ROUTINE kChildren[] = {&gkEne01Head, &gkEne01Arm,  &gkEne01Leg,   &gkEne01Cap,
+                                                          &gkEne01Worm, &gkEne01Bom, &gkEne01Scope, &gkEne01Parent};
+      if (id >= 31 && id <= 38) orvek_enemy_set_dispatch_slot(&current->dispatch, static_cast<std::uint32_t>(id),
+                                                              kChildren[id - 31]);
+    };
+    callbacks.enemy_bind_model_slot = [](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) {};
+    callbacks.model_colour = [](ORVEK_ENEMY_WORK*, std::uint32_t) {};
+    callbacks.object_window_shift = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
+    callbacks.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
+      if (p) *p = {0.0f, node == 0 ? 8.0f : 1.0f, 0.0f};
+      if (a) a[0] = a[1] = a[2] = 0;
+      return 1;
+    };
+    callbacks.floor_find_shape3 = [](std::int32_t, float, float, ORVEK_WALL*) { return 0; };
+    callbacks.gkCheckWater = [](const NJS_VECTOR*) -> std::uint8_t { return 0; };
+    context.table = &table;
+    context.services = &services;
+    context.callbacks = &callbacks;
+    orvek_en01_fill_data(&data);
+    orvek_enemy_fill_dispatch(&dispatch);
+
+    for (int i = 0; i < kGroups; ++i) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 1;
+      spawn.px = static_cast<float>(i % 6) * 12.0f;
+      spawn.pz = static_cast<float>(i / 6) * 12.0f;
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, i, &services);
+    }
+  }
+  ~StandingGroups() { current = nullptr; }
+
+  void pass() {
+    orvek_en01_set_context(&context);
+    orvek_en01_set_data(&data);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en01_set_context(nullptr);
+    orvek_en01_set_data(nullptr);
+  }
+};
+
+void BM_En01PassStandingGroupsEnemyCodeAlone(benchmark::State& state) {
+  StandingGroups groups;
+  for (int warm = 0; warm < 4; ++warm) groups.pass();  // initialisation and the children's first frames
+  std::vector<double> micros(kPasses);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = fixtures::allocation_count();
+    for (int i = 0; i < kPasses; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      groups.pass();
+      micros[static_cast<std::size_t>(i)] =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    allocations = fixtures::allocation_count() - before;
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["works"] = static_cast<double>(groups.table.ene_n);
+  state.counters["median_us"] = micros[kPasses / 2];
+  state.counters["p99_us"] = micros[kPasses * 99 / 100];
+  state.counters["max_us"] = micros.back();
+  state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
+}
+BENCHMARK(BM_En01PassStandingGroupsEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

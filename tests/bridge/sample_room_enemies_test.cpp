@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -11,8 +12,20 @@ namespace {
 
 using bridge_test::Host;
 
-// Every sample room's enemy list sets up and survives two enemy passes; the
-// full room reports its 129th enemy.
+// The parts an enemy-01 main work makes of itself on its first frame: its
+// upper body, head, two arms and two legs, and a cap, worm, bomb and scope by
+// its sub-kind.
+std::uint32_t en01_parts(std::uint8_t stype) {
+  std::uint32_t n = 6;
+  for (const std::uint8_t s : {5, 6, 22, 35, 36, 37, 38}) n += stype == s;
+  n += stype == 21 || stype == 22;
+  n += stype == 40 || stype == 41 ? 2 : 0;
+  return n;
+}
+
+// Every sample room's enemy list sets up and survives two enemy passes, its
+// enemy-01 main works adding their parts and the room's one parent; the full
+// room reports its 129th enemy.
 TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
   const std::vector<fixtures::Bytes> rooms = fixtures::sample_rooms();
   ASSERT_EQ(rooms.size(), 205u);
@@ -32,15 +45,18 @@ TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
     EXPECT_TRUE(bridge_test::modules_unbound());
 
     const std::vector<fixtures::EnemyEntry> list = fixtures::sample_room_enemies(index);
-    std::uint32_t present = 0;
+    std::uint32_t present = 0, parts = 0;
     for (const fixtures::EnemyEntry& e : list) {
       if (!(e.flg & 1)) continue;
       ++present;
       if (e.id > 90) ++above_90;
+      if (e.id == 1) parts += en01_parts(e.param_b);
     }
+    if (parts) ++parts;  // the parent
     if (present) ++with_enemies;
     const bool full = index == fixtures::kSampleFullEnemyRoom;
-    EXPECT_EQ(world->enemy_table.ene_n, full ? 128u : present);
+    // The groups' parts stop where the table is full.
+    EXPECT_EQ(world->enemy_table.ene_n, full ? 128u : std::min(128u, present + parts));
     EXPECT_EQ(world->diagnostics.contains("eneset:170 ene[128] voll"), full);
     if (full) {
       // As the run's exit statistics list it.

@@ -1,9 +1,11 @@
-// orvek-runtime with the enemy pass on, in two sample rooms: in the room
-// whose enemy list starts with two enemy-01 groups, after two ticks each main
-// work has made its upper body, head, two arms and two legs, the first one
-// the room's one parent, and every main work has hit points (the state dump,
-// read by Python's json module, shows it); in the room whose list fills the
-// enemy table, the groups find no free slot for their parts and say so.
+// orvek-runtime with the enemy pass on, in the sample disc's enemy-01 rooms:
+// in RM_1020, after two ticks each of the four groups has made its upper
+// body, head, two arms and two legs, the cap and worm groups their cap and
+// worm, the first group the room's one parent, and every main work's hit
+// points lie in its personal type's range (the state dump, read by Python's
+// json module, shows it); in RM_1070 the nineteen groups' parts fill the
+// enemy table and the last ones find no free slot. RM_0000's two groups
+// stand up the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,8 +13,8 @@
 #include <string>
 
 #include "assets/room_source.h"
-#include "fixtures/enemy_list.h"
 #include "fixtures/run_program.h"
+#include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_disc.h"
 
 namespace {
@@ -57,15 +59,39 @@ TEST_F(En01Groups, StandUpWithTheirPartsAndOneParent) {
        "d = json.load(open(sys.argv[1]))\n"
        "mains = [e for e in d['enemies'] if e['identity'] == 1]\n"
        "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
-       "print(len(mains), sorted(kids.items()), all(m['hp'] > 0 for m in mains))",
+       "print(len(mains), sorted(kids.items()), all(m['work']['hp'] > 0 for m in mains))",
        state.string()});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "2 [(1, 2), (31, 2), (32, 4), (33, 4), (38, 1)] True\n");
 }
 
+// Hit points by sub-kind: game mode 0 takes 60 to 120, and sub-kind 21's
+// personal type adds 20 %.
+TEST_F(En01Groups, TheGroupsOfTheEnemy01Room) {
+  const fs::path state = dir_->path() / "rm1020.json";
+  const ProgramResult run = run_room(orvek::room_file_name(fixtures::kSampleEnemy01Room), state);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("kein freier Slot"), std::string::npos) << run.out;
+  const ProgramResult json = run_program(
+      "/usr/bin/python3",
+      {"-c",
+       "import json, sys, collections\n"
+       "d = json.load(open(sys.argv[1]))\n"
+       "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
+       "ranges = {0: (60, 120), 5: (60, 120), 21: (72, 144), 18: (60, 120)}\n"
+       "kinds = [0, 5, 21, 18]\n"
+       "hp_ok = [ranges[k][0] <= m['work']['hp'] <= ranges[k][1] for k, m in zip(kinds, mains)]\n"
+       "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
+       "print(len(mains), sorted(kids.items()), hp_ok, [m['type'] for m in mains])",
+       state.string()});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "4 [(1, 4), (31, 4), (32, 8), (33, 8), (34, 1), (35, 1), (38, 1)] [True, True, True, True] [0, 0, 0, 10]\n");
+}
+
 TEST_F(En01Groups, AFullTableLeavesNoSlotForTheParts) {
   const fs::path state = dir_->path() / "full.json";
-  const ProgramResult run = run_room(orvek::room_file_name(fixtures::kSampleFullEnemyRoom), state);
+  const ProgramResult run = run_room(orvek::room_file_name(fixtures::kSampleEnemy01FullRoom), state);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::size_t gaps = run.out.find("\nEnemy gaps: ");
   ASSERT_NE(gaps, std::string::npos) << run.out;

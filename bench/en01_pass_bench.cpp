@@ -1,9 +1,11 @@
-// The enemy pass over eighteen standing enemy-01 groups (main work, upper
-// body, head, arms, legs and, for the first, the room's parent) with constant
-// service doubles: the enemy code alone, its services answering at once.
-// Reported per pass over 10,000 passes: median, p99 and max time, and the
-// heap allocations of the enemy code (counted with the shared replaced
-// global operator new). Later scenarios join this program.
+// The enemy pass over standing enemy-01 groups (main work, upper body, head,
+// arms, legs and, for the first, the room's parent): eighteen groups with
+// constant service doubles (the enemy code alone, its services answering at
+// once), and the sample disc's RM_1070 on a real World (the bridge's pass
+// with its services and posing). Reported per pass over 10,000 passes:
+// median, p99 and max time, and the heap allocations per pass (counted with
+// the shared replaced global operator new). Later scenarios join this
+// program.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,9 @@
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
 #include "fixtures/allocation_count.h"
+#include "fixtures/room_file.h"
+#include "fixtures/sample_enemy01.h"
+#include "world/world.h"
 
 namespace {
 
@@ -138,29 +143,51 @@ struct StandingGroups {
   }
 };
 
-void BM_En01PassStandingGroupsEnemyCodeAlone(benchmark::State& state) {
-  StandingGroups groups;
-  for (int warm = 0; warm < 4; ++warm) groups.pass();  // initialisation and the children's first frames
+// Times kPasses runs of `pass` and sets the counters.
+template <typename Pass>
+void time_passes(benchmark::State& state, Pass&& pass) {
   std::vector<double> micros(kPasses);
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     const std::uint64_t before = fixtures::allocation_count();
     for (int i = 0; i < kPasses; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
-      groups.pass();
+      pass();
       micros[static_cast<std::size_t>(i)] =
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
     allocations = fixtures::allocation_count() - before;
   }
   std::sort(micros.begin(), micros.end());
-  state.counters["works"] = static_cast<double>(groups.table.ene_n);
   state.counters["median_us"] = micros[kPasses / 2];
   state.counters["p99_us"] = micros[kPasses * 99 / 100];
   state.counters["max_us"] = micros.back();
   state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
 }
+
+void BM_En01PassStandingGroupsEnemyCodeAlone(benchmark::State& state) {
+  StandingGroups groups;
+  for (int warm = 0; warm < 4; ++warm) groups.pass();  // initialisation and the children's first frames
+  time_passes(state, [&groups] { groups.pass(); });
+  state.counters["works"] = static_cast<double>(groups.table.ene_n);
+}
 BENCHMARK(BM_En01PassStandingGroupsEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_En01PassRealWorld(benchmark::State& state) {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  orvek::World world(&pose, &motion, &clock, nullptr, "", "", 3);
+  world.room_bytes = fixtures::sample_room(fixtures::kSampleEnemy01FullRoom);
+  world.room_header_offset = fixtures::RoomFileBuilder().room_header_offset();
+  world.sp_flags = 0x7;
+  world.setup_room_tables(0);
+  world.setup_room_enemies();
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  time_passes(state, [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En01PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

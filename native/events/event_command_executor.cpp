@@ -29,6 +29,7 @@ enum class Family : std::uint8_t {
   scenery,     // walls, floors, lights, key frames, back colour
   effect,      // effects by id, effect slot edits
   camera,      // event cameras, room cuts, the eye camera hand-back
+  motion,      // motion modes, holds, pauses and looping steps
   unwritten,   // a world command whose family is not written yet
 };
 
@@ -51,6 +52,7 @@ constexpr std::array<Family, 256> command_families() {
     table[code] = Family::scenery;
   for (std::uint8_t code : {44, 67, 107, 145, 173, 202, 209, 210}) table[code] = Family::effect;
   for (std::uint8_t code : {19, 41, 42, 130, 206}) table[code] = Family::camera;
+  for (std::uint8_t code : {43, 45, 48, 80, 103, 156}) table[code] = Family::motion;
   return table;
 }
 
@@ -153,6 +155,8 @@ bool World::execute_event_command(const EventCommand& command) {
       return run_effect_command(context);
     case Family::camera:
       return run_camera_command(context);
+    case Family::motion:
+      return run_motion_command(context);
     case Family::unwritten:
       return event_command_not_built(context);
   }

@@ -41,6 +41,16 @@ bool run_owner_keys(EventCommandContext& c, std::uint8_t selector, bool& handled
 // the node flag, the model recompute). (event_node_commands.cpp)
 bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handled);
 
+// The owner control command's motion selectors: starting a motion (24, 25,
+// 34, 35), its frame (40), its stop-or-run bits (53) and the mode words of a
+// world-played character (132, 140, 141). (event_motion_commands.cpp)
+bool run_owner_motion(EventCommandContext& c, std::uint8_t selector);
+
+// The motion modes of an npc owner (103), the event hold mode (43), pausing
+// an enemy's motion (45, 48) and stepping a room object's or item's held
+// looping motion (80, 156). (event_motion_commands.cpp)
+bool run_motion_command(EventCommandContext& c);
+
 // Owner binding (101, 181, 104), the owner offset (102), part of the player
 // control command (100), the enemy move
 // (152) and words (195) and the host request (159). (event_owner_commands.cpp)

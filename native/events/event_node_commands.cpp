@@ -107,7 +107,7 @@ void recompute_model(const Owner& o) {
 
 }  // namespace
 
-bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handled) {
+bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, [[maybe_unused]] bool& handled) {
   const EventOperands& in = c.in;
   const EventTaskWorld& t = c.task;
   const Owner o = owner_of(c);
@@ -167,9 +167,7 @@ bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handle
     case 132:
     case 140:
     case 141:
-      // The motion selectors belong to the motion family.
-      handled = false;
-      return false;
+      return run_owner_motion(c, selector);
     default:
       return false;
   }

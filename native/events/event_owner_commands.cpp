@@ -47,8 +47,8 @@ bool bind_owner(EventCommandContext& c, EventTaskWorld& record) {
   } else if (kind == kEntityCharacter) {
     if (const WorldEntity* e = w.find_entity(kEntityCharacter, index); e && e->has_enemy_work) {
       record.saved_mtn_md = e->enemy_work.mtn_md;
-      // The work keeps no second status word or motion blend value of its
-      // own yet: nothing to capture for them.
+      record.saved_flags = static_cast<std::int32_t>(e->work_words.stflg2);
+      record.saved_mtn_aux = e->work_words.mtn_aux;
     }
   }
   return true;

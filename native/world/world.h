@@ -114,6 +114,18 @@ struct PlayerControlRequest {
   std::uint8_t changed = 0;
 };
 
+// The motion an event command gives the player: the player control takes
+// it up on its next step. mode 0x8 stops on the last frame.
+struct PlayerMotionRequest {
+  std::uint8_t pending = 0;
+  std::int32_t time = 0;
+  std::int32_t motion = 0;
+  std::uint8_t words[3] = {};   // the command's three motion bytes
+  std::uint8_t room = 0;        // the motion number indexes the room's motion list
+  std::uint32_t mode = 0;
+  std::int32_t hokan_count = 8;
+};
+
 // A cut camera forced by the event interpreter.
 struct CutOverride {
   std::uint8_t active = 0;
@@ -1290,6 +1302,8 @@ class World {
   FlagSubstitutes flag_substitutes;
   std::uint8_t player_control[4] = {1, 0, 0, 0};
   PlayerControlRequest player_control_request;
+  PlayerMotionRequest player_motion_request;
+  std::int32_t player_event_hold = 0;         // 1 or 4 while an event holds the player's motion
   PlayerStateBlock player_state;
   const PlayerAsset* player_asset = nullptr;  // host-owned
   std::uint8_t native_player_motions = 0;

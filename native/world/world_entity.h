@@ -75,6 +75,15 @@ struct RoomObjectWords {
   float link_values[2] = {};
 };
 
+// Words of a carried-over work that the work's fixed byte layout gives no
+// place: the event commands keep them beside the work, in its entity.
+struct EnemyWorkWords {
+  std::int32_t frm_sub = 0;     // sub-frame word of the motion
+  float mtn_aux = 0;            // motion blend value
+  std::uint32_t stflg2 = 0;     // second status word; 0x200 hides the body
+  std::int16_t exp_kind = 0;    // 1: exp1 is a second work driven beside this one
+};
+
 // The fields, in record order. WorldEntity adds the copy and move rules.
 // A model control value set before the entity's model was realised: the
 // node the control names (the control number itself while no model can say)
@@ -204,6 +213,8 @@ struct WorldEntityFields {
   ORVEK_ENEMY_WORK enemy_work{};
   std::uint8_t has_enemy_work = 0;
   std::uint8_t native_enemy = 0;
+  EnemyWorkWords work_words;
+  std::uint8_t motion_missing = 0;    // a world-played character lacks its current motion
 
   // Model controls: one word per control of the realised model (the value
   // scripts read and step, such as a node's turn), empty until the model is

@@ -30,6 +30,7 @@ enum class Family : std::uint8_t {
   effect,      // effects by id, effect slot edits
   camera,      // event cameras, room cuts, the eye camera hand-back
   motion,      // motion modes, holds, pauses and looping steps
+  sound,       // music, voices, sound effects and background sounds
   unwritten,   // a world command whose family is not written yet
 };
 
@@ -53,6 +54,9 @@ constexpr std::array<Family, 256> command_families() {
   for (std::uint8_t code : {44, 67, 107, 145, 173, 202, 209, 210}) table[code] = Family::effect;
   for (std::uint8_t code : {19, 41, 42, 130, 206}) table[code] = Family::camera;
   for (std::uint8_t code : {43, 45, 48, 80, 103, 156}) table[code] = Family::motion;
+  for (std::uint8_t code : {21,  22,  23,  24,  25,  26,  28,  29,  69,  72,  117, 118, 119, 121,
+                            122, 127, 134, 135, 139, 146, 147, 148, 149, 166, 167, 182, 196, 212})
+    table[code] = Family::sound;
   return table;
 }
 
@@ -157,6 +161,8 @@ bool World::execute_event_command(const EventCommand& command) {
       return run_camera_command(context);
     case Family::motion:
       return run_motion_command(context);
+    case Family::sound:
+      return run_sound_command(context);
     case Family::unwritten:
       return event_command_not_built(context);
   }

@@ -51,6 +51,11 @@ bool run_owner_motion(EventCommandContext& c, std::uint8_t selector);
 // looping motion (80, 156). (event_motion_commands.cpp)
 bool run_motion_command(EventCommandContext& c);
 
+// Music, voices, sound effects and background sounds (21 to 29, 69, 72,
+// 117 to 122, 127, 134, 135, 139, 146 to 149, 166, 167, 182, 196, 212)
+// through the World's sound context. (event_sound_commands.cpp)
+bool run_sound_command(EventCommandContext& c);
+
 // Owner binding (101, 181, 104), the owner offset (102), part of the player
 // control command (100), the enemy move
 // (152) and words (195) and the host request (159). (event_owner_commands.cpp)

@@ -22,7 +22,7 @@ void GameSound::record(std::string_view routine, std::initializer_list<std::int6
   request.kind = SoundRequestRecord::Kind::host;
   std::size_t k = 0;
   for (const std::int64_t value : arguments)
-    if (k < 4) request.args[k++] = static_cast<std::int32_t>(value);
+    if (k < 6) request.args[k++] = static_cast<std::int32_t>(value);
   record(std::move(request), routine);
 }
 
@@ -43,28 +43,32 @@ bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, st
   return false;
 }
 
-void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
+bool sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
                                std::uint32_t parameter) {
   sound.record({SoundRequestRecord::Kind::arms_slot10_se,
                 {static_cast<std::int32_t>(attachment), static_cast<std::int32_t>(parameter), 0, 0},
                 position,
                 {}},
                "sound_play_arms_slot10_se");
+  return false;
 }
 
-void sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
+bool sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
                         std::int32_t b, bool event) {
   sound.record({SoundRequestRecord::Kind::host, {static_cast<std::int32_t>(word), a, b, event ? 1 : 0}, position, {}},
                "sound_play_arms_se");
+  return false;
 }
 
-void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade) {
+bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade) {
   sound.record({SoundRequestRecord::Kind::background, {slot, parameter, fade, 0}, {}, {}}, "sound_background_play");
+  return false;
 }
 
 bool sound_play_object_se(GameSound& sound, std::int32_t number, std::int32_t kind, std::int32_t slot,
-                          const NJS_VECTOR& position, std::int32_t extra) {
-  sound.record({SoundRequestRecord::Kind::host, {number, kind, slot, extra}, position, {}}, "sound_play_object_se");
+                          const NJS_VECTOR& position, std::int32_t extra, bool muffled) {
+  sound.record({SoundRequestRecord::Kind::host, {number, kind, slot, extra, muffled ? 1 : 0}, position, {}},
+               "sound_play_object_se");
   return false;
 }
 
@@ -147,6 +151,98 @@ void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t
   }
   sound.voice_first = first;
   sound.voice_count = count;
+}
+
+namespace {
+
+constexpr std::int32_t kObjectSounds = 16;
+constexpr std::int32_t kSoundTypes = 11;
+
+void record_at(GameSound& sound, std::string_view routine, std::initializer_list<std::int32_t> values,
+               const NJS_VECTOR& position) {
+  SoundRequestRecord request;
+  request.kind = SoundRequestRecord::Kind::host;
+  std::size_t k = 0;
+  for (const std::int32_t value : values)
+    if (k < 6) request.args[k++] = value;
+  request.position = position;
+  sound.record(std::move(request), routine);
+}
+
+void check_object_sound(std::int32_t object) {
+  if (object < 0 || object >= kObjectSounds) throw std::runtime_error("ObjectInfo[16] outside original table");
+}
+
+}  // namespace
+
+void sound_fade_music_b(GameSound& sound, std::int32_t ticks) { sound.record("sound_fade_music_b", {ticks}); }
+
+bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t program, const NJS_VECTOR& position,
+                               std::int32_t mode) {
+  record_at(sound, "sound_play_room_object_se", {n, program, mode}, position);
+  return false;
+}
+
+bool sound_stop_room_object_se(GameSound& sound, std::int32_t n) {
+  sound.record("sound_stop_room_object_se", {n});
+  return false;
+}
+
+void PlayVoiceEx2(GameSound& sound, std::int32_t voice, const NJS_VECTOR& position, std::int32_t mode,
+                  std::int32_t time) {
+  record_at(sound, "PlayVoiceEx2", {voice, mode, time}, position);
+}
+
+void sound_background_stop(GameSound& sound, std::int32_t slot, std::int32_t time) {
+  sound.record("sound_background_stop", {slot, time});
+}
+
+void sound_background_request(GameSound& sound, std::int32_t slot, std::int32_t program) {
+  sound.record("sound_background_request", {slot, program});
+}
+
+void sound_clear_object_request(GameSound& sound, std::int32_t object) {
+  check_object_sound(object);
+  sound.record("sound_clear_object_request", {object});
+}
+
+std::int32_t sound_request_object_se(GameSound& sound, std::int32_t object, const NJS_VECTOR& position,
+                                     std::int32_t level, std::int32_t flags) {
+  check_object_sound(object);
+  record_at(sound, "sound_request_object_se", {object, level, flags}, position);
+  return 0;
+}
+
+void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t flags) {
+  if (type < 0 || type >= kSoundTypes) throw std::runtime_error("Set3dSoundFlag slot outside original table");
+  sound.record("Set3dSoundFlag", {type, slot, flags});
+}
+
+void sound_clear_3d_sound_flags(GameSound& sound) { sound.record("sound_clear_3d_sound_flags"); }
+
+bool sound_voice_slot_command(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t a, std::int32_t b,
+                              std::int32_t c) {
+  sound.record("sound_voice_slot_command", {type, slot, a, b, c});
+  return false;
+}
+
+bool sound_se_slot_command(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t a, std::int32_t b,
+                           std::int32_t c) {
+  sound.record("sound_se_slot_command", {type, slot, a, b, c});
+  return false;
+}
+
+bool sound_play_enemy_slot(GameSound& sound, std::int32_t slot, std::int32_t se, const NJS_VECTOR& position) {
+  record_at(sound, "sound_play_enemy_slot", {slot, se}, position);
+  return false;
+}
+
+void sound_stop_enemy_slot(GameSound& sound, std::int32_t slot) { sound.record("sound_stop_enemy_slot", {slot}); }
+
+void sound_stop_adv_music(GameSound& sound) { sound.record("sound_stop_adv_music"); }
+
+void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t level) {
+  sound.record("sound_request_adv_music", {n, level});
 }
 
 void reset_room_sound_state(GameSound& sound) {

@@ -50,7 +50,7 @@ struct SoundRequestRecord {
     host,            // every other request: its routine and up to four arguments
   };
   Kind kind = Kind::room_se;
-  std::int32_t args[4] = {};
+  std::int32_t args[6] = {};
   NJS_VECTOR position{};
   std::string routine;  // the request's routine, for every kind
 };
@@ -77,6 +77,10 @@ class GameSound final : public SoundRequests {
   std::uint32_t voice_count = 4;
   SoundListener listener;
   std::array<AdxStreamProgress, 2> streams{};
+  // Requests that found nothing to play, as texts for the state dump.
+  std::vector<std::string> unavailable_requests;
+  // The sound pack word the next room load passes on, then clears.
+  std::int32_t room_entry_pack = 0;
 
   // Per-frame volume and pan of the positional voices and of the object
   // requests, with `occlusion` between a source and the listener.
@@ -102,7 +106,7 @@ class GameSound final : public SoundRequests {
 
   // Notes a request made by `routine`.
   void record(SoundRequestRecord request, std::string_view routine);
-  // Notes a host request with up to four arguments.
+  // Notes a host request with up to six arguments.
   void record(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
 
  private:
@@ -119,20 +123,23 @@ bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, st
                    std::int32_t flag);
 // Plays the weapon's continuous sound (its attachment value) at a position on
 // sound-effect slot 10.
-void sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
+// Whether it played (nothing can play yet).
+bool sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
                                std::uint32_t parameter);
 // The player's weapon sound word with two words, at a position; `event`
-// plays it as an event's sound.
-void sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
+// plays it as an event's sound. Whether it played (nothing can play yet).
+bool sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
                         std::int32_t b, bool event);
-// Starts or stops background sound slot 0..2 with a parameter and a fade time.
-void sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
+// Starts or stops background sound slot 0..2 with a parameter and a fade
+// time; whether it played (nothing can play yet).
+bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
 // Plays object or door sound `number` of kind 0..5 on object slot 0..2 at a
 // position, the two voices of a slot taking turns; false when nothing was
 // played (nothing can be yet: the request is recorded with its number, kind,
-// slot and extra word and the position).
+// slot, extra word and muffled flag and the position). A muffled sound
+// plays as heard through a wall.
 bool sound_play_object_se(GameSound& sound, std::int32_t number, std::int32_t kind, std::int32_t slot,
-                          const NJS_VECTOR& position, std::int32_t extra);
+                          const NJS_VECTOR& position, std::int32_t extra, bool muffled = false);
 
 // Renders `frames` stereo frames of signed 16-bit samples at 48000 Hz into
 // out (2 * frames values). Nothing is loaded that could sound, so the mix is
@@ -180,6 +187,39 @@ bool sound_slot_playing(const GameSound& sound, std::uint32_t slot);
 // First voice 0..3 and count of the event voice group; first + count above 5
 // gives 1 and 4.
 void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count);
+
+// The event sound requests. Each is recorded; those that report whether
+// they played answer that they did not (nothing can play yet).
+// Music channel B fades out over `ticks` (0 stops it at once).
+void sound_fade_music_b(GameSound& sound, std::int32_t ticks);
+// Room sound n with program `program` at a position.
+bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t program, const NJS_VECTOR& position,
+                               std::int32_t mode);
+bool sound_stop_room_object_se(GameSound& sound, std::int32_t n);
+// Voice line `voice` at a position with a mode and a fade time.
+void PlayVoiceEx2(GameSound& sound, std::int32_t voice, const NJS_VECTOR& position, std::int32_t mode,
+                  std::int32_t time);
+void sound_background_stop(GameSound& sound, std::int32_t slot, std::int32_t time);
+// A background sound program for slot 0..2; a negative program stops it.
+void sound_background_request(GameSound& sound, std::int32_t slot, std::int32_t program);
+// Object sounds 0..15; outside them both throw "ObjectInfo[16] outside
+// original table".
+void sound_clear_object_request(GameSound& sound, std::int32_t object);
+std::int32_t sound_request_object_se(GameSound& sound, std::int32_t object, const NJS_VECTOR& position,
+                                     std::int32_t level, std::int32_t flags);
+// The positional flags of slot `slot` of sound type 0..10; another type
+// throws "Set3dSoundFlag slot outside original table".
+void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t flags);
+void sound_clear_3d_sound_flags(GameSound& sound);
+bool sound_voice_slot_command(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t a, std::int32_t b,
+                              std::int32_t c);
+bool sound_se_slot_command(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t a, std::int32_t b,
+                           std::int32_t c);
+// Enemy sound slots 0..5.
+bool sound_play_enemy_slot(GameSound& sound, std::int32_t slot, std::int32_t se, const NJS_VECTOR& position);
+void sound_stop_enemy_slot(GameSound& sound, std::int32_t slot);
+void sound_stop_adv_music(GameSound& sound);
+void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t level);
 
 // A room's sound start: nine default channel records, the voices of MIDI
 // slots 3..7 stopped, the event voice window back to first voice 1, count 4.

@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint32_t kNotShown = 0x1000000;  // status word: the body is not shown
 constexpr std::uint32_t kHalted = 0x8000;       // enemy flg: the work is halted
 constexpr std::uint32_t kFinished = 0x80000000;
+constexpr std::uint32_t kBodyHidden = 0x200;     // second status word: the body is hidden
+constexpr std::int32_t kSettleStage = 9, kSettleRoom = 30, kSettleVariant = 2;
 
 // Code 36: kind b1 0 the player, 1 to 3 entity (b1, b2); b3 0 switches off.
 void active_switch(EventCommandContext& c) {
@@ -24,6 +26,9 @@ void active_switch(EventCommandContext& c) {
   if (kind == kEntityPlayer) {
     w.player_hidden = off ? 1 : 0;
     set_bits(*w.player_fields().stflg, kNotShown, off);
+    // One room hides the player while its floor still settles: the host
+    // waits two more frames there.
+    if (off && w.stage == kSettleStage && w.room == kSettleRoom && w.variant == kSettleVariant) w.settle_frames = 2;
     return;
   }
   WorldEntity& e = w.entity(kind, index);
@@ -80,7 +85,10 @@ bool run_entity_state_command(EventCommandContext& c) {
       WorldEntity& npc = w.entity(kEntityCharacter, in.b(1));
       const bool hide = in.b(2) == 0;
       npc.hidden = hide ? 1 : 0;
-      if (npc.has_enemy_work) npc.enemy_synced.hidden = npc.hidden;
+      if (npc.has_enemy_work) {
+        set_bits(npc.work_words.stflg2, kBodyHidden, hide);
+        npc.enemy_synced.hidden = npc.hidden;
+      }
       return true;
     }
     case 59: {

@@ -44,6 +44,7 @@ void drain_world_requests(Host& host) {
   // The host request list (kind, value) is taken every tick; no host step
   // acts on its kinds yet, so the requests end here.
   world.host_requests.clear();
+  if (world.settle_frames > 0) --world.settle_frames;
 
   if (w.status_request[0]) host.item_work.curable_status = 1;
   if (w.status_request[1]) host.item_work.lasting_status = 1;

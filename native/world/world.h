@@ -1304,6 +1304,7 @@ class World {
   PlayerControlRequest player_control_request;
   PlayerMotionRequest player_motion_request;
   std::int32_t player_event_hold = 0;         // 1 or 4 while an event holds the player's motion
+  std::int32_t settle_frames = 0;             // frames the host still lets the room settle; counted down each tick
   PlayerStateBlock player_state;
   const PlayerAsset* player_asset = nullptr;  // host-owned
   std::uint8_t native_player_motions = 0;

@@ -289,6 +289,23 @@ TEST_F(Executor, ActiveSwitchOfThePlayerAndOfEnemyWorks) {
   ASSERT_TRUE(run({36, 0, 0, 1}));
   EXPECT_EQ(world.player_hidden, 0);
   EXPECT_EQ(stflg, 0u);
+  EXPECT_EQ(world.settle_frames, 0);
+
+  // Hiding the player in stage 9, room 30, variant 2 lets that room settle
+  // two frames; any other of the three numbers does not.
+  const struct {
+    std::int32_t stage, room, variant, settle;
+  } rooms[] = {{9, 30, 2, 2}, {9, 30, 1, 0}, {9, 31, 2, 0}, {8, 30, 2, 0}};
+  for (const auto& r : rooms) {
+    world.stage = r.stage;
+    world.room = r.room;
+    world.variant = r.variant;
+    world.settle_frames = 0;
+    ASSERT_TRUE(run({36, 0, 0, 0}));
+    EXPECT_EQ(world.settle_frames, r.settle) << r.stage << "/" << r.room << "/" << r.variant;
+    ASSERT_TRUE(run({36, 0, 0, 1}));
+    EXPECT_EQ(world.settle_frames, r.settle);  // showing the player leaves it
+  }
 
   // Switching an enemy back on keeps the halt bit of a finished work.
   const struct {
@@ -325,6 +342,16 @@ TEST_F(Executor, HiddenNodesFadesAndFlagBits) {
   EXPECT_EQ(world.entity(1, 2).hidden, 1);
   ASSERT_TRUE(run({165, 2, 1}));
   EXPECT_EQ(world.entity(1, 2).hidden, 0);
+  // With a work, the body-hidden bit of its second status word follows.
+  WorldEntity& worked = world.entity(1, 3);
+  worked.has_enemy_work = 1;
+  worked.work_words.stflg2 = 0x1;
+  ASSERT_TRUE(run({165, 3, 0}));
+  EXPECT_EQ(worked.work_words.stflg2, 0x201u);
+  EXPECT_EQ(worked.enemy_synced.hidden, 1);
+  ASSERT_TRUE(run({165, 3, 7}));
+  EXPECT_EQ(worked.work_words.stflg2, 0x1u);
+  EXPECT_EQ(worked.enemy_synced.hidden, 0);
 
   ASSERT_TRUE(run({59, 2, 1, 7, 1}));
   EXPECT_TRUE(world.entity(2, 1).hidden_nodes.at(7));

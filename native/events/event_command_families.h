@@ -73,8 +73,12 @@ bool run_entity_state_command(EventCommandContext& c);
 // (event_light_wall_commands.cpp)
 bool run_light_wall_command(EventCommandContext& c);
 
-// Effects by id (44), clearing (107) and stopping (202) them, and the slot
-// edits 67, 145, 173, 209 and 210. (event_effect_commands.cpp)
+// Effects by id (44), with a place (110), from the shared request block
+// (176), on the owner's work (150) or as smoke at another task's owner
+// (151); burning enemies (47), enemy blood (78), blood pools (86, 88), the
+// camera shake (90), explosions (200), clearing (107) and stopping (202)
+// effects, and the slot edits 67, 136, 145, 170, 173, 209 and 210.
+// (event_effect_commands.cpp)
 bool run_effect_command(EventCommandContext& c);
 
 // The camera: event camera keys and the end of the override (19), pausing

@@ -1,10 +1,18 @@
-// Event scripts starting effects by id, clearing and stopping them, and
-// editing one effect slot: shown or hidden, its counter, type, scale and
-// link offset.
+// Event scripts starting effects by id, with a place, a table or a link,
+// burning enemies, blood pools, smoke and explosions, shaking the camera,
+// clearing and stopping effects, and editing one effect slot: shown or
+// hidden, its texture rectangle, counter, type, scale and link offset.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
+#include "assets/angles.h"
+#include "assets/console_rand.h"
 #include "effects/effect_request.h"
+#include "effects/effect_routines.h"
 #include "events/event_owner.h"
 
 namespace orvek {
@@ -23,6 +31,249 @@ NJS_VECTOR signed_centi(const EventOperands& in, std::uint8_t signs, std::size_t
   return {in.centi(at, signs, 1), in.centi(at + 2, signs, 2), in.centi(at + 4, signs, 4)};
 }
 
+constexpr std::uint32_t kEnemyBurning = 0x800;  // enemy work flg: a burning effect hangs on it
+constexpr std::int32_t kLinkNone = 0;
+constexpr std::int32_t kLinkCharacter = 1 + static_cast<std::int32_t>(kEntityCharacter);
+
+// Places a request in a free slot: a full table is reported with the
+// command's text, an effect the system does not draw yet as "gkEff" + id (the
+// slot stays taken). The slot, or -1.
+std::int32_t add_event_effect(World& w, const EF& request, std::int32_t link_kind, std::uint32_t link_index,
+                              const char* full_text) {
+  const std::int32_t slot = w.add_effect_work(request, static_cast<std::uint32_t>(link_kind), link_index);
+  if (slot < 0) {
+    w.report(full_text);
+    return slot;
+  }
+  if (!effect_routine(request.id)) w.report("gkEff" + std::to_string(request.id));
+  WorldEntity& entity = w.entity(kEntityEffect, static_cast<std::uint32_t>(slot));
+  entity.identity = request.id;
+  entity.variant = request.type;
+  return slot;
+}
+
+std::int32_t signed_degrees(std::uint8_t degrees, bool negate) {
+  const std::int32_t a = event_degrees(degrees);
+  return negate ? -a : a;
+}
+
+// The place and angles shared by the event and table effects.
+void place_request(const EventOperands& in, EF& request) {
+  const NJS_VECTOR p = signed_centi(in, in.b(3), 4);
+  request.px = p.x;
+  request.py = p.y;
+  request.pz = p.z;
+  const std::uint8_t signs = in.b(10);
+  request.ax = signed_degrees(in.b(11), (signs & 1) != 0);
+  request.ay = signed_degrees(in.b(12), (signs & 2) != 0);
+}
+
+// Code 110: an event effect with a place, angles and a link offset.
+void event_effect(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  EF request;
+  init_ef(request);
+  request.type = in.b(2);
+  place_request(in, request);
+  request.lo_set = 1;
+  const NJS_VECTOR offset = signed_centi(in, in.b(13), 14);
+  request.lox = offset.x;
+  request.loy = offset.y;
+  request.loz = offset.z;
+  request.id = in.u16(20);
+  request.bs_set = 1;
+  add_event_effect(c.world, request, kLinkNone, 0, "gkSetEffectEvt: kein freier eff[512]-Platz");
+}
+
+// Code 176: a table effect. The shared request block keeps what the command
+// writes into it; the request added is a copy with its link words back at
+// their defaults.
+void table_effect(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  const std::uint8_t word = in.b(1);
+  EF& block = global_ef();
+  block.type = in.b(2);
+  place_request(in, block);
+  block.ax = static_cast<std::int16_t>(block.ax);
+  block.ay = static_cast<std::int16_t>(block.ay);
+  const NJS_VECTOR scale = signed_centi(in, in.b(13), 14);
+  block.sx = scale.x;
+  block.sy = scale.y;
+  block.sz = scale.z;
+  block.id = in.u16(20);
+  block.flg = 1;
+  block.flr_no = 0;
+  block.mdlver = 0;
+  EF request = block;
+  request.lkono = word;
+  request.lo_set = 0;
+  request.lox = request.loy = request.loz = 0;
+  request.lkwkp = nullptr;
+  EF defaults;
+  init_ef(defaults);
+  constexpr std::size_t kLinkWordsFrom = 80, kLinkWordsTo = 172;
+  static_assert(std::is_trivially_copyable_v<EF>);
+  std::memcpy(reinterpret_cast<unsigned char*>(&request) + kLinkWordsFrom,
+              reinterpret_cast<const unsigned char*>(&defaults) + kLinkWordsFrom, kLinkWordsTo - kLinkWordsFrom);
+  add_event_effect(c.world, request, kLinkNone, 0, "gkSetEffectTb: kein freier eff[512]-Platz");
+}
+
+// Code 150: effect 120 hung on the task owner's enemy work.
+bool owner_work_effect(EventCommandContext& c) {
+  const EventTaskWorld& t = c.task;
+  if (!t.owner_bound || t.owner_kind != static_cast<std::int32_t>(kEntityCharacter)) return false;
+  WorldEntity* e = c.world.find_entity(kEntityCharacter, static_cast<std::uint32_t>(t.owner_index));
+  if (!e || !e->has_enemy_work) return false;
+  EF request;
+  init_ef(request);
+  request.id = 120;
+  request.lkwkp = &e->enemy_work;
+  c.task.sensya_slot = add_event_effect(c.world, request, kLinkCharacter, static_cast<std::uint32_t>(t.owner_index),
+                                        "gkEffectSensyaSet: kein freier eff[512]-Platz");
+  return true;
+}
+
+// Code 151: smoke beside the root node of another task's owner.
+void smoke_at_task_owner(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  World& w = c.world;
+  const EventTaskWorld& other = w.task_worlds.at(in.b(1));
+  const std::uint16_t dx = in.u16(2), dy = in.u16(4), dz = in.u16(6);
+  if (!other.owner_bound) {
+    w.report("gkEffectKokuenSet: Eventtask ohne Work");
+    return;
+  }
+  ModelPose node;
+  try {
+    node = w.model_control(static_cast<std::uint32_t>(other.owner_kind), static_cast<std::uint32_t>(other.owner_index),
+                           0);
+  } catch (const std::exception&) {
+    w.report("gkEffectKokuenSet: gkEtask[v0].work ohne objP");
+    return;
+  }
+  const auto hundredths = [&](std::uint16_t v, int axis) {
+    const float value = static_cast<float>(v) / 100.0f;
+    return c.task.pos_sign[axis] != 0 ? -value : value;
+  };
+  EF request;
+  init_ef(request);
+  request.id = 2;
+  request.type = 1;
+  request.sx = request.sy = request.sz = 4.0f;
+  request.ay = 0;
+  request.px = node.position[0] + hundredths(dx, 0);
+  request.py = hundredths(dy, 1);
+  request.pz = node.position[2] + hundredths(dz, 2);
+  add_event_effect(w, request, kLinkNone, 0, "gkEffectKokuenSet: kein freier eff[512]-Platz");
+}
+
+// Code 47: one burning effect on an enemy, sized by b2.
+bool burn_enemy(EventCommandContext& c) {
+  World& w = c.world;
+  WorldEntity* e = w.find_entity(kEntityCharacter, c.in.b(1));
+  if (!e || !e->has_enemy_work) return false;
+  const std::uint8_t size = c.in.b(2);
+  ORVEK_ENEMY_WORK& work = e->enemy_work;
+  if (work.flg & kEnemyBurning) return true;
+  work.flg |= kEnemyBurning;
+  std::array<float, 3> scale{};
+  if (size <= 3) scale = {4.5f, 4.0f, 3.5f};
+  else if (size == 4) scale = {6.5f, 4.0f, 4.5f};
+  else return true;
+  w.alloc_linked_effect(std::nullopt, &work, 1, scale);
+  return true;
+}
+
+// The blood-pool parameter tables: sixteen words each, floats where the
+// pool reads a float.
+using BloodPoolTable = std::array<std::uint32_t, 16>;
+constexpr std::uint32_t f32(float value) { return std::bit_cast<std::uint32_t>(value); }
+constexpr BloodPoolTable kPoolA = {0,         f32(0.1f), 0,         0,  0,  f32(0.07f), f32(1.0f), f32(0.2f),
+                                   f32(0.5f), f32(0.8f), 0,         1,  4,  12,         15,        0};
+constexpr BloodPoolTable kPoolB = {0,         f32(0.1f), 0,         0,  0,  f32(0.08f), f32(1.0f), f32(0.8f),
+                                   f32(1.0f), f32(0.8f), 0,         0,  4,  8,          12,        0};
+
+void blood_pool_at(World& w, const BloodPoolTable& table, const NJS_VECTOR& p, std::int32_t angle, std::int32_t size,
+                   const void* owner) {
+  const NJS_VECTOR at{p.x - angle_sin(angle), p.y, p.z - angle_cos(angle)};
+  w.particles->set_blood_pool(table.data(), at, angle, size, owner);
+}
+
+// Code 86: a pool under an enemy's root node, facing away from it.
+bool enemy_blood_pool(EventCommandContext& c) {
+  World& w = c.world;
+  const std::uint8_t npc = c.in.b(1), kind = c.in.b(2);
+  const std::uint16_t size = c.in.u16(4);
+  WorldEntity* e = w.find_entity(kEntityCharacter, npc);
+  if (!e || !e->has_enemy_work) return false;
+  const EntityMatrix root = w.entity_matrix(kEntityCharacter, npc, 0, 0);
+  if (!root.valid || e->node_poses.size() < 2) return false;
+  const NJS_VECTOR p{root.matrix.m[12], root.matrix.m[13], root.matrix.m[14]};
+  std::int32_t angle = wrap_add(e->node_poses[1].angle[1], e->enemy_work.ay);
+  const BloodPoolTable* table = &kPoolA;
+  if (kind == 0) angle = static_cast<std::uint16_t>(angle + 0x8000);
+  else if (kind == 2) table = &kPoolB;
+  blood_pool_at(w, *table, p, angle, size, &e->enemy_work);
+  return true;
+}
+
+// Code 88: a pool at a given place and direction.
+bool placed_blood_pool(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  const NJS_VECTOR p = signed_centi(in, in.b(1), 2);
+  const std::uint8_t flags = in.b(9);
+  const std::uint8_t degrees = in.b(10);
+  const std::uint16_t size = in.u16(12);
+  std::int16_t d16 = static_cast<std::int16_t>(degrees);
+  if (flags & 2) d16 = static_cast<std::int16_t>(-d16);
+  const std::int32_t d = static_cast<std::int32_t>(static_cast<float>(d16) * (65536.0f / 360.0f));
+  std::int32_t angle = 0;
+  const BloodPoolTable* table = &kPoolA;
+  if (flags != 0) {
+    angle = static_cast<std::int16_t>(d);
+    if (flags == 2) table = &kPoolB;
+  } else {
+    angle = static_cast<std::uint16_t>(d + 0x8000);
+  }
+  blood_pool_at(c.world, *table, p, angle, size, nullptr);
+  return true;
+}
+
+// Code 90: the camera shake offset, random within an amplitude, or still.
+bool camera_shake(EventCommandContext& c) {
+  NJS_VECTOR* offset = c.world.camera_offset;
+  const std::uint8_t still = c.in.b(1);
+  if (!offset) return false;
+  if (still != 0) {
+    *offset = {0, 0, 0};
+    return true;
+  }
+  const float amplitude = static_cast<float>(c.in.u16(2)) * 0.01f;
+  constexpr float kUnit = 1.0f / 2147483648.0f;
+  offset->x = static_cast<float>(console_rand()) * kUnit * amplitude;
+  offset->y = static_cast<float>(console_rand()) * kUnit * amplitude;
+  offset->z = static_cast<float>(console_rand()) * kUnit * amplitude;
+  return true;
+}
+
+// Codes 136 (1/256 units) and 170 (1/512 units): the texture rectangle of
+// an effect's quad. Code 170 writes the rectangle upside down into every
+// effect but three whose quads keep the plain corner order.
+void texture_rectangle(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  EffectSlot& slot = script_effect(c.world, in.b(1));
+  const float unit = c.command.code == 136 ? 256.0f : 512.0f;
+  const float umin = in.u16(2) / unit, vmin = in.u16(4) / unit, umax = in.u16(6) / unit, vmax = in.u16(8) / unit;
+  EffectCorner* q = slot.sprite.corners;
+  const std::int32_t id = slot.sprite.id;
+  const bool plain = c.command.code == 136 || id == 111 || id == 114 || id == 221;
+  const int top = plain ? 0 : 2, bottom = plain ? 2 : 0;
+  q[top].u = umin, q[top].v = vmin;
+  q[top + 1].u = umax, q[top + 1].v = vmin;
+  q[bottom].u = umin, q[bottom].v = vmax;
+  q[bottom + 1].u = umax, q[bottom + 1].v = vmax;
+}
+
 }  // namespace
 
 bool run_effect_command(EventCommandContext& c) {
@@ -33,10 +284,43 @@ bool run_effect_command(EventCommandContext& c) {
       EF request;
       init_ef(request);
       request.id = in.u16(2);
-      // A full table or an effect without its routine is the world's to report.
-      w.set_effect(request, 0, 0);
+      add_event_effect(w, request, kLinkNone, 0, "gkSetEffect: kein freier eff[512]-Platz");
       return true;
     }
+    case 110:
+      event_effect(c);
+      return true;
+    case 176:
+      table_effect(c);
+      return true;
+    case 150:
+      return owner_work_effect(c);
+    case 151:
+      smoke_at_task_owner(c);
+      return true;
+    case 47:
+      return burn_enemy(c);
+    case 78: {
+      const std::uint8_t npc = in.b(1), joint = in.b(2), signs = in.b(3);
+      NJS_VECTOR point = signed_centi(in, signs, 4);
+      const std::uint8_t kind = in.b(10), flags = in.b(11), degrees = in.b(12);
+      return w.event_enemy_blood(npc, joint, kind, flags, degrees, point);
+    }
+    case 86:
+      return enemy_blood_pool(c);
+    case 88:
+      return placed_blood_pool(c);
+    case 90:
+      return camera_shake(c);
+    case 200: {
+      const NJS_VECTOR point = signed_centi(in, in.b(1), 2);
+      gkSetExplosionEffect(w, point);
+      return true;
+    }
+    case 136:
+    case 170:
+      texture_rectangle(c);
+      return true;
     case 107:
       w.clear_effect_works();
       return true;

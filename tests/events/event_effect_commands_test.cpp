@@ -1,0 +1,218 @@
+// The effect commands of event scripts on a World: effects placed from the
+// command, the shared request block and the owner's work, burning enemies,
+// the two blood-pool parameter tables word by word, the camera shake and the
+// texture rectangles of an effect's quad.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/angles.h"
+#include "effects/effect_request.h"
+#include "events/event_records.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+class EffectCommands : public ::testing::Test {
+ protected:
+  SceneSpawn pose{};
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  World world{&pose, &motion, &clock, nullptr, "", "", 0};
+
+  void SetUp() override { init_sine_table(); }
+
+  bool run(std::vector<std::uint8_t> bytes, std::uint32_t task = 0) {
+    EventCommand c;
+    c.code = bytes[0];
+    c.task = task;
+    c.bytes = std::move(bytes);
+    return world.execute_event_command(c);
+  }
+  std::size_t busy_slots() const {
+    std::size_t n = 0;
+    for (const EffectSlot& s : world.eff)
+      if (s.sprite.flg & kEffectInUse) ++n;
+    return n;
+  }
+};
+
+TEST_F(EffectCommands, EffectsFromTheCommandAndFromTheSharedBlock) {
+  // 44 and 110 keep their slot even while the effect has no routine yet.
+  ASSERT_TRUE(run({44, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(world.diagnostics.count("gkEff65535"), 1u);
+  EXPECT_EQ(busy_slots(), 1u);
+  // 110: type 3, place (1.5, -2, 0.25) with y negated, angles 90 and -45.
+  ASSERT_TRUE(run({110, 0, 3, 2, 150, 0, 200, 0, 25, 0, 2, 90, 45, 0, 10, 0, 0, 0, 0, 0, 0xFE, 0xFF}));
+  const EffectSlot& placed = world.eff[1];
+  EXPECT_EQ(placed.sprite.id, 0xFFFE);
+  EXPECT_EQ(placed.sprite.type, 3);
+  EXPECT_FLOAT_EQ(placed.sprite.pos[0], 1.5f);
+  EXPECT_FLOAT_EQ(placed.sprite.pos[1], -2.0f);
+  EXPECT_EQ(placed.sprite.ax, 16384);  // 90 x 182.04445 in single precision
+  EXPECT_EQ(placed.sprite.ay, -8192);
+  EXPECT_EQ(world.entity(4, 1).identity, 0xFFFE);
+  EXPECT_EQ(world.entity(4, 1).variant, 3);
+
+  // 176: the shared block keeps type, place, 16-bit angles, scale and id;
+  // the copy added takes b1 as its node word and default link words.
+  EF& block = global_ef();
+  init_ef(block);
+  block.lkono = 99;
+  block.lo_set = 1;
+  block.lox = 5;
+  block.link_slot = 3;
+  block.exp1 = 8;
+  block.flr_no = 4;
+  ASSERT_TRUE(run({176, 6, 2, 1, 100, 0, 0, 0, 0, 0, 3, 200, 250, 4, 50, 0, 100, 0, 200, 0, 0xFD, 0xFF}));
+  EXPECT_EQ(block.type, 2);
+  EXPECT_FLOAT_EQ(block.px, -1.0f);
+  EXPECT_EQ(block.ax, static_cast<std::int16_t>(-36408));  // -(200 degrees), as a 16-bit angle
+  EXPECT_EQ(block.ay, static_cast<std::int16_t>(-45511));
+  EXPECT_FLOAT_EQ(block.sz, -2.0f);
+  EXPECT_FLOAT_EQ(block.sx, 0.5f);
+  EXPECT_EQ(block.id, 0xFFFD);
+  EXPECT_EQ(block.flr_no, 0);
+  EXPECT_EQ(block.lkono, 99);  // the block's own link words stay
+  EXPECT_EQ(block.lo_set, 1);
+  EXPECT_EQ(block.link_slot, 3);
+  const EffectSlot& table = world.eff[2];
+  EXPECT_EQ(table.sprite.id, 0xFFFD);
+  EXPECT_EQ(table.sprite.lkono, 6);
+  EXPECT_FLOAT_EQ(table.slot_scale[2], -2.0f);
+  init_ef(block);
+
+  // 150 needs a bound npc owner with a work; the slot is kept in the task.
+  EXPECT_FALSE(run({150}));
+  WorldEntity& npc = world.entity(1, 4);
+  npc.has_enemy_work = 1;
+  world.task_worlds[0] = {};
+  world.task_worlds[0].owner_kind = 1;
+  world.task_worlds[0].owner_index = 4;
+  world.task_worlds[0].owner_bound = 1;
+  ASSERT_TRUE(run({150}));
+  EXPECT_EQ(world.task_worlds[0].sensya_slot, 3);
+  EXPECT_EQ(world.eff[3].sprite.lkwkp, &npc.enemy_work);
+  EXPECT_EQ(world.eff[3].sprite.link_kind, 1);
+  EXPECT_EQ(world.eff[3].sprite.link_index, 4);
+
+  // 151: smoke beside another task's owner, only when that task has one.
+  EXPECT_TRUE(run({151, 5, 100, 0, 200, 0, 50, 0}));
+  EXPECT_EQ(world.diagnostics.count("gkEffectKokuenSet: Eventtask ohne Work"), 1u);
+  EXPECT_THROW(run({151, 16, 0, 0, 0, 0, 0, 0}), std::out_of_range);
+  world.task_worlds[5].owner_bound = 1;
+  world.task_worlds[5].owner_kind = 2;
+  world.task_worlds[5].owner_index = 9;
+  EXPECT_TRUE(run({151, 5, 100, 0, 200, 0, 50, 0}));
+  EXPECT_EQ(world.diagnostics.count("gkEffectKokuenSet: gkEtask[v0].work ohne objP"), 1u);
+  EXPECT_EQ(busy_slots(), 4u);
+}
+
+TEST_F(EffectCommands, BurningEnemiesStartOneEffect) {
+  EXPECT_FALSE(run({47, 3, 0}));  // not in the map
+  WorldEntity& small = world.entity(1, 3);
+  small.has_enemy_work = 1;
+  ASSERT_TRUE(run({47, 3, 2}));
+  ASSERT_TRUE(run({47, 3, 4}));
+  EXPECT_EQ(busy_slots(), 1u);
+  EXPECT_EQ(small.enemy_work.flg & 0x800u, 0x800u);
+  EXPECT_EQ(world.eff[0].sprite.lkwkp, &small.enemy_work);
+  WorldEntity& large = world.entity(1, 5);
+  large.has_enemy_work = 1;
+  ASSERT_TRUE(run({47, 5, 5}));  // beyond the sizes: only the flag
+  EXPECT_EQ(large.enemy_work.flg, 0x800u);
+  EXPECT_EQ(busy_slots(), 1u);
+}
+
+TEST_F(EffectCommands, BloodPoolsTakeTheirTableWordByWord) {
+  // The two parameter tables as the pools read them.
+  const auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
+  const std::uint32_t table_a[16] = {0, bits(0.1f), 0, 0, 0, bits(0.07f), bits(1.0f), bits(0.2f),
+                                     bits(0.5f), bits(0.8f), 0, 1, 4, 12, 15, 0};
+  const std::uint32_t table_b[16] = {0, bits(0.1f), 0, 0, 0, bits(0.08f), bits(1.0f), bits(0.8f),
+                                     bits(1.0f), bits(0.8f), 0, 0, 4, 8, 12, 0};
+  // 88 at (2, -1, 3) (y negated), 90 degrees, by flags: 0 turns half round
+  // on table A, 2 negates on table B, 1 keeps table A.
+  const struct {
+    std::uint8_t flags;
+    std::int32_t angle;
+    const std::uint32_t* table;
+  } rows[] = {{0, 0xC000, table_a}, {2, -16384, table_b}, {1, 16384, table_a}, {3, -16384, table_a}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(run({88, 2, 200, 0, 100, 0, 44, 1, 0, r.flags, 90, 0, 7, 0}));
+    const ParticleCall& call = world.particles->last_call();
+    ASSERT_EQ(call.kind, ParticleCall::blood_pool);
+    EXPECT_EQ(call.angle, r.angle) << int(r.flags);
+    EXPECT_EQ(call.type, 7u);
+    EXPECT_EQ(std::memcmp(call.table, r.table, 64), 0) << int(r.flags);
+    EXPECT_NEAR(call.first.x, 2.0f - std::sin(r.angle * M_PI / 32768.0), 1e-4) << int(r.flags);
+    EXPECT_FLOAT_EQ(call.first.y, -1.0f);
+    EXPECT_NEAR(call.first.z, 3.0f - std::cos(r.angle * M_PI / 32768.0), 1e-4) << int(r.flags);
+  }
+  // 86 needs an npc with a work, a root matrix and two node records.
+  EXPECT_FALSE(run({86, 1, 0, 0, 5, 0}));
+  WorldEntity& npc = world.entity(1, 1);
+  npc.has_enemy_work = 1;
+  npc.position = {10, 0, 20};
+  EXPECT_FALSE(run({86, 1, 0, 0, 5, 0}));
+  npc.node_poses.resize(2);
+  npc.node_poses[1].angle[1] = 0x1000;
+  npc.enemy_work.ay = 0x3000;
+  ASSERT_TRUE(run({86, 1, 2, 0, 5, 0}));
+  EXPECT_EQ(world.particles->last_call().angle, 0x4000);
+  EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_b, 64), 0);
+  EXPECT_EQ(world.particles->last_call().owner, &npc.enemy_work);
+  ASSERT_TRUE(run({86, 1, 0, 0, 5, 0}));
+  EXPECT_EQ(world.particles->last_call().angle, 0xC000);
+  EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_a, 64), 0);
+}
+
+TEST_F(EffectCommands, CameraShakeAndTextureRectangles) {
+  EXPECT_FALSE(run({90, 0, 100, 0}));  // no camera shake offset
+  NJS_VECTOR shake{1, 1, 1};
+  world.camera_offset = &shake;
+  ASSERT_TRUE(run({90, 0, 0xE8, 0x03}));  // amplitude 10
+  for (float v : {shake.x, shake.y, shake.z}) EXPECT_LE(std::fabs(v), 10.0f);
+  EXPECT_NE(shake.x, 1.0f);
+  ASSERT_TRUE(run({90, 1, 0, 0}));
+  EXPECT_EQ(shake.x, 0.0f);
+  EXPECT_EQ(shake.z, 0.0f);
+  world.camera_offset = nullptr;
+
+  world.eff.resize(3);
+  world.eff[1].sprite.id = 114;
+  world.eff[2].sprite.id = 5;
+  // 136 in 1/256 and 170 with operands twice as large agree on id 114.
+  ASSERT_TRUE(run({136, 1, 64, 0, 128, 0, 192, 0, 0, 1}));
+  const EffectSprite first = world.eff[1].sprite;
+  ASSERT_TRUE(run({170, 1, 128, 0, 0, 1, 128, 1, 0, 2}));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(world.eff[1].sprite.corners[k].u, first.corners[k].u) << k;
+    EXPECT_FLOAT_EQ(world.eff[1].sprite.corners[k].v, first.corners[k].v) << k;
+  }
+  const float expected[4][2] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.25f, 1.0f}, {0.75f, 1.0f}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(first.corners[k].u, expected[k][0]) << k;
+    EXPECT_FLOAT_EQ(first.corners[k].v, expected[k][1]) << k;
+  }
+  // Other effects take the rectangle upside down.
+  ASSERT_TRUE(run({170, 2, 128, 0, 0, 1, 128, 1, 0, 2}));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(world.eff[2].sprite.corners[k].u, expected[k ^ 2][0]) << k;
+    EXPECT_FLOAT_EQ(world.eff[2].sprite.corners[k].v, expected[k ^ 2][1]) << k;
+  }
+  for (std::uint8_t code : {67, 136, 170})
+    EXPECT_THROW(run({code, 3, 0, 0, 0, 0, 0, 0, 0, 0}), std::runtime_error) << int(code);
+}
+
+}  // namespace
+}  // namespace orvek

@@ -58,17 +58,22 @@ bool run_sound_command(EventCommandContext& c);
 
 // Owner binding (101, 181, 104), the owner offset (102), part of the player
 // control command (100), the enemy move
-// (152) and words (195) and the host request (159). (event_owner_commands.cpp)
+// (152) and words (195), the host value request (158) and the host request
+// (159). (event_owner_commands.cpp)
 bool run_owner_command(EventCommandContext& c);
 
 // Entity states: an npc's halt switch (204) and hit points (208), the spin
 // speed of a room item (66) or object (157), the active (36) and hidden (165)
-// switches, node display (59), alpha fades (108) and the flag bits of 126
-// and 128. (event_entity_state_commands.cpp)
+// switches, display (32), node display (59), alpha fades (108), the morph
+// shapes and levels (79, 132, 85, 133), the flag bits of 126 and 128 and a
+// room flag from an enemy's second work (142), the player's link to a room
+// object (111) and the hand model swap (175).
+// (event_entity_state_commands.cpp)
 bool run_entity_state_command(EventCommandContext& c);
 
 // Room walls and floors (10, 12, 123, 124, 185, 186, 187), lights (53, 75,
-// 116, 120), the key frames (115, 168), the back colour (171), the screen
+// 116, 120), the key frames (115, 168), the ambient slots (68), the fill
+// colour (76, 169), the back colour (171), the screen
 // fade (54) and the end of a camera override (91).
 // (event_light_wall_commands.cpp)
 bool run_light_wall_command(EventCommandContext& c);

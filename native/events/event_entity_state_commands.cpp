@@ -2,6 +2,7 @@
 // the spin speed of a room item or object, the active and hidden switches,
 // node display, alpha fades and two flag bits of the player or an npc.
 #include <cstdint>
+#include <stdexcept>
 
 #include "events/event_owner.h"
 #include "events/event_vm.h"
@@ -14,6 +15,10 @@ constexpr std::uint32_t kNotShown = 0x1000000;  // status word: the body is not 
 constexpr std::uint32_t kHalted = 0x8000;       // enemy flg: the work is halted
 constexpr std::uint32_t kFinished = 0x80000000;
 constexpr std::uint32_t kBodyHidden = 0x200;     // second status word: the body is hidden
+constexpr std::uint32_t kNotDisplayed = 0x1;     // second status word: the work is not displayed
+constexpr std::uint32_t kWorkLive = 0x1;         // enemy flg
+constexpr std::uint32_t kRoomFlagBank = 4;
+constexpr std::uint32_t kPlayerLinked = 0x80;    // player flag word: the player hangs from a room object
 constexpr std::int32_t kSettleStage = 9, kSettleRoom = 30, kSettleVariant = 2;
 
 // Code 36: kind b1 0 the player, 1 to 3 entity (b1, b2); b3 0 switches off.
@@ -54,6 +59,134 @@ void active_switch(EventCommandContext& c) {
 ORVEK_ENEMY_WORK* mapped_work(World& w, std::uint8_t npc) {
   WorldEntity* e = w.find_entity(kEntityCharacter, npc);
   return e && e->has_enemy_work ? &e->enemy_work : nullptr;
+}
+
+// Code 32: the display switch of the player, a live enemy work or any
+// other entity (b2 kind, b1 index).
+void display_switch(EventCommandContext& c) {
+  const std::uint8_t index = c.in.b(1), kind = c.in.b(2);
+  const bool off = c.in.b(3) == 0;
+  World& w = c.world;
+  if (kind == kEntityPlayer) {
+    w.player_entity.hidden = off ? 1 : 0;
+    return;
+  }
+  if (kind == kEntityCharacter) {
+    WorldEntity* e = w.find_entity(kEntityCharacter, index);
+    if (e && e->has_enemy_work && (e->enemy_work.flg & kWorkLive)) {
+      set_bits(e->work_words.stflg2, kNotDisplayed, off);
+      return;
+    }
+  }
+  w.entity(kind, index).hidden = off ? 1 : 0;
+}
+
+// Codes 79 and 132: the morph shapes of npc b2 or of the World's own player
+// record (b1 0); 132 also sets the level and turns the morph on.
+void morph_target(EventCommandContext& c) {
+  const bool ex = c.command.code == 132;
+  const std::uint8_t type = c.in.b(1);
+  if (type > 1)
+    throw std::runtime_error(ex ? "gkCyoutenHenkeiSetEX type outside original switch"
+                                : "gkCyoutenHenkeiSet type outside original switch");
+  const std::uint8_t npc = c.in.b(2), a = c.in.b(3), b = c.in.b(4);
+  WorldEntity& e = type == 1 ? c.world.entity(kEntityCharacter, npc) : c.world.player_entity;
+  e.morph_a = a;
+  e.morph_b = b;
+  if (ex) {
+    e.morph_level = static_cast<float>(c.in.u16(6));
+    e.morph_on = 1;
+  }
+}
+
+// Codes 85 and 133: the owner's morph level by the task progress, running
+// to 1000 as the task's loop ends.
+bool morph_level(EventCommandContext& c) {
+  const EventTaskWorld& t = c.task;
+  if (!t.owner_bound) return false;
+  const float start = c.command.code == 133 ? static_cast<float>(c.in.u16(2)) : 0.0f;
+  const float r = event_task_progress(c.command);
+  const Owner o = owner_of(c);
+  if (o.kind > kEntityEffect) return false;
+  WorldEntity& e = o.player() ? c.world.player_entity : o.entity();
+  e.morph_on = 1;
+  const float span = 1000.0f - start;
+  e.morph_level = span - span * r + start;
+  return true;
+}
+
+// Code 142: a room flag from bit 0x2 of an enemy's second work.
+bool flag_from_second_work(EventCommandContext& c) {
+  World& w = c.world;
+  const std::uint8_t npc = c.in.b(1);
+  const std::uint16_t flag = c.in.u16(2);
+  WorldEntity* e = w.find_entity(kEntityCharacter, npc);
+  if (!e || !e->has_enemy_work || !w.event_vm) return false;
+  const auto* second = static_cast<const std::uint8_t*>(e->enemy_work.exp1);
+  if (e->work_words.exp_kind == 1 && second && (second[0] & 0x2))
+    w.event_vm->apply_flag(kRoomFlagBank, flag & 0x3FFu, 0);
+  return true;
+}
+
+// A loaded room object: past the four weapon and hair works, in the map.
+WorldEntity* loaded_room_object(World& w, std::uint8_t index) {
+  return index >= 4 ? w.find_entity(kEntityObject, index) : nullptr;
+}
+
+// Code 111: the player hangs from a node of a room object, or lets go.
+bool link_player_to_object(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  World& w = c.world;
+  const std::uint8_t object = in.b(1), node = in.b(3);
+  const bool on = in.b(4) == 0;
+  const std::uint8_t signs = in.b(5);
+  const NJS_VECTOR offset{in.centi(6, signs, 1), in.centi(8, signs, 2), in.centi(10, signs, 4)};
+  if (!loaded_room_object(w, object)) {
+    w.report("gkObjLinkSetObjPly: obwp[v0] ist kein geladenes Raumobjekt");
+    return false;
+  }
+  PlayerObjectLink& link = w.player_model.link;
+  link.lkwkp = object;
+  link.lkono = node;
+  link.active = on ? 1 : 0;
+  link.offset = offset;
+  set_bits(player_flag_word(w), kPlayerLinked, on);
+  publish_player_flags(w);
+  return true;
+}
+
+// Code 175: the two hand objects hang from the player's hands (nodes 9 and
+// 13) or are put away where they hang; the host's hook swaps the models.
+bool swap_hand_models(EventCommandContext& c) {
+  World& w = c.world;
+  const std::uint8_t first = c.in.b(1), second = c.in.b(2);
+  const bool away = c.in.b(3) != 0;
+  WorldEntity* objects[2] = {loaded_room_object(w, first), loaded_room_object(w, second)};
+  if (!objects[0] || !objects[1]) {
+    w.report(
+        "gkPlyHandChange: obwp[v0]/obwp[v1] ist kein geladenes Raumobjekt (Waffen-/Haarwerk 0..3 oder ausserhalb "
+        "rom->obj_n)");
+    return false;
+  }
+  if (!w.player_hand_change_hook) {
+    w.report("gkPlyHandChange: sys->obwp[0]/[1].mdflg ohne Waffenmodellbesitzer");
+    return false;
+  }
+  constexpr std::int32_t kHandNodes[2] = {9, 13};
+  for (int k = 0; k < 2; ++k) {
+    WorldEntity& e = *objects[k];
+    if (away && e.linked)
+      e.position = w.entity_point(static_cast<std::uint32_t>(e.parent_kind), static_cast<std::uint32_t>(e.parent_index),
+                                  static_cast<std::uint32_t>(e.parent_node), e.parent_offset);
+    e.parent_kind = static_cast<std::int32_t>(kEntityPlayer);
+    e.parent_index = 0;
+    e.parent_node = kHandNodes[k];
+    e.linked = away ? 0 : 1;
+    e.link_flag = away ? 1 : 0;
+    e.inactive = away ? 1 : 0;
+  }
+  w.player_hand_change_hook(!away);
+  return true;
 }
 
 }  // namespace
@@ -142,6 +275,22 @@ bool run_entity_state_command(EventCommandContext& c) {
       work->flg2 |= 0x2u;
       return true;
     }
+    case 32:
+      display_switch(c);
+      return true;
+    case 79:
+    case 132:
+      morph_target(c);
+      return true;
+    case 85:
+    case 133:
+      return morph_level(c);
+    case 142:
+      return flag_from_second_work(c);
+    case 111:
+      return link_player_to_object(c);
+    case 175:
+      return swap_hand_models(c);
     default:
       return event_command_not_built(c);
   }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bridge/back_color.h"
+#include "events/console_int.h"
 #include "events/event_vm.h"
 #include "events/screen_fade.h"
 #include "events/event_owner.h"
@@ -15,6 +16,17 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kActive = 1;
+constexpr std::uint32_t kStFlgBank = 5;
+constexpr std::uint32_t kGmFlgBank = 11;
+constexpr std::uint32_t kFillColourOn = 0x100000;  // st_flg: the fill colour replaces the fog colour
+constexpr std::uint32_t kFillColourChanged = 0x10;  // gm_flg: the fill colour changed
+
+// st_flg: word 0 of flag bank 5, or the World's own word without an interpreter.
+std::uint32_t& st_flg(World& w) { return w.event_vm ? w.event_vm->flags.word0(kStFlgBank) : w.flag_substitutes.bank5; }
+
+void mark_fill_colour_changed(World& w) {
+  if (w.event_vm) w.event_vm->flags.word0(kGmFlgBank) |= kFillColourChanged;
+}
 
 CollisionWall& script_wall(World& w, std::uint32_t index, const char* text) {
   if (index >= w.room_walls.size()) throw std::runtime_error(text);
@@ -110,6 +122,44 @@ bool run_light_wall_command(EventCommandContext& c) {
       for (int k = 0; k < 4; ++k) t.key_a[k] = in.b(1 + k);
       for (int k = 0; k < 4; ++k) t.key_b[k] = in.b(5 + k);
       return true;
+    case 68: {
+      const std::uint8_t r = in.b(1), g = in.b(2), b = in.b(3), slot = in.b(4);
+      if (slot > 3) throw std::runtime_error("ambient slot outside table");
+      float* colour = w.ambient_channels.colours[slot];
+      colour[0] = static_cast<float>(r) * 0.1f;
+      colour[1] = static_cast<float>(g) * 0.1f;
+      colour[2] = static_cast<float>(b) * 0.1f;
+      return true;
+    }
+    case 76: {
+      // The event fill colour is the fog state's override colour: the fog
+      // table takes it while st_flg has the fill bit.
+      const std::uint32_t colour = std::uint32_t(in.b(1)) << 24 | std::uint32_t(in.b(2)) << 16 |
+                                   std::uint32_t(in.b(3)) << 8 | in.b(4);
+      const bool off = in.b(5) != 0;
+      if (off) {
+        st_flg(w) &= ~kFillColourOn;
+      } else {
+        w.fog_state.override_colour = colour;
+        st_flg(w) |= kFillColourOn;
+      }
+      mark_fill_colour_changed(w);
+      return true;
+    }
+    case 169: {
+      // Each component through the console's conversion (a huge progress
+      // gives -2147483648), shifted in without masking, in 32-bit words.
+      const float r = event_task_progress(c.command);
+      std::uint32_t colour = 0;
+      for (int k = 0; k < 4; ++k)
+        colour = (colour << 8) | static_cast<std::uint32_t>(console_float_to_int(key_blend(t, k, r)));
+      w.fog_state.override_colour = colour;
+      if (w.event_vm) {
+        st_flg(w) |= kFillColourOn;
+        mark_fill_colour_changed(w);
+      }
+      return true;
+    }
     case 53: {
       const std::uint8_t off = in.b(1);
       const std::uint8_t index = in.b(2);

@@ -104,6 +104,88 @@ bool owner_offset(EventCommandContext& c) {
   return true;
 }
 
+constexpr std::uint32_t kWorkHeldFlags = 0x210000;  // flg: held by an event and its motion
+constexpr std::uint32_t kWorkSolid = 0x10;
+constexpr std::uint32_t kEventHeld = 0x10000;       // stflg (works: the word after flg)
+
+// Selector 131: the per-tick player control takes a scripted request; the
+// request counts as changed unless the same mode (other than 1) is active.
+bool control_request(EventCommandContext& c) {
+  const std::uint8_t mode = c.in.b(2), value = c.in.b(3);
+  const Owner o = owner_of(c);
+  if (!o.player()) return false;
+  World& w = c.world;
+  PlayerControlRequest& r = w.player_control_request;
+  const bool changed = !(r.active && r.mode == mode && mode != 1);
+  r = {1, value, mode, static_cast<std::uint8_t>(changed ? 1 : 0)};
+  std::uint32_t& word = w.player_cells.mode;
+  const std::uint32_t mode3 = changed ? 0u : word & 0xFF000000u;
+  word = kEventControlMode | std::uint32_t(value) << 8 | std::uint32_t(mode) << 16 | mode3;
+  w.player_scripted = 0;
+  w.player_motion_request = {};
+  return true;
+}
+
+// Selector 128: the owner leaves event control.
+bool release_owner(EventCommandContext& c) {
+  const Owner o = owner_of(c);
+  World& w = c.world;
+  if (o.player()) {
+    w.player_control_request.active = 0;
+    w.player_motion_request = {};
+    w.player_motion_rate = 0x10000;
+    w.player_cells.mode = 1;
+    std::uint32_t& flags = player_flag_word(w);
+    flags = (flags | kWorkSolid) & ~kWorkHeldFlags;
+    *w.player_fields().stflg &= ~kEventHeld;
+    publish_player_flags(w);
+    w.player_scripted = 0;
+    if (w.player_motion) *w.player_motion = kStandMotion;
+    if (w.player_motion_clock) *w.player_motion_clock = 0;
+    return true;
+  }
+  if (EffectSprite* s = o.effect()) {
+    s->flg = (s->flg & ~kWorkHeldFlags) | kWorkSolid;
+    s->mode0 = 1;
+    s->mode1 = s->mode2 = s->mode3 = 0;
+    s->ct0 = s->ct1 = s->ct2 = 0;
+    s->flags_b &= ~kEventHeld;
+    return true;
+  }
+  ORVEK_ENEMY_WORK* work = o.work();
+  if (!work) return false;
+  work->flg = (work->flg & ~kWorkHeldFlags) | kWorkSolid;
+  work->mode0 = 1;
+  work->mode1 = work->mode2 = work->mode3 = 0;
+  work->stflg &= ~kEventHeld;
+  o.entity().event_motion = 0;
+  return true;
+}
+
+// Selector 7: a place for the owner; the host also takes its x and z for the
+// player's work.
+void place_owner(EventCommandContext& c) {
+  const EventTaskWorld& t = c.task;
+  const NJS_VECTOR p{c.in.centi(2, t.pos_sign[0] != 0), c.in.centi(4, t.pos_sign[1] != 0),
+                     c.in.centi(6, t.pos_sign[2] != 0)};
+  World& w = c.world;
+  w.pexp_float_list.emplace_back(72, p.x);
+  w.pexp_float_list.emplace_back(80, p.z);
+  const Owner o = owner_of(c);
+  if (o.player()) {
+    store_owner_position(o, p);
+    w.player_state.position = p;
+    w.player_state.safe = p;
+    w.player_state.floor = w.floor_level(p);
+    return;
+  }
+  w.player_state.position.x = p.x;
+  w.player_state.position.z = p.z;
+  if (o.kind > kEntityEffect) return;
+  copy_to_effect(o, p);
+  o.entity().position = p;
+}
+
 // Code 100: the player control selectors. Those whose player records are
 // not written yet are reported as not built.
 bool player_control(EventCommandContext& c) {
@@ -111,6 +193,17 @@ bool player_control(EventCommandContext& c) {
   EventTaskWorld& t = c.task;
   switch (selector) {
     case 0:
+      return true;
+    case 131:
+      return control_request(c);
+    case 128:
+      return release_owner(c);
+    case 139:
+      c.world.player_control_request.active = 0;
+      c.world.player_motion_request = {};
+      return false;
+    case 7:
+      place_owner(c);
       return true;
     case 12:
     case 13: {
@@ -120,13 +213,9 @@ bool player_control(EventCommandContext& c) {
     }
     case 52:
       return c.world.stand_player_motion();
-    case 7:
-    case 128:
     case 129:
     case 130:
-    case 131:
     case 137:
-    case 139:
     case 142:
     case 150:
       return event_command_not_built(c);
@@ -161,6 +250,9 @@ bool run_owner_command(EventCommandContext& c) {
       return c.world.set_enemy_words(in.b(1), in.b(2), in.b(3));
     case 159:
       c.world.queue_host_request(2, in.b(1));
+      return true;
+    case 158:
+      c.world.host_value_request = in.b(1) == 0 ? 1 : 0;
       return true;
     default:
       return event_command_not_built(c);

@@ -45,6 +45,8 @@ void drain_world_requests(Host& host) {
   // acts on its kinds yet, so the requests end here.
   world.host_requests.clear();
   if (world.settle_frames > 0) --world.settle_frames;
+  // The host value request is taken once; no host step answers it yet.
+  world.host_value_request.reset();
 
   if (w.status_request[0]) host.item_work.curable_status = 1;
   if (w.status_request[1]) host.item_work.lasting_status = 1;

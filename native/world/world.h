@@ -1305,6 +1305,8 @@ class World {
   PlayerMotionRequest player_motion_request;
   std::int32_t player_event_hold = 0;         // 1 or 4 while an event holds the player's motion
   std::int32_t settle_frames = 0;             // frames the host still lets the room settle; counted down each tick
+  std::optional<std::int32_t> host_value_request;  // a value for the host, taken once
+  std::function<void(bool in_hands)> player_hand_change_hook;  // the host swaps the player's hand models
   PlayerStateBlock player_state;
   const PlayerAsset* player_asset = nullptr;  // host-owned
   std::uint8_t native_player_motions = 0;

@@ -215,6 +215,11 @@ struct WorldEntityFields {
   std::uint8_t native_enemy = 0;
   EnemyWorkWords work_words;
   std::uint8_t motion_missing = 0;    // a world-played character lacks its current motion
+  // The vertex morph event scripts set: on, its level (0 to 1000) and the
+  // two shapes it blends.
+  std::uint8_t morph_on = 0;
+  float morph_level = 0;
+  std::int32_t morph_a = 0, morph_b = 0;
 
   // Model controls: one word per control of the realised model (the value
   // scripts read and step, such as a node's turn), empty until the model is

@@ -398,3 +398,92 @@ TEST_F(Executor, PlayerControlSignsStandAndRefusals) {
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(Executor, PlayerControlRequestsReleaseAndPlacement) {
+  EventTaskWorld& t = world.task_worlds[0];
+  t.owner_bound = 1;
+  // 131 counts as changed unless the same mode other than 1 is active.
+  world.player_cells.mode = 0xAB000001u;
+  const struct {
+    std::uint8_t mode, value;
+    std::uint8_t changed;
+    std::uint32_t word;
+  } rows[] = {{3, 9, 1, 0x00030907u}, {3, 8, 0, 0x00030807u}, {1, 8, 1, 0x00010807u}, {1, 8, 1, 0x00010807u}};
+  for (const auto& r : rows) {
+    world.player_cells.mode |= 0xAB000000u;
+    world.player_scripted = 1;
+    ASSERT_TRUE(run({100, 131, r.mode, r.value}));
+    EXPECT_EQ(world.player_control_request.changed, r.changed) << int(r.mode);
+    EXPECT_EQ(world.player_control_request.value, r.value);
+    EXPECT_EQ(world.player_cells.mode, r.changed ? r.word : (r.word | 0xAB000000u)) << int(r.mode);
+    EXPECT_EQ(world.player_scripted, 0);
+  }
+  // 139 clears the request and the pending motion and still refuses.
+  world.player_motion_request.pending = 1;
+  EXPECT_FALSE(run({100, 139}));
+  EXPECT_EQ(world.player_control_request.active, 0);
+  EXPECT_EQ(world.player_motion_request.pending, 0);
+
+  // 128 releases the player, an npc's work or an effect work.
+  std::uint32_t& flg = reinterpret_cast<std::uint32_t&>(world.flag_substitutes.bank13);
+  flg = 0x210001;
+  world.flag_substitutes.bank14 = 0x10080;
+  ASSERT_TRUE(run({100, 128}));
+  EXPECT_EQ(flg, 0x11u);
+  EXPECT_EQ(world.flag_substitutes.bank14, 0x80u);
+  EXPECT_EQ(world.player_cells.mode, 1u);
+  EXPECT_EQ(motion, 42u);
+  t.owner_kind = 1;
+  t.owner_index = 2;
+  EXPECT_FALSE(run({100, 128}));  // no work
+  WorldEntity& npc = world.entity(1, 2);
+  npc.has_enemy_work = 1;
+  npc.event_motion = 1;
+  npc.enemy_work.flg = 0x210001;
+  npc.enemy_work.stflg = 0x10000;
+  npc.enemy_work.mode2 = 4;
+  ASSERT_TRUE(run({100, 128}));
+  EXPECT_EQ(npc.enemy_work.flg, 0x11u);
+  EXPECT_EQ(npc.enemy_work.stflg, 0u);
+  EXPECT_EQ(npc.enemy_work.mode0, 1);
+  EXPECT_EQ(npc.enemy_work.mode2, 0);
+  EXPECT_EQ(npc.event_motion, 0);
+  world.eff.resize(2);
+  t.owner_kind = 4;
+  t.owner_index = 1;
+  world.eff[1].sprite.flg = 0x210003;
+  world.eff[1].sprite.flags_b = 0x10001;
+  world.eff[1].sprite.ct1 = 5;
+  ASSERT_TRUE(run({100, 128}));
+  EXPECT_EQ(world.eff[1].sprite.flg, 0x13u);
+  EXPECT_EQ(world.eff[1].sprite.flags_b, 0x1u);
+  EXPECT_EQ(world.eff[1].sprite.ct1, 0);
+  t.owner_kind = 3;
+  EXPECT_FALSE(run({100, 128}));
+
+  // 7 places the owner and hands x and z to the host.
+  t.owner_kind = 2;
+  t.owner_index = 5;
+  t.pos_sign = {1, 0, 0};
+  world.pexp_float_list.clear();
+  ASSERT_TRUE(run({100, 7, 100, 0, 200, 0, 50, 0}));
+  EXPECT_FLOAT_EQ(world.entity(2, 5).position.x, -1.0f);
+  EXPECT_FLOAT_EQ(world.entity(2, 5).position.y, 2.0f);
+  ASSERT_EQ(world.pexp_float_list.size(), 2u);
+  EXPECT_EQ(world.pexp_float_list[0].first, 72u);
+  EXPECT_FLOAT_EQ(world.pexp_float_list[0].second, -1.0f);
+  EXPECT_EQ(world.pexp_float_list[1].first, 80u);
+  EXPECT_FLOAT_EQ(world.pexp_float_list[1].second, 0.5f);
+
+  // 158 asks the host for a value once.
+  ASSERT_TRUE(run({158, 0}));
+  EXPECT_EQ(world.host_value_request, 1);
+  ASSERT_TRUE(run({158, 3}));
+  EXPECT_EQ(world.host_value_request, 0);
+}
+
+}  // namespace
+}  // namespace orvek

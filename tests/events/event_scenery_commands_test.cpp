@@ -220,3 +220,47 @@ TEST_F(SceneryCommands, EffectsByIdAndSlotEdits) {
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(SceneryCommands, AmbientSlotsAndTheFillColour) {
+  ASSERT_TRUE(run({68, 10, 5, 255, 3}));
+  EXPECT_FLOAT_EQ(world.ambient_channels.colours[3][0], 1.0f);
+  EXPECT_FLOAT_EQ(world.ambient_channels.colours[3][1], 0.5f);
+  EXPECT_FLOAT_EQ(world.ambient_channels.colours[3][2], 25.5f);
+  EXPECT_THROW(run({68, 1, 1, 1, 4}), std::runtime_error);
+
+  // 76 sets the fill colour and its st_flg bit, or only clears the bit.
+  std::uint32_t& st_flg = world.flag_substitutes.bank5;
+  ASSERT_TRUE(run({76, 0x11, 0x22, 0x33, 0x44, 0}));
+  EXPECT_EQ(world.fog_state.override_colour, 0x11223344u);
+  EXPECT_EQ(st_flg, 0x100000u);
+  ASSERT_TRUE(run({76, 0x55, 0x66, 0x77, 0x88, 1}));
+  EXPECT_EQ(world.fog_state.override_colour, 0x11223344u);
+  EXPECT_EQ(st_flg, 0u);
+
+  // 169 blends the key frames by the task progress; the expected words are
+  // numpy's float32 blend, truncated, shifted in without masking (a huge
+  // progress gives the console's invalid integer).
+  ASSERT_TRUE(run({168, 200, 100, 50, 255, 10, 20, 30, 40}));
+  const struct {
+    std::int32_t left, total;
+    std::uint32_t colour;
+  } rows[] = {{3, 3, 0xC86432FFu}, {0, 3, 0x0A141E28u}, {1, 3, 0x492E246Fu}, {1, 0, 0x80000000u}};
+  for (const auto& r : rows) {
+    loop_left = r.left;
+    loop_total = r.total;
+    ASSERT_TRUE(run({169}));
+    EXPECT_EQ(world.fog_state.override_colour, r.colour) << r.left << "/" << r.total;
+  }
+  // A component above 255 spills into the next one up.
+  ASSERT_TRUE(run({115, 0, 0x30, 0x75, 100, 0, 200, 0, 44, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  loop_left = loop_total = 1;
+  ASSERT_TRUE(run({169}));
+  EXPECT_EQ(world.fog_state.override_colour, 0x2C010203u);
+  EXPECT_EQ(st_flg, 0u);  // without an interpreter the flags stay
+}
+
+}  // namespace
+}  // namespace orvek

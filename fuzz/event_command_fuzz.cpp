@@ -1,0 +1,104 @@
+// The World's command executor under arbitrary command sequences: each input
+// gets a World built afresh from a sample room, with task records bound to
+// the player, a character, a room object, a room item and an effect slot,
+// and is a list of commands (code, task, loop words, sp_flg, operand bytes)
+// applied in order. A command either applies, refuses or throws a std::exception;
+// anything else (a crash, a sanitizer report, another exception type) stops
+// the run. After each input the World must still pose its characters, run
+// its object fades and give its collision walls. Seeds: the commands the
+// showcase scripts send (event-command-fuzz-seeds writes them).
+//
+// Record layout: code, task, loop_left, loop_total, sp_flg, length n, then
+// n operand bytes (byte 0 of the instruction is the code itself).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "assets/room_decode.h"
+#include "events/event_records.h"
+#include "fixtures/bytes.h"
+#include "fixtures/export_sample.h"
+#include "sound/game_sound.h"
+#include "world/world.h"
+
+namespace {
+
+// The sample room the commands act on.
+constexpr std::size_t kSampleRoom = 20;
+
+// The room, its scene and the data root with the common effect file, made once.
+struct Room {
+  fixtures::TempDir root;
+  orvek::Bytes bytes;
+  orvek::Scene scene;
+};
+
+const Room& room() {
+  static const std::unique_ptr<Room> r = [] {
+    auto made = std::make_unique<Room>();
+    fixtures::write_file(made->root / "archives/SYSTEM/0001.bin", fixtures::export_sample().system_members.at(1));
+    made->bytes = fixtures::export_sample().rooms.at(kSampleRoom);
+    made->scene = orvek::decode_room_scene(made->bytes);
+    return made;
+  }();
+  return *r;
+}
+
+// Task records 0 to 4 act for the player, character 0, room object 0, room
+// item 0 and effect slot 0; the others are unbound.
+void bind_owners(orvek::World& world) {
+  for (std::uint32_t t = 0; t < world.task_worlds.size(); ++t) {
+    orvek::EventTaskWorld& record = world.task_worlds[t];
+    record = {};
+    if (t > 4) continue;
+    record.owner_kind = static_cast<std::int32_t>(t);
+    record.owner_index = 0;
+    record.owner_bound = 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Room& r = room();
+  orvek::SceneSpawn pose = r.scene.spawns.empty() ? orvek::SceneSpawn{} : r.scene.spawns.front();
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  orvek::GameSound sound{"", "", 0};
+  orvek::World world(r.bytes, r.scene, &pose, &motion, &clock, &sound, r.root.path(), {}, "RM_0020", 1);
+  bind_owners(world);
+  std::size_t at = 0;
+  while (at + 6 <= size) {
+    orvek::EventCommand command;
+    command.code = data[at];
+    command.task = data[at + 1] & 0x0F;
+    command.loop_left = data[at + 2];
+    command.loop_total = data[at + 3];
+    command.sp_flg = data[at + 4];
+    const std::size_t n = data[at + 5];
+    at += 6;
+    const std::size_t take = n < size - at ? n : size - at;
+    command.bytes.assign(1, static_cast<std::uint8_t>(command.code));
+    command.bytes.insert(command.bytes.end(), data + at, data + at + take);
+    at += take;
+    try {
+      world.execute_event_command(command);
+    } catch (const std::exception&) {
+      // A refused command: the task would halt; the World stays usable.
+    } catch (...) {
+      std::abort();
+    }
+  }
+  try {
+    world.pose_npc_entities();
+    world.control_object_fades();
+    (void)world.collision_walls();
+  } catch (const std::exception&) {
+  } catch (...) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,135 @@
+// Entity states event scripts set on a World: the display switch by kind,
+// the morph shapes and the morph level by task progress, and a room flag
+// from an enemy's second work.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "events/event_records.h"
+#include "world/world.h"
+
+namespace orvek {
+namespace {
+
+class EntityStates : public ::testing::Test {
+ protected:
+  SceneSpawn pose{};
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  World world{&pose, &motion, &clock, nullptr, "", "", 0};
+
+  bool run(std::vector<std::uint8_t> bytes, std::int32_t left = 0, std::int32_t total = 0) {
+    EventCommand c;
+    c.code = bytes[0];
+    c.bytes = std::move(bytes);
+    c.loop_left = left;
+    c.loop_total = total;
+    return world.execute_event_command(c);
+  }
+};
+
+TEST_F(EntityStates, DisplaySwitchByKind) {
+  ASSERT_TRUE(run({32, 0, 0, 0}));
+  EXPECT_EQ(world.player_entity.hidden, 1);
+  ASSERT_TRUE(run({32, 0, 0, 1}));
+  EXPECT_EQ(world.player_entity.hidden, 0);
+  // A live enemy work takes the bit in its second status word instead.
+  WorldEntity& npc = world.entity(1, 2);
+  npc.has_enemy_work = 1;
+  npc.enemy_work.flg = 1;
+  ASSERT_TRUE(run({32, 2, 1, 0}));
+  EXPECT_EQ(npc.work_words.stflg2, 0x1u);
+  EXPECT_EQ(npc.hidden, 0);
+  npc.enemy_work.flg = 0;  // no longer live: the entity's own byte
+  ASSERT_TRUE(run({32, 2, 1, 0}));
+  EXPECT_EQ(npc.hidden, 1);
+  ASSERT_TRUE(run({32, 7, 3, 0}));
+  EXPECT_EQ(world.find_entity(3, 7)->hidden, 1);
+  EXPECT_THROW(run({32, 1, 5, 0}), std::runtime_error);
+}
+
+TEST_F(EntityStates, MorphShapesAndLevels) {
+  EXPECT_THROW(run({79, 2, 0, 0, 0}), std::runtime_error);
+  EXPECT_THROW(run({132, 2, 0, 0, 0, 0, 0, 0}), std::runtime_error);
+  ASSERT_TRUE(run({79, 1, 4, 5, 6}));
+  const WorldEntity& npc = *world.find_entity(1, 4);
+  EXPECT_EQ(npc.morph_a, 5);
+  EXPECT_EQ(npc.morph_b, 6);
+  EXPECT_EQ(npc.morph_on, 0);
+  ASSERT_TRUE(run({132, 0, 4, 7, 8, 0, 0xF4, 0x01}));
+  EXPECT_EQ(world.player_entity.morph_a, 7);
+  EXPECT_FLOAT_EQ(world.player_entity.morph_level, 500.0f);
+  EXPECT_EQ(world.player_entity.morph_on, 1);
+
+  // The owner's level runs from the start value at r 1 to 1000 at r 0.
+  EXPECT_FALSE(run({85}));
+  world.task_worlds[0].owner_kind = 1;
+  world.task_worlds[0].owner_index = 4;
+  world.task_worlds[0].owner_bound = 1;
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t left, total;
+    float level;
+  } rows[] = {
+      {{85}, 4, 4, 0.0f},          {{85}, 1, 4, 750.0f},          {{85}, 0, 4, 1000.0f},
+      {{133, 0, 200, 0}, 4, 4, 200.0f}, {{133, 0, 200, 0}, 1, 2, 600.0f}, {{133, 0, 200, 0}, 0, 2, 1000.0f},
+      {{133, 0, 0xE8, 0x03}, 1, 3, 1000.0f}, {{133, 0, 0xE8, 0x03}, 1, 0, 1000.0f},
+  };
+  for (const auto& r : rows) {
+    ASSERT_TRUE(run(r.bytes, r.left, r.total));
+    EXPECT_FLOAT_EQ(npc.morph_level, r.level) << int(r.bytes[0]) << " " << r.left << "/" << r.total;
+    EXPECT_EQ(npc.morph_on, 1);
+  }
+}
+
+TEST_F(EntityStates, RoomFlagFromAnEnemySecondWork) {
+  EXPECT_FALSE(run({142, 3, 5, 0}));  // no such npc
+  WorldEntity& npc = world.entity(1, 3);
+  npc.has_enemy_work = 1;
+  EXPECT_FALSE(run({142, 3, 5, 0}));  // no interpreter bound
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(EntityStates, PlayerLinkAndHandModels) {
+  // Objects 0 to 3 are the weapon and hair works, never room objects.
+  world.entity(2, 3);
+  EXPECT_FALSE(run({111, 3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(world.diagnostics.count("gkObjLinkSetObjPly: obwp[v0] ist kein geladenes Raumobjekt"), 1u);
+  world.entity(2, 6);
+  ASSERT_TRUE(run({111, 6, 0, 2, 0, 1, 100, 0, 0, 0, 50, 0}));
+  EXPECT_EQ(world.player_model.link.active, 1);
+  EXPECT_EQ(world.player_model.link.lkwkp, 6u);
+  EXPECT_EQ(world.player_model.link.lkono, 2u);
+  EXPECT_FLOAT_EQ(world.player_model.link.offset.x, -1.0f);
+  const std::uint32_t& flags = reinterpret_cast<const std::uint32_t&>(world.flag_substitutes.bank13);
+  EXPECT_EQ(flags & 0x80u, 0x80u);
+  ASSERT_TRUE(run({111, 6, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(flags & 0x80u, 0u);
+
+  EXPECT_FALSE(run({175, 3, 6, 0}));
+  EXPECT_EQ(world.diagnostics.count("gkPlyHandChange: obwp[v0]/obwp[v1] ist kein geladenes Raumobjekt "
+                                    "(Waffen-/Haarwerk 0..3 oder ausserhalb rom->obj_n)"),
+            1u);
+  world.entity(2, 7);
+  EXPECT_FALSE(run({175, 6, 7, 0}));
+  EXPECT_EQ(world.diagnostics.count("gkPlyHandChange: sys->obwp[0]/[1].mdflg ohne Waffenmodellbesitzer"), 1u);
+  std::vector<bool> calls;
+  world.player_hand_change_hook = [&](bool in_hands) { calls.push_back(in_hands); };
+  ASSERT_TRUE(run({175, 6, 7, 0}));
+  EXPECT_EQ(world.find_entity(2, 6)->parent_node, 9);
+  EXPECT_EQ(world.find_entity(2, 7)->parent_node, 13);
+  EXPECT_EQ(world.find_entity(2, 7)->linked, 1);
+  ASSERT_TRUE(run({175, 6, 7, 1}));
+  EXPECT_EQ(world.find_entity(2, 6)->linked, 0);
+  EXPECT_EQ(world.find_entity(2, 6)->inactive, 1);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace orvek

@@ -35,7 +35,7 @@ struct SampleWorld {
 
   SampleWorld() {
     fixtures::write_file(root / "archives/SYSTEM/0001.bin", fixtures::export_sample().system_members.at(1));
-    const Bytes& room = fixtures::export_sample().rooms.at(kSampleRoom);
+    const Bytes room = fixtures::export_sample().rooms.at(kSampleRoom);
     const Scene scene = decode_room_scene(room);
     if (!scene.spawns.empty()) pose = scene.spawns.front();
     world = std::make_unique<World>(room, scene, &pose, &motion, &clock, nullptr, root.path(),

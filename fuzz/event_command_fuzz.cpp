@@ -1,8 +1,10 @@
-// The World's command executor under arbitrary command sequences: each input
-// gets a World built afresh from a sample room, with task records bound to
-// the player, a character, a room object, a room item and an effect slot,
-// and is a list of commands (code, task, loop words, sp_flg, operand bytes)
-// applied in order. A command either applies, refuses or throws a std::exception;
+// The World's command executor under arbitrary command sequences: a World
+// built from a sample room (built again every kInputsPerWorld inputs, since
+// building one costs far more than a run of commands), whose task records
+// are bound afresh for each input to the player, a character, a room object,
+// a room item and an effect slot; each input is a list of commands (code,
+// task, loop words, sp_flg, operand bytes) applied in order. A finding may
+// need the inputs before it on the same World to show again. A command either applies, refuses or throws a std::exception;
 // anything else (a crash, a sanitizer report, another exception type) stops
 // the run. After each input the World must still pose its characters, run
 // its object fades and give its collision walls. Seeds: the commands the
@@ -28,6 +30,7 @@ namespace {
 
 // The sample room the commands act on.
 constexpr std::size_t kSampleRoom = 20;
+constexpr std::uint32_t kInputsPerWorld = 500;
 
 // The room, its scene and the data root with the common effect file, made once.
 struct Room {
@@ -64,11 +67,23 @@ void bind_owners(orvek::World& world) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Room& r = room();
-  orvek::SceneSpawn pose = r.scene.spawns.empty() ? orvek::SceneSpawn{} : r.scene.spawns.front();
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  orvek::GameSound sound{"", "", 0};
-  orvek::World world(r.bytes, r.scene, &pose, &motion, &clock, &sound, r.root.path(), {}, "RM_0020", 1);
+  static orvek::SceneSpawn pose{};
+  static std::uint64_t motion = 0;
+  static std::int64_t clock = 0;
+  static orvek::GameSound sound{"", "", 0};
+  static std::unique_ptr<orvek::World> kept;
+  static std::uint32_t inputs = 0;
+  if (!kept || ++inputs % kInputsPerWorld == 0) {
+    kept.reset();
+    pose = r.scene.spawns.empty() ? orvek::SceneSpawn{} : r.scene.spawns.front();
+    motion = 0;
+    clock = 0;
+    sound.clear_requests();
+    sound.unavailable_requests.clear();
+    kept = std::make_unique<orvek::World>(r.bytes, r.scene, &pose, &motion, &clock, &sound, r.root.path(),
+                                          std::filesystem::path{}, "RM_0020", 1);
+  }
+  orvek::World& world = *kept;
   bind_owners(world);
   std::size_t at = 0;
   while (at + 6 <= size) {

@@ -19,8 +19,8 @@ struct Command {
   std::vector<std::uint8_t> operands;
 };
 
-Bytes records(std::initializer_list<Command> commands) {
-  Bytes out;
+fixtures::Bytes records(std::initializer_list<Command> commands) {
+  fixtures::Bytes out;
   for (const Command& c : commands) {
     out.insert(out.end(), {c.code, c.task, c.left, c.total, c.sp_flg, static_cast<std::uint8_t>(c.operands.size())});
     out.insert(out.end(), c.operands.begin(), c.operands.end());

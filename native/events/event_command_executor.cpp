@@ -48,7 +48,8 @@ constexpr std::array<Family, 256> command_families() {
   table[kOwnerControl] = Family::placement;
   table[197] = Family::nothing;
   for (std::uint8_t code : {100, 101, 102, 104, 152, 158, 159, 181, 195}) table[code] = Family::owner;
-  for (std::uint8_t code : {32, 36, 59, 66, 79, 85, 108, 111, 126, 128, 132, 133, 142, 157, 165, 175, 204, 208})
+  for (std::uint8_t code : {32,  36,  59,  62,  63,  66,  79,  85,  108, 111, 126, 128, 132,
+                            133, 142, 143, 144, 154, 157, 165, 175, 204, 208})
     table[code] = Family::entity;
   for (std::uint8_t code : {10, 12, 53, 54, 68, 75, 76, 91, 115, 116, 120, 123, 124, 168, 169, 171, 185, 186, 187})
     table[code] = Family::scenery;

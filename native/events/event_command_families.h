@@ -67,7 +67,8 @@ bool run_owner_command(EventCommandContext& c);
 // switches, display (32), node display (59), alpha fades (108), the morph
 // shapes and levels (79, 132, 85, 133), the flag bits of 126 and 128 and a
 // room flag from an enemy's second work (142), the player's link to a room
-// object (111) and the hand model swap (175).
+// object (111), the hand model swap (175) and the lip stream flags (62, 63,
+// 143, 144, 154).
 // (event_entity_state_commands.cpp)
 bool run_entity_state_command(EventCommandContext& c);
 

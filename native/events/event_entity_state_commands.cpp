@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "events/event_owner.h"
+#include "assets/player_asset.h"
 #include "events/event_vm.h"
 
 namespace orvek {
@@ -189,6 +190,29 @@ bool swap_hand_models(EventCommandContext& c) {
   return true;
 }
 
+// Codes 62, 63, 143, 144 and 154: the flags of an npc's lip stream, or its
+// end. Only an npc whose model has a face plays one; "model control has no
+// realized model" is thrown for an npc without a model.
+bool lip_stream_flags(EventCommandContext& c) {
+  const std::uint32_t code = c.command.code;
+  const bool by_second = code == 62 || code == 63;
+  const std::uint8_t npc = by_second ? c.in.b(2) : c.in.b(1);
+  const std::uint8_t value = code == 144 ? 0 : by_second ? c.in.b(3) : c.in.b(2);
+  World& w = c.world;
+  const RoomActor& actor = w.find_model_control(kEntityCharacter, npc);
+  if (!actor.asset || !actor.asset->face) return false;
+  WorldEntity& e = w.entity(kEntityCharacter, npc);
+  if (code == 144) {
+    e.lip_stream.clear();
+    e.lip_pos = 0;
+    e.face_flags &= ~0x31u;
+    return true;
+  }
+  const std::uint32_t bit = code == 62 ? 0x1u : code == 63 ? 0x4u : code == 143 ? 0x10u : 0x2u;
+  set_bits(e.face_flags, bit, value == 0);
+  return true;
+}
+
 }  // namespace
 
 bool run_entity_state_command(EventCommandContext& c) {
@@ -289,6 +313,12 @@ bool run_entity_state_command(EventCommandContext& c) {
       return flag_from_second_work(c);
     case 111:
       return link_player_to_object(c);
+    case 62:
+    case 63:
+    case 143:
+    case 144:
+    case 154:
+      return lip_stream_flags(c);
     case 175:
       return swap_hand_models(c);
     default:

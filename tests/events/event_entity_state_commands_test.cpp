@@ -1,12 +1,15 @@
 // Entity states event scripts set on a World: the display switch by kind,
-// the morph shapes and the morph level by task progress, and a room flag
-// from an enemy's second work.
+// the morph shapes and the morph level by task progress, a room flag from an
+// enemy's second work, the player's object link, the hand models and the
+// lip stream flags.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
+#include "assets/player_asset.h"
 #include "events/event_records.h"
+#include "fixtures/sample_players.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -129,6 +132,43 @@ TEST_F(EntityStates, PlayerLinkAndHandModels) {
   EXPECT_EQ(world.find_entity(2, 6)->linked, 0);
   EXPECT_EQ(world.find_entity(2, 6)->inactive, 1);
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(EntityStates, LipStreamFlagsNeedAFace) {
+  // No model at all: the task halts; a model without a face refuses.
+  EXPECT_THROW(run({143, 2, 0}), std::runtime_error);
+  RoomActor plain;
+  plain.kind = 1;
+  plain.index = 3;
+  world.room_actors.push_back(std::move(plain));
+  EXPECT_FALSE(run({143, 3, 0}));
+
+  RoomActor faced;
+  faced.kind = 1;
+  faced.index = 2;
+  faced.asset = std::make_unique<PlayerAsset>(fixtures::sample_player_record(), false);
+  ASSERT_NE(faced.asset->face, nullptr);  // the sample body carries its MASK rig
+  world.room_actors.push_back(std::move(faced));
+  WorldEntity& npc = world.entity(1, 2);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t flags;
+  } rows[] = {{{62, 0, 2, 0}, 0x1}, {{63, 0, 2, 0}, 0x5}, {{143, 2, 0}, 0x15}, {{154, 2, 0}, 0x17},
+              {{62, 0, 2, 1}, 0x16}, {{144, 2}, 0x6}};
+  npc.lip_stream = {1, 2, 3};
+  npc.lip_pos = 7;
+  for (const auto& r : rows) {
+    ASSERT_TRUE(run(r.bytes)) << int(r.bytes[0]);
+    EXPECT_EQ(npc.face_flags, r.flags) << int(r.bytes[0]);
+  }
+  EXPECT_TRUE(npc.lip_stream.empty());
+  EXPECT_EQ(npc.lip_pos, 0);
 }
 
 }  // namespace

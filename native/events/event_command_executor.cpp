@@ -47,7 +47,7 @@ constexpr std::array<Family, 256> command_families() {
   for (std::uint8_t code : known) table[code] = Family::unwritten;
   table[kOwnerControl] = Family::placement;
   table[197] = Family::nothing;
-  for (std::uint8_t code : {100, 101, 102, 104, 152, 158, 159, 181, 195}) table[code] = Family::owner;
+  for (std::uint8_t code : {100, 101, 102, 104, 125, 152, 158, 159, 181, 195}) table[code] = Family::owner;
   for (std::uint8_t code : {32,  36,  59,  62,  63,  66,  79,  85,  108, 111, 126, 128, 132,
                             133, 142, 143, 144, 154, 157, 165, 175, 204, 208})
     table[code] = Family::entity;

@@ -58,8 +58,8 @@ bool run_sound_command(EventCommandContext& c);
 
 // Owner binding (101, 181, 104), the owner offset (102), part of the player
 // control command (100), the enemy move
-// (152) and words (195), the host value request (158) and the host request
-// (159). (event_owner_commands.cpp)
+// (152) and words (195), the player placed at an enemy (125), the host
+// value request (158) and the host request (159). (event_owner_commands.cpp)
 bool run_owner_command(EventCommandContext& c);
 
 // Entity states: an npc's halt switch (204) and hit points (208), the spin

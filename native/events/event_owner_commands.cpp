@@ -2,6 +2,7 @@
 // the player control command, and the commands a task forwards to an enemy
 // or hands to the host.
 #include <cstdint>
+#include <stdexcept>
 
 #include "events/event_owner.h"
 
@@ -224,6 +225,39 @@ bool player_control(EventCommandContext& c) {
   }
 }
 
+// Code 125: the player stands where npc b1's root is, on floor height b2,
+// facing away from the npc's turned body.
+bool place_player_at_enemy(EventCommandContext& c) {
+  const std::uint8_t npc = c.in.b(1), floor = c.in.b(2);
+  World& w = c.world;
+  if (floor > 30) throw std::runtime_error("gkMotionPosSetEnePly grand floor outside table");
+  if (!w.find_entity(kEntityCharacter, npc)) return false;
+  const EntityMatrix root = w.entity_matrix(kEntityCharacter, npc, 0, 0);
+  if (!root.valid) return false;
+  const ModelPose control0 = w.model_control_at(kEntityCharacter, npc, 0);
+  std::uint16_t a = static_cast<std::uint16_t>(control0.angle[1]);
+  for (std::uint32_t k = 1; k <= 4; ++k)
+    a = static_cast<std::uint16_t>(a - static_cast<std::uint16_t>(w.model_control_at(kEntityCharacter, npc, k).angle[1]));
+  const NJS_VECTOR p{root.matrix.m[12], w.floor_heights[floor], root.matrix.m[14]};
+  const Owner player{w, c.task, kEntityPlayer, 0};
+  store_owner_position(player, p);
+  w.player_state.position = p;
+  w.player_state.safe = p;
+  w.player_state.floor = w.floor_level(p);
+  if (w.player_pose)
+    w.player_pose->word = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(a - 0x8000)));
+  if (w.player_asset) {
+    WorldEntity& e = w.entity(kEntityPlayer, 0);
+    ModelNodeOverride& root_override = e.node_overrides[0];
+    root_override.angle[0] = control0.angle[0];
+    root_override.angle[1] = 0;
+    root_override.angle[2] = control0.angle[2];
+    root_override.use_angle = true;
+    e.model_matrix_valid = 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool run_owner_command(EventCommandContext& c) {
@@ -251,6 +285,8 @@ bool run_owner_command(EventCommandContext& c) {
     case 159:
       c.world.queue_host_request(2, in.b(1));
       return true;
+    case 125:
+      return place_player_at_enemy(c);
     case 158:
       c.world.host_value_request = in.b(1) == 0 ? 1 : 0;
       return true;

@@ -173,3 +173,33 @@ TEST_F(EntityStates, LipStreamFlagsNeedAFace) {
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(EntityStates, PlayerPlacedAtAnEnemy) {
+  EXPECT_THROW(run({125, 2, 31}), std::runtime_error);
+  EXPECT_EQ(pose.x, 0.0f);
+  EXPECT_FALSE(run({125, 2, 3}));  // no such npc
+  RoomActor actor;
+  actor.kind = 1;
+  actor.index = 2;
+  actor.asset = std::make_unique<PlayerAsset>(fixtures::sample_player_record(), false);
+  world.room_actors.push_back(std::move(actor));
+  world.entity(1, 2).position = {4, 5, 6};
+  world.floor_heights[3] = 12.5f;
+  ASSERT_TRUE(run({125, 2, 3}));
+  const EntityMatrix root = world.entity_matrix(1, 2, 0, 0);
+  EXPECT_FLOAT_EQ(pose.x, root.matrix.m[12]);
+  EXPECT_FLOAT_EQ(pose.y, 12.5f);
+  EXPECT_FLOAT_EQ(pose.z, root.matrix.m[14]);
+  EXPECT_FLOAT_EQ(world.player_state.position.y, 12.5f);
+  // The facing: control 0's y angle less those of controls 1 to 4, turned
+  // half round, as a signed 16-bit angle.
+  std::int32_t a = world.model_control_at(1, 2, 0).angle[1];
+  for (std::uint32_t k = 1; k <= 4; ++k) a -= world.model_control_at(1, 2, k).angle[1];
+  EXPECT_EQ(static_cast<std::int32_t>(pose.word), static_cast<std::int16_t>((a - 0x8000) & 0xFFFF));
+}
+
+}  // namespace
+}  // namespace orvek

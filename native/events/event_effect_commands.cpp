@@ -14,6 +14,9 @@
 #include "effects/effect_request.h"
 #include "effects/effect_routines.h"
 #include "events/event_owner.h"
+#include "events/event_vm.h"
+#include "player/weapon_tables.h"
+#include "sound/game_sound.h"
 
 namespace orvek {
 
@@ -256,6 +259,38 @@ bool camera_shake(EventCommandContext& c) {
   return true;
 }
 
+// Code 73: the weapon sound and the gun fire of the player (modes 0, 2) or
+// of an npc (1, 3) at a node of its model; modes 0 and 1 also sound the
+// player's weapon there.
+bool weapon_fire(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  World& w = c.world;
+  const std::uint8_t mode = in.b(1);
+  if (mode > 3) throw std::runtime_error("gkWeaponSeCall mode outside original switch");
+  const std::uint8_t npc = in.b(2), npc_node = in.b(3), grip = in.b(4), npc_weapon = in.b(5), signs = in.b(6);
+  const std::uint8_t degrees = in.b(7), slot = in.b(8);
+  const std::int32_t angle = signed_degrees(degrees, (signs & 2) != 0);
+  const bool enemy = mode == 1 || mode == 3;
+  const std::uint32_t kind = enemy ? kEntityCharacter : kEntityPlayer;
+  const std::uint32_t index = enemy ? npc : 0;
+  const std::uint32_t node = enemy ? npc_node : grip != 0 ? 9u : 13u;
+  const std::int32_t weapon = enemy ? npc_weapon : w.current_weapon;
+  const EntityMatrix m = w.entity_matrix(kind, index, node, 0);
+  if (!m.valid) {
+    w.report("gkWeaponSeCall owP[" + std::to_string(node) + "]");
+    return true;
+  }
+  std::uint32_t attachment = 0, second = 0;
+  if (mode < 2 && w.sound && wpn_tab_attachment(w.current_weapon, attachment, second)) {
+    const bool muffled = w.event_vm && (w.event_vm->flags.word0(11) & 0x1000000u);
+    sound_play_arms_se(*w.sound, attachment, static_cast<std::int32_t>(second),
+                       {m.matrix.m[12], m.matrix.m[13], m.matrix.m[14]}, slot, muffled);
+  }
+  w.event_gun_fire(kind, static_cast<std::int32_t>(index), m.matrix, weapon, static_cast<std::int32_t>(node), grip,
+                   angle);
+  return true;
+}
+
 // Codes 136 (1/256 units) and 170 (1/512 units): the texture rectangle of
 // an effect's quad. Code 170 writes the rectangle upside down into every
 // effect but three whose quads keep the plain corner order.
@@ -306,6 +341,8 @@ bool run_effect_command(EventCommandContext& c) {
       const std::uint8_t kind = in.b(10), flags = in.b(11), degrees = in.b(12);
       return w.event_enemy_blood(npc, joint, kind, flags, degrees, point);
     }
+    case 73:
+      return weapon_fire(c);
     case 86:
       return enemy_blood_pool(c);
     case 88:

@@ -13,6 +13,7 @@
 #include "assets/angles.h"
 #include "effects/effect_request.h"
 #include "events/event_records.h"
+#include "player/gun_fire.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -212,6 +213,40 @@ TEST_F(EffectCommands, CameraShakeAndTextureRectangles) {
   }
   for (std::uint8_t code : {67, 136, 170})
     EXPECT_THROW(run({code, 3, 0, 0, 0, 0, 0, 0, 0, 0}), std::runtime_error) << int(code);
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(EffectCommands, WeaponFireAtTheFiringNode) {
+  EXPECT_THROW(run({73, 4, 0, 0, 0, 0, 0, 0, 0}), std::runtime_error);
+  // An npc without that node is reported; the command still applies.
+  EXPECT_TRUE(run({73, 1, 6, 3, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(world.diagnostics.count("gkWeaponSeCall owP[3]"), 1u);
+  // The player fires from node 13 (no grip) or 9, with the player's weapon.
+  world.current_weapon = 4;
+  const struct {
+    std::uint8_t mode, grip, signs, degrees;
+    std::int32_t joint, yaw;
+  } rows[] = {{0, 0, 0, 90, 13, 16384}, {2, 1, 2, 45, 9, -8192}};
+  for (const auto& r : rows) {
+    const std::uint64_t before = last_gun_fire_call().count;
+    ASSERT_TRUE(run({73, r.mode, 0, 0, r.grip, 0, r.signs, r.degrees, 0}));
+    const GunFireCall& call = last_gun_fire_call();
+    EXPECT_EQ(call.count, before + 1);
+    EXPECT_EQ(call.joint, r.joint);
+    EXPECT_EQ(call.weapon, 4);
+    EXPECT_EQ(call.yaw, r.yaw);
+    EXPECT_EQ(call.left, r.grip);
+  }
+  // An npc that exists fires its own weapon from its own node.
+  world.entity(1, 6);
+  ASSERT_TRUE(run({73, 3, 6, 3, 1, 2, 0, 0, 0}));
+  EXPECT_EQ(last_gun_fire_call().joint, 3);
+  EXPECT_EQ(last_gun_fire_call().weapon, 2);
 }
 
 }  // namespace

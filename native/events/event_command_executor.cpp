@@ -53,12 +53,9 @@ constexpr std::array<Family, 256> command_families() {
     table[code] = Family::entity;
   for (std::uint8_t code : {10, 12, 53, 54, 68, 75, 76, 91, 115, 116, 120, 123, 124, 168, 169, 171, 185, 186, 187})
     table[code] = Family::scenery;
-  for (std::uint8_t code : {44, 67, 107, 145, 173, 202, 209, 210}) table[code] = Family::effect;
   for (std::uint8_t code : {19, 41, 42, 130, 206}) table[code] = Family::camera;
-  for (std::uint8_t code : {44, 47, 67, 78, 86, 88, 90, 107, 110, 136, 145, 150, 151, 170, 173, 176, 200, 202, 209,
-                            210})
   for (std::uint8_t code : {44,  47,  67,  73,  78,  86,  88,  90,  107, 110, 136,
-                            145, 150, 151, 170, 173, 176, 200, 202, 209, 210})
+                            145, 150, 151, 162, 170, 173, 176, 200, 202, 209, 210})
     table[code] = Family::effect;
   for (std::uint8_t code : {43, 45, 48, 80, 103, 156}) table[code] = Family::motion;
   for (std::uint8_t code : {21,  22,  23,  24,  25,  26,  28,  29,  69,  72,  117, 118, 119, 121,

@@ -81,8 +81,8 @@ bool run_light_wall_command(EventCommandContext& c);
 
 // Effects by id (44), with a place (110), from the shared request block
 // (176), on the owner's work (150) or as smoke at another task's owner
-// (151); weapon fire (73), burning enemies (47), enemy blood (78), blood
-// pools (86, 88), the
+// (151); weapon fire (73), burning enemies (47), an object's flame (162),
+// enemy blood (78), blood pools (86, 88), the
 // camera shake (90), explosions (200), clearing (107) and stopping (202)
 // effects, and the slot edits 67, 136, 145, 170, 173, 209 and 210.
 // (event_effect_commands.cpp)

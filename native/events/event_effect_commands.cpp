@@ -11,6 +11,7 @@
 
 #include "assets/angles.h"
 #include "assets/console_rand.h"
+#include "effects/effect_defaults.h"
 #include "effects/effect_request.h"
 #include "effects/effect_routines.h"
 #include "events/event_owner.h"
@@ -291,6 +292,47 @@ bool weapon_fire(EventCommandContext& c) {
   return true;
 }
 
+// Code 162: a flame on room object b1 lit by room light 1 (b2 0), or that
+// light let go (b2 != 0).
+bool object_flame(EventCommandContext& c) {
+  World& w = c.world;
+  const std::uint8_t object = c.in.b(1);
+  const bool out = c.in.b(2) != 0;
+  constexpr std::uint32_t kLightRunning = 0x2;
+  constexpr std::uint32_t kFlameLit = 0x20000000;  // st_flg: an object's flame lights the room
+  std::uint32_t& st_flg = w.event_vm ? w.event_vm->flags.word0(5) : w.flag_substitutes.bank5;
+  if (out) {
+    if (w.room_lights.size() > 1) w.room_lights[1].flags &= ~kLightRunning;
+    st_flg &= ~kFlameLit;
+    return true;
+  }
+  const WorldEntity* e = w.find_entity(kEntityObject, object);
+  if (!e) return false;
+  EF request;
+  init_ef(request);
+  request.flg = 0x4100001;
+  request.id = 9;
+  request.type = 3;
+  request.px = e->position.x;
+  request.py = e->position.y;
+  request.pz = e->position.z;
+  request.sx = request.sy = request.sz = 0.5f;
+  request.lo_set = 1;
+  const NJS_VECTOR muzzle = wpn_tab_muzzle_point(1);
+  request.lox = muzzle.x;
+  request.loy = muzzle.y;
+  request.loz = muzzle.z;
+  w.set_effect(request, 1 + kEntityObject, object);
+  if (w.room_lights.size() < 2) w.room_lights.resize(2);
+  RoomLight light = effect_light_defaults();
+  light.flags |= kLightRunning;
+  light.words[2] = 1 + kEntityObject;  // light links count kinds from 1
+  light.words[3] = object;
+  w.room_lights[1] = light;
+  st_flg |= kFlameLit;
+  return true;
+}
+
 // Codes 136 (1/256 units) and 170 (1/512 units): the texture rectangle of
 // an effect's quad. Code 170 writes the rectangle upside down into every
 // effect but three whose quads keep the plain corner order.
@@ -343,6 +385,8 @@ bool run_effect_command(EventCommandContext& c) {
     }
     case 73:
       return weapon_fire(c);
+    case 162:
+      return object_flame(c);
     case 86:
       return enemy_blood_pool(c);
     case 88:

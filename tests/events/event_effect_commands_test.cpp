@@ -251,3 +251,23 @@ TEST_F(EffectCommands, WeaponFireAtTheFiringNode) {
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(EffectCommands, ObjectFlameLightsRoomLightOne) {
+  EXPECT_FALSE(run({162, 5, 0}));  // no such object
+  world.entity(2, 5).position = {1, 2, 3};
+  ASSERT_TRUE(run({162, 5, 0}));
+  ASSERT_EQ(world.room_lights.size(), 2u);
+  EXPECT_EQ(world.room_lights[1].flags & 0x2u, 0x2u);
+  EXPECT_EQ(world.room_lights[1].words[2], 3u);
+  EXPECT_EQ(world.room_lights[1].words[3], 5u);
+  EXPECT_EQ(world.flag_substitutes.bank5, 0x20000000u);
+  ASSERT_TRUE(run({162, 5, 1}));
+  EXPECT_EQ(world.room_lights[1].flags & 0x2u, 0u);
+  EXPECT_EQ(world.flag_substitutes.bank5, 0u);
+}
+
+}  // namespace
+}  // namespace orvek

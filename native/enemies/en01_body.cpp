@@ -6,8 +6,8 @@
 
 #include "assets/angles.h"
 #include "assets/matrix.h"
-#include "bridge/en01_callbacks.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_callback_slots.h"
 #include "enemies/en01_data.h"
 #include "enemies/enemy_player.h"
 #include "enemies/zonzon_geometry.h"
@@ -18,17 +18,6 @@ using orvek::NJS_VECTOR;
 namespace {
 
 constexpr const char* kJointText = "mlwP->owP[joint].mtx";
-
-const ORVEK_EN01_CALLBACKS* callbacks() {
-  const ORVEK_EN01_CONTEXT* context = orvek_en01_get_context();
-  return context ? context->callbacks : nullptr;
-}
-
-template <typename Slot>
-Slot callback(Slot ORVEK_EN01_CALLBACKS::*slot) {
-  const ORVEK_EN01_CALLBACKS* table = callbacks();
-  return table ? table->*slot : nullptr;
-}
 
 void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
 
@@ -223,7 +212,7 @@ void gkEne01_CalcEnemy(ORVEK_ENEMY_WORK* work) {
       return;
     }
     pose_model(work, main);
-    if (const auto shift = callback(&ORVEK_EN01_CALLBACKS::object_window_shift)) {
+    if (const auto shift = en01_callback(&ORVEK_EN01_CALLBACKS::object_window_shift)) {
       shift(work, 1);
       pose_model(work, work);
       shift(work, 0);
@@ -322,7 +311,7 @@ void gkEne01_CollCheck(ORVEK_ENEMY_WORK* work) {
       report(work, "sys->st_flg (en01:4059)");
     } else if (system_flags(2) & 0x100u) {
       work->mdflg &= ~0x40u;
-      if (const auto floor = callback(&ORVEK_EN01_CALLBACKS::floor_find_shape3)) {
+      if (const auto floor = en01_callback(&ORVEK_EN01_CALLBACKS::floor_find_shape3)) {
         ORVEK_WALL record{};
         if (floor(work->flr_no, work->px, work->pz, &record) && record.kind == 2) work->mdflg |= 0x40u;
       } else {
@@ -337,7 +326,7 @@ void gkEne01_CollCheck(ORVEK_ENEMY_WORK* work) {
     return;
   }
   if ((system_flags(2) & 0x40u) && !(work->stflg & 0x100000u)) {
-    const auto water = callback(&ORVEK_EN01_CALLBACKS::gkCheckWater);
+    const auto water = en01_callback(&ORVEK_EN01_CALLBACKS::gkCheckWater);
     const NJS_VECTOR at{work->px, work->py, work->pz};
     if (!water)
       report(work, "gkCheckWater (hitchk:5532)");
@@ -511,7 +500,7 @@ std::int32_t gkEne01_KaidanCheck(ORVEK_ENEMY_WORK* work) {
     const EN01_EXP0* qe = gkEne01_GetExp0(q);
     if (qe && (qe->flag & kEn01FlagStairFall)) return 0;
   }
-  const auto stair = callback(&ORVEK_EN01_CALLBACKS::stair_area_ahead);
+  const auto stair = en01_callback(&ORVEK_EN01_CALLBACKS::stair_area_ahead);
   if (!stair) {
     report(work, "gkKaidanAtrCheck (zonzon:310)");
     return 0;
@@ -580,7 +569,7 @@ void gkEne01_EnemyPushChk(ORVEK_ENEMY_WORK* work, std::int32_t mode) {
 std::int32_t gkEne01_CalcNodePos(ORVEK_ENEMY_WORK* work, float* matrix, NJS_VECTOR* out, const std::uint8_t* nodes,
                                  std::int32_t n, std::int32_t from_work) {
   if (!work || !matrix || !out || !nodes) return 0;
-  const auto node_pose = callback(&ORVEK_EN01_CALLBACKS::node_pose);
+  const auto node_pose = en01_callback(&ORVEK_EN01_CALLBACKS::node_pose);
   if (!node_pose) {
     report(work, "mlwP->objP[n].pos/ang (zonzon:286)");
     return 0;

@@ -2,9 +2,9 @@
 // flags, hit points, upper body and child works, shadow and first motion.
 #include <cstring>
 
-#include "bridge/en01_callbacks.h"
 #include "enemies/en01.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_callback_slots.h"
 #include "enemies/en01_body.h"
 #include "enemies/en01_motion.h"
 #include "enemies/enemy_player.h"
@@ -16,19 +16,8 @@ constexpr const char* kNoRecord = "gkEne_CallocWork(0xb0, 8)";
 
 void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
 
-const ORVEK_EN01_CALLBACKS* callbacks() {
-  const ORVEK_EN01_CONTEXT* context = orvek_en01_get_context();
-  return context ? context->callbacks : nullptr;
-}
-
-template <typename Slot>
-Slot callback(Slot ORVEK_EN01_CALLBACKS::*slot) {
-  const ORVEK_EN01_CALLBACKS* table = callbacks();
-  return table ? table->*slot : nullptr;
-}
-
 void register_child(ORVEK_ENEMY_WORK* work, std::int32_t id) {
-  if (const auto set = callback(&ORVEK_EN01_CALLBACKS::gkEne_SetCallFunc))
+  if (const auto set = en01_callback(&ORVEK_EN01_CALLBACKS::gkEne_SetCallFunc))
     set(id);
   else
     report(work, "gkEne_SetCallFunc");
@@ -43,7 +32,7 @@ void set_offset(ORVEK_ENEMY_WORK* child, float x, float y, float z) {
 
 // Gives a child model slot k of the owner's model row; false after the report.
 void bind_model(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* child, std::int32_t k, const char* text) {
-  if (const auto bind = callback(&ORVEK_EN01_CALLBACKS::enemy_bind_model_slot))
+  if (const auto bind = en01_callback(&ORVEK_EN01_CALLBACKS::enemy_bind_model_slot))
     bind(child, work, k);
   else
     report(work, text);
@@ -190,7 +179,7 @@ void shadow(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, const std::uint8_t* nodes, std
 }
 
 void set_colour(ORVEK_ENEMY_WORK* caller, ORVEK_ENEMY_WORK* target, std::uint32_t colour) {
-  if (const auto set = callback(&ORVEK_EN01_CALLBACKS::model_colour))
+  if (const auto set = en01_callback(&ORVEK_EN01_CALLBACKS::model_colour))
     set(target, colour);
   else
     report(caller, "npSetAllMatColor (en01:2772)");
@@ -342,7 +331,7 @@ void first_pose(ORVEK_ENEMY_WORK* work, bool upper) {
       report(work, "gkSetMotion");
     return;
   }
-  const auto shift = callback(&ORVEK_EN01_CALLBACKS::object_window_shift);
+  const auto shift = en01_callback(&ORVEK_EN01_CALLBACKS::object_window_shift);
   if (!shift) {
     report(work, "mlwP->objP += 8 (en01:2800)");
     return;
@@ -427,7 +416,7 @@ void gkEne01_Init(ORVEK_ENEMY_WORK* work, EN01_EXP0* record) {
 }
 
 ORVEK_ENEMY_WORK* gkEne01_SetLinkEnemy(ORVEK_ENEMY_WORK* work, std::int32_t link_joint, std::int32_t id) {
-  const auto create = callback(&ORVEK_EN01_CALLBACKS::create_child);
+  const auto create = en01_callback(&ORVEK_EN01_CALLBACKS::create_child);
   if (!work || !create) {
     report(work, "en01:child-create (en01:2817)");
     return nullptr;

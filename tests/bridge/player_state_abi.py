@@ -158,8 +158,9 @@ def event_cases(probe):
     cases = [
         # Without aim: bytes 48 and 49 are 2, bytes 50 and 51 are 0.
         ("no aim", 0, bytes([2, 2, 0, 0])),
-        # With aim: the front test (not built: 0) in byte 49 and the 16-bit 1 at byte 50.
-        ("aim", 1, bytes([2, 0, 1, 0])),
+        # With aim: the front test in byte 49 (the sub-event point is zero here, which counts
+        # as in front: 1) and the 16-bit 1 at byte 50.
+        ("aim", 1, bytes([2, 1, 1, 0])),
     ]
     lines, _ = run(probe, [f"event {aim} " + world_line(before) for _, aim, _ in cases])
     for (name, _, mode_bytes), line in zip(cases, lines):

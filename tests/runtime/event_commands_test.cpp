@@ -174,10 +174,11 @@ TEST_F(EventCommands, OperandsBeyondTheInstructionThrowRangeErrors) {
 }
 
 TEST_F(EventCommands, OtherCommandsGoToTheExecutorAndStayPending) {
-  const EventVm& vm = run(EventScript().op(0x49, {0, 0, 0, 0, 0, 0, 0, 0, 0}).end());
+  // Code 60 (an npc's lip stream) has no family in the executor yet.
+  const EventVm& vm = run(EventScript().op(0x3C, {0, 0, 0}).end());
   EXPECT_TRUE(executor_called());
   ASSERT_EQ(vm.pending_world_bindings.size(), 1u);
-  EXPECT_EQ(vm.pending_world_bindings[0].code, 0x49u);
+  EXPECT_EQ(vm.pending_world_bindings[0].code, 0x3Cu);
 }
 
 }  // namespace

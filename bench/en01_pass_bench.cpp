@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <string>
 #include <vector>
 
+#include "assets/room_decode.h"
+#include "assets/room_source.h"
 #include "bridge/en01_callbacks.h"
 #include "bridge/enemy_services.h"
 #include "enemies/en01_binding.h"
@@ -24,6 +27,7 @@
 #include "fixtures/allocation_count.h"
 #include "fixtures/room_file.h"
 #include "fixtures/sample_enemy01.h"
+#include "sample_disc_support.h"
 #include "world/world.h"
 
 namespace {
@@ -174,18 +178,24 @@ void BM_En01PassStandingGroupsEnemyCodeAlone(benchmark::State& state) {
 BENCHMARK(BM_En01PassStandingGroupsEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_En01PassRealWorld(benchmark::State& state) {
-  orvek::SceneSpawn pose;
+  // RM_1070 as the sample disc holds it: the groups stand on the family's
+  // textured body with its split-pair library, built the way a room entry
+  // builds its World (which sets the enemies up).
+  const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
+  const orvek::RoomSource source = orvek::open_room_source(disc.disc);
+  orvek::Bytes bytes = orvek::read_room_file(source, fixtures::kSampleEnemy01FullRoom, orvek::kMaxRoomFileBytes);
+  const orvek::Scene scene = orvek::decode_room_scene(bytes);
+  orvek::SceneSpawn pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
-  orvek::World world(&pose, &motion, &clock, nullptr, "", "", 3);
-  world.room_bytes = fixtures::sample_room(fixtures::kSampleEnemy01FullRoom);
-  world.room_header_offset = fixtures::RoomFileBuilder().room_header_offset();
+  const std::string file = orvek::room_file_name(fixtures::kSampleEnemy01FullRoom);
+  orvek::World world(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data, {},
+                     file.substr(0, file.size() - 4), 1);
   world.sp_flags = 0x7;
-  world.setup_room_tables(0);
-  world.setup_room_enemies();
   for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
   time_passes(state, [&world] { world.enemy_pass(); });
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+  state.counters["posed_actors"] = static_cast<double>(world.room_actors.size());
 }
 BENCHMARK(BM_En01PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 

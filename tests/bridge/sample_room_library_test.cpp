@@ -1,14 +1,17 @@
 // The sample disc's rooms on the World built from them: the water boxes
 // among their floor records, and the characters with en01 blocks that take
 // their motions from the room's enemy motion library through the position
-// pass, one of them stepping on to a motion the library lacks.
+// pass, one of them stepping on to a motion the library lacks; the enemy-01
+// groups on the family's textured body with their joined split clips.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_room_world.h"
 #include "world/world_room_support.h"
 
@@ -111,6 +114,63 @@ TEST(SampleRoomLibrary, ABodyThatStepsOnToAMotionTheLibraryLacksIsReportedOnce) 
   EXPECT_EQ(missing_motion_reports(*r.world), 1u);
   // The other body still plays its own motion.
   EXPECT_EQ(r.world->find_entity(orvek::kEntityCharacter, 0)->motion, 47);
+}
+
+const orvek::RoomActor* npc_actor(const World& world, std::uint32_t index) {
+  for (const orvek::RoomActor& a : world.room_actors)
+    if (a.kind == orvek::kEntityCharacter && a.index == index) return &a;
+  return nullptr;
+}
+
+TEST(SampleRoomLibrary, EnemyGroupsStandOnTheFamilysTexturedBody) {
+  SampleRoom r(fixtures::kSampleEnemy01Room);
+  std::set<std::uint64_t> bundles;
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const WorldEntity& e = *r.world->find_entity(orvek::kEntityCharacter, k);
+    EXPECT_EQ(e.no_model, 0);
+    EXPECT_EQ(e.has_enemy_work, 1);
+    const orvek::RoomActor* actor = npc_actor(*r.world, k);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->asset, nullptr);
+    ASSERT_EQ(actor->asset->rest_poses.size(), fixtures::kEnemy01Nodes);
+    for (std::uint32_t n = 0; n < fixtures::kEnemy01Nodes; ++n) {
+      EXPECT_EQ(actor->asset->rest_poses[n].position[1], fixtures::kEnemy01Rest[n].y) << n;
+      EXPECT_EQ(actor->asset->rest_poses[n].position[2], fixtures::kEnemy01Rest[n].z) << n;
+    }
+    EXPECT_EQ(actor->scene.textures.size(), 1u);
+    bundles.insert(actor->texture_offset);
+  }
+  // Four sub-kinds, four texture variants.
+  EXPECT_EQ(bundles.size(), 4u);
+  EXPECT_EQ(bundles.count(0), 0u);
+}
+
+TEST(SampleRoomLibrary, EnemyMotionsJoinTheirHalvesAtTheLengthsTheFamilyPlays) {
+  SampleRoom r(fixtures::kSampleEnemy01FullRoom);
+  const WorldEntity& e = *r.world->find_entity(orvek::kEntityCharacter, 0);
+  struct Case {
+    std::uint32_t motion, frames;
+  };
+  const Case cases[] = {{0, 60}, {40, 60}, {41, 78}, {8, 72}, {85, 72}, {120, 72}, {121, 72}, {13, 81}, {14, 81}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.motion);
+    const orvek::DecodedMotion& m = r.world->segmented_entity_motion(e, c.motion, false);
+    EXPECT_EQ(m.frames, c.frames);
+    ASSERT_EQ(m.positions.size(), fixtures::kEnemy01Nodes);
+    // The upper half's channels follow the lower half's: the head (11)
+    // rests on the neck.
+    EXPECT_EQ(m.positions[11].at(0).y, fixtures::kEnemy01Rest[11].y);
+  }
+  // Walk 0 plants the left foot (7) over frames 11 to 43 and slides it back
+  // 0.3 a frame; the right foot (4) rests then.
+  const orvek::DecodedMotion& walk = r.world->segmented_entity_motion(e, 0, false);
+  const float rest = fixtures::kEnemy01Rest[7].z;
+  EXPECT_FLOAT_EQ(walk.positions[7].at(11).z, rest);
+  EXPECT_FLOAT_EQ(walk.positions[7].at(21).z, rest + 3.0f);
+  EXPECT_FLOAT_EQ(walk.positions[7].at(43).z, rest + 9.6f);
+  EXPECT_FLOAT_EQ(walk.positions[7].at(44).z, rest);
+  EXPECT_FLOAT_EQ(walk.positions[4].at(21).z, fixtures::kEnemy01Rest[4].z);
 }
 
 }  // namespace

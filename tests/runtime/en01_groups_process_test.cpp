@@ -1,11 +1,11 @@
 // orvek-runtime with the enemy pass on, in the sample disc's enemy-01 rooms:
 // in RM_1020, after two ticks each of the four groups has made its upper
 // body, head, two arms and two legs, the cap and worm groups their cap and
-// worm, the first group the room's one parent, and every main work's hit
-// points lie in its personal type's range (the state dump, read by Python's
-// json module, shows it); in RM_1070 the nineteen groups' parts fill the
-// enemy table and the last ones find no free slot. RM_0000's two groups
-// stand up the same way.
+// worm, the first group the room's one parent, every main work's hit points
+// lie in its personal type's range and every group stands on the family's
+// body (the state dump, read by Python's json module, shows it); in RM_1070
+// the nineteen groups' parts fill the enemy table and the last ones find no
+// free slot. RM_0000's two groups stand up the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,11 +82,17 @@ TEST_F(En01Groups, TheGroupsOfTheEnemy01Room) {
        "kinds = [0, 5, 21, 18]\n"
        "hp_ok = [ranges[k][0] <= m['work']['hp'] <= ranges[k][1] for k, m in zip(kinds, mains)]\n"
        "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
-       "print(len(mains), sorted(kids.items()), hp_ok, [m['type'] for m in mains])",
+       "print(len(mains), sorted(kids.items()), hp_ok, [m['type'] for m in mains])\n"
+       "print(set((m['nodes'], round(m['body']['top'], 3), round(m['body']['bottom'], 3)) for m in mains))",
        state.string()});
   ASSERT_EQ(json.status, 0) << json.err;
+  // Every group stands on the family's 18-node body: its head node 16.2
+  // above the ground (hips 9, waist 0.6, upper-body root 1, chest 3, neck
+  // 1.8, head 0.8), its feet 0.6 (thighs 0.6 and two 4.2 bones below the
+  // waist).
   EXPECT_EQ(json.out,
-            "4 [(1, 4), (31, 4), (32, 8), (33, 8), (34, 1), (35, 1), (38, 1)] [True, True, True, True] [0, 0, 0, 10]\n");
+            "4 [(1, 4), (31, 4), (32, 8), (33, 8), (34, 1), (35, 1), (38, 1)] [True, True, True, True] [0, 0, 0, 10]\n"
+            "{(18, 16.2, 0.6)}\n");
 }
 
 TEST_F(En01Groups, AFullTableLeavesNoSlotForTheParts) {

@@ -224,8 +224,26 @@ TEST(RoomActors, IdentityOneHitPointsFollowTheRowNumber) {
   t.models = {fixtures::chunk_list({}), fixtures::chunk_list({})};
   Host host;
   const auto w = build_world(host, actor_room(t));
-  EXPECT_EQ(w->find_entity(orvek::kEntityCharacter, 7)->hp, 90);
-  EXPECT_EQ(w->find_entity(orvek::kEntityCharacter, 21)->hp, 90);
+  // The enemy set-up that ends the build registers a work for each present
+  // row and mirrors it into the entity: an identity-1 work holds no hit
+  // points until its first frame gives it its own.
+  for (const std::uint32_t r : {7u, 21u}) {
+    const orvek::WorldEntity* e = w->find_entity(orvek::kEntityCharacter, r);
+    EXPECT_EQ(e->has_enemy_work, 1) << r;
+    EXPECT_EQ(e->hp, 0) << r;
+  }
+  // The row builder itself gives the row-number hit points: built again,
+  // rows 7 and 21 get 90.
+  const orvek::AssetView room(w->room_bytes);
+  const std::uint64_t npc_table = room.u32(w->room_header_offset + 8);
+  orvek::RoomTableCursor cursor;
+  cursor.model_table = room.u32(20);
+  cursor.texture_table = room.u32(32);
+  orvek::RoomActorBuilder builder(*w, cursor, "RM_1000");
+  for (const std::uint32_t r : {7u, 21u}) {
+    builder.build(orvek::kEntityCharacter, r, npc_table + orvek::kRoomActorRowBytes * r, true);
+    EXPECT_EQ(w->find_entity(orvek::kEntityCharacter, r)->hp, 90) << r;
+  }
 }
 
 Bytes chunk(std::string tag, std::size_t length = 16) {

@@ -171,6 +171,14 @@ TEST(SampleRoomLibrary, EnemyMotionsJoinTheirHalvesAtTheLengthsTheFamilyPlays) {
   EXPECT_FLOAT_EQ(walk.positions[7].at(43).z, rest + 9.6f);
   EXPECT_FLOAT_EQ(walk.positions[7].at(44).z, rest);
   EXPECT_FLOAT_EQ(walk.positions[4].at(21).z, fixtures::kEnemy01Rest[4].z);
+  // The walks leave their root where it rests; the crawls, stair steps and
+  // falls carry it 0.3 a frame forward (-z).
+  EXPECT_FLOAT_EQ(walk.positions[0].at(30).z, 0.0f);
+  for (const std::uint32_t m : {1u, 58u, 123u}) {
+    const orvek::DecodedMotion& carried = r.world->segmented_entity_motion(e, m, false);
+    EXPECT_FLOAT_EQ(carried.positions[0].at(10).z, -3.0f) << m;
+    EXPECT_FLOAT_EQ(carried.positions[0].at(10).y, fixtures::kEnemy01Rest[0].y) << m;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,21 @@ void EffectParticles::reset() {
   pools_.fill(BloodPool{});
 }
 
+std::shared_ptr<const EffectParticles::State> EffectParticles::save() const {
+  auto state = std::make_shared<State>();
+  state->particles = particles_;
+  state->pools = pools_;
+  state->live = live_;
+  return state;
+}
+
+void EffectParticles::restore(const std::shared_ptr<const State>& state) {
+  if (!state) return;
+  particles_ = state->particles;
+  pools_ = state->pools;
+  live_ = state->live;
+}
+
 std::uint32_t EffectParticles::live_count() const {
   std::uint32_t count = 0;
   for (std::uint32_t i = 0; i < kParticleIndices; ++i) count += (particles_[i].live != 0) + (pools_[i].live != 0);

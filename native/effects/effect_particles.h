@@ -71,6 +71,19 @@ class EffectParticles {
   void bind_owner_callbacks(ReadState read_state, WriteState write_state);
   bool owner_callbacks_bound() const { return static_cast<bool>(read_state_); }
 
+  // What save keeps and restore puts back: the particle slots, the blood
+  // pools and the index states.
+  struct State {
+    std::array<ParticleSlot, kParticleIndices> particles{};
+    std::array<BloodPool, kParticleIndices> pools{};
+    std::array<std::uint8_t, kParticleIndices> live{};
+  };
+  // A copy of the pool's slots, pools and index states, shared by whoever
+  // keeps it.
+  std::shared_ptr<const State> save() const;
+  // Puts a saved state back; a null state is ignored. The callbacks stay.
+  void restore(const std::shared_ptr<const State>& state);
+
   // Every live byte 0, every slot and pool fresh; the callbacks stay.
   void reset();
   // Live particle slots plus live blood pools.

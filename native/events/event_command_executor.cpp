@@ -48,14 +48,14 @@ constexpr std::array<Family, 256> command_families() {
   table[kOwnerControl] = Family::placement;
   table[197] = Family::nothing;
   for (std::uint8_t code : {100, 101, 102, 104, 125, 152, 158, 159, 181, 195}) table[code] = Family::owner;
-  for (std::uint8_t code : {32,  36,  59,  62,  63,  66,  79,  85,  108, 111, 126, 128, 132,
-                            133, 142, 143, 144, 154, 157, 165, 175, 204, 208})
+  for (std::uint8_t code : {32,  36,  59,  60,  61,  62,  63,  64,  65,  66,  79,  85,  108, 111, 126,
+                            128, 132, 133, 142, 143, 144, 154, 157, 165, 175, 204, 208})
     table[code] = Family::entity;
   for (std::uint8_t code : {10, 12, 53, 54, 68, 75, 76, 91, 115, 116, 120, 123, 124, 168, 169, 171, 185, 186, 187})
     table[code] = Family::scenery;
   for (std::uint8_t code : {19, 41, 42, 130, 206}) table[code] = Family::camera;
-  for (std::uint8_t code : {44,  47,  67,  73,  78,  86,  88,  90,  107, 110, 136,
-                            145, 150, 151, 162, 170, 173, 176, 200, 202, 209, 210})
+  for (std::uint8_t code : {44,  47,  67,  73,  74,  78,  86,  88,  90,  107, 109, 110, 112, 113,
+                            136, 145, 150, 151, 162, 170, 173, 176, 192, 200, 202, 209, 210})
     table[code] = Family::effect;
   for (std::uint8_t code : {43, 45, 48, 80, 103, 156}) table[code] = Family::motion;
   for (std::uint8_t code : {21,  22,  23,  24,  25,  26,  28,  29,  69,  72,  117, 118, 119, 121,

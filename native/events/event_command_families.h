@@ -56,8 +56,8 @@ bool run_motion_command(EventCommandContext& c);
 // through the World's sound context. (event_sound_commands.cpp)
 bool run_sound_command(EventCommandContext& c);
 
-// Owner binding (101, 181, 104), the owner offset (102), part of the player
-// control command (100), the enemy move
+// Owner binding (101, 181, 104), the owner offset (102), the player
+// control command (100) with the player's head and room positions, the enemy move
 // (152) and words (195), the player placed at an enemy (125), the host
 // value request (158) and the host request (159). (event_owner_commands.cpp)
 bool run_owner_command(EventCommandContext& c);
@@ -67,8 +67,9 @@ bool run_owner_command(EventCommandContext& c);
 // switches, display (32), node display (59), alpha fades (108), the morph
 // shapes and levels (79, 132, 85, 133), the flag bits of 126 and 128 and a
 // room flag from an enemy's second work (142), the player's link to a room
-// object (111), the hand model swap (175) and the lip stream flags (62, 63,
-// 143, 144, 154).
+// object (111), the hand model swap (175), the lip streams from the room's
+// tables (60, 61) and their flags (62, 63, 143, 144, 154) and the player's
+// head look (64, 65).
 // (event_entity_state_commands.cpp)
 bool run_entity_state_command(EventCommandContext& c);
 
@@ -83,8 +84,10 @@ bool run_light_wall_command(EventCommandContext& c);
 // (176), on the owner's work (150) or as smoke at another task's owner
 // (151); weapon fire (73), burning enemies (47), an object's flame (162),
 // enemy blood (78), blood pools (86, 88), the
-// camera shake (90), explosions (200), clearing (107) and stopping (202)
-// effects, and the slot edits 67, 136, 145, 170, 173, 209 and 210.
+// camera shake (90), explosions (200), bullet impacts (109, 192), shell
+// casings (74), clearing (107) and stopping (202) effects, keeping and
+// restoring the effect table (112, 113), and the slot edits 67, 136, 145,
+// 170, 173, 209 and 210.
 // (event_effect_commands.cpp)
 bool run_effect_command(EventCommandContext& c);
 

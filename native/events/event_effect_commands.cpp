@@ -212,6 +212,7 @@ bool enemy_blood_pool(EventCommandContext& c) {
   if (!e || !e->has_enemy_work) return false;
   const EntityMatrix root = w.entity_matrix(kEntityCharacter, npc, 0, 0);
   if (!root.valid || e->node_poses.size() < 2) return false;
+  e->blood_word = kind;
   const NJS_VECTOR p{root.matrix.m[12], root.matrix.m[13], root.matrix.m[14]};
   std::int32_t angle = wrap_add(e->node_poses[1].angle[1], e->enemy_work.ay);
   const BloodPoolTable* table = &kPoolA;
@@ -333,6 +334,119 @@ bool object_flame(EventCommandContext& c) {
   return true;
 }
 
+// Codes 109 and 192: bullet impact particles of the weapon in b12 (109) or
+// b16 (192), with one colour (109) or two, 192 optionally from a node of an
+// npc (b24 1) or room object (b24 2). Instructions shorter than their
+// operands are refused before any read.
+bool bullet_impact(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  World& w = c.world;
+  const bool from_node = c.command.code == 192;
+  if (in.size() < (from_node ? 28u : 22u)) return false;
+  const std::uint8_t weapon = in.b(from_node ? 16 : 12);
+  if (weapon >= kWeaponCount)
+    throw std::runtime_error(from_node ? "gkCyodanSetEx: WpnTab index outside table"
+                                       : "gkCyodanSet: WpnTab index outside table");
+  const auto colour = [&in](std::size_t at) {
+    return std::uint32_t(in.b(at)) << 24 | std::uint32_t(in.b(at + 1)) << 16 | std::uint32_t(in.b(at + 2)) << 8 |
+           in.b(at + 3);
+  };
+  const std::uint16_t type = static_cast<std::uint16_t>(wpn_tab_particle_type(weapon));
+  if (!from_node) {
+    if (type > kLastParticleType) {
+      w.report("gkSetEffParticle: typ_no ausserhalb PtclTbl");
+      return true;
+    }
+    const NJS_VECTOR position = signed_centi(in, in.b(5), 6);
+    const NJS_VECTOR second = signed_centi(in, in.b(13), 14);
+    if (w.particles) w.particles->set_particle(type, {}, position, second, colour(1));
+    return true;
+  }
+  NJS_VECTOR first = signed_centi(in, in.b(9), 10);
+  const NJS_VECTOR second = signed_centi(in, in.b(17), 18);
+  const std::uint8_t holder = in.b(24), index = in.b(25), node = in.b(26);
+  if (holder == 1 || holder == 2) {
+    const EntityMatrix m = w.entity_matrix(holder == 1 ? kEntityCharacter : kEntityObject, index, node, 0);
+    if (!m.valid) {
+      w.report("gkCyodanSetEx owP[" + std::to_string(node) + "]");
+      return true;
+    }
+    first.x += m.matrix.m[12];
+    first.y += m.matrix.m[13];
+    first.z += m.matrix.m[14];
+  }
+  if (type > kLastParticleType) {
+    w.report("gkSetEffParticleMk2: typ_no ausserhalb PtclTbl");
+    return true;
+  }
+  if (w.particles) w.particles->set_particle_mk2(type, {}, first, second, colour(1), colour(5));
+  return true;
+}
+
+// Code 74: a shell casing thrown from the player's (b1 0) or an npc's (b1 1)
+// firing node, placed from the node's matrix and the body's root.
+bool shell_casing(EventCommandContext& c) {
+  const EventOperands& in = c.in;
+  World& w = c.world;
+  const std::uint8_t mode = in.b(1);
+  if (mode > 1) return true;
+  const std::uint8_t npc = in.b(2), npc_node = in.b(3), hand = in.b(4), npc_weapon = in.b(5), signs = in.b(6);
+  const std::int32_t angle = signed_degrees(in.b(7), (signs & 2) != 0);
+  const bool enemy = mode == 1;
+  const std::uint32_t kind = enemy ? kEntityCharacter : kEntityPlayer;
+  const std::uint32_t index = enemy ? npc : 0;
+  const std::uint32_t node = enemy ? npc_node : hand != 0 ? 9u : 13u;
+  const std::int32_t weapon = enemy ? npc_weapon : w.current_weapon;
+  const EntityMatrix at_node = w.entity_matrix(kind, index, node, 0);
+  const EntityMatrix root = w.entity_matrix(kind, index, 0, 0);
+  if (!at_node.valid || !root.valid) {
+    w.report("gkYakkyouSet owP[" + std::to_string(at_node.valid ? 0u : node) + "]");
+    return true;
+  }
+  const NJS_VECTOR root_point{root.matrix.m[12], root.matrix.m[13], root.matrix.m[14]};
+  w.event_shell_casing(kind, static_cast<std::int32_t>(index), at_node.matrix, root_point, weapon,
+                       static_cast<std::int32_t>(node), hand, angle);
+  return true;
+}
+
+constexpr std::uint32_t kLinkedToPlayer = 1;  // slot link kinds: 1 the player, 2 to 4 npc, object, item
+
+// Whether a restored slot still has what it hangs from: the entity its link
+// names and the work its link pointer names.
+bool restored_slot_owned(World& w, const EffectSlot& slot) {
+  if (slot.lkflg > kLinkedToPlayer && slot.lkflg <= 1 + kEntityItem &&
+      !w.find_entity(slot.lkflg - 1, slot.lkno))
+    return false;
+  const void* work = slot.sprite.lkwkp;
+  if (!work) return true;
+  for (const ORVEK_ENEMY_WORK* live : w.enemy_list)
+    if (live == work) return true;
+  for (const auto& [key, e] : w.entities)
+    if (e.has_enemy_work && &e.enemy_work == work) return true;
+  for (const WorldEntity& e : w.enemy_children)
+    if (e.has_enemy_work && &e.enemy_work == work) return true;
+  return false;
+}
+
+// Code 113: the effect table and the particle pool as code 112 kept them.
+// A kept slot whose owner or linked work has gone since comes back free,
+// so no slot points at a work that no longer exists.
+void restore_effects(World& w) {
+  if (!w.effect_snapshot) return;
+  const EffectSnapshot& kept = *w.effect_snapshot;
+  w.eff = kept.slots;
+  w.eff.resize(kEffectSlots);
+  for (EffectSlot& slot : w.eff) {
+    if (!(slot.sprite.flg & kEffectInUse) || restored_slot_owned(w, slot)) continue;
+    slot = EffectSlot{};
+    slot.sprite.flg = 0;
+    slot.slot_flag = 1;
+    slot.slot_bytes[kSlotRanThisTick] = 0;
+    w.report("effect restore: a kept effect's owner is gone, its slot comes back free");
+  }
+  if (w.particles) w.particles->restore(kept.particles);
+}
+
 // Codes 136 (1/256 units) and 170 (1/512 units): the texture rectangle of
 // an effect's quad. Code 170 writes the rectangle upside down into every
 // effect but three whose quads keep the plain corner order.
@@ -404,6 +518,17 @@ bool run_effect_command(EventCommandContext& c) {
       return true;
     case 107:
       w.clear_effect_works();
+      return true;
+    case 109:
+    case 192:
+      return bullet_impact(c);
+    case 74:
+      return shell_casing(c);
+    case 112:
+      w.effect_snapshot = EffectSnapshot{w.eff, w.particles ? w.particles->save() : nullptr};
+      return true;
+    case 113:
+      restore_effects(w);
       return true;
     case 202:
       w.stop_room_effects();

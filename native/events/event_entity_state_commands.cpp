@@ -213,6 +213,53 @@ bool lip_stream_flags(EventCommandContext& c) {
   return true;
 }
 
+// Codes 60 and 61: npc b2 starts record b3 of the room's first lip stream
+// table (60, when the record is for any npc or for the npc's identity) or
+// of its second table with parameter b1 (61). Only an npc whose model has a
+// face plays one.
+bool start_lip_stream(EventCommandContext& c) {
+  const std::uint8_t parameter = c.in.b(1), npc = c.in.b(2), n = c.in.b(3);
+  World& w = c.world;
+  const RoomActor& actor = w.find_model_control(kEntityCharacter, npc);
+  if (!actor.asset || !actor.asset->face) return false;
+  WorldEntity& e = w.entity(kEntityCharacter, npc);
+  const RoomLipStreams& tables = w.room_lip_streams;
+  if (c.command.code == 61) {
+    e.lip_stream2_param = parameter;
+    if (n < tables.second.size()) e.lip_stream2.assign(tables.second[n].begin(), tables.second[n].end());
+    return true;
+  }
+  if (n >= tables.first.size()) return true;
+  const std::int32_t identity = n < tables.first_identities.size() ? tables.first_identities[n] : 0;
+  if (identity != 0 && identity != e.identity) return true;
+  e.lip_stream.assign(tables.first[n].begin(), tables.first[n].end());
+  e.lip_pos = 0;
+  return true;
+}
+
+constexpr std::uint32_t kHeadLooking = 0x18;  // head flags: the head looks at its look point
+
+// Codes 64 and 65: the player's head looks at a point (64, signs in b1) or
+// stops looking (65).
+bool player_head_look(EventCommandContext& c) {
+  World& w = c.world;
+  if (!w.player_head) {
+    w.report("gkLookGsetPl: plp->exp1 ohne Kopfbesitzer");
+    return false;
+  }
+  PlayerHead& head = *w.player_head;
+  if (c.command.code == 65) {
+    head.flags &= ~kHeadLooking;
+    return true;
+  }
+  const std::uint8_t signs = c.in.b(1);
+  const NJS_VECTOR point{c.in.centi(2, signs, 1), c.in.centi(4, signs, 2), c.in.centi(6, signs, 4)};
+  head.flags |= kHeadLooking;
+  head.look_state = 1;
+  head.look_point = point;
+  return true;
+}
+
 }  // namespace
 
 bool run_entity_state_command(EventCommandContext& c) {
@@ -319,6 +366,12 @@ bool run_entity_state_command(EventCommandContext& c) {
     case 144:
     case 154:
       return lip_stream_flags(c);
+    case 60:
+    case 61:
+      return start_lip_stream(c);
+    case 64:
+    case 65:
+      return player_head_look(c);
     case 175:
       return swap_hand_models(c);
     default:

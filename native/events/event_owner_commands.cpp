@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "assets/asset_view.h"
+#include "events/event_operands.h"
+
 #include "events/event_owner.h"
 
 namespace orvek {
@@ -187,8 +190,72 @@ void place_owner(EventCommandContext& c) {
   o.entity().position = p;
 }
 
-// Code 100: the player control selectors. Those whose player records are
-// not written yet are reported as not built.
+constexpr std::uint32_t kHeadLookBits = 0x1e0;  // head flags: the head follows its look angles
+constexpr std::uint32_t kHeadFreeBits = 0x1fc;  // head flags cleared before a look is set
+constexpr std::uint32_t kHeadTurnBits = 0x14;   // head flags: the head turns on its own
+
+// Selectors 129, 130 and 142 on the player's head record (false without
+// one): 130 ends the head's mode, 142 puts it back to its look bits, 129
+// sets its four angles, its mode byte (b11) and clears its target unless
+// b11 keeps it (bit 0).
+bool aim_player_head(EventCommandContext& c, std::uint8_t selector) {
+  if (!c.world.player_head) return false;
+  PlayerHead& head = *c.world.player_head;
+  if (selector == 130) {
+    head.mode = 0;
+    return true;
+  }
+  if (selector == 142) {
+    head.flags = (head.flags & ~kHeadFreeBits) | kHeadLookBits;
+    return true;
+  }
+  head.angles[2] = event_degrees(c.in.b(8)) >> 1;
+  head.angles[3] = event_degrees(c.in.b(9)) >> 1;
+  const std::uint8_t mode = c.in.b(11);
+  head.mode = mode;
+  if (!(mode & 0x1)) head.target = 0;
+  const std::int32_t first = event_degrees((c.in.u16(2) >> 1) & 0x7fff);
+  const std::int32_t second = event_degrees((c.in.u16(4) >> 1) & 0x7fff);
+  head.angles[0] = mode & 0x40 ? -first : first;
+  head.angles[1] = mode & 0x20 ? -second : second;
+  return true;
+}
+
+// The room's position table: its count at room header byte 164 and its
+// offset at byte 36, 16-byte entries of x, y, z and a 32-bit angle.
+constexpr std::uint64_t kRoomPositionCount = 164;
+constexpr std::uint64_t kRoomPositionTable = 36;
+constexpr std::uint64_t kRoomPositionBytes = 16;
+
+// Selector 137: the bound player stands at entry b2 of the room's position
+// table, turned by its angle, under a fresh control request of mode 1.
+bool place_player_at_room_position(EventCommandContext& c) {
+  const EventTaskWorld& t = c.task;
+  if (!t.owner_bound || t.owner_kind != static_cast<std::int32_t>(kEntityPlayer)) return false;
+  World& w = c.world;
+  const std::uint8_t n = c.in.b(2);
+  const AssetView room(w.room_bytes);
+  const std::uint64_t header = w.room_header_offset;
+  const bool has_header = room.size >= header && room.size - header >= kRoomPositionCount + 4;
+  if (!has_header || n >= room.u32(header + kRoomPositionCount))
+    throw std::runtime_error("Player_controll 137 POS outside room table");
+  const std::uint64_t at = room.u32(header + kRoomPositionTable) + kRoomPositionBytes * n;
+  room.check(at, kRoomPositionBytes);
+  const NJS_VECTOR p{room.f32(at), room.f32(at + 4), room.f32(at + 8)};
+  const std::uint32_t angle = room.u32(at + 12);
+  const std::int32_t floor = w.floor_level(p);
+  if (floor != w.player_state.floor) w.player_state.previous_floor = w.player_state.floor;
+  w.player_state.floor = floor;
+  store_owner_position(Owner{w, c.task, kEntityPlayer, 0}, p);
+  if (w.player_pose) w.player_pose->word = angle;
+  w.player_cells.mode = 0x10007;
+  w.player_control_request = {1, 0, 1, 1};
+  w.player_scripted = 0;
+  w.player_motion_request = {};
+  return true;
+}
+
+// Code 100: the player control selectors.
 bool player_control(EventCommandContext& c) {
   const std::uint8_t selector = c.in.b(1);
   EventTaskWorld& t = c.task;
@@ -216,10 +283,16 @@ bool player_control(EventCommandContext& c) {
       return c.world.stand_player_motion();
     case 129:
     case 130:
-    case 137:
     case 142:
-    case 150:
-      return event_command_not_built(c);
+      return owner_of(c).player() && aim_player_head(c, selector);
+    case 137:
+      return place_player_at_room_position(c);
+    case 150: {
+      if (!c.world.player_head) return false;
+      std::uint32_t& flags = c.world.player_head->flags;
+      flags = c.in.b(2) != 0 ? flags | kHeadTurnBits : (flags | kHeadLookBits) & ~kHeadTurnBits;
+      return true;
+    }
     default:
       return false;
   }

@@ -27,6 +27,11 @@ void* weapon_parameter_block();
 // 0 to 22.
 NJS_VECTOR wpn_tab_muzzle_point(std::int32_t weapon);
 
+// The impact particle type of a weapon: its rows' gun-spark kind (the
+// signed 16-bit cell at byte 94), kept here as constant data until the rows
+// carry their values. Throws "weapon outside WpnTab" outside 0 to 22.
+std::int16_t wpn_tab_particle_type(std::int32_t weapon);
+
 // The attachment pair of a weapon; false above weapon 22 or when the pair is
 // empty.
 bool wpn_tab_attachment(std::int32_t weapon, std::uint32_t& first, std::uint32_t& second);

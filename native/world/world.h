@@ -136,6 +136,34 @@ struct CutOverride {
   float distance = 0;
 };
 
+// The player's head record: its look flags, four angle words, mode byte,
+// target word and the point it looks at. Present while the player's model
+// carries a head; event scripts aim it.
+struct PlayerHead {
+  std::uint32_t flags = 0;
+  std::int32_t angles[4] = {};
+  std::uint8_t mode = 0;
+  std::uint64_t target = 0;
+  std::int32_t look_state = 0;
+  NJS_VECTOR look_point{};
+};
+
+// The room's two lip stream tables of 24-byte records; the first carries the
+// identity each record is for (0: any npc).
+using LipStreamRecord = std::array<std::uint8_t, 24>;
+struct RoomLipStreams {
+  std::vector<LipStreamRecord> first;
+  std::vector<std::int32_t> first_identities;
+  std::vector<LipStreamRecord> second;
+};
+
+// A copy of the effect table and of the particle pool that a later restore
+// puts back.
+struct EffectSnapshot {
+  std::vector<EffectSlot> slots;
+  std::shared_ptr<const EffectParticles::State> particles;
+};
+
 // The player state of the player passes: where the player stands, the two
 // probes and the offset distance of its moves, the trigger the last move
 // entered, and the step bookkeeping of the tick.
@@ -1307,6 +1335,9 @@ class World {
   std::int32_t settle_frames = 0;             // frames the host still lets the room settle; counted down each tick
   std::optional<std::int32_t> host_value_request;  // a value for the host, taken once
   std::function<void(bool in_hands)> player_hand_change_hook;  // the host swaps the player's hand models
+  std::optional<PlayerHead> player_head;      // set by the host while the player's model has a head
+  RoomLipStreams room_lip_streams;
+  std::optional<EffectSnapshot> effect_snapshot;  // taken and put back by event scripts
   PlayerStateBlock player_state;
   const PlayerAsset* player_asset = nullptr;  // host-owned
   std::uint8_t native_player_motions = 0;

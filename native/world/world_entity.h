@@ -125,6 +125,9 @@ struct WorldEntityFields {
   std::uint8_t face_pose_valid = 0;
   std::vector<std::uint8_t> lip_stream;
   std::vector<std::uint8_t> lip_work;
+  std::vector<std::uint8_t> lip_stream2;  // the second stream an event starts, and its parameter
+  std::int32_t lip_stream2_param = 0;
+  std::int32_t blood_word = 0;        // the blood kind an event last laid a pool for
   std::int32_t lip_row = 0, lip_pos = 0, lip_elapsed = 0, lip_duration = 0, lip_shape = 0, lip_next_shape = 0;
   std::uint8_t lip_started = 0;
   std::uint8_t event_pose = 0;        // the motion is driven by an event pose

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -483,6 +484,115 @@ TEST_F(Executor, PlayerControlRequestsReleaseAndPlacement) {
   EXPECT_EQ(world.host_value_request, 1);
   ASSERT_TRUE(run({158, 3}));
   EXPECT_EQ(world.host_value_request, 0);
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(Executor, PlayerHeadSelectorsNeedThePlayerAndItsHead) {
+  EventTaskWorld& t = world.task_worlds[0];
+  t.owner_bound = 1;
+  const std::vector<std::uint8_t> aim = {100, 129, 0x68, 0x01, 60, 0, 0, 0, 90, 45, 0, 0x41};
+  for (std::uint8_t selector : {129, 130, 142, 150}) {
+    std::vector<std::uint8_t> bytes = aim;
+    bytes[1] = selector;
+    EXPECT_FALSE(run(bytes)) << int(selector);  // no head record
+  }
+  world.player_head = PlayerHead{};
+  PlayerHead& head = *world.player_head;
+  head.target = 0x1234;
+  head.mode = 9;
+  head.flags = 0xFFFF0003u;
+  // Head angles 3 and 4 from b8 and b9 halved; 1 and 2 from the halved
+  // words, negated by b11's 0x40 and 0x20; the target kept by b11's bit 0.
+  ASSERT_TRUE(run(aim));
+  EXPECT_EQ(head.angles[0], -32768);
+  EXPECT_EQ(head.angles[1], 5461);
+  EXPECT_EQ(head.angles[2], 8192);
+  EXPECT_EQ(head.angles[3], 4096);
+  EXPECT_EQ(head.mode, 0x41);
+  EXPECT_EQ(head.target, 0x1234u);
+  std::vector<std::uint8_t> flipped = aim;
+  flipped[11] = 0x20;
+  ASSERT_TRUE(run(flipped));
+  EXPECT_EQ(head.angles[0], 32768);
+  EXPECT_EQ(head.angles[1], -5461);
+  EXPECT_EQ(head.target, 0u);
+  ASSERT_TRUE(run({100, 130}));
+  EXPECT_EQ(head.mode, 0);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t flags;
+  } rows[] = {{{100, 142}, 0xFFFF01E3u}, {{100, 150, 1}, 0xFFFF01F7u}, {{100, 150, 0}, 0xFFFF01E3u}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(run(r.bytes)) << int(r.bytes[1]);
+    EXPECT_EQ(head.flags, r.flags) << int(r.bytes[1]);
+  }
+  // Another owner than the player is refused by 129, 130 and 142, not 150.
+  t.owner_kind = 2;
+  head.mode = 5;
+  EXPECT_FALSE(run({100, 130}));
+  EXPECT_EQ(head.mode, 5);
+  EXPECT_TRUE(run({100, 150, 1}));
+}
+
+TEST_F(Executor, PlayerPlacedAtARoomPosition) {
+  // A room header at 0: the position count at byte 164, the table offset at
+  // byte 36; two 16-byte entries (x, y, z, angle) from byte 168.
+  Bytes room(200, 0);
+  const auto put = [&room](std::size_t at, auto value) { std::memcpy(room.data() + at, &value, sizeof value); };
+  put(164, std::uint32_t{2});
+  put(36, std::uint32_t{168});
+  put(184, 4.5f);
+  put(188, -3.0f);
+  put(192, 12.25f);
+  put(196, std::uint32_t{0x4000});
+  world.room_bytes = room;
+  world.room_header_offset = 0;
+  EventTaskWorld& t = world.task_worlds[0];
+  EXPECT_FALSE(run({100, 137, 1}));  // the owner is not bound
+  t.owner_bound = 1;
+  t.owner_kind = 1;
+  EXPECT_FALSE(run({100, 137, 1}));  // nor the player
+  t.owner_kind = 0;
+  try {
+    run({100, 137, 2});
+    ADD_FAILURE() << "entry 2 accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Player_controll 137 POS outside room table");
+  }
+  world.player_state.floor = 99;
+  world.player_state.previous_floor = 7;
+  world.player_scripted = 1;
+  world.player_motion_request.pending = 1;
+  world.player_cells.mode = 0xFFFFFFFFu;
+  ASSERT_TRUE(run({100, 137, 1}));
+  EXPECT_FLOAT_EQ(pose.x, 4.5f);
+  EXPECT_FLOAT_EQ(pose.y, -3.0f);
+  EXPECT_FLOAT_EQ(pose.z, 12.25f);
+  EXPECT_EQ(pose.word, 0x4000u);
+  const std::int32_t floor = world.floor_level({4.5f, -3.0f, 12.25f});
+  ASSERT_NE(floor, 99);
+  EXPECT_EQ(world.player_state.floor, floor);
+  EXPECT_EQ(world.player_state.previous_floor, 99);
+  EXPECT_EQ(world.player_cells.mode, 0x10007u);
+  const PlayerControlRequest& r = world.player_control_request;
+  EXPECT_EQ(r.active, 1);
+  EXPECT_EQ(r.value, 0);
+  EXPECT_EQ(r.mode, 1);
+  EXPECT_EQ(r.changed, 1);
+  EXPECT_EQ(world.player_scripted, 0);
+  EXPECT_EQ(world.player_motion_request.pending, 0);
+  // The same floor again keeps the previous one.
+  ASSERT_TRUE(run({100, 137, 1}));
+  EXPECT_EQ(world.player_state.previous_floor, 99);
+  // A table that runs past the room's end is bad input, not a read past it.
+  put(36, std::uint32_t{190});
+  world.room_bytes = room;
+  EXPECT_THROW(run({100, 137, 1}), std::runtime_error);
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(EffectCommands, BloodPoolsTakeTheirTableWordByWord) {
   npc.node_poses[1].angle[1] = 0x1000;
   npc.enemy_work.ay = 0x3000;
   ASSERT_TRUE(run({86, 1, 2, 0, 5, 0}));
+  EXPECT_EQ(npc.blood_word, 2);
   EXPECT_EQ(world.particles->last_call().angle, 0x4000);
   EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_b, 64), 0);
   EXPECT_EQ(world.particles->last_call().owner, &npc.enemy_work);
@@ -267,6 +268,164 @@ TEST_F(EffectCommands, ObjectFlameLightsRoomLightOne) {
   ASSERT_TRUE(run({162, 5, 1}));
   EXPECT_EQ(world.room_lights[1].flags & 0x2u, 0u);
   EXPECT_EQ(world.flag_substitutes.bank5, 0u);
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+// An instruction of `length` bytes: the code, then `set` (offset, value)
+// bytes over zeros.
+std::vector<std::uint8_t> instruction(std::uint8_t code, std::size_t length,
+                                      std::initializer_list<std::pair<std::size_t, std::uint8_t>> set) {
+  std::vector<std::uint8_t> bytes(length, 0);
+  bytes[0] = code;
+  for (const auto& [at, value] : set) bytes[at] = value;
+  return bytes;
+}
+
+TEST_F(EffectCommands, BulletImpactsTakeTheWeaponParticleType) {
+  const std::uint32_t calls = world.particles->call_count();
+  // Too short: refused before any operand is read, even an outside weapon.
+  EXPECT_FALSE(run(instruction(109, 21, {{12, 200}})));
+  EXPECT_FALSE(run(instruction(192, 27, {{16, 200}})));
+  EXPECT_EQ(world.particles->call_count(), calls);
+  try {
+    run(instruction(109, 22, {{12, 23}}));
+    ADD_FAILURE() << "weapon 23 accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "gkCyodanSet: WpnTab index outside table");
+  }
+  try {
+    run(instruction(192, 28, {{16, 23}}));
+    ADD_FAILURE() << "weapon 23 accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "gkCyodanSetEx: WpnTab index outside table");
+  }
+
+  // 109: colour b1..b4, place at 6 (signs b5), second vector at 14 (signs
+  // b13); weapon 6's particle type is 6, weapon 8's 5 and weapon 0's 0.
+  const struct {
+    std::uint8_t weapon;
+    std::uint32_t type;
+  } weapons[] = {{6, 6}, {8, 5}, {0, 0}, {22, 5}};
+  for (const auto& r : weapons) {
+    ASSERT_TRUE(run(instruction(109, 22, {{1, 0x11}, {2, 0x22}, {3, 0x33}, {4, 0x44}, {5, 2}, {6, 100}, {8, 200},
+                                          {10, 50}, {12, r.weapon}, {13, 5}, {14, 25}, {16, 1}, {18, 1}})));
+    const ParticleCall& call = world.particles->last_call();
+    ASSERT_EQ(call.kind, ParticleCall::particle);
+    EXPECT_EQ(call.type, r.type) << int(r.weapon);
+    EXPECT_FALSE(call.link.valid);
+    EXPECT_EQ(call.colour, 0x11223344u);
+    EXPECT_FLOAT_EQ(call.first.x, 1.0f);
+    EXPECT_FLOAT_EQ(call.first.y, -2.0f);
+    EXPECT_FLOAT_EQ(call.first.z, 0.5f);
+    EXPECT_FLOAT_EQ(call.second.x, -0.25f);
+    EXPECT_FLOAT_EQ(call.second.y, 0.01f);
+    EXPECT_FLOAT_EQ(call.second.z, -0.01f);
+  }
+
+  // 192: two colours; b24 1 or 2 adds the translation of node b26 of npc
+  // or object b25, and a missing node is reported without a call.
+  const auto from_node = [](std::uint8_t holder, std::uint8_t index, std::uint8_t node) {
+    return instruction(192, 28, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 1},
+                                 {10, 100}, {12, 200}, {14, 44}, {15, 1}, {16, 3}, {18, 50}, {24, holder},
+                                 {25, index}, {26, node}});
+  };
+  ASSERT_TRUE(run(from_node(0, 0, 0)));
+  ParticleCall call = world.particles->last_call();
+  ASSERT_EQ(call.kind, ParticleCall::particle_mk2);
+  EXPECT_EQ(call.type, 4u);
+  EXPECT_EQ(call.colour, 0x01020304u);
+  EXPECT_EQ(call.second_colour, 0x05060708u);
+  EXPECT_FLOAT_EQ(call.first.x, -1.0f);
+  EXPECT_FLOAT_EQ(call.first.y, 2.0f);
+  EXPECT_FLOAT_EQ(call.first.z, 3.0f);
+  EXPECT_FLOAT_EQ(call.second.x, 0.5f);
+
+  const std::uint32_t before = world.particles->call_count();
+  ASSERT_TRUE(run(from_node(1, 9, 7)));
+  EXPECT_TRUE(world.diagnostics.contains("gkCyodanSetEx owP[7]"));
+  EXPECT_EQ(world.particles->call_count(), before);
+  for (const std::uint8_t holder : {1, 2}) {
+    world.entity(holder, 4).position = {10.0f * holder, 5, -20};
+    const EntityMatrix node = world.entity_matrix(holder, 4, 0, 0);
+    ASSERT_TRUE(node.valid);
+    ASSERT_TRUE(run(from_node(holder, 4, 0)));
+    call = world.particles->last_call();
+    EXPECT_FLOAT_EQ(call.first.x, -1.0f + node.matrix.m[12]) << int(holder);
+    EXPECT_FLOAT_EQ(call.first.y, 2.0f + node.matrix.m[13]) << int(holder);
+    EXPECT_FLOAT_EQ(call.first.z, 3.0f + node.matrix.m[14]) << int(holder);
+  }
+}
+
+TEST_F(EffectCommands, ShellCasingNeedsTheNodeAndTheRoot) {
+  EXPECT_TRUE(run({74, 2, 0, 0, 0, 0, 0, 0}));  // above 1: nothing
+  EXPECT_TRUE(world.diagnostics.empty());
+  // An npc without matrices is reported by its node; the casing service is
+  // not reached.
+  ASSERT_TRUE(run({74, 1, 6, 3, 0, 2, 0, 0}));
+  EXPECT_TRUE(world.diagnostics.contains("gkYakkyouSet owP[3]"));
+  EXPECT_FALSE(world.diagnostics.contains("gkSetYakkyou: not built yet"));
+  // The player's node 13 and root exist: the casing service is reached.
+  ASSERT_TRUE(run({74, 0, 0, 0, 0, 0, 2, 90}));
+  EXPECT_TRUE(world.diagnostics.contains("gkSetYakkyou: not built yet"));
+}
+
+TEST_F(EffectCommands, SnapshotRestoreKeepsTexturesAndFreesOrphanedSlots) {
+  EXPECT_TRUE(run({113}));  // nothing kept yet: nothing changes
+  EXPECT_TRUE(world.diagnostics.empty());
+
+  WorldEntity& npc = world.entity(1, 2);
+  npc.has_enemy_work = 1;
+  world.entity(2, 7);
+  const auto take = [this](std::int32_t id) -> EffectSlot& {
+    const std::int32_t n = world.alloc_effect_slot(0);
+    EXPECT_GE(n, 0);
+    EffectSlot& slot = world.eff[static_cast<std::size_t>(n)];
+    slot.sprite.flg = 1;
+    slot.sprite.id = id;
+    return slot;
+  };
+  auto textures = std::make_shared<const std::vector<SceneTexture>>(2);
+  std::weak_ptr<const std::vector<SceneTexture>> kept_textures = textures;
+  take(44).slot_word = std::move(textures);
+  EffectSlot& on_npc = take(45);
+  on_npc.lkflg = 2;
+  on_npc.lkno = 2;
+  on_npc.sprite.lkwkp = &npc.enemy_work;
+  EffectSlot& on_object = take(46);
+  on_object.lkflg = 3;
+  on_object.lkno = 7;
+  ASSERT_TRUE(run({112}));
+  ASSERT_TRUE(world.effect_snapshot.has_value());
+  EXPECT_NE(world.effect_snapshot->particles, nullptr);
+
+  // The live table moves on: its slots are freed and the object goes.
+  for (EffectSlot& slot : world.eff) slot = EffectSlot{};
+  world.entities.erase(EntityKey{2, 7});
+  EXPECT_FALSE(kept_textures.expired());  // the snapshot keeps the list
+
+  ASSERT_TRUE(run({113}));
+  ASSERT_EQ(world.eff.size(), kEffectSlots);
+  EXPECT_EQ(world.eff[0].sprite.id, 44);
+  EXPECT_EQ(world.eff[0].slot_word, kept_textures.lock());
+  EXPECT_EQ(world.eff[1].sprite.id, 45);
+  EXPECT_EQ(world.eff[1].sprite.lkwkp, &npc.enemy_work);
+  // The object's slot comes back free.
+  EXPECT_EQ(world.eff[2].sprite.flg, 0u);
+  EXPECT_EQ(world.eff[2].slot_flag, 1);
+  const std::string orphan = "effect restore: a kept effect's owner is gone, its slot comes back free";
+  EXPECT_TRUE(world.diagnostics.contains(orphan));
+
+  // Once the npc's work is gone too, its slot comes back free as well.
+  world.entities.erase(EntityKey{1, 2});
+  ASSERT_TRUE(run({113}));
+  EXPECT_EQ(world.eff[1].sprite.flg, 0u);
+  EXPECT_EQ(world.eff[0].sprite.id, 44);
+  EXPECT_EQ(world.diagnostics.count(orphan), 1u);
 }
 
 }  // namespace

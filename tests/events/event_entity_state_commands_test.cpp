@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "assets/player_asset.h"
@@ -199,6 +200,82 @@ TEST_F(EntityStates, PlayerPlacedAtAnEnemy) {
   std::int32_t a = world.model_control_at(1, 2, 0).angle[1];
   for (std::uint32_t k = 1; k <= 4; ++k) a -= world.model_control_at(1, 2, k).angle[1];
   EXPECT_EQ(static_cast<std::int32_t>(pose.word), static_cast<std::int16_t>((a - 0x8000) & 0xFFFF));
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(EntityStates, LipStreamsStartFromTheRoomTables) {
+  EXPECT_THROW(run({60, 0, 2, 0}), std::runtime_error);  // no model
+  RoomActor faced;
+  faced.kind = 1;
+  faced.index = 2;
+  faced.asset = std::make_unique<PlayerAsset>(fixtures::sample_player_record(), false);
+  world.room_actors.push_back(std::move(faced));
+  WorldEntity& npc = world.entity(1, 2);
+  npc.identity = 17;
+  npc.lip_pos = 9;
+  RoomLipStreams& tables = world.room_lip_streams;
+  tables.first.resize(3);
+  tables.second.resize(1);
+  for (std::uint8_t k = 0; k < 24; ++k) {
+    tables.first[0][k] = k;
+    tables.first[1][k] = static_cast<std::uint8_t>(100 + k);
+    tables.first[2][k] = static_cast<std::uint8_t>(200 + k);
+    tables.second[0][k] = static_cast<std::uint8_t>(50 + k);
+  }
+  tables.first_identities = {0, 16, 17};
+  // Record 1 is another npc's: nothing changes, still true; records 0 (any
+  // npc) and 2 (this one) start from position 0; outside the table nothing
+  // changes.
+  const struct {
+    std::uint8_t record;
+    std::uint8_t first_byte;  // 255: the stream keeps what it had
+    std::int32_t pos;
+  } rows[] = {{1, 255, 9}, {0, 0, 0}, {2, 200, 0}, {3, 200, 9}};
+  for (const auto& r : rows) {
+    const std::vector<std::uint8_t> before = npc.lip_stream;
+    ASSERT_TRUE(run({60, 0, 2, r.record})) << int(r.record);
+    if (r.first_byte == 255) {
+      EXPECT_EQ(npc.lip_stream, before);
+    } else {
+      ASSERT_EQ(npc.lip_stream.size(), 24u);
+      EXPECT_EQ(npc.lip_stream[0], r.first_byte) << int(r.record);
+      EXPECT_EQ(npc.lip_stream[23], r.first_byte + 23) << int(r.record);
+    }
+    EXPECT_EQ(npc.lip_pos, r.pos) << int(r.record);
+    npc.lip_pos = 9;
+  }
+  // 61 always takes its parameter; the record only from inside its table.
+  ASSERT_TRUE(run({61, 7, 2, 4}));
+  EXPECT_EQ(npc.lip_stream2_param, 7);
+  EXPECT_TRUE(npc.lip_stream2.empty());
+  ASSERT_TRUE(run({61, 8, 2, 0}));
+  EXPECT_EQ(npc.lip_stream2_param, 8);
+  ASSERT_EQ(npc.lip_stream2.size(), 24u);
+  EXPECT_EQ(npc.lip_stream2[5], 55);
+}
+
+TEST_F(EntityStates, PlayerHeadLooksAtAPointAndAway) {
+  const std::string missing = "gkLookGsetPl: plp->exp1 ohne Kopfbesitzer";
+  EXPECT_FALSE(run({64, 0, 100, 0, 100, 0, 100, 0}));
+  EXPECT_FALSE(run({65}));
+  EXPECT_EQ(world.diagnostics.count(missing), 1u);
+  world.player_head = PlayerHead{};
+  world.player_head->flags = 0x101;
+  // Signs b1: 1 x, 2 y, 4 z.
+  ASSERT_TRUE(run({64, 5, 0x2C, 0x01, 50, 0, 0x10, 0x27}));
+  EXPECT_EQ(world.player_head->flags, 0x119u);
+  EXPECT_EQ(world.player_head->look_state, 1);
+  EXPECT_FLOAT_EQ(world.player_head->look_point.x, -3.0f);
+  EXPECT_FLOAT_EQ(world.player_head->look_point.y, 0.5f);
+  EXPECT_FLOAT_EQ(world.player_head->look_point.z, -100.0f);
+  ASSERT_TRUE(run({65}));
+  EXPECT_EQ(world.player_head->flags, 0x101u);
+  EXPECT_EQ(world.player_head->look_state, 1);
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ constexpr std::array<Family, 256> command_families() {
 
 constexpr std::array<Family, 256> kFamilies = command_families();
 
+// Every world command has its family.
+constexpr bool every_family_written() {
+  for (const Family family : kFamilies)
+    if (family == Family::unwritten) return false;
+  return true;
+}
+static_assert(every_family_written(), "a world command code without its family");
+
 // Target kind and attached kind of each attachment code.
 using AttachmentKinds = std::pair<std::uint32_t, std::uint32_t>;
 

@@ -2,13 +2,17 @@
 // player standing at the first spawn and only a door hook that accepts: no task
 // is blocked, the heartbeat beats, the floor trigger starts the message event
 // once (in every room but the start room), RM_0010 alone asks for a door
-// (door 1 to RM_0040) and RM_0021 alone for the computer terminal.
+// (door 1 to RM_0040), RM_0021 alone for the computer terminal and RM_0020's
+// two tasks issue their world commands.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/sample_room_scripts.h"
+#include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_stairs_room.h"
 #include "fixtures/sample_terminal_room.h"
 
@@ -31,7 +35,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       return true;
     };
     std::vector<int> game_overs;  // ticks of the game-over command
+    std::set<std::uint32_t> showcase_codes;  // the world commands RM_0020's tasks issue, taken as applied
     vm.on_command = [&](const orvek::EventCommand& command) {
+      if (index == fixtures::kSampleShowcaseRoom) {
+        showcase_codes.insert(command.code);
+        return true;
+      }
       if (command.code != 0xC6) return false;
       game_overs.push_back(tick);
       return true;
@@ -79,6 +88,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     } else if (index == fixtures::kSampleGameOverRoom) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_EQ(game_overs, std::vector<int>{29});  // in the 30th tick, after sleeping 30 ticks
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleShowcaseRoom) {
+      // RM_0020's two tasks reach every one of their world commands.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 3, 1}));
+      EXPECT_EQ(showcase_codes, (std::set<std::uint32_t>{10, 12, 21, 22, 32, 36, 42, 44, 53, 54, 68, 75, 76, 89,
+                                                         101, 105, 120, 126, 135, 168, 169, 171}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom) {
       // The start room and the stairs room leave the player free: no message

@@ -16,6 +16,7 @@
 #include "fixtures/enemy_list.h"
 #include "fixtures/run_program.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/sample_showcase_room.h"
 #include "fixtures/scoped_env.h"
 
 namespace {
@@ -138,6 +139,29 @@ TEST_F(SampleRoomsRun, TheCameraTraceWritesTwoLinesPerPass) {
         << camera_lines[i];
     EXPECT_TRUE(camera_lines[i + 1].starts_with("CAMTRACE cut=0 fixed=-1 ")) << camera_lines[i + 1];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// RM_0020's two tasks apply every world command they issue: the run ends with
+// no pending binding and no blocked command, and the one gap is the effect
+// no routine draws.
+TEST_F(SampleRoomsRun, TheShowcaseRoomAppliesEveryCommand) {
+  const std::string room = orvek::room_file_name(fixtures::kSampleShowcaseRoom);
+  ASSERT_EQ(room, "RM_0020.RDX");
+  const ProgramResult run =
+      run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
+                             "--headless", "--in-game", "--frames", std::to_string(fixtures::kSampleShowcaseTicks + 8),
+                             "--room", room});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(" dispatches, 0 pending world bindings, 0 blocked commands.\n"), std::string::npos)
+      << run.out << run.err;
+  const std::size_t block = run.out.find("\nEnemy gaps: ");
+  ASSERT_NE(block, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  gkEff65535\n", block), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("Native runtime error"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -82,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sound.unavailable_requests.clear();
     kept = std::make_unique<orvek::World>(r.bytes, r.scene, &pose, &motion, &clock, &sound, r.root.path(),
                                           std::filesystem::path{}, "RM_0020", 1);
+    // A head for the player and two lip stream tables, so that the head and
+    // lip stream commands reach their work.
+    kept->player_head = orvek::PlayerHead{};
+    kept->room_lip_streams.first.assign(2, orvek::LipStreamRecord{1, 2, 3});
+    kept->room_lip_streams.first_identities = {0, 1};
+    kept->room_lip_streams.second.assign(1, orvek::LipStreamRecord{4, 5, 6});
   }
   orvek::World& world = *kept;
   bind_owners(world);

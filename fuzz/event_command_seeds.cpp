@@ -1,6 +1,7 @@
 // Writes seed inputs for the command executor fuzzer: command lists of the
 // kind room scripts send (placement, interpolation, flags, display, lights,
-// colours, walls, motions, sounds and effects), in the fuzzer's record
+// colours, walls, motions, sounds and effects, the player's head, lip streams,
+// impacts and the effect snapshot, and the showcase room's tasks), in the fuzzer's record
 // layout: code, task, loop_left, loop_total, sp_flg, operand count, operands.
 #include <cstdint>
 #include <exception>
@@ -79,6 +80,52 @@ int main(int argc, char** argv) {
                                   {88, 0, 0, 0, 0, {0, 100, 0, 0, 0, 100, 0, 0, 2, 90, 0, 5, 0}},
                                   {176, 0, 0, 0, 0, {1, 2, 0, 100, 0, 0, 0, 0, 0, 0, 10, 20, 0, 100, 0, 100, 0, 100, 0, 9, 0}},
                                   {209, 0, 0, 0, 0, {0, 0, 0, 100, 0, 100, 0, 100, 0}}}));
+    // The player's head, room positions, lip streams from the room's tables,
+    // bullet impacts, a shell casing and the effect table kept and restored.
+    fixtures::write_file(dir / "head_lips_impacts",
+                         records({{100, 0, 0, 0, 0, {129, 0x68, 0x01, 60, 0, 0, 0, 90, 45, 0, 0x41}},
+                                  {100, 0, 0, 0, 0, {142}},
+                                  {100, 0, 0, 0, 0, {150, 1}},
+                                  {100, 0, 0, 0, 0, {137, 0, 0}},
+                                  {64, 0, 0, 0, 0, {5, 0x2C, 0x01, 50, 0, 0x10, 0x27}},
+                                  {65, 0, 0, 0, 0, {}},
+                                  {60, 0, 0, 0, 0, {0, 0, 0}},
+                                  {61, 0, 0, 0, 0, {3, 0, 0}},
+                                  {44, 0, 0, 0, 0, {0, 5, 0}},
+                                  {112, 0, 0, 0, 0, {}},
+                                  {109, 0, 0, 0, 0, {1, 2, 3, 4, 2, 100, 0, 200, 0, 50, 0, 6, 5, 25, 0, 1, 0, 1, 0, 0, 0}},
+                                  {192, 0, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 1, 100, 0, 200, 0, 44, 1, 3, 0, 50, 0, 0, 0,
+                                                     0, 0, 1, 0, 0, 0}},
+                                  {74, 0, 0, 0, 0, {0, 0, 0, 0, 0, 2, 90}},
+                                  {202, 0, 0, 0, 0, {}},
+                                  {113, 0, 0, 0, 0, {}}}));
+    // What the sample disc's showcase room issues: an owner bound, placed,
+    // moved along two keys, shown, hanging another object, lights, a wall, a
+    // floor, colours, a fade, a cut, a flag bit, music and an effect.
+    fixtures::write_file(dir / "showcase",
+                         records({{101, 2, 0, 0, 0, {2, 4, 0}},
+                                  {105, 2, 0, 0, 0, {12, 0, 0, 0, 0}},
+                                  {105, 2, 0, 0, 0, {7, 0xE8, 0x03, 0, 0, 0xE8, 0x03}},
+                                  {105, 2, 0, 0, 0, {26, 0, 0, 0xE8, 0x03, 0, 0, 0xE8, 0x03}},
+                                  {105, 2, 0, 0, 0, {26, 1, 0, 0xD0, 0x07, 0, 0, 0xE8, 0x03}},
+                                  {105, 2, 4, 8, 0, {28, 1}},
+                                  {32, 2, 0, 0, 0, {4, 2, 1}},
+                                  {36, 2, 0, 0, 0, {2, 4, 1}},
+                                  {89, 2, 0, 0, 0, {4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                  {89, 2, 0, 0, 0, {4, 5, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+                                  {53, 2, 0, 0, 0, {0, 1, 0}},
+                                  {75, 2, 0, 0, 0, {1, 100, 4}},
+                                  {120, 2, 0, 0, 0, {1, 0, 0, 50, 0, 50, 0, 50, 0, 0x90, 0x01, 0xB0, 0x04}},
+                                  {10, 2, 0, 0, 0, {0, 0, 0}},
+                                  {12, 2, 0, 0, 0, {0, 0, 0}},
+                                  {76, 2, 0, 0, 0, {0x20, 0x30, 0x40, 0xFF, 0}},
+                                  {168, 2, 1, 8, 0, {0x20, 0x30, 0x40, 0xFF, 0x10, 0x10, 0x10, 0xFF, 0}},
+                                  {169, 2, 1, 8, 0, {0}},
+                                  {54, 2, 0, 0, 0, {0, 0, 0, 0, 10}},
+                                  {42, 2, 0, 0, 0, {0, 0, 0}},
+                                  {126, 2, 0, 0, 0, {0, 0, 1}},
+                                  {21, 2, 0, 0, 0, {0, 0, 0}},
+                                  {44, 2, 0, 0, 0, {0, 0xFF, 0xFF}}}));
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

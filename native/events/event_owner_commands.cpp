@@ -187,6 +187,7 @@ void place_owner(EventCommandContext& c) {
   w.player_state.position.z = p.z;
   if (o.kind > kEntityEffect) return;
   copy_to_effect(o, p);
+  if (EffectSprite* s = o.effect()) s->floor = w.floor_level(p);
   o.entity().position = p;
 }
 

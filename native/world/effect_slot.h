@@ -87,6 +87,7 @@ struct EffectSprite {
   std::uint8_t flag_t_bytes[63] = {};
   std::uint8_t flag_u = 0;
   std::shared_ptr<void> shared_d;
+  std::int32_t floor = 0;             // the floor level an event last placed the work on
 };
 
 struct EffectSlotLists {

@@ -311,3 +311,30 @@ TEST_F(OwnerPlacement, UnlistedSelectorsAreRefusedAndEventPositionsNeedTheInterp
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+// An effect owner placed absolutely keeps the floor level of its new height
+// in its work, by the owner control command and by the player control's place.
+TEST_F(OwnerPlacement, AbsolutePlacementGivesAnEffectItsFloorLevel) {
+  const std::int32_t slot = world.alloc_effect_slot(0);
+  ASSERT_GE(slot, 0);
+  own(4, slot);
+  world.floor_heights[5] = 3.0f;  // level 3 from height 3 up
+  EffectSprite& sprite = world.eff[static_cast<std::size_t>(slot)].sprite;
+  ASSERT_TRUE(control({7, 100, 0, 0xF4, 0x01, 0, 0}));  // (1, 5, 0)
+  EXPECT_EQ(sprite.floor, 3);
+  EXPECT_FLOAT_EQ(sprite.pos[1], 5.0f);
+  ASSERT_TRUE(control({7, 100, 0, 100, 0, 0, 0}));      // (1, 1, 0)
+  EXPECT_EQ(sprite.floor, 0);
+  EventCommand place;
+  place.code = 100;
+  place.bytes = {100, 7, 0, 0, 0x2C, 0x01, 0, 0};        // (0, 3, 0)
+  ASSERT_TRUE(world.execute_event_command(place));
+  EXPECT_EQ(sprite.floor, 3);
+  EXPECT_TRUE(world.diagnostics.empty());
+}
+
+}  // namespace
+}  // namespace orvek

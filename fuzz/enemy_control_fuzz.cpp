@@ -7,7 +7,8 @@
 // (poked) fields. Every third spawn is an enemy-01 work of any type and
 // sub-kind, run with the family's context, callbacks (children from a pool),
 // data record and record allocation present or missing by input bits, and
-// the pokes also set its hit fields. Only reports may come out: no crash, no
+// the pokes also set its hit fields (damage per object, hit joint and
+// direction, any weapon number, bands, the running damage and its timer). Only reports may come out: no crash, no
 // undefined behaviour, nothing left bound.
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "enemies/module_bindings.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
+#include "enemies/zonzon_hits.h"
 #include "enemies/zonzon_motion.h"
 #include "enemies/zonzon_sound.h"
 
@@ -86,6 +88,27 @@ void fill_family(ORVEK_EN01_CALLBACKS& c) {
     return answer(55) ? 1 : 0;
   };
   if (present(56)) c.gkCheckWater = [](const NJS_VECTOR*) -> std::uint8_t { return answer(57) ? 1 : 0; };
+  // The damage path: the shared damage sum, effects and the speed step.
+  if (present(58)) c.gkEne_CalcDamage = &gkEne_CalcDamage;
+  if (present(59)) c.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
+    return answer(60) ? 3 : -1;
+  };
+  if (present(40)) c.effect_slot_write2 = [](std::int32_t, std::uint32_t, const void*) {};
+  if (present(39)) c.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t) { w->px += w->spd; };
+  if (present(38)) c.line_hits_round_walls = [](const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    out->y = 4.0f;
+    return 1;
+  };
+  if (present(37)) c.floor_find_shape2 = [](const NJS_VECTOR*, std::int32_t f, std::int32_t, std::int32_t,
+                                            ORVEK_WALL* out) {
+    *out = {};
+    out->group2 = static_cast<std::uint8_t>(f);
+    return answer(36) ? 1 : 0;
+  };
+  if (present(35)) c.gkEne_SetSanEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const void*) { return 0; };
+  if (present(34)) c.blood_pool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*, std::int32_t) {
+    return 1;
+  };
 }
 
 void family(ORVEK_ENEMY_WORK* w) {
@@ -209,7 +232,7 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
   ORVEK_ENEMY_WORK& w = works[p[0] % n];
   std::int32_t value;
   std::memcpy(&value, p + 2, 4);
-  switch (p[1] % 20) {
+  switch (p[1] % 26) {
     case 0: w.mode0 = static_cast<std::uint8_t>(value); break;
     case 1: w.mode1 = static_cast<std::uint8_t>(value); break;
     case 2: w.mode2 = static_cast<std::uint8_t>(value); break;
@@ -229,6 +252,16 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
     case 16: w.djnt_no = value; break;
     case 17: w.wpnr_no = value; break;
     case 18: std::memcpy(&w.dvx, &value, 4); break;
+    case 19: w.dmflg = static_cast<std::uint32_t>(value); break;
+    case 20: w.dm_time = value; break;
+    case 21: w.dm_acc = value; break;
+    case 22: w.dm_wpn = value; break;
+    case 23:  // a hit this frame by any weapon number 0 to 255
+      w.flg |= 0x4u;
+      w.wpnr_no = value & 0xFF;
+      w.dm_wpn = (value >> 8) & 0xFF;
+      break;
+    case 24: w.hp = value; break;
     default: w.hokan_count = value; break;
   }
 }

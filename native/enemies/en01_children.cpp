@@ -4,7 +4,10 @@
 #include "enemies/en01_children.h"
 
 #include "enemies/en01_binding.h"
+#include "enemies/en01_damage_check.h"
 #include "enemies/en01_data.h"
+#include "enemies/en01_death_states.h"
+#include "enemies/en01_effects.h"
 
 #include "bridge/current_world.h"
 
@@ -28,9 +31,17 @@ ORVEK_EN01_DATA* orvek_en01_fill_data(ORVEK_EN01_DATA* data) {
   data->table[1] = en01_mtn_tbl;
   data->table[2] = en01_mtn_tbl2;
   data->table[3] = en01_mtn_tbl3;
+  data->table[4] = En01_WpnDamageTbl;
+  data->table[5] = CombWepTbl;
+  data->table[6] = CombJointTbl;
+  data->table[7] = en01_fire_tbl;
   data->table[8] = en01prt_blood_tbl;
+  data->table[9] = chg_mtn_tbl;
+  data->table[10] = en01_keff_tbl;
   data->table[12] = en01_kamikami;
   data->table[13] = en01_kamikami2;
   data->table[14] = en01_mogmog;
+  data->table[15] = &en01_pool_a;
+  data->table[16] = &en01_pool_b;
   return data;
 }

@@ -1,5 +1,9 @@
 #pragma once
-// The enemy-01 family's stair, ledge, severing and crawler damage states.
+// The enemy-01 family's stair, ledge, severing and crawler damage states:
+// short and long falls down stairs, the fall off a ledge, the torso torn
+// off a lying body (and the loose torso), hits on a lying or crawling body,
+// a staggered walk and a knock aside. Each state runs one frame; mode3 is
+// its step.
 #include <cstdint>
 
 #include "enemies/en01_data.h"

@@ -127,11 +127,67 @@ def expected(g):
     e['kamikami'] = runs(g['kamikami'])
     e['kamikami2'] = runs(g['kamikami2'])
     e['mogmog'] = runs(g['mogmog'])
+    damage_tables(g['damage_tables'], e)
     slots = [None] * 33
     for slot, name in g['data_slots'].items():
         slots[int(slot)] = name
     e['data_slots'] = slots
     return e
+
+
+def numbers(text):
+    return [int(v) for v in text.split()]
+
+
+def word(value):
+    """An integer or a text: hex, a negative, or ~mask (the 32-bit complement)."""
+    if isinstance(value, int):
+        return value
+    if value.startswith('~'):
+        return ~int(value[1:], 0) & 0xFFFFFFFF
+    return int(value, 0)
+
+
+def damage_tables(t, e):
+    """The damage check's, effects' and deaths' tables packed little-endian
+    with struct from their golden rows, as hex."""
+    rows = {}
+    for weapons, *words in t['wpn_damage']:
+        for w in numbers(weapons):
+            rows[w] = [word(v) for v in words]
+    assert sorted(rows) == list(range(22))
+    e['wpn_damage'] = b''.join(struct.pack('<5i', *rows[w]) for w in range(22)).hex()
+    comb = [[0] * 6 for _ in range(t['comb_wep_rows'])]
+    for weapons, *words in t['comb_wep']:
+        for w in numbers(weapons):
+            comb[w] = words
+    e['comb_wep'] = b''.join(struct.pack('<6i', *r) for r in comb).hex()
+    e['comb_joint'] = bytes(8 * t['comb_joint_rows']).hex()
+    e['fire_tbl'] = b''.join(struct.pack('<i5f', r[0], *r[1:]) for r in t['fire_tbl']).hex()
+    keff = b''
+    for motions, *frames in t['keff_tbl']:
+        for m in numbers(motions):
+            keff += struct.pack('<i4h', m, *(frames + [-1] * (4 - len(frames))))
+    e['keff_tbl'] = (keff + struct.pack('<i4h', -1, -1, -1, -1, -1)).hex()
+    ignore = ['-1', '~0', '0', -1, 0, 0, '0x10000']
+
+    def group(g, front):
+        if g == 'same':
+            g = front
+        if g == 'ignore':
+            g = ignore
+        mode, land, lor, motion, start, blend, add = g
+        upper = motion + 200 if motion != -1 else -1
+        return struct.pack('<iIIiiiiii', word(mode), word(land), word(lor), motion, upper, 0, start << 16, blend,
+                           word(add))
+
+    chg = b''
+    for motion, first, last, front, back in t['chg_mtn_tbl'] + [[-1, 0, 0, 'ignore', 'ignore']]:
+        chg += struct.pack('<3i', motion, first, last) + group(front, None) + group(back, front)
+    e['chg_mtn_tbl'] = chg.hex()
+    for name in ('pool_a', 'pool_b'):
+        floats, ints = t[name]
+        e[name] = struct.pack('<11f5i', *floats, *ints).hex()
 
 
 EXP0_FIELDS = [

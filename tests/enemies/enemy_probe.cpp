@@ -27,6 +27,9 @@
 //                                   (floats as "f:" and the hex of their bits)
 //   exp0                            an EN01_EXP0 with every field set to its own
 //                                   value, as hex bytes
+//   float mode1 py water wait n     n frames of the enemy-01 death in water (the
+//                                   first draw 0, the wait draw given): mode3 and py
+//                                   of each frame
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +38,12 @@
 #include <string>
 #include <vector>
 
+#include "bridge/en01_callbacks.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_damage_check.h"
 #include "enemies/en01_data.h"
+#include "enemies/en01_death_states.h"
+#include "enemies/en01_effects.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
@@ -215,6 +222,25 @@ void tables() {
   for (std::int32_t k = 0; k < 256; ++k)
     personal_of += (k ? "," : "") + item(orvek_en01_personal_type_of(static_cast<std::uint8_t>(k)));
   field("personal_of_stype", personal_of + "]");
+  // The damage tables as raw bytes: the check packs its own from the golden rows.
+  const auto raw = [](const void* table, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(table);
+    std::string text = "\"";
+    static const char* digits = "0123456789abcdef";
+    for (std::size_t i = 0; i < n; ++i) {
+      text += digits[b[i] >> 4];
+      text += digits[b[i] & 15];
+    }
+    return text + "\"";
+  };
+  field("wpn_damage", raw(En01_WpnDamageTbl, sizeof En01_WpnDamageTbl));
+  field("comb_wep", raw(CombWepTbl, sizeof CombWepTbl));
+  field("comb_joint", raw(CombJointTbl, sizeof CombJointTbl));
+  field("fire_tbl", raw(en01_fire_tbl, sizeof en01_fire_tbl));
+  field("keff_tbl", raw(en01_keff_tbl, sizeof en01_keff_tbl));
+  field("chg_mtn_tbl", raw(chg_mtn_tbl, sizeof chg_mtn_tbl));
+  field("pool_a", raw(&en01_pool_a, sizeof en01_pool_a));
+  field("pool_b", raw(&en01_pool_b, sizeof en01_pool_b));
   // Which data record slots hold which table.
   ORVEK_EN01_DATA data;
   std::memset(&data, 0x5A, sizeof data);
@@ -222,7 +248,10 @@ void tables() {
   const std::pair<const void*, const char*> known[] = {
       {en01_hp_tbl, "hp_tbl"},           {en01_mtn_tbl, "mtn_tbl"},         {en01_mtn_tbl2, "mtn_tbl2"},
       {en01_mtn_tbl3, "mtn_tbl3"},       {en01prt_blood_tbl, "blood_tbl"},  {en01_kamikami, "kamikami"},
-      {en01_kamikami2, "kamikami2"},     {en01_mogmog, "mogmog"}};
+      {en01_kamikami2, "kamikami2"},     {en01_mogmog, "mogmog"},           {En01_WpnDamageTbl, "wpn_damage"},
+      {CombWepTbl, "comb_wep"},          {CombJointTbl, "comb_joint"},      {en01_fire_tbl, "fire_tbl"},
+      {chg_mtn_tbl, "chg_mtn_tbl"},      {en01_keff_tbl, "keff_tbl"},       {&en01_pool_a, "pool_a"},
+      {&en01_pool_b, "pool_b"}};
   std::string slots = "[";
   for (std::size_t i = 0; i < 33; ++i) {
     std::string name = data.table[i] ? "\"?\"" : "null";
@@ -345,6 +374,8 @@ void blood(std::istream& in) {
   out += "djnt " + std::to_string(w.djnt_no) + ";seed " + std::to_string(orvek::console_seed);
   std::cout << out << '\n';
 }
+
+void float_death(std::istream& in);
 
 void run(const std::string& line) {
   std::istringstream in(line);
@@ -484,9 +515,50 @@ void run(const std::string& line) {
     tables();
   } else if (op == "exp0") {
     exp0_layout();
+  } else if (op == "float") {
+    float_death(in);
   } else {
     std::cout << "unknown " << op << '\n';
   }
+}
+
+float g_water = 0.0f;
+
+void float_death(std::istream& in) {
+  ServiceDouble d;
+  const std::int32_t mode1 = i32(in);
+  const float py = f32(in);
+  g_water = f32(in);
+  const std::int32_t wait = i32(in);
+  const std::int32_t n = i32(in);
+  d.randoms = {0, wait};
+  ORVEK_EN01_CALLBACKS callbacks{};
+  callbacks.line_hits_round_walls = [](const orvek::NJS_VECTOR*, const orvek::NJS_VECTOR*, orvek::NJS_VECTOR* out) {
+    out->y = g_water;
+    return 1;
+  };
+  ORVEK_EN01_CONTEXT context{};
+  context.callbacks = &callbacks;
+  ORVEK_EN01_DATA data{};
+  orvek_en01_fill_data(&data);
+  orvek_en01_set_context(&context);
+  orvek_en01_set_data(&data);
+  EN01_EXP0 e{};
+  ORVEK_ENEMY_WORK w{};
+  w.svc = &d.work;
+  w.exp0 = &e;
+  w.mode0 = 4;
+  w.mode1 = static_cast<std::uint8_t>(mode1);
+  w.stflg = 0x100000;
+  w.py = py;
+  std::string out;
+  for (std::int32_t i = 0; i < n; ++i) {
+    gkEne01_DD00(&w);
+    out += (i ? " " : "") + std::to_string(w.mode3) + ":" + hex(w.py);
+  }
+  orvek_en01_set_context(nullptr);
+  orvek_en01_set_data(nullptr);
+  std::cout << out << '\n';
 }
 
 }  // namespace

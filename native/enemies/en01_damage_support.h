@@ -1,0 +1,128 @@
+#pragma once
+// Small helpers the enemy-01 damage, death and effect files share: the
+// family words they name, random draws, the bound tables, the motion start
+// on a work and its upper body, frame positions and the three ends of a
+// damage state.
+#include <bit>
+#include <cstdint>
+
+#include "bridge/en01_callbacks.h"
+#include "enemies/en01.h"
+#include "enemies/en01_binding.h"
+#include "enemies/en01_callback_slots.h"
+#include "enemies/en01_data.h"
+#include "enemies/enemy_work.h"
+#include "enemies/zonzon_report.h"
+
+namespace en01_damage {
+
+inline void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
+
+// The turn word: a per-frame angle step worked out by a state.
+inline std::int32_t turn_word(const ORVEK_ENEMY_WORK* w) { return static_cast<std::int32_t>(w->family_180[1]); }
+inline void set_turn_word(ORVEK_ENEMY_WORK* w, std::int32_t v) { w->family_180[1] = static_cast<std::uint32_t>(v); }
+// The height a stair fall ends at.
+inline float stair_height(const ORVEK_ENEMY_WORK* w) { return std::bit_cast<float>(w->family_144[1]); }
+inline void set_stair_height(ORVEK_ENEMY_WORK* w, float v) { w->family_144[1] = std::bit_cast<std::uint32_t>(v); }
+
+// a + b wrapping round in 32 bits: angles, counters and hit points may hold
+// any value a script or a hit wrote.
+inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+inline ORVEK_ENEMY_WORK* upper_of(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_ENEMY_WORK*>(w->exp1); }
+
+// A random number of the work's service; without it "rand" is reported and
+// 0 used.
+inline std::int32_t draw(const ORVEK_ENEMY_WORK* work) {
+  if (const auto random = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::random)) return random();
+  report(work, "rand");
+  return 0;
+}
+
+// A draw scaled to [0, 1): the number times 2^-31.
+inline float unit(const ORVEK_ENEMY_WORK* work) {
+  return static_cast<float>(draw(work)) * 4.656612873077392578125e-10f;
+}
+
+// Table n of the bound data record, or null.
+inline const void* data_table(std::int32_t n) {
+  const ORVEK_EN01_DATA* data = orvek_en01_get_data();
+  return data ? data->table[n] : nullptr;
+}
+
+// The whole frame of a 16.16 frame word.
+inline std::int32_t frame_of(const ORVEK_ENEMY_WORK* w) { return w->frm_no / 65536; }
+
+// The frame count of the work's current motion; without the service
+// "mnwP[mtn_no].frm_num" is reported and 0 used.
+inline std::int32_t frame_count(ORVEK_ENEMY_WORK* w) {
+  if (const auto frames = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_frames)) return frames(w, w->mtn_no);
+  report(w, "mnwP[mtn_no].frm_num");
+  return 0;
+}
+inline bool at_last_frame(ORVEK_ENEMY_WORK* w) { return frame_of(w) == frame_count(w) - 1; }
+inline bool two_before_end(ORVEK_ENEMY_WORK* w) { return frame_of(w) == frame_count(w) - 2; }
+
+// Starts motion m (from frame f, blend k) on one work: a motion already
+// current keeps its frame. The root-translation bits of the record are
+// cleared.
+inline void start_one(ORVEK_ENEMY_WORK* w, std::int32_t m, std::int32_t k, std::int32_t f = 0) {
+  w->mtn_add = 0x10000;
+  if (w->mtn_no != m) {
+    w->flg &= ~0x2040000u;
+    w->mtn_no = m;
+    w->frm_no = f * 65536;
+    w->hokan_count = k;
+    w->hokan_rate = 0;
+    w->mtn_md = 0x20;
+  }
+  if (EN01_EXP0* e = gkEne01_GetExp0(w)) e->flag &= ~kEn01FlagRootMove;
+}
+
+// Starts m on the work and um on its upper body (when there is one).
+inline void start_motion(ORVEK_ENEMY_WORK* w, std::int32_t m, std::int32_t um, std::int32_t k, std::int32_t f = 0,
+                         std::int32_t uf = -1) {
+  start_one(w, m, k, f);
+  ORVEK_ENEMY_WORK* u = upper_of(w);
+  if (!u) return;
+  if (!gkEne01_GetExp0(u)) report(w, "en01:Oberkoerper ohne exp0");
+  start_one(u, um, k, uf < 0 ? f : uf);
+}
+
+inline void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
+  w->mode0 = m0;
+  w->mode1 = m1;
+  w->mode2 = m2;
+  w->mode3 = m3;
+}
+
+// The four mode bytes of a mode word, mode0 in the low byte.
+inline void set_mode_word(ORVEK_ENEMY_WORK* w, std::uint32_t word) {
+  set_modes(w, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24));
+}
+
+inline void copy_modes_to_upper(ORVEK_ENEMY_WORK* w) {
+  if (ORVEK_ENEMY_WORK* u = upper_of(w)) set_modes(u, w->mode0, w->mode1, w->mode2, w->mode3);
+}
+
+// Lie down: the lie-and-rise state takes over.
+inline void lie_down(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
+  w->mtn_add = 0;
+  if (ORVEK_ENEMY_WORK* u = upper_of(w)) u->mtn_add = 0;
+  set_modes(w, 1, 0, 4, 0);
+  e->flag |= kEn01FlagBackToMove;
+  e->flag2 |= 0x40u;
+  copy_modes_to_upper(w);
+}
+
+// Die with the given mode1 and mode2.
+inline void die(ORVEK_ENEMY_WORK* w, std::uint8_t m1, std::uint8_t m2) {
+  w->mtn_add = 0;
+  set_modes(w, 4, m1, m2, 0);
+  copy_modes_to_upper(w);
+}
+
+}  // namespace en01_damage

@@ -256,10 +256,12 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
     case 20: w.dm_time = value; break;
     case 21: w.dm_acc = value; break;
     case 22: w.dm_wpn = value; break;
-    case 23:  // a hit this frame by any weapon number 0 to 255
+    case 23:  // a hit this frame by any weapon number 0 to 255, on one object, maybe in the near band
       w.flg |= 0x4u;
       w.wpnr_no = value & 0xFF;
       w.dm_wpn = (value >> 8) & 0xFF;
+      w.dam[((value >> 16) & 0xFF) % 64] = (value >> 24) & 0x3F;
+      if (value < 0) w.dmflg |= 0x10u;
       break;
     case 24: w.hp = value; break;
     default: w.hokan_count = value; break;

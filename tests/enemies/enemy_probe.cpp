@@ -27,6 +27,10 @@
 //                                   (floats as "f:" and the hex of their bits)
 //   exp0                            an EN01_EXP0 with every field set to its own
 //                                   value, as hex bytes
+//   accumulate keep n  n x (weapon node damage bands)
+//                                   n frames of hits on an enemy-01 work through its
+//                                   damage check and the frame's end (keep = dmflg
+//                                   0x2): dmflg dm_acc dm_sum dm_time of each frame
 //   float mode1 py water wait n     n frames of the enemy-01 death in water (the
 //                                   first draw 0, the wait draw given): mode3 and py
 //                                   of each frame
@@ -376,6 +380,7 @@ void blood(std::istream& in) {
 }
 
 void float_death(std::istream& in);
+void accumulate(std::istream& in);
 
 void run(const std::string& line) {
   std::istringstream in(line);
@@ -517,6 +522,8 @@ void run(const std::string& line) {
     exp0_layout();
   } else if (op == "float") {
     float_death(in);
+  } else if (op == "accumulate") {
+    accumulate(in);
   } else {
     std::cout << "unknown " << op << '\n';
   }
@@ -555,6 +562,53 @@ void float_death(std::istream& in) {
   for (std::int32_t i = 0; i < n; ++i) {
     gkEne01_DD00(&w);
     out += (i ? " " : "") + std::to_string(w.mode3) + ":" + hex(w.py);
+  }
+  orvek_en01_set_context(nullptr);
+  orvek_en01_set_data(nullptr);
+  std::cout << out << '\n';
+}
+
+void accumulate(std::istream& in) {
+  ServiceDouble d;
+  d.object_count = 18;
+  ORVEK_EN01_CALLBACKS callbacks{};
+  callbacks.gkEne_CalcDamage = &gkEne_CalcDamage;
+  ORVEK_EN01_CONTEXT context{};
+  context.callbacks = &callbacks;
+  ORVEK_EN01_DATA data{};
+  orvek_en01_fill_data(&data);
+  orvek_en01_set_context(&context);
+  orvek_en01_set_data(&data);
+  // Type 8 books the damage but never reacts, so only the sum and the
+  // running accumulation move.
+  EN01_EXP0 e{};
+  ORVEK_ENEMY_WORK w{};
+  w.svc = &d.work;
+  w.exp0 = &e;
+  w.flg = 0x1;
+  w.type = 8;
+  w.mode0 = 1;
+  w.hp = 1 << 30;
+  w.dvz = -1.0f;
+  const std::uint32_t keep = static_cast<std::uint32_t>(i32(in)) & 0x2u;
+  const std::int32_t n = i32(in);
+  std::string out;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t weapon = i32(in);
+    const std::int32_t node = i32(in);
+    const std::int32_t damage = i32(in);
+    const std::uint32_t bands = static_cast<std::uint32_t>(i32(in)) & 0x7u;
+    w.dmflg = (w.dmflg & ~0x2u) | keep | (bands << 4);
+    w.wpnr_no = weapon;
+    if (damage != 0 && node > 0 && node < 64) {
+      w.dam[node] = damage;
+      w.flg |= 0x4u;
+    }
+    gkEne01_DmgCheck(&w);
+    w.flg &= ~0x4u;
+    out += (i ? " " : "") + std::to_string(w.dmflg) + "," + std::to_string(w.dm_acc) + "," +
+           std::to_string(w.dm_sum) + "," + std::to_string(w.dm_time);
+    orvek_enemy_end_frame(&w);
   }
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);

@@ -4,8 +4,10 @@
 // once), and the sample disc's RM_1070 on a real World (the bridge's pass
 // with its services and posing). Reported per pass over 10,000 passes:
 // median, p99 and max time, and the heap allocations per pass (counted with
-// the shared replaced global operator new). Later scenarios join this
-// program.
+// the shared replaced global operator new). The damage storm hits every
+// group on six objects each pass with a spread weapon's row, as shotgun
+// blasts and explosions do, and counts the effect requests the hits make.
+// Later scenarios join this program.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
+#include "enemies/zonzon_hits.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/room_file.h"
 #include "fixtures/sample_enemy01.h"
@@ -176,6 +179,68 @@ void BM_En01PassStandingGroupsEnemyCodeAlone(benchmark::State& state) {
   state.counters["works"] = static_cast<double>(groups.table.ene_n);
 }
 BENCHMARK(BM_En01PassStandingGroupsEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The groups under fire: the family's damage services answer at once and
+// count the effect requests.
+struct DamageStorm : StandingGroups {
+  static inline std::uint64_t effects = 0;
+  DamageStorm() {
+    callbacks.gkEne_CalcDamage = &gkEne_CalcDamage;
+    callbacks.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
+      return static_cast<std::int32_t>(effects++ & 0x1FF);
+    };
+    callbacks.effect_slot_write2 = [](std::int32_t, std::uint32_t, const void*) {};
+    callbacks.gkEne_SetSanEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const void*) {
+      ++effects;
+      return 0;
+    };
+    callbacks.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t) { ++effects; };
+    callbacks.gkEne_SetNikuhenEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*,
+                                          std::int32_t) { ++effects; };
+    callbacks.blood_pool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*, std::int32_t) {
+      ++effects;
+      return 1;
+    };
+    callbacks.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t) { w->pz += w->spd; };
+    callbacks.stair_area_ahead = [](ORVEK_ENEMY_WORK*, float, ORVEK_WALL*, std::int32_t*) { return 0; };
+    callbacks.floor_find_shape2 = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t, ORVEK_WALL*) {
+      return 0;
+    };
+    callbacks.floor_find_shape2_test = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) { return 0; };
+  }
+  // Every group's main work takes six hits; its hit points stay up so the
+  // storm goes on for the whole run.
+  void hit(std::int32_t weapon) {
+    for (int i = 0; i < kGroups; ++i) {
+      ORVEK_ENEMY_WORK& w = works[static_cast<std::size_t>(i)];
+      w.flg |= 0x4u;
+      w.wpnr_no = weapon;
+      for (int node = 1; node <= 6; ++node) w.dam[node] = 4;
+      w.dmflg |= 0x70u;
+      w.dvz = -1.0f;
+      w.hp = 1000;
+    }
+  }
+};
+
+void BM_En01PassDamageStormEnemyCodeAlone(benchmark::State& state) {
+  DamageStorm storm;
+  for (int warm = 0; warm < 4; ++warm) storm.pass();
+  DamageStorm::effects = 0;
+  const auto weapon = static_cast<std::int32_t>(state.range(0));
+  time_passes(state, [&storm, weapon] {
+    storm.hit(weapon);
+    storm.pass();
+  });
+  state.counters["effect_requests_per_pass"] = static_cast<double>(DamageStorm::effects) / kPasses;
+  int hurt = 0;
+  for (int i = 0; i < kGroups; ++i) hurt += storm.works[static_cast<std::size_t>(i)].mode0 >= 3 ? 1 : 0;
+  state.counters["groups_hurt_or_dead"] = hurt;
+  state.counters["works"] = static_cast<double>(storm.table.ene_n);
+}
+// Weapon 8: the spread row with the strongest bands; weapon 16: a flame row
+// that also takes legs and heads.
+BENCHMARK(BM_En01PassDamageStormEnemyCodeAlone)->Arg(8)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_En01PassRealWorld(benchmark::State& state) {
   // RM_1070 as the sample disc holds it: the groups stand on the family's

@@ -545,8 +545,9 @@ void gkEne01_DG06(ORVEK_ENEMY_WORK* work) {
   switch (work->mode3) {
     case 0:
       start_motion(work, 33, 233, 8);
+      // Faces the player: a work facing angle a looks along (-sin a, -cos a).
       work->ay = static_cast<std::uint16_t>(orvek::saturate_cast<std::int32_t>(
-          static_cast<float>(std::atan2(player.px - work->px, player.pz - work->pz)) * orvek::kRadiansToAngle));
+          static_cast<float>(std::atan2(work->px - player.px, work->pz - player.pz)) * orvek::kRadiansToAngle));
       e->link_ofs[0] = work->px;
       e->link_ofs[1] = 0.0f;
       e->link_ofs[2] = work->pz;

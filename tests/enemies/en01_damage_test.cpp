@@ -811,6 +811,18 @@ TEST(En01DamageStates, BiteBackCatchesWithZeroHitPointsAndFailsBelow) {
   }
 }
 
+TEST(En01DamageStates, BiteBackTurnsToThePlayer) {
+  Rig r;
+  r.w.mode0 = 3;
+  r.w.mode2 = 6;
+  r.w.hp = 3;
+  r.d.player.px = 10.0f;  // to the right: facing -x is 0x4000, so +x is 0xC000
+  gkEne01_DG06(&r.w);
+  EXPECT_EQ(r.w.mtn_no, 33);
+  EXPECT_NEAR(r.w.ay, 0xC000, 1);
+  EXPECT_EQ(r.w.mode3, 1);
+}
+
 TEST(En01DamageStates, LongStairTumbleLandsAfterItsSteps) {
   struct Case {
     std::uint8_t steps;

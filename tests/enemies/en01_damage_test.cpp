@@ -721,7 +721,83 @@ TEST(En01DamageAdd, BloodSprayAtMostOncePerTenFrames) {
   EXPECT_EQ(r.log.san[0], 9);
 }
 
+TEST(En01DamageAdd, ASeveredHeadStaysSevered) {
+  Rig r;
+  r.e.head_dam = -1;
+  r.w.dm_wpn = 3;
+  r.w.dam[11] = 5;
+  r.w.dm_sum = 5;
+  gkEne01_DamageAdd(&r.w);
+  EXPECT_EQ(r.e.head_dam, -1) << "a lost head takes no damage (it would burst again)";
+  r.e.head_dam = 2;
+  gkEne01_DamageAdd(&r.w);
+  EXPECT_EQ(r.e.head_dam, 7);
+}
+
 // ----------------------------------------------------------- damage states
+
+std::vector<std::pair<std::int32_t, std::int32_t>> g_stair_flags;
+int g_ground_calls = 0;
+
+TEST(En01DamageStates, StairFallReleasesTheFlagItReserved) {
+  Rig r;
+  g_stair_flags.clear();
+  r.d.work.gkSetUseKaidanFlag = [](std::int32_t n, std::int32_t on) { g_stair_flags.emplace_back(n, on); };
+  r.d.work.floor_level = [](float) { return 0; };
+  r.w.mode0 = 1;
+  r.w.wpnr_no = 11;
+  r.w.dmflg = 0x1;
+  r.w.flr_no = 1;
+  r.log.stair_ahead = true;
+  r.log.ahead.kind = 1;
+  r.log.ahead.group2 = 3;
+  r.log.ahead_number = 9;
+  gkEne01_DmgCheckType00(&r.w);
+  ASSERT_EQ(r.w.mode2, 7) << "three steps: the short fall";
+  for (int frame = 0; frame < 40 && r.w.mode2 == 7; ++frame) {
+    r.w.frm_no = frame << 16;
+    gkEne01_DG07(&r.w);
+  }
+  EXPECT_EQ(r.w.mode2, 4) << "lies down at the end";
+  EXPECT_EQ(g_stair_flags, (std::vector<std::pair<std::int32_t, std::int32_t>>{{9, 1}, {9, 0}}));
+  EXPECT_FALSE(r.e.flag & kEn01FlagStairFall);
+}
+
+// The ledge fall follows points along the fall to find the floor it lands
+// on; a drop deeper than the points reach stops after 64 and keeps the floor.
+TEST(En01DamageStates, LedgeFallLandingSearchIsBounded) {
+  struct Case {
+    const char* name;
+    float ground;
+    std::int8_t floor;
+    int calls;
+  } const cases[] = {
+      {"ground 0.5 below: the sixth point passes under it", 9.5f, 7, 6},
+      {"no ground within reach", 50.0f, 2, 64},
+  };
+  static float ground = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    ground = c.ground;
+    g_ground_calls = 0;
+    r.d.work.ground_position = [](const NJS_VECTOR*) {
+      ++g_ground_calls;
+      return ground;
+    };
+    r.d.work.floor_level = [](float) { return 7; };
+    r.d.work_joints[0] = {0.0f, 10.0f, 0.0f};
+    r.w.py = 10.0f;
+    r.w.flr_no = 2;
+    r.w.mode0 = 3;
+    r.w.mode2 = 14;
+    gkEne01_DG14(&r.w);
+    EXPECT_EQ(g_ground_calls, c.calls);
+    EXPECT_EQ(r.w.flr_no, c.floor);
+    EXPECT_EQ(r.w.mode3, 1);
+    EXPECT_EQ(r.w.mtn_no, 11);
+  }
+}
 
 // Runs a state n frames, advancing the frame word by mtn_add after each.
 template <typename State>

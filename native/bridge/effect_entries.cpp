@@ -236,11 +236,11 @@ std::uint32_t weapon_flash_frames(const EffectWeaponFlash& flash) {
   switch (flash.type) {
     case 0:
     case 5:
-      return flash.step;
+      return flash.frame;
     case 3:
       return 2;
     default:
-      return flash.step > 1 ? 2 : 1;
+      return flash.frame > 1 ? 2 : 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bridge/report_sink.h"
+#include "player/weapon_flash.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -29,6 +30,8 @@ const EffectRoutine* effect_routine(std::int32_t id) {
 
 void run_effect_work(World& world, std::uint32_t slot) {
   EffectSlot& s = world.eff.at(slot);
+  // A weapon flash slot is stepped by its flash alone.
+  if (s.weapon_flash_slot) return step_slot_weapon_flash(world, s);
   const EffectRoutine* routine = effect_routine(s.sprite.id);
   if (!routine) {
     world.report("gkEff" + std::to_string(s.sprite.id));

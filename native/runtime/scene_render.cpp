@@ -10,6 +10,7 @@
 #include "assets/player_asset.h"
 #include "assets/texture_overrides.h"
 #include "bridge/event_cameras.h"
+#include "player/weapon_flash.h"
 #include "render/scene_build.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
@@ -166,6 +167,7 @@ double render_world_scene(Host& host) {
       if (gkDrawSmallScreenRenderTexture(*world, camera).valid) host.not_built.note("PS2_Render_Tex_Sub");
       host.not_built.note("build_scene");
       build_scene(*world, r.frame, r.node_matrices, camera, {});
+      draw_world_weapon_flashes(*world, r.frame, 0);
     }
   }
   return host.timings.compose;

@@ -96,14 +96,42 @@ struct EffectSlotLists {
   std::vector<EffectListRecord> records;
 };
 
-// The weapon flash of a slot: its flag word, phase, flash type 0 to 5 and the
-// step counter the flash's own step advances.
+// The weapon flash work of a slot: the muzzle flash, crossed flash, blade star
+// or spark trails the gun fire asks for, stepped by the effect update and
+// drawn by the frame's scene build. Fields in record order.
 struct EffectWeaponFlash {
-  std::uint32_t flags = 0;
-  std::uint32_t phase = 0;
-  std::uint32_t type = 0;
-  std::uint32_t step = 0;
+  std::uint32_t flags = 0;            // 0 inactive; see the kFlash* bits
+  std::uint32_t state = 0;            // 0 start, 1 running, 2 ended
+  std::uint32_t type = 0;             // 0 to 5
+  std::uint32_t variant = 0;          // 0 or 1
+  std::uint32_t frame = 0;            // current frame, counted from 1 when drawn
+  std::uint32_t delay = 0;            // 1 once the type-0 start delay has passed
+  std::uint32_t frames = 0;           // frame count after which the flash ends
+  std::uint32_t layer = 0;
+  std::uint32_t layer_word = 0;
+  std::uint32_t check = 4;            // 4 for a drawable work
+  std::uint32_t blend_src = 8, blend_dst = 10;
+  float scale[3] = {1.0f, 1.0f, 1.0f};
+  float frame_scale = 1.0f;           // blade size factor; the ray length for trails
+  std::uint32_t colour = 0xffffffffu;
+  float rays[8][2] = {};              // trails: turn about X, then about Y (angle units as floats)
+  std::uint32_t ray_uv[8] = {};       // trails: UV row selector 0 or 1
+  float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float pos[3] = {};                  // world position of a free flash
+  float local[3] = {};                // offset from the linked node
+  std::int32_t ang[3] = {};
+  std::uint32_t flags2 = 0;           // 0x1000000 hidden
+  std::uint8_t pass_flags = 0;        // 0x40: left out of passes that exclude flashes
+  const float* node = nullptr;        // linked node matrix when the caller gives none, not owned
+  std::uint8_t drawn = 0;             // the last step advanced the flash
 };
+
+// flags bits of a weapon flash work.
+inline constexpr std::uint32_t kFlashLinked = 0x80;
+inline constexpr std::uint32_t kFlashKeepMatrix = 0x1000;
+inline constexpr std::uint32_t kFlashUnlinked = 0x200000;
+inline constexpr std::uint32_t kFlashHidden = 0x1000000;
+inline constexpr std::uint32_t kFlashPointFilter = 0x20000000;
 
 // The fields, in record order. EffectSlot adds the copy and move rules.
 struct EffectSlotFields {
@@ -124,6 +152,7 @@ struct EffectSlotFields {
   std::uint8_t afterimage_on = 0;
   std::int32_t afterimage_value = 0;
   EffectWeaponFlash weapon_flash;
+  std::uint8_t weapon_flash_slot = 0;  // the slot carries a weapon flash: the flash steps it
 };
 
 // The slot bytes: a slot whose flag word is 0 while a hold byte is set is

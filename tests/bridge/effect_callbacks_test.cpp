@@ -307,7 +307,7 @@ TEST_F(EffectCallbacksTest, WeaponFlashFrames) {
   for (const Case& c : cases) {
     EffectWeaponFlash flash;
     flash.type = c.type;
-    flash.step = c.step;
+    flash.frame = c.step;
     EXPECT_EQ(weapon_flash_frames(flash), c.frames) << c.type << " " << c.step;
   }
 }

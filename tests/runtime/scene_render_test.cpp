@@ -97,6 +97,27 @@ TEST(SceneRender, TheWorldPosesTheBody) {
   EXPECT_TRUE(host->not_built.names().contains("build_scene"));
 }
 
+// A weapon flash of the world is drawn after the body with the flash
+// textures appended to the frame's; the next frame starts from the base again.
+TEST(SceneRender, TheWorldsWeaponFlashFollowsTheBody) {
+  auto host = world_host();
+  host->world->effect_textures[3].resize(2);
+  EffectSlot& slot = host->world->eff.emplace_back();
+  slot.weapon_flash_slot = 1;
+  slot.weapon_flash.flags = 0x1;
+  slot.weapon_flash.state = 1;
+  slot.weapon_flash.frame = 1;
+  slot.weapon_flash.drawn = 1;
+  for (int frame = 0; frame < 2; ++frame) {
+    render_world_scene(*host);
+    const Scene& scene = host->scene_render.frame;
+    ASSERT_EQ(scene.triangles.size(), host->base_triangles.size() + body_triangles() + 6);
+    EXPECT_EQ(scene.textures.size(), host->scene_texture_count + 2);
+    EXPECT_EQ(scene.triangles.back().texture, host->scene_texture_count);
+    EXPECT_EQ(scene.triangles.back().actor, 0);
+  }
+}
+
 TEST(SceneRender, AHiddenPlayerShowsOnItsRemainingVisibleFrames) {
   auto host = world_host();
   host->world->player_hidden = 1;

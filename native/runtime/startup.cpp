@@ -21,6 +21,7 @@
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 #include "runtime/small_steps.h"
+#include "runtime/third_person_row.h"
 #include "runtime/verify_scenes.h"
 
 namespace orvek {
@@ -315,6 +316,13 @@ void register_debug_rows(Host& host) {
     if (action.id == "room") action.action = [h](std::int32_t n) { debug_room_row(*h, static_cast<std::uint32_t>(n)); };
     if (action.id == "spawn")
       action.action = [h](std::int32_t n) { debug_position_row(*h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(n))); };
+    if (action.id == "third_person") {
+      action.choices = [] { return third_person_row_choices(); };
+      action.selection = [h] { return h->third_person ? third_person_row_selection(*h->third_person) : 0; };
+      action.action = [h](std::int32_t n) {
+        if (h->third_person) third_person_row_action(*h->third_person, static_cast<std::uint32_t>(n));
+      };
+    }
     host.debug_menu->add_action(std::move(action));
   }
 }

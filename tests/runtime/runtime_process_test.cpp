@@ -369,6 +369,28 @@ TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
   EXPECT_EQ(judged.out, "True True True True True\n");
 }
 
+// The shoulder camera replaces the room's fixed camera: the same run with
+// --third-person shows another picture of the room (numpy compares the two
+// screenshots), and leaves the settings file unwritten.
+TEST_F(RuntimeProcess, TheShoulderCameraShowsAnotherPicture) {
+  const fs::path fixed = run_dir / "fixed.bmp", shoulder = run_dir / "shoulder.bmp";
+  ASSERT_EQ(runtime({"--headless", "--in-game", "--frames", "10", "--screenshot", fixed.string()}).status, 0);
+  const ProgramResult run =
+      runtime({"--headless", "--in-game", "--third-person", "--frames", "10", "--screenshot", shoulder.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(run_dir / "user" / "third_person.ini"));
+  const ProgramResult judged = run_program(
+      kPython, {"-c",
+                "import sys\n"
+                "import numpy as np\n"
+                "from PIL import Image\n"
+                "a, b = (np.asarray(Image.open(p).convert('RGB')).astype(int) for p in sys.argv[1:3])\n"
+                "print(a.shape == b.shape, np.any(a != b, axis=2).mean() > 0.05)\n",
+                fixed.string(), shoulder.string()});
+  EXPECT_EQ(judged.status, 0) << judged.err;
+  EXPECT_EQ(judged.out, "True True\n");
+}
+
 // The sub-player room with the enemy AI on and off: the state dump's gaps,
 // the walking sub-player of id 45 and the six sub-players on their room
 // models, as the room start and three ticks of enemy passes leave them. With

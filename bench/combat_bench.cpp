@@ -1,14 +1,17 @@
 // Combat-time host work per tick: the shoulder camera's update walking and
 // aiming through a room of 400 walls, with its four wall ray queries going
-// through the room's ray test. Allocations per update are counted with a
+// through the room's ray test; the spark trails of a weapon flash drawn into
+// a frame, their eight wall probes going through the same walls. Allocations per update are counted with a
 // replaced global operator new; the update must make none.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "fixtures/allocation_count.h"
 #include "player/third_person_camera.h"
+#include "player/weapon_flash.h"
 #include "world/ray_distance.h"
 
 namespace {
@@ -65,6 +68,34 @@ void BM_ThirdPersonCameraUpdate(benchmark::State& state) {
   state.counters["queries_per_update"] = static_cast<double>(queries) / static_cast<double>(calls);
 }
 BENCHMARK(BM_ThirdPersonCameraUpdate)->Unit(benchmark::kMicrosecond);
+
+// One frame's drawing of a running trail flash: eight rays, each probed
+// against the walls and drawn as four triangles into a reused scene.
+void BM_DrawWeaponFlashTrails(benchmark::State& state) {
+  const std::vector<CollisionWall> walls = room_walls();
+  const WeaponFlashContext context{[&](const NJS_VECTOR& start, const NJS_VECTOR& v, std::uint32_t, float& distance) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length <= 0) return false;
+    distance = collision_ray_distance(walls, 120.0f, start, {v.x / length, v.y / length, v.z / length}, length,
+                                      kAnyFloor, 0);
+    return distance < length;
+  }};
+  EffectWeaponFlash w;
+  w.flags = 1;
+  w.type = 3;
+  w.frames = 4;
+  w.pos[0] = 10, w.pos[1] = 30, w.pos[2] = 10;
+  init_weapon_flash(w);
+  Scene scene;
+  scene.triangles.reserve(64);
+  for (auto _ : state) {
+    scene.triangles.clear();
+    draw_weapon_flash(w, scene, 0, 0, &context, nullptr);
+    benchmark::DoNotOptimize(scene.triangles.data());
+  }
+  state.counters["triangles"] = static_cast<double>(scene.triangles.size());
+}
+BENCHMARK(BM_DrawWeaponFlashTrails)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -161,10 +161,13 @@ void hit_points(ORVEK_ENEMY_WORK* work, const EN01_EXP0* e) {
     const auto* table = static_cast<const std::int32_t*>(data->table[0]);
     work->hp = table[(context->world_mode == 2 ? 16 : 0) + (draw & 15)];
   }
-  if (e->personal_type >= 0 && e->personal_type <= 26)
-    work->hp += static_cast<std::int32_t>(std::int64_t{work->hp} * en01_PersonalType[e->personal_type].hp_percent / 100);
-  else
+  if (e->personal_type < 0 || e->personal_type > 26) {
     report(work, "en01_PersonalType[EXP0_0x4C]");
+    return;
+  }
+  // Hit points a script left at any value wrap as 32-bit words instead of overflowing.
+  const std::int64_t extra = std::int64_t{work->hp} * en01_PersonalType[e->personal_type].hp_percent / 100;
+  work->hp = static_cast<std::int32_t>(static_cast<std::uint32_t>(work->hp) + static_cast<std::uint32_t>(extra));
 }
 
 void shadow(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, const std::uint8_t* nodes, std::int32_t word) {

@@ -173,12 +173,15 @@ TEST_F(EventCommands, OperandsBeyondTheInstructionThrowRangeErrors) {
     EXPECT_THROW(filter_event_command(*host, c), std::out_of_range) << c.code;
 }
 
-TEST_F(EventCommands, OtherCommandsGoToTheExecutorAndStayPending) {
-  // Code 60 (an npc's lip stream) has no family in the executor yet.
-  const EventVm& vm = run(EventScript().op(0x3C, {0, 0, 0}).end());
-  EXPECT_TRUE(executor_called());
+TEST_F(EventCommands, OtherCommandsGoToTheExecutorAndStayPendingWhenRefused) {
+  // Code 64 (the player's head looks at a point) is refused by the executor
+  // while the player has no head record.
+  const EventVm& vm = run(EventScript().op(0x40, {0, 0, 0, 0, 0, 0, 0}).end());
+  EXPECT_NE(std::find_if(host->world->diagnostics.begin(), host->world->diagnostics.end(),
+                         [](const std::string& text) { return text.starts_with("gkLookGsetPl"); }),
+            host->world->diagnostics.end());
   ASSERT_EQ(vm.pending_world_bindings.size(), 1u);
-  EXPECT_EQ(vm.pending_world_bindings[0].code, 0x3Cu);
+  EXPECT_EQ(vm.pending_world_bindings[0].code, 0x40u);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void run_held_clock(World& world) {
                            !x.player_set_motion && (world.sp_flags & kSpPlayer);
   if (x.player_special_move) {
     if (x.player_control_mode == kHeldClockStill) return;
-    if (own_control) world.report("pl_smove08: not built yet");
+    if (own_control) world.pl_smove08();
     return;
   }
   if (x.player_control_mode == kHeldClockStill || !own_control || !world.player_motion_clock) return;

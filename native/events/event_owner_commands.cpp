@@ -122,6 +122,9 @@ bool control_request(EventCommandContext& c) {
   PlayerControlRequest& r = w.player_control_request;
   const bool changed = !(r.active && r.mode == mode && mode != 1);
   r = {1, value, mode, static_cast<std::uint8_t>(changed ? 1 : 0)};
+  // The value is also the event motion the world's own event motion step
+  // plays (as the player control's event motions take it as their number).
+  w.player_exchange.event_motion.motion = value;
   std::uint32_t& word = w.player_cells.mode;
   const std::uint32_t mode3 = changed ? 0u : word & 0xFF000000u;
   word = kEventControlMode | std::uint32_t(value) << 8 | std::uint32_t(mode) << 16 | mode3;

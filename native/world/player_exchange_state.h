@@ -34,6 +34,18 @@ struct PlayerExchangeState {
   // Who drives the player's motion.
   std::uint8_t player_set_motion = 0;    // an enemy sets the motion through gkSetMotion
   std::uint8_t player_special_move = 0;  // the player runs special move 08
+  // The event motion special move 08 plays: the motion number (42: the
+  // stand row of the weapon and danger level), its library (1: the room's
+  // native motion table, 0: the player's own motions), how it plays
+  // (variant 0 once, 1 held near the frame limit, 2 stopped where it stands)
+  // and that frame limit. Scene commands set the motion; the rest keeps the
+  // value it was given.
+  struct EventMotion {
+    std::uint32_t motion = 0;
+    std::uint8_t library = 0;
+    std::int32_t variant = 0;
+    std::int32_t frame_limit = 0;
+  } event_motion;
   std::uint8_t player_motion_locked = 0;
   std::int32_t player_control_mode = 0;  // 4 holds the clock of a held player
   std::int32_t mtn_enemy_owner = 0;      // identity of the enemy whose motion the player plays

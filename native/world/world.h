@@ -1227,6 +1227,15 @@ class World {
   // One step of the player's motion through gkSetMotion (the holding enemy's
   // motion while mtn_enemy is set); -2, with a report, without that motion.
   std::int32_t set_motion_plp(std::int32_t rate, const DecodedMotion** record = nullptr);
+  // One step of the event motion the world plays on the player itself
+  // (player_exchange.event_motion; the step is byte 3 of player_control):
+  // starts it, plays it once, holds it near the frame limit or stops it, then
+  // poses the player with it when the body has that motion
+  // (world/player_event_motion.cpp).
+  void pl_smove08();
+  // The clip of the player's motion number in the library it plays from
+  // (the room's native table or the player's own motions), or null.
+  const DecodedMotion* player_event_clip() const;
   // One motion step of an enemy work on its model record's nodes from the
   // object window on (bridge/motion_node_services.cpp): gkSetMotion's
   // result, or 0 after a report. A gap gkSetMotion names is filed, and traced

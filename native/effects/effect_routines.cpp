@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "bridge/report_sink.h"
+#include "effects/effect_water_ring.h"
+#include "events/event_flags.h"
+#include "events/event_vm.h"
+#include "player/water_wave.h"
 #include "player/weapon_flash.h"
 #include "world/world.h"
 
@@ -33,11 +37,20 @@ void run_effect_work(World& world, std::uint32_t slot) {
   // A weapon flash slot is stepped by its flash alone.
   if (s.weapon_flash_slot) return step_slot_weapon_flash(world, s);
   const EffectRoutine* routine = effect_routine(s.sprite.id);
-  if (!routine) {
+  if (routine) {
+    (*routine)(s.sprite);
+  } else if (s.sprite.id == kWaterRingEffect) {
+    // The water ring reads the frame's view and writes the room's wave grid.
+    WaterRingView view;
+    if (world.event_vm) {
+      view.st_flg = world.event_vm->flags.word0(kStFlg);
+      view.gm_flg = world.event_vm->flags.word0(kGmFlg);
+    }
+    gkEff108(s.sprite, view, wave_grid());
+  } else {
     world.report("gkEff" + std::to_string(s.sprite.id));
     return;
   }
-  (*routine)(s.sprite);
   s.slot_bytes[kSlotRanThisTick] = 1;
 }
 

@@ -3,7 +3,9 @@
 //
 // Stand-in: the effect code registers its numbered routines when it exists.
 // Until then the registry is empty at run time, so every request is reported
-// as an effect without a routine; tests register routines of their own.
+// as an effect without a routine, except the water ring (effect 108), which
+// runs with the world's view; tests register routines of their own, which
+// take precedence.
 #include <cstdint>
 #include <functional>
 

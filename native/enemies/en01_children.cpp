@@ -4,6 +4,7 @@
 #include "enemies/en01_children.h"
 
 #include "enemies/en01_binding.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_damage_check.h"
 #include "enemies/en01_data.h"
 #include "enemies/en01_death_states.h"
@@ -38,6 +39,7 @@ ORVEK_EN01_DATA* orvek_en01_fill_data(ORVEK_EN01_DATA* data) {
   data->table[8] = en01prt_blood_tbl;
   data->table[9] = chg_mtn_tbl;
   data->table[10] = en01_keff_tbl;
+  data->table[11] = en01_weff_tbl;
   data->table[12] = en01_kamikami;
   data->table[13] = en01_kamikami2;
   data->table[14] = en01_mogmog;

@@ -274,8 +274,8 @@ TEST(En01Frame, StateTablesAndTheirReports) {
     if (c.upper) e.flag = kEn01FlagUpperBody;
     gkEne01_Mode0(&w);
     if (c.report) {
-      ASSERT_FALSE(d.work_reports.empty());
-      EXPECT_EQ(d.work_reports.front(), c.report);
+      // The decisions before a move state may file reports of their own first.
+      EXPECT_TRUE(reported(d).count(c.report)) << c.report;
     } else
       EXPECT_TRUE(d.work_reports.empty()) << d.work_reports.front();
   }

@@ -11,6 +11,7 @@
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_stairs_room.h"
@@ -95,9 +96,10 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(showcase_codes, (std::set<std::uint32_t>{10, 12, 21, 22, 32, 36, 42, 44, 53, 54, 68, 75, 76, 89,
                                                          101, 105, 120, 126, 135, 168, 169, 171}));
       EXPECT_TRUE(doors.empty());
-    } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom) {
-      // The start room and the stairs room leave the player free: no message
-      // on their spawn.
+    } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
+               index == fixtures::kSampleEnemy01Room) {
+      // The start room, the stairs room and the enemy-01 room leave the
+      // player free: no message on their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
@@ -106,7 +108,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(doors.empty()) << index;
       EXPECT_TRUE(game_overs.empty()) << index;
     }
-    const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom;
+    const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom &&
+                               index != fixtures::kSampleEnemy01Room;
     EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
     EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;

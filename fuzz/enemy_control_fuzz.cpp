@@ -8,8 +8,11 @@
 // sub-kind, run with the family's context, callbacks (children from a pool),
 // data record and record allocation present or missing by input bits, and
 // the pokes also set its hit fields (damage per object, hit joint and
-// direction, any weapon number, bands, the running damage and its timer). Only reports may come out: no crash, no
-// undefined behaviour, nothing left bound.
+// direction, any weapon number, bands, the running damage and its timer) and
+// its record's search, route, walk, stair and state words. The player record
+// comes from the input too, and the family's sight, route, neck, motion and
+// effect callbacks answer from the input (frame counts of 0 included). Only
+// reports may come out: no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -109,6 +112,49 @@ void fill_family(ORVEK_EN01_CALLBACKS& c) {
   if (present(34)) c.blood_pool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*, std::int32_t) {
     return 1;
   };
+  // The move states' services: answers and sightings follow the player's
+  // frame word, so that they change from pass to pass with the pokes.
+  if (present(0)) c.node_angle = [](ORVEK_ENEMY_WORK* w, std::int32_t node, std::int32_t axis) {
+    return w->ct0 * (node + 1) + axis;
+  };
+  if (present(1)) c.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {};
+  if (present(2)) c.view_cone_angle = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, std::int32_t,
+                                         std::int32_t* out) {
+    *out = (player.frm_no & 1) ? 0 : -1;
+    return answer(3) ? 1 : 0;
+  };
+  if (present(4)) c.zone_of_point = [](const NJS_VECTOR*) { return player.frm_no & 0xFF; };
+  if (present(5)) c.route_next_zone = [](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) {
+    *out = *to;
+    return (player.frm_no >> 8) & 0xFF;
+  };
+  if (present(6)) c.floor_find_shape2_test = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) {
+    return answer(7) ? 1 : 0;
+  };
+  if (present(8)) c.gkCalcFixOffset = [](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    *out = {0.25f, 0.0f, -0.25f};
+  };
+  if (present(9)) c.map_motion_frame = [](std::int32_t old_count, std::int32_t new_count, std::int32_t frame) {
+    // A frame count of 0 must never get here.
+    if (old_count == 0 || new_count == 0) std::abort();
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(frame >> 16) % static_cast<std::uint32_t>(new_count));
+  };
+  if (present(10)) c.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t) { w->px += w->spd; };
+  if (present(11)) c.node_clear_xz = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
+  if (present(12)) c.gkEne_GetTranslateMtn = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {};
+  if (present(13)) c.node_set_position = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+  if (present(14)) c.gkEne_SetBlood4 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t,
+                                          std::int32_t) {};
+  if (present(15)) c.gkEne_SetNikuhenEffect2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t,
+                                                  std::int32_t) {};
+  if (present(16)) c.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
+    return answer(17) ? 4 : -1;
+  };
+  if (present(18)) c.effect_slot_write2 = [](std::int32_t, std::uint32_t, const void*) {};
+  if (present(19)) c.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* out) {
+    *out = {};
+    return answer(20) ? 1 : 0;
+  };
 }
 
 void family(ORVEK_ENEMY_WORK* w) {
@@ -206,6 +252,21 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(29)) e.system_flags = [](std::int32_t) -> std::uint32_t { return answer(61) ? 0x140 : 0; };
   if (present(30)) e.enemy_push_apart = [](ORVEK_ENEMY_WORK* w) { return w ? 1 : 0; };
   if (present(31)) e.gkSetUseKaidanFlag = [](std::int32_t, std::int32_t) {};
+  if (present(21)) e.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t m) { return answer(21) ? (m & 0x7F) : 0; };
+  if (present(22)) e.vibration = [](std::int32_t code, std::int32_t) { return code; };
+  if (present(20)) e.player_set = [](const ORVEK_ENEMY_PLAYER* s) { player = *s; };
+  if (present(19)) e.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR* hit,
+                                               std::uint32_t, std::int32_t, ORVEK_WALL* wall, std::int32_t*) {
+    *hit = {0.0f, 0.0f, answer(18) ? 1.0f : 0.0f};
+    *wall = {};
+    wall->attribute = static_cast<std::uint32_t>(player.hp);
+    return answer(17) ? 1 : 0;
+  };
+  if (present(18)) e.sphere_hits_capsule = [](const NJS_VECTOR*, float, const NJS_VECTOR*, const NJS_VECTOR*, float) {
+    return answer(16) ? 1 : 0;
+  };
+  if (present(17)) e.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return answer(15) ? 1 : 0; };
+  if (present(16)) e.floor_level = [](float h) { return static_cast<std::int32_t>(h) & 0x1F; };
 
   if (present(16)) z.report = [](const char*) { ++reports; };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
@@ -232,7 +293,7 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
   ORVEK_ENEMY_WORK& w = works[p[0] % n];
   std::int32_t value;
   std::memcpy(&value, p + 2, 4);
-  switch (p[1] % 26) {
+  switch (p[1] % 32) {
     case 0: w.mode0 = static_cast<std::uint8_t>(value); break;
     case 1: w.mode1 = static_cast<std::uint8_t>(value); break;
     case 2: w.mode2 = static_cast<std::uint8_t>(value); break;
@@ -264,7 +325,30 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
       if (value < 0) w.dmflg |= 0x10u;
       break;
     case 24: w.hp = value; break;
-    default: w.hokan_count = value; break;
+    case 25: w.hokan_count = value; break;
+    default:
+      // The enemy-01 record's words that steer the move states.
+      if (w.id == 1 && w.exp0) {
+        auto* e = static_cast<EN01_EXP0*>(w.exp0);
+        const std::uint32_t u = static_cast<std::uint32_t>(value);
+        switch (p[1] / 20 % 12) {
+          case 0: e->srch_flg = static_cast<std::uint8_t>(u); e->srch_ct = static_cast<std::uint8_t>(u >> 8); break;
+          case 1: e->route_zone = static_cast<std::uint8_t>(u); e->route_ct = static_cast<std::uint8_t>(u >> 8); break;
+          case 2: e->walk_index = value; break;
+          case 3: e->personal_type = value; break;
+          case 4: e->flag = u; break;
+          case 5: e->flag2 = u; break;
+          case 6: e->st_work[u % 3] = u >> 2; break;
+          case 7: e->kaidan[40 + u % 3] = static_cast<std::uint8_t>(u >> 8); e->kaidan_no = value >> 16; break;
+          case 8: e->lunge_ct = static_cast<std::uint8_t>(u); e->rising = value >> 8; break;
+          case 9: e->stair_step = static_cast<std::uint8_t>(u); e->dmg_react = static_cast<std::uint8_t>(u >> 8); break;
+          case 10: std::memcpy(&e->pl_dist, &value, 4); break;
+          default: e->sight_wall = value; e->leg_dam[u & 1] = value >> 1; break;
+        }
+      } else {
+        w.hokan_count = value;
+      }
+      break;
   }
 }
 
@@ -284,6 +368,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_zonzon_set_services(answer(41) ? &shared : nullptr);
   player = {};
   player.frm_no = static_cast<std::int32_t>(answers >> 42);
+  // The player record: its first bytes from the input's end, when long enough.
+  if (size >= sizeof player + 16) {
+    std::memcpy(&player, data + size - sizeof player, sizeof player);
+    player.link_work = nullptr;
+  }
   children.clear();
   records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;

@@ -683,7 +683,7 @@ void gkEne01_SetWaterEffect(ORVEK_ENEMY_WORK* work, std::int32_t frame) {
 std::int32_t gkEne01_HitWallNormal(ORVEK_ENEMY_WORK* work, std::int32_t a, float d, NJS_VECTOR* slide,
                                    std::int32_t* turn) {
   if (!work || !slide || !turn || !work->svc) return 0;
-  const std::int32_t facing = work->ay + a;
+  const std::int32_t facing = en01::wrap_add(work->ay, a);
   const NJS_VECTOR from{work->px, work->py + 5.0f, work->pz};
   const NJS_VECTOR end{work->px - orvek::angle_sin(facing) * d, work->py + 5.0f,
                        work->pz - orvek::angle_cos(facing) * d};
@@ -701,7 +701,7 @@ std::int32_t gkEne01_HitWallNormal(ORVEK_ENEMY_WORK* work, std::int32_t a, float
   std::int32_t t = static_cast<std::int32_t>(low16(std::int64_t{wall_angle} + a - work->ay));
   if (t > 0x8000) t -= 0x10000;
   *turn = t;
-  const std::int32_t back = work->ay - 0x8000;
+  const std::int32_t back = en01::wrap_add(work->ay, -0x8000);
   *slide = {end.x - (work->px - orvek::angle_sin(back) * 1.5f), work->py,
             end.z - (work->pz - orvek::angle_cos(back) * 1.5f)};
   return 1;

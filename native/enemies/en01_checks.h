@@ -76,6 +76,13 @@ std::int32_t frame_count(ORVEK_ENEMY_WORK* work, std::int32_t motion);
 void start_motion(ORVEK_ENEMY_WORK* w, std::int32_t m, std::int32_t blend, std::int32_t frame = 0, bool play = true);
 // The enemy-list services; null with a report when missing.
 bool enemy_list(ORVEK_ENEMY_WORK* work, std::int32_t& count, ORVEK_ENEMY_WORK* (*&at)(std::int32_t));
+// a + d with the console's wrap-around: counters and angles poked to any
+// value must not overflow.
+inline std::int32_t wrap_add(std::int32_t a, std::int64_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(d));
+}
+// Counts v down by one and returns the new value.
+inline std::int32_t count_down(std::int32_t& v) { return v = wrap_add(v, -1); }
 // Copies the four mode bytes into the upper body (exp1) with mode0 `mode0`.
 void mirror_modes(ORVEK_ENEMY_WORK* work);
 // The blood at joint 9 (offset up by blood_y) and the flesh at its position

@@ -210,7 +210,7 @@ void gkEne01_GetWalkMotion(ORVEK_ENEMY_WORK* work) {
     report(work, "en01:Nachbar ohne exp0 (en01:11440)");
     return;
   }
-  e->walk_index = (be->walk_index + 2) % 6;
+  e->walk_index = static_cast<std::int32_t>((std::int64_t{be->walk_index} + 2) % 6);
 }
 
 void gkEne01_ChgWalkMtn(ORVEK_ENEMY_WORK* work) {
@@ -248,7 +248,7 @@ void gkEne01_ChgWalkMtn(ORVEK_ENEMY_WORK* work) {
   const std::int32_t new_count = frames_or_report(work, m);
   // A clip without a frame count has no phase to keep: start at frame 0.
   const std::int32_t f = old_count == 0 || new_count == 0 ? 0 : map(old_count, new_count, work->frm_no);
-  switch_motion(work, m, f * 65536, 20);
+  switch_motion(work, m, static_cast<std::int32_t>(static_cast<std::uint32_t>(f) << 16), 20);
   e->flag &= ~kEn01FlagRootMove;
   switch_motion(upper, u, u == 118 || u == 119 ? 0 : work->frm_no, 10);
   if (EN01_EXP0* ue = gkEne01_GetExp0(upper))
@@ -272,7 +272,7 @@ void gkEne01_SetMtnPair(ORVEK_ENEMY_WORK* work, EN01_EXP0* record, ORVEK_ENEMY_W
 
 void gkEne01_VoiceTimer(ORVEK_ENEMY_WORK* work) {
   if (!work) return;
-  if (--work->ct3 >= 0) return;
+  if (en01::count_down(work->ct3) >= 0) return;
   gkEne01_SePlay(work, 0x1011317);
   work->ct3 = 180 + en01::random_below(work, 120);
 }
@@ -307,7 +307,7 @@ void gkEne01_BackSlide(ORVEK_ENEMY_WORK* work) {
   const double speed = 1.5 - work->ct0 * 0.14;
   work->spd = speed < 0.0 ? 0.05f : static_cast<float>(speed);
   add_speed(work, 0x8000);
-  ++work->ct0;
+  work->ct0 = en01::wrap_add(work->ct0, 1);
 }
 
 void gkEne01_PlaceAt(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, float distance, std::int32_t angle) {

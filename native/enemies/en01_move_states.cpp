@@ -95,7 +95,7 @@ bool wall_ahead(ORVEK_ENEMY_WORK* work) { return gkEne01_CheckWallDir(work, 0, 6
 // Step 2 of the walking states: turn until the way ahead is free.
 void turn_off_wall(ORVEK_ENEMY_WORK* work) {
   if (wall_ahead(work))
-    work->ay += turn_rate(work);
+    work->ay = en01::wrap_add(work->ay, turn_rate(work));
   else
     work->mode3 = 1;
 }
@@ -114,7 +114,7 @@ void start_wall_turn(ORVEK_ENEMY_WORK* work, std::int32_t t) {
 }
 
 bool walk_index_ok(ORVEK_ENEMY_WORK* work, const EN01_EXP0* e, const char* text) {
-  if (e->walk_index + 1 < 0 || e->walk_index + 1 > 5) {
+  if (e->walk_index < -1 || e->walk_index > 4) {
     report(work, text);
     return false;
   }
@@ -225,7 +225,7 @@ void lie_wait(ORVEK_ENEMY_WORK* work, EN01_EXP0* e) {
     gkEne01_WormStart(work, e, work->mtn_no == 15 ? 1 : 2);
     return;
   }
-  --work->ct0;
+  en01::count_down(work->ct0);
   if (work->ct0 >= 0 && !(e->flag & kEn01FlagHitNow)) return;
   if (gkEne01_NoOtherRising(work)) {
     both_play(work, 0x10000);
@@ -311,8 +311,7 @@ void crawler_rise_wait(ORVEK_ENEMY_WORK* work, EN01_EXP0* e) {
     e->flag &= ~kLeaveRiseBits;
     return;
   }
-  --work->ct0;
-  if (work->ct0 >= 0) return;
+  if (en01::count_down(work->ct0) >= 0) return;
   if ((work->flg & 0x2000000u) && gkEne01_NoOtherRising(work)) {
     const std::int32_t next = work->mtn_no == 51 ? 52 : 55;
     start_pair(work, e, next, next + 200, 0);
@@ -363,7 +362,7 @@ void gkEne01_MV00(ORVEK_ENEMY_WORK* work) {
   }
   switch (work->mode3) {
     case 1:
-      --work->ct0;
+      en01::count_down(work->ct0);
       break;
     case 2:
     case 3: {
@@ -374,13 +373,13 @@ void gkEne01_MV00(ORVEK_ENEMY_WORK* work) {
         break;
       }
       if (work->mode3 == 2) {
-        ue->torso_ay += 128;
+        ue->torso_ay = en01::wrap_add(ue->torso_ay, 128);
         if (ue->torso_ay < -9102 || ue->torso_ay > 9101) {
           ue->torso_ay = 9102;
           work->mode3 = 3;
         }
       } else {
-        ue->torso_ay -= 128;
+        ue->torso_ay = en01::wrap_add(ue->torso_ay, -128);
         if (ue->torso_ay < -9102 || ue->torso_ay > 9102) {
           ue->torso_ay = -9102;
           work->mode3 = 2;
@@ -437,7 +436,7 @@ void gkEne01_MV01(ORVEK_ENEMY_WORK* work) {
         work->ct0 = 100 + random_below(work, 64);
       } else if (wall_ahead(work)) {
         start_wall_turn(work, t);
-      } else if (--work->ct0 < 0) {
+      } else if (en01::count_down(work->ct0) < 0) {
         const std::int32_t f = work->frm_no / 65536;
         const std::int16_t* w = &en01_walk_stop_tbl[2 * e->walk_index];
         if (f >= w[0] && f <= w[1]) {
@@ -458,7 +457,7 @@ void gkEne01_MV01(ORVEK_ENEMY_WORK* work) {
       e->tgt[2] = player.pz;
       const NJS_VECTOR target{e->tgt[0], e->tgt[1], e->tgt[2]};
       gkEne01_TurnToward(work, &target, turn_rate(work));
-      if (--work->ct0 < 0) {
+      if (en01::count_down(work->ct0) < 0) {
         work->mode3 = 1;
         work->ct0 = 200 + random_below(work, 128);
       }
@@ -501,10 +500,10 @@ void gkEne01_MV02(ORVEK_ENEMY_WORK* work) {
       if (!type5 && !(e->flag2 & kEn01Flag2Running) && e->pl_dist >= 15.0f) {
         if (random_below(work, 3) != 0) {
           gkEne01_TurnToward(work, &target, turn_rate(work));
-          ++work->ct1;
-          if (work->ct1 > work->ct2 && work->ct1 < work->ct2 + 30)
+          work->ct1 = en01::wrap_add(work->ct1, 1);
+          if (work->ct1 > work->ct2 && work->ct1 < std::int64_t{work->ct2} + 30)
             gkEne01_TurnToward(work, &target, -2 * turn_rate(work));
-          if (work->ct1 > work->ct2 + 30) {
+          if (work->ct1 > std::int64_t{work->ct2} + 30) {
             work->ct1 = 0;
             work->ct2 = 120 + random_below(work, 120);
           }
@@ -540,7 +539,7 @@ void gkEne01_MV02(ORVEK_ENEMY_WORK* work) {
             work->flg |= 0x40000u;
           }
           const float keep = (e->flag2 & kEn01Flag2LongChase) ? 30.0f : 25.0f;
-          if (!type5 && (e->pl_dist > keep || !same_floor) && --work->ct0 < 0) {
+          if (!type5 && (e->pl_dist > keep || !same_floor) && en01::count_down(work->ct0) < 0) {
             gkEne01_ChgWalkMtn(work);
             work->flg |= 0x40000u;
             set_turn_rate(work, 256);
@@ -595,8 +594,7 @@ void gkEne01_MV03(ORVEK_ENEMY_WORK* work) {
     return;
   }
   const std::int32_t step = window_step(work, en01::angle_to(work, root.x, root.z), 4096);
-  --work->ct0;
-  if (work->ct0 < 1 || step == 0) {
+  if (en01::count_down(work->ct0) < 1 || step == 0) {
     if (gkEne01_WormCheck(work)) {
       face_worm_burst(work, e);
       if (!e->worm) {
@@ -610,7 +608,7 @@ void gkEne01_MV03(ORVEK_ENEMY_WORK* work) {
       en01::set_modes(work, 0, 5);
     }
   }
-  work->ay += step;
+  work->ay = en01::wrap_add(work->ay, step);
 }
 
 void gkEne01_MV04(ORVEK_ENEMY_WORK* work) {
@@ -662,7 +660,7 @@ void gkEne01_MV05(ORVEK_ENEMY_WORK* work) {
       if (f < 13) {
         NJS_VECTOR root{};
         if (gkEne01_PlayerRootPos(work, &root))
-          work->ay += window_step(work, en01::angle_to(work, root.x, root.z), 1536);
+          work->ay = en01::wrap_add(work->ay, window_step(work, en01::angle_to(work, root.x, root.z), 1536));
       }
       if (f < 8) return;
       ORVEK_ENEMY_PLAYER player{};
@@ -731,7 +729,7 @@ void gkEne01_MV06(ORVEK_ENEMY_WORK* work) {
     report(work, "plp (en01:6015)");
     return;
   }
-  work->ay += window_step(work, en01::angle_to(work, player.px, player.pz), 910);
+  work->ay = en01::wrap_add(work->ay, window_step(work, en01::angle_to(work, player.px, player.pz), 910));
   if (player.flg & 0x4u) return;
   const bool caught = gkEne01_EatCheck(work, 4551, 5.5f, 0) != 0;
   work->mode1 = 0;
@@ -775,6 +773,6 @@ void gkEne01_MV07(ORVEK_ENEMY_WORK* work) {
     return;
   }
   const std::int32_t f = work->frm_no / 65536;
-  if (f >= 17 && f <= 39) work->ay += turn_word(work);
+  if (f >= 17 && f <= 39) work->ay = en01::wrap_add(work->ay, turn_word(work));
   if (f >= 40) en01::set_modes(work, 1, 1);
 }

@@ -95,7 +95,7 @@ void gkEne01_EneSearch(ORVEK_ENEMY_WORK* work) {
       return;
     }
     bool seen = false;
-    if (!search_player(work, eye, work->ay + angles[1], en01_PersonalType[e->personal_type].half_angle, seen))
+    if (!search_player(work, eye, en01::wrap_add(work->ay, angles[1]), en01_PersonalType[e->personal_type].half_angle, seen))
       return;
     if (seen) e->srch_flg |= 0x20u;
     s = e->srch_flg;

@@ -167,7 +167,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
         return;
       }
       set_stair_angle(work, kaidan_ang[direction]);
-      set_turn_word(work, static_cast<std::int16_t>(kaidan_ang[direction] - work->ay) / 10);
+      set_turn_word(work, static_cast<std::int16_t>(en01::wrap_add(kaidan_ang[direction], -std::int64_t{work->ay})) / 10);
       e->flag &= ~kEn01FlagBodyState;
       set_turn_rate(work, 256);
       work->ct0 = 10;
@@ -177,7 +177,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
       [[fallthrough]];
     }
     case 1: {
-      if (--work->ct0 >= 0) work->ay += turn_word(work);
+      if (en01::count_down(work->ct0) >= 0) work->ay = en01::wrap_add(work->ay, turn_word(work));
       ORVEK_ENEMY_PLAYER player{};
       if (!en01::read_player(work, player)) {
         report(work, "plp (en01:6156)");
@@ -206,7 +206,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
         e->stair_step = static_cast<std::uint8_t>(e->stair_step + (going_up(e) ? 1 : -1));
       if (!wrapped(work) || !step_done(work, e)) return;
       const std::int32_t left = work->ct1;
-      work->ct1 -= 2;
+      work->ct1 = en01::wrap_add(work->ct1, -2);
       // An odd step count never meets 2 exactly: the last step is taken once
       // two or fewer remain, so the walk always ends.
       if (left <= 2) {
@@ -238,7 +238,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
         set(work, 0, 1, 0.0f);
       else
         report(work, "mlwP->objP[0].pos[1] = 0 (en01:6311)");
-      if (e->walk_index + 1 < 0 || e->walk_index + 1 > 5)
+      if (e->walk_index < -1 || e->walk_index > 4)
         report(work, "en01_walk_mtn[walk_index] ausserhalb (en01:6312)");
       else
         start_pair(work, e, en01_walk_mtn[e->walk_index], en01_walk_mtn[e->walk_index + 1], 15, 0, 50);
@@ -278,7 +278,7 @@ void gkEne01_MV09(ORVEK_ENEMY_WORK* work) {
       const std::int32_t f = work->frm_no / 65536;
       if (f >= 14 && f <= 24) {
         if (work->ct0 % 2 == 0) gkEne01_SetMouthEffect(work, 1);
-        ++work->ct0;
+        work->ct0 = en01::wrap_add(work->ct0, 1);
       }
       if (!wrapped(work)) return;
       start_pair(work, e, 2, 202, 10);
@@ -288,7 +288,7 @@ void gkEne01_MV09(ORVEK_ENEMY_WORK* work) {
       return;
     }
     case 2:
-      if (--work->ct0 < 0) en01::set_modes(work, 1, 1);
+      if (en01::count_down(work->ct0) < 0) en01::set_modes(work, 1, 1);
       return;
     default:
       report(work, "gkEne01_MV09: mode3 ausserhalb (en01:6350)");
@@ -308,7 +308,7 @@ void gkEne01_MV10(ORVEK_ENEMY_WORK* work) {
       return;
     }
     case 1:
-      --work->ct0;
+      en01::count_down(work->ct0);
       if ((work->ct0 < 1 || noticed(e)) && work->type != 9 && !(e->flag2 & kEn01Flag2HoldPlace))
         en01::set_modes(work, 1, 1);
       return;
@@ -337,7 +337,7 @@ void gkEne01_MV11(ORVEK_ENEMY_WORK* work) {
       return;
     case 1:
       if (!noticed(e)) {
-        if (wrapped(work)) ++work->ct2;
+        if (wrapped(work)) work->ct2 = en01::wrap_add(work->ct2, 1);
         // Signed differences: a target behind on both axes also ends the walk.
         if (work->ct2 == 5 || (work->ct2 > 1 && e->tgt[0] - work->px < 0.5f && e->tgt[2] - work->pz < 0.5f))
           en01::set_modes(work, 0, 0);
@@ -409,7 +409,7 @@ void gkEne01_MV15(ORVEK_ENEMY_WORK* work) {
       if (!wrapped(work)) return;
       if (work->hp >= 0) {
         start_pair(work, e, 98, 298, 0, kRootPath);
-        work->ay += 0x8000;
+        work->ay = en01::wrap_add(work->ay, 0x8000);
         work->mode3 = 2;
         return;
       }
@@ -465,8 +465,8 @@ void gkEne01_MV16(ORVEK_ENEMY_WORK* work) {
       NJS_VECTOR root{};
       if (gkEne01_PlayerRootPos(work, &root) && !(work->flg & 0x80u)) {
         const std::uint32_t d =
-            static_cast<std::uint32_t>(en01::angle_to(work, root.x, root.z) - work->ay + 910) & 0xFFFFu;
-        if (d >= 2u * 910u) work->ay += d <= 0x8000u ? 910 : -910;
+            static_cast<std::uint32_t>(std::int64_t{en01::angle_to(work, root.x, root.z)} - work->ay + 910) & 0xFFFFu;
+        if (d >= 2u * 910u) work->ay = en01::wrap_add(work->ay, d <= 0x8000u ? 910 : -910);
       }
       start_pair(work, e, 110, 310, 5, kRootPath);
       work->mode3 = 1;

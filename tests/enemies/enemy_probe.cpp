@@ -44,10 +44,12 @@
 
 #include "bridge/en01_callbacks.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_damage_check.h"
 #include "enemies/en01_data.h"
 #include "enemies/en01_death_states.h"
 #include "enemies/en01_effects.h"
+#include "enemies/en01_motion.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
@@ -163,6 +165,65 @@ std::string rows(const std::int32_t (&table)[R][C]) {
   return out + "]";
 }
 
+// The frame events of every enemy-01 motion: for motions 0 to 399 and whole
+// frames 0 to 99, one line per sound request ("m f S sound"), vibration
+// ("m f V value") and planted chain ("m f F letter"), with arm 0 present or
+// lost and the motion group given.
+void en01_events(std::istringstream& in) {
+  std::int32_t arm0 = 0, group = 0;
+  in >> arm0 >> group;
+  ServiceDouble d;
+  static std::vector<std::string>* out_lines = nullptr;
+  static std::int32_t motion = 0, frame = 0;
+  std::vector<std::string> lines;
+  out_lines = &lines;
+  const auto line = [](const char* kind, std::int64_t value) {
+    out_lines->push_back(std::to_string(motion) + ' ' + std::to_string(frame) + ' ' + kind + ' ' +
+                         std::to_string(value));
+  };
+  static void (*emit)(const char*, std::int64_t) = nullptr;
+  emit = line;
+  d.work.random = [] { return 1; };
+  d.work.enemy_se_playing = [](std::int32_t, std::int32_t) { return 0; };
+  d.work.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t sound) { emit("S", sound); };
+  d.work.vibration = [](std::int32_t, std::int32_t value) {
+    emit("V", value);
+    return 0;
+  };
+  ORVEK_EN01_CALLBACKS callbacks{};
+  callbacks.gkCalcFixOffset = [](ORVEK_ENEMY_WORK*, const std::uint8_t* chain, const NJS_VECTOR*, NJS_VECTOR* out) {
+    const std::uint8_t* lists[8] = {en01_nodes_a, en01_nodes_b, en01_nodes_c, en01_nodes_d,
+                                    en01_nodes_e, en01_nodes_f, en01_nodes_g, en01_nodes_h};
+    for (int i = 0; i < 8; ++i)
+      if (chain == lists[i]) emit("F", 'A' + i);
+    *out = {};
+  };
+  ORVEK_EN01_CONTEXT context{};
+  context.callbacks = &callbacks;
+  ORVEK_EN01_DATA data{};
+  orvek_en01_fill_data(&data);
+  orvek_en01_set_context(&context);
+  orvek_en01_set_data(&data);
+  ORVEK_ENEMY_WORK w{}, other{};
+  EN01_EXP0 e{};
+  w.svc = other.svc = &d.work;
+  w.exp0 = &e;
+  w.lkwkp = &other;
+  w.flg = 0x40009;
+  w.mode0 = 1;
+  w.mtn_grp = static_cast<std::uint8_t>(group);
+  e.personal_type = 3;
+  e.arm_dam[0] = arm0;
+  for (motion = 0; motion < 400; ++motion) {
+    w.mtn_no = motion;
+    for (frame = 0; frame < 100; ++frame) gkEne01_CheckMtnTbl(&w, frame);
+  }
+  orvek_en01_set_context(nullptr);
+  orvek_en01_set_data(nullptr);
+  for (const std::string& l : lines) std::cout << l << '\n';
+  std::cout << "end " << d.work_reports.size() << '\n';
+}
+
 void tables() {
   std::string out = "{";
   const auto field = [&](const char* name, const std::string& value) {
@@ -255,7 +316,7 @@ void tables() {
       {en01_kamikami2, "kamikami2"},     {en01_mogmog, "mogmog"},           {En01_WpnDamageTbl, "wpn_damage"},
       {CombWepTbl, "comb_wep"},          {CombJointTbl, "comb_joint"},      {en01_fire_tbl, "fire_tbl"},
       {chg_mtn_tbl, "chg_mtn_tbl"},      {en01_keff_tbl, "keff_tbl"},       {&en01_pool_a, "pool_a"},
-      {&en01_pool_b, "pool_b"}};
+      {&en01_pool_b, "pool_b"},          {en01_weff_tbl, "weff_tbl"}};
   std::string slots = "[";
   for (std::size_t i = 0; i < 33; ++i) {
     std::string name = data.table[i] ? "\"?\"" : "null";
@@ -516,6 +577,8 @@ void run(const std::string& line) {
     layout();
   } else if (op == "blood") {
     blood(in);
+  } else if (op == "en01-events") {
+    en01_events(in);
   } else if (op == "tables") {
     tables();
   } else if (op == "exp0") {

@@ -7,11 +7,14 @@
 // the shared replaced global operator new). The damage storm hits every
 // group on six objects each pass with a spread weapon's row, as shotgun
 // blasts and explosions do, and counts the effect requests the hits make.
-// Later scenarios join this program.
+// The chase scenarios have the eighteen groups notice and chase a player
+// walking a circle around them, with the enemy code alone (counting its line
+// tests and route queries per pass) and on RM_1070's real World.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -141,6 +144,63 @@ struct StandingGroups {
   }
   ~StandingGroups() { current = nullptr; }
 
+  // The chase: the player walks a circle of radius 30 around the groups,
+  // one degree per pass; every body sees it, plans its route and walks.
+  static inline float player_x = 0.0f, player_z = 40.0f;
+  static inline std::uint64_t line_tests = 0, route_queries = 0;
+  void chase() {
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->px = player_x;
+      p->pz = player_z;
+      p->hp = 100;
+      return 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      unit_at(m, player_x, 8.0f, player_z);
+      return 1;
+    };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR*, std::uint32_t,
+                                       std::int32_t, ORVEK_WALL*, std::int32_t*) {
+      ++line_tests;
+      return 0;
+    };
+    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 60; };
+    services.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return 0; };
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+    services.enemy_se_playing = [](std::int32_t, std::int32_t) { return 0; };
+    callbacks.view_cone_angle = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, std::int32_t,
+                                   std::int32_t* out) {
+      *out = 0;
+      return 1;
+    };
+    callbacks.zone_of_point = [](const NJS_VECTOR* p) {
+      ++route_queries;
+      return static_cast<std::int32_t>(p->x / 50.0f) & 7;
+    };
+    callbacks.route_next_zone = [](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) {
+      ++route_queries;
+      *out = *to;
+      return 255;
+    };
+    callbacks.floor_find_shape2_test = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) { return 0; };
+    callbacks.node_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) { return 0; };
+    callbacks.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {};
+    callbacks.gkCalcFixOffset = [](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+      *out = {0.0f, 0.0f, 0.05f};
+    };
+    callbacks.map_motion_frame = [](std::int32_t, std::int32_t n, std::int32_t frame) { return (frame >> 16) % n; };
+    callbacks.gkAddSpeed = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
+    callbacks.node_clear_xz = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
+    callbacks.gkEne_GetTranslateMtn = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {};
+  }
+  static void walk_player(int step) {
+    const double a = step * 3.14159265358979323846 / 180.0;
+    player_x = 30.0f + static_cast<float>(std::sin(a) * 30.0);
+    player_z = 12.0f + static_cast<float>(std::cos(a) * 30.0);
+  }
+
   void pass() {
     orvek_en01_set_context(&context);
     orvek_en01_set_data(&data);
@@ -263,6 +323,48 @@ void BM_En01PassRealWorld(benchmark::State& state) {
   state.counters["posed_actors"] = static_cast<double>(world.room_actors.size());
 }
 BENCHMARK(BM_En01PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_En01PassChaseEnemyCodeAlone(benchmark::State& state) {
+  StandingGroups groups;
+  groups.chase();
+  for (int warm = 0; warm < 4; ++warm) groups.pass();
+  int step = 0;
+  StandingGroups::line_tests = StandingGroups::route_queries = 0;
+  time_passes(state, [&groups, &step] {
+    StandingGroups::walk_player(step++);
+    groups.pass();
+  });
+  int chasing = 0;
+  for (const ORVEK_ENEMY_WORK& w : groups.works) chasing += w.id == 1 && !(w.flg & 0x80u) && w.mode2 != 0;
+  state.counters["works"] = static_cast<double>(groups.table.ene_n);
+  state.counters["bodies_off_standing"] = chasing;
+  state.counters["line_tests_per_pass"] = static_cast<double>(StandingGroups::line_tests) / kPasses;
+  state.counters["route_queries_per_pass"] = static_cast<double>(StandingGroups::route_queries) / kPasses;
+}
+BENCHMARK(BM_En01PassChaseEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_En01PassChaseRealWorld(benchmark::State& state) {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  orvek::World world(&pose, &motion, &clock, nullptr, "", "", 3);
+  world.room_bytes = fixtures::sample_room(fixtures::kSampleEnemy01FullRoom);
+  world.room_header_offset = fixtures::RoomFileBuilder().room_header_offset();
+  world.sp_flags = 0x7;
+  world.setup_room_tables(0);
+  world.setup_room_enemies();
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  const float cx = pose.x, cz = pose.z;
+  int step = 0;
+  time_passes(state, [&] {
+    const double a = step++ * 3.14159265358979323846 / 180.0;
+    pose.x = cx + static_cast<float>(std::sin(a) * 30.0);
+    pose.z = cz + static_cast<float>(std::cos(a) * 30.0);
+    world.enemy_pass();
+  });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En01PassChaseRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

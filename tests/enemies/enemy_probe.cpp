@@ -224,6 +224,35 @@ void en01_events(std::istringstream& in) {
   std::cout << "end " << d.work_reports.size() << '\n';
 }
 
+// The wall slide of the enemy-01 family: for a body at (px, py, pz) facing
+// ay, the slide and turn out of a wall met `d` units off the facing turned by
+// `a`; the line test hits with normal (nx, 0, nz) and the attribute given.
+void en01_wall(std::istringstream& in) {
+  ServiceDouble d;
+  static NJS_VECTOR normal{};
+  static std::uint32_t attribute = 0;
+  ORVEK_ENEMY_WORK w{};
+  w.svc = &d.work;
+  w.px = f32(in);
+  w.py = f32(in);
+  w.pz = f32(in);
+  w.ay = i32(in);
+  const std::int32_t a = i32(in);
+  const float distance = f32(in);
+  normal = {f32(in), 0.0f, f32(in)};
+  attribute = static_cast<std::uint32_t>(i32(in));
+  d.work.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR* hit, std::uint32_t,
+                                   std::int32_t, ORVEK_WALL* wall, std::int32_t*) {
+    *hit = normal;
+    wall->attribute = attribute;
+    return 1;
+  };
+  NJS_VECTOR slide{};
+  std::int32_t turn = 0;
+  const std::int32_t hit = gkEne01_HitWallNormal(&w, a, distance, &slide, &turn);
+  std::cout << hit << ' ' << hex(slide.x) << ' ' << hex(slide.y) << ' ' << hex(slide.z) << ' ' << turn << '\n';
+}
+
 void tables() {
   std::string out = "{";
   const auto field = [&](const char* name, const std::string& value) {
@@ -577,6 +606,8 @@ void run(const std::string& line) {
     layout();
   } else if (op == "blood") {
     blood(in);
+  } else if (op == "en01-wall") {
+    en01_wall(in);
   } else if (op == "en01-events") {
     en01_events(in);
   } else if (op == "tables") {

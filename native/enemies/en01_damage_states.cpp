@@ -5,10 +5,11 @@
 #include <cmath>
 
 #include "assets/angles.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_damage_check.h"
 #include "enemies/en01_damage_support.h"
 #include "enemies/en01_effects.h"
-#include "enemies/en01_peer_routines.h"
+#include "enemies/en01_search.h"
 
 using orvek::NJS_VECTOR;
 using namespace en01_damage;

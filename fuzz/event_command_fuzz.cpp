@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::int64_t clock = 0;
   static orvek::GameSound sound{"", "", 0};
   static std::unique_ptr<orvek::World> kept;
+  static orvek::ORVEK_PLAYER_LOOK head;
   static std::uint32_t inputs = 0;
   if (!kept || ++inputs % kInputsPerWorld == 0) {
     kept.reset();
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           std::filesystem::path{}, "RM_0020", 1);
     // A head for the player and two lip stream tables, so that the head and
     // lip stream commands reach their work.
-    kept->player_head = orvek::PlayerHead{};
+    head = {};
+    kept->player_head = &head;
     kept->room_lip_streams.first.assign(2, orvek::LipStreamRecord{1, 2, 3});
     kept->room_lip_streams.first_identities = {0, 1};
     kept->room_lip_streams.second.assign(1, orvek::LipStreamRecord{4, 5, 6});

@@ -11,6 +11,7 @@
 #include "enemies/en01_binding.h"
 #include "enemies/en01_body.h"
 #include "enemies/en01_callback_slots.h"
+#include "enemies/en01_damage_check.h"
 #include "enemies/en01_motion.h"
 #include "enemies/en01_search.h"
 #include "enemies/zonzon_geometry.h"
@@ -521,7 +522,8 @@ void gkEne01_SetBlood(ORVEK_ENEMY_WORK* work, std::int32_t flesh) {
       return;
     }
   }
-  if (work->wpnr_no < 0 || work->wpnr_no > 22) return;
+  // A weapon number past the table's rows makes no blood.
+  if (work->wpnr_no < 0 || work->wpnr_no >= kEn01WeaponRows) return;
   const std::int32_t* row = rows + 5 * work->wpnr_no;
   const bool limb = work->djnt_no >= 2 && work->djnt_no <= 7;
   const std::int32_t k = limb ? 1 : 9;

@@ -237,7 +237,8 @@ bool start_lip_stream(EventCommandContext& c) {
   return true;
 }
 
-constexpr std::uint32_t kHeadLooking = 0x18;  // head flags: the head looks at its look point
+constexpr std::uint32_t kHeadLooking = 0x18;   // look flags: target locked and tracking
+constexpr std::int32_t kLookStoredPoint = 1;    // look target kind: the stored point
 
 // Codes 64 and 65: the player's head looks at a point (64, signs in b1) or
 // stops looking (65).
@@ -247,16 +248,17 @@ bool player_head_look(EventCommandContext& c) {
     w.report("gkLookGsetPl: plp->exp1 ohne Kopfbesitzer");
     return false;
   }
-  PlayerHead& head = *w.player_head;
+  ORVEK_PLAYER_LOOK& head = *w.player_head;
   if (c.command.code == 65) {
     head.flags &= ~kHeadLooking;
     return true;
   }
   const std::uint8_t signs = c.in.b(1);
-  const NJS_VECTOR point{c.in.centi(2, signs, 1), c.in.centi(4, signs, 2), c.in.centi(6, signs, 4)};
   head.flags |= kHeadLooking;
-  head.look_state = 1;
-  head.look_point = point;
+  head.target_kind = kLookStoredPoint;
+  head.target[0] = c.in.centi(2, signs, 1);
+  head.target[1] = c.in.centi(4, signs, 2);
+  head.target[2] = c.in.centi(6, signs, 4);
   return true;
 }
 

@@ -204,24 +204,30 @@ constexpr std::uint32_t kHeadTurnBits = 0x14;   // head flags: the head turns on
 // b11 keeps it (bit 0).
 bool aim_player_head(EventCommandContext& c, std::uint8_t selector) {
   if (!c.world.player_head) return false;
-  PlayerHead& head = *c.world.player_head;
+  ORVEK_PLAYER_LOOK& head = *c.world.player_head;
   if (selector == 130) {
-    head.mode = 0;
+    head.look_mode = 0;
     return true;
   }
   if (selector == 142) {
     head.flags = (head.flags & ~kHeadFreeBits) | kHeadLookBits;
     return true;
   }
-  head.angles[2] = event_degrees(c.in.b(8)) >> 1;
-  head.angles[3] = event_degrees(c.in.b(9)) >> 1;
+  // The four angle words are the scripted look's two targets and two speeds;
+  // the 64-bit target word is the target kind, index and node.
+  head.scripted_speed[0] = event_degrees(c.in.b(8)) >> 1;
+  head.scripted_speed[1] = event_degrees(c.in.b(9)) >> 1;
   const std::uint8_t mode = c.in.b(11);
-  head.mode = mode;
-  if (!(mode & 0x1)) head.target = 0;
+  head.look_mode = mode;
+  if (!(mode & 0x1)) {
+    head.target_kind = 0;
+    head.target_index = 0;
+    head.target_node = 0;
+  }
   const std::int32_t first = event_degrees((c.in.u16(2) >> 1) & 0x7fff);
   const std::int32_t second = event_degrees((c.in.u16(4) >> 1) & 0x7fff);
-  head.angles[0] = mode & 0x40 ? -first : first;
-  head.angles[1] = mode & 0x20 ? -second : second;
+  head.scripted_target[0] = mode & 0x40 ? -first : first;
+  head.scripted_target[1] = mode & 0x20 ? -second : second;
   return true;
 }
 

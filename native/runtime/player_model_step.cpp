@@ -123,7 +123,12 @@ bool player_model_step(Host& host) {
   } catch (const std::exception&) {
     return false;
   }
-  if (pose.size() < kHeadLookNodes) return false;
+  if (pose.size() < kHeadLookNodes) {
+    world.player_head = nullptr;
+    return false;
+  }
+  // The model has a head: event scripts aim it through the look record.
+  world.player_head = &host.extra_state;
 
   // 2. The combat code's nodes.
   const ModelNodeOverrides combat =

@@ -47,6 +47,7 @@
 #include "events/door_request.h"
 #include "events/swinging_objects.h"
 #include "player/gk_set_motion.h"
+#include "player/head_look.h"
 #include "player/player_push.h"
 #include "render/model_map.h"
 #include "world/camera_records.h"
@@ -134,18 +135,6 @@ struct CutOverride {
   std::int32_t angles[3] = {};
   std::int32_t fov = 8192;
   float distance = 0;
-};
-
-// The player's head record: its look flags, four angle words, mode byte,
-// target word and the point it looks at. Present while the player's model
-// carries a head; event scripts aim it.
-struct PlayerHead {
-  std::uint32_t flags = 0;
-  std::int32_t angles[4] = {};
-  std::uint8_t mode = 0;
-  std::uint64_t target = 0;
-  std::int32_t look_state = 0;
-  NJS_VECTOR look_point{};
 };
 
 // The room's two lip stream tables of 24-byte records; the first carries the
@@ -1344,7 +1333,7 @@ class World {
   std::int32_t settle_frames = 0;             // frames the host still lets the room settle; counted down each tick
   std::optional<std::int32_t> host_value_request;  // a value for the host, taken once
   std::function<void(bool in_hands)> player_hand_change_hook;  // the host swaps the player's hand models
-  std::optional<PlayerHead> player_head;      // set by the host while the player's model has a head
+  ORVEK_PLAYER_LOOK* player_head = nullptr;  // the host's look record while the player's model has a head
   RoomLipStreams room_lip_streams;
   std::optional<EffectSnapshot> effect_snapshot;  // taken and put back by event scripts
   PlayerStateBlock player_state;

@@ -501,28 +501,31 @@ TEST_F(Executor, PlayerHeadSelectorsNeedThePlayerAndItsHead) {
     bytes[1] = selector;
     EXPECT_FALSE(run(bytes)) << int(selector);  // no head record
   }
-  world.player_head = PlayerHead{};
-  PlayerHead& head = *world.player_head;
-  head.target = 0x1234;
-  head.mode = 9;
+  orvek::ORVEK_PLAYER_LOOK head;
+  world.player_head = &head;
+  head.target_kind = 2;
+  head.target_index = 3;
+  head.look_mode = 9;
   head.flags = 0xFFFF0003u;
   // Head angles 3 and 4 from b8 and b9 halved; 1 and 2 from the halved
   // words, negated by b11's 0x40 and 0x20; the target kept by b11's bit 0.
   ASSERT_TRUE(run(aim));
-  EXPECT_EQ(head.angles[0], -32768);
-  EXPECT_EQ(head.angles[1], 5461);
-  EXPECT_EQ(head.angles[2], 8192);
-  EXPECT_EQ(head.angles[3], 4096);
-  EXPECT_EQ(head.mode, 0x41);
-  EXPECT_EQ(head.target, 0x1234u);
+  EXPECT_EQ(head.scripted_target[0], -32768);
+  EXPECT_EQ(head.scripted_target[1], 5461);
+  EXPECT_EQ(head.scripted_speed[0], 8192);
+  EXPECT_EQ(head.scripted_speed[1], 4096);
+  EXPECT_EQ(head.look_mode, 0x41);
+  EXPECT_EQ(head.target_kind, 2);
+  EXPECT_EQ(head.target_index, 3);
   std::vector<std::uint8_t> flipped = aim;
   flipped[11] = 0x20;
   ASSERT_TRUE(run(flipped));
-  EXPECT_EQ(head.angles[0], 32768);
-  EXPECT_EQ(head.angles[1], -5461);
-  EXPECT_EQ(head.target, 0u);
+  EXPECT_EQ(head.scripted_target[0], 32768);
+  EXPECT_EQ(head.scripted_target[1], -5461);
+  EXPECT_EQ(head.target_kind, 0);
+  EXPECT_EQ(head.target_index, 0);
   ASSERT_TRUE(run({100, 130}));
-  EXPECT_EQ(head.mode, 0);
+  EXPECT_EQ(head.look_mode, 0);
   const struct {
     std::vector<std::uint8_t> bytes;
     std::uint32_t flags;
@@ -533,9 +536,9 @@ TEST_F(Executor, PlayerHeadSelectorsNeedThePlayerAndItsHead) {
   }
   // Another owner than the player is refused by 129, 130 and 142, not 150.
   t.owner_kind = 2;
-  head.mode = 5;
+  head.look_mode = 5;
   EXPECT_FALSE(run({100, 130}));
-  EXPECT_EQ(head.mode, 5);
+  EXPECT_EQ(head.look_mode, 5);
   EXPECT_TRUE(run({100, 150, 1}));
 }
 

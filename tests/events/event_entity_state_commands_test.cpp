@@ -264,18 +264,19 @@ TEST_F(EntityStates, PlayerHeadLooksAtAPointAndAway) {
   EXPECT_FALSE(run({64, 0, 100, 0, 100, 0, 100, 0}));
   EXPECT_FALSE(run({65}));
   EXPECT_EQ(world.diagnostics.count(missing), 1u);
-  world.player_head = PlayerHead{};
-  world.player_head->flags = 0x101;
-  // Signs b1: 1 x, 2 y, 4 z.
+  ORVEK_PLAYER_LOOK head;
+  world.player_head = &head;
+  head.flags = 0x101;
+  // Signs b1: 1 x, 2 y, 4 z; the point becomes the look's stored-point target.
   ASSERT_TRUE(run({64, 5, 0x2C, 0x01, 50, 0, 0x10, 0x27}));
-  EXPECT_EQ(world.player_head->flags, 0x119u);
-  EXPECT_EQ(world.player_head->look_state, 1);
-  EXPECT_FLOAT_EQ(world.player_head->look_point.x, -3.0f);
-  EXPECT_FLOAT_EQ(world.player_head->look_point.y, 0.5f);
-  EXPECT_FLOAT_EQ(world.player_head->look_point.z, -100.0f);
+  EXPECT_EQ(head.flags, 0x119u);
+  EXPECT_EQ(head.target_kind, 1);
+  EXPECT_FLOAT_EQ(head.target[0], -3.0f);
+  EXPECT_FLOAT_EQ(head.target[1], 0.5f);
+  EXPECT_FLOAT_EQ(head.target[2], -100.0f);
   ASSERT_TRUE(run({65}));
-  EXPECT_EQ(world.player_head->flags, 0x101u);
-  EXPECT_EQ(world.player_head->look_state, 1);
+  EXPECT_EQ(head.flags, 0x101u);
+  EXPECT_EQ(head.target_kind, 1);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ F slot(const Table& table, std::size_t n) {
   return reinterpret_cast<F>(table.slot[n]);
 }
 
-class WorldStateServices : public bridge_test::EnemyServiceTest {
+class ModuleWorldStateServices : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
     EnemyServiceTest::SetUp();
@@ -39,7 +39,7 @@ using FlagWord = std::uint32_t (*)(std::int32_t);
 using FlagUpdate = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t);
 using RmUpdate = void (*)(std::uint32_t, std::uint32_t);
 
-TEST_F(WorldStateServices, FlagWordsSetWinsInTheUpdateAndClearWinsInTheRoomFlags) {
+TEST_F(ModuleWorldStateServices, FlagWordsSetWinsInTheUpdateAndClearWinsInTheRoomFlags) {
   world.bind_event_vm(room.vm.get());
   orvek::BindScope scope(world);
   const auto word = slot<FlagWord>(once().en15, 9);
@@ -64,7 +64,7 @@ TEST_F(WorldStateServices, FlagWordsSetWinsInTheUpdateAndClearWinsInTheRoomFlags
   EXPECT_TRUE(world.diagnostics.empty());
 }
 
-TEST_F(WorldStateServices, FlagWordsWithoutAnInterpreterOrOutsideTheTableReport) {
+TEST_F(ModuleWorldStateServices, FlagWordsWithoutAnInterpreterOrOutsideTheTableReport) {
   orvek::BindScope scope(world);
   const auto word = slot<FlagWord>(once().en15, 9);
   const auto update = slot<FlagUpdate>(once().en15, 10);
@@ -106,7 +106,7 @@ std::uint32_t light_word(const orvek::RoomLight& light, std::size_t i) {
   return w;
 }
 
-TEST_F(WorldStateServices, RoomLightsMoveTheirWordsInTheRecordOrder) {
+TEST_F(ModuleWorldStateServices, RoomLightsMoveTheirWordsInTheRecordOrder) {
   const std::vector<int> get_order = {0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 11, 12, 13, 8, 9, 10, 26, 7, 43};
   const std::vector<int> en17_order = {0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 8, 9, 10, 7, 26};
   orvek::BindScope scope(world);
@@ -159,7 +159,7 @@ orvek::CollisionWall floor_area(std::uint32_t flags, std::uint32_t shape, std::i
   return w;
 }
 
-TEST_F(WorldStateServices, FloorAreaSearchCountsEveryRecordBeforeTheMatch) {
+TEST_F(ModuleWorldStateServices, FloorAreaSearchCountsEveryRecordBeforeTheMatch) {
   world.sound_floors = {
       floor_area(0, 2, 1, 0, 0, 9),        // inactive
       floor_area(1, 1, 1, 0, 0, 9),        // not an area of shape 2
@@ -194,7 +194,7 @@ class AreaPush : public orvek::PlayerPush {
   std::vector<orvek::CompactWall> areas_;
 };
 
-TEST_F(WorldStateServices, AMatchAmongTheNativeFloorsCountsEveryRoomFloorBeforeIt) {
+TEST_F(ModuleWorldStateServices, AMatchAmongTheNativeFloorsCountsEveryRoomFloorBeforeIt) {
   world.sound_floors = {floor_area(1, 2, 1, 50, 50, 1), floor_area(0, 2, 1, 0, 0, 2), floor_area(1, 2, 2, 0, 0, 3)};
   const orvek::CompactWall elsewhere = orvek::CompactWall::from_wall(floor_area(1, 2, 1, 80, 80, 4));
   const orvek::CompactWall match = orvek::CompactWall::from_wall(floor_area(1, 2, 1, 0, 0, 0x45));
@@ -211,7 +211,7 @@ TEST_F(WorldStateServices, AMatchAmongTheNativeFloorsCountsEveryRoomFloorBeforeI
 
 using DummyWall = std::int32_t (*)(std::int32_t, std::int32_t, NJS_VECTOR*, float, float);
 
-TEST_F(WorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttributeOneWalls) {
+TEST_F(ModuleWorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttributeOneWalls) {
   orvek::CollisionWall wall;
   wall.flags = 1;
   wall.shape = 0;
@@ -235,7 +235,7 @@ TEST_F(WorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttributeO
 
 using SkinCheck = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
 
-TEST_F(WorldStateServices, TheSkinCopyCheckKnowsOnlySkinEightFromSeven) {
+TEST_F(ModuleWorldStateServices, TheSkinCopyCheckKnowsOnlySkinEightFromSeven) {
   const char* only = "skp[dst] = plp->skp[src]: nur skp[8] = plp->skp[7] belegt";
   const char* skinned = "plp->mdl[6] mit Skin, aber skp[0] NULL (en27)";
   auto body = bridge_test::body_marked(0);
@@ -275,7 +275,7 @@ TEST_F(WorldStateServices, TheSkinCopyCheckKnowsOnlySkinEightFromSeven) {
 
 using AmbientSet = void (*)(const void*);
 
-TEST_F(WorldStateServices, TheAmbientStateMarksTheSharedFloatWhenItChanges) {
+TEST_F(ModuleWorldStateServices, TheAmbientStateMarksTheSharedFloatWhenItChanges) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
@@ -308,7 +308,7 @@ TEST_F(WorldStateServices, TheAmbientStateMarksTheSharedFloatWhenItChanges) {
 
 using GrabWork = void (*)(ORVEK_ENEMY_WORK*, std::int32_t);
 
-TEST_F(WorldStateServices, TheGrabWorkHoldsAndReleasesThePlayer) {
+TEST_F(ModuleWorldStateServices, TheGrabWorkHoldsAndReleasesThePlayer) {
   orvek::BindScope scope(world);
   const auto grab = slot<GrabWork>(orvek::en13_module_table(), 7);
   work.id = 0x1234;
@@ -328,7 +328,7 @@ namespace {
 
 using AttrB89 = std::int32_t (*)(const orvek::CollisionWall*, std::int32_t*);
 
-TEST_F(WorldStateServices, ShotWallsPassByTheirAttributeTheStFlagOrTheCut) {
+TEST_F(ModuleWorldStateServices, ShotWallsPassByTheirAttributeTheStFlagOrTheCut) {
   const auto check = reinterpret_cast<AttrB89>(
       orvek::build_en16_table(orvek::current_module_table_sources(world.zonzon_services)).slot[5]);
   std::uint32_t cut = 7;
@@ -374,7 +374,7 @@ using WordIn = std::int32_t (*)(std::int32_t);
 using Void0 = void (*)();
 using Void3f = void (*)(float, float, float);
 
-TEST_F(WorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners) {
+TEST_F(ModuleWorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners) {
   orvek::BindScope scope(world);
   const auto hidden_clear = slot<WordIn>(once().en02, 7);
   world.player_hidden = 1;
@@ -423,7 +423,7 @@ TEST_F(WorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners) {
 using Interaction = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t*);
 using Prm2 = void (*)(std::int32_t, std::int32_t);
 
-TEST_F(WorldStateServices, InteractionsAndFloorTriggersTakeTheirFlagsAndPrm2) {
+TEST_F(ModuleWorldStateServices, InteractionsAndFloorTriggersTakeTheirFlagsAndPrm2) {
   room.vm->areas.assign(2, orvek::EventArea{});
   room.vm->areas[1].flags = 0x0F;
   room.vm->floor_areas.assign(1, orvek::EventArea{});

@@ -26,7 +26,7 @@ TEST(ExecutablePath, NamesThisTestProgram) {
   const std::optional<fs::path> exe = orvek::executable_path();
   ASSERT_TRUE(exe);
   EXPECT_TRUE(exe->is_absolute());
-  EXPECT_EQ(exe->filename(), "platform_process_services_test");
+  EXPECT_EQ(exe->filename(), "platform_tests");
   EXPECT_TRUE(fs::is_regular_file(*exe));
 }
 

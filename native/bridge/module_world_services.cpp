@@ -32,7 +32,9 @@ constexpr const char* kFlagWordText = "sys->gm_flg/st_flg/ts_flg: EventVm nicht 
 constexpr const char* kCameraText = "cam.ofx/ofy/ofz ohne Kamerabesitzer";
 constexpr std::uint32_t kWallAttribute1 = 0x1;
 constexpr std::uint32_t kShotWall = 0x100, kShotWallByCut = 0x200;
-constexpr std::uint32_t kStFlgMask1 = 0x80000000u;  // st_flg flag 31: shots pass every shot wall
+// st_flg mask 1 (its flag 31, as flag n is bit 0x80000000 >> n): shots pass
+// every shot wall.
+constexpr std::uint32_t kStFlgMask1 = 0x1;
 constexpr std::uint32_t kFloorArea = 2;
 
 // Light words of the console's 44-word light record that the get and set
@@ -572,10 +574,11 @@ std::int32_t gkCheckWallAttrB89(const orvek::CollisionWall* wall, std::int32_t* 
   if (!(wall->attribute & orvek::kShotWall)) return 1;
   if (world->event_vm->flags.word0(orvek::kStFlg) & orvek::kStFlgMask1) return 1;
   if (wall->attribute & orvek::kShotWallByCut) {
-    // The interpreter's current camera cut; the world's when the interpreter
-    // has no camera hook.
-    std::uint32_t cut = world->current_cut, key = 0;
-    if (world->event_vm->current_camera) world->event_vm->current_camera(cut, key);
+    // The room cut the camera shows (cam.ncut), as the camera cut pass and
+    // the scripts' cut switch record it: a wall of this kind stops shots only
+    // in the cuts its three groups name. The interpreter's camera hook is no
+    // source: it answers the event camera number.
+    const std::uint32_t cut = world->current_cut;
     const std::uint32_t groups[3] = {wall->tags[1] & 0xFF, wall->tags[2] & 0xFF, wall->tags[3] & 0xFF};
     if (cut != groups[0] && cut != groups[1] && cut != groups[2]) return 1;
   }

@@ -95,7 +95,10 @@ std::int32_t enemy_wall_push_en12(orvek::NJS_VECTOR* point);
 // The wall push for a dummy work of flag word a and floor b; 0 after a
 // report in a room with an active wall of attribute bit 0x1.
 std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, orvek::NJS_VECTOR* point, float radius, float height);
-// Whether a shot passes the wall: its kind word goes to *out.
+// Whether a shot passes the wall: its kind word goes to *out. A shot wall
+// (attribute 0x100) stops shots unless st_flg flag 31 is set; one that also
+// has 0x200 stops them only while the room's current cut is one of its three
+// groups.
 std::int32_t gkCheckWallAttrB89(const orvek::CollisionWall* wall, std::int32_t* out);
 std::int32_t capsule_overlap_check(const ORVEK_ENEMY_CAPSULE* a, const ORVEK_ENEMY_CAPSULE* b);
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "bridge/module_service_tables.h"
 #include "bridge_support.h"
 #include "enemies/en12_binding.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_registration.h"
 #include "fixtures/stub_enemy_family.h"
+#include "player/weapon_tables.h"
 
 namespace {
 
@@ -26,6 +29,9 @@ struct FirstHook {
   static inline ORVEK_EN01_CONTEXT en01{};
   static inline orvek::World* world = nullptr;
   static inline std::size_t deferred_left = 0;
+  static inline const ORVEK_EN16_SERVICES* en16 = nullptr;
+  static inline std::int32_t en16_word = 0;
+  static inline void (*en11_slot0)() = nullptr;
 
   static void hook(ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t f, ORVEK_ENEMY_SERVICES*) {
     ++calls;
@@ -37,6 +43,9 @@ struct FirstHook {
                     orvek_en04_get_services() && orvek_en01_get_context();
     if (orvek_en01_get_context()) en01 = *orvek_en01_get_context();
     deferred_left = world ? world->deferred_enemy_requests.size() : 99;
+    en16 = orvek_en16_get_services();
+    en16_word = en16 ? en16->weapon13_word : -99;
+    en11_slot0 = orvek_en11_get_services() ? orvek_en11_get_services()->slot[0] : nullptr;
   }
 };
 
@@ -121,6 +130,30 @@ TEST_F(EnemyPass, TheEnemySwitchesDecideTheRunBit) {
     EXPECT_TRUE(FirstHook::modules_bound) << "bound also when nothing is dispatched";
     EXPECT_TRUE(bridge_test::modules_unbound());
   }
+}
+
+// en11 and en16 are written again by every pass: whatever a module left in
+// them, the next pass binds the slot lists' entries, and en16's entry 7 is
+// the weapon table's word at byte 94 of row 13 as it reads at that pass.
+TEST_F(EnemyPass, RefilledTablesAreWrittenAgainOnEveryPass) {
+  std::int16_t shipped = 0;
+  std::memcpy(&shipped, orvek::WpnTab[13].bytes + 94, sizeof shipped);
+  auto world = room({enemy(kStubId)});
+  world->enemy_pass();
+  ASSERT_NE(FirstHook::en16, nullptr);
+  EXPECT_EQ(FirstHook::en16_word, shipped);
+  const auto en11_slot0 = FirstHook::en11_slot0;
+  ASSERT_NE(en11_slot0, nullptr);
+
+  // A module that scribbled over both tables during the pass.
+  auto* en16 = const_cast<ORVEK_EN16_SERVICES*>(FirstHook::en16);
+  en16->weapon13_word = 0x7777;
+  en16->slot[0] = nullptr;
+  world->enemy_pass();
+  EXPECT_EQ(FirstHook::en16_word, shipped);
+  EXPECT_NE(FirstHook::en16->slot[0], nullptr);
+  EXPECT_EQ(FirstHook::en11_slot0, en11_slot0);
+  EXPECT_TRUE(bridge_test::modules_unbound());
 }
 
 TEST_F(EnemyPass, DeferredRequestsRunOnce) {

@@ -331,12 +331,14 @@ using AttrB89 = std::int32_t (*)(const orvek::CollisionWall*, std::int32_t*);
 TEST_F(ModuleWorldStateServices, ShotWallsPassByTheirAttributeTheStFlagOrTheCut) {
   const auto check = reinterpret_cast<AttrB89>(
       orvek::build_en16_table(orvek::current_module_table_sources(world.zonzon_services)).slot[5]);
-  std::uint32_t cut = 7;
-  room.vm->current_camera = [&cut](std::uint32_t& c, std::uint32_t& key) {
-    c = cut;
+  // The cut is the room cut the camera shows; an event camera whose number
+  // matches a group changes nothing.
+  room.vm->current_camera = [](std::uint32_t& c, std::uint32_t& key) {
+    c = 8;
     key = 0;
     return true;
   };
+  world.event_camera_index = 8;
   struct Case {
     const char* name;
     std::uint32_t attribute;
@@ -347,7 +349,9 @@ TEST_F(ModuleWorldStateServices, ShotWallsPassByTheirAttributeTheStFlagOrTheCut)
   const Case cases[] = {
       {"not a shot wall", 0x0, 0, 7, 1},
       {"a shot wall", 0x100, 0, 7, 0},
-      {"st_flg flag 31 opens every shot wall", 0x100, 0x80000000u, 7, 1},
+      {"st_flg flag 31 (mask 1) opens every shot wall", 0x100, 0x1, 7, 1},
+      {"st_flg flag 0 does not", 0x100, 0x80000000u, 7, 0},
+      {"flag 31 opens a wall by cut too", 0x300, 0x1, 7, 1},
       {"by cut, in one of its cuts", 0x300, 0, 7, 0},
       {"by cut, in the third group's cut", 0x300, 0, 9, 0},
       {"by cut, in another cut", 0x300, 0, 8, 1},
@@ -363,7 +367,7 @@ TEST_F(ModuleWorldStateServices, ShotWallsPassByTheirAttributeTheStFlagOrTheCut)
     SCOPED_TRACE(c.name);
     wall.attribute = c.attribute;
     bank(5) = c.st_flg;
-    cut = c.cut;
+    world.current_cut = c.cut;
     kind = 0;
     EXPECT_EQ(check(&wall, &kind), c.result);
     EXPECT_EQ(kind, 0x1234);

@@ -104,7 +104,7 @@ bool run_camera_command(EventCommandContext& c) {
     case 206:
       return camera_hand_back(c);
     default:
-      return event_command_not_built(c);
+      return false;
   }
 }
 

@@ -23,7 +23,7 @@ constexpr std::uint32_t kOwnerControl = 105;      // placement, keys, flags and 
 enum class Family : std::uint8_t {
   none,        // not a world command: refused
   nothing,     // a world command with nothing to do
-  placement,   // the owner control command (placement selectors; the rest not built)
+  placement,   // the owner control command: placement, keys, nodes and motions
   owner,       // owner binding and offset, enemy forwarding, host requests
   entity,      // single-word entity states
   scenery,     // walls, floors, lights, key frames, back colour
@@ -31,20 +31,12 @@ enum class Family : std::uint8_t {
   camera,      // event cameras, room cuts, the eye camera hand-back
   motion,      // motion modes, holds, pauses and looping steps
   sound,       // music, voices, sound effects and background sounds
-  unwritten,   // a world command whose family is not written yet
 };
 
-// Every code the executor knows, with its family.
+// Every code the executor knows, with its family; the attachment codes are
+// looked up in their own table first.
 constexpr std::array<Family, 256> command_families() {
   std::array<Family, 256> table{};
-  constexpr std::uint8_t known[] = {
-      10,  12,  19,  21,  22,  23,  24,  25,  26,  28,  29,  32,  36,  41,  42,  43,  44,  45,  47,  48,  53,
-      54,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69,  72,  73,  74,  75,  76,  78,  79,  80,  85,
-      86,  88,  90,  91,  100, 101, 102, 103, 104, 107, 108, 109, 110, 111, 112, 113, 115, 116, 117, 118, 119,
-      120, 121, 122, 123, 124, 125, 126, 127, 128, 130, 132, 133, 134, 135, 136, 139, 142, 143, 144, 145, 146,
-      147, 148, 149, 150, 151, 152, 154, 156, 157, 158, 159, 162, 165, 166, 167, 168, 169, 170, 171, 173, 175,
-      176, 181, 182, 185, 186, 187, 192, 195, 196, 197, 200, 202, 204, 206, 208, 209, 210, 212};
-  for (std::uint8_t code : known) table[code] = Family::unwritten;
   table[kOwnerControl] = Family::placement;
   table[197] = Family::nothing;
   for (std::uint8_t code : {100, 101, 102, 104, 125, 152, 158, 159, 181, 195}) table[code] = Family::owner;
@@ -66,13 +58,13 @@ constexpr std::array<Family, 256> command_families() {
 
 constexpr std::array<Family, 256> kFamilies = command_families();
 
-// Every world command has its family.
-constexpr bool every_family_written() {
-  for (const Family family : kFamilies)
-    if (family == Family::unwritten) return false;
-  return true;
+// The world commands: 124 codes with a family beside the eight attachment codes.
+constexpr std::size_t family_count() {
+  std::size_t n = 0;
+  for (const Family family : kFamilies) n += family != Family::none ? 1 : 0;
+  return n;
 }
-static_assert(every_family_written(), "a world command code without its family");
+static_assert(family_count() == 124, "a world command code without its family");
 
 // Target kind and attached kind of each attachment code.
 using AttachmentKinds = std::pair<std::uint32_t, std::uint32_t>;
@@ -110,12 +102,10 @@ void write_owner_trace(const World& world, const EventCommand& command, const Ev
   }
   if (const WorldEntity* owner = world.find_entity(kEntityCharacter, static_cast<std::uint32_t>(task.owner_index))) {
     const ORVEK_ENEMY_WORK& work = owner->enemy_work;
-    // The work keeps no motion-table byte of its own: the entity's motion
-    // source says whether the motion comes from the room's list.
     line += "mode=" + std::to_string(work.mode0) + "/" + std::to_string(work.mode1) + "/" +
             std::to_string(work.mode2) + "/" + std::to_string(work.mode3) +
             " motion=" + std::to_string(static_cast<std::uint32_t>(work.mtn_no)) +
-            " room=" + std::to_string(static_cast<std::uint32_t>(owner->motion_source)) +
+            " room=" + std::to_string(static_cast<std::uint32_t>(work.mtn_grp)) +
             " exp0=" + std::to_string(work.exp0 != nullptr ? 1 : 0) +
             " exp1=" + std::to_string(work.exp1 != nullptr ? 1 : 0);
   }
@@ -127,11 +117,6 @@ void write_owner_trace(const World& world, const EventCommand& command, const Ev
 
 float event_task_progress(const EventCommand& command) { return safe_ratio(command.loop_left, command.loop_total); }
 
-bool event_command_not_built(EventCommandContext& c) {
-  c.world.report("World::execute_event_command " + std::to_string(c.command.code) + ": not built yet");
-  return false;
-}
-
 void World::reset_task_record(std::uint32_t task) {
   EventTaskWorld& record = task_worlds.at(task);
   record.pos_keys = {};
@@ -141,8 +126,10 @@ void World::reset_task_record(std::uint32_t task) {
 
 bool World::execute_event_command(const EventCommand& command) {
   EventTaskWorld& task = task_worlds.at(command.task);
-  if (traced_command(command, task) && std::getenv("ORVEK_EVENT_OWNER_TRACE"))
-    write_owner_trace(*this, command, task);
+  // The trace switch is looked at on every command, so it can be turned on
+  // while a room runs.
+  const bool trace = std::getenv("ORVEK_EVENT_OWNER_TRACE") != nullptr;
+  if (trace && traced_command(command, task)) write_owner_trace(*this, command, task);
 
   const EventOperands in(command);
   EventCommandContext context{*this, task, command, in};
@@ -156,11 +143,8 @@ bool World::execute_event_command(const EventCommand& command) {
       return false;
     case Family::nothing:
       return true;
-    case Family::placement: {
-      bool handled = false;
-      const bool result = run_owner_placement(context, handled);
-      return handled ? result : event_command_not_built(context);
-    }
+    case Family::placement:
+      return run_owner_placement(context);
     case Family::owner:
       return run_owner_command(context);
     case Family::entity:
@@ -175,8 +159,6 @@ bool World::execute_event_command(const EventCommand& command) {
       return run_motion_command(context);
     case Family::sound:
       return run_sound_command(context);
-    case Family::unwritten:
-      return event_command_not_built(context);
   }
   return false;
 }

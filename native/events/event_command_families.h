@@ -28,18 +28,18 @@ float event_task_progress(const EventCommand& command);
 // or detaches it (b4 != 0). (event_attachment_commands.cpp)
 bool run_attachment_command(EventCommandContext& c, std::uint32_t target_kind, std::uint32_t attached_kind);
 
-// Placement, angles, keys and flags of the task's owner: selector b1 of the
-// owner control command; false for a selector that is not one of them.
-// (event_placement_commands.cpp)
-bool run_owner_placement(EventCommandContext& c, bool& handled);
+// The owner control command (105): placement, angles and flags of the task's
+// owner by selector b1, handing the key, node and motion selectors on; false
+// for a selector that is none of them. (event_placement_commands.cpp)
+bool run_owner_placement(EventCommandContext& c);
 
 // The owner control command's key selectors (keys, interpolation, key
 // capture, keys toward an event position). (event_key_commands.cpp)
-bool run_owner_keys(EventCommandContext& c, std::uint8_t selector, bool& handled);
+bool run_owner_keys(EventCommandContext& c, std::uint8_t selector);
 
 // The owner control command's node selectors (node overrides, node steps,
 // the node flag, the model recompute). (event_node_commands.cpp)
-bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, bool& handled);
+bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector);
 
 // The owner control command's motion selectors: starting a motion (24, 25,
 // 34, 35), its frame (40), its stop-or-run bits (53) and the mode words of a
@@ -95,9 +95,5 @@ bool run_effect_command(EventCommandContext& c);
 // (41) and looping (130) the event camera, room cuts (42) and the hand-back
 // to the eye camera (206). (event_camera_commands.cpp)
 bool run_camera_command(EventCommandContext& c);
-
-// A command whose family is not written yet: reported once as not built,
-// refused.
-bool event_command_not_built(EventCommandContext& c);
 
 }  // namespace orvek

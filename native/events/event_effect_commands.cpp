@@ -197,10 +197,11 @@ constexpr BloodPoolTable kPoolA = {0,         f32(0.1f), 0,         0,  0,  f32(
 constexpr BloodPoolTable kPoolB = {0,         f32(0.1f), 0,         0,  0,  f32(0.08f), f32(1.0f), f32(0.8f),
                                    f32(1.0f), f32(0.8f), 0,         0,  4,  8,          12,        0};
 
-void blood_pool_at(World& w, const BloodPoolTable& table, const NJS_VECTOR& p, std::int32_t angle, std::int32_t size,
-                   const void* owner) {
+// The pool lies one unit behind the point along the angle and hangs on no
+// work.
+void blood_pool_at(World& w, const BloodPoolTable& table, const NJS_VECTOR& p, std::int32_t angle, std::int32_t size) {
   const NJS_VECTOR at{p.x - angle_sin(angle), p.y, p.z - angle_cos(angle)};
-  w.particles->set_blood_pool(table.data(), at, angle, size, owner);
+  if (w.particles) w.particles->set_blood_pool(table.data(), at, angle, size, nullptr);
 }
 
 // Code 86: a pool under an enemy's root node, facing away from it.
@@ -218,7 +219,7 @@ bool enemy_blood_pool(EventCommandContext& c) {
   const BloodPoolTable* table = &kPoolA;
   if (kind == 0) angle = static_cast<std::uint16_t>(angle + 0x8000);
   else if (kind == 2) table = &kPoolB;
-  blood_pool_at(w, *table, p, angle, size, &e->enemy_work);
+  blood_pool_at(w, *table, p, angle, size);
   return true;
 }
 
@@ -240,7 +241,7 @@ bool placed_blood_pool(EventCommandContext& c) {
   } else {
     angle = static_cast<std::uint16_t>(d + 0x8000);
   }
-  blood_pool_at(c.world, *table, p, angle, size, nullptr);
+  blood_pool_at(c.world, *table, p, angle, size);
   return true;
 }
 
@@ -571,7 +572,7 @@ bool run_effect_command(EventCommandContext& c) {
       return true;
     }
     default:
-      return event_command_not_built(c);
+      return false;
   }
 }
 

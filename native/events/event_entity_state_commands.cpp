@@ -377,7 +377,7 @@ bool run_entity_state_command(EventCommandContext& c) {
     case 175:
       return swap_hand_models(c);
     default:
-      return event_command_not_built(c);
+      return false;
   }
 }
 

@@ -7,26 +7,13 @@
 #include <stdexcept>
 
 #include "events/console_int.h"
+#include "events/event_curves.h"
 #include "events/event_owner.h"
 #include "events/event_vm.h"
 
 namespace orvek {
 
 namespace {
-
-// The Catmull-Rom point of (p0, p1, p2, p3) at t, per component.
-float catmull_rom(float p0, float p1, float p2, float p3, float t) {
-  const float t2 = t * t;
-  const float t3 = t2 * t;
-  return 0.5f * ((2.0f * t2 - t3 - t) * p0 + (3.0f * t3 - 5.0f * t2 + 2.0f) * p1 +
-                 (4.0f * t2 - 3.0f * t3 + t) * p2 + (t3 - t2) * p3);
-}
-
-NJS_VECTOR catmull_rom(const NJS_VECTOR& p0, const NJS_VECTOR& p1, const NJS_VECTOR& p2, const NJS_VECTOR& p3,
-                       float t) {
-  return {catmull_rom(p0.x, p1.x, p2.x, p3.x, t), catmull_rom(p0.y, p1.y, p2.y, p3.y, t),
-          catmull_rom(p0.z, p1.z, p2.z, p3.z, t)};
-}
 
 // The point on the keys at t: selectors 29, 32 and 33 run through all four
 // keys (key 3 first); the others run from key 1 to key 0, straight when
@@ -194,7 +181,7 @@ bool keys_toward_event_position(EventCommandContext& c, const Owner& o, std::uin
 
 }  // namespace
 
-bool run_owner_keys(EventCommandContext& c, std::uint8_t selector, bool& handled) {
+bool run_owner_keys(EventCommandContext& c, std::uint8_t selector) {
   const EventOperands& in = c.in;
   EventTaskWorld& t = c.task;
   const Owner o = owner_of(c);
@@ -235,7 +222,7 @@ bool run_owner_keys(EventCommandContext& c, std::uint8_t selector, bool& handled
     case 52:
       return keys_toward_event_position(c, o, selector);
     default:
-      return run_owner_nodes(c, selector, handled);
+      return run_owner_nodes(c, selector);
   }
 }
 

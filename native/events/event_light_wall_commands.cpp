@@ -7,6 +7,7 @@
 
 #include "bridge/back_color.h"
 #include "events/console_int.h"
+#include "events/event_curves.h"
 #include "events/event_vm.h"
 #include "events/screen_fade.h"
 #include "events/event_owner.h"
@@ -54,15 +55,6 @@ void shape_wall(const EventOperands& in, CollisionWall& wall) {
 // The key frames blended by r: key_b at r 0, key_a at r 1.
 float key_blend(const EventTaskWorld& t, int i, float r) { return t.key_b[i] + (t.key_a[i] - t.key_b[i]) * r; }
 
-NJS_VECTOR catmull_rom_point(const NJS_VECTOR& p0, const NJS_VECTOR& p1, const NJS_VECTOR& p2, const NJS_VECTOR& p3,
-                             float t) {
-  const float t2 = t * t;
-  const float t3 = t2 * t;
-  const float a = 2.0f * t2 - t3 - t, b = 3.0f * t3 - 5.0f * t2 + 2.0f, c = 4.0f * t2 - 3.0f * t3 + t, d = t3 - t2;
-  return {0.5f * (a * p0.x + b * p1.x + c * p2.x + d * p3.x), 0.5f * (a * p0.y + b * p1.y + c * p2.y + d * p3.y),
-          0.5f * (a * p0.z + b * p1.z + c * p2.z + d * p3.z)};
-}
-
 }  // namespace
 
 bool run_light_wall_command(EventCommandContext& c) {
@@ -107,7 +99,7 @@ bool run_light_wall_command(EventCommandContext& c) {
     }
     case 187: {
       CollisionWall& wall = w.room_walls.at(in.b(1));
-      const NJS_VECTOR p = catmull_rom_point(t.vec_b, t.vec_b, t.vec_a, t.vec_a, event_task_progress(c.command));
+      const NJS_VECTOR p = catmull_rom(t.vec_b, t.vec_b, t.vec_a, t.vec_a, event_task_progress(c.command));
       wall.x = p.x;
       wall.y = p.y;
       wall.z = p.z;
@@ -213,7 +205,7 @@ bool run_light_wall_command(EventCommandContext& c) {
       w.end_camera_override();
       return true;
     default:
-      return event_command_not_built(c);
+      return false;
   }
 }
 

@@ -703,7 +703,9 @@ bool hold_mode(EventCommandContext& c) {
     e.enemy_work.mode3 = static_cast<std::uint8_t>(value);
     if (ORVEK_ENEMY_WORK* second = second_work(c.world, e.enemy_work))
       second->mode3 = static_cast<std::uint8_t>(value);
-  } else if (e.work) {
+  } else if (o.kind == kEntityCharacter && e.work) {
+    // Only a character's native block is an en01 block (a room object's
+    // may be another routine's work).
     orvek_en01_set_event_word(en01_block(e), value);
   }
   return true;
@@ -718,7 +720,7 @@ bool pause_motion(EventCommandContext& c) {
   const bool set = c.command.code == 48;
   const std::uint8_t motion = set ? c.in.b(2) : 0;
   w.restore_enemy_state(*e);
-  if (second_work_missing(*e)) {
+  if (e->work_words.exp_kind == 1 && e->enemy_work.exp1 == nullptr) {
     w.report("gkInitMotionPause: exp1 fehlt");
     return false;
   }

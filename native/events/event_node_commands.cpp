@@ -3,7 +3,10 @@
 // the node flag that hides a node, and the model recompute.
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "assets/model_posing.h"
+#include "assets/player_asset.h"
 #include "bridge/enemy_model_pass.h"
 #include "events/event_owner.h"
 
@@ -77,25 +80,39 @@ void set_node_component(EventCommandContext& c, const Owner& o) {
   write_node_override(o, n.node, &p, nullptr);
 }
 
-// Selector 42: bit 0x2 of node flag b3 set when b2 is 0, cleared otherwise.
+// Selector 42: bit 0x2 of node flag b3 set when b2 is 0, cleared otherwise;
+// the player's flags are those of its motion pose, an npc's its entity's.
 bool set_node_flag(EventCommandContext& c, const Owner& o) {
   const std::uint8_t clear = c.in.b(2);
   const std::uint8_t node = c.in.b(3);
-  if (o.kind != kEntityPlayer && o.kind != kEntityCharacter) return false;
-  WorldEntity& e = o.entity();
-  if (o.kind == kEntityCharacter && (!e.has_enemy_work || e.node_flags.empty())) return false;
-  if (node >= e.node_flags.size()) {
+  std::vector<std::uint32_t>* flags = nullptr;
+  if (o.player()) {
+    flags = &o.world.player_model.motion_pose.node_flags;
+  } else if (o.kind == kEntityCharacter) {
+    WorldEntity& e = o.entity();
+    if (!e.has_enemy_work || e.node_flags.empty()) return false;
+    flags = &e.node_flags;
+  } else {
+    return false;
+  }
+  if (node >= flags->size()) {
     o.world.report("Common_controll 42: owP-Index ausserhalb des Modells");
     return true;
   }
-  set_bits(e.node_flags[node], 0x2u, clear == 0);
+  set_bits((*flags)[node], 0x2u, clear == 0);
   return true;
 }
 
-// Selector 47: a live enemy work is posed again from the entity's state.
+// Selector 47: a live enemy work is posed again from the entity's state;
+// the player's node matrices are computed again now (with its object link)
+// while its model is loaded.
 void recompute_model(const Owner& o) {
   if (o.player()) {
-    if (o.world.player_asset) o.world.report("Common_controll 47: player model recompute not built yet");
+    if (const PlayerAsset* asset = o.world.player_asset) {
+      std::vector<BoneMatrix> matrices;
+      o.world.calc_player_model(*asset, matrices, {});
+      o.world.player_matrices = node_override_matrices(*asset, matrices);
+    }
     return;
   }
   ORVEK_ENEMY_WORK* work = o.work();
@@ -107,7 +124,7 @@ void recompute_model(const Owner& o) {
 
 }  // namespace
 
-bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector, [[maybe_unused]] bool& handled) {
+bool run_owner_nodes(EventCommandContext& c, std::uint8_t selector) {
   const EventOperands& in = c.in;
   const EventTaskWorld& t = c.task;
   const Owner o = owner_of(c);

@@ -49,6 +49,16 @@ void publish_player_flags(World& world) {
 
 void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
 
+std::uint32_t player_mode_word(const World& world) {
+  std::uint32_t word = 0;
+  for (int k = 3; k >= 0; --k) word = word << 8 | world.player_control[k];
+  return word;
+}
+
+void set_player_mode_word(World& world, std::uint32_t word) {
+  for (int k = 0; k < 4; ++k) world.player_control[k] = static_cast<std::uint8_t>(word >> (8 * k));
+}
+
 NJS_VECTOR owner_position(const Owner& o) {
   if (o.player()) {
     const SceneSpawn* p = o.world.player_pose;
@@ -108,8 +118,7 @@ void copy_angles_to_effect(const Owner& o, const std::array<std::int32_t, 3>& a)
   if (EffectSprite* s = o.effect()) {
     s->ax = a[0];
     s->ay = a[1];
-    // The effect work keeps no z angle of its own here.
-    if (a[2] != 0) o.world.report("Common_controll: effect work z angle not built yet");
+    s->word_c = a[2];  // the work's z angle
   }
 }
 

@@ -45,6 +45,10 @@ std::uint32_t& player_flag_word(World& world);
 void publish_player_flags(World& world);
 void set_bits(std::uint32_t& word, std::uint32_t bits, bool on);
 
+// The player's four mode bytes (player_control) as one word, mode0 lowest.
+std::uint32_t player_mode_word(const World& world);
+void set_player_mode_word(World& world, std::uint32_t word);
+
 NJS_VECTOR owner_position(const Owner& o);
 void store_owner_position(const Owner& o, const NJS_VECTOR& p);
 // Angles x, y, z: the entity's rotation, or the player's words.

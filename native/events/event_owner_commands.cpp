@@ -21,11 +21,11 @@ constexpr std::int32_t kStandMotion = 42;
 // 0x10000 in its flag and status words; with `reset` also its third mode
 // byte 0, the standing motion and bit 0x80 of its status word cleared.
 void player_event_control(World& world, bool reset) {
-  std::uint32_t& mode = world.player_cells.mode;
-  mode = (mode & ~0xFFu) | kEventControlMode;
+  world.player_control[0] = kEventControlMode;
   const WallCheckContext body = world.player_fields();
   if (reset) {
-    mode &= ~0xFF0000u;
+    world.player_control[2] = 0;
+    world.player_turn.flag = 0;
     if (world.player_motion) *world.player_motion = kStandMotion;
     *body.stflg &= ~0x80u;
   }
@@ -125,9 +125,10 @@ bool control_request(EventCommandContext& c) {
   // The value is also the event motion the world's own event motion step
   // plays (as the player control's event motions take it as their number).
   w.player_exchange.event_motion.motion = value;
-  std::uint32_t& word = w.player_cells.mode;
-  const std::uint32_t mode3 = changed ? 0u : word & 0xFF000000u;
-  word = kEventControlMode | std::uint32_t(value) << 8 | std::uint32_t(mode) << 16 | mode3;
+  w.player_control[0] = kEventControlMode;
+  w.player_control[1] = value;
+  w.player_control[2] = mode;
+  if (changed) w.player_control[3] = 0;
   w.player_scripted = 0;
   w.player_motion_request = {};
   return true;
@@ -140,8 +141,9 @@ bool release_owner(EventCommandContext& c) {
   if (o.player()) {
     w.player_control_request.active = 0;
     w.player_motion_request = {};
+    w.player_turn.flag = 0;
     w.player_motion_rate = 0x10000;
-    w.player_cells.mode = 1;
+    set_player_mode_word(w, 1);
     std::uint32_t& flags = player_flag_word(w);
     flags = (flags | kWorkSolid) & ~kWorkHeldFlags;
     *w.player_fields().stflg &= ~kEventHeld;
@@ -183,7 +185,7 @@ void place_owner(EventCommandContext& c) {
     store_owner_position(o, p);
     w.player_state.position = p;
     w.player_state.safe = p;
-    w.player_state.floor = w.floor_level(p);
+    w.player_cells.floor = w.floor_level(p);
     return;
   }
   w.player_state.position.x = p.x;
@@ -254,11 +256,11 @@ bool place_player_at_room_position(EventCommandContext& c) {
   const NJS_VECTOR p{room.f32(at), room.f32(at + 4), room.f32(at + 8)};
   const std::uint32_t angle = room.u32(at + 12);
   const std::int32_t floor = w.floor_level(p);
-  if (floor != w.player_state.floor) w.player_state.previous_floor = w.player_state.floor;
-  w.player_state.floor = floor;
+  if (floor != w.player_cells.floor) w.player_state.previous_floor = w.player_cells.floor;
+  w.player_cells.floor = floor;
   store_owner_position(Owner{w, c.task, kEntityPlayer, 0}, p);
   if (w.player_pose) w.player_pose->word = angle;
-  w.player_cells.mode = 0x10007;
+  set_player_mode_word(w, 0x10007);
   w.player_control_request = {1, 0, 1, 1};
   w.player_scripted = 0;
   w.player_motion_request = {};
@@ -326,7 +328,7 @@ bool place_player_at_enemy(EventCommandContext& c) {
   store_owner_position(player, p);
   w.player_state.position = p;
   w.player_state.safe = p;
-  w.player_state.floor = w.floor_level(p);
+  w.player_cells.floor = w.floor_level(p);
   if (w.player_pose)
     w.player_pose->word = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(a - 0x8000)));
   if (w.player_asset) {
@@ -374,7 +376,7 @@ bool run_owner_command(EventCommandContext& c) {
       c.world.host_value_request = in.b(1) == 0 ? 1 : 0;
       return true;
     default:
-      return event_command_not_built(c);
+      return false;
   }
 }
 

@@ -30,7 +30,7 @@ void set_position(EventCommandContext& c, const Owner& o, bool absolute) {
   if (o.player()) {
     if (absolute) {
       w.player_state.position = p;
-      w.player_state.floor = w.floor_level(p);
+      w.player_cells.floor = w.floor_level(p);
     }
     return;
   }
@@ -136,8 +136,7 @@ void set_variant_byte(EventCommandContext& c, const Owner& o) {
 
 }  // namespace
 
-bool run_owner_placement(EventCommandContext& c, bool& handled) {
-  handled = true;
+bool run_owner_placement(EventCommandContext& c) {
   const EventOperands& in = c.in;
   EventTaskWorld& t = c.task;
   const std::uint8_t selector = in.b(1);
@@ -199,7 +198,7 @@ bool run_owner_placement(EventCommandContext& c, bool& handled) {
       set_variant_byte(c, o);
       return true;
     default:
-      return run_owner_keys(c, selector, handled);
+      return run_owner_keys(c, selector);
   }
 }
 

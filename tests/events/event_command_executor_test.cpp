@@ -33,6 +33,15 @@ class Executor : public ::testing::Test {
   bool run(std::vector<std::uint8_t> bytes, std::uint32_t task = 0) {
     return world.execute_event_command(command(std::move(bytes), task));
   }
+  // The player's four mode bytes as one word, mode0 lowest.
+  std::uint32_t player_mode() const {
+    std::uint32_t word = 0;
+    for (int k = 3; k >= 0; --k) word = word << 8 | world.player_control[k];
+    return word;
+  }
+  void set_player_mode(std::uint32_t word) {
+    for (int k = 0; k < 4; ++k) world.player_control[k] = static_cast<std::uint8_t>(word >> (8 * k));
+  }
 };
 
 TEST_F(Executor, TaskAboveFifteenThrowsBeforeAnyEffect) {
@@ -104,9 +113,10 @@ TEST_F(Executor, OwnerTraceFollowsNpcMotionCommandsOnly) {
   npc.enemy_work.mode3 = 4;
   npc.enemy_work.mtn_no = 17;
   npc.enemy_work.exp1 = &npc.enemy_work;
+  npc.enemy_work.mtn_grp = 1;  // the work's own room-list byte, whatever the entity's source says
   npc.motion_source = 0;
   EXPECT_EQ(trace({105, 25}),
-            "EVOWNER task=2 event=7 offset=40 entity=3 bytes=69 19 mode=1/2/0/4 motion=17 room=0 exp0=0 exp1=1\n");
+            "EVOWNER task=2 event=7 offset=40 entity=3 bytes=69 19 mode=1/2/0/4 motion=17 room=1 exp0=0 exp1=1\n");
   npc.enemy_work.exp1 = nullptr;
 
   t.owner_kind = 0;
@@ -239,13 +249,15 @@ TEST_F(Executor, BindingThePlayerPutsItUnderEventControl) {
   };
   for (const auto& c : cases) {
     world.player_scripted = 0;
-    world.player_cells.mode = 0x04560201u;
+    set_player_mode(0x04560201u);
+    world.player_turn.flag = 1;
     motion = 3;
     flg = 0x1;
     stflg = 0x81;
     ASSERT_TRUE(run(c.bytes, 1));
     EXPECT_EQ(world.player_scripted, 1);
-    EXPECT_EQ(world.player_cells.mode, c.mode) << int(c.bytes[0]);
+    EXPECT_EQ(player_mode(), c.mode) << int(c.bytes[0]);
+    EXPECT_EQ(world.player_turn.flag, c.motion == 42 ? 0 : 1) << int(c.bytes[0]);  // the reset ends a turn
     EXPECT_EQ(motion, c.motion);
     EXPECT_EQ(flg, 0x10001u);
     EXPECT_EQ(stflg, c.stflg) << int(c.bytes[0]);
@@ -407,19 +419,19 @@ TEST_F(Executor, PlayerControlRequestsReleaseAndPlacement) {
   EventTaskWorld& t = world.task_worlds[0];
   t.owner_bound = 1;
   // 131 counts as changed unless the same mode other than 1 is active.
-  world.player_cells.mode = 0xAB000001u;
+  set_player_mode(0xAB000001u);
   const struct {
     std::uint8_t mode, value;
     std::uint8_t changed;
     std::uint32_t word;
   } rows[] = {{3, 9, 1, 0x00030907u}, {3, 8, 0, 0x00030807u}, {1, 8, 1, 0x00010807u}, {1, 8, 1, 0x00010807u}};
   for (const auto& r : rows) {
-    world.player_cells.mode |= 0xAB000000u;
+    world.player_control[3] = 0xAB;
     world.player_scripted = 1;
     ASSERT_TRUE(run({100, 131, r.mode, r.value}));
     EXPECT_EQ(world.player_control_request.changed, r.changed) << int(r.mode);
     EXPECT_EQ(world.player_control_request.value, r.value);
-    EXPECT_EQ(world.player_cells.mode, r.changed ? r.word : (r.word | 0xAB000000u)) << int(r.mode);
+    EXPECT_EQ(player_mode(), r.changed ? r.word : (r.word | 0xAB000000u)) << int(r.mode);
     EXPECT_EQ(world.player_scripted, 0);
   }
   // 139 clears the request and the pending motion and still refuses.
@@ -432,10 +444,12 @@ TEST_F(Executor, PlayerControlRequestsReleaseAndPlacement) {
   std::uint32_t& flg = reinterpret_cast<std::uint32_t&>(world.flag_substitutes.bank13);
   flg = 0x210001;
   world.flag_substitutes.bank14 = 0x10080;
+  world.player_turn.flag = 1;
   ASSERT_TRUE(run({100, 128}));
   EXPECT_EQ(flg, 0x11u);
   EXPECT_EQ(world.flag_substitutes.bank14, 0x80u);
-  EXPECT_EQ(world.player_cells.mode, 1u);
+  EXPECT_EQ(player_mode(), 1u);
+  EXPECT_EQ(world.player_turn.flag, 0);
   EXPECT_EQ(motion, 42u);
   t.owner_kind = 1;
   t.owner_index = 2;
@@ -567,11 +581,11 @@ TEST_F(Executor, PlayerPlacedAtARoomPosition) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Player_controll 137 POS outside room table");
   }
-  world.player_state.floor = 99;
+  world.player_cells.floor = 99;
   world.player_state.previous_floor = 7;
   world.player_scripted = 1;
   world.player_motion_request.pending = 1;
-  world.player_cells.mode = 0xFFFFFFFFu;
+  set_player_mode(0xFFFFFFFFu);
   ASSERT_TRUE(run({100, 137, 1}));
   EXPECT_FLOAT_EQ(pose.x, 4.5f);
   EXPECT_FLOAT_EQ(pose.y, -3.0f);
@@ -579,9 +593,9 @@ TEST_F(Executor, PlayerPlacedAtARoomPosition) {
   EXPECT_EQ(pose.word, 0x4000u);
   const std::int32_t floor = world.floor_level({4.5f, -3.0f, 12.25f});
   ASSERT_NE(floor, 99);
-  EXPECT_EQ(world.player_state.floor, floor);
+  EXPECT_EQ(world.player_cells.floor, floor);
   EXPECT_EQ(world.player_state.previous_floor, 99);
-  EXPECT_EQ(world.player_cells.mode, 0x10007u);
+  EXPECT_EQ(player_mode(), 0x10007u);
   const PlayerControlRequest& r = world.player_control_request;
   EXPECT_EQ(r.active, 1);
   EXPECT_EQ(r.value, 0);

@@ -172,7 +172,7 @@ TEST_F(EffectCommands, BloodPoolsTakeTheirTableWordByWord) {
   EXPECT_EQ(npc.blood_word, 2);
   EXPECT_EQ(world.particles->last_call().angle, 0x4000);
   EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_b, 64), 0);
-  EXPECT_EQ(world.particles->last_call().owner, &npc.enemy_work);
+  EXPECT_EQ(world.particles->last_call().owner, nullptr);  // the pool hangs on no work
   ASSERT_TRUE(run({86, 1, 0, 0, 5, 0}));
   EXPECT_EQ(world.particles->last_call().angle, 0xC000);
   EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_a, 64), 0);

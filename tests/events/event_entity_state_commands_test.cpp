@@ -195,6 +195,7 @@ TEST_F(EntityStates, PlayerPlacedAtAnEnemy) {
   EXPECT_FLOAT_EQ(pose.y, 12.5f);
   EXPECT_FLOAT_EQ(pose.z, root.matrix.m[14]);
   EXPECT_FLOAT_EQ(world.player_state.position.y, 12.5f);
+  EXPECT_EQ(world.player_cells.floor, 1);  // the player's floor: level 1 from height 12.5 up
   // The facing: control 0's y angle less those of controls 1 to 4, turned
   // half round, as a signed 16-bit angle.
   std::int32_t a = world.model_control_at(1, 2, 0).angle[1];

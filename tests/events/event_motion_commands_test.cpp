@@ -3,7 +3,9 @@
 // motion starts, frames, stop bits, holds, pauses and looping steps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -404,6 +406,15 @@ TEST_F(MotionCommands, HoldModeAndMotionPause) {
   own(1, 2);
   ASSERT_TRUE(run({43, 0}));
   EXPECT_EQ(static_cast<const ORVEK_EN01*>(en01.work.get())->header.pair1_frame, 4);
+  // A room object's native work belongs to its own routine: only the hold
+  // mode changes.
+  WorldEntity& object = world.entity(2, 4);
+  const auto routine_work = std::make_shared<std::array<std::uint8_t, 8>>();
+  object.work = routine_work;
+  own(2, 4);
+  ASSERT_TRUE(run({43, 1}));
+  EXPECT_EQ(object.event_motion_mode, 1);
+  EXPECT_EQ(*routine_work, (std::array<std::uint8_t, 8>{}));
 
   EXPECT_FALSE(run({45, 9}));  // not in the map
   WorldEntity& e = work_driven(9);
@@ -411,6 +422,7 @@ TEST_F(MotionCommands, HoldModeAndMotionPause) {
   EXPECT_FALSE(run({45, 9}));
   EXPECT_TRUE(reported("gkInitMotionPause: exp1 fehlt"));
   WorldEntity& second = second_work(e);
+  e.enemy_work.exp0 = nullptr;  // the pause needs only the second work
   e.enemy_work.frm_no = 77;
   ASSERT_TRUE(run({48, 9, 33}));
   EXPECT_EQ(e.enemy_work.mode0, 5);

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/player_asset.h"
 #include "events/event_records.h"
+#include "event_support.h"
+#include "fixtures/sample_players.h"
+#include "world/room_actor.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -297,6 +301,11 @@ TEST_F(OwnerPlacement, VariantCounterWordsAndNodeFlags) {
   EXPECT_EQ(world.diagnostics.count("Common_controll 42: owP-Index ausserhalb des Modells"), 1u);
   own(2, 5);
   EXPECT_FALSE(control({42, 0, 0}));
+  // The player's node flags are those of its motion pose.
+  own(0, 0);
+  world.player_model.motion_pose.node_flags = {0, 0, 0};
+  ASSERT_TRUE(control({42, 0, 2}));
+  EXPECT_EQ(world.player_model.motion_pose.node_flags[2], 0x2u);
 }
 
 TEST_F(OwnerPlacement, UnlistedSelectorsAreRefusedAndEventPositionsNeedTheInterpreter) {
@@ -334,6 +343,170 @@ TEST_F(OwnerPlacement, AbsolutePlacementGivesAnEffectItsFloorLevel) {
   ASSERT_TRUE(world.execute_event_command(place));
   EXPECT_EQ(sprite.floor, 3);
   EXPECT_TRUE(world.diagnostics.empty());
+  // The player placed absolutely: its record, the World's copy and its floor.
+  own(0, 0);
+  ASSERT_TRUE(control({7, 100, 0, 0xF4, 0x01, 0, 0}));
+  EXPECT_FLOAT_EQ(pose.y, 5.0f);
+  EXPECT_FLOAT_EQ(world.player_state.position.x, 1.0f);
+  EXPECT_EQ(world.player_cells.floor, 3);
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+// A realized plain model of three nodes for entity (kind, index); node 1
+// rests at (10, 20, 30) turned (100, 200, 300).
+void realize_model(World& world, std::uint32_t kind, std::uint32_t index) {
+  RoomActor actor;
+  actor.kind = kind;
+  actor.index = index;
+  actor.node_poses.resize(3);
+  actor.node_poses[1] = ModelPose{{10, 20, 30}, {100, 200, 300}};
+  world.room_actors.push_back(std::move(actor));
+  world.entity(kind, index);
+}
+
+// The node selectors: the override from operands, steps from the node's pose
+// now, one component, the root zeroed, another control's node and node
+// angles; a live, unscripted enemy work takes the value in its node record.
+TEST_F(OwnerPlacement, NodeSelectorsOverrideTheNodeOrWriteTheLiveWork) {
+  realize_model(world, 2, 3);
+  own(2, 3);
+  world.task_worlds[0].owner_node = 1;
+  WorldEntity& e = world.entity(2, 3);
+  const auto position = [&e](std::uint32_t node) {
+    const ModelNodeOverride& o = e.node_overrides.at(node);
+    EXPECT_TRUE(o.use_position);
+    return std::array<float, 3>{o.position[0], o.position[1], o.position[2]};
+  };
+  ASSERT_TRUE(control({12, 1, 0, 0}));                          // x negated
+  ASSERT_TRUE(control({8, 100, 0, 200, 0, 50, 0}));
+  EXPECT_EQ(position(1), (std::array<float, 3>{-1.0f, 2.0f, 0.5f}));
+  EXPECT_FALSE(e.node_overrides.at(1).use_angle);
+  ASSERT_TRUE(control({5, 10, 20, 5}));                         // steps (1, 2, 0.5), x negated
+  ASSERT_TRUE(control({17}));
+  EXPECT_EQ(position(1), (std::array<float, 3>{-2.0f, 4.0f, 1.0f}));
+  ASSERT_TRUE(control({6, 2, 4, 90}));                          // angle steps 182, 364, 8192
+  ASSERT_TRUE(control({18}));
+  EXPECT_TRUE(e.node_overrides.at(1).use_angle);
+  EXPECT_EQ(e.node_overrides.at(1).angle[0], 100 + 182);
+  EXPECT_EQ(e.node_overrides.at(1).angle[2], 300 + 8192);
+  ASSERT_TRUE(control({19}));                                   // both steps at once
+  EXPECT_EQ(position(1), (std::array<float, 3>{-3.0f, 6.0f, 1.5f}));
+  EXPECT_EQ(e.node_overrides.at(1).angle[1], 200 + 2 * 364);
+  ASSERT_TRUE(control({22, 2, 0, 0xF4, 0x01}));                 // z := 5, from the override
+  EXPECT_EQ(position(1), (std::array<float, 3>{-3.0f, 6.0f, 5.0f}));
+  ASSERT_TRUE(control({22, 3, 0, 0xF4, 0x01}));                 // no axis 3
+  EXPECT_EQ(position(1), (std::array<float, 3>{-3.0f, 6.0f, 5.0f}));
+  ASSERT_TRUE(control({36}));
+  EXPECT_EQ(position(0), (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+  ASSERT_TRUE(control({38, 2, 2, 100, 0, 100, 0, 100, 0}));     // control 2, y negated by b3
+  EXPECT_EQ(position(2), (std::array<float, 3>{1.0f, -1.0f, 1.0f}));
+  ASSERT_TRUE(control({13, 0, 0, 1}));
+  ASSERT_TRUE(control({9, 90, 0, 1}));
+  EXPECT_EQ(e.node_overrides.at(1).angle[0], 16384);
+  EXPECT_EQ(e.node_overrides.at(1).angle[2], -182);
+  ASSERT_TRUE(control({15, 0, 90, 0}));                         // node 0 and the entity's rotation
+  EXPECT_EQ(e.node_overrides.at(0).angle[1], 16384);
+  EXPECT_EQ(e.angle[1], 16384);
+  EXPECT_EQ(e.draw_yaw, 16384);
+  ASSERT_TRUE(control({16, 90, 0, 0, 1}));                      // node 1, x negated by b5
+  EXPECT_EQ(e.node_overrides.at(1).angle[0], -16384);
+  EXPECT_THROW(control({38, 3, 0, 0, 0, 0, 0, 0, 0}), std::runtime_error);  // no control 3
+
+  // The override write: straight into a live, unscripted work's node record.
+  realize_model(world, 1, 6);
+  WorldEntity& npc = npc_with_work(6);
+  npc.enemy_driven = 1;
+  npc.node_poses.resize(3);
+  npc.node_overrides[1].use_angle = true;
+  own(1, 6);
+  world.task_worlds[0].owner_node = 1;
+  ASSERT_TRUE(control({12, 0, 0, 0}));
+  ASSERT_TRUE(control({8, 100, 0, 200, 0, 50, 0}));
+  EXPECT_EQ(npc.node_overrides.count(1), 0u);
+  EXPECT_FLOAT_EQ(npc.node_poses[1].position[1], 2.0f);
+  npc.event_motion = 1;  // scripted: the override entry stays
+  ASSERT_TRUE(control({8, 100, 0, 200, 0, 50, 0}));
+  ASSERT_EQ(npc.node_overrides.count(1), 1u);
+  EXPECT_FLOAT_EQ(npc.node_overrides.at(1).position[2], 0.5f);
+}
+
+// Keys toward the position the interpreter chose for a slot: from the
+// owner (52), or around a node of an npc with the fourth key mirrored in
+// height (51); a slot past the table throws.
+TEST_F(OwnerPlacement, KeysTowardAnEventPosition) {
+  fixtures::EventRoomDesc desc = events_test::program(fixtures::EventScript().yield());
+  desc.positions = {{0, 0, 0}, {10, 4, -6}};
+  events_test::Room room(desc);
+  room->enemy_position_slots[2] = 1;
+  room->enemy_position_slots[3] = 7;
+  world.event_vm = room.vm.get();
+  EventTaskWorld& t = world.task_worlds[0];
+  own(2, 1);
+  world.entity(2, 1).position = {1, 2, 3};
+  ASSERT_TRUE(control({52, 2}));
+  EXPECT_FLOAT_EQ(t.pos_keys[0].z, 3.0f);
+  EXPECT_FLOAT_EQ(t.pos_keys[1].x, 10.0f);
+
+  EXPECT_FALSE(control({51, 8, 0, 2}));  // npc 8 has no node
+  EXPECT_EQ(world.diagnostics.count("Common_controll 51: owP[v1] des Gegners ohne nativen Knoten"), 1u);
+  world.entity(1, 8).position = {2, 5, 4};
+  ASSERT_TRUE(control({51, 8, 0, 2}));
+  const NJS_VECTOR expected[4] = {{2, 5, 4}, {2, 5, 4}, {6, 4, -1}, {2, -5, 4}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(t.pos_keys[k].x, expected[k].x) << k;
+    EXPECT_FLOAT_EQ(t.pos_keys[k].y, expected[k].y) << k;
+    EXPECT_FLOAT_EQ(t.pos_keys[k].z, expected[k].z) << k;
+  }
+  for (const std::vector<std::uint8_t>& bad : {std::vector<std::uint8_t>{52, 3}, {52, 4}, {51, 8, 0, 4}}) {
+    try {
+      control(bad);
+      ADD_FAILURE() << int(bad[0]) << " " << int(bad.back());
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Common_controll 51/52: evt_posno outside rom->posp");
+    }
+  }
+  world.event_vm = nullptr;
+}
+
+// Selectors 11 and 3 on an effect owner turn its work on all three axes.
+TEST_F(OwnerPlacement, EffectOwnersTakeAllThreeAngles) {
+  const std::int32_t slot = world.alloc_effect_slot(0);
+  ASSERT_GE(slot, 0);
+  own(4, slot);
+  const EffectSprite& sprite = world.eff[static_cast<std::size_t>(slot)].sprite;
+  ASSERT_TRUE(control({11, 90, 180, 45}));
+  EXPECT_EQ(sprite.ax, 16384);
+  EXPECT_EQ(sprite.ay, 32768);
+  EXPECT_EQ(sprite.word_c, 8192);
+  ASSERT_TRUE(control({6, 0, 0, 2}));  // z step 182
+  ASSERT_TRUE(control({3}));
+  EXPECT_EQ(sprite.word_c, 8192 + 182);
+  EXPECT_TRUE(world.diagnostics.empty());
+}
+
+}  // namespace
+}  // namespace orvek
+
+namespace orvek {
+namespace {
+
+// Selector 47 on the player poses its model now: without the model nothing
+// happens; with it the player's node matrices are filled.
+TEST_F(OwnerPlacement, PlayerModelRecomputeFillsItsNodeMatrices) {
+  own(0, 0);
+  ASSERT_TRUE(control({47}));
+  EXPECT_TRUE(world.player_matrices.empty());
+  const PlayerAsset asset(fixtures::sample_player_record(), false);
+  world.player_asset = &asset;
+  ASSERT_TRUE(control({47}));
+  EXPECT_FALSE(world.player_matrices.empty());
+  EXPECT_TRUE(world.diagnostics.empty());
+  world.player_asset = nullptr;
 }
 
 }  // namespace

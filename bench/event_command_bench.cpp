@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "assets/room_decode.h"
+#include "assets/room_source.h"
 #include "events/event_records.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/bytes.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/sample_showcase_room.h"
 #include "world/world.h"
 
 namespace {
 
 using namespace orvek;
 
-constexpr std::size_t kSampleRoom = 20;
 constexpr std::uint32_t kTasks = 16;
 
 struct SampleWorld {
@@ -35,11 +36,12 @@ struct SampleWorld {
 
   SampleWorld() {
     fixtures::write_file(root / "archives/SYSTEM/0001.bin", fixtures::export_sample().system_members.at(1));
-    const Bytes room = fixtures::export_sample().rooms.at(kSampleRoom);
+    const Bytes room = fixtures::export_sample().rooms.at(fixtures::kSampleShowcaseRoom);
     const Scene scene = decode_room_scene(room);
     if (!scene.spawns.empty()) pose = scene.spawns.front();
     world = std::make_unique<World>(room, scene, &pose, &motion, &clock, nullptr, root.path(),
-                                    std::filesystem::path{}, "RM_0020", 1);
+                                    std::filesystem::path{},
+                                    room_file_name(fixtures::kSampleShowcaseRoom).substr(0, 7), 1);
     if (world->room_lights.size() < 2) world->room_lights.resize(2);
     // Task t acts for the player, a character, a room object or a room item.
     for (std::uint32_t t = 0; t < kTasks; ++t) {

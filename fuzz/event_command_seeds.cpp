@@ -1,17 +1,23 @@
-// Writes seed inputs for the command executor fuzzer: command lists of the
-// kind room scripts send (placement, interpolation, flags, display, lights,
-// colours, walls, motions, sounds and effects, the player's head, lip streams,
-// impacts and the effect snapshot, and the showcase room's tasks), in the fuzzer's record
-// layout: code, task, loop_left, loop_total, sp_flg, operand count, operands.
+// Writes seed inputs for the command executor fuzzer: the commands the
+// sample disc's showcase room hands out as its interpreter runs it, and
+// command lists of the kind room scripts send (placement, interpolation,
+// flags, display, lights, colours, walls, motions, sounds and effects, the
+// player's head, lip streams, impacts and the effect snapshot), in the
+// fuzzer's record layout: code, task, loop_left, loop_total, sp_flg, operand
+// count, operands.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "events/event_vm.h"
 #include "fixtures/bytes.h"
+#include "fixtures/export_sample.h"
+#include "fixtures/sample_showcase_room.h"
 
 namespace {
 
@@ -25,6 +31,31 @@ fixtures::Bytes records(std::initializer_list<Command> commands) {
   for (const Command& c : commands) {
     out.insert(out.end(), {c.code, c.task, c.left, c.total, c.sp_flg, static_cast<std::uint8_t>(c.operands.size())});
     out.insert(out.end(), c.operands.begin(), c.operands.end());
+  }
+  return out;
+}
+
+std::uint8_t low_byte(std::int64_t value) { return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+
+// The world commands the showcase room's interpreter hands to the command
+// hook over the room start and the showcase's ticks, every one accepted.
+fixtures::Bytes showcase_commands() {
+  orvek::ItemWork game;
+  orvek::MessageWindow window;
+  orvek::EventVm vm(fixtures::export_sample().rooms.at(fixtures::kSampleShowcaseRoom), &game, &window);
+  fixtures::Bytes out;
+  vm.on_command = [&out](const orvek::EventCommand& c) {
+    const std::size_t operands = c.bytes.size() > 256 ? 255 : c.bytes.size() - 1;
+    out.insert(out.end(), {static_cast<std::uint8_t>(c.code), static_cast<std::uint8_t>(c.task),
+                           low_byte(c.loop_left), low_byte(c.loop_total), static_cast<std::uint8_t>(c.sp_flg),
+                           static_cast<std::uint8_t>(operands)});
+    out.insert(out.end(), c.bytes.begin() + 1, c.bytes.begin() + 1 + static_cast<std::ptrdiff_t>(operands));
+    return true;
+  };
+  vm.run_room_start();
+  for (int tick = 0; tick < fixtures::kSampleShowcaseTicks + 8; ++tick) {
+    vm.latch_frame_flags();
+    vm.tick();
   }
   return out;
 }
@@ -99,33 +130,12 @@ int main(int argc, char** argv) {
                                   {74, 0, 0, 0, 0, {0, 0, 0, 0, 0, 2, 90}},
                                   {202, 0, 0, 0, 0, {}},
                                   {113, 0, 0, 0, 0, {}}}));
-    // What the sample disc's showcase room issues: an owner bound, placed,
+    // What the sample disc's showcase room issues: owners bound, placed,
     // moved along two keys, shown, hanging another object, lights, a wall, a
     // floor, colours, a fade, a cut, a flag bit, music and an effect.
-    fixtures::write_file(dir / "showcase",
-                         records({{101, 2, 0, 0, 0, {2, 4, 0}},
-                                  {105, 2, 0, 0, 0, {12, 0, 0, 0, 0}},
-                                  {105, 2, 0, 0, 0, {7, 0xE8, 0x03, 0, 0, 0xE8, 0x03}},
-                                  {105, 2, 0, 0, 0, {26, 0, 0, 0xE8, 0x03, 0, 0, 0xE8, 0x03}},
-                                  {105, 2, 0, 0, 0, {26, 1, 0, 0xD0, 0x07, 0, 0, 0xE8, 0x03}},
-                                  {105, 2, 4, 8, 0, {28, 1}},
-                                  {32, 2, 0, 0, 0, {4, 2, 1}},
-                                  {36, 2, 0, 0, 0, {2, 4, 1}},
-                                  {89, 2, 0, 0, 0, {4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                  {89, 2, 0, 0, 0, {4, 5, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-                                  {53, 2, 0, 0, 0, {0, 1, 0}},
-                                  {75, 2, 0, 0, 0, {1, 100, 4}},
-                                  {120, 2, 0, 0, 0, {1, 0, 0, 50, 0, 50, 0, 50, 0, 0x90, 0x01, 0xB0, 0x04}},
-                                  {10, 2, 0, 0, 0, {0, 0, 0}},
-                                  {12, 2, 0, 0, 0, {0, 0, 0}},
-                                  {76, 2, 0, 0, 0, {0x20, 0x30, 0x40, 0xFF, 0}},
-                                  {168, 2, 1, 8, 0, {0x20, 0x30, 0x40, 0xFF, 0x10, 0x10, 0x10, 0xFF, 0}},
-                                  {169, 2, 1, 8, 0, {0}},
-                                  {54, 2, 0, 0, 0, {0, 0, 0, 0, 10}},
-                                  {42, 2, 0, 0, 0, {0, 0, 0}},
-                                  {126, 2, 0, 0, 0, {0, 0, 1}},
-                                  {21, 2, 0, 0, 0, {0, 0, 0}},
-                                  {44, 2, 0, 0, 0, {0, 0xFF, 0xFF}}}));
+    const fixtures::Bytes showcase = showcase_commands();
+    if (showcase.empty()) throw std::runtime_error("the showcase room sent no world command");
+    fixtures::write_file(dir / "showcase", showcase);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

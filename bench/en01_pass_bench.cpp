@@ -9,7 +9,9 @@
 // blasts and explosions do, and counts the effect requests the hits make.
 // The chase scenarios have the eighteen groups notice and chase a player
 // walking a circle around them, with the enemy code alone (counting its line
-// tests and route queries per pass) and on RM_1070's real World.
+// tests and route queries per pass) and on RM_1070's real World. Last, the
+// joint blood of one hit on a 42-object model: its ranking of the joints by
+// distance, and the whole call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,12 +25,15 @@
 #include "assets/room_source.h"
 #include "bridge/en01_callbacks.h"
 #include "bridge/enemy_services.h"
+#include "bridge/zonzon_services.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en01_children.h"
 #include "enemies/en01_data.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
+#include "enemies/module_bindings.h"
+#include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/room_file.h"
@@ -365,6 +370,78 @@ void BM_En01PassChaseRealWorld(benchmark::State& state) {
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
 }
 BENCHMARK(BM_En01PassChaseRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The joint blood of one hit on a 42-object model: the ranking of the other
+// joints by their distance to the hit joint, and the whole blood call that
+// ranks them and sprays at the hit joint and its three nearest, with the
+// family's joint table and effect services that answer at once.
+struct RankedJoints {
+  static inline std::uint64_t effects = 0;
+  static inline std::uint32_t seed = 1;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_ENEMY_WORK work{};
+  ~RankedJoints() { orvek_zonzon_set_services(nullptr); }
+  RankedJoints() {
+    services.report = [](const char*) {};
+    services.random = [] {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<std::int32_t>(seed & 0x7fffffff);
+    };
+    services.object_count = [](ORVEK_ENEMY_WORK*) { return 42; };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      // Joints scattered over the body, none coinciding.
+      const float j = static_cast<float>(joint);
+      unit_at(m, w->px + std::sin(j * 1.7f) * 3.0f, w->py + j * 0.4f, w->pz + std::cos(j * 2.3f) * 3.0f);
+      return 1;
+    };
+    shared.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_REF, std::int32_t) {
+      return static_cast<std::int32_t>(effects++ & 0x1FF);
+    };
+    orvek_zonzon_set_services(&shared);
+    work.services = &services;
+    work.djnt_no = 9;
+    work.dvz = -1.0f;
+  }
+};
+
+template <typename Call>
+void time_calls(benchmark::State& state, Call&& call) {
+  std::vector<double> nanos(kPasses);
+  for (auto _ : state) {
+    for (int i = 0; i < kPasses; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      call(i);
+      nanos[static_cast<std::size_t>(i)] =
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+  }
+  std::sort(nanos.begin(), nanos.end());
+  state.counters["median_us"] = nanos[kPasses / 2] / 1000.0;
+  state.counters["p99_us"] = nanos[kPasses * 99 / 100] / 1000.0;
+  state.counters["max_us"] = nanos.back() / 1000.0;
+}
+
+void BM_SanEffectJointRanking42(benchmark::State& state) {
+  RankedJoints r;
+  std::int32_t ranking[42];
+  std::int64_t first = 0;
+  time_calls(state, [&](int i) {
+    const std::int32_t n = gkEne_SortJointsByDistance(&r.work, 1 + i % 17, ranking);
+    first += n > 1 ? ranking[1] : 0;
+  });
+  benchmark::DoNotOptimize(first);
+  state.counters["joints"] = 42;
+}
+BENCHMARK(BM_SanEffectJointRanking42)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SanEffectWholeCall42(benchmark::State& state) {
+  RankedJoints r;
+  RankedJoints::effects = 0;
+  time_calls(state, [&](int i) { gkEne_SetSanEffect(&r.work, 1 + i % 17, en01prt_blood_tbl); });
+  state.counters["effect_requests_per_call"] = static_cast<double>(RankedJoints::effects) / kPasses;
+}
+BENCHMARK(BM_SanEffectWholeCall42)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -97,18 +97,20 @@ NJS_VECTOR body_centre(const ORVEK_ENEMY_WORK& w) { return {w.px + w.aox, w.py +
 
 }  // namespace
 
-std::uint8_t work_move_to_entry(ORVEK_ENEMY_WORK* work, NJS_VECTOR* position, const NJS_VECTOR* target, float size1,
+std::uint8_t work_move_to_entry(ORVEK_ENEMY_WORK* work, NJS_VECTOR* probe, const NJS_VECTOR* from, float size1,
                                 float size2, std::int32_t) {
   World* world = served_world();
-  if (!world || !work || !position || !target) return 0;
+  if (!world || !work || !probe || !from) return 0;
   if (!(size1 > 0.0f)) size1 = work->wall_r;
   if (!(size2 > 0.0f)) size2 = work->wall_h;
   try {
     RoomLists lists(*world);
     WorkBody body(*world, *work);
-    NJS_VECTOR end = *target;
-    const bool touched = hitchk_move_work(lists.context, body.cells, end, *position, size1, size2);
-    *position = end;
+    // The body moves from the from-point to the probe, which is pushed out
+    // of the walls it meets on the way.
+    NJS_VECTOR end = *probe;
+    const bool touched = hitchk_move_work(lists.context, body.cells, end, *from, size1, size2);
+    *probe = end;
     return touched ? 1 : 0;
   } catch (const std::runtime_error& error) {
     world->report(error.what());

@@ -29,8 +29,9 @@ struct ORVEK_ENEMY_SERVICES {
   std::int32_t (*random)();
   // 2: 1 when a body at the point touches a wall; unbound: 0.
   std::int32_t (*wall_in_way)(const orvek::NJS_VECTOR* point, std::uint32_t flags, float radius, float height);
-  // 3: moves the work's body from position toward target against the walls; the hit bits, unbound: 0.
-  std::uint8_t (*work_move_to)(ORVEK_ENEMY_WORK* work, orvek::NJS_VECTOR* position, const orvek::NJS_VECTOR* target,
+  // 3: moves the work's body from the from-point toward the probe against the walls, pushing the
+  // probe out of them; the hit bits, unbound: 0.
+  std::uint8_t (*work_move_to)(ORVEK_ENEMY_WORK* work, orvek::NJS_VECTOR* probe, const orvek::NJS_VECTOR* from,
                                float size1, float size2, std::int32_t ignored);
   // 4: sets or clears the work's flg 0x20000 from the areas under it.
   void (*floor_trigger_check)(ORVEK_ENEMY_WORK* work);

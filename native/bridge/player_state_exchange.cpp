@@ -296,11 +296,28 @@ std::uint32_t World::active_enemy_motion() {
   return player_asset && player_asset->has_motion(motion) ? player_asset->motion_frames(motion) : 0;
 }
 
+namespace {
+
+// The one-frame clip without keys that a room actor's record carries only
+// to keep its rest pose: it stands in for no motion of its own.
+bool rest_pose_clip(const DecodedMotion& clip) {
+  for (const auto& keys : clip.positions)
+    if (!keys.empty()) return false;
+  for (const auto& keys : clip.angles)
+    if (!keys.empty()) return false;
+  return true;
+}
+
+}  // namespace
+
 const DecodedMotion* World::enemy_motion_record(const WorldEntity& e, std::uint32_t index) {
   if (e.motion_source == 1) {
     return index < room_motions.size() && room_motions[index].frames != 0 ? &room_motions[index] : nullptr;
   }
-  if (const PlayerAsset* model = model_of(e); model && model->has_motion(index) && model->motion_frames(index) != 0)
+  // The model's own clip, unless it is the rest-pose stand-in and the
+  // room's library holds the clip (a walk of motion 0 plays from there).
+  if (const PlayerAsset* model = model_of(e); model && model->has_motion(index) && model->motion_frames(index) != 0 &&
+                                              !(rest_pose_clip(*model->motions[index]) && has_enemy_motion(e, index, false)))
     return &*model->motions[index];
   if (!has_enemy_motion(e, index, false)) return nullptr;
   const std::uint32_t library = static_cast<std::uint32_t>(e.library_identity < 0 ? e.identity : e.library_identity);

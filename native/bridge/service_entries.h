@@ -180,7 +180,7 @@ std::int32_t view_cone_angle_entry(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* poi
 std::int32_t enemy_push_apart_entry(ORVEK_ENEMY_WORK* work);
 
 // Body moves against the walls and the push against the player (body_move_services.cpp).
-std::uint8_t work_move_to_entry(ORVEK_ENEMY_WORK* work, NJS_VECTOR* position, const NJS_VECTOR* target, float size1,
+std::uint8_t work_move_to_entry(ORVEK_ENEMY_WORK* work, NJS_VECTOR* probe, const NJS_VECTOR* from, float size1,
                                 float size2, std::int32_t ignored);
 std::uint8_t work_check_walls_entry(ORVEK_ENEMY_WORK* work);
 std::int32_t enemy_player_push_entry(ORVEK_ENEMY_WORK* work);

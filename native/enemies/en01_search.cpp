@@ -137,7 +137,9 @@ void gkEne01_Brain00(ORVEK_ENEMY_WORK* work) {
   }
   const NJS_VECTOR body{work->px, work->py, work->pz}, target{player.px, player.py, player.pz};
   const auto plan = [&] {
-    NJS_VECTOR way{};
+    // A route query that finds no zone writes no waypoint: the body then
+    // keeps heading for the player instead of the room's origin.
+    NJS_VECTOR way = target;
     const std::int32_t zone = next_zone(&body, &target, &way);
     e->tgt[0] = way.x;
     e->tgt[2] = way.z;

@@ -181,4 +181,18 @@ TEST(SampleRoomLibrary, EnemyMotionsJoinTheirHalvesAtTheLengthsTheFamilyPlays) {
   }
 }
 
+// A group's body is a room actor, whose record holds one keyless frame as
+// motion 0 only to keep its rest pose: the family's walk 0 plays from the
+// room's library all the same, and so do the other motions.
+TEST(SampleRoomLibrary, TheRestPoseStandInGivesWayToTheLibrarysWalk) {
+  SampleRoom r(fixtures::kSampleEnemy01Room);
+  const WorldEntity& e = *r.world->find_entity(orvek::kEntityCharacter, 0);
+  for (const auto& [motion, frames] : {std::pair{0u, 60u}, {40u, 60u}, {2u, 70u}}) {
+    SCOPED_TRACE(motion);
+    const orvek::DecodedMotion* clip = r.world->enemy_motion_record(e, motion);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames, frames);
+  }
+}
+
 }  // namespace

@@ -555,6 +555,19 @@ TEST(En01Search, RoutePlanning) {
     // (never here) or after 255 frames.
     EXPECT_EQ(Rig::route_calls, type == 5 ? 300 : 1);
   }
+  // A route query that finds no zone writes no waypoint: the body keeps
+  // heading for the player, not for the room's origin.
+  ServiceDouble d;
+  Rig rig;
+  Pair p(d);
+  p.w.type = 5;
+  d.player.px = 12.0f;
+  d.player.pz = -7.0f;
+  rig.callbacks.route_next_zone = [](const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR*) { return 255; };
+  gkEne01_Brain00(&p.w);
+  EXPECT_EQ(p.e.tgt[0], 12.0f);
+  EXPECT_EQ(p.e.tgt[2], -7.0f);
+  EXPECT_EQ(p.e.route_zone, 255);
 }
 
 TEST(En01Search, SkinKinds) {

@@ -1,7 +1,8 @@
 // orvek-runtime with the enemy pass on and enemy attacks off in RM_1020 for
 // 300 ticks, tracing positions: the enemy-01 bodies run their per-frame
 // routine every tick and, by the end, the main works have noticed the player
-// and are in their move states with walk motions (the state dump, read by
+// and left the stand for their move states (wander, chase, lunge), one of
+// them at least 5 units from where it stood (the state dump, read by
 // Python's json module).
 #include <gtest/gtest.h>
 
@@ -47,18 +48,26 @@ TEST(En01Motion, BodiesOfTheEnemy01RoomRunAndWalk) {
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   EXPECT_GE(count_of(run.err, "POS phase=orvek_en01_main_loop(w)"), 100u);
 
+  // Where the groups stood at the start, in row order.
+  std::ostringstream rows;
+  rows << '[';
+  for (const fixtures::EnemyEntry& e : fixtures::sample_enemy01_groups(fixtures::kSampleEnemy01Room))
+    rows << '(' << e.x << ',' << e.z << "),";
+  rows << ']';
   const ProgramResult json = run_program(
       "/usr/bin/python3",
       {"-c",
-       "import json, sys\n"
+       "import json, math, sys\n"
        "d = json.load(open(sys.argv[1]))\n"
-       "mains = [e for e in d['enemies'] if e['identity'] == 1]\n"
-       "walking = [m for m in mains if m['work']['mode'][0] == 1 and m['work']['mtn_no'] in (0, 2, 4, 40, 41)]\n"
-       "print(len(mains), len(walking) >= 2)\n"
-       "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['ct0'], m['work']['frm_no']) for m in mains])",
+       "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
+       "rows = " + rows.str() + "\n"
+       "walking = [m for m in mains if m['work']['mode'][0] == 1 and m['work']['mode'][2] != 0]\n"
+       "moved = max(math.hypot(m['work']['pos'][0] - r[0], m['work']['pos'][2] - r[1]) for m, r in zip(mains, rows))\n"
+       "print(len(mains), len(walking) >= 2, moved >= 5)\n"
+       "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['ct0'], m['work']['pos']) for m in mains])",
        state.string()});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1), "4 True\n") << json.out;
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1), "4 True True\n") << json.out;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,6 @@
 #include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
 #include "fixtures/allocation_count.h"
-#include "fixtures/room_file.h"
 #include "fixtures/sample_enemy01.h"
 #include "sample_disc_support.h"
 #include "world/world.h"
@@ -307,21 +308,30 @@ void BM_En01PassDamageStormEnemyCodeAlone(benchmark::State& state) {
 // that also takes legs and heads.
 BENCHMARK(BM_En01PassDamageStormEnemyCodeAlone)->Arg(8)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_En01PassRealWorld(benchmark::State& state) {
-  // RM_1070 as the sample disc holds it: the groups stand on the family's
-  // textured body with its split-pair library, built the way a room entry
-  // builds its World (which sets the enemies up).
-  const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
-  const orvek::RoomSource source = orvek::open_room_source(disc.disc);
-  orvek::Bytes bytes = orvek::read_room_file(source, fixtures::kSampleEnemy01FullRoom, orvek::kMaxRoomFileBytes);
-  const orvek::Scene scene = orvek::decode_room_scene(bytes);
-  orvek::SceneSpawn pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
+// RM_1070 as the sample disc holds it: the groups stand on the family's
+// textured body with its split-pair library, built the way a room entry
+// builds its World (which sets the enemies up).
+struct DiscRoom {
+  orvek::SceneSpawn pose;
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
-  const std::string file = orvek::room_file_name(fixtures::kSampleEnemy01FullRoom);
-  orvek::World world(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data, {},
-                     file.substr(0, file.size() - 4), 1);
-  world.sp_flags = 0x7;
+  std::unique_ptr<orvek::World> world;
+  DiscRoom() {
+    const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
+    const orvek::RoomSource source = orvek::open_room_source(disc.disc);
+    orvek::Bytes bytes = orvek::read_room_file(source, fixtures::kSampleEnemy01FullRoom, orvek::kMaxRoomFileBytes);
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
+    const std::string file = orvek::room_file_name(fixtures::kSampleEnemy01FullRoom);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data,
+                                           std::filesystem::path{}, file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0x7;
+  }
+};
+
+void BM_En01PassRealWorld(benchmark::State& state) {
+  DiscRoom room;
+  orvek::World& world = *room.world;
   for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
   time_passes(state, [&world] { world.enemy_pass(); });
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
@@ -348,26 +358,27 @@ void BM_En01PassChaseEnemyCodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_En01PassChaseEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The chase on the disc room's real World: the player walks a circle of
+// radius 30 around its spawn, one degree per pass.
 void BM_En01PassChaseRealWorld(benchmark::State& state) {
-  orvek::SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  orvek::World world(&pose, &motion, &clock, nullptr, "", "", 3);
-  world.room_bytes = fixtures::sample_room(fixtures::kSampleEnemy01FullRoom);
-  world.room_header_offset = fixtures::RoomFileBuilder().room_header_offset();
-  world.sp_flags = 0x7;
-  world.setup_room_tables(0);
-  world.setup_room_enemies();
+  DiscRoom room;
+  orvek::World& world = *room.world;
   for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
-  const float cx = pose.x, cz = pose.z;
+  const float cx = room.pose.x, cz = room.pose.z;
   int step = 0;
   time_passes(state, [&] {
     const double a = step++ * 3.14159265358979323846 / 180.0;
-    pose.x = cx + static_cast<float>(std::sin(a) * 30.0);
-    pose.z = cz + static_cast<float>(std::cos(a) * 30.0);
+    room.pose.x = cx + static_cast<float>(std::sin(a) * 30.0);
+    room.pose.z = cz + static_cast<float>(std::cos(a) * 30.0);
     world.enemy_pass();
   });
+  int chasing = 0;
+  for (std::uint32_t i = 0; i < world.enemy_table.ene_n; ++i) {
+    const ORVEK_ENEMY_WORK* w = world.enemy_table.ene[i];
+    chasing += w && w->id == 1 && !(w->flg & 0x80u) && w->mode2 != 0;
+  }
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+  state.counters["bodies_off_standing"] = chasing;
 }
 BENCHMARK(BM_En01PassChaseRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -125,4 +125,28 @@ TEST_F(En01Rooms, CrawlersCrawlAndTheLyingTypesStayDown) {
             "9 1 0 False\n");
 }
 
+// Player 1 fighting on its own with the armed start kills enemy-01 bodies:
+// after 2400 ticks a main work of RM_1020 is dying or dead (mode0 4, flg
+// 0x2). Until player 1's auto-fight is built its host step reports itself
+// and the check is skipped after one tick.
+TEST_F(En01Rooms, PlayerOneFightingOnItsOwnKillsEnemies) {
+  const auto run_with_ai = [](int frames, const fs::path& state) {
+    return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
+                                  "--headless", "--in-game", "--frames", std::to_string(frames), "--enemy-ai", "on",
+                                  "--enemy-attacks", "off", "--player-ai", "on", "--room",
+                                  orvek::room_file_name(fixtures::kSampleEnemy01Room), "--state", state.string()});
+  };
+  const ProgramResult probe = run_with_ai(1, dir_->path() / "fight_probe.json");
+  ASSERT_EQ(probe.status, 0) << probe.err.substr(0, 2000);
+  if (probe.err.find("player_ai_step: not built yet") != std::string::npos)
+    GTEST_SKIP() << "player 1's auto-fight is not built yet";
+  const fs::path state = dir_->path() / "fight.json";
+  const ProgramResult run = run_with_ai(2400, state);
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(state, fixtures::kSampleEnemy01Room,
+                                   "print(any(m['work']['mode'][0] == 4 and m['work']['flg'] & 0x2 for m in mains))");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "True\n");
+}
+
 }  // namespace

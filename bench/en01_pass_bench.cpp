@@ -31,6 +31,7 @@
 #include "enemies/en01_binding.h"
 #include "enemies/en01_children.h"
 #include "enemies/en01_data.h"
+#include "enemies/en01_subparts.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -453,6 +454,144 @@ void BM_SanEffectWholeCall42(benchmark::State& state) {
   state.counters["effect_requests_per_call"] = static_cast<double>(RankedJoints::effects) / kPasses;
 }
 BENCHMARK(BM_SanEffectWholeCall42)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The grab and parts scenario (enemy code alone): group 0 holds and bites the
+// player, the other groups wear a cap (sub-kind 22 also carries a worm), and
+// once every child has its record the parts are cut loose: every group's
+// head, arms, legs and cap in flight and a worm riding the player, each
+// started again whenever it comes to rest.
+struct GrabAndParts : StandingGroups {
+  static inline ORVEK_ENEMY_PLAYER held{};
+  static inline std::uint64_t joint_writes = 0;
+  GrabAndParts() {
+    chase();
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = held;
+      return 1;
+    };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER* p) { held = *p; };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      unit_at(m, held.px, 8.0f, held.pz);
+      return 1;
+    };
+    // The motions step a frame a call and wrap at 60 frames.
+    services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
+      const std::int64_t next = std::int64_t{w->frm_no} + step;
+      w->frm_no = static_cast<std::int32_t>(next % (60 << 16));
+      return next >= (60 << 16) ? -1 : 0;
+    };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 60; };
+    services.player_status_code = [] { return 0; };
+    services.voice = [](std::int32_t) {};
+    services.floor_height = [](std::int32_t) { return 0.0f; };
+    services.ground_position = [](const NJS_VECTOR*) { return 0.0f; };
+    services.last_line_hit = [](NJS_VECTOR* out) {
+      *out = {0.0f, 0.0f, 1.0f};
+      return 1;
+    };
+    callbacks.joint_matrix_copy = [](ORVEK_ENEMY_WORK*, std::int32_t, const float*) {
+      ++joint_writes;
+      return 1;
+    };
+    callbacks.joint_flags_or = [](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t) {};
+    callbacks.wall_hit_reflect = [](NJS_VECTOR* p, std::uint32_t, float, float, std::int32_t*, ORVEK_WALL* out) {
+      if (!(p->y < 0.0f)) return 0;
+      p->y = 0.0f;
+      out->attribute = 7;
+      return 1;
+    };
+    callbacks.wall_hit_compact = [](const NJS_VECTOR*, std::uint32_t, float, float, ORVEK_WALL*) { return 0; };
+    callbacks.player_push_offset = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const float*,
+                                      NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    callbacks.game_hook = [](std::int32_t code, std::int32_t, std::int32_t) { return code; };
+    callbacks.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+    callbacks.gkEne_SetBlood3 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*,
+                                   std::int32_t, std::int32_t, std::int32_t, std::int32_t) {};
+    callbacks.gkEne_SetNikuhenEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*,
+                                          std::int32_t) {};
+    callbacks.link_to_player = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 1; };
+    callbacks.player_matrix = [](float* m) {
+      unit_at(m, held.px, 0.0f, held.pz);
+      return 1;
+    };
+    callbacks.player_extension_float = [](std::uint32_t, float) {};
+    callbacks.player_control_node_clear = [](std::int32_t) {};
+    callbacks.player_set_motion = [](ORVEK_ENEMY_PLAYER*, std::int32_t) { return 0; };
+    callbacks.floor_find_shape2 = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t, ORVEK_WALL*) {
+      return 0;
+    };
+    callbacks.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t) { w->pz += w->spd * 0.01f; };
+    for (int i = 1; i < kGroups; ++i) works[static_cast<std::size_t>(i)].stype = i == 1 ? 22 : 5;
+    held = {};
+    held.px = works[0].px;
+    held.pz = works[0].pz - 6.0f;
+    held.hp = 1 << 20;
+  }
+  // Starts again what came to rest: the grab of group 0, the parts of every
+  // group and the worm on the player's back.
+  void keep_busy() {
+    ORVEK_ENEMY_WORK& holder = works[0];
+    if (holder.mode0 != 2) {
+      holder.mode0 = 2;
+      holder.mode2 = 0;
+      holder.mode3 = 0;
+      held.mode0 = 4;
+      held.mode2 = 0;
+      held.mode3 = 0;
+      held.hp = 1 << 20;
+    }
+    for (ORVEK_ENEMY_WORK& w : works) {
+      auto* r = static_cast<EN01_SUBPART*>(w.exp0);
+      if (w.id < 31 || w.id > 35 || !r || w.mode0 == 0) continue;
+      if (w.id == 35) {
+        if (w.mode0 == 1 && (w.mode2 != 2 || w.mode3 >= 3)) {
+          w.mode2 = 2;
+          w.mode3 = 0;
+          w.lkwkp = nullptr;
+        }
+        continue;
+      }
+      const bool resting = w.mode0 != 3 || (w.id == 34 && w.mode3 >= 2) || (w.id != 34 && w.mode3 >= 2);
+      if (!resting) continue;
+      r->obj_work = r->ow_work = w.lkwkp;
+      r->obj_no = r->ow_no = w.id == 31 ? 11 : w.id == 32 ? 12 : w.id == 33 ? 2 : 0;
+      r->jnt_n = w.id == 32 || w.id == 33 ? 2 : 0;
+      w.mode0 = 3;
+      w.mode2 = 0;
+      w.mode3 = 0;
+      w.dpx = 0.5f;
+      w.family_652[2] = 7168;
+      w.family_652[0] = 2048;
+      w.family_652[3] = 1;
+    }
+  }
+};
+
+void BM_En01PassGrabAndPartsEnemyCodeAlone(benchmark::State& state) {
+  GrabAndParts scene;
+  for (int warm = 0; warm < 4; ++warm) scene.pass();
+  GrabAndParts::joint_writes = 0;
+  int step = 0;
+  time_passes(state, [&scene, &step] {
+    StandingGroups::walk_player(step++);
+    scene.keep_busy();
+    scene.pass();
+  });
+  int parts = 0, worms = 0;
+  for (const ORVEK_ENEMY_WORK& w : scene.works) {
+    parts += w.id >= 31 && w.id <= 34 && w.mode0 == 3;
+    worms += w.id == 35 && w.mode2 == 2;
+  }
+  state.counters["works"] = static_cast<double>(scene.table.ene_n);
+  state.counters["parts_in_flight"] = parts;
+  state.counters["worms_riding"] = worms;
+  state.counters["holding"] = scene.works[0].mode0 == 2;
+  state.counters["joint_writes_per_pass"] = static_cast<double>(GrabAndParts::joint_writes) / kPasses;
+}
+BENCHMARK(BM_En01PassGrabAndPartsEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

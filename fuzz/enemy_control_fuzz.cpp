@@ -11,8 +11,14 @@
 // direction, any weapon number, bands, the running damage and its timer) and
 // its record's search, route, walk, stair and state words. The player record
 // comes from the input too, and the family's sight, route, neck, motion and
-// effect callbacks answer from the input (frame counts of 0 included). Only
-// reports may come out: no crash, no undefined behaviour, nothing left bound.
+// effect callbacks answer from the input (frame counts of 0 included). The
+// family's children (head, arms, legs, cap, worm, bomb, scope, parent) take
+// free slots of the table and run under their own ids, with their sub-part
+// records; the pokes also set the player record's mode bytes, ply_id, flags,
+// hit points, motion and link fields, and the children's modes and record
+// words, so the grabs, the held player and every child state run on any
+// values. Only reports may come out: no crash, no undefined behaviour,
+// nothing left bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +31,9 @@
 #include "bridge/enemy_services.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_children.h"
 #include "enemies/en01_data.h"
+#include "enemies/en01_subparts.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -54,8 +62,31 @@ ORVEK_ENEMY_PLAYER player{};
 // Children and extension records of the enemy-01 works of one input.
 std::deque<ORVEK_ENEMY_WORK> children;
 std::deque<EN01_EXP0> records;
+std::deque<EN01_SUBPART> part_records;
 constexpr std::size_t kChildLimit = 96;
 constexpr std::size_t kRecordLimit = 160;
+// The table and dispatch of the input: children take free slots of it, and
+// the family installs their routines in it.
+ORVEK_ENEMY_TABLE* current_table = nullptr;
+ORVEK_ENEMY_DISPATCH* current_dispatch = nullptr;
+
+void register_child(ORVEK_ENEMY_WORK& child) {
+  if (!current_table) return;
+  for (std::uint32_t slot = 0; slot < 128; ++slot) {
+    if (current_table->ene[slot]) continue;
+    current_table->ene[slot] = &child;
+    child.slot = static_cast<std::int32_t>(slot);
+    if (current_table->ene_n <= slot) current_table->ene_n = slot + 1;
+    return;
+  }
+}
+
+void child_routine(std::int32_t id) {
+  static constexpr ORVEK_ENEMY_ROUTINE kChildren[8] = {&gkEne01Head, &gkEne01Arm,  &gkEne01Leg,   &gkEne01Cap,
+                                                       &gkEne01Worm, &gkEne01Bom, &gkEne01Scope, &gkEne01Parent};
+  if (current_dispatch && id >= 31 && id <= 38)
+    orvek_enemy_set_dispatch_slot(current_dispatch, static_cast<std::uint32_t>(id), kChildren[id - 31]);
+}
 
 void fill_family(ORVEK_EN01_CALLBACKS& c) {
   c = {};
@@ -65,9 +96,10 @@ void fill_family(ORVEK_EN01_CALLBACKS& c) {
     ORVEK_ENEMY_WORK& child = children.emplace_back();
     child.svc = owner->svc;
     child.flg = 0x81;
+    register_child(child);
     return &child;
   };
-  if (present(46)) c.gkEne_SetCallFunc = [](std::int32_t) {};
+  if (present(46)) c.gkEne_SetCallFunc = &child_routine;
   if (present(47)) c.enemy_bind_model_slot = [](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) {};
   if (present(48)) c.model_colour = [](ORVEK_ENEMY_WORK*, std::uint32_t) {};
   if (present(49)) c.object_window_shift = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
@@ -155,6 +187,52 @@ void fill_family(ORVEK_EN01_CALLBACKS& c) {
     *out = {};
     return answer(20) ? 1 : 0;
   };
+  // The grabs' and the children's services.
+  if (present(21)) c.player_push_offset = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const float* row,
+                                             NJS_VECTOR* out) {
+    *out = {row ? row[0] : 0.0f, 0.0f, row ? row[1] : 0.0f};
+    return answer(22) ? 1 : 0;
+  };
+  if (present(23)) c.game_hook = [](std::int32_t code, std::int32_t, std::int32_t) { return code; };
+  if (present(24)) c.player_set_motion = [](ORVEK_ENEMY_PLAYER* p, std::int32_t) { return p->mtn_no & 1; };
+  if (present(25)) c.player_extension_float = [](std::uint32_t, float) {};
+  if (present(26)) c.wall_hit_reflect = [](NJS_VECTOR* p, std::uint32_t, float, float, std::int32_t* a,
+                                           ORVEK_WALL* out) {
+    if (!answer(27) || !(p->y < 0.0f)) return 0;
+    p->y = 0.0f;
+    *a = -*a;
+    *out = {};
+    out->attribute = answer(28) ? 7 : 1;
+    return 1;
+  };
+  if (present(29)) c.wall_hit_compact = [](const NJS_VECTOR* p, std::uint32_t, float, float, ORVEK_WALL* out) {
+    *out = {};
+    out->attribute = 7;
+    return p->y < 1.0f ? 1 : 0;
+  };
+  if (present(30)) c.joint_matrix_copy = [](ORVEK_ENEMY_WORK*, std::int32_t joint, const float*) {
+    return answer(31) && joint >= 0 && joint <= 40 ? 1 : 0;
+  };
+  if (present(32)) c.joint_flags_or = [](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t) {};
+  if (present(33)) c.work_matrix = [](ORVEK_ENEMY_WORK* w, float* m) {
+    std::memcpy(m, w->mtx, sizeof w->mtx);
+    return 1;
+  };
+  if (present(41)) c.link_to_player = [](ORVEK_ENEMY_WORK*, std::int32_t) { return answer(42) ? 1 : 0; };
+  if (present(43)) c.player_matrix = [](float* m) {
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[12] = player.px;
+    m[14] = player.pz;
+    return answer(44) ? 1 : 0;
+  };
+  if (present(61)) c.player_control_node_clear = [](std::int32_t) {};
+  if (present(62)) c.gkEne_SetBlood3 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*,
+                                          std::int32_t, std::int32_t, std::int32_t, std::int32_t) {};
+  if (present(63)) c.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+  if (present(57)) c.gkEne_SetNikuhenEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*,
+                                                 const NJS_VECTOR*, std::int32_t) {};
+  if (present(55)) c.ground_effect = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, float, std::int32_t,
+                                        std::int32_t) -> std::uint8_t { return 0; };
 }
 
 void family(ORVEK_ENEMY_WORK* w) {
@@ -227,9 +305,16 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(14)) e.player_flag_word = &player_flags;
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
-    if (n != sizeof(EN01_EXP0) || records.size() >= kRecordLimit) return nullptr;
-    return &records.emplace_back();
+    if (records.size() + part_records.size() >= kRecordLimit) return nullptr;
+    if (n == sizeof(EN01_EXP0)) return &records.emplace_back();
+    // The children's records: 136 bytes, the head's 56.
+    if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
+    return nullptr;
   };
+  if (present(21)) e.player_status_code = [] { return static_cast<std::int32_t>(player.frm_no & 7); };
+  if (present(22)) e.motion_frame_count = [](std::int32_t m, std::int32_t) { return answer(45) ? (m & 0x3F) : 0; };
+  if (present(23)) e.spawn_explosion = [](const NJS_VECTOR*) { return 0; };
+  if (present(24)) e.ground_position = [](const NJS_VECTOR* p) { return p->y - 1.0f; };
   if (present(24)) e.control_matrix = [](ORVEK_ENEMY_WORK*, std::int32_t joint, float* m) {
     if (!answer(58) || joint < 0 || joint > 40) return 0;
     for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
@@ -287,12 +372,50 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(22)) z.vibration = [](std::int32_t code, std::int32_t) { return code; };
 }
 
+// A poke of the player record (the grabs' and the worm's side) or of a
+// child: its modes, counters and sub-part record.
+void poke_player_or_child(std::uint8_t which, std::uint8_t field, std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  switch (field % 16) {
+    case 0: std::memcpy(&player.mode0, &value, 4); return;  // the whole mode word
+    case 1: player.ply_id = value % 6; return;
+    case 2: player.flg = u; return;
+    case 3: player.stflg = u; player.hold_word = u >> 8; return;
+    case 4: player.link_flag = static_cast<std::uint8_t>(u); player.link_no = value >> 8; return;
+    case 5: player.hp = value; return;
+    case 6: player.mtn_no = value; player.frm_no = value << 16; return;
+    case 7: player.wk0 = value; player.wk2 = value >> 4; player.not_grabbable = static_cast<std::uint8_t>(u >> 24); return;
+    default: break;
+  }
+  if (children.empty()) return;
+  ORVEK_ENEMY_WORK& c = children[which % children.size()];
+  switch (field % 16) {
+    case 8: std::memcpy(&c.mode0, &value, 4); return;
+    case 9: c.ct0 = value; c.ct1 = value >> 8; c.ct2 = value >> 16; return;
+    case 10: c.ct3 = value; c.flg ^= u & 0x100084u; return;
+    case 11: c.family_652[u % 4] = static_cast<std::uint16_t>(u >> 8); return;
+    case 12: std::memcpy(&c.dpx, &value, 4); c.ax = value; c.az = value >> 4; return;
+    default: break;
+  }
+  auto* r = static_cast<EN01_SUBPART*>(c.exp0);
+  if (!r) return;
+  switch (field % 16) {
+    case 13: r->obj_no = value; r->ow_no = value >> 8; return;
+    case 14: r->jnt_n = value; r->cut_jnt = value >> 8; return;
+    default: r->obj_work = r->ow_work = (u & 1) ? c.lkwkp : nullptr; return;
+  }
+}
+
 // A poke: work, field and value.
 void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_t* p) {
   if (n == 0) return;
-  ORVEK_ENEMY_WORK& w = works[p[0] % n];
   std::int32_t value;
   std::memcpy(&value, p + 2, 4);
+  if (p[1] >= 224) {
+    poke_player_or_child(p[0], p[1], value);
+    return;
+  }
+  ORVEK_ENEMY_WORK& w = works[p[0] % n];
   switch (p[1] % 32) {
     case 0: w.mode0 = static_cast<std::uint8_t>(value); break;
     case 1: w.mode1 = static_cast<std::uint8_t>(value); break;
@@ -375,6 +498,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   children.clear();
   records.clear();
+  part_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
   ORVEK_EN01_CONTEXT context{};
@@ -388,6 +512,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ORVEK_ENEMY_TABLE table{};
   ORVEK_ENEMY_DISPATCH dispatch{};
   orvek_enemy_fill_dispatch(&dispatch);
+  current_table = &table;
+  current_dispatch = &dispatch;
   for (std::uint32_t id : {2u, 5u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
 
   std::vector<ORVEK_ENEMY_WORK> works(spawns + 1);
@@ -409,5 +535,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_zonzon_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);
+  current_table = nullptr;
+  current_dispatch = nullptr;
   return 0;
 }

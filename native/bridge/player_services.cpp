@@ -277,7 +277,8 @@ std::int32_t player_push_offset_entry(ORVEK_ENEMY_WORK* owner, const NJS_VECTOR*
   if (offset) {
     float m[16];
     placed_matrix(m, t.position, t.angle);
-    njCalcPoint(m, NJS_VECTOR{offset[0], 0.0f, offset[2]}, start);
+    // The row is the pair (x, z) of a held player's per-frame body offset.
+    njCalcPoint(m, NJS_VECTOR{offset[0], 0.0f, offset[1]}, start);
     const std::int32_t turned[3] = {t.angle[0], t.facing, t.angle[2]};
     placed_matrix(t.matrix, start, turned);
     with_matrix = true;

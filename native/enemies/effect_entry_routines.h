@@ -3,7 +3,8 @@
 // enemy-12 slap effect, the enemy-01 flesh and neck blood effects and the
 // enemy-11 light command.
 //
-// Stand-ins: they come with their enemy families. Until then each files
+// The enemy-01 pair forwards to the family's own routines; the others are
+// stand-ins that come with their enemy families: until then each files
 // "<routine>: not built yet" among the current world's gaps and does nothing.
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-frame routines of the enemy-01 family's child works (head, arm,
-// leg, cap, worm, bomb, scope and the parent that carries them), which the
-// family installs in the dispatch table as it builds its children.
+// leg, cap, worm, bomb, scope and the room's parent), which the family
+// installs in the dispatch table as it builds its children. Their states and
+// shared record are in en01_subparts.h.
 #include "enemies/enemy_work.h"
 
 void gkEne01Head(ORVEK_ENEMY_WORK* work);

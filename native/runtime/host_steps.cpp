@@ -203,9 +203,12 @@ HostStepTable default_host_steps() {
   t[S::begin_door] = step([](Host& h) { begin_door(h); });
   t[S::prepare_world] = step([](Host& h) {
     // The event word: the interpreter's sp_flg word, all bits without one.
-    // The pad words, the status words and the fade hooks go into fields of
-    // the world that come with the player's world services.
+    // The newly pressed pad bits are what a held player's struggle reads.
+    // The status words and the fade hooks go into fields of the world that
+    // come with the player's world services.
     h.world->sp_flags = h.event_vm ? static_cast<std::int32_t>(h.event_vm->flags.word0(kSpFlg)) : -1;
+    h.world->pad_trigger = h.tick_state.pad_trigger;
+    h.world->player_status_bits = static_cast<std::uint16_t>(h.tick_state.pad_trigger);
     h.not_built.note("World player-step inputs");
     mirror_player_hp(h);
   });

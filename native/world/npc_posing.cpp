@@ -1,6 +1,8 @@
 // The posing pass of the room characters that have a carried-over work of
 // their own, with their head look and turn, and the player's pose cache for
 // a grabbing enemy.
+#include <stdexcept>
+
 #include "assets/player_asset.h"
 #include "assets/player_motions.h"
 #include "world/entity_motion.h"
@@ -43,7 +45,16 @@ void World::pose_npc_entities() {
     if (!actor) continue;
     realize_model_controls(key.index);
     const PlayerAsset& asset = *actor->asset;
-    const DecodedMotion& clip = entity_motion(e, entity_current_motion(e), current_motion_source(e));
+    // A motion the room cannot give (an enemy starting a clip its library
+    // lacks) is the room's gap: reported, and the body keeps its pose.
+    const DecodedMotion* found = nullptr;
+    try {
+      found = &entity_motion(e, entity_current_motion(e), current_motion_source(e));
+    } catch (const std::runtime_error& error) {
+      report(error.what());
+      continue;
+    }
+    const DecodedMotion& clip = *found;
     sample_motion_pose(asset, pose, clip, current_motion_clock(e),
                        asset.motion_node_map(static_cast<std::uint32_t>(clip.positions.size())), {});
     if (e.look_active) {

@@ -49,6 +49,7 @@
 #include "enemies/en01_data.h"
 #include "enemies/en01_death_states.h"
 #include "enemies/en01_effects.h"
+#include "enemies/en01_grab.h"
 #include "enemies/en01_motion.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
@@ -351,6 +352,11 @@ void tables() {
     std::string name = data.table[i] ? "\"?\"" : "null";
     for (const auto& [table, label] : known)
       if (data.table[i] == table) name = "\"" + std::string(label) + "\"";
+    // The held player's per-frame tables, by ply_id and motion.
+    for (std::int32_t p = 2; p >= 0; --p)
+      for (std::int32_t k = 0; k < 4; ++k)
+        if (data.table[i] == en01_ply_pos(p, k))
+          name = "\"ply_pos_" + std::to_string(p) + "_" + std::to_string(k) + "\"";
     slots += (i ? "," : "") + name;
   }
   field("data_slots", slots + "]");

@@ -276,6 +276,30 @@ void damage_step(Host& host) {
   gkCheckCut(host, false);
 }
 
+// Held by an enemy (routine word mode0 4 to 6): the enemy drives the player
+// through the player record; the host poses it with the motion the holder
+// gave it (from the holder's library while the pose comes from there) and
+// lets that motion run at the record's rate. A clip that is missing counts
+// 0 frames: the motion stands still and the holder waits.
+bool held_by_enemy(std::uint8_t mode0) { return mode0 >= 4 && mode0 <= 6; }
+
+void held_step(Host& host) {
+  World& world = *host.world;
+  const PlayerExchangeState& x = world.player_exchange;
+  world.set_player_motion(host.motion_index, clamp_to_word(host.animation_frame), 0,
+                          static_cast<std::uint32_t>(std::max(x.hokan_count, 0)), x.word19);
+  const std::uint32_t n = world.player_model.grab.pose_from_library
+                              ? world.active_enemy_motion()
+                              : (host.player_asset->has_motion(host.motion_index)
+                                     ? host.player_asset->motion_frames(host.motion_index)
+                                     : 0u);
+  if (n == 0) return;
+  const std::int64_t end = std::int64_t{n} * 0x10000;
+  host.animation_frame = ((host.animation_frame + world.player_motion_rate) % end + end) % end;
+  if (host.event_vm)
+    set_bit(host.event_vm->flags.word0(kPlayerFlg), kFlgLastFrame, host.animation_frame / 65536 >= std::int64_t{n} - 1);
+}
+
 // The ordinary control routines on the player (world and interpreter exist).
 void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t turn) {
   World& world = *host.world;
@@ -498,6 +522,12 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
       }
       return;
     }
+  }
+
+  if (asset && world && held_by_enemy(mode[0])) {
+    if (player_free(host)) held_step(host);
+    host.control_bypassed = true;
+    return;
   }
 
   if (host.env_action.active != 0 && asset && world) {

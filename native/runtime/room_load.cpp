@@ -255,6 +255,9 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     init_motion_state(host.control_state, host.player_spawn.x, host.player_spawn.z, spawn_angle(host.player_spawn),
                       armed, condition, static_cast<std::uint32_t>(host.motion_index));
     world.bind_player_action(&host.control_state);
+    // The world's player hit points are the host's: what enemies take off
+    // lands in the item state at once.
+    world.player_life.hp = &host.item_work.hp;
     host.player_motion_live = true;
     host.control_bypassed = true;
     host.control_pad_words[0] = host.control_pad_words[1] = 0;

@@ -196,3 +196,37 @@ TEST(SampleRoomLibrary, TheRestPoseStandInGivesWayToTheLibrarysWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The part models a group's children bind to (model slots 2 and 3 of its
+// body), the clips the held player takes from the holder's library, and the
+// worm's own clips.
+TEST(SampleRoomLibrary, GroupBodiesCarryTheirPartsAndTheLibraryTheGrabClips) {
+  SampleRoom r(fixtures::kSampleEnemy01Room);
+  // Rows 1 and 2: sub-kind 5 wears a cap in slot 2, sub-kind 21 a worm.
+  const std::pair<std::uint32_t, std::size_t> slot2[] = {{1, 2}, {2, fixtures::kEnemy01WormNodes}};
+  for (const auto& [row, nodes] : slot2) {
+    const orvek::RoomActor* actor = npc_actor(*r.world, row);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_GE(actor->asset->variant_assets.size(), 3u) << row;
+    ASSERT_NE(actor->asset->variant_assets[1], nullptr) << row;
+    EXPECT_EQ(actor->asset->variant_assets[1]->rest_poses.size(), nodes) << row;
+  }
+  const WorldEntity& e = *r.world->find_entity(orvek::kEntityCharacter, 0);
+  struct Clip {
+    std::uint32_t clip, frames, channels;
+  } const clips[] = {{401, 60, 22}, {402, 60, 22}, {404, 50, 22}, {405, 50, 22}, {407, 30, 22}, {413, 40, 22},
+                     {420, 30, 22}, {422, 50, 22}, {427, 60, 22}, {451, 60, 22}, {472, 50, 22},
+                     {154, 30, fixtures::kEnemy01WormNodes}, {164, 50, fixtures::kEnemy01WormNodes}};
+  for (const Clip& c : clips) {
+    SCOPED_TRACE(c.clip);
+    const orvek::DecodedMotion* m = r.world->enemy_motion_record(e, c.clip);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->frames, c.frames);
+    EXPECT_EQ(m->positions.size(), c.channels);
+  }
+  EXPECT_EQ(r.world->enemy_motion_record(e, 403), nullptr);  // no grab motion has offset 3
+}
+
+}  // namespace

@@ -109,10 +109,11 @@ TEST_F(En01Rooms, CrawlersCrawlAndTheLyingTypesStayDown) {
   const ProgramResult run = run_room(fixtures::kSampleEnemy01CrawlerRoom, 600, state);
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   // Types 2 and 3 have left their rest (move state 10, mode2 0) and crawled;
-  // 6 and 7 hold (mode2 4), 9 rests where it lay.
+  // 6 and 7 hold (mode2 4), 9 rests where it lay (the room's two carriers
+  // after them are judged elsewhere).
   const ProgramResult json = judge(
       state, fixtures::kSampleEnemy01CrawlerRoom,
-      "for m, r in zip(mains, rows):\n"
+      "for m, r in zip(mains[:5], rows[:5]):\n"
       "    w = m['work']\n"
       "    moved = dist(m, r) > 3\n"
       "    print(r[3], w['mode'][0], w['mode'][2] if r[3] != 2 and r[3] != 3 else w['mode'][2] != 0, moved)\n");

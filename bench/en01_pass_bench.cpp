@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/player_asset.h"
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
 #include "bridge/en01_callbacks.h"
@@ -40,6 +41,7 @@
 #include "enemies/zonzon_hits.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/sample_enemy01.h"
+#include "fixtures/sample_players.h"
 #include "sample_disc_support.h"
 #include "world/world.h"
 
@@ -251,29 +253,47 @@ BENCHMARK(BM_En01PassStandingGroupsEnemyCodeAlone)->Iterations(1)->Unit(benchmar
 // count the effect requests.
 struct DamageStorm : StandingGroups {
   static inline std::uint64_t effects = 0;
+  ORVEK_ZONZON_SERVICES shared{};
   DamageStorm() {
     callbacks.gkEne_CalcDamage = &gkEne_CalcDamage;
     callbacks.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
       return static_cast<std::int32_t>(effects++ & 0x1FF);
     };
     callbacks.effect_slot_write2 = [](std::int32_t, std::uint32_t, const void*) {};
-    callbacks.gkEne_SetSanEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const void*) {
-      ++effects;
-      return 0;
+    // The blood and flesh go through the shared enemy routines, as the
+    // bridge forwards them; their effect starts are the requests counted.
+    callbacks.link_blood = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, float) {};
+    callbacks.gkEne_SetBlood = [](ORVEK_ENEMY_WORK* w, std::int32_t type, const void* table) {
+      gkEne_SetBlood(w, static_cast<std::uint8_t>(type), table);
     };
-    callbacks.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t) { ++effects; };
-    callbacks.gkEne_SetNikuhenEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*,
-                                          std::int32_t) { ++effects; };
+    callbacks.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK* w, std::int32_t type, const NJS_VECTOR* at, std::int32_t angle) {
+      NJS_VECTOR copy = at ? *at : NJS_VECTOR{};
+      gkEne_SetBlood2(w, static_cast<std::uint8_t>(type), &copy, static_cast<std::int16_t>(angle));
+    };
+    callbacks.gkEne_SetBlood4 = &gkEne_SetBlood4;
+    callbacks.gkEne_SetBlood3 = &gkEne_SetBlood3;
+    callbacks.gkEne_SetNikuhenEffect = &gkEne_SetNikuhenEffect;
+    callbacks.gkEne_SetNikuhenEffect2 = &gkEne_SetNikuhenEffect2;
+    callbacks.gkEne_SetSanEffect = &gkEne_SetSanEffect;
     callbacks.blood_pool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*, std::int32_t) {
       ++effects;
       return 1;
     };
+    shared.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_REF, std::int32_t) {
+      return static_cast<std::int32_t>(effects++ & 0x1FF);
+    };
+    shared.effect_slot_write = [](std::int32_t, const void*) {};
     callbacks.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t) { w->pz += w->spd; };
     callbacks.stair_area_ahead = [](ORVEK_ENEMY_WORK*, float, ORVEK_WALL*, std::int32_t*) { return 0; };
     callbacks.floor_find_shape2 = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t, ORVEK_WALL*) {
       return 0;
     };
     callbacks.floor_find_shape2_test = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) { return 0; };
+  }
+  void storm_pass() {
+    orvek_zonzon_set_services(&shared);
+    pass();
+    orvek_zonzon_set_services(nullptr);
   }
   // Every group's main work takes six hits; its hit points stay up so the
   // storm goes on for the whole run.
@@ -292,12 +312,12 @@ struct DamageStorm : StandingGroups {
 
 void BM_En01PassDamageStormEnemyCodeAlone(benchmark::State& state) {
   DamageStorm storm;
-  for (int warm = 0; warm < 4; ++warm) storm.pass();
+  for (int warm = 0; warm < 4; ++warm) storm.storm_pass();
   DamageStorm::effects = 0;
   const auto weapon = static_cast<std::int32_t>(state.range(0));
   time_passes(state, [&storm, weapon] {
     storm.hit(weapon);
-    storm.pass();
+    storm.storm_pass();
   });
   state.counters["effect_requests_per_pass"] = static_cast<double>(DamageStorm::effects) / kPasses;
   int hurt = 0;
@@ -305,9 +325,10 @@ void BM_En01PassDamageStormEnemyCodeAlone(benchmark::State& state) {
   state.counters["groups_hurt_or_dead"] = hurt;
   state.counters["works"] = static_cast<double>(storm.table.ene_n);
 }
-// Weapon 8: the spread row with the strongest bands; weapon 16: a flame row
-// that also takes legs and heads.
-BENCHMARK(BM_En01PassDamageStormEnemyCodeAlone)->Arg(8)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Weapon 8: the spread row with the strongest bands; weapon 12: the other
+// row that reaches far (a flame row such as 16 has no combat row and sums
+// no damage).
+BENCHMARK(BM_En01PassDamageStormEnemyCodeAlone)->Arg(8)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // RM_1070 as the sample disc holds it: the groups stand on the family's
 // textured body with its split-pair library, built the way a room entry
@@ -364,6 +385,16 @@ BENCHMARK(BM_En01PassChaseEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMilli
 void BM_En01PassChaseRealWorld(benchmark::State& state) {
   DiscRoom room;
   orvek::World& world = *room.world;
+  // The player's body, so that the bodies can see it, and its joints where
+  // the player's own pass would pose them: upright over its position.
+  static const orvek::PlayerAsset player(fixtures::sample_player_record(0), false);
+  world.bind_player_asset(&player);
+  world.player_matrices.assign(player.rest_poses.size(), orvek::BoneMatrix{});
+  const auto place_player = [&] {
+    for (std::size_t n = 0; n < world.player_matrices.size(); ++n)
+      unit_at(world.player_matrices[n].m, room.pose.x, room.pose.y + 9.0f + 0.5f * static_cast<float>(n), room.pose.z);
+  };
+  place_player();
   for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
   const float cx = room.pose.x, cz = room.pose.z;
   int step = 0;
@@ -371,6 +402,7 @@ void BM_En01PassChaseRealWorld(benchmark::State& state) {
     const double a = step++ * 3.14159265358979323846 / 180.0;
     room.pose.x = cx + static_cast<float>(std::sin(a) * 30.0);
     room.pose.z = cz + static_cast<float>(std::cos(a) * 30.0);
+    place_player();
     world.enemy_pass();
   });
   int chasing = 0;
@@ -411,7 +443,7 @@ struct RankedJoints {
       return static_cast<std::int32_t>(effects++ & 0x1FF);
     };
     orvek_zonzon_set_services(&shared);
-    work.services = &services;
+    work.svc = &services;
     work.djnt_no = 9;
     work.dvz = -1.0f;
   }

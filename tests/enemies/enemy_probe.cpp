@@ -34,6 +34,10 @@
 //   float mode1 py water wait n     n frames of the enemy-01 death in water (the
 //                                   first draw 0, the wait draw given): mode3 and py
 //                                   of each frame
+//   capsule shape  18 x (16 floats) the enemy-01 body capsule of a main work
+//                                   and its upper body over these joint
+//                                   matrices (shape 0 whole, 1 a leg lost, 2
+//                                   the upper body torn loose): p0 p1 r
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +48,7 @@
 
 #include "bridge/en01_callbacks.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_body.h"
 #include "enemies/en01_checks.h"
 #include "enemies/en01_damage_check.h"
 #include "enemies/en01_data.h"
@@ -57,6 +62,7 @@
 #include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
 #include "assets/console_rand.h"
+#include "assets/matrix.h"
 #include "service_double.h"
 
 namespace {
@@ -477,6 +483,7 @@ void blood(std::istream& in) {
 
 void float_death(std::istream& in);
 void accumulate(std::istream& in);
+void capsule(std::istream& in);
 
 void run(const std::string& line) {
   std::istringstream in(line);
@@ -624,6 +631,8 @@ void run(const std::string& line) {
     float_death(in);
   } else if (op == "accumulate") {
     accumulate(in);
+  } else if (op == "capsule") {
+    capsule(in);
   } else {
     std::cout << "unknown " << op << '\n';
   }
@@ -713,6 +722,48 @@ void accumulate(std::istream& in) {
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);
   std::cout << out << '\n';
+}
+
+float g_joints[18][16];
+
+void capsule(std::istream& in) {
+  ServiceDouble d;
+  const std::int32_t shape = i32(in);
+  for (auto& m : g_joints)
+    for (float& v : m) v = f32(in);
+  d.work.control_matrix = [](ORVEK_ENEMY_WORK*, std::int32_t joint, float* m) {
+    if (joint < 0 || joint >= 18) return 0;
+    std::memcpy(m, g_joints[joint], sizeof g_joints[joint]);
+    return 1;
+  };
+  d.work.control_point = [](ORVEK_ENEMY_WORK*, std::int32_t joint, const NJS_VECTOR* p, NJS_VECTOR* out) {
+    if (joint < 0 || joint >= 18) return 0;
+    orvek::njCalcPoint(g_joints[joint], *p, *out);
+    return 1;
+  };
+  ORVEK_EN01_CALLBACKS callbacks{};
+  callbacks.object_window_shift = [](ORVEK_ENEMY_WORK*, std::int32_t) {};
+  ORVEK_EN01_CONTEXT context{};
+  context.callbacks = &callbacks;
+  orvek_en01_set_context(&context);
+  EN01_EXP0 e{}, ue{};
+  ORVEK_ENEMY_WORK w{}, u{};
+  w.svc = u.svc = &d.work;
+  w.id = u.id = 1;
+  w.flg = 0x9;
+  u.flg = 0x89;
+  w.exp0 = &e;
+  u.exp0 = &ue;
+  w.exp1 = &u;
+  u.lkwkp = &w;
+  ue.flag = kEn01FlagUpperBody;
+  if (shape == 1) e.leg_dam[1] = -1;
+  if (shape == 2) u.flg = 0x9;
+  gkEne01_CalcEnemy(&u);
+  const ORVEK_ENEMY_WORK& c = shape == 2 ? u : w;
+  std::cout << hex(c.cap_p0[0]) << ' ' << hex(c.cap_p0[1]) << ' ' << hex(c.cap_p0[2]) << ' ' << hex(c.cap_p1[0])
+            << ' ' << hex(c.cap_p1[1]) << ' ' << hex(c.cap_p1[2]) << ' ' << hex(c.cap_r) << '\n';
+  orvek_en01_set_context(nullptr);
 }
 
 }  // namespace

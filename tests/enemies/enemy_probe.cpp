@@ -38,6 +38,10 @@
 //                                   and its upper body over these joint
 //                                   matrices (shape 0 whole, 1 a leg lost, 2
 //                                   the upper body torn loose): p0 p1 r
+//   stairs steps down py h wrap n   n frames of the enemy-01 stairs walk with
+//                                   every motion wrapping after `wrap` frames
+//                                   and joint 0 at h above the body: mode3,
+//                                   stair_step and py of each frame
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +60,7 @@
 #include "enemies/en01_effects.h"
 #include "enemies/en01_grab.h"
 #include "enemies/en01_motion.h"
+#include "enemies/en01_stair_moves.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
@@ -484,6 +489,7 @@ void blood(std::istream& in) {
 void float_death(std::istream& in);
 void accumulate(std::istream& in);
 void capsule(std::istream& in);
+void stairs(std::istream& in);
 
 void run(const std::string& line) {
   std::istringstream in(line);
@@ -633,6 +639,8 @@ void run(const std::string& line) {
     accumulate(in);
   } else if (op == "capsule") {
     capsule(in);
+  } else if (op == "stairs") {
+    stairs(in);
   } else {
     std::cout << "unknown " << op << '\n';
   }
@@ -764,6 +772,62 @@ void capsule(std::istream& in) {
   std::cout << hex(c.cap_p0[0]) << ' ' << hex(c.cap_p0[1]) << ' ' << hex(c.cap_p0[2]) << ' ' << hex(c.cap_p1[0])
             << ' ' << hex(c.cap_p1[1]) << ' ' << hex(c.cap_p1[2]) << ' ' << hex(c.cap_r) << '\n';
   orvek_en01_set_context(nullptr);
+}
+
+float g_joint_lift = 0.0f;
+
+void stairs(std::istream& in) {
+  ServiceDouble d;
+  const std::int32_t steps = i32(in);
+  const bool down = i32(in) != 0;
+  const float py = f32(in);
+  g_joint_lift = f32(in);
+  const std::int32_t wrap = i32(in);
+  const std::int32_t n = i32(in);
+  d.work.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+    if (joint != 0) return 0;
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[12] = w->px;
+    m[13] = w->py + g_joint_lift;
+    m[14] = w->pz;
+    return 1;
+  };
+  d.work.floor_level = [](float h) { return h > 4.0f ? 1 : 0; };
+  d.work.gkSetUseKaidanFlag = [](std::int32_t, std::int32_t) {};
+  d.floor_heights[2] = 0.0f;
+  d.floor_heights[3] = 8.0f;
+  ORVEK_EN01_CALLBACKS callbacks{};
+  callbacks.node_set_position = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+  ORVEK_EN01_CONTEXT context{};
+  context.callbacks = &callbacks;
+  orvek_en01_set_context(&context);
+  EN01_EXP0 e{};
+  ORVEK_ENEMY_WORK w{};
+  w.svc = &d.work;
+  w.id = 1;
+  w.flg = 0x9;
+  w.exp0 = &e;
+  w.py = py;
+  w.mode0 = 1;
+  w.mode2 = 8;
+  e.kaidan_no = 3;
+  e.kaidan[40] = down ? 1 : 0;
+  e.kaidan[41] = 2;
+  e.kaidan[42] = static_cast<std::uint8_t>(steps);
+  std::string out;
+  for (std::int32_t i = 0; i < n; ++i) {
+    gkEne01_MV08(&w);
+    out += (i ? " " : "") + std::to_string(w.mode3) + ":" + std::to_string(e.stair_step) + ":" + hex(w.py);
+    if (w.mode2 != 8) break;
+    // The motion step: one frame on, wrapping after `wrap` frames.
+    w.hokan_count = 0;
+    w.frm_no += 65536;
+    const bool wrapped = w.frm_no >= wrap * 65536;
+    if (wrapped) w.frm_no = 0;
+    w.flg = wrapped ? (w.flg | 0x2000000u) : (w.flg & ~0x2000000u);
+  }
+  orvek_en01_set_context(nullptr);
+  std::cout << out << '\n';
 }
 
 }  // namespace

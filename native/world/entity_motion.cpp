@@ -2,6 +2,7 @@
 // running motion takes over.
 #include "world/entity_motion.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "assets/motion_sampling.h"
@@ -106,9 +107,20 @@ std::vector<BoneMatrix> World::room_model_node_matrices(const RoomActor& record,
   // the base pose with the overrides.
   entity_pose(record, entity);
   std::vector<BoneMatrix> out;
-  walk_object_hierarchy(AssetView(room_bytes), record.model_offset, record.node_poses, entity.node_overrides, root,
-                        out);
+  ObjectHierarchyWalk walk =
+      begin_object_walk(AssetView(room_bytes), record.model_offset, record.node_poses, entity.node_overrides, out);
+  if (record.node_poses.empty()) return out;
+  struct ActiveWalk {
+    ObjectHierarchyWalk*& slot;
+    ~ActiveWalk() { slot = nullptr; }
+  } active{object_walk_ = &walk};
+  walk_object_node(walk.first, root, 0);
   return out;
+}
+
+void World::walk_object_node(std::uint64_t address, const float* parent, unsigned depth) {
+  if (!object_walk_) throw std::logic_error("World::walk_object_node outside an object walk");
+  object_walk_->walk_object_node(address, parent, depth);
 }
 
 ModelInstance World::actor_model_instance(const WorldEntity& entity, const RoomActor& actor) {

@@ -63,8 +63,8 @@ void ObjectHierarchyWalk::walk_object_node(std::uint64_t address, const float* p
   }
 }
 
-void walk_object_hierarchy(AssetView room, std::uint64_t model, const std::vector<ModelPose>& poses,
-                           const ModelNodeOverrides& overrides, const float* root, std::vector<BoneMatrix>& out) {
+ObjectHierarchyWalk begin_object_walk(AssetView room, std::uint64_t model, const std::vector<ModelPose>& poses,
+                                      const ModelNodeOverrides& overrides, std::vector<BoneMatrix>& out) {
   out.assign(poses.size(), BoneMatrix{});
   ObjectHierarchyWalk walk;
   walk.room = room;
@@ -74,6 +74,12 @@ void walk_object_hierarchy(AssetView room, std::uint64_t model, const std::vecto
   walk.overrides = &overrides;
   walk.out = &out;
   walk.visited.assign(poses.size(), 0);
+  return walk;
+}
+
+void walk_object_hierarchy(AssetView room, std::uint64_t model, const std::vector<ModelPose>& poses,
+                           const ModelNodeOverrides& overrides, const float* root, std::vector<BoneMatrix>& out) {
+  ObjectHierarchyWalk walk = begin_object_walk(room, model, poses, overrides, out);
   if (!poses.empty()) walk.walk_object_node(walk.first, root, 0);
 }
 

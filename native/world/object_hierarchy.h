@@ -38,6 +38,11 @@ struct ObjectHierarchyWalk {
   void walk_object_node(std::uint64_t address, const float* parent, unsigned depth);
 };
 
+// The walk state of the model at `model` in the room bytes (see below),
+// with `out` set to one zero matrix per pose; the walk starts at `first`.
+ObjectHierarchyWalk begin_object_walk(AssetView room, std::uint64_t model, const std::vector<ModelPose>& poses,
+                                      const ModelNodeOverrides& overrides, std::vector<BoneMatrix>& out);
+
 // The walk of the model at `model` in the room bytes (its data base is the
 // u16 at + 4, its object table the u32 at + 12 from there, one object per
 // pose): `out` gets one zero matrix per pose, then the walk fills the objects

@@ -63,6 +63,7 @@
 #include "world/follower_transitions.h"
 #include "world/frame_snapshot.h"
 #include "world/model_collision_mesh.h"
+#include "world/object_hierarchy.h"
 #include "world/player_exchange_state.h"
 #include "world/player_handoff.h"
 #include "world/posing_state.h"
@@ -1074,6 +1075,11 @@ class World {
   // not reach keep zero matrices.
   std::vector<BoneMatrix> room_model_node_matrices(const RoomActor& record, const WorldEntity& entity,
                                                    const float* root);
+  // One step of the object walk in progress (room_model_node_matrices): the
+  // matrix of the object at `address` under `parent`, then its children one
+  // level deeper and its siblings at `depth` (ObjectHierarchyWalk's checks and
+  // texts). Outside a walk it throws std::logic_error.
+  void walk_object_node(std::uint64_t address, const float* parent, unsigned depth);
   // The ModelInstance with which a plain room model is decoded again: the
   // entity's poses (entity_pose) under the identity.
   ModelInstance actor_model_instance(const WorldEntity& entity, const RoomActor& actor);
@@ -1662,6 +1668,9 @@ class World {
   void retire_model_bytes(WorldEntity& entity, bool other_models);
 
  private:
+  // The walk room_model_node_matrices runs; null between walks.
+  ObjectHierarchyWalk* object_walk_ = nullptr;
+
   static CameraState initial_camera_state() {
     CameraState state;
     state.camera = default_scene_camera();

@@ -121,6 +121,15 @@ TEST(EntityMotion, RoomModelMatricesWalkTheBasePoseNotTheMotion) {
   e.motion_clock = 0x10000;
   const std::vector<orvek::BoneMatrix> moving = world.room_model_node_matrices(actor, e, root);
   for (int k = 0; k < 16; ++k) EXPECT_EQ(moving[1].m[k], rest[1].m[k]) << k;
+
+  // The step belongs to the walk in progress: called on its own, or after a
+  // walk that threw, it refuses.
+  EXPECT_THROW(world.walk_object_node(0, root, 0), std::logic_error);
+  objects[2].child = 0;  // object 2 links back to object 0
+  objects[1].flags = 0;
+  orvek::RoomActor& cyclic = posing_test::add_plain_actor(world, 2, 0, objects);
+  EXPECT_THROW(world.room_model_node_matrices(cyclic, e, root), std::runtime_error);
+  EXPECT_THROW(world.walk_object_node(0, root, 0), std::logic_error);
 }
 
 TEST(EntityMotion, ReleasingTheOverridesAMotionDrives) {

@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::uint32_t kInWater = 0x100000u;
 
-// The common frame: the record of a work, or null after the state's report.
-EN01_EXP0* record_of(ORVEK_ENEMY_WORK* work, const char* text) {
-  if (!work) return nullptr;
-  EN01_EXP0* e = gkEne01_GetExp0(work);
-  if (!e) report(work, text);
-  return e;
-}
-
 void out_of_range(ORVEK_ENEMY_WORK* work, const char* text) { report(work, text); }
 
 // Starts a motion that keeps the frame the work is on.
@@ -38,24 +30,6 @@ void start_keeping_frame(ORVEK_ENEMY_WORK* w, std::int32_t m, std::int32_t um, s
   start_motion(w, m, um, k);
   if (changes) w->frm_no = frame;
   if (upper_changes) u->frm_no = upper_frame;
-}
-
-void root_on_both(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
-  e->flag = (e->flag & ~0x2000000u) | 0x1000000u;
-  if (ORVEK_ENEMY_WORK* u = upper_of(w))
-    if (EN01_EXP0* ue = gkEne01_GetExp0(u)) ue->flag = (ue->flag & ~0x2000000u) | 0x1000000u;
-}
-
-void still_on_both(ORVEK_ENEMY_WORK* w) {
-  w->mtn_add = 0;
-  if (ORVEK_ENEMY_WORK* u = upper_of(w)) u->mtn_add = 0;
-}
-
-void add_speed(ORVEK_ENEMY_WORK* w, std::int32_t a) {
-  if (const auto add = en01_callback(&ORVEK_EN01_CALLBACKS::gkAddSpeed))
-    add(w, a);
-  else
-    report(w, "gkAddSpeed");
 }
 
 // The wall probe; on a wall the slide vector lands in link_ofs and the turn
@@ -191,7 +165,7 @@ void gkEne01_DamageAdd(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG00(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG00: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG00: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -212,7 +186,7 @@ void gkEne01_DG00(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG01(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG01: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG01: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -235,7 +209,7 @@ void gkEne01_DG01(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG02(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG02: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG02: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -265,7 +239,7 @@ void gkEne01_DG02(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG03(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG03: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG03: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0:
@@ -335,7 +309,7 @@ void gkEne01_DG03(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG04(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG04: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG04: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0:
@@ -373,7 +347,7 @@ void gkEne01_DG04(ORVEK_ENEMY_WORK* work) {
       }
       if (f >= 16 && f <= 20) {
         work->spd = 0.49733332f;
-        add_speed(work, 0x8000);
+        move_along(work, 0x8000);
       }
       if (at_last_frame(work)) {
         e->flag = (e->flag & ~0x9u) | 0x6u;
@@ -412,7 +386,7 @@ void gkEne01_DG04(ORVEK_ENEMY_WORK* work) {
       const std::int32_t f = frame_of(work);
       if (f >= 5 && f <= 31) {
         work->spd = 0.5f;
-        add_speed(work, 0x8000);
+        move_along(work, 0x8000);
       }
       if (at_last_frame(work)) {
         still_on_both(work);
@@ -434,61 +408,32 @@ void gkEne01_DG04(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG05(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG05: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG05: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
       start_one(work, 24, 0, 35);
-      report(work, e->shadow_no < 0 ? "en01:Schattenslot -1 (en01:8878)" : "eff[shadow_slot].jno[3] = -1 (en01:8878)");
-      work->flg &= ~0x8u;
-      e->flag = (e->flag & ~0xAu) | 0x40000005u;
-      e->torso_dam = -1;
-      if (ORVEK_ENEMY_WORK* u = upper_of(work)) {
+      if (ORVEK_ENEMY_WORK* u = upper_of(work))
         if (work->stflg & kInWater) u->hp = -1;
-        u->mode2 = 5;
-        u->mode3 = 0;
-        if (EN01_EXP0* ue = gkEne01_GetExp0(u))
-          ue->flag |= kEn01FlagDamage0509;
-        else
-          report(work, "en01:Oberkoerper ohne exp0 (en01:8893)");
-      }
+      sever_torso(work, e, 5, "en01:Oberkoerper ohne exp0 (en01:8893)");
       work->mode3 = 1;
       return;
     }
-    case 1:
-      if (two_before_end(work)) {
-        work->hp = -1;
-        work->mtn_add = 0;
-        work->mode0 = 4;
-        work->mode1 = 0;
-        work->mode2 = 2;
-        work->mode3 = 0;
-      }
-      return;
+    case 1: lower_half_end(work); return;
     default: out_of_range(work, "gkEne01_DG05: mode3 ausserhalb"); return;
   }
 }
 
 void gkEne01_DG05B(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG05B: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG05B: exp0");
   if (!e) return;
-  ORVEK_ENEMY_WORK* main = work->lkwkp;
-  if (!main) {
-    report(work, "gkEne01_DG05B: lkwkp == NULL (en01b:409)");
-    return;
-  }
+  ORVEK_ENEMY_WORK* main = main_of(work, "gkEne01_DG05B: lkwkp == NULL (en01b:409)");
+  if (!main) return;
   switch (work->mode3) {
     case 0:
       start_one(work, 224, 0, 35);
-      work->flg = (work->flg & ~0x80u) | 0x28u;
-      work->stflg &= ~0x8u;
-      work->px = main->px;
-      work->py = main->py;
-      work->pz = main->pz;
-      work->ay = main->ay;
+      take_main_place(work, e, main);
       work->flr_no = main->flr_no;
-      e->torso_dam = -1;
-      e->flag = (e->flag & ~0xBu) | 0x4u;
       work->mode3 = 1;
       return;
     case 1: {
@@ -496,45 +441,20 @@ void gkEne01_DG05B(ORVEK_ENEMY_WORK* work) {
       if (f == 55 || f == 58) gkEne01_SePlay(main, 0x2303);
       if (f >= 37 && f % 2 == 0) gkEne01_StumpBlood(work, main, 1);
       if (at_last_frame(work)) {
-        const auto read = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::control_matrix);
-        float m[16];
-        if (read && read(work, 8, m)) {
-          work->px = m[12];
-          work->pz = m[14];
-        } else {
-          report(work, "mlwP->owP[joint].mtx");
-        }
+        stand_on_waist(work);
         start_one(work, 39, 0);
         work->ct0 = 20;
         work->mode3 = 2;
       }
       return;
     }
-    case 2:
-      if (work->ct0 != 0) {
-        work->ct0 = wrap_add(work->ct0, -1);
-        return;
-      }
-      work->mode3 = 0;
-      if (work->hp < 0) {
-        work->mode0 = 4;
-        work->mode1 = 0;
-        work->mode2 = 2;
-      } else {
-        work->mode0 = 1;
-        work->mode1 = 1;
-        work->mode2 = 3;
-        work->type = 2;
-        e->flag = (e->flag & ~0xBu) | 0x4u;
-        work->flg |= 0x20u;
-      }
-      return;
+    case 2: torso_wait(work, e); return;
     default: out_of_range(work, "gkEne01_DG05B: mode3 ausserhalb"); return;
   }
 }
 
 void gkEne01_DG06(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG06: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG06: exp0");
   if (!e) return;
   const auto get = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::player_get);
   ORVEK_ENEMY_PLAYER player{};

@@ -125,4 +125,125 @@ inline void die(ORVEK_ENEMY_WORK* w, std::uint8_t m1, std::uint8_t m2) {
   copy_modes_to_upper(w);
 }
 
+// The record of a state's work, or null after the state's report.
+inline EN01_EXP0* state_record(ORVEK_ENEMY_WORK* work, const char* text) {
+  if (!work) return nullptr;
+  EN01_EXP0* e = gkEne01_GetExp0(work);
+  if (!e) report(work, text);
+  return e;
+}
+
+// The main work a loose upper body belongs to, or null after the state's
+// report.
+inline ORVEK_ENEMY_WORK* main_of(ORVEK_ENEMY_WORK* work, const char* text) {
+  if (!work->lkwkp) report(work, text);
+  return work->lkwkp;
+}
+
+// Moves the work by its speed along the angle.
+inline void move_along(ORVEK_ENEMY_WORK* w, std::int32_t angle) {
+  if (const auto add = en01_callback(&ORVEK_EN01_CALLBACKS::gkAddSpeed))
+    add(w, angle);
+  else
+    report(w, "gkAddSpeed");
+}
+
+// The motion's root carries the work and its upper body.
+inline void root_on_both(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
+  e->flag = (e->flag & ~0x2000000u) | 0x1000000u;
+  if (ORVEK_ENEMY_WORK* u = upper_of(w))
+    if (EN01_EXP0* ue = gkEne01_GetExp0(u)) ue->flag = (ue->flag & ~0x2000000u) | 0x1000000u;
+}
+
+// Holds the motion of the work and its upper body.
+inline void still_on_both(ORVEK_ENEMY_WORK* w) {
+  w->mtn_add = 0;
+  if (ORVEK_ENEMY_WORK* u = upper_of(w)) u->mtn_add = 0;
+}
+
+// Joint n's matrix of the work's model; false without the service or the
+// joint.
+inline bool joint_matrix(ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+  const auto read = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);
+  return read && read(w, joint, m);
+}
+
+// The torso of a body cut in two: the lower half loses its shadow joint
+// and its torso, and its upper body goes into the loose state mode2.
+inline void sever_torso(ORVEK_ENEMY_WORK* w, EN01_EXP0* e, std::uint8_t upper_mode2, const char* upper_text) {
+  report(w, e->shadow_no < 0 ? "en01:Schattenslot -1 (en01:8878)" : "eff[shadow_slot].jno[3] = -1 (en01:8878)");
+  w->flg &= ~0x8u;
+  e->flag = (e->flag & ~0xAu) | 0x40000005u;
+  e->torso_dam = -1;
+  if (ORVEK_ENEMY_WORK* u = upper_of(w)) {
+    u->mode2 = upper_mode2;
+    u->mode3 = 0;
+    if (EN01_EXP0* ue = gkEne01_GetExp0(u))
+      ue->flag |= kEn01FlagDamage0509;
+    else
+      report(w, upper_text);
+  }
+}
+
+// The dead end of a state without a frame of its own: death state 2.
+inline void dead_without_motion(ORVEK_ENEMY_WORK* w) {
+  w->mode0 = 4;
+  w->mode1 = 0;
+  w->mode2 = 2;
+  w->mode3 = 0;
+  w->mtn_add = 0;
+}
+
+// The lower half of a cut body lies dead two frames before its motion ends.
+inline void lower_half_end(ORVEK_ENEMY_WORK* w) {
+  if (!two_before_end(w)) return;
+  w->hp = -1;
+  dead_without_motion(w);
+}
+
+// A loose upper body takes the main work's place and its own flags.
+inline void take_main_place(ORVEK_ENEMY_WORK* w, EN01_EXP0* e, const ORVEK_ENEMY_WORK* main) {
+  w->flg = (w->flg & ~0x80u) | 0x28u;
+  w->stflg &= ~0x8u;
+  w->px = main->px;
+  w->py = main->py;
+  w->pz = main->pz;
+  w->ay = main->ay;
+  e->torso_dam = -1;
+  e->flag = (e->flag & ~0xBu) | 0x4u;
+}
+
+// A loose upper body that has fallen stands where its waist joint lies.
+inline void stand_on_waist(ORVEK_ENEMY_WORK* w) {
+  float m[16];
+  if (joint_matrix(w, 8, m)) {
+    w->px = m[12];
+    w->pz = m[14];
+  } else {
+    report(w, "mlwP->owP[joint].mtx");
+  }
+}
+
+// The after-fall pause of a loose upper body: ct0 runs out, then it dies or
+// crawls on its arms.
+inline void torso_wait(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
+  if (w->ct0 != 0) {
+    w->ct0 = wrap_add(w->ct0, -1);
+    return;
+  }
+  w->mode3 = 0;
+  if (w->hp < 0) {
+    w->mode0 = 4;
+    w->mode1 = 0;
+    w->mode2 = 2;
+    return;
+  }
+  w->mode0 = 1;
+  w->mode1 = 1;
+  w->mode2 = 3;
+  w->type = 2;
+  e->flag = (e->flag & ~0xBu) | 0x4u;
+  w->flg |= 0x20u;
+}
+
 }  // namespace en01_damage

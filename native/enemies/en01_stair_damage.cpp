@@ -21,13 +21,6 @@ namespace {
 // The landing search of a ledge fall follows at most this many points.
 constexpr std::int32_t kLandingPoints = 64;
 
-EN01_EXP0* record_of(ORVEK_ENEMY_WORK* work, const char* text) {
-  if (!work) return nullptr;
-  EN01_EXP0* e = gkEne01_GetExp0(work);
-  if (!e) report(work, text);
-  return e;
-}
-
 bool climbing(const EN01_EXP0* e) { return (e->flag & kEn01FlagStairFloorDown) != 0; }
 bool wrapped(const ORVEK_ENEMY_WORK* w) { return (w->flg & 0x2000000u) != 0; }
 float frame_float(const ORVEK_ENEMY_WORK* w) { return static_cast<float>(w->frm_no) / 65536.0f; }
@@ -64,29 +57,6 @@ bool floor_height(ORVEK_ENEMY_WORK* w, float& out) {
   return true;
 }
 
-bool joint_matrix(ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
-  const auto read = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);
-  return read && read(w, joint, m);
-}
-
-void add_speed(ORVEK_ENEMY_WORK* w, std::int32_t a) {
-  if (const auto add = en01_callback(&ORVEK_EN01_CALLBACKS::gkAddSpeed))
-    add(w, a);
-  else
-    report(w, "gkAddSpeed");
-}
-
-void root_on_both(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
-  e->flag = (e->flag & ~0x2000000u) | 0x1000000u;
-  if (ORVEK_ENEMY_WORK* u = upper_of(w))
-    if (EN01_EXP0* ue = gkEne01_GetExp0(u)) ue->flag = (ue->flag & ~0x2000000u) | 0x1000000u;
-}
-
-void still_on_both(ORVEK_ENEMY_WORK* w) {
-  w->mtn_add = 0;
-  if (ORVEK_ENEMY_WORK* u = upper_of(w)) u->mtn_add = 0;
-}
-
 void release_stair(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
   e->flag &= ~kEn01FlagStairFall;
   if (const auto flag = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::gkSetUseKaidanFlag))
@@ -114,37 +84,7 @@ bool stair_target_floor(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
   return true;
 }
 
-// The after-hit pause of a loose torso: ct0 runs out, then it dies or
-// crawls on its arms.
-void torso_wait(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
-  if (w->ct0 != 0) {
-    w->ct0 = wrap_add(w->ct0, -1);
-    return;
-  }
-  w->mode3 = 0;
-  if (w->hp < 0) {
-    w->mode0 = 4;
-    w->mode1 = 0;
-    w->mode2 = 2;
-    return;
-  }
-  w->mode0 = 1;
-  w->mode1 = 1;
-  w->mode2 = 3;
-  w->type = 2;
-  e->flag = (e->flag & ~0xBu) | 0x4u;
-  w->flg |= 0x20u;
-}
-
 std::uint8_t death_kind(std::int32_t motion) { return motion == 27 ? 2 : motion == 28 ? 1 : 0; }
-
-void b_death(ORVEK_ENEMY_WORK* w) {
-  w->mode0 = 4;
-  w->mode1 = 0;
-  w->mode2 = 2;
-  w->mode3 = 0;
-  w->mtn_add = 0;
-}
 
 void land(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
   const bool up = climbing(e);
@@ -166,7 +106,7 @@ void land(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
 }  // namespace
 
 void gkEne01_DG07(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG07: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG07: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -204,7 +144,7 @@ void gkEne01_DG07(ORVEK_ENEMY_WORK* work) {
         if (!floor_height(work, ground)) return;
         work->py = std::max(work->py - static_cast<float>(work->ct0) * 0.12f, ground);
         work->spd = std::max(fall_speed(e) - static_cast<float>(work->ct0) * fall_deceleration(e), 0.0f);
-        add_speed(work, fall_direction(e));
+        move_along(work, fall_direction(e));
         work->ct0 = wrap_add(work->ct0, 1);
       }
       if (at_last_frame(work)) {
@@ -221,7 +161,7 @@ void gkEne01_DG07(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG08(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG08: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG08: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -268,7 +208,7 @@ void gkEne01_DG08(ORVEK_ENEMY_WORK* work) {
       work->mode3 = 2;
       return;
     case 2:
-      add_speed(work, static_cast<std::int32_t>(e->st_work[0]));
+      move_along(work, static_cast<std::int32_t>(e->st_work[0]));
       if (!wrapped(work)) return;
       work->ct0 = wrap_add(work->ct0, -1);
       if (work->ct0 > 0)
@@ -297,60 +237,30 @@ void gkEne01_DG08(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG09(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG09: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG09: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
       std::int32_t m = work->mtn_no == 51 ? 153 : 150;
       if ((work->mtn_no == 15 || work->mtn_no == 14) && frame_count(work) == 0) m = work->mtn_no == 15 ? 151 : 152;
       start_motion(work, m, m + 200, 0);
-      report(work, e->shadow_no < 0 ? "en01:Schattenslot -1 (en01:8878)" : "eff[shadow_slot].jno[3] = -1 (en01:8878)");
-      work->flg &= ~0x8u;
-      e->flag = (e->flag & ~0xAu) | 0x40000005u;
-      e->torso_dam = -1;
-      if (ORVEK_ENEMY_WORK* u = upper_of(work)) {
-        u->mode2 = 9;
-        u->mode3 = 0;
-        if (EN01_EXP0* ue = gkEne01_GetExp0(u))
-          ue->flag |= kEn01FlagDamage0509;
-        else
-          report(work, "en01:Oberkoerper ohne exp0 (en01:9448)");
-      }
+      sever_torso(work, e, 9, "en01:Oberkoerper ohne exp0 (en01:9448)");
       work->mode3 = 1;
       return;
     }
-    case 1:
-      if (two_before_end(work)) {
-        work->hp = -1;
-        work->mtn_add = 0;
-        work->mode0 = 4;
-        work->mode1 = 0;
-        work->mode2 = 2;
-        work->mode3 = 0;
-      }
-      return;
+    case 1: lower_half_end(work); return;
     default: report(work, "gkEne01_DG09: mode3 ausserhalb"); return;
   }
 }
 
 void gkEne01_DG09B(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG09B: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG09B: exp0");
   if (!e) return;
-  ORVEK_ENEMY_WORK* main = work->lkwkp;
-  if (!main) {
-    report(work, "gkEne01_DG09B: lkwkp == NULL (en01b:517)");
-    return;
-  }
+  ORVEK_ENEMY_WORK* main = main_of(work, "gkEne01_DG09B: lkwkp == NULL (en01b:517)");
+  if (!main) return;
   switch (work->mode3) {
     case 0: {
-      work->flg = (work->flg & ~0x80u) | 0x28u;
-      work->stflg &= ~0x8u;
-      work->px = main->px;
-      work->py = main->py;
-      work->pz = main->pz;
-      work->ay = main->ay;
-      e->torso_dam = -1;
-      e->flag = (e->flag & ~0xBu) | 0x4u;
+      take_main_place(work, e, main);
       main->djnt_no = 9;
       const NJS_VECTOR up{0.0f, 1.0f, 0.0f};
       if (const auto blood = en01_callback(&ORVEK_EN01_CALLBACKS::gkEne_SetBlood2))
@@ -381,13 +291,7 @@ void gkEne01_DG09B(ORVEK_ENEMY_WORK* work) {
       }
       if (kind >= 0) gkEne01_StumpBlood(work, main, kind);
       if (at_last_frame(work)) {
-        float mat[16];
-        if (joint_matrix(work, 8, mat)) {
-          work->px = mat[12];
-          work->pz = mat[14];
-        } else {
-          report(work, "mlwP->owP[joint].mtx");
-        }
+        stand_on_waist(work);
         if (m == 352) {
           start_one(work, 166, 0);
           work->hp = -1;
@@ -405,7 +309,7 @@ void gkEne01_DG09B(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG10(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG10: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG10: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -441,7 +345,7 @@ void gkEne01_DG10(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG11(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG11: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG11: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -466,13 +370,10 @@ void gkEne01_DG11(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG12B(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG12B: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG12B: exp0");
   if (!e) return;
-  ORVEK_ENEMY_WORK* main = work->lkwkp;
-  if (!main) {
-    report(work, "gkEne01_DG12B: lkwkp == NULL (en01b:661)");
-    return;
-  }
+  ORVEK_ENEMY_WORK* main = main_of(work, "gkEne01_DG12B: lkwkp == NULL (en01b:661)");
+  if (!main) return;
   switch (work->mode3) {
     case 0:
       start_one(work, 26, 5);
@@ -488,20 +389,17 @@ void gkEne01_DG12B(ORVEK_ENEMY_WORK* work) {
       if (work->mtn_no == 26 && frame_float(work) > 10.99f) set_modes(work, 1, 1, 3, 0);
       return;
     case 2:
-      if (at_last_frame(work)) b_death(work);
+      if (at_last_frame(work)) dead_without_motion(work);
       return;
     default: report(work, "gkEne01_DG12B: mode3 ausserhalb"); return;
   }
 }
 
 void gkEne01_DG13B(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG13B: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG13B: exp0");
   if (!e) return;
-  ORVEK_ENEMY_WORK* main = work->lkwkp;
-  if (!main) {
-    report(work, "gkEne01_DG13B: lkwkp == NULL (en01b:711)");
-    return;
-  }
+  ORVEK_ENEMY_WORK* main = main_of(work, "gkEne01_DG13B: lkwkp == NULL (en01b:711)");
+  if (!main) return;
   switch (work->mode3) {
     case 0:
       start_one(work, 26, 5);
@@ -509,14 +407,14 @@ void gkEne01_DG13B(ORVEK_ENEMY_WORK* work) {
       work->mode3 = 1;
       return;
     case 1:
-      if (at_last_frame(work)) b_death(work);
+      if (at_last_frame(work)) dead_without_motion(work);
       return;
     default: report(work, "gkEne01_DG13B: mode3 ausserhalb"); return;
   }
 }
 
 void gkEne01_DG14(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG14: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG14: exp0");
   if (!e) return;
   const bool front = (e->flag & kEn01FlagHitFront) != 0;
   switch (work->mode3) {
@@ -560,7 +458,7 @@ void gkEne01_DG14(ORVEK_ENEMY_WORK* work) {
       if (front && frame_float(work) > 9.99f) {
         work->flg &= ~0x40000u;
         work->spd = speed;
-        add_speed(work, 0x8000);
+        move_along(work, 0x8000);
         const auto ground = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::ground_position);
         if (!ground) {
           report(work, "gkGetGroundPosition (hitchk)");
@@ -576,7 +474,7 @@ void gkEne01_DG14(ORVEK_ENEMY_WORK* work) {
         float floor = 0.0f;
         if (floor_height(work, floor)) work->py = std::max(work->py - static_cast<float>(work->ct0) * 0.12f, floor);
         work->spd = speed;
-        add_speed(work, 0);
+        move_along(work, 0);
         work->ct0 = wrap_add(work->ct0, 1);
       }
       if (at_last_frame(work)) {
@@ -594,7 +492,7 @@ void gkEne01_DG14(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG15(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG15: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG15: exp0");
   if (!e) return;
   switch (work->mode3) {
     case 0: {
@@ -624,7 +522,7 @@ void gkEne01_DG15(ORVEK_ENEMY_WORK* work) {
 }
 
 void gkEne01_DG16(ORVEK_ENEMY_WORK* work) {
-  EN01_EXP0* e = record_of(work, "gkEne01_DG16: exp0");
+  EN01_EXP0* e = state_record(work, "gkEne01_DG16: exp0");
   if (!e) return;
   const bool front = (e->flag & kEn01FlagHitFront) != 0;
   switch (work->mode3) {

@@ -3,15 +3,18 @@
 // constant service doubles (the enemy code alone, its services answering at
 // once), and the sample disc's RM_1070 on a real World (the bridge's pass
 // with its services and posing). Reported per pass over 10,000 passes:
-// median, p99 and max time, and the heap allocations per pass (counted with
-// the shared replaced global operator new). The damage storm hits every
-// group on six objects each pass with a spread weapon's row, as shotgun
-// blasts and explosions do, and counts the effect requests the hits make.
+// median, p99 and max time, the passes over 500 µs, and the heap allocations
+// per pass (counted with the shared replaced global operator new). The
+// damage storm hits every group on six objects each pass with a spread
+// weapon's row, as shotgun blasts and explosions do, and counts the effect
+// requests the hits make.
 // The chase scenarios have the eighteen groups notice and chase a player
 // walking a circle around them, with the enemy code alone (counting its line
-// tests and route queries per pass) and on RM_1070's real World. Last, the
+// tests and route queries per pass) and on RM_1070's real World. Then the
 // joint blood of one hit on a 42-object model: its ranking of the joints by
-// distance, and the whole call.
+// distance, and the whole call. Last, grab and parts: one group holds and
+// bites the player while every group's head, arms, legs and cap fly and a
+// worm rides the player (the enemy code alone, counting joint writes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -238,6 +241,10 @@ void time_passes(benchmark::State& state, Pass&& pass) {
   state.counters["median_us"] = micros[kPasses / 2];
   state.counters["p99_us"] = micros[kPasses * 99 / 100];
   state.counters["max_us"] = micros.back();
+  // The passes over the family's 500 µs budget: on a loaded machine the max
+  // is a preempted pass, the count says how often that happened.
+  state.counters["over_500us"] =
+      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
   state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
 }
 
@@ -491,7 +498,9 @@ BENCHMARK(BM_SanEffectWholeCall42)->Iterations(1)->Unit(benchmark::kMillisecond)
 // player, the other groups wear a cap (sub-kind 22 also carries a worm), and
 // once every child has its record the parts are cut loose: every group's
 // head, arms, legs and cap in flight and a worm riding the player, each
-// started again whenever it comes to rest.
+// started again whenever it comes to rest. The groups' works and children
+// fill the enemy table's 128 slots: the children that find no free slot are
+// never created, the counters give those in flight at the end.
 struct GrabAndParts : StandingGroups {
   static inline ORVEK_ENEMY_PLAYER held{};
   static inline std::uint64_t joint_writes = 0;
@@ -612,13 +621,16 @@ void BM_En01PassGrabAndPartsEnemyCodeAlone(benchmark::State& state) {
     scene.keep_busy();
     scene.pass();
   });
-  int parts = 0, worms = 0;
+  int in_flight[4] = {}, worms = 0;
   for (const ORVEK_ENEMY_WORK& w : scene.works) {
-    parts += w.id >= 31 && w.id <= 34 && w.mode0 == 3;
+    if (w.id >= 31 && w.id <= 34 && w.mode0 == 3) ++in_flight[w.id - 31];
     worms += w.id == 35 && w.mode2 == 2;
   }
   state.counters["works"] = static_cast<double>(scene.table.ene_n);
-  state.counters["parts_in_flight"] = parts;
+  state.counters["heads"] = in_flight[0];
+  state.counters["arms"] = in_flight[1];
+  state.counters["legs"] = in_flight[2];
+  state.counters["caps"] = in_flight[3];
   state.counters["worms_riding"] = worms;
   state.counters["holding"] = scene.works[0].mode0 == 2;
   state.counters["joint_writes_per_pass"] = static_cast<double>(GrabAndParts::joint_writes) / kPasses;

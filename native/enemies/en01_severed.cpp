@@ -4,6 +4,7 @@
 // no model: they write the world matrices of their owner's joints (the part's
 // joint is joint ow_no of ow_work, its chain the joints after it).
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "assets/angles.h"
@@ -37,8 +38,20 @@ bool hand_end(ORVEK_ENEMY_WORK* w, EN01_SUBPART* r, NJS_VECTOR& out) {
   return true;
 }
 
+// A node angle of the part's chain; a record without its model, or a node
+// before the model's first, is reported and reads 0, as the angle writes do.
 std::int32_t node_angle(ORVEK_ENEMY_WORK* w, EN01_SUBPART* r, std::int32_t n, std::int32_t axis) {
-  if (const auto get = en01_callback(&ORVEK_EN01_CALLBACKS::node_angle)) return get(r->obj_work, r->obj_no + n, axis);
+  if (!r->obj_work) {
+    report(w, "NJS_CNK_OBJECT* exp0+0 NULL (en01sub)");
+    return 0;
+  }
+  const std::int64_t at = std::int64_t{r->obj_no} + n;
+  if (at < 0 || at > INT32_MAX) {
+    report(w, "NJS_CNK_OBJECT* vor objP[0]");
+    return 0;
+  }
+  if (const auto get = en01_callback(&ORVEK_EN01_CALLBACKS::node_angle))
+    return get(r->obj_work, static_cast<std::int32_t>(at), axis);
   report(w, "mlwP->objP[n].ang");
   return 0;
 }

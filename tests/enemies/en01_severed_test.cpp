@@ -46,6 +46,7 @@ struct PartWorld {
   std::vector<std::int32_t> binds;  // callback 47
   std::int32_t moves = 0;
   std::vector<std::int32_t> pads;
+  std::int32_t modelless_reads = 0;  // node angles asked of no model
 };
 PartWorld* g = nullptr;
 
@@ -87,7 +88,10 @@ struct PartRig {
         for (std::int32_t k = 0; k < 3; ++k) a[k] = g->node_angles[{n, k}];
       return 1;
     };
-    cb.node_angle = [](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t axis) { return g->node_angles[{n, axis}]; };
+    cb.node_angle = [](ORVEK_ENEMY_WORK* model, std::int32_t n, std::int32_t axis) {
+      g->modelless_reads += model == nullptr;
+      return g->node_angles[{n, axis}];
+    };
     cb.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t axis, std::int32_t v) {
       g->node_angles[{n, axis}] = v;
     };
@@ -191,6 +195,24 @@ TEST(En01Severed, AClingingArmHangsOnThePlayerThenDropsOffAndSinks) {
   // The arm's flop reads local matrices its chain of two never fills.
   EXPECT_TRUE(reported(r.d).count("lcmat[1] Altinhalt (en01sub:568)"));
   EXPECT_TRUE(reported(r.d).count("lcmat[2] Altinhalt (en01sub:603)"));
+  EXPECT_EQ(r.world.modelless_reads, 0);
+}
+
+// A clinging arm whose record lost its model reports it each frame and
+// never asks the node services about no model.
+TEST(En01Severed, AClingingArmWithoutItsModelIsReported) {
+  PartRig r;
+  arm(r);
+  r.part.mode2 = 1;
+  r.world.node_positions[12] = {-1.5f, 1.6f, 0.0f};
+  r.modes(&gkEne01Arm_DG01, 1);
+  ASSERT_EQ(r.part.mode3, 1);
+  r.record.obj_work = nullptr;
+  r.modes(&gkEne01Arm_DG01, 3);
+  EXPECT_EQ(r.world.modelless_reads, 0);
+  std::size_t n = 0;
+  for (const std::string& t : r.d.work_reports) n += t == "NJS_CNK_OBJECT* exp0+0 NULL (en01sub)";
+  EXPECT_GE(n, 3u);
 }
 
 TEST(En01Severed, ALegToppleUntilItLies) {

@@ -227,6 +227,21 @@ TEST(SampleRoomLibrary, GroupBodiesCarryTheirPartsAndTheLibraryTheGrabClips) {
     EXPECT_EQ(m->positions.size(), c.channels);
   }
   EXPECT_EQ(r.world->enemy_motion_record(e, 403), nullptr);  // no grab motion has offset 3
+  // A held player whose clip is missing is never let go: every grab clip of
+  // every character is there, the finishing grabs long enough for their
+  // per-frame placement, and every worm clip.
+  for (const std::uint32_t base : {400u, 425u, 450u})
+    for (const std::uint32_t o : {1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 20u, 21u, 22u}) {
+      SCOPED_TRACE(base + o);
+      const orvek::DecodedMotion* m = r.world->enemy_motion_record(e, base + o);
+      ASSERT_NE(m, nullptr);
+      EXPECT_GE(m->frames, o <= 2 ? 60u : o <= 5 ? 50u : 1u);
+    }
+  for (std::uint32_t clip = 154; clip <= 168; ++clip) {
+    const orvek::DecodedMotion* m = r.world->enemy_motion_record(e, clip);
+    ASSERT_NE(m, nullptr) << clip;
+    EXPECT_GT(m->frames, 0u) << clip;
+  }
 }
 
 }  // namespace

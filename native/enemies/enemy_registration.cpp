@@ -187,7 +187,8 @@ void orvek_enemy_end_frame(ORVEK_ENEMY_WORK* work) {
     const std::int32_t count = work->svc->object_count(work);
     if (count > 0) std::fill_n(work->dam, std::min<std::int32_t>(count, 64), 0);
   }
-  if (work->dm_time != 0) --work->dm_time;
+  // The damage timer counts down with the 32-bit wrap of the console.
+  if (work->dm_time != 0) work->dm_time = static_cast<std::int32_t>(static_cast<std::uint32_t>(work->dm_time) - 1u);
   work->dmflg &= ~0x70u;
   work->flg2 &= ~0x4u;
 }

@@ -298,6 +298,10 @@ TEST(EnemyRegistration, EndOfFrameReset) {
   orvek_enemy_end_frame(&work);
   EXPECT_EQ(work.dam[0], 5);
   EXPECT_EQ(work.dm_time, 0);
+  // The lowest timer wraps as the console's 32-bit count does.
+  work.dm_time = INT32_MIN;
+  orvek_enemy_end_frame(&work);
+  EXPECT_EQ(work.dm_time, INT32_MAX);
 }
 
 }  // namespace

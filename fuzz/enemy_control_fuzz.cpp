@@ -147,7 +147,9 @@ void fill_family(ORVEK_EN01_CALLBACKS& c) {
   // The move states' services: answers and sightings follow the player's
   // frame word, so that they change from pass to pass with the pokes.
   if (present(0)) c.node_angle = [](ORVEK_ENEMY_WORK* w, std::int32_t node, std::int32_t axis) {
-    return w->ct0 * (node + 1) + axis;
+    // Wrapping arithmetic: the poked counters take any value.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(w->ct0) * static_cast<std::uint32_t>(node + 1) +
+                                     static_cast<std::uint32_t>(axis));
   };
   if (present(1)) c.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {};
   if (present(2)) c.view_cone_angle = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, std::int32_t,

@@ -180,11 +180,17 @@ TEST(En01Severed, AnArmFallsBouncesAndIsHidden) {
   EXPECT_GT(r.world.blood, 0);
 }
 
-TEST(En01Severed, AClingingArmHangsOnThePlayerThenDropsOffAndSinks) {
-  PartRig r;
+// The same arm clinging to the player's back, its stump node 12 at the
+// shoulder.
+void clinging_arm(PartRig& r) {
   arm(r);
   r.part.mode2 = 1;
   r.world.node_positions[12] = {-1.5f, 1.6f, 0.0f};
+}
+
+TEST(En01Severed, AClingingArmHangsOnThePlayerThenDropsOffAndSinks) {
+  PartRig r;
+  clinging_arm(r);
   const std::vector<int> seen = r.modes(&gkEne01Arm_DG01, 400);
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(r.flags(12) & 0x100u, 0x100u);
@@ -202,9 +208,7 @@ TEST(En01Severed, AClingingArmHangsOnThePlayerThenDropsOffAndSinks) {
 // never asks the node services about no model.
 TEST(En01Severed, AClingingArmWithoutItsModelIsReported) {
   PartRig r;
-  arm(r);
-  r.part.mode2 = 1;
-  r.world.node_positions[12] = {-1.5f, 1.6f, 0.0f};
+  clinging_arm(r);
   r.modes(&gkEne01Arm_DG01, 1);
   ASSERT_EQ(r.part.mode3, 1);
   r.record.obj_work = nullptr;

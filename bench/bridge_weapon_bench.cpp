@@ -9,6 +9,7 @@
 #include "bridge/bomb_hit.h"
 #include "bridge/enemy_services.h"
 #include "bridge/weapon_callbacks.h"
+#include "player/weapon_tables.h"
 #include "fixtures/bare_world.h"
 
 namespace {
@@ -69,9 +70,9 @@ BENCHMARK(BM_BombOverEnemies)->Unit(benchmark::kMicrosecond);
 void BM_WeaponTableSet(benchmark::State& state) {
   fixtures::BareWorld bare;
   for (auto _ : state) {
-    orvek::WeaponHostData data;
-    orvek::WeaponHostTable table = orvek::world_context_table(bare.world);
-    orvek::WeaponSystemView view;
+    orvek::WeaponTableBlock data = orvek::weapon_table_block();
+    ORVEK_COMBAT_SERVICES table = orvek::world_context_table(bare.world);
+    ORVEK_COMBAT_SYS view;
     benchmark::DoNotOptimize(&data);
     benchmark::DoNotOptimize(&table);
     benchmark::DoNotOptimize(&view);

@@ -29,7 +29,7 @@ NJS_VECTOR translation(const BoneMatrix& m) { return {m.m[12], m.m[13], m.m[14]}
 
 std::uint32_t weapon_sound_word(std::int32_t weapon) {
   std::uint32_t word = 0;
-  std::memcpy(&word, WpnTab[weapon].bytes + 92, sizeof word);
+  std::memcpy(&word, &WpnTab[weapon].mdl_no, sizeof word);
   return word;
 }
 

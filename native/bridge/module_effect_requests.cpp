@@ -16,7 +16,7 @@
 #include "enemies/enemy_player.h"
 #include "enemies/module_bindings.h"
 #include "enemies/zonzon.h"
-#include "player/weapon_routines.h"
+#include "player/gun_splash.h"
 #include "world/world.h"
 
 namespace orvek {

@@ -54,7 +54,7 @@ void afterimage_ax_entry(ORVEK_ENEMY_WORK* work, const float* matrix, const NJS_
 // Stand-in: reports "enemy_link_to_player: not built yet" and changes nothing.
 void enemy_link_to_player(ORVEK_ENEMY_WORK*) { report_not_built("enemy_link_to_player"); }
 
-constexpr std::size_t kWeapon13 = 13, kWeapon13WordAt = 94;
+constexpr std::size_t kWeapon13 = 13;  // its gun-spark kind is the en16 table's entry 7
 
 // Writes the slots of a layout into a table of 8-byte entries.
 template <typename Table>
@@ -422,7 +422,7 @@ Table build_from_slot5(const std::array<ModuleSlot, N>& slots) {
 
 std::int32_t weapon13_word(const WpnTabRow* table) {
   std::int16_t word = 0;
-  std::memcpy(&word, table[kWeapon13].bytes + kWeapon13WordAt, sizeof word);
+  word = table[kWeapon13].spark;
   return word;
 }
 

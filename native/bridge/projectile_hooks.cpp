@@ -5,6 +5,7 @@
 
 #include "bridge/single_effect_hooks.h"
 #include "bridge/weapon_callbacks.h"
+#include "player/weapon_hits.h"
 #include "effects/effect_request.h"
 #include "effects/effect_water_splash.h"
 #include "enemies/enemy_table.h"
@@ -70,14 +71,6 @@ bool sweep_walls_index(World& world, const NJS_VECTOR& from, const NJS_VECTOR& t
 
 }  // namespace
 
-FlyHost fly_host(World& world) {
-  const WeaponHostTable table = world_context_table(world);
-  FlyHost host;
-  host.world = &world;
-  host.check_wall_sphere = table.check_wall_sphere;
-  host.report = table.report;
-  return host;
-}
 
 WorldHookSet make_world_hook_set(World& world) {
   World* w = &world;
@@ -85,13 +78,13 @@ WorldHookSet make_world_hook_set(World& world) {
   set.check_l2_wall = [w](NJS_VECTOR start, NJS_VECTOR offset, unsigned flags, NJS_VECTOR& hit, int& shape) {
     return check_l2_wall(*w, start, offset, flags, hit, shape);
   };
-  set.check_fly_atari = [w](const ORVEK_GA_WORK& work, int n) {
-    const FlyHost host = fly_host(*w);
-    return gkCheckFlyAtari(&w->enemy_table, &work, n, host);
+  set.check_fly_atari = [w](const ORVEK_FLY_SHOT& work, int n) {
+    const ORVEK_FLY_SERVICES services = world_fly_services(*w);
+    return gkCheckFlyAtari(&w->enemy_table, &work, n, &services);
   };
   set.set_bow_damage = [w] {
-    const FlyHost host = fly_host(*w);
-    gkSetBowDamage(&w->enemy_table, host);
+    const ORVEK_FLY_SERVICES services = world_fly_services(*w);
+    gkSetBowDamage(&w->enemy_table, &services);
   };
   set.mark_enemy_hit = [w](int n) { mark_enemy_hit(*w, n); };
   set.check_l2_water = [w](NJS_VECTOR from, NJS_VECTOR to, NJS_VECTOR& hit) {
@@ -107,7 +100,7 @@ WorldHookSet make_world_hook_set(World& world) {
     return sweep_walls_index(*w, from, to, flags, hit, wall);
   };
   set.check_wall_attr_b89 = [w](int wall) { return gkCheckWallAttrB89(*w, wall) ? 1 : 0; };
-  set.check_gun_atari = [w](ORVEK_GA_WORK& work) { return w->check_gun_atari(work); };
+  set.check_gun_atari = [w](ORVEK_FLY_SHOT& work) { return w->check_gun_atari(work); };
   set.search_near_enemy = [w](NJS_VECTOR point, int n, int& a, float& b, int& c) {
     return w->search_near_enemy(point, n, a, b, c);
   };

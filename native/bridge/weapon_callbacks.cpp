@@ -1,21 +1,15 @@
 #include "bridge/weapon_callbacks.h"
 
-#include "bridge/world_host_hooks.h"
-
-#include <bit>
-#include <cstring>
-
 #include "effects/effect_water_splash.h"
+#include "player/gun_splash.h"
+#include "player/weapon_tables.h"
 #include "world/collision_primitives.h"
-#include "player/weapon_routines.h"
 #include "world/world.h"
 
 namespace orvek {
 
 namespace {
 
-// The probe radius of slot 11: a bullet's body along the segment.
-constexpr float kProbeRadius = 0.1f;
 constexpr std::uint16_t kLinkedWeaponEffect = 3;
 
 World* world_of(void* context) {
@@ -24,30 +18,29 @@ World* world_of(void* context) {
 
 World& world_at(void* world) { return *static_cast<World*>(world); }
 
-NJS_VECTOR point_at(const float* p) { return {p[0], p[1], p[2]}; }
-
-std::uint32_t sweep(World& world, const float* segment, std::uint32_t flags, float* distance, WeaponWallHit* hit) {
-  if (!segment) return 0;
-  const NJS_VECTOR start = point_at(segment);
-  const NJS_VECTOR offset = point_at(segment + 3);
+std::int32_t sweep(World& world, const ORVEK_CB_LINE* line, std::uint32_t flags, float* distance,
+                   ORVEK_CB_WALL_HIT* hit) {
+  if (!line) return 0;
+  const NJS_VECTOR start = line->start;
+  const NJS_VECTOR offset = line->vector;
   NJS_VECTOR point{start.x + offset.x, start.y + offset.y, start.z + offset.z};
   CollisionWall wall;
   std::int32_t index = -1;
   const bool found = world.sweep_walls(start, offset, flags, distance, &point, &wall, &index);
   if (hit) {
-    *hit = WeaponWallHit{};
+    *hit = ORVEK_CB_WALL_HIT{};
     if (found && index >= 0) {
       fill_wall_hit(wall, index, point, *hit);
     } else {
       hit->point[0] = point.x, hit->point[1] = point.y, hit->point[2] = point.z;
     }
   }
-  return found ? 1u : 0u;
+  return found ? 1 : 0;
 }
 
 }  // namespace
 
-EF weapon_request_ef(const WeaponEffectRequest& request) {
+EF weapon_request_ef(const ORVEK_CB_EFFECT& request) {
   EF ef;
   init_ef(ef);
   ef.flg = request.flg;
@@ -65,12 +58,12 @@ EF weapon_request_ef(const WeaponEffectRequest& request) {
   return ef;
 }
 
-void apply_weapon_global_mode(const WeaponEffectRequest& request, EF& ef) {
+void apply_weapon_global_mode(const ORVEK_CB_EFFECT& request, EF& ef) {
   if (request.global_mode != 0) set_global_ef(ef, request.global_mode == 2);
 }
 
-void fill_wall_hit(const CollisionWall& wall, std::int32_t index, const NJS_VECTOR& point, WeaponWallHit& hit) {
-  hit = WeaponWallHit{};
+void fill_wall_hit(const CollisionWall& wall, std::int32_t index, const NJS_VECTOR& point, ORVEK_CB_WALL_HIT& hit) {
+  hit = ORVEK_CB_WALL_HIT{};
   hit.point[0] = point.x, hit.point[1] = point.y, hit.point[2] = point.z;
   hit.flags = wall.flags;
   hit.shape = wall.shape;
@@ -91,13 +84,13 @@ void report_world_text(void* context, const char* text) {
   if (World* world = world_of(context); world && text) world->report(text);
 }
 
-std::uint32_t adapt_line_query(void* context, const float* segment, std::uint32_t flags, float* distance,
-                               WeaponWallHit* hit) {
+std::int32_t adapt_line_query(void* context, const ORVEK_CB_LINE* line, std::uint32_t flags, float* distance,
+                              ORVEK_CB_WALL_HIT* hit) {
   World* world = world_of(context);
-  return world ? sweep(*world, segment, flags, distance, hit) : 0u;
+  return world ? sweep(*world, line, flags, distance, hit) : 0;
 }
 
-std::int32_t adapt_world_request(void* context, const WeaponEffectRequest* request) {
+std::int32_t adapt_world_request(void* context, const ORVEK_CB_EFFECT* request) {
   World* world = world_of(context);
   if (!world || !request) return -1;
   const auto& link = *static_cast<WeaponRequestContext*>(context);
@@ -110,17 +103,16 @@ std::int32_t adapt_world_request(void* context, const WeaponEffectRequest* reque
   return world->set_effect(ef, 0, 0);
 }
 
-std::int32_t adapt_point_query(void* context, const NJS_VECTOR* a, const NJS_VECTOR* b, std::int32_t p,
-                               std::int32_t q, std::int32_t r) {
+std::int32_t adapt_point_query(void* context, const ORVEK_CB_VEC* point, const ORVEK_CB_VEC* direction,
+                               std::uint32_t colour, std::uint32_t colour2, std::int32_t kind) {
   World* world = world_of(context);
-  if (!world || !a || !b) return -1;
-  return world->spawn_gun_spark(*a, *b, p, q, r);
+  if (!world || !point || !direction) return -1;
+  return world->spawn_gun_spark(*point, *direction, static_cast<std::int32_t>(colour),
+                                static_cast<std::int32_t>(colour2), kind);
 }
 
-void* adapt_object_lookup(void* context, const void* request) {
-  World* world = world_of(context);
-  if (!world || !request) return nullptr;
-  return world->model_work_of(*static_cast<const WeaponEffectRequest*>(request));
+void adapt_muzzle_light(void* context, const ORVEK_CB_LIGHT* light) {
+  if (World* world = world_of(context); world && light) world->set_weapon_light(*light);
 }
 
 // ---- World context ----
@@ -131,34 +123,31 @@ void world_report(void* world, const char* text) {
 
 ORVEK_ENEMY_TABLE* world_enemy_table(void* world) { return world ? &world_at(world).enemy_table : nullptr; }
 
-std::uint32_t world_sweep_walls(void* world, const float* segment, std::uint32_t flags, float* distance,
-                                WeaponWallHit* hit) {
-  return world ? sweep(world_at(world), segment, flags, distance, hit) : 0u;
+std::int32_t world_sweep_walls(void* world, const ORVEK_CB_LINE* line, std::uint32_t flags, float* distance,
+                               ORVEK_CB_WALL_HIT* hit) {
+  return world ? sweep(world_at(world), line, flags, distance, hit) : 0;
 }
 
-std::int32_t world_check_wall_sphere(void* world, const float* segment, std::int32_t flags) {
-  if (!world || !segment) return 0;
-  const Capsule body{point_at(segment), point_at(segment + 3), kProbeRadius};
-  return world_at(world).check_wall_sphere(body, static_cast<std::uint32_t>(flags)) ? 1 : 0;
+std::int32_t world_check_wall_capsule(void* world, const ORVEK_CB_CAPSULE* capsule, std::uint32_t flags) {
+  if (!world || !capsule) return 0;
+  const Capsule body{capsule->p0, capsule->p1, capsule->radius};
+  return world_at(world).check_wall_sphere(body, flags) ? 1 : 0;
 }
 
-std::int32_t world_line_round_walls(void* world, const float* segment, float* out) {
-  if (!world || !segment) return 0;
-  const NJS_VECTOR start = point_at(segment);
-  const NJS_VECTOR end = point_at(segment + 3);
+std::int32_t world_line_water(void* world, const ORVEK_CB_LINE* line, ORVEK_CB_VEC* out) {
+  if (!world || !line) return 0;
   NJS_VECTOR hit;
-  if (!world_at(world).line_hits_round_walls(start, {end.x - start.x, end.y - start.y, end.z - start.z}, &hit))
-    return 0;
-  if (out) out[0] = hit.x, out[1] = hit.y, out[2] = hit.z;
+  if (!world_at(world).line_hits_round_walls(line->start, line->vector, &hit)) return 0;
+  if (out) *out = hit;
   return 1;
 }
 
-std::int32_t world_check_water(void* world, const NJS_VECTOR* point) {
+std::int32_t world_point_water(void* world, const ORVEK_CB_VEC* point) {
   float top = 0.0f;
   return world && point && world_at(world).check_water(*point, top) ? 1 : 0;
 }
 
-std::int32_t world_queue_effect(void* world, const WeaponEffectRequest* request) {
+std::int32_t world_queue_effect(void* world, const ORVEK_CB_EFFECT* request) {
   if (!world || !request) return 0;
   EF ef = weapon_request_ef(*request);
   ef.link_slot = request->linked != 0 ? 0 : -1;
@@ -167,61 +156,71 @@ std::int32_t world_queue_effect(void* world, const WeaponEffectRequest* request)
   return 0;
 }
 
-void world_gun_splash(void* world, const NJS_VECTOR* a, const NJS_VECTOR* b, std::int32_t p, std::int32_t q,
-                      std::int32_t r) {
-  if (!world || !a || !b) return;
+void world_gun_splash(void* world, const ORVEK_CB_VEC* dir, const ORVEK_CB_VEC* pos, std::int32_t type,
+                      std::int32_t weapon, std::int32_t angle) {
+  if (!world || !dir || !pos) return;
   World& w = world_at(world);
-  gkSetGunSplash(*a, *b, p, q, r, [](std::int32_t lkono, const float* lo) { queue_global_ef(lkono, lo); },
+  gkSetGunSplash(*dir, *pos, type, weapon, angle,
+                 [](std::int32_t lkono, const float* lo) { queue_global_ef(lkono, lo); },
                  [&w](const char* text) { if (text) w.report(text); });
 }
 
-void world_effect_011_pair(void* world, const NJS_VECTOR* position, std::uint32_t a, std::uint32_t b,
-                           std::uint32_t c, std::int32_t d, std::int32_t e) {
-  if (!world || !position) return;
-  set_effect_011_pair(*position, static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), std::bit_cast<float>(c),
-                      std::bit_cast<float>(d), std::bit_cast<float>(e),
-                      queue_effect_half);
+void world_water_splash(void* world, const ORVEK_CB_VEC* point, std::int32_t angle, std::int32_t size_class,
+                        float sx, float sy, float sz) {
+  if (!world || !point) return;
+  set_effect_011_pair(*point, angle, size_class, sx, sy, sz, queue_effect_half);
 }
 
-void world_weapon_se(void* world, const NJS_VECTOR* position, std::int32_t a, std::int32_t b) {
-  if (world && position) world_at(world).player_weapon_se(*position, a, b);
+void world_weapon_se(void* world, const ORVEK_CB_VEC* position, std::int32_t sound, std::int32_t variant) {
+  if (world && position) world_at(world).player_weapon_se(*position, sound, variant);
 }
 
 // ---- Fillers ----
 
-WeaponHostTable request_context_table(WeaponRequestContext& context) {
-  WeaponHostTable table;
+ORVEK_COMBAT_SERVICES request_context_table(WeaponRequestContext& context) {
+  ORVEK_COMBAT_SERVICES table;
   table.context = &context;
   table.report = report_world_text;
   table.sweep_walls = adapt_line_query;
   table.set_effect = adapt_world_request;
-  table.set_gun_spark = adapt_point_query;
-  table.model_work = adapt_object_lookup;
+  table.gun_spark = adapt_point_query;
+  table.muzzle_light = adapt_muzzle_light;
   return table;
 }
 
-WeaponHostTable shell_casing_table(WeaponRequestContext& context) {
-  WeaponHostTable table;
+ORVEK_COMBAT_SERVICES shell_casing_table(WeaponRequestContext& context) {
+  ORVEK_COMBAT_SERVICES table;
   table.context = &context;
   table.report = report_world_text;
   table.set_effect = adapt_world_request;
   return table;
 }
 
-WeaponHostTable world_context_table(World& world) {
-  WeaponHostTable table;
+ORVEK_COMBAT_SERVICES world_context_table(World& world) {
+  ORVEK_COMBAT_SERVICES table;
   table.context = &world;
   table.report = world_report;
   table.enemy_table = world_enemy_table;
   table.sweep_walls = world_sweep_walls;
-  table.check_wall_sphere = world_check_wall_sphere;
-  table.line_round_walls = world_line_round_walls;
-  table.check_water = world_check_water;
+  table.check_wall_capsule = world_check_wall_capsule;
+  table.line_water = world_line_water;
+  table.point_water = world_point_water;
   table.set_effect = world_queue_effect;
   table.gun_splash = world_gun_splash;
-  table.effect_011_pair = world_effect_011_pair;
-  table.weapon_se = world_weapon_se;
+  table.water_splash = world_water_splash;
+  table.weapon_sound = world_weapon_se;
   return table;
+}
+
+ORVEK_FLY_SERVICES world_fly_services(World& world) {
+  ORVEK_FLY_SERVICES services;
+  services.context = &world;
+  services.check_wall_capsule = world_check_wall_capsule;
+  services.report = world_report;
+  services.ene_dam_near = &EneDamNear;
+  services.ene_dam_mid = &EneDamMid;
+  services.ene_dam_far = &EneDamFar;
+  return services;
 }
 
 }  // namespace orvek

@@ -1,98 +1,107 @@
-// The world's calls into the weapon routines that run on a temporary weapon
-// work: each builds its function table, table block and system view on the
+// The world's calls into the weapon code that run on a temporary combat
+// work: each builds its service block, table block and system record on the
 // stack, makes the one call and lets them go.
-#include <algorithm>
 #include <cstring>
 
 #include "bridge/weapon_callbacks.h"
 #include "events/event_flags.h"
 #include "events/event_vm.h"
-#include "player/weapon_routines.h"
-#include "player/weapon_tables.h"
+#include "player/cartridge_cases.h"
+#include "player/gun_fire.h"
+#include "player/weapon_hits.h"
+#include "player/weapon_targets.h"
 #include "world/world.h"
 
 namespace orvek {
 
 namespace {
 
-// The first shot word in the world's order that the routine holds first.
-constexpr std::size_t kShotWordsFirst = 9;
-constexpr std::size_t kShotWords = 17;
+static_assert(sizeof(RoomLight) == 44 * 4);
 
-// The bullet hit check's block: every table the weapon code has. The near,
-// middle and far enemy damage tables, the timing table and the second weapon
-// table come with the weapon code and are null until then.
-WeaponHostData full_host_data() {
-  WeaponHostData data;
-  data.weapon_table = WpnTab;
-  data.parameter_block = weapon_parameter_block();
-  data.name = u"dhmre";
-  return data;
+// The system record of a flying shot: the room value and gm_flg and st_flg
+// of the room's event machine, when it has one.
+ORVEK_COMBAT_SYS shot_sys(World& world) {
+  ORVEK_COMBAT_SYS sys;
+  if (world.event_vm) {
+    sys.room_value = world.event_vm->values[2];
+    sys.gm_flg = &world.event_vm->flags.word0(kGmFlg);
+    sys.st_flg = &world.event_vm->flags.word0(kStFlg);
+  }
+  sys.weapon_object = world.weapon_object_word;
+  sys.case_ring = world.weapon_word;
+  return sys;
 }
 
 }  // namespace
 
-WeaponShotWords to_weapon_order(const ORVEK_GA_WORK& shot) {
-  std::uint32_t world_order[kShotWords];
-  std::memcpy(world_order, &shot, sizeof world_order);
-  WeaponShotWords words{};
-  std::copy(world_order + kShotWordsFirst, world_order + kShotWords, words.begin());
-  std::copy(world_order, world_order + kShotWordsFirst, words.begin() + (kShotWords - kShotWordsFirst));
-  return words;
+std::int32_t World::check_gun_atari(ORVEK_FLY_SHOT& fly) {
+  const WeaponTableBlock tables = weapon_table_block();
+  const ORVEK_COMBAT_SERVICES services = world_context_table(*this);
+  ORVEK_COMBAT_SYS sys = shot_sys(*this);
+  ORVEK_GA_WORK shot = shot_from_fly(fly);
+  const std::int32_t hit = resolve_shot_record(&tables, &services, &sys, &shot);
+  fly = fly_from_shot(shot);
+  return hit;
 }
 
-void from_weapon_order(const WeaponShotWords& words, ORVEK_GA_WORK& shot) {
-  std::uint32_t world_order[kShotWords];
-  std::copy(words.begin(), words.begin() + (kShotWords - kShotWordsFirst), world_order + kShotWordsFirst);
-  std::copy(words.begin() + (kShotWords - kShotWordsFirst), words.end(), world_order);
-  std::memcpy(&shot, world_order, sizeof world_order);
-}
-
-std::int32_t World::check_gun_atari(ORVEK_GA_WORK& shot) {
-  const WeaponHostData data = full_host_data();
-  const WeaponHostTable table = world_context_table(*this);
-  WeaponSystemView view;
-  if (event_vm) {
-    view.event_value = event_vm->values[2];
-    view.gm_flg = &event_vm->flags.word0(kGmFlg);
-    view.st_flg = &event_vm->flags.word0(kStFlg);
-  }
-  WeaponShotWords words = to_weapon_order(shot);
-  const std::int32_t result = call_weapon_action(&data, &table, &view, words.data());
-  from_weapon_order(words, shot);
-  return result;
-}
-
-bool World::search_near_enemy(const NJS_VECTOR& point, std::int32_t n, std::int32_t& a, float& b,
-                              std::int32_t& c) {
-  const WeaponHostTable table = world_context_table(*this);
-  WeaponSystemView view;
-  std::int32_t a_copy = a, c_copy = c;
-  float b_copy = b;
+bool World::search_near_enemy(const NJS_VECTOR& point, std::int32_t facing, std::int32_t& yaw, float& height,
+                              std::int32_t& index) {
+  const ORVEK_COMBAT_SERVICES services = world_context_table(*this);
+  ORVEK_COMBAT_SYS sys;
+  std::int32_t yaw_copy = yaw, index_copy = index;
+  float height_copy = height;
   const std::int32_t found =
-      weapon_temp_work_call(&table, &view, point.x, point.y, point.z, n, &a_copy, &b_copy, &c_copy);
-  a = a_copy;
-  b = b_copy;
-  c = c_copy;
+      search_near_target_at(&services, &sys, point.x, point.y, point.z, facing, &yaw_copy, &height_copy, &index_copy);
+  yaw = yaw_copy;
+  height = height_copy;
+  index = index_copy;
   return found != 0;
 }
 
-std::uint32_t World::event_shell_casing(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix,
-                                        const NJS_VECTOR& point, std::int32_t a, std::int32_t b, std::int32_t c,
-                                        std::int32_t extra) {
-  WeaponHostData data;
-  data.weapon_table = WpnTab;
-  data.parameter_block = weapon_parameter_block();
+void World::event_shell_casing(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix,
+                               const BoneMatrix& root, std::int32_t weapon, std::int32_t joint, std::int32_t right,
+                               std::int32_t) {
+  const WeaponTableBlock tables = weapon_table_block();
   WeaponRequestContext context{this, static_cast<std::int32_t>(kind), index};
-  const WeaponHostTable table = shell_casing_table(context);
-  WeaponSystemView view;
-  view.weapon_state = static_cast<std::uint32_t>(weapon_word);
-  shell_casing_seed = gkSetYakkyou(&data, &table, &view, matrix.m, &point, a, b, c, extra, shell_casing_seed);
-  weapon_word = static_cast<std::int32_t>(view.weapon_state);
-  return shell_casing_seed;
+  const ORVEK_COMBAT_SERVICES services = shell_casing_table(context);
+  ORVEK_COMBAT_SYS sys;
+  sys.case_ring = weapon_word;
+  set_yakkyou_from_nodes(&tables, &services, &sys, matrix.m, root.m, weapon, joint, right == 0 ? 1 : 0);
+  weapon_word = sys.case_ring;
 }
 
-ORVEK_ENEMY_WORK* World::model_work_of(const WeaponEffectRequest& request) {
+void World::event_gun_fire(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix, std::int32_t type,
+                           std::int32_t joint, std::int32_t right, std::int32_t angle) {
+  const WeaponTableBlock tables = weapon_table_block();
+  WeaponRequestContext context{this, static_cast<std::int32_t>(kind), index};
+  const ORVEK_COMBAT_SERVICES services = request_context_table(context);
+  ORVEK_COMBAT_SYS sys;
+  if (event_vm) {
+    sys.room_value = event_vm->values[2];
+    sys.st_flg = &event_vm->flags.word0(kStFlg);
+  }
+  sys.case_ring = weapon_word;
+  GunFireRecord gun;
+  gun.act_flg = kind == kEntityPlayer ? 0x40000000u : 0u;
+  gun.lgt_no = static_cast<std::uint32_t>(index);
+  std::memcpy(gun.matrix, matrix.m, sizeof gun.matrix);
+  set_gun_fire_from_nodes(&tables, &services, &sys, &gun, type, joint, right == 0 ? 1 : 0, angle);
+}
+
+void World::set_weapon_light(const ORVEK_CB_LIGHT& light) {
+  if (room_lights.empty()) room_lights.emplace_back();
+  std::uint32_t entry[44] = {};
+  const std::uint32_t* w = light.words;
+  const std::uint32_t head[7] = {w[0], w[7], w[1], w[2], w[3], w[4], w[6]};
+  std::memcpy(entry, head, sizeof head);
+  entry[11] = w[13], entry[12] = w[14], entry[13] = w[15];
+  entry[17] = w[8], entry[18] = w[9], entry[19] = w[10];
+  const float ranges[2] = {static_cast<float>(w[11]), static_cast<float>(w[12])};
+  std::memcpy(&entry[20], ranges, sizeof ranges);
+  std::memcpy(&room_lights[0], entry, sizeof entry);
+}
+
+ORVEK_ENEMY_WORK* World::model_work_of(const ORVEK_CB_EFFECT& request) {
   if (model_scratch.empty()) model_scratch.emplace_back();
   ORVEK_ENEMY_WORK& work = model_scratch.front();
   work = ORVEK_ENEMY_WORK{};
@@ -106,7 +115,7 @@ ORVEK_ENEMY_WORK* World::model_work_of(const WeaponEffectRequest& request) {
   return &work;
 }
 
-std::int32_t World::set_linked_weapon_effect(const WeaponEffectRequest&, std::uint32_t, std::uint32_t) {
+std::int32_t World::set_linked_weapon_effect(const ORVEK_CB_EFFECT&, std::uint32_t, std::uint32_t) {
   report("World::set_linked_weapon_effect: not built yet");
   return -1;
 }

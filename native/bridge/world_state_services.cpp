@@ -247,7 +247,7 @@ std::int32_t host_word_entry(std::uint32_t* out) {
 
 std::int32_t weapon_word_entry(std::int32_t weapon, std::uint32_t* out) {
   if (weapon < 0 || weapon >= kWeaponCount || !out) return 0;
-  std::memcpy(out, WpnTab[weapon].bytes, sizeof *out);
+  *out = WpnTab[weapon].flg;
   return 1;
 }
 

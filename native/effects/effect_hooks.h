@@ -32,7 +32,7 @@
 struct ORVEK_ENEMY_PLAYER;
 struct ORVEK_ENEMY_CAPSULE;
 struct ORVEK_ENEMY_WORK;
-struct ORVEK_GA_WORK;
+struct ORVEK_FLY_SHOT;
 
 namespace orvek {
 
@@ -93,7 +93,7 @@ struct EffectOwnerHooks {
 // The projectile hooks of the bolt, arrow and mucus effects, in this order.
 struct WorldHookSet {
   std::function<bool(NJS_VECTOR start, NJS_VECTOR offset, unsigned flags, NJS_VECTOR& hit, int& shape)> check_l2_wall;
-  std::function<int(const ORVEK_GA_WORK& work, int n)> check_fly_atari;
+  std::function<int(const ORVEK_FLY_SHOT& work, int n)> check_fly_atari;
   std::function<void()> set_bow_damage;
   std::function<void(int n)> mark_enemy_hit;
   std::function<bool(NJS_VECTOR from, NJS_VECTOR to, NJS_VECTOR& hit)> check_l2_water;
@@ -103,7 +103,7 @@ struct WorldHookSet {
   std::function<void(unsigned mask)> clear_effect_flags;
   std::function<bool(NJS_VECTOR from, NJS_VECTOR to, unsigned flags, NJS_VECTOR& hit, int& wall)> sweep_walls_index;
   std::function<int(int wall)> check_wall_attr_b89;
-  std::function<int(ORVEK_GA_WORK& work)> check_gun_atari;
+  std::function<int(ORVEK_FLY_SHOT& work)> check_gun_atari;
   std::function<bool(NJS_VECTOR point, int n, int& a, float& b, int& c)> search_near_enemy;
   std::function<ORVEK_ENEMY_WORK*(int n)> enemy_work;
 };

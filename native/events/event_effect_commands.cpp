@@ -404,8 +404,7 @@ bool shell_casing(EventCommandContext& c) {
     w.report("gkYakkyouSet owP[" + std::to_string(at_node.valid ? 0u : node) + "]");
     return true;
   }
-  const NJS_VECTOR root_point{root.matrix.m[12], root.matrix.m[13], root.matrix.m[14]};
-  w.event_shell_casing(kind, static_cast<std::int32_t>(index), at_node.matrix, root_point, weapon,
+  w.event_shell_casing(kind, static_cast<std::int32_t>(index), at_node.matrix, root.matrix, weapon,
                        static_cast<std::int32_t>(node), hand, angle);
   return true;
 }

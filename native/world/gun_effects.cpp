@@ -1,12 +1,5 @@
-// The weapon effects the world starts for the carried-over code: gun sparks at
-// hit points and the muzzle flash of a gun fired by a scripted event.
-#include <cstring>
-
-#include "bridge/weapon_callbacks.h"
+// The gun sparks the world starts for the weapon code at hit points.
 #include "effects/effect_routines.h"
-#include "events/event_vm.h"
-#include "player/gun_fire.h"
-#include "player/weapon_tables.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -28,31 +21,6 @@ std::int32_t World::spawn_gun_spark(const NJS_VECTOR& position, const NJS_VECTOR
   slot.sprite.words_j[1] = n;
   entity(kEntityEffect, static_cast<std::uint32_t>(n)).hidden = 0;
   return n;
-}
-
-void World::event_gun_fire(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix, std::int32_t type,
-                           std::int32_t joint, std::int32_t c, std::int32_t angle) {
-  WeaponHostData tables;
-  tables.weapon_table = WpnTab;
-  tables.parameter_block = weapon_parameter_block();
-
-  WeaponRequestContext context{this, static_cast<std::int32_t>(kind), index};
-  const WeaponHostTable services = request_context_table(context);
-
-  WeaponSystemView view;
-  if (event_vm) {
-    view.event_value = event_vm->values[2];
-    view.st_flg = &event_vm->flags.word0(kStFlg);
-  }
-  view.weapon_state = static_cast<std::uint32_t>(weapon_word);
-
-  GunFireRecord gun;
-  gun.act_flg = kind == kEntityPlayer ? 0x40000000u : 0u;
-  gun.aim_flg = 0;
-  gun.lgt_no = index;
-  std::memcpy(gun.matrix, matrix.m, sizeof gun.matrix);
-
-  set_gun_fire_from_nodes(&tables, &services, &view, &gun, type, joint, c, angle);
 }
 
 }  // namespace orvek

@@ -77,14 +77,15 @@
 #include "world/world_entity.h"
 
 struct ORVEK_ENEMY_CAPSULE;
-struct ORVEK_GA_WORK;
+struct ORVEK_FLY_SHOT;
+struct ORVEK_CB_EFFECT;
+struct ORVEK_CB_LIGHT;
 
 namespace orvek {
 
 class EventVm;
 struct EventCommand;
 class GameSound;
-struct WeaponEffectRequest;
 struct Capsule;
 class SoundRequests;
 struct PlayerAsset;
@@ -675,7 +676,7 @@ class World {
                       std::int32_t joint, std::int32_t c, std::int32_t angle);
   // The weapon flash of a weapon request with id 3, linked to (link_kind,
   // link_index); the effect slot or -1. Stand-in: reported as not built yet.
-  std::int32_t set_linked_weapon_effect(const WeaponEffectRequest& request, std::uint32_t link_kind,
+  std::int32_t set_linked_weapon_effect(const ORVEK_CB_EFFECT& request, std::uint32_t link_kind,
                                         std::uint32_t link_index);
 
   // ---- Event entity bindings (bridge/event_entity_bindings.cpp) ----
@@ -701,24 +702,28 @@ class World {
   bool realize_model_controls(std::uint32_t n);
 
   // ---- The weapon routines' callers (weapon_calls.cpp) ----
-  // One bullet: the weapon routine resolves the shot record against the
-  // enemies through a world-context table; the record is handed over in the
-  // routine's word order and written back. The routine's result.
-  std::int32_t check_gun_atari(ORVEK_GA_WORK& shot);
-  // The nearest enemy to the point the weapon routine finds (n, a, b and c
-  // as the routine takes them; a, b and c are written back). True when the
-  // routine found one.
-  bool search_near_enemy(const NJS_VECTOR& point, std::int32_t n, std::int32_t& a, float& b, std::int32_t& c);
-  // Ejects a shell casing for the entity (kind, index) from the matrix and
-  // point; the casing routine's new random state, which replaces
-  // shell_casing_seed. weapon_word takes the routine's weapon state.
-  std::uint32_t event_shell_casing(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix,
-                                   const NJS_VECTOR& point, std::int32_t a, std::int32_t b, std::int32_t c,
-                                   std::int32_t extra);
+  // A flying shot: the weapon code resolves the shot record against the
+  // enemies, walls and water through a world-context service block; the
+  // record is handed over in the weapon code's word order and written back.
+  // 1 when an enemy was hit.
+  std::int32_t check_gun_atari(ORVEK_FLY_SHOT& shot);
+  // The nearest visible enemy from the point facing `facing` (yaw in: the
+  // cone, out: the yaw toward it; height in: the eye height, out: its
+  // distance; index out). True when there is one; nothing is marked.
+  bool search_near_enemy(const NJS_VECTOR& point, std::int32_t facing, std::int32_t& yaw, float& height,
+                         std::int32_t& index);
+  // A case ejected for the entity (kind, index) from its joint (`matrix`,
+  // the joint's; `root`, joint 0's); `right` is the command's grip word
+  // (non-zero: the right hand). weapon_word is the case ring index.
+  void event_shell_casing(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix, const BoneMatrix& root,
+                          std::int32_t weapon, std::int32_t joint, std::int32_t right, std::int32_t extra);
+  // The muzzle light of a weapon: light words 0 to 6, 13 to 15 and 8 to 12
+  // into the first room light (created when there is none), the rest 0.
+  void set_weapon_light(const ORVEK_CB_LIGHT& light);
   // The scratch model work, one record zeroed on first use and refilled from
   // the weapon request on every call (its id, type, position, angles and
   // scale; the rest zero).
-  ORVEK_ENEMY_WORK* model_work_of(const WeaponEffectRequest& request);
+  ORVEK_ENEMY_WORK* model_work_of(const ORVEK_CB_EFFECT& request);
 
   // ---- Room set-up from the room header (room_setup.cpp) ----
   // Makes the gap set the thread's report sink, reads the route zones and
@@ -1423,8 +1428,8 @@ class World {
   std::function<void()> camera_hook;
   PassFlags pass_flags;
   std::int32_t current_weapon = 0;
-  std::int32_t weapon_word = 0;
-  std::uint32_t shell_casing_seed = 0;      // random state of the shell casings
+  std::int32_t weapon_object_word = 0;      // first combat exchange word (0x2: weapon 18's shot is out)
+  std::int32_t weapon_word = 0;             // second combat exchange word: the case ring index
   std::vector<ORVEK_ENEMY_WORK> model_scratch;  // model_work_of's record
   PlayerLife player_life;
   std::uint32_t ts_flg = 0xFFFFFFFFu;       // draw and pass bits of the object, effect and camera passes

@@ -98,7 +98,7 @@ TEST_F(EffectCallbacksTest, WeaponSoundComesFromItsRow) {
   cb.player_weapon_se({1, 2, 3}, 4, 5);
   ASSERT_EQ(sound.requests().size(), 1u);
   const SoundRequestRecord& r = sound.requests()[0];
-  const std::uint8_t* row = WpnTab[22].bytes;
+  const auto* row = reinterpret_cast<const std::uint8_t*>(&WpnTab[22]);
   const std::uint32_t word = std::uint32_t(row[92]) | std::uint32_t(row[93]) << 8 | std::uint32_t(row[94]) << 16 |
                              std::uint32_t(row[95]) << 24;
   EXPECT_EQ(r.routine, "sound_play_arms_se");

@@ -5,6 +5,8 @@
 // mark's placement and the world's other hooks.
 #include <gtest/gtest.h>
 
+#include "player/combat_records.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -213,16 +215,14 @@ TEST_F(EffectHooksTest, TheWaterSplashQueuesBothHalves) {
   effect_outbox() = EffectOutbox{};
 }
 
-TEST_F(EffectHooksTest, TheBowRoutinesAreReportedAsNotBuilt) {
+TEST_F(EffectHooksTest, TheBowHooksRunOnTheWorldsEnemyTable) {
   WorldHookSet set = make_world_hook_set(*world);
-  ORVEK_GA_WORK shot{};
-  EXPECT_EQ(set.check_fly_atari(shot, 0), 0);
+  ORVEK_FLY_SHOT shot{};
+  shot.hit_rad = 1.0f;
+  EXPECT_EQ(set.check_fly_atari(shot, 0), -1);  // no enemy in the room
   set.set_bow_damage();
-  EXPECT_TRUE(reported("gkCheckFlyAtari: not built yet"));
-  EXPECT_TRUE(reported("gkSetBowDamage: not built yet"));
-  const FlyHost host_record = fly_host(*world);
-  EXPECT_EQ(host_record.world, world.get());
-  EXPECT_NE(host_record.check_wall_sphere, nullptr);
+  EXPECT_FALSE(reported("gkCheckFlyAtari: sys->ene ohne Gegnertabelle"));
+  EXPECT_FALSE(reported("gkSetBowDamage: sys->ene ohne Gegnertabelle"));
 }
 
 // ---- Single hooks ----

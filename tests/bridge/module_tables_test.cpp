@@ -144,7 +144,7 @@ TEST_F(ModuleTables, CopiedEntriesAreTheSameServices) {
 
 TEST_F(ModuleTables, En16EntrySevenIsTheWeaponWordOfTheSourceTable) {
   std::vector<orvek::WpnTabRow> rows(orvek::kWeaponCount);
-  for (auto& row : rows) std::memset(row.bytes, 0, sizeof row.bytes);
+  for (auto& row : rows) row = orvek::WpnTabRow{};
   orvek::ModuleTableSources s = sources();
   s.weapon_table = rows.data();
   struct Case {
@@ -152,9 +152,10 @@ TEST_F(ModuleTables, En16EntrySevenIsTheWeaponWordOfTheSourceTable) {
     std::int32_t word;
   };
   for (const Case c : {Case{0x34, 0x12, 0x1234}, Case{0xFE, 0xFF, -2}, Case{0x00, 0x80, -32768}}) {
-    rows[13].bytes[94] = c.lo;
-    rows[13].bytes[95] = c.hi;
-    rows[12].bytes[94] = 0x77;  // a neighbouring row never counts
+    auto* spark = reinterpret_cast<std::uint8_t*>(&rows[13].spark);
+    spark[0] = c.lo;
+    spark[1] = c.hi;
+    rows[12].spark = 0x77;  // a neighbouring row never counts
     EXPECT_EQ(orvek::build_en16_table(s).weapon13_word, c.word);
   }
 }

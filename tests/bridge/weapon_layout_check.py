@@ -1,8 +1,9 @@
-"""Checks the weapon routines' records byte by byte against their tables.
+"""Checks the weapon code's records byte by byte against their tables.
 
-Runs the probe with a weapon effect request whose every field holds a
-distinct value (packed here with struct) and reads back the wall record of a
-sweep, the EF the request becomes and a filled system view.
+Runs the probe with an effect request whose every field holds a distinct
+value (packed here with struct) and reads back the wall record of a sweep,
+the EF the request becomes, a filled system record and the room light a
+muzzle light becomes.
 """
 import struct
 import subprocess
@@ -63,11 +64,28 @@ for offset in range(0, 208, 4):
 
 view = records["view"]
 check("view size", len(view), 96)
-check("view event value", struct.unpack_from("<I", view, 32)[0], 0x11223344)
-check("view bank 11", struct.unpack_from("<Q", view, 40)[0], 0x0000123456789AB0)
-check("view bank 5", struct.unpack_from("<Q", view, 48)[0], 0x00000FEDCBA98760)
-check("view weapon state", struct.unpack_from("<I", view, 68)[0], 0x55667788)
-check("view other bytes", view[:32] + view[36:40] + view[56:68] + view[72:], bytes(96 - 24))
+check("view buttons", struct.unpack_from("<II", view, 0), (0x01010101, 0x02020202))
+check("view analog", struct.unpack_from("<4i", view, 8), (3, 0, -4, 0))
+check("view room value", struct.unpack_from("<I", view, 32)[0], 0x11223344)
+check("view gm_flg", struct.unpack_from("<Q", view, 40)[0], 0x0000123456789AB0)
+check("view st_flg", struct.unpack_from("<Q", view, 48)[0], 0x00000FEDCBA98760)
+check("view sp_flg", struct.unpack_from("<Q", view, 56)[0], 0x0000000102030400)
+check("view exchange and rings", struct.unpack_from("<3i", view, 64), (0x66, 0x55667788, 7))
+check("view camera requests", struct.unpack_from("<3iI", view, 76), (8, 11832, 3640, 0xF))
+check("view other bytes", view[24:32] + view[36:40] + view[92:], bytes(16))
+
+# The muzzle light in the first room light: entry words 0-6 from light words
+# 0, 7, 1, 2, 3, 4, 6; 11-13 from 13-15; 17-19 from 8-10; 20 and 21 the timing
+# pair as floats; every other word zero.
+light = records["light"]
+check("light size", len(light), 176)
+want = [0] * 44
+for entry, word in zip(range(7), (0, 7, 1, 2, 3, 4, 6)):
+    want[entry] = 0x10 + word
+for entry, word in ((11, 13), (12, 14), (13, 15), (17, 8), (18, 9), (19, 10)):
+    want[entry] = 0x10 + word
+want[20], want[21] = struct.unpack("<2I", struct.pack("<2f", 5.0, 30.0))
+check("light words", list(struct.unpack("<44I", light)), want)
 
 for f in failures:
     print(f)

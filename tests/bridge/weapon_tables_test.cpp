@@ -1,6 +1,5 @@
-// The function tables the world hands to the weapon routines, exercised the
-// way those routines use them: a C routine copies the table and calls slots
-// by position.
+// The service blocks the world hands to the weapon code for single calls:
+// which slots each caller fills and what each slot does to the world.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,18 +8,21 @@
 #include "bridge/weapon_callbacks.h"
 #include "effects/effect_routines.h"
 #include "fixtures/bare_world.h"
-#include "fixtures/stub_weapon_routine.h"
+#include "player/combat_work.h"
+#include "player/weapon_hits.h"
+#include "player/weapon_tables.h"
 
 namespace {
 
 using orvek::NJS_VECTOR;
 
-std::set<int> filled_slots(const orvek::WeaponHostTable& table) {
-  StubWeaponWork work;
-  stub_weapon_take_table(&work, &table);
+// The slot numbers (0 the reporter) of the non-null slots; -1 the context.
+std::set<int> filled_slots(const ORVEK_COMBAT_SERVICES& table) {
+  void* words[30];
+  std::memcpy(words, &table, sizeof words);
   std::set<int> filled;
   for (int n = 0; n < 30; ++n)
-    if (work.slot[n]) filled.insert(n);
+    if (words[n]) filled.insert(n - 1);
   return filled;
 }
 
@@ -39,8 +41,8 @@ class WeaponTables : public ::testing::Test {
     orvek::init_ef(orvek::global_ef());
   }
 
-  orvek::WeaponEffectRequest request(std::uint32_t linked = 0, std::uint32_t mode = 0) const {
-    orvek::WeaponEffectRequest r;
+  ORVEK_CB_EFFECT request(std::uint32_t linked = 0, std::uint32_t mode = 0) const {
+    ORVEK_CB_EFFECT r;
     r.flg = 1;
     r.id = kTestEffect;
     r.type = 2;
@@ -61,21 +63,17 @@ class WeaponTables : public ::testing::Test {
 TEST_F(WeaponTables, EachCallerFillsItsSlotsAndLeavesTheRestNull) {
   orvek::WeaponRequestContext context{&world, 1, 3};
   EXPECT_EQ(filled_slots(orvek::world_context_table(world)),
-            (std::set<int>{0, 1, 9, 10, 11, 12, 13, 17, 20, 21, 24}));
-  EXPECT_EQ(filled_slots(orvek::request_context_table(context)), (std::set<int>{0, 1, 10, 17, 19, 23}));
-  EXPECT_EQ(filled_slots(orvek::shell_casing_table(context)), (std::set<int>{0, 1, 17}));
+            (std::set<int>{-1, 0, 8, 9, 10, 11, 12, 16, 19, 20, 23}));
+  EXPECT_EQ(filled_slots(orvek::request_context_table(context)), (std::set<int>{-1, 0, 9, 16, 18, 22}));
+  EXPECT_EQ(filled_slots(orvek::shell_casing_table(context)), (std::set<int>{-1, 0, 16}));
 
-  StubWeaponWork work;
-  const orvek::WeaponHostTable world_table = orvek::world_context_table(world);
-  stub_weapon_take_table(&work, &world_table);
-  EXPECT_EQ(work.slot[0], &world);
-  EXPECT_EQ(stub_weapon_enemy_table(&work), reinterpret_cast<std::int64_t>(&world.enemy_table));
-  EXPECT_EQ(stub_weapon_report(&work, "weapon: world context"), 0);
-  const orvek::WeaponHostTable request_table = orvek::request_context_table(context);
-  stub_weapon_take_table(&work, &request_table);
-  EXPECT_EQ(work.slot[0], &context);
-  EXPECT_EQ(stub_weapon_report(&work, "weapon: request context"), 0);
-  EXPECT_EQ(stub_weapon_enemy_table(&work), -2);
+  const ORVEK_COMBAT_SERVICES world_table = orvek::world_context_table(world);
+  EXPECT_EQ(world_table.context, &world);
+  EXPECT_EQ(world_table.enemy_table(world_table.context), &world.enemy_table);
+  world_table.report(world_table.context, "weapon: world context");
+  const ORVEK_COMBAT_SERVICES request_table = orvek::request_context_table(context);
+  EXPECT_EQ(request_table.context, &context);
+  request_table.report(request_table.context, "weapon: request context");
   EXPECT_TRUE(world.diagnostics.contains("weapon: world context"));
   EXPECT_TRUE(world.diagnostics.contains("weapon: request context"));
 }
@@ -92,14 +90,12 @@ TEST_F(WeaponTables, TheSweepFillsTheWallRecord) {
   box.x = 5, box.y = 0, box.z = -2, box.width = 1, box.height = 5, box.depth = 4;
   box.tags = {0x1A1, 0x2B2, 0x3C3, 0x4D4};
 
-  StubWeaponWork work;
-  const orvek::WeaponHostTable table = orvek::world_context_table(world);
-  stub_weapon_take_table(&work, &table);
-  const float segment[6] = {0, 1, 0, 10, 0, 0};
+  const ORVEK_COMBAT_SERVICES table = orvek::world_context_table(world);
+  const ORVEK_CB_LINE line{{0, 1, 0}, {10, 0, 0}};
   float distance = -1;
-  orvek::WeaponWallHit hit;
+  ORVEK_CB_WALL_HIT hit;
   std::memset(static_cast<void*>(&hit), 0xCD, sizeof hit);
-  EXPECT_NE(stub_weapon_sweep(&work, segment, 0, &distance, &hit), 0);
+  EXPECT_NE(table.sweep_walls(table.context, &line, 0, &distance, &hit), 0);
   EXPECT_GT(hit.point[0], 4.5f);  // at the box's face
   EXPECT_LT(hit.point[0], 5.5f);
   EXPECT_FLOAT_EQ(distance, hit.point[0]);
@@ -112,24 +108,21 @@ TEST_F(WeaponTables, TheSweepFillsTheWallRecord) {
   EXPECT_EQ(hit.zero_57[0] | hit.zero_57[1] | hit.zero_57[2], 0);
 
   // Nothing in the way: the end point, zeros elsewhere; the distance is the
-  // whole length. A null record or a null segment is accepted.
+  // whole length. A null record or a null line is accepted.
   world.room_walls[7].flags = 0;
   std::memset(static_cast<void*>(&hit), 0xCD, sizeof hit);
-  EXPECT_EQ(stub_weapon_sweep(&work, segment, 0, &distance, &hit), 0);
+  EXPECT_EQ(table.sweep_walls(table.context, &line, 0, &distance, &hit), 0);
   EXPECT_FLOAT_EQ(distance, 10.0f);
-  orvek::WeaponWallHit expected;
+  ORVEK_CB_WALL_HIT expected;
   expected.point[0] = 10, expected.point[1] = 1;
   EXPECT_EQ(std::memcmp(&hit, &expected, sizeof hit), 0);
-  EXPECT_EQ(stub_weapon_sweep(&work, segment, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(stub_weapon_sweep(&work, nullptr, 0, &distance, &hit), 0);
+  EXPECT_EQ(table.sweep_walls(table.context, &line, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(table.sweep_walls(table.context, nullptr, 0, &distance, &hit), 0);
 }
 
 TEST_F(WeaponTables, TheRequestContextSetsTheEffectAtOnce) {
   orvek::WeaponRequestContext context{&world, 1, 3};
-  const orvek::WeaponHostTable table = orvek::request_context_table(context);
-  StubWeaponWork work;
-  stub_weapon_take_table(&work, &table);
-
+  const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
   struct Case {
     const char* name;
     std::uint32_t linked;
@@ -138,8 +131,8 @@ TEST_F(WeaponTables, TheRequestContextSetsTheEffectAtOnce) {
   } cases[] = {{"linked", 1, 2, 3}, {"link flag 0: unlinked even in a linked context", 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const orvek::WeaponEffectRequest r = request(c.linked);
-    const std::int64_t slot = stub_weapon_set_effect(&work, &r);
+    const ORVEK_CB_EFFECT r = request(c.linked);
+    const std::int32_t slot = table.set_effect(table.context, &r);
     ASSERT_GE(slot, 0);
     const orvek::EffectSlot& made = world.eff[static_cast<std::size_t>(slot)];
     EXPECT_EQ(made.sprite.id, kTestEffect);
@@ -151,14 +144,12 @@ TEST_F(WeaponTables, TheRequestContextSetsTheEffectAtOnce) {
 
 TEST_F(WeaponTables, RequestIdThreeGoesToTheLinkedWeaponEffect) {
   orvek::WeaponRequestContext context{&world, 0, 0};
-  const orvek::WeaponHostTable table = orvek::request_context_table(context);
-  StubWeaponWork work;
-  stub_weapon_take_table(&work, &table);
-  orvek::WeaponEffectRequest r = request();
+  const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
+  ORVEK_CB_EFFECT r = request();
   r.id = 3;
   r.global_mode = 2;
   const orvek::EF before = orvek::global_ef();
-  EXPECT_EQ(stub_weapon_set_effect(&work, &r), -1);
+  EXPECT_EQ(table.set_effect(table.context, &r), -1);
   EXPECT_TRUE(world.diagnostics.contains("World::set_linked_weapon_effect: not built yet"));
   EXPECT_FALSE(world.diagnostics.contains("gkEff3"));  // no EF was set
   EXPECT_EQ(std::memcmp(&orvek::global_ef(), &before, sizeof before), 0);  // nor converted
@@ -166,12 +157,10 @@ TEST_F(WeaponTables, RequestIdThreeGoesToTheLinkedWeaponEffect) {
 }
 
 TEST_F(WeaponTables, TheWorldContextOnlyQueues) {
-  const orvek::WeaponHostTable table = orvek::world_context_table(world);
-  StubWeaponWork work;
-  stub_weapon_take_table(&work, &table);
+  const ORVEK_COMBAT_SERVICES table = orvek::world_context_table(world);
   for (std::uint32_t linked : {0u, 1u}) {
-    const orvek::WeaponEffectRequest r = request(linked);
-    EXPECT_EQ(stub_weapon_set_effect(&work, &r), 0);
+    const ORVEK_CB_EFFECT r = request(linked);
+    EXPECT_EQ(table.set_effect(table.context, &r), 0);
   }
   for (const orvek::EffectSlot& slot : world.eff) EXPECT_EQ(slot.sprite.id, 0);
   const std::vector<orvek::EF>& queued = orvek::effect_outbox().requests;
@@ -183,9 +172,7 @@ TEST_F(WeaponTables, TheWorldContextOnlyQueues) {
 }
 
 TEST_F(WeaponTables, TheGlobalModeCopiesIntoTheGlobalRequest) {
-  const orvek::WeaponHostTable table = orvek::world_context_table(world);
-  StubWeaponWork work;
-  stub_weapon_take_table(&work, &table);
+  const ORVEK_COMBAT_SERVICES table = orvek::world_context_table(world);
   struct Case {
     std::uint32_t mode;
     bool copied;
@@ -201,8 +188,8 @@ TEST_F(WeaponTables, TheGlobalModeCopiesIntoTheGlobalRequest) {
     orvek::take_effect_outbox();
     orvek::init_ef(orvek::global_ef());
     orvek::global_ef().ax = 0x55;
-    const orvek::WeaponEffectRequest r = request(0, c.mode);
-    stub_weapon_set_effect(&work, &r);
+    const ORVEK_CB_EFFECT r = request(0, c.mode);
+    table.set_effect(table.context, &r);
     const orvek::EF& g = orvek::global_ef();
     EXPECT_EQ(g.id, c.copied ? kTestEffect : 0);
     EXPECT_EQ(g.px, c.copied ? 1.5f : 0.0f);
@@ -217,59 +204,89 @@ TEST_F(WeaponTables, AGunSparkWithEveryEffectSlotInUseRunsNothing) {
   world.eff.resize(orvek::kEffectSlots);
   for (orvek::EffectSlot& slot : world.eff) slot.sprite.flg = 1;
   orvek::WeaponRequestContext context{&world, 0, 0};
-  const orvek::WeaponHostTable table = orvek::request_context_table(context);
-  StubWeaponWork work;
-  stub_weapon_take_table(&work, &table);
+  const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
   const std::uint64_t calls = orvek::last_gun_spark_call().count;
-  const float a[3] = {0, 0, 0}, b[3] = {0, 0, -1};
-  EXPECT_LT(stub_weapon_gun_spark(&work, a, b, 1, 2, 3), 0);
+  const NJS_VECTOR a{0, 0, 0}, b{0, 0, -1};
+  EXPECT_LT(table.gun_spark(table.context, &a, &b, 0xfff8f8a0u, 0x4ce04010u, 1), 0);
   EXPECT_EQ(orvek::last_gun_spark_call().count, calls);
   EXPECT_TRUE(world.entities.empty());
 }
 
-TEST_F(WeaponTables, TheShotRecordIsHandedOverInTheRoutinesOrder) {
-  ORVEK_GA_WORK shot;
-  std::uint32_t words[17];
-  for (std::uint32_t i = 0; i < 17; ++i) words[i] = 100 + i;
-  std::memcpy(&shot, words, sizeof shot);
-  const orvek::WeaponShotWords order = orvek::to_weapon_order(shot);
-  // The world's words 9..16 first, then 0..8.
-  const orvek::WeaponShotWords expected = {109, 110, 111, 112, 113, 114, 115, 116, 100,
-                                           101, 102, 103, 104, 105, 106, 107, 108};
-  EXPECT_EQ(order, expected);
-  ORVEK_GA_WORK back;
-  orvek::from_weapon_order(order, back);
-  EXPECT_EQ(std::memcmp(&back, &shot, sizeof shot), 0);
-
-  // The bullet check hands it over and writes it back; the weapon routine
-  // reports through the world's table.
-  EXPECT_EQ(world.check_gun_atari(shot), 0);
-  EXPECT_EQ(std::memcmp(&back, &shot, sizeof shot), 0);
-  EXPECT_TRUE(world.diagnostics.contains("call_weapon_action: not built yet"));
+TEST_F(WeaponTables, TheMuzzleLightLandsInTheFirstRoomLight) {
+  // Light words i are 100 + i; words 11 and 12 are the timing pair.
+  ORVEK_CB_LIGHT light;
+  for (std::uint32_t i = 0; i < 16; ++i) light.words[i] = 100 + i;
+  light.words[11] = 5, light.words[12] = 20;
+  orvek::WeaponRequestContext context{&world, 0, 0};
+  const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
+  ASSERT_TRUE(world.room_lights.empty());
+  table.muzzle_light(table.context, &light);
+  ASSERT_EQ(world.room_lights.size(), 1u);
+  std::uint32_t entry[44];
+  std::memcpy(entry, &world.room_lights[0], sizeof entry);
+  const std::uint32_t head[7] = {100, 107, 101, 102, 103, 104, 106};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(entry[i], head[i]) << i;
+  EXPECT_EQ(entry[11], 113u);
+  EXPECT_EQ(entry[13], 115u);
+  EXPECT_EQ(entry[17], 108u);
+  EXPECT_EQ(entry[19], 110u);
+  float ranges[2];
+  std::memcpy(ranges, &entry[20], sizeof ranges);
+  EXPECT_EQ(ranges[0], 5.0f);
+  EXPECT_EQ(ranges[1], 20.0f);
+  for (int i : {7, 8, 9, 10, 14, 15, 16, 22, 30, 43}) EXPECT_EQ(entry[i], 0u) << i;
 }
 
-TEST_F(WeaponTables, TheCallersWithoutTheirRoutinesChangeNothing) {
-  std::int32_t a = 5, c = 6;
-  float b = 7.5f;
-  EXPECT_FALSE(world.search_near_enemy({1, 2, 3}, 4, a, b, c));
-  EXPECT_EQ(a, 5);
-  EXPECT_EQ(b, 7.5f);
-  EXPECT_EQ(c, 6);
-  EXPECT_TRUE(world.diagnostics.contains("weapon_temp_work_call: not built yet"));
+TEST_F(WeaponTables, TheFlyingShotIsHandedOverInTheWeaponCodesOrder) {
+  ORVEK_FLY_SHOT fly;
+  std::uint32_t words[17];
+  for (std::uint32_t i = 0; i < 17; ++i) words[i] = 100 + i;
+  std::memcpy(&fly, words, sizeof fly);
+  const ORVEK_GA_WORK shot = orvek::shot_from_fly(fly);
+  // The world's words 9..16 first, then 0..8.
+  const std::uint32_t expected[17] = {109, 110, 111, 112, 113, 114, 115, 116, 100,
+                                      101, 102, 103, 104, 105, 106, 107, 108};
+  EXPECT_EQ(std::memcmp(&shot, expected, sizeof expected), 0);
+  const ORVEK_FLY_SHOT back = orvek::fly_from_shot(shot);
+  EXPECT_EQ(std::memcmp(&back, &fly, sizeof fly), 0);
+}
 
-  world.shell_casing_seed = 0x1234;
-  world.weapon_word = 9;
-  EXPECT_EQ(world.event_shell_casing(0, 0, orvek::BoneMatrix{}, {0, 0, 0}, 1, 2, 3, 4), 0x1234u);
-  EXPECT_EQ(world.weapon_word, 9);
-  EXPECT_TRUE(world.diagnostics.contains("gkSetYakkyou: not built yet"));
+TEST_F(WeaponTables, AFlyingShotInAnEmptyRoomHitsNothing) {
+  ORVEK_FLY_SHOT fly{};
+  fly.wpn_no = 14;
+  fly.dir[2] = -1;
+  fly.range = 1;
+  EXPECT_EQ(world.check_gun_atari(fly), 0);
+  EXPECT_EQ(fly.wpn_no, 14);  // written back unchanged without a hit
+  std::int32_t yaw = 0, index = -1;
+  float height = 10.0f;
+  EXPECT_FALSE(world.search_near_enemy({1, 2, 3}, 4, yaw, height, index));
+  EXPECT_EQ(index, -1);
+}
+
+TEST_F(WeaponTables, AnEventCaseAdvancesTheWorldsCaseRingOnlyWhenSet) {
+  orvek::reset_weapon_run_state();
+  orvek::BoneMatrix joint, root;
+  for (int i = 0; i < 16; i += 5) joint.m[i] = root.m[i] = 1;
+  // Weapon 3's case is effect 0: refused while no routine has that number.
+  world.weapon_word = 31;
+  world.event_shell_casing(0, 0, joint, root, 3, 9, 1, 0);
+  EXPECT_EQ(world.weapon_word, 31);
+  orvek::register_effect_routine(0, [](orvek::EffectSprite&) {});
+  world.event_shell_casing(0, 0, joint, root, 3, 9, 1, 0);
+  orvek::unregister_effect_routine(0);
+  EXPECT_EQ(world.weapon_word, 0);  // 31 + 1, kept in 0..31
+  bool linked_case = false;
+  for (const orvek::EffectSlot& slot : world.eff)
+    if (slot.sprite.flg != 0 && slot.lkflg == 1 && slot.lkno == 0) linked_case = true;
+  EXPECT_TRUE(linked_case);  // hangs on the player's joint
+  orvek::reset_weapon_run_state();
 }
 
 TEST_F(WeaponTables, TheModelWorkIsOneRecordRefilledOnEveryCall) {
   EXPECT_TRUE(world.model_scratch.empty());
-  orvek::WeaponRequestContext context{&world, 0, 0};
-  const orvek::WeaponHostTable table = orvek::request_context_table(context);
-  orvek::WeaponEffectRequest r = request();
-  auto* first = static_cast<ORVEK_ENEMY_WORK*>(table.model_work(table.context, &r));
+  ORVEK_CB_EFFECT r = request();
+  ORVEK_ENEMY_WORK* first = world.model_work_of(r);
   ASSERT_EQ(world.model_scratch.size(), 1u);
   EXPECT_EQ(first, &world.model_scratch[0]);
   EXPECT_EQ(first->id, kTestEffect);
@@ -277,7 +294,7 @@ TEST_F(WeaponTables, TheModelWorkIsOneRecordRefilledOnEveryCall) {
   EXPECT_EQ(first->ay, -0x200);
   first->hp = 99;  // the routine's own use of the record
   r.id = 12;
-  auto* second = static_cast<ORVEK_ENEMY_WORK*>(table.model_work(table.context, &r));
+  ORVEK_ENEMY_WORK* second = world.model_work_of(r);
   EXPECT_EQ(second, first);
   EXPECT_EQ(world.model_scratch.size(), 1u);
   EXPECT_EQ(second->id, 12);

@@ -4,6 +4,8 @@
 // their layout.
 #include <gtest/gtest.h>
 
+#include "player/weapon_tables.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -294,7 +296,7 @@ TEST_F(WorldStateServices, TheWeaponTableAnswersRowsZeroTo22) {
     const auto a = run({{c.table, c.slot, c.weapon, 0, 0, 0, {}}});
     EXPECT_EQ(a[0].result, c.result);
     if (c.result) {
-      EXPECT_EQ(get<std::uint32_t>(a[0].out, 0), 0u) << "the rows hold zeros until the weapon code";
+      EXPECT_EQ(get<std::uint32_t>(a[0].out, 0), orvek::WpnTab[c.weapon].flg);
     } else {
       EXPECT_TRUE(bridge_test::output_untouched(a[0], 4));
     }

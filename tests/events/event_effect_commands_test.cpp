@@ -4,6 +4,9 @@
 // texture rectangles of an effect's quad.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -13,7 +16,6 @@
 #include "assets/angles.h"
 #include "effects/effect_request.h"
 #include "events/event_records.h"
-#include "player/gun_fire.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -227,27 +229,34 @@ TEST_F(EffectCommands, WeaponFireAtTheFiringNode) {
   // An npc without that node is reported; the command still applies.
   EXPECT_TRUE(run({73, 1, 6, 3, 0, 2, 0, 0, 0}));
   EXPECT_EQ(world.diagnostics.count("gkWeaponSeCall owP[3]"), 1u);
-  // The player fires from node 13 (no grip) or 9, with the player's weapon.
+  // The player fires from node 13 (no grip: the left hand) or 9, with the
+  // player's weapon; weapon 4 lights the muzzle, which lands in room light 0
+  // hung on the firing node.
   world.current_weapon = 4;
+  const auto light_word = [&](int n) {
+    std::uint32_t words[44];
+    std::memcpy(words, &world.room_lights.at(0), sizeof words);
+    return words[n];
+  };
   const struct {
-    std::uint8_t mode, grip, signs, degrees;
-    std::int32_t joint, yaw;
-  } rows[] = {{0, 0, 0, 90, 13, 16384}, {2, 1, 2, 45, 9, -8192}};
+    std::uint8_t mode, grip;
+    std::uint32_t joint;
+    float muzzle_x;
+  } rows[] = {{0, 0, 13, -2.95f}, {2, 1, 9, 2.95f}};
   for (const auto& r : rows) {
-    const std::uint64_t before = last_gun_fire_call().count;
-    ASSERT_TRUE(run({73, r.mode, 0, 0, r.grip, 0, r.signs, r.degrees, 0}));
-    const GunFireCall& call = last_gun_fire_call();
-    EXPECT_EQ(call.count, before + 1);
-    EXPECT_EQ(call.joint, r.joint);
-    EXPECT_EQ(call.weapon, 4);
-    EXPECT_EQ(call.yaw, r.yaw);
-    EXPECT_EQ(call.left, r.grip);
+    world.room_lights.clear();
+    ASSERT_TRUE(run({73, r.mode, 0, 0, r.grip, 0, 0, 90, 0}));
+    EXPECT_EQ(light_word(3), 1u);  // the pad-driven player owns it
+    EXPECT_EQ(light_word(5), r.joint);
+    EXPECT_EQ(std::bit_cast<float>(light_word(11)), r.muzzle_x);
   }
   // An npc that exists fires its own weapon from its own node.
   world.entity(1, 6);
-  ASSERT_TRUE(run({73, 3, 6, 3, 1, 2, 0, 0, 0}));
-  EXPECT_EQ(last_gun_fire_call().joint, 3);
-  EXPECT_EQ(last_gun_fire_call().weapon, 2);
+  world.room_lights.clear();
+  ASSERT_TRUE(run({73, 3, 6, 3, 1, 5, 0, 0, 0}));
+  EXPECT_EQ(light_word(3), 2u);  // owned by a character: its light slot
+  EXPECT_EQ(light_word(4), 6u);
+  EXPECT_EQ(light_word(5), 3u);
 }
 
 }  // namespace
@@ -368,10 +377,12 @@ TEST_F(EffectCommands, ShellCasingNeedsTheNodeAndTheRoot) {
   // not reached.
   ASSERT_TRUE(run({74, 1, 6, 3, 0, 2, 0, 0}));
   EXPECT_TRUE(world.diagnostics.contains("gkYakkyouSet owP[3]"));
-  EXPECT_FALSE(world.diagnostics.contains("gkSetYakkyou: not built yet"));
-  // The player's node 13 and root exist: the casing service is reached.
+  EXPECT_FALSE(world.diagnostics.contains("gkEff0"));
+  // The player's node 13 and root exist: weapon 3's case (effect 0, which no
+  // routine draws here) is asked of the world.
+  world.current_weapon = 3;
   ASSERT_TRUE(run({74, 0, 0, 0, 0, 0, 2, 90}));
-  EXPECT_TRUE(world.diagnostics.contains("gkSetYakkyou: not built yet"));
+  EXPECT_TRUE(world.diagnostics.contains("gkEff0"));
 }
 
 TEST_F(EffectCommands, SnapshotRestoreKeepsTexturesAndFreesOrphanedSlots) {

@@ -137,7 +137,7 @@ TEST_F(EnemyPass, TheEnemySwitchesDecideTheRunBit) {
 // the weapon table's word at byte 94 of row 13 as it reads at that pass.
 TEST_F(EnemyPass, RefilledTablesAreWrittenAgainOnEveryPass) {
   std::int16_t shipped = 0;
-  std::memcpy(&shipped, orvek::WpnTab[13].bytes + 94, sizeof shipped);
+  shipped = orvek::WpnTab[13].spark;
   auto world = room({enemy(kStubId)});
   world->enemy_pass();
   ASSERT_NE(FirstHook::en16, nullptr);

@@ -110,7 +110,7 @@ void death_scene_hook(Host& host, std::uint32_t motion) {
   host.motion_index = motion;
   host.animation_frame = 0;
   world.ts_flg = 21;
-  if (host.combat) host.combat->weapon_draw_flags[1] = 0;
+  if (host.combat) host.combat->weapon_hidden = 0;
   world.reset_effect_slots();
   // The ending camera: the current cut looking at 10 above and 35 behind
   // the origin with a 65-degree view.

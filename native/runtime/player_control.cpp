@@ -582,10 +582,17 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
     // The next-target press is a one-shot: this tick reads and clears it.
     const bool next_target = digital && buttons.next_target != 0;
     host.tick_state.player_input.next_target = 0;
-    const CombatInput input{digital && !inhibit && aim, digital && !inhibit && attack, digital ? turn : 0,
-                            digital ? forward : 0, next_target, pc.turn_ramp, pc.forward_ramp};
-    combat_took = host.combat->tick(input, blocked, host.item_work, *asset, host.player_spawn, host.motion_index,
-                                    host.animation_frame, world, host.game_sound.get(), vm, 0);
+    CombatInput input;
+    input.aim = digital && !inhibit && aim ? 1 : 0;
+    input.fire = digital && !inhibit && attack ? 1 : 0;
+    input.turn_axis = digital ? turn : 0;
+    input.move_axis = digital ? forward : 0;
+    input.action = next_target ? 1 : 0;
+    input.analog_x = std::clamp<std::int32_t>(pc.turn_ramp, -128, 127);
+    input.analog_y = std::clamp<std::int32_t>(pc.forward_ramp, -128, 127);
+    combat_took = host.combat->tick(input, blocked, host.item_work, *host.player_asset, host.player_spawn,
+                                    host.motion_index, host.animation_frame, world, host.game_sound.get(), vm,
+                                    nullptr);
   }
   if (combat_took) {
     if (!host.combat_started) {

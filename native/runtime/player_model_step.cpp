@@ -132,7 +132,7 @@ bool player_model_step(Host& host) {
 
   // 2. The combat code's nodes.
   const ModelNodeOverrides combat =
-      host.combat ? host.combat->node_overrides(asset, host.motion_index) : ModelNodeOverrides{};
+      host.combat ? host.combat->node_overrides() : ModelNodeOverrides{};
   lay_over(pose, combat);
 
   // 3. The head look, with one draw of the random engine.

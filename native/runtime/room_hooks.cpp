@@ -66,10 +66,10 @@ void bind_partner_spawn_hook(Host& host) {
 void bind_weapon_flag_hooks(Host& host) {
   if (!host.world) return;
   host.world->weapon_flag_hook = [h = &host] {
-    if (h->combat) h->combat->weapon_draw_flags[0] = 1;
+    if (h->combat) h->combat->hide_right_kind2_parts = 1;
   };
   host.world->weapon_flag_set_hook = [h = &host](bool value) {
-    if (h->combat) h->combat->weapon_draw_flags[1] = value ? 1 : 0;
+    if (h->combat) h->combat->weapon_hidden = value ? 1 : 0;
   };
 }
 

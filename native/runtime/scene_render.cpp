@@ -140,9 +140,7 @@ NJS_VECTOR object_link_body_offset(std::int32_t body) {
 }
 
 ModelNodeOverrides frame_node_overrides(Host& host) {
-  // The combat controller's overrides come with combat; it has none yet.
-  if (host.combat) host.not_built.note("CombatController::node_overrides");
-  ModelNodeOverrides overrides;
+  ModelNodeOverrides overrides = host.combat ? host.combat->node_overrides() : ModelNodeOverrides{};
   for (const auto& [node, value] : host.head_overrides) overrides[node] = value;
   return overrides;
 }
@@ -157,7 +155,8 @@ double render_world_scene(Host& host) {
     if (host.player_asset) append_player_body(host, r, visible);
     append_carried_object(host, r);
     for (std::size_t i = base_count; i < r.frame.triangles.size(); ++i) r.frame.triangles[i].actor = 1;
-    if (host.combat) host.not_built.note("CombatController::append_weapon_scene");
+    if (host.combat && host.player_asset && visible)
+      host.combat->append_weapon_scene(r.frame, r.node_matrices, host.world.get());
     if (host.third_person)
       fade_player_draw_items(r.frame.triangles, base_count, host.third_person->player_opacity());
     if (World* world = host.world.get()) {

@@ -50,6 +50,30 @@ std::string json_list(const Texts& texts) {
   return out + "]";
 }
 
+// The combat controller's keys: its counters, targets and aim diagnostics.
+std::string combat_json(const CombatController* combat) {
+  const CombatController none("", "");
+  const CombatController& c = combat ? *combat : none;
+  std::string out;
+  out += "  \"combat_attacks\": " + std::to_string(c.attacks) + ",\n";
+  out += "  \"combat_shots\": " + std::to_string(c.shots) + ",\n";
+  out += "  \"combat_hits\": " + std::to_string(c.hits) + ",\n";
+  out += "  \"combat_target\": " + std::to_string(c.target_right) + ",\n";
+  out += "  \"combat_target_right\": " + std::to_string(c.target_right) + ",\n";
+  out += "  \"combat_target_left\": " + std::to_string(c.target_left) + ",\n";
+  out += std::string("  \"combat_aiming\": ") + (c.is_active() ? "true" : "false") + ",\n";
+  out += "  \"combat_aim\": {";
+  for (std::size_t i = 0; i < kCombatAimKeys.size(); ++i)
+    out += "\"" + std::string(kCombatAimKeys[i]) + "\": " + std::to_string(c.aim_counters[i]) + ", ";
+  out += "\"wall_probe\": [";
+  for (std::uint32_t i = 0; i < c.wall_probe_count; ++i) {
+    out += i ? ", [" : "[";
+    for (int k = 0; k < 4; ++k) out += (k ? ", " : "") + json_number(c.wall_probes[i][k]);
+    out += "]";
+  }
+  return out + "]},\n";
+}
+
 }  // namespace
 
 std::string state_dump_json(const Host& host) {
@@ -65,6 +89,7 @@ std::string state_dump_json(const Host& host) {
   out += "  \"room_changes\": " + std::to_string(host.room_loads > 0 ? host.room_loads - 1 : 0) + ",\n";
   out += std::string("  \"game_over_active\": ") +
          (host.game_over && host.game_over->is_active() ? "true" : "false") + ",\n";
+  out += combat_json(host.combat.get());
   out += "  \"enemy_gaps\": " + (host.world ? enemy_gaps_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"blocked_commands\": " + (host.event_vm ? json_list(host.event_vm->blocked_commands) : std::string("[]")) +
          ",\n";

@@ -69,6 +69,7 @@
 #include "world/posing_state.h"
 #include "world/published_model.h"
 #include "world/room_actor.h"
+#include "world/combat_mirror.h"
 #include "world/room_light.h"
 #include "world/shadow_geometry.h"
 #include "world/module_world_words.h"
@@ -1429,6 +1430,7 @@ class World {
   PassFlags pass_flags;
   std::int32_t current_weapon = 0;
   std::int32_t weapon_object_word = 0;      // first combat exchange word (0x2: weapon 18's shot is out)
+  CombatWorldMirror combat_mirror;          // player 1's camera requests and weapon state
   std::int32_t weapon_word = 0;             // second combat exchange word: the case ring index
   std::vector<ORVEK_ENEMY_WORK> model_scratch;  // model_work_of's record
   PlayerLife player_life;

@@ -11,7 +11,8 @@
 //     Options: --ply N (character), --rounds N, --spare N, --flag N (an event
 //     flag set), --release T (fire released from tick T), --up T (aim up
 //     from tick T), --water, --wall Z (a wall across the way at z = -Z),
-//     --no-enemies, --cycle T (fire pressed and released every T ticks).
+//     --no-enemies, --enemy Z (one more enemy straight ahead at z = -Z),
+//     --cycle T (fire held and released by turns every T ticks).
 //   weapon-run --layout
 //     prints "name offset" lines of the combat work's regions.
 //   weapon-run --tables
@@ -98,7 +99,12 @@ int main(int argc, char** argv) {
     else if (a == "--wall") {
       const float z = static_cast<float>(next());
       world.add_wall({-50, -10, -z - 1}, {50, 50, -z});
-    } else if (a == "--no-enemies") enemies = false;
+    } else if (a == "--no-enemies") {
+      enemies = false;
+    } else if (a == "--enemy") {
+      const float z = static_cast<float>(next());
+      world.add_enemy({0, 0, -z}, 3);
+    }
     else return usage();
   }
   if (enemies) {

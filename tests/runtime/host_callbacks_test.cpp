@@ -178,7 +178,7 @@ TEST(HostCallbacks, DeathSceneAlwaysAtTheOrigin) {
   h.player_spawn = SceneSpawn{40.0f, 5.0f, -12.0f, 0x1234};
   h.animation_frame = 0x50000;
   h.world->handoff.event_lock = h.world->handoff.grab_active = 1;
-  h.combat->weapon_draw_flags[1] = 1;
+  h.combat->weapon_hidden = 1;
   // The ending camera overrides the current cut of the room's cut table.
   h.world->room_cameras.assign(2, default_scene_camera());
   h.camera_index = 1;
@@ -191,7 +191,7 @@ TEST(HostCallbacks, DeathSceneAlwaysAtTheOrigin) {
   EXPECT_EQ(h.animation_frame, 0);
   EXPECT_EQ(h.world->ts_flg, 21u);
   EXPECT_EQ(h.world->handoff.event_lock | h.world->handoff.grab_active, 0);
-  EXPECT_EQ(h.combat->weapon_draw_flags[1], 0);
+  EXPECT_EQ(h.combat->weapon_hidden, 0);
   EXPECT_EQ(h.world->cut_override.active, 1);
   EXPECT_EQ(h.world->cut_override.position[2], 35.0f);
   EXPECT_EQ(h.world->cut_override.cut, 1u);

@@ -4,6 +4,8 @@
 // checked against a plain python MT19937 seeded with 12345 (values below).
 #include <gtest/gtest.h>
 
+#include "player/combat_original.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -138,7 +140,20 @@ TEST(PlayerModelStep, HeadLookWinsOverCombat) {
   combat3.angle[1] = 2;
   combat3.angle[2] = 3;
   combat3.use_angle = true;
-  h.combat->weapon_overrides = {{3, combat3}, {5, combat5}};
+  // The weapon code's state with nodes 3 and 5 overridden (at their rest
+  // positions).
+  h.combat->combat_state = std::make_shared<CombatOriginal>(*h.player_asset);
+  ORVEK_COMBAT_PLAYER& p = h.combat->combat_state->player();
+  const std::vector<std::int32_t>& nodes = h.combat->combat_state->control_nodes;
+  p.obj_num = static_cast<std::uint32_t>(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const ModelNodeOverride* o = nodes[i] == 3 ? &combat3 : nodes[i] == 5 ? &combat5 : nullptr;
+    if (!o) continue;
+    std::copy(o->angle, o->angle + 3, p.node[i].ang);
+    const ModelPose& rest = h.player_asset->rest_poses[static_cast<std::size_t>(nodes[i])];
+    std::copy(rest.position, rest.position + 3, p.node[i].pos);
+    p.override_mask[i / 32] |= 1u << (i % 32);
+  }
   // A scripted look holding head and neck at (1000, 300).
   h.extra_state.look_mode = 16;
   h.extra_state.scripted_value[1] = h.extra_state.scripted_target[1] = 1000;

@@ -1,7 +1,9 @@
 // The world's calls into the weapon code that run on a temporary combat
 // work: each builds its service block, table block and system record on the
 // stack, makes the one call and lets them go.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "bridge/weapon_callbacks.h"
 #include "events/event_flags.h"
@@ -17,6 +19,9 @@ namespace orvek {
 namespace {
 
 static_assert(sizeof(RoomLight) == 44 * 4);
+
+// The effect id of a weapon request that is a muzzle flash.
+constexpr std::uint16_t kWeaponFlashEffect = 3;
 
 // The system record of a flying shot: the room value and gm_flg and st_flg
 // of the room's event machine, when it has one.
@@ -115,9 +120,37 @@ ORVEK_ENEMY_WORK* World::model_work_of(const ORVEK_CB_EFFECT& request) {
   return &work;
 }
 
-std::int32_t World::set_linked_weapon_effect(const ORVEK_CB_EFFECT&, std::uint32_t, std::uint32_t) {
-  report("World::set_linked_weapon_effect: not built yet");
-  return -1;
+std::int32_t World::set_linked_weapon_effect(const ORVEK_CB_EFFECT& request, std::uint32_t link_kind,
+                                             std::uint32_t link_index) {
+  if (request.id != kWeaponFlashEffect) {
+    report("gkEff" + std::to_string(request.id));
+    return -1;
+  }
+  const std::int32_t n = alloc_effect_slot(0);
+  if (n < 0) return -1;
+  EffectSlot& slot = eff[static_cast<std::size_t>(n)];
+  EffectWeaponFlash& flash = slot.weapon_flash;
+  flash = EffectWeaponFlash{};
+  flash.flags = request.flg | (request.linked ? kFlashLinked : 0u);
+  flash.type = request.type;
+  // The first parameter is the flash's frame count, the second its variant.
+  flash.frames = static_cast<std::uint16_t>(request.flr_no);
+  flash.variant = request.mdlver;
+  std::copy(request.position, request.position + 3, flash.pos);
+  std::copy(request.scale, request.scale + 3, flash.scale);
+  flash.ang[0] = request.ax;
+  flash.ang[1] = request.ay;
+  if (request.offset_set) std::copy(request.offset, request.offset + 3, flash.local);
+  if (request.matrix_set) std::copy(request.matrix, request.matrix + 16, flash.matrix);
+  slot.weapon_flash_slot = 1;
+  slot.sprite.flg = flash.flags;
+  if (request.linked) {
+    slot.lkflg = link_kind;
+    slot.lkno = link_index;
+    slot.lkono_link = static_cast<std::uint32_t>(request.lkono);
+  }
+  entity(kEntityEffect, static_cast<std::uint32_t>(n)).position = {flash.pos[0], flash.pos[1], flash.pos[2]};
+  return n;
 }
 
 }  // namespace orvek

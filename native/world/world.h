@@ -675,8 +675,9 @@ class World {
   // 65536 units per turn.
   void event_gun_fire(std::uint32_t kind, std::int32_t index, const BoneMatrix& matrix, std::int32_t type,
                       std::int32_t joint, std::int32_t c, std::int32_t angle);
-  // The weapon flash of a weapon request with id 3, linked to (link_kind,
-  // link_index); the effect slot or -1. Stand-in: reported as not built yet.
+  // The weapon flash of a weapon request with id 3 in the first free effect
+  // slot, linked to (link_kind, link_index) and the request's joint when the
+  // request asks for a link; the slot, or -1 (another id reports "gkEff<id>").
   std::int32_t set_linked_weapon_effect(const ORVEK_CB_EFFECT& request, std::uint32_t link_kind,
                                         std::uint32_t link_index);
 

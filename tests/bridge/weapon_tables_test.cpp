@@ -142,18 +142,36 @@ TEST_F(WeaponTables, TheRequestContextSetsTheEffectAtOnce) {
   EXPECT_TRUE(orvek::effect_outbox().requests.empty());
 }
 
-TEST_F(WeaponTables, RequestIdThreeGoesToTheLinkedWeaponEffect) {
+TEST_F(WeaponTables, RequestIdThreeBecomesAWeaponFlashSlot) {
   orvek::WeaponRequestContext context{&world, 0, 0};
   const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
-  ORVEK_CB_EFFECT r = request();
+  ORVEK_CB_EFFECT r = request(1);
   r.id = 3;
+  r.type = 2;
+  r.flr_no = 3;   // frames
+  r.mdlver = 1;   // variant
+  r.lkono = 9;
+  r.offset_set = 1;
+  r.offset[0] = 2.5f;
   r.global_mode = 2;
   const orvek::EF before = orvek::global_ef();
-  EXPECT_EQ(table.set_effect(table.context, &r), -1);
-  EXPECT_TRUE(world.diagnostics.contains("World::set_linked_weapon_effect: not built yet"));
+  const std::int32_t n = table.set_effect(table.context, &r);
+  ASSERT_GE(n, 0);
   EXPECT_FALSE(world.diagnostics.contains("gkEff3"));  // no EF was set
   EXPECT_EQ(std::memcmp(&orvek::global_ef(), &before, sizeof before), 0);  // nor converted
-  for (const orvek::EffectSlot& slot : world.eff) EXPECT_EQ(slot.sprite.id, 0);
+  const orvek::EffectSlot& slot = world.eff[static_cast<std::size_t>(n)];
+  EXPECT_EQ(slot.weapon_flash_slot, 1);
+  EXPECT_EQ(slot.weapon_flash.type, 2u);
+  EXPECT_EQ(slot.weapon_flash.frames, 3u);
+  EXPECT_EQ(slot.weapon_flash.variant, 1u);
+  EXPECT_EQ(slot.weapon_flash.flags & orvek::kFlashLinked, orvek::kFlashLinked);
+  EXPECT_EQ(slot.weapon_flash.local[0], 2.5f);
+  EXPECT_EQ(slot.lkflg, 1u);  // the player
+  EXPECT_EQ(slot.lkono_link, 9u);
+  // Another id through the linked weapon effect is refused.
+  r.id = 4;
+  EXPECT_EQ(world.set_linked_weapon_effect(r, 1, 0), -1);
+  EXPECT_TRUE(world.diagnostics.contains("gkEff4"));
 }
 
 TEST_F(WeaponTables, TheWorldContextOnlyQueues) {

@@ -1,4 +1,6 @@
-// Combat-time host work per tick: the shoulder camera's update walking and
+// Combat-time host work per tick: the combat controller aiming and firing a
+// handgun on the 22-node sample body (two pose publications per tick), the
+// shoulder camera's update walking and
 // aiming through a room of 400 walls, with its four wall ray queries going
 // through the room's ray test; the spark trails of a weapon flash drawn into
 // a frame, their eight wall probes going through the same walls. Allocations per update are counted with a
@@ -9,7 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/player_asset.h"
 #include "fixtures/allocation_count.h"
+#include "fixtures/sample_body22.h"
+#include "menus/item_work.h"
+#include "player/combat_controller.h"
 #include "player/third_person_camera.h"
 #include "player/weapon_flash.h"
 #include "world/ray_distance.h"
@@ -34,6 +40,47 @@ std::vector<CollisionWall> room_walls() {
   }
   return walls;
 }
+
+// Aim held throughout, fire held and released every four ticks; the body's
+// weapon clips 100 to 119 are copies of its idle clip. The controller is
+// rebuilt when a pass lowers the weapon (it keeps firing until the rounds
+// run out), outside the timing.
+void BM_CombatControllerTick(benchmark::State& state) {
+  PlayerAsset asset(fixtures::body22_player_record(), false);
+  asset.motions.resize(120);
+  for (std::size_t m = 100; m < 120; ++m) asset.motions[m] = asset.motions[42];
+  ItemWork items;
+  items.init();
+  items.player = 0;
+  items.weapon = 3;
+  items.infinite_ammo = 1;
+  SceneSpawn position{0, 0, 0, 0, 0};
+  std::uint64_t motion = 42;
+  std::int64_t frame = 0;
+  CombatController controller("", "");
+  std::uint32_t tick = 0;
+  const auto step = [&] {
+    CombatInput input;
+    input.aim = 1;
+    input.fire = (++tick / 4) % 2;
+    return controller.tick(input, false, items, asset, position, motion, frame, nullptr, nullptr, nullptr, nullptr);
+  };
+  for (int t = 0; t < 20; ++t) step();
+  const std::uint64_t before = fixtures::allocation_count();
+  std::uint64_t calls = 0;
+  for (auto _ : state) {
+    if (!step()) {
+      state.PauseTiming();
+      controller = CombatController("", "");
+      state.ResumeTiming();
+    }
+    ++calls;
+  }
+  state.counters["allocs_per_tick"] =
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(calls);
+  state.counters["shots"] = controller.shots;
+}
+BENCHMARK(BM_CombatControllerTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ThirdPersonCameraUpdate(benchmark::State& state) {
   const std::vector<CollisionWall> walls = room_walls();

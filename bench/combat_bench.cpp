@@ -14,6 +14,7 @@
 #include "assets/player_asset.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/sample_body22.h"
+#include "menus/item_edit.h"
 #include "menus/item_work.h"
 #include "player/combat_controller.h"
 #include "player/third_person_camera.h"
@@ -54,6 +55,7 @@ void BM_CombatControllerTick(benchmark::State& state) {
   items.player = 0;
   items.weapon = 3;
   items.infinite_ammo = 1;
+  item_script_add(items, 0, 5, 18, false);  // the handgun, selected
   SceneSpawn position{0, 0, 0, 0, 0};
   std::uint64_t motion = 42;
   std::int64_t frame = 0;
@@ -67,9 +69,11 @@ void BM_CombatControllerTick(benchmark::State& state) {
   };
   for (int t = 0; t < 20; ++t) step();
   const std::uint64_t before = fixtures::allocation_count();
-  std::uint64_t calls = 0;
+  std::uint64_t calls = 0, active = 0;
   for (auto _ : state) {
-    if (!step()) {
+    if (step()) {
+      ++active;
+    } else {
       state.PauseTiming();
       controller = CombatController("", "");
       state.ResumeTiming();
@@ -78,6 +82,7 @@ void BM_CombatControllerTick(benchmark::State& state) {
   }
   state.counters["allocs_per_tick"] =
       static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(calls);
+  state.counters["active_rate"] = static_cast<double>(active) / static_cast<double>(calls);
   state.counters["shots"] = controller.shots;
 }
 BENCHMARK(BM_CombatControllerTick)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "fixtures/allocation_count.h"
 #include "fixtures/combat_world.h"
@@ -20,11 +21,12 @@ using orvek::NJS_VECTOR;
 // Weapon 13 resolves its hits through the enemies' capsule lists.
 constexpr std::int32_t kCapsuleWeapon = 13;
 
-// 128 enemies on a 16 x 8 grid ahead of the player (-z) and 400 thin walls
-// beside the line of fire, so that every wall is swept and none blocks.
+// 128 enemies on a 16 x 8 grid ahead of the player (-z), one unit apart
+// across the line of fire (the shot leaves the right hand at x -5.2), and
+// 400 thin walls beside it, so that every wall is swept and none blocks.
 void crowd(fixtures::CombatWorld& world) {
   for (std::uint32_t k = 0; k < 128; ++k) {
-    const float x = static_cast<float>(k % 16) * 6.0f - 45.0f;
+    const float x = static_cast<float>(k % 16) - 13.0f;
     const float z = -20.0f - static_cast<float>(k / 16) * 8.0f;
     fixtures::CombatEnemy& e = world.add_enemy({x, 0, z}, static_cast<std::uint16_t>(k + 1));
     // Eight entries: four capsules between the joints and four spheres
@@ -66,11 +68,21 @@ void BM_CheckShotAtari(benchmark::State& state) {
   Rig rig(kCapsuleWeapon);
   ORVEK_GA_WORK shot{};
   orvek::gkSetShot(rig.work, &shot, kCapsuleWeapon);
+  // The damage a hit leaves in an enemy's work is put back after each shot,
+  // so that every shot meets the same crowd.
+  std::vector<ORVEK_ENEMY_WORK> fresh;
+  for (const fixtures::CombatEnemy& e : rig.world.enemies) fresh.push_back(e.work);
   std::int64_t hits = 0;
   const std::uint64_t before = fixtures::allocation_count();
   for (auto _ : state) {
     ORVEK_GA_WORK copy = shot;
     hits += orvek::gkCheckShotAtari(rig.work, &copy);
+    state.PauseTiming();
+    std::size_t k = 0;
+    for (fixtures::CombatEnemy& e : rig.world.enemies) e.work = fresh[k++];
+    rig.world.sparks.clear();
+    rig.world.effects.clear();
+    state.ResumeTiming();
   }
   state.counters["allocs_per_shot"] =
       static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(state.iterations());
@@ -91,6 +103,24 @@ void BM_ResolveShotRecord(benchmark::State& state) {
       static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ResolveShotRecord)->Unit(benchmark::kMicrosecond);
+
+// The temporary's own cost: the same call with the table and room empty.
+void BM_ResolveShotRecordEmptyRoom(benchmark::State& state) {
+  fixtures::CombatWorld world;
+  const ORVEK_COMBAT_SERVICES services = world.services();
+  ORVEK_GA_WORK shot{};
+  shot.wpn_no = kCapsuleWeapon;
+  shot.mzl[1] = shot.start[1] = 13;
+  shot.dir[2] = -1000;
+  const std::uint64_t before = fixtures::allocation_count();
+  for (auto _ : state) {
+    ORVEK_GA_WORK copy = shot;
+    benchmark::DoNotOptimize(orvek::resolve_shot_record(&world.tables, &services, &world.sys, &copy));
+  }
+  state.counters["allocs_per_call"] =
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ResolveShotRecordEmptyRoom)->Unit(benchmark::kMicrosecond);
 
 // Handgun aimed with fire held and released in turns, the body posed before
 // each pass as the controller does; enemies are revived when the shots kill

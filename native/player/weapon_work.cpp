@@ -174,7 +174,11 @@ void slide(ORVEK_COMBAT_PLAYER& p) {
 ORVEK_COMBAT_WORK* weapon_work_create(const WeaponTableBlock* tables, const ORVEK_COMBAT_SERVICES* services) {
   auto* work = static_cast<ORVEK_COMBAT_WORK*>(std::calloc(1, sizeof(ORVEK_COMBAT_WORK)));
   if (!work) return nullptr;
-  init_sine_table();
+  // The sines are filled once per run: the temporaries of single shots and
+  // target searches are made many times per tick, and refilling the table
+  // costs far more than the shot itself.
+  static const bool sines_filled = (init_sine_table(), true);
+  (void)sines_filled;
   if (tables) work->tables = *tables;
   if (services) work->services = *services;
   work->plp.act_flg = 0x40000000u;

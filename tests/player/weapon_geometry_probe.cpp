@@ -3,19 +3,70 @@
 // entry names, or -1). A case line: kind (0 a capsule between joints 0 and
 // 1, 1 a sphere around joint 0 with an offset), the two joint positions, the
 // entry's radius and offset in tenths, then the shot's two ends and radius.
+// With the argument "target" a case line is the player's x, z and facing and
+// the enemy's x and z; the probe prints the planted foot's x and z (joint 17
+// of the posed body) and the facing gkCalcTargetAy turns the player to.
+// With "launcher" a case line is a pitch and a facing; the probe prints
+// the vectors of weapon 14's five projectiles, one per line.
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "fixtures/combat_world.h"
 #include "player/combat_work.h"
+#include "player/gun_fire.h"
 #include "player/weapon_hits.h"
+#include "player/weapon_targets.h"
 
-int main() {
+namespace {
+
+void target_cases(fixtures::CombatWorld& world, ORVEK_COMBAT_WORK* work, fixtures::CombatEnemy& enemy) {
+  ORVEK_COMBAT_PLAYER& p = work->plp;
+  float px, pz, ex, ez;
+  std::int32_t ay;
+  while (std::cin >> px >> pz >> ay >> ex >> ez) {
+    p.px = px, p.pz = pz, p.ay = ay;
+    world.pose(p);
+    enemy.work.cap_p0[0] = enemy.work.cap_p1[0] = ex;
+    enemy.work.cap_p0[2] = enemy.work.cap_p1[2] = ez;
+    std::printf("%.9g %.9g %d\n", p.matrix[17][12], p.matrix[17][14], orvek::gkCalcTargetAy(work, 0));
+  }
+}
+
+void launcher_cases(fixtures::CombatWorld& world, ORVEK_COMBAT_WORK* work) {
+  ORVEK_COMBAT_PLAYER& p = work->plp;
+  p.wpn_no = 14;
+  std::int32_t ax, ay;
+  while (std::cin >> ax >> ay) {
+    p.aim_ax = static_cast<std::int16_t>(ax);
+    p.ay = ay;
+    world.pose(p);
+    world.effects.clear();
+    orvek::place_launcher_projectile(work);
+    for (const fixtures::CombatEffect& e : world.effects)
+      if (e.request.offset_set)
+        std::printf("%.9g %.9g %.9g\n", e.request.offset[0], e.request.offset[1], e.request.offset[2]);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   fixtures::CombatWorld world;
   const ORVEK_COMBAT_SERVICES services = world.services();
   ORVEK_COMBAT_WORK* work = orvek::weapon_work_create(&world.tables, &services);
   if (!work) return 1;
   fixtures::CombatEnemy& enemy = world.add_enemy({0, 0, 0});
+  if (argc == 2 && std::strcmp(argv[1], "target") == 0) {
+    target_cases(world, work, enemy);
+    orvek::weapon_work_destroy(work);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "launcher") == 0) {
+    launcher_cases(world, work);
+    orvek::weapon_work_destroy(work);
+    return 0;
+  }
   int kind;
   float a[3], b[3], shot[7];
   int radius, offset[3];

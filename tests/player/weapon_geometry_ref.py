@@ -4,6 +4,15 @@
 with an offset, both radii in tenths as the lists hold them) go to the
 probe; numpy samples the shot segment and the entry densely in float64 and
 takes the smallest distance. Cases within 2% of touching are not judged.
+
+Then 500 random player and enemy placements go to gkCalcTargetAy: from the
+planted foot the probe reports and the enemy's capsule middle, numpy turns
+the pivot 3 units aside in float32 and takes the facing (within 2 units).
+
+Last, weapon 14's five projectile vectors for 200 random pitches and
+facings, from numpy rotation matrices built with the sine table (the aim
+matrix about Y then X, a downward pitch lifted by half, each further shot
+turned about X on the aim matrix and about Y on a copy).
 """
 import subprocess
 import sys
@@ -42,4 +51,85 @@ bad = [(c, g, w) for c, g, w in zip(cases, got, want) if g != w]
 if len(got) != len(want) or bad:
     print(len(got), "answers,", len(bad), "wrong; first:", bad[:3])
     sys.exit(1)
-print("ok", sum(1 for w in want if w == 0), "hits of", len(want))
+hits = sum(1 for w in want if w == 0)
+
+UNIT = np.float32(9.58738019e-5)
+TABLE = np.sin(np.arange(16384, dtype=np.float32) * UNIT).astype(np.float32)
+TO_ANGLE = np.float32(10430.380859375)
+
+
+def table_sin(a):
+    a &= 0xFFFF
+    q = a & 0x3FFF
+    v = TABLE[16383 - q if a & 0x4000 else q]
+    return -v if a & 0x8000 else v
+
+
+def table_cos(a):
+    a &= 0xFFFF
+    q = a & 0x3FFF
+    v = TABLE[q if a & 0x4000 else 16383 - q]
+    return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
+
+
+def wrap16(a):
+    a &= 0xFFFF
+    return a - 0x10000 if a & 0x8000 else a
+
+
+def angle(y, x):
+    return int(np.float32(np.arctan2(np.float32(y), np.float32(x))) * TO_ANGLE)
+
+
+placements = []
+for _ in range(500):
+    px, pz = rng.uniform(-50, 50, 2).astype(np.float32)
+    ex, ez = rng.uniform(-80, 80, 2).astype(np.float32)
+    placements.append((px, pz, int(rng.integers(0, 65536)), ex, ez))
+lines = "\n".join(" ".join(str(v) for v in c) for c in placements) + "\n"
+out = subprocess.run([probe, "target"], input=lines, check=True, capture_output=True, text=True).stdout
+wrong = []
+for c, line in zip(placements, out.splitlines()):
+    fx, fz, got_ay = np.float32(line.split()[0]), np.float32(line.split()[1]), int(line.split()[2])
+    mx, mz = c[3], c[4]
+    dx, dz = np.float32(mx - fx), np.float32(mz - fz)
+    n = np.float32(np.sqrt(dx * dx + dz * dz))
+    a = wrap16(angle(-(dx / n), -(dz / n)) - 0x6000)
+    pivot_x = np.float32(fx - np.float32(3) * table_sin(a))
+    pivot_z = np.float32(fz - np.float32(3) * table_cos(a))
+    want_ay = angle(-(mx - pivot_x), -(mz - pivot_z))
+    if abs(wrap16(got_ay - want_ay)) > 2:
+        wrong.append((c, got_ay, want_ay))
+if len(out.splitlines()) != len(placements) or wrong:
+    print(len(wrong), "target facings wrong; first:", wrong[:3])
+    sys.exit(1)
+
+
+def rot_x(a):
+    s, c = table_sin(a), table_cos(a)
+    return np.array([[1, 0, 0], [0, c, s], [0, -s, c]], dtype=np.float32)
+
+
+def rot_y(a):
+    s, c = table_sin(a), table_cos(a)
+    return np.array([[c, 0, -s], [0, 1, 0], [s, 0, c]], dtype=np.float32)
+
+
+aims = [(int(rng.integers(-8192, 8193)), int(rng.integers(0, 65536))) for _ in range(200)]
+out = subprocess.run([probe, "launcher"], input="".join(f"{ax} {ay}\n" for ax, ay in aims), check=True,
+                     capture_output=True, text=True).stdout
+got = np.array([[float(v) for v in line.split()] for line in out.splitlines()], dtype=np.float32)
+want = []
+for ax, ay in aims:
+    m = rot_x(ax) @ rot_y(wrap16(ay))
+    if ax < 0:
+        m = rot_x(int(-ax / 2)) @ m
+    want.append(np.array([0, 0, -2], dtype=np.float32) @ m)
+    for pitch, yaw, length in zip((-3276, -728, -2548, -364), (-2730, 2730, -1092, 1092), (-1.6, -1.6, -1.2, -1.2)):
+        m = rot_x(pitch) @ m
+        want.append(np.array([0, 0, length], dtype=np.float32) @ (rot_y(yaw) @ m))
+want = np.array(want, dtype=np.float32)
+if got.shape != want.shape or not np.allclose(got, want, atol=1e-5):
+    print("launcher vectors differ:", got.shape, want.shape, got[:5], want[:5])
+    sys.exit(1)
+print("ok", hits, "hits of", len(cases), "and", len(placements), "facings and", len(aims), "launcher shots")

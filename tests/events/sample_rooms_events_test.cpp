@@ -10,6 +10,7 @@
 
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
+#include "fixtures/sample_combat_room.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
@@ -98,9 +99,10 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                                          101, 105, 120, 126, 135, 168, 169, 171}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
-               fixtures::sample_enemy01_moving_room(index)) {
-      // The start room, the stairs room and the enemy-01 rooms whose groups
-      // move at once leave the player free: no message on their spawn.
+               index == fixtures::kSampleCombatRoom || fixtures::sample_enemy01_moving_room(index)) {
+      // The start room, the stairs room, the combat room and the enemy-01
+      // rooms whose groups move at once leave the player free: no message on
+      // their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
@@ -110,10 +112,15 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(game_overs.empty()) << index;
     }
     const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom &&
-                               !fixtures::sample_enemy01_moving_room(index);
+                               index != fixtures::kSampleCombatRoom && !fixtures::sample_enemy01_moving_room(index);
     EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
     EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;
+    // The combat room's start equips the handgun with the weapon-changed byte.
+    if (index == fixtures::kSampleCombatRoom) {
+      EXPECT_EQ(game.weapon, fixtures::kSampleCombatWeapon);
+      EXPECT_EQ(game.equip_request.pending, 1);
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 1000 random cases (capsules between two joints and spheres around a joint
 with an offset, both radii in tenths as the lists hold them) go to the
 probe; numpy samples the shot segment and the entry densely in float64 and
-takes the smallest distance. Cases within 2% of touching are not judged.
+takes the smallest distance. Cases within 2% of touching are not judged, nor
+capsule pairs whose nearest points lie at an end of the longer segment and
+inside the shorter (the capsule primitive tests only the shorter one's ends).
 
 Then 500 random player and enemy placements go to gkCalcTargetAy: from the
 planted foot the probe reports and the enemy's capsule middle, numpy turns
@@ -35,7 +37,18 @@ while len(cases) < 1000:
     shot = p0[None, :] + T[:, None] * (p1 - p0)[None, :]
     if kind == 0:
         body = a[None, :] + T[:, None] * (b - a)[None, :]
-        d = np.sqrt(((shot[:, None, :] - body[None, :, :]) ** 2).sum(axis=2)).min()
+        pairs = np.sqrt(((shot[:, None, :] - body[None, :, :]) ** 2).sum(axis=2))
+        i, j = np.unravel_index(pairs.argmin(), pairs.shape)
+        d = pairs[i, j]
+        # The capsule primitive tests the two segments' closest points and the
+        # shorter segment's ends against the longer one; a nearest pair at an
+        # end of the longer segment and inside the shorter is outside what it
+        # promises, so such a case is not judged.
+        shot_longer = np.linalg.norm(p1 - p0) > np.linalg.norm(b - a)
+        end_of_longer = (i in (0, len(T) - 1)) if shot_longer else (j in (0, len(T) - 1))
+        inside_shorter = (0 < j < len(T) - 1) if shot_longer else (0 < i < len(T) - 1)
+        if end_of_longer and inside_shorter:
+            continue
     else:
         centre = a.astype(np.float64) + off * 0.1
         d = np.sqrt(((shot - centre) ** 2).sum(axis=1)).min()

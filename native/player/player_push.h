@@ -71,8 +71,9 @@ class PlayerPush {
     return false;
   }
 
-  // Starts a push when the player walks into a block wall: the request word,
-  // the player's position and heading, the push parameters and the player's
+  // Starts a push when the player walks into a block wall: the request word
+  // (the index of the block wall pressed, in the combined wall list), the
+  // player's position and heading, the push parameters and the player's
   // body. True when a push starts.
   virtual bool begin_push(std::uint32_t& /*state*/, const NJS_VECTOR& /*position*/, std::int32_t /*heading*/,
                           std::int32_t /*parameters*/, const WallCheckContext& /*body*/) {

@@ -389,11 +389,13 @@ std::vector<CollisionWall> PushBlockModule::block_walls() const {
   return out;
 }
 
-bool PushBlockModule::begin_push(std::uint32_t&, const NJS_VECTOR& position, std::int32_t heading,
+bool PushBlockModule::begin_push(std::uint32_t& state, const NJS_VECTOR& position, std::int32_t heading,
                                  std::int32_t parameters, const WallCheckContext& body) {
-  if (!body.flg || !body.stflg || !body.flags_c || !body.touched_wall) return false;
+  if (!body.flg || !body.stflg || !body.flags_c) return false;
+  // The request word names the block wall the player's last move pressed.
   std::array<std::uint32_t, 3> words{*body.flg, *body.stflg, *body.flags_c};
-  if (!start_push(*body.touched_wall, position, heading, parameters & 0xFF, (parameters >> 8) & 0xFF, words))
+  if (!start_push(static_cast<std::int32_t>(state), position, heading, parameters & 0xFF, (parameters >> 8) & 0xFF,
+                  words))
     return false;
   *body.flg = words[0];
   *body.stflg = words[1];

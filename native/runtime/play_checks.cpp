@@ -27,7 +27,7 @@ bool terminal_active(const Host& host) { return host.terminal && host.terminal->
 
 bool world_holds_player(const World& world) { return world.player_hidden || world.player_scripted; }
 
-bool push_block_active(const World& world) { return world.push_blocks && world.push_blocks->flag_word() != 0; }
+bool push_block_active(const World& world) { return world.push_blocks && world.push_blocks->has_push_work(); }
 
 // A game runs outside the preview, and nothing else has the game: no door is
 // pending, no movie plays, the result screen is closed.

@@ -69,8 +69,8 @@ void set_placement_angle(SceneSpawn& spawn, std::int32_t angle) {
   spawn.word = (spawn.word & 0xFFFF0000u) | (static_cast<std::uint32_t>(angle) & 0xFFFFu);
 }
 
-// A push block is being pushed: the module's flag word is set.
-bool push_active(const World& world) { return world.push_blocks && world.push_blocks->flag_word() != 0; }
+// A push block is being pushed: the module holds a running push.
+bool push_active(const World& world) { return world.push_blocks && world.push_blocks->has_push_work(); }
 
 std::int32_t clamp_to_word(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));

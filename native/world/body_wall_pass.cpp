@@ -106,8 +106,12 @@ void Pass::box(CollisionWall& listed, const CollisionWall& w, std::int32_t index
       const std::uint32_t q = (static_cast<std::uint32_t>(body.heading) + 8192u) & 0xC000u;
       const Angle quadrant_angle = static_cast<Angle>(q);
       const float bx = p.x - kPushProbe * angle_sin(quadrant_angle), bz = p.z - kPushProbe * angle_cos(quadrant_angle);
-      if (!(w.attribute & kPushQuadrantBits[q >> 14]) && in_rectangle(w, bx, bz)) ++*body.push_counter;
-      else *body.push_counter = 0;
+      if (!(w.attribute & kPushQuadrantBits[q >> 14]) && in_rectangle(w, bx, bz)) {
+        ++*body.push_counter;
+        if (body.pressed_wall) *body.pressed_wall = index;
+      } else {
+        *body.push_counter = 0;
+      }
     }
     if (!(w.attribute & kWallTouched) && (*body.stflg & kBodyMarksWalls)) {
       listed.attribute |= kWallTouched;

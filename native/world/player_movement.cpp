@@ -58,6 +58,15 @@ struct FlagRestore {
 
 }  // namespace
 
+std::uint32_t World::pressed_block_wall(std::int32_t pressed) const {
+  // Only a push block's own walls ask for a push; they follow the room walls
+  // and the first native list in the combined list.
+  if (!push_blocks || pressed < 0) return 0;
+  const std::size_t first = room_walls.size() + wall_list.size();
+  const std::size_t index = static_cast<std::size_t>(pressed);
+  return index >= first && index - first < push_blocks->block_walls().size() ? static_cast<std::uint32_t>(index) : 0u;
+}
+
 NJS_VECTOR World::move_player(const NJS_VECTOR& start, NJS_VECTOR target, float radius, float height,
                               float offset_distance, std::optional<std::int32_t> heading) {
   sync_push_blocks();
@@ -98,9 +107,12 @@ NJS_VECTOR World::move_player(const NJS_VECTOR& start, NJS_VECTOR target, float 
     }
   };
 
+  // The wall this move presses against, for the push request.
+  *body.pressed_wall = -1;
   if (!(*body.flg & kBodyHitsWalls)) {
     state.raised_probe = probe;
     trigger_pass();
+    push_state = 0;
     return target;
   }
 
@@ -125,6 +137,7 @@ NJS_VECTOR World::move_player(const NJS_VECTOR& start, NJS_VECTOR target, float 
   const std::size_t room_count = std::min(room_walls.size(), walls.size());
   for (std::size_t i = 0; i < room_count; ++i) room_walls[i].attribute = walls[i].attribute;
   if (push_blocks) push_blocks->take_wall_flags(walls, room_walls.size() + wall_list.size());
+  push_state = pressed_block_wall(*body.pressed_wall);
 
   trigger_pass();
   return target;

@@ -44,6 +44,9 @@ struct WallCheckContext {
   std::int32_t* floor = nullptr;           // the body's floor level
   std::int32_t* push_counter = nullptr;    // frames pushing against a push-counting box
   std::int32_t* touched_wall = nullptr;    // index of the last wall marked as touched
+  // Index of the last push-counting box whose push counter this body raised
+  // (pressed in its heading's quadrant); optional, left alone when unbound.
+  std::int32_t* pressed_wall = nullptr;
   std::int32_t* trigger_value = nullptr;   // first parameter of the last shape-1 trigger entered
   std::int32_t* trigger_mode = nullptr;
   MotionFloorSelection* motion_floor = nullptr;
@@ -57,7 +60,7 @@ struct WallCheckContext {
 // (tests, probes, tools): bind() points a context at them.
 struct BodyCells {
   std::uint32_t flg = 0, stflg = 0, flags_c = 0, cb_flg = 0, st_flg = 0, mode = 0;
-  std::int32_t floor = 0, push_counter = 0, touched_wall = 0, trigger_value = 0, trigger_mode = 0;
+  std::int32_t floor = 0, push_counter = 0, touched_wall = 0, pressed_wall = -1, trigger_value = 0, trigger_mode = 0;
   MotionFloorSelection motion_floor;
 
   WallCheckContext bind() {
@@ -71,6 +74,7 @@ struct BodyCells {
     body.floor = &floor;
     body.push_counter = &push_counter;
     body.touched_wall = &touched_wall;
+    body.pressed_wall = &pressed_wall;
     body.trigger_value = &trigger_value;
     body.trigger_mode = &trigger_mode;
     body.motion_floor = &motion_floor;

@@ -1542,7 +1542,13 @@ class World {
   std::uint8_t player_present = 1;          // the room has a player to move
   std::int32_t player_character = 0;        // 0 for the first character's bodies
   std::uint8_t high_step = 0;               // the push move's body is 17.5 high
-  std::uint32_t push_state = 0;             // the push module's request word
+  // The push module's request word: the index, in the combined wall list, of
+  // the push-counting wall (a block's box) the player's last move pressed,
+  // 0 for none; a walk hands it to the module to start a push.
+  std::uint32_t push_state = 0;
+  // The push request of a pressed wall: its index when it is a push block's
+  // own wall, else 0.
+  std::uint32_t pressed_block_wall(std::int32_t pressed) const;
   float player_step_speed = 0;              // the control step's last step speed
   std::uint32_t player_input_activity = 0;  // 0x100 a button pressed, 0xF an axis changed this tick
   std::uint8_t push_moved = 0;              // the last push step moved the player

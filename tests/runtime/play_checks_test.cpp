@@ -20,7 +20,7 @@ using namespace orvek;
 // A push block that is being pushed.
 class PushedBlock : public PlayerPush {
  public:
-  std::uint32_t flag_word() const override { return 1; }
+  bool has_push_work() const override { return true; }
 };
 
 // A game in the sample's first room in which the player may act, move and

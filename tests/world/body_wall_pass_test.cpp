@@ -176,14 +176,19 @@ TEST(HitchkMoveWork, PushCountingAndWallMarks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Room room;
-    room.walls = {with_attribute(wall(kWallBox, 0, 0, 0, 10, 5, 20), c.attribute)};
+    // The box is the second wall, after one far away.
+    room.walls = {wall(kWallBox, 500, 0, 500, 10, 5, 10),
+                  with_attribute(wall(kWallBox, 0, 0, 0, 10, 5, 20), c.attribute)};
     room.cells.push_counter = c.counter_before;
+    room.cells.pressed_wall = -1;
     WallCheckContext body = room.cells.bind();
     body.pushing_allowed = c.pushing_allowed;
     body.heading = c.heading;
     NJS_VECTOR target = c.target;
     hitchk_move_work(room.context(), body, target, c.target, kR, kH);
     EXPECT_EQ(room.cells.push_counter, c.counter_after);
+    // A raised count names the pressed box.
+    EXPECT_EQ(room.cells.pressed_wall, c.counter_after > c.counter_before ? 1 : -1);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "assets/model_posing.h"
 #include "enemies/enemy_work.h"
 #include "player/player_push.h"
+#include "player/push_block_module.h"
 #include "room_world.h"
 #include "sound/game_sound.h"
 #include "world_test_support.h"
@@ -56,7 +57,8 @@ TEST(PlayerPushMove, OffsetsAndPushRequests) {
   };
   const Case cases[] = {
       {"walking into a block that starts", 1, false, 0, true, 2.0f, 1, 0},
-      {"walking into a block that stays", 1, false, 0, false, 2.0f, 1, 9},
+      // The move itself takes the request word: 0 when it pressed no block.
+      {"walking into a block that stays", 1, false, 0, false, 2.0f, 1, 0},
       {"running", 1, true, 0, true, 3.0f, 0, 0},
       {"blocked", 1, false, 1, true, 2.0f, 0, 0},
       {"backwards", -1, false, 0, true, -1.0f, 0, 0},
@@ -95,6 +97,59 @@ TEST(PlayerPushMove, OffsetsAndPushRequests) {
   w->sp_flags = 0;
   w->player_push_move({0, 0, 0}, {10, 0, 0}, 1, false, 0);
   EXPECT_EQ(fake.requests, 0);
+}
+
+TEST(PlayerPushMove, PressingABlockFaceAsksForThePushTheNextWalkStarts) {
+  world_test::RoomWorld w;
+  w.pose = {0, 0, 5, 0, 0};  // facing -z
+  w->player_asset = &world_test::sample_player_asset();
+  // Six room walls far away, then a plain block (type 1: 5 wide, 12 deep)
+  // whose +z face lies at z -6.
+  for (int k = 0; k < 6; ++k) w->room_walls.push_back(wall(kWallBox, 400.0f + 20.0f * float(k), 0, 400, 10, 50, 10));
+  const std::array<float, 32> levels{};
+  const PushBlockItem block{5, kBlockActive, 1, 0, 0, 0.0f, 0.0f, -12.0f};
+  w->push_blocks = std::make_unique<PushBlockModule>(25.0f, levels, std::span(&block, 1),
+                                                     &world_test::sample_player_asset(), PushBlockHost{});
+  w->entity(kEntityObject, 5).position = {0.0f, 0.0f, -12.0f};
+  // The block builds its walls on its first step (the world's player pass).
+  w->sync_push_block_walls();
+  w->push_blocks->update_blocks(0, -1, 0);
+  w->refresh_collision_walls();
+  NJS_VECTOR at{0, 0, 5};
+  std::uint32_t asked = 0;
+  int walks = 0;
+  for (; walks < 40 && !w->push_blocks->has_push_work(); ++walks) {
+    if (w->push_state != 0) asked = w->push_state;
+    const NJS_VECTOR next{at.x, at.y, at.z - 0.5f};
+    at = w->player_push_move(at, next, 1, false, 0);
+    w.pose.x = at.x;
+    w.pose.z = at.z;
+  }
+  ASSERT_TRUE(w->push_blocks->has_push_work());
+  EXPECT_EQ(asked, 6u);  // the block's box, after the six room walls
+  EXPECT_NEAR(at.z, -6.0f + 3.5f + 2.0f, 1e-3f);  // the walk's probe rests on the face
+  EXPECT_TRUE(w->flag_substitutes.bank14 & 0x10080u);
+
+  // Running or walking into a room wall asks for nothing.
+  world_test::RoomWorld r;
+  r.pose = {0, 0, 5, 0, 0};
+  r->player_asset = &world_test::sample_player_asset();
+  r->room_walls = {wall(kWallBox, -10, 0, -16, 20, 50, 10)};
+  r->room_walls[0].attribute = 0x10000;  // a push-counting room wall
+  const PushBlockItem far_block{5, kBlockActive, 1, 0, 0, 200.0f, 0.0f, 200.0f};
+  r->push_blocks = std::make_unique<PushBlockModule>(25.0f, levels, std::span(&far_block, 1),
+                                                     &world_test::sample_player_asset(), PushBlockHost{});
+  r->entity(kEntityObject, 5).position = {200.0f, 0.0f, 200.0f};
+  r->sync_push_block_walls();
+  r->push_blocks->update_blocks(0, -1, 0);
+  r->refresh_collision_walls();
+  NJS_VECTOR p{0, 0, 5};
+  for (int k = 0; k < 40; ++k) {
+    p = r->player_push_move(p, {p.x, p.y, p.z - 0.5f}, 1, false, 0);
+    r.pose.z = p.z;
+    EXPECT_EQ(r->push_state, 0u);
+  }
+  EXPECT_FALSE(r->push_blocks->has_push_work());
 }
 
 TEST(PlayerPushMove, HighStepBodyMeetsALowerUnderside) {

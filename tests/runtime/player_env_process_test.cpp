@@ -1,0 +1,89 @@
+// orvek-runtime as a process in the sample disc's environment room, forward
+// held from the start: from spawn 0, which faces the stair foot, the climb
+// starts (traced on the error stream) and the state dump shows the player on
+// the floor at the stairs' top; from spawn 1 the player walks into the plain
+// block and ends pushing it ahead.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/run_program.h"
+#include "fixtures/sample_disc.h"
+#include "fixtures/scoped_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+using fixtures::run_program;
+
+const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
+const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
+const char* const kPython = "/usr/bin/python3";
+
+class PlayerEnvProcess : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fixtures::TempDir;
+    fixtures::write_sample_disc(dir_->path() / "disc");
+    const ProgramResult exported =
+        run_program(kAssets, {(dir_->path() / "disc").string(), (dir_->path() / "tree").string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    fixtures::write_text_file(dir_->path() / "replay.txt", "0 keys forward\n");
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  // 200 ticks in RM_0110 from `spawn` with forward held; the run's error
+  // stream. The dump's "player" record is read into `player_`.
+  ProgramResult run_from(const std::string& spawn) {
+    const fs::path state = dir_->path() / ("state-" + spawn + ".json");
+    const ProgramResult run = run_program(
+        kRuntime, {"--data", (dir_->path() / "tree").string(), "--user-dir", (dir_->path() / ("user" + spawn)).string(),
+                   "--headless", "--in-game", "--room", "RM_0110.RDX", "--spawn", spawn, "--frames", "200",
+                   "--replay", (dir_->path() / "replay.txt").string(), "--state", state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const char* const read_player =
+        "import json, sys\n"
+        "p = json.load(open(sys.argv[1]))['player']\n"
+        "print(float(p['y']), int(p['motion']), float(p['z']))";
+    const ProgramResult json = run_program(kPython, {"-c", read_player, state.string()});
+    EXPECT_EQ(json.status, 0) << json.err;
+    std::istringstream(json.out) >> player_.y >> player_.motion >> player_.z;
+    return run;
+  }
+
+  struct Player {
+    float y = -1, z = 0;
+    int motion = -1;
+  } player_;
+
+  static fixtures::TempDir* dir_;
+};
+
+fixtures::TempDir* PlayerEnvProcess::dir_ = nullptr;
+
+TEST_F(PlayerEnvProcess, HeldForwardClimbsTheStairs) {
+  fixtures::ScopedEnv trace("ORVEK_STAIR_TRACE", "1");
+  const ProgramResult run = run_from("0");
+  // The action check found the stair foot and started the climb up.
+  EXPECT_NE(run.err.find("type=1 floor=0 attr=0 prm0=0 inside=1"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("  -> action=14 matched="), std::string::npos) << run.err;
+  EXPECT_EQ(player_.y, 16.0f);
+}
+
+TEST_F(PlayerEnvProcess, HeldForwardPushesTheBlock) {
+  run_from("1");
+  EXPECT_EQ(player_.motion, 50);  // the push loop
+  // The block (its far face at z -18) went ahead of the player, who walked
+  // on through the place it stood.
+  EXPECT_LT(player_.z, -18.0f - 3.5f);
+  EXPECT_EQ(player_.y, 0.0f);
+}
+
+}  // namespace

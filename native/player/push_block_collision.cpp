@@ -128,34 +128,45 @@ std::int32_t level_at(const float* heights, float y) {
 
 }  // namespace
 
+bool push_wall_hits(const CompactWall& w, float default_height, float x, float y, float z, std::uint32_t flags,
+                    float hw, float hd, float h, std::uint32_t object) {
+  if (!w.active() || w.shape > 7) return false;
+  if ((flags & kBlockSkipsOddShapes) && odd_shape(w.shape)) return false;
+  if ((flags & kBlockSkipsOwnWalls) && (w.attribute & kAttr40)) return false;
+  if ((flags & kBlockSkipsOwnWalls) && (w.attribute & kAttrOwn) && owner_of(w) == object && box_shape(w.shape))
+    return false;
+  switch (w.shape) {
+    case 0:
+    case 1: return footprint_overlaps(w, x, z, hw, hd) && vertical_overlap(w, default_height, y, h);
+    case 2:
+    case 3:
+      return circle_overlaps(w, x, z, hw, hd) && vertical_overlap(w, default_height, y, h) &&
+             circle_touches_footprint(w, x, z, hw, hd);
+    case 4:
+    case 5: return triangle_hit(w, default_height, x, y, z, hw, hd, h);
+    case 6:
+      return in_range(x - w.x, w.width) && in_range(z - w.z, w.depth) && vertical_overlap(w, default_height, y, h);
+    default: return box_with_height_overlaps(w, x, y, z, hw, hd, h, (flags & kBlockSnapsToLevel) != 0);
+  }
+}
+
+bool push_wall_far(const CompactWall& w, float x0, float z0, float x1, float z1) {
+  // Every shape's hit needs the box's footprint to reach the wall's extent
+  // in x and z (a circle's centre plus its radius); the margin covers the
+  // rounding of the shapes' own comparisons. A wall with a NaN is never far.
+  constexpr float kMargin = 0.01f;
+  const bool circle = circle_shape(w.shape);
+  const float r = circle ? std::fabs(w.width) : 0.0f;
+  const float ax = circle ? w.x - r : std::min(w.x, w.x + w.width), bx = circle ? w.x + r : std::max(w.x, w.x + w.width);
+  const float az = circle ? w.z - r : std::min(w.z, w.z + w.depth), bz = circle ? w.z + r : std::max(w.z, w.z + w.depth);
+  return x1 + kMargin < ax || x0 - kMargin > bx || z1 + kMargin < az || z0 - kMargin > bz;
+}
+
 std::int64_t push_wall_hit(const PushWallSet& walls, float x, float y, float z, std::uint32_t flags, float hw,
                            float hd, float h, std::uint32_t object) {
-  for (std::size_t i = 0; i < walls.size(); ++i) {
-    const CompactWall& w = walls.at(i);
-    if (!w.active() || w.shape > 7) continue;
-    if ((flags & kBlockSkipsOddShapes) && odd_shape(w.shape)) continue;
-    if ((flags & kBlockSkipsOwnWalls) && (w.attribute & kAttr40)) continue;
-    if ((flags & kBlockSkipsOwnWalls) && (w.attribute & kAttrOwn) && owner_of(w) == object && box_shape(w.shape))
-      continue;
-    bool hit = false;
-    switch (w.shape) {
-      case 0:
-      case 1: hit = footprint_overlaps(w, x, z, hw, hd) && vertical_overlap(w, walls.default_height, y, h); break;
-      case 2:
-      case 3:
-        hit = circle_overlaps(w, x, z, hw, hd) && vertical_overlap(w, walls.default_height, y, h) &&
-              circle_touches_footprint(w, x, z, hw, hd);
-        break;
-      case 4:
-      case 5: hit = triangle_hit(w, walls.default_height, x, y, z, hw, hd, h); break;
-      case 6:
-        hit = in_range(x - w.x, w.width) && in_range(z - w.z, w.depth) &&
-              vertical_overlap(w, walls.default_height, y, h);
-        break;
-      default: hit = box_with_height_overlaps(w, x, y, z, hw, hd, h, (flags & kBlockSnapsToLevel) != 0); break;
-    }
-    if (hit) return static_cast<std::int64_t>(i);
-  }
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    if (push_wall_hits(walls.at(i), walls.default_height, x, y, z, flags, hw, hd, h, object))
+      return static_cast<std::int64_t>(i);
   return -1;
 }
 

@@ -31,6 +31,12 @@ struct PushWallSet {
 // or -1.
 std::int64_t push_wall_hit(const PushWallSet& walls, float x, float y, float z, std::uint32_t flags, float hw,
                            float hd, float h, std::uint32_t object);
+// The same test against one wall.
+bool push_wall_hits(const CompactWall& wall, float default_height, float x, float y, float z, std::uint32_t flags,
+                    float hw, float hd, float h, std::uint32_t object);
+// True when no box whose footprint lies inside [x0, x1] x [z0, z1] can touch
+// the wall, whatever its shape: a quick rejection before the exact test.
+bool push_wall_far(const CompactWall& wall, float x0, float z0, float x1, float z1);
 
 // Pushes `block` out of every wall it overlaps, in list order (each wall
 // sees the position left by the one before; touched box walls may be

@@ -150,10 +150,19 @@ void PushBlockModule::probe_faces(PushBlock& b) {
       {hw + 0.2f, 0.0f, 0.1f, hd - 0.1f, kFacePlusX},
       {-(hw + 0.2f), 0.0f, 0.1f, hd - 0.1f, kFaceMinusX},
   };
-  for (const Face& f : faces)
-    if (push_wall_hit(set, b.x + f.dx, b.y, b.z + f.dz, b.flags, f.hw, f.hd, b.height,
-                      static_cast<std::uint32_t>(b.object)) >= 0)
-      box.attribute |= f.bit;
+  // One walk over the walls for the four probes: a wall out of reach of all
+  // of them (they lie within 0.3 of the block) is passed over at once.
+  const float x0 = b.x - hw - 0.3f, x1 = b.x + hw + 0.3f, z0 = b.z - hd - 0.3f, z1 = b.z + hd + 0.3f;
+  std::uint32_t hits = 0;
+  for (std::size_t i = 0; i < set.size() && hits != kFaceBits; ++i) {
+    const CompactWall& w = set.at(i);
+    if (push_wall_far(w, x0, z0, x1, z1)) continue;
+    for (const Face& f : faces)
+      if (!(hits & f.bit) && push_wall_hits(w, default_height_, b.x + f.dx, b.y, b.z + f.dz, b.flags, f.hw, f.hd,
+                                            b.height, static_cast<std::uint32_t>(b.object)))
+        hits |= f.bit;
+  }
+  box.attribute |= hits;
 }
 
 void PushBlockModule::move_walls(const PushBlock& b) {

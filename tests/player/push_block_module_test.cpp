@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fixtures/run_program.h"
 #include "player/player_action.h"
+#include "player/push_block_collision.h"
 #include "player/push_block_module.h"
 
 namespace {
@@ -290,6 +292,58 @@ TEST(PushBlockModule, RecordsDecodeWithStruct) {
       fixtures::run_program("/bin/sh", {"-c", "printf '%s' \"$1\" | /usr/bin/python3 -c \"$2\"", "sh", input, kRecordJudge});
   EXPECT_EQ(judge.status, 0) << judge.err;
   EXPECT_EQ(judge.out, "ok\n");
+}
+
+// The four face probes of a step, which pass over walls out of their reach,
+// mark the same faces as the hit test of each probe over every wall, over
+// random walls of every shape around random blocks.
+TEST(PushBlockModule, FaceProbesMatchTheHitTestOfEveryWall) {
+  std::mt19937 random(20240611);
+  std::uniform_real_distribution<float> place(-9.0f, 9.0f), size(-6.0f, 6.0f), height(0.0f, 12.0f);
+  std::uniform_int_distribution<int> shape(0, 8), bits(0, 0xFF);
+  int marked = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<CollisionWall> walls(24);
+    for (CollisionWall& w : walls) {
+      w.flags = bits(random) & 1 ? 0x81 : 0x80;
+      w.shape = static_cast<std::uint32_t>(shape(random));
+      w.direction = static_cast<std::uint32_t>(bits(random) % 5);
+      w.attribute = (bits(random) & 0x41) | (bits(random) & 1 ? 0x10000u : 0u);
+      w.x = place(random);
+      w.y = height(random) - 6.0f;
+      w.z = place(random);
+      w.width = size(random);
+      w.height = bits(random) % 4 == 0 ? 0.0f : height(random);
+      w.depth = size(random);
+      w.tags[3] = static_cast<std::uint32_t>(bits(random) % 3);
+    }
+    const std::uint32_t type = static_cast<std::uint32_t>(bits(random) % 8);
+    const std::uint32_t flags = kBlockActive | (bits(random) & 1 ? 0x400u : 0u) | (bits(random) & 1 ? 0x100u : 0u);
+    PushBlockModule m = module_of({{1, flags, static_cast<std::int32_t>(type), 0, 0, place(random) / 2, 0.0f,
+                                    place(random) / 2}});
+    m.set_push_mode(5);
+    m.set_room_walls(walls);
+    m.step_blocks(0, -1, 0);
+    const PushBlock& b = m.blocks().front();
+    std::vector<CompactWall> room = m.room_walls(), own = m.compact_block_walls();
+    const PushWallSet set{room, own, 20.0f, nullptr};
+    const float hw = b.half_width, hd = b.half_depth;
+    const struct {
+      float dx, dz, hw, hd;
+      std::uint32_t bit;
+    } faces[4] = {{0.0f, -(hd + 0.2f), hw - 0.1f, 0.1f, 0x40000},
+                  {0.0f, hd + 0.2f, hw - 0.1f, 0.1f, 0x100000},
+                  {hw + 0.2f, 0.0f, 0.1f, hd - 0.1f, 0x80000},
+                  {-(hw + 0.2f), 0.0f, 0.1f, hd - 0.1f, 0x200000}};
+    std::uint32_t want = 0;
+    for (const auto& f : faces)
+      if (push_wall_hit(set, b.x + f.dx, b.y, b.z + f.dz, b.flags, f.hw, f.hd, b.height,
+                        static_cast<std::uint32_t>(b.object)) >= 0)
+        want |= f.bit;
+    EXPECT_EQ(own[static_cast<std::size_t>(b.box_wall)].attribute & 0x3C0000u, want) << round;
+    marked += want != 0;
+  }
+  EXPECT_GT(marked, 50);  // the rounds meet walls often enough to mean something
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "assets/player_asset.h"
 #include "events/event_flags.h"
 #include "fixtures/player_record_bytes.h"
+#include "fixtures/run_program.h"
 #include "host_support.h"
 #include "runtime/player_model_step.h"
 
@@ -56,6 +57,33 @@ std::unique_ptr<Host> posing_host(int nodes, bool interpreter) {
   h.motion_index = 0;
   h.player_spawn = SceneSpawn{1.0f, 0.0f, 2.0f, 0x4000, 0};
   return host;
+}
+
+// A plain python MT19937 (initialisation by one seed, the tempering of the
+// generator's own definition) gives the draws the table above holds.
+TEST(PlayerModelStep, DrawTableIsPythonsMt19937AfterSeed12345) {
+  const char* const mt19937 =
+      "mt = [12345]\n"
+      "for i in range(1, 624):\n"
+      "    mt.append((1812433253 * (mt[-1] ^ (mt[-1] >> 30)) + i) & 0xFFFFFFFF)\n"
+      "def twist():\n"
+      "    for i in range(624):\n"
+      "        y = (mt[i] & 0x80000000) | (mt[(i + 1) % 624] & 0x7FFFFFFF)\n"
+      "        mt[i] = mt[(i + 397) % 624] ^ (y >> 1) ^ (0x9908B0DF if y & 1 else 0)\n"
+      "twist()\n"
+      "out = []\n"
+      "for y in mt[:5]:\n"
+      "    y ^= y >> 11\n"
+      "    y ^= (y << 7) & 0x9D2C5680\n"
+      "    y ^= (y << 15) & 0xEFC60000\n"
+      "    y ^= y >> 18\n"
+      "    out.append(str(y))\n"
+      "print(' '.join(out))\n";
+  const fixtures::ProgramResult run = fixtures::run_program("/usr/bin/python3", {"-c", mt19937});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string want;
+  for (const std::uint32_t d : kDraws) want += (want.empty() ? "" : " ") + std::to_string(d);
+  EXPECT_EQ(run.out, want + "\n");
 }
 
 const PublishedModel* published_player(const World& world) {

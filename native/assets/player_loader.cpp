@@ -1,6 +1,7 @@
 #include "assets/player_loader.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "assets/afs.h"
 #include "assets/fs_error.h"
@@ -20,6 +21,21 @@ PlayerAsset load_player_asset(const std::filesystem::path& data_root, std::uint3
   if (!allow_disc) throw std::runtime_error("missing cooked player asset: " + cooked.string());
   const AfsArchive archive = open_afs(find_disc_file(data_root, "SYSTEM.AFS"));
   return PlayerAsset(read_afs_member(archive, entry, kMaxPlayerRecordBytes), false);
+}
+
+std::shared_ptr<PlayerAsset> load_player_body(const std::filesystem::path& data_root,
+                                              const std::filesystem::path& mods_root, std::uint32_t entry,
+                                              bool allow_disc) {
+  if (!mods_root.empty()) {
+    const std::filesystem::path path = mods_root / "players" / (archive_entry_name(entry) + ".bin");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+      throw std::filesystem::filesystem_error("status", path, error);
+    if (!error && std::filesystem::is_regular_file(status))
+      return make_shared_player_asset(read_asset(path, kMaxPlayerRecordBytes));
+  }
+  return std::make_shared<PlayerAsset>(load_player_asset(data_root, entry, allow_disc));
 }
 
 std::unique_ptr<PlayerAsset> make_player_asset(const Bytes& record) {

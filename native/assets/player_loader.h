@@ -25,6 +25,15 @@ std::filesystem::path cooked_player_path(const std::filesystem::path& data_root,
 // a regular file.
 PlayerAsset load_player_asset(const std::filesystem::path& data_root, std::uint32_t entry, bool allow_disc);
 
+// A player body: the mods directory's players/NNNN.bin when mods_root is set
+// and that is a regular file (at most kMaxPlayerRecordBytes), else archive
+// entry `entry` as load_player_asset reads it. A missing mods file or a
+// directory in its place falls through; another file-system error of its
+// status is thrown with the context "status".
+std::shared_ptr<PlayerAsset> load_player_body(const std::filesystem::path& data_root,
+                                              const std::filesystem::path& mods_root, std::uint32_t entry,
+                                              bool allow_disc);
+
 // A new asset under unique ownership, built with omit_face_slots false.
 std::unique_ptr<PlayerAsset> make_player_asset(const Bytes& record);
 

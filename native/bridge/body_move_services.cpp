@@ -178,8 +178,10 @@ std::int32_t enemy_player_push_entry(ORVEK_ENEMY_WORK* work) {
 void player_flag_or_entry(std::uint32_t bits) {
   World* world = served_world();
   if (!world) return;
-  if (world->enemy_targets_partner && world->partner)
-    return world->report("partner status word: not built yet");
+  if (world->enemy_targets_partner && world->partner) {
+    world->partner->stflg |= bits;
+    return;
+  }
   if (world->event_vm)
     world->event_vm->flags.word0(kPlayerStFlg) |= bits;
   else

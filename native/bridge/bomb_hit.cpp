@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "assets/angles.h"
 #include "assets/saturate.h"
@@ -89,8 +90,15 @@ void World::check_bomb_hit(const EffectBlast& bomb) {
         }
       }
     }
-    // No partner is built yet: nothing else stands in the blast.
-    if (partner) report("World::check_player2_blast_hit: not built yet");
+    // The partner stands in the blast too. A partner body that cannot
+    // collapse is a gap of its own; it leaves the partner as it was.
+    if (partner) {
+      try {
+        check_player2_blast_hit(bomb);
+      } catch (const std::runtime_error& e) {
+        partner_report(e.what());
+      }
+    }
   }
   gkCheckBombAtari(*this, bomb);
 }

@@ -58,11 +58,7 @@ const PlayerAsset* model_of(const WorldEntity& e) { return e.model ? e.model : e
 
 bool World::read_player_state(ORVEK_ENEMY_PLAYER& out) {
   const PlayerExchangeState& x = player_exchange;
-  if (acting_player == 1) {
-    if (!x.player2_present) return false;
-    report("World::read_player_state: second player not built yet");
-    return false;
-  }
+  if (acting_player == 1) return x.player2_present && read_player2_state(out);
   if (!player_asset || !player_pose || !player_motion || !player_motion_clock) return false;
 
   out = ORVEK_ENEMY_PLAYER{};
@@ -206,10 +202,8 @@ bool World::write_player_state(const ORVEK_ENEMY_PLAYER& in) {
 
 bool World::player_node_matrix(std::uint32_t n, BoneMatrix& out) {
   if (acting_player == 1 && player_exchange.player2_present) {
-    if (!player_model.second_player) return false;
-    const SecondPlayerPose& second = *player_model.second_player;
-    const std::vector<BoneMatrix>& nodes = second.poses.at(0);
-    const std::vector<BoneMatrix> controls = second.asset ? node_override_matrices(*second.asset, nodes) : nodes;
+    if (!partner || !partner->asset) return false;
+    const std::vector<BoneMatrix> controls = node_override_matrices(*partner->asset, partner->entity.node_matrices);
     if (n >= controls.size()) return false;
     out = controls[n];
     return true;
@@ -341,11 +335,7 @@ bool World::has_enemy_motion(const WorldEntity& e, std::uint32_t index, bool nat
 }
 
 WallCheckContext World::acting_player_fields() {
-  if (acting_player == 1 && player_exchange.player2_present) {
-    // Player 1's cells are no stand-in for the second player's.
-    report("World::acting_player_fields: second player not built yet");
-    return {};
-  }
+  if (acting_player == 1 && player_exchange.player2_present && partner) return partner_fields();
   return player_fields();
 }
 

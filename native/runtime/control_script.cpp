@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "player/player2_mode.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
 #include "world/world.h"
@@ -145,13 +147,65 @@ void run_position(Host& host, const std::string& text) {
   gkCheckCut(host, true);
 }
 
+// "player2_keys": the held input of Player 2 from the words.
+void run_player2_keys(Host& host, const std::vector<std::string>& words) {
+  Player2Keys& keys = host.control.player2_keys;
+  keys = Player2Keys{};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w == "forward") keys.forward = 1;
+    else if (w == "back") keys.forward = -1;
+    else if (w == "left") keys.turn = -1;
+    else if (w == "right") keys.turn = 1;
+    else if (w == "run") keys.run = 1;
+    else if (w == "aim") keys.aim = 1;
+    else if (w == "attack") keys.attack = 1;
+    else if (w != "none") throw std::runtime_error("unknown Player 2 key: " + w);
+  }
+}
+
+// "player2_mode": the mode text, then the world's mode switch and the option.
+void run_player2_mode(Host& host, const std::vector<std::string>& words) {
+  const std::int32_t mode = parse_player2_mode(words.size() > 1 ? words[1] : std::string());
+  if (!host.world || !host.partner_asset || !host.world->partner)
+    throw std::runtime_error("start with --player2 local or npc before switching mode");
+  host.world->set_player2_mode(mode);
+  host.options.player2 = mode;
+  host.control.player2_keys = Player2Keys{};
+}
+
+// "player2_position": the partner placed at x, y, z facing the angle.
+void run_player2_position(Host& host, const std::string& text) {
+  std::istringstream in(text);
+  std::string command;
+  float x = 0, y = 0, z = 0;
+  std::int32_t angle = 0;
+  in >> command;
+  SceneSpawn at;
+  const bool read = static_cast<bool>(in >> x >> y >> z >> angle);
+  if (!read || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !host.world)
+    throw std::runtime_error("invalid diagnostic Player 2 position");
+  at.x = x;
+  at.y = y;
+  at.z = z;
+  at.word = static_cast<std::uint32_t>(angle) & 0xFFFFu;
+  if (!host.world->place_partner(at)) throw std::runtime_error("invalid diagnostic Player 2 position");
+}
+
+// A signed 32-bit number as a stream reads it, or none.
+std::optional<std::int32_t> read_i32(const std::vector<std::string>& words, std::size_t i) {
+  if (i >= words.size()) return std::nullopt;
+  std::istringstream in(words[i]);
+  std::int32_t value = 0;
+  if (!(in >> value)) return std::nullopt;
+  return value;
+}
+
 // Commands of the control language that come with the debug subsystem.
 bool later_command(const std::string& word) {
-  static const char* const names[] = {"sdl_text", "trade_actions", "trade", "player2_door", "player2_position",
-                                      "player2_damage", "player2_mode", "debug_key", "sdl_key", "debug_select",
+  static const char* const names[] = {"sdl_text", "trade_actions", "trade", "debug_key", "sdl_key", "debug_select",
                                       "new_game", "skip", "select", "inventory", "confirm", "cancel", "up", "down",
-                                      "left", "right", "dump", "goto", "face", "route", "run", "fire", "autodump",
-                                      "player2_keys"};
+                                      "left", "right", "dump", "goto", "face", "route", "run", "fire", "autodump"};
   for (const char* name : names)
     if (word == name) return true;
   return false;
@@ -206,6 +260,20 @@ void run_control_line(Host& host, const std::string& line) {
   } else if (command == "position") {
     run_position(host, line);
   } else if (command == "tick") {
+  } else if (command == "player2_keys") {
+    run_player2_keys(host, words);
+  } else if (command == "player2_mode") {
+    run_player2_mode(host, words);
+  } else if (command == "player2_position") {
+    run_player2_position(host, line);
+  } else if (command == "player2_door") {
+    const std::optional<std::int32_t> index = read_i32(words, 1);
+    if (!index || !host.world || !host.world->order_partner_door(*index))
+      throw std::runtime_error("diagnostic NPC door order unavailable");
+  } else if (command == "player2_damage") {
+    const std::optional<std::int32_t> damage = read_i32(words, 1);
+    if (!damage || *damage < 1 || !host.world || !host.world->damage_partner(*damage))
+      throw std::runtime_error("player2_damage expects positive damage in a loaded room");
   } else if (later_command(command)) {
     throw std::runtime_error(command + ": not built yet");
   } else {

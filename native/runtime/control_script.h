@@ -3,9 +3,10 @@
 // whose lines steer the player, hold and release the game and ask for state
 // dumps; replay lines go through the same interpreter.
 //
-// The interpreter runs "keys", "_release", "position" and "tick"; the other
-// commands of the language come with the debug subsystem and end the run
-// with "<command>: not built yet".
+// The interpreter runs "keys", "_release", "position", "tick" and the
+// Player 2 commands ("player2_keys", "player2_mode", "player2_position",
+// "player2_door", "player2_damage"); the other commands of the language come
+// with the debug subsystem and end the run with "<command>: not built yet".
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,13 @@ struct ControlInput {
   std::int32_t turn = 0;     // -1 left, 1 right
   std::uint8_t run = 0, aim = 0, attack = 0, next_target = 0;
   std::uint32_t pad = 0;     // cleared at the start of every tick
+};
+
+// The input a "player2_keys" line holds for Player 2 until the next one.
+struct Player2Keys {
+  std::int32_t forward = 0;  // 1 forward, -1 back
+  std::int32_t turn = 0;     // -1 left, 1 right
+  std::uint8_t run = 0, aim = 0, attack = 0;
 };
 
 struct ControlScriptState {
@@ -51,6 +59,7 @@ struct ControlScriptState {
   std::uint64_t last_dump_ns = 0;
   std::uint8_t stopped = 0;
   ControlInput input;
+  Player2Keys player2_keys;
   std::uint32_t keys_generation = 0;  // counts "keys" lines; a release applies to its own generation
   std::uint64_t current_tick = 0;     // the tick whose lines run
   std::uint8_t audio_held = 0;

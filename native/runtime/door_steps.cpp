@@ -116,10 +116,7 @@ void finish_door(Host& host) {
   host.door_done = true;
   host.door_blackout = true;
   ++host.room_change_count;
-  // Whether the partner stands close enough to follow through the door.
-  const bool partner_follows = false;
-  if (host.world && host.partner_asset) host.not_built.note("World::place_partner_at_spawn");
-  load_room(host, (request.mode != 0 || door.no_door) ? 2 : 1, partner_follows);
+  load_room(host, (request.mode != 0 || door.no_door) ? 2 : 1);
   if (host.router) host.router->enter_room(host.event_vm.get());
   gkCheckCut(host, true);
 }
@@ -296,7 +293,7 @@ void teleport_to_room(Host& host, std::uint32_t room, std::uint64_t spawn, std::
   host.player_control.player_moved = false;
   close_screens(host);
   if (host.main_menu) host.main_menu->state = kGameStateRunning;
-  load_room(host, mode, true);
+  load_room(host, mode);
   if (host.router) host.router->enter_room(host.event_vm.get());
   gkCheckCut(host, true);
   // The temporaries go in the reverse order of their building.

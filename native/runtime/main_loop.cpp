@@ -65,7 +65,7 @@ void preview_key(Host& host, std::int32_t key) {
     case SDLK_PAGEDOWN:
       host.room_index = key == SDLK_PAGEUP ? (host.room_index + 1) % room_count()
                                            : (host.room_index + room_count() - 1) % room_count();
-      load_room(host, 0, true);
+      load_room(host, 0);
       break;
     case SDLK_RIGHT:
     case SDLK_LEFT: {

@@ -1,5 +1,7 @@
 #include "runtime/play_checks.h"
 
+#include <stdexcept>
+
 #include "runtime/host.h"
 
 namespace orvek {
@@ -82,11 +84,28 @@ PartnerInput complete_partner_input(PartnerInput input, const PartnerInput& requ
   return input;
 }
 
+PartnerInput player2_keys_input(const Player2Keys& keys) {
+  PartnerInput input;
+  input.move = keys.forward;
+  input.turn = keys.turn;
+  input.run = keys.run;
+  input.aim = keys.aim;
+  input.fire = keys.attack;
+  return input;
+}
+
 void partner_step(Host& host, const PartnerInput& input) {
   World* world = host.world.get();
   if (!world || !world->partner) return;
-  const bool may_follow = player_is_free(host) && !(bank_word(host, kStFlg) & kStPushing);
-  world->partner_action_step(complete_partner_input(input, world->partner_request()), may_follow);
+  const bool active = player_is_free(host) && !(bank_word(host, kStFlg) & kStPushing);
+  const PartnerInput merged = complete_partner_input(input, player2_keys_input(host.control.player2_keys));
+  // A body that lacks a motion the partner needs ends the partner's part of
+  // this tick; the text stays among the partner's reports.
+  try {
+    world->partner_action_step(merged, active);
+  } catch (const std::runtime_error& e) {
+    world->partner_report(e.what());
+  }
 }
 
 }  // namespace orvek

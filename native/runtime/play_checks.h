@@ -3,6 +3,7 @@
 // partner; and the partner's step, which hands the partner's input of the
 // tick to the world.
 #include "player/partner.h"
+#include "runtime/control_script.h"
 
 namespace orvek {
 
@@ -23,11 +24,17 @@ bool player_is_free(const Host& host);
 // the events neither push the player nor show the map.
 bool pause_allowed(const Host& host);
 
-// The tick's input completed with what the partner asks for by itself: its
-// nonzero move and turn replace the tick's, its buttons are added.
+// The tick's input completed with the control script's Player 2 keys: their
+// nonzero move and turn replace the tick's, their buttons are added.
 PartnerInput complete_partner_input(PartnerInput input, const PartnerInput& request);
 
-// The partner's tick with the tick's input, when a world holds a partner.
+// The Player 2 keys of the control script as a partner input.
+PartnerInput player2_keys_input(const Player2Keys& keys);
+
+// The partner's tick with the tick's input (the second pad's) and the
+// control script's Player 2 keys, when a world holds a partner; it moves only
+// while player 1 is free and no push holds the player. A motion missing from
+// the partner's body ends the partner's tick and is kept as a partner report.
 void partner_step(Host& host, const PartnerInput& input);
 
 }  // namespace orvek

@@ -37,11 +37,8 @@ bool regular_file(const fs::path& path) {
 // The body of a player entry: the mods' "players/NNNN.bin" when --mods names
 // one, else the data tree's.
 std::shared_ptr<PlayerAsset> load_player_body(const Host& host, std::uint32_t entry, bool mods_allowed) {
-  if (mods_allowed && !host.mods.empty()) {
-    const fs::path path = host.mods / "players" / (archive_entry_name(entry) + ".bin");
-    if (regular_file(path)) return make_shared_player_asset(read_asset(path, kMaxPlayerBodyBytes));
-  }
-  return std::make_shared<PlayerAsset>(load_player_asset(host.options.data, entry, host.options.preview));
+  return orvek::load_player_body(host.options.data, mods_allowed ? host.mods : fs::path(), entry,
+                                 host.options.preview);
 }
 
 // The request of the room script to play another character.
@@ -144,8 +141,8 @@ Bytes read_room_bytes(Host& host, std::uint32_t room_index) {
   return read_room_file(*host.room_source, room_index, kMaxRoomFileBytes);
 }
 
-void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
-  if (host.world) host.world->sync_partner_entity();
+void load_room(Host& host, std::uint32_t mode) {
+  if (host.world) host.world->save_partner_progress();
   const TextureModStats before = texture_mod_stats();
   bool easier_mode = false;
   const bool character_changed = change_character(host, easier_mode);
@@ -232,7 +229,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     if (host.partner_asset) {
       const std::int32_t partner_character = (host.options.player2_model - 2) & 3;
       world.create_partner(host.options.player2 ? host.options.player2 : 1, host.partner_asset, partner_spawn(host),
-                           partner_character, host.partner_progress, effective_mode, partner_follows);
+                           partner_character, host.partner_progress, effective_mode);
       world.set_player2_mode(host.options.player2);
       if (host.options.player2 != 0 && partner_character != ((host.options.player - 2) & 3)) {
         sound_load_companion_voice_pack(*host.game_sound, partner_character);
@@ -267,6 +264,7 @@ void load_room(Host& host, std::uint32_t mode, bool partner_follows) {
     // stays on.
     world.enemy_ai = host.switches.enemy_ai ? 1 : 0;
     world.enemy_attacks = host.switches.enemy_attacks ? 1 : 0;
+    world.enemy_grab = host.switches.enemy_grab ? 1 : 0;
     world.set_en01_mode(host.item_work.game_mode);
 
     bool slots_loaded = false;

@@ -21,7 +21,7 @@ inline constexpr std::uint64_t kMaxPlayerBodyBytes = 0x800000;   // 8 MiB
 // prints the two summary lines. `mode` 0 at start-up and from the title, 1 or
 // 2 from a door, any value from a teleport. Throws on failure; what was
 // replaced before the failure stays replaced.
-void load_room(Host& host, std::uint32_t mode, bool partner_follows);
+void load_room(Host& host, std::uint32_t mode);
 
 // The bytes of room `room_index` (RM_dddd.RDT): the mods' replacement when
 // mods is not empty and it is a regular file, else the room source's room.

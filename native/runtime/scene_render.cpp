@@ -154,6 +154,8 @@ double render_world_scene(Host& host) {
     const bool visible = player_visible(host);
     if (host.player_asset) append_player_body(host, r, visible);
     append_carried_object(host, r);
+    // The partner's textures follow the player's in the room scene.
+    if (host.world) host.world->partner_scene(r.frame, host.player_texture_end);
     for (std::size_t i = base_count; i < r.frame.triangles.size(); ++i) r.frame.triangles[i].actor = 1;
     if (host.combat && host.player_asset && visible)
       host.combat->append_weapon_scene(r.frame, r.node_matrices, host.world.get());

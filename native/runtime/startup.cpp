@@ -11,6 +11,7 @@
 #include "runtime/controls_file.h"
 #include "runtime/data_root.h"
 #include "runtime/door_steps.h"
+#include "runtime/partner_host.h"
 #include "runtime/headless_run.h"
 #include "runtime/host.h"
 #include "runtime/host_callbacks.h"
@@ -76,11 +77,7 @@ void print_banner(const Host& host) {
 // The body of a player entry as start-up loads it: the mods' file only with --mods.
 std::shared_ptr<PlayerAsset> start_player_body(const Host& host) {
   const std::uint32_t entry = static_cast<std::uint32_t>(host.options.player);
-  if (host.mods_given) {
-    const fs::path path = host.mods / "players" / (archive_entry_name(entry) + ".bin");
-    if (is_regular(path)) return make_shared_player_asset(read_asset(path, kMaxPlayerBodyBytes));
-  }
-  return std::make_shared<PlayerAsset>(load_player_asset(host.options.data, entry, host.options.preview));
+  return load_player_body(host.options.data, host.mods_given ? host.mods : fs::path(), entry, host.options.preview);
 }
 
 }  // namespace
@@ -167,7 +164,8 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   check_player2_options(o);
   if (o.player2 != 0) {
     host.partner_progress = std::make_shared<Player2Progress>((o.player2_model - 2) & 3);
-    host.partner_asset = load_player2_asset(o, o.player2_model);
+    host.partner_asset = load_player2_asset(o.data, host.mods_given ? host.mods : fs::path(), o.player2_model,
+                                            o.preview);
   }
   if (!o.no_player) {
     host.player_asset = start_player_body(host);
@@ -223,7 +221,7 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   // The start room, at once when the run starts in the game.
   if (o.preview || o.in_game || o.inventory) {
     host.main_menu->state = kGameStateRunning;
-    load_room(host, 0, true);
+    load_room(host, 0);
     if (o.camera_given) {
       if (o.camera >= host.room_scene.cameras.size()) throw std::runtime_error("camera index outside room");
       host.camera_index = o.camera;
@@ -316,6 +314,10 @@ void register_debug_rows(Host& host) {
     if (action.id == "room") action.action = [h](std::int32_t n) { debug_room_row(*h, static_cast<std::uint32_t>(n)); };
     if (action.id == "spawn")
       action.action = [h](std::int32_t n) { debug_position_row(*h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(n))); };
+    if (action.id == "character") action.action = [h](std::int32_t model) { change_character(*h, model); };
+    if (action.id == "player2") action.action = [h](std::int32_t mode) { change_player2_mode(*h, mode); };
+    if (action.id == "player2_model") action.action = [h](std::int32_t model) { change_player2_model(*h, model); };
+    if (action.id == "player2_door") action.action = [h](std::int32_t index) { partner_door_row(*h, index); };
     if (action.id == "third_person") {
       action.choices = [] { return third_person_row_choices(); };
       action.selection = [h] { return h->third_person ? third_person_row_selection(*h->third_person) : 0; };

@@ -7,6 +7,7 @@
 #include "bridge/enemy_dump.h"
 #include "bridge/enemy_gaps.h"
 #include "platform/create_new_file.h"
+#include "assets/room_source.h"
 #include "runtime/host.h"
 
 namespace orvek {
@@ -74,6 +75,36 @@ std::string combat_json(const CombatController* combat) {
   return out + "]},\n";
 }
 
+// The partner: where it stands and how, its progress and its reports.
+std::string player2_json(const World& world) {
+  const PartnerActor& a = *world.partner;
+  const Player2Progress& p = *a.progress;
+  const WorldEntity& e = a.entity;
+  std::uint64_t targeted = 0;
+  for (const auto& [slot, target] : world.partner_map) targeted += target == 1 ? 1 : 0;
+  std::string room;
+  if (p.room[0] <= 9 && p.room[1] <= 99 && p.room[2] <= 9) room = RoomIdentity{p.room[0], p.room[1], p.room[2]}.file_name();
+  std::string items = "[";
+  const std::uint32_t* bank = p.bag.current_bank();
+  for (std::uint32_t i = 0; i < 12; ++i) items += (i ? ", " : "") + std::to_string(bank[i]);
+  items += "]";
+  const char* mode = a.mode == 1 ? "local" : a.mode == 2 ? "npc" : "off";
+  std::string out = "{\"mode\": " + json_string(mode);
+  out += ", \"position\": [" + json_number(e.position.x) + ", " + json_number(e.position.y) + ", " +
+         json_number(e.position.z) + "]";
+  out += ", \"motion\": " + std::to_string(e.motion) + ", \"frame\": " + std::to_string(e.motion_clock);
+  out += ", \"hp\": " + std::to_string(e.hp) + ", \"driven\": " + (a.driven ? "true" : "false");
+  out += ", \"floor\": " + std::to_string(a.floor) + ", \"grabs\": " + std::to_string(p.grabs);
+  out += ", \"targeted\": " + std::to_string(targeted);
+  out += std::string(", \"present\": ") + (world.partner_in_player_room() ? "true" : "false");
+  out += ", \"life\": " + std::to_string(p.life) + ", \"room\": " + json_string(room);
+  out += ", \"room_distance\": " + std::to_string(p.room_relation()) + ", \"travel\": " + json_string(p.travel);
+  out += ", \"teleports\": " + std::to_string(p.teleports) + ", \"decision\": " + json_string(p.decision);
+  out += ", \"attacks\": " + std::to_string(p.attacks) + ", \"hits\": " + std::to_string(p.hits);
+  out += ", \"items\": " + items + ", \"gaps\": " + json_list(world.partner_notes) + "}";
+  return out;
+}
+
 }  // namespace
 
 std::string state_dump_json(const Host& host) {
@@ -95,6 +126,8 @@ std::string state_dump_json(const Host& host) {
          ",\n";
   out += "  \"enemies\": " + (host.world ? enemies_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"enemy_children\": " + (host.world ? enemy_children_json(*host.world) : std::string("[]")) + ",\n";
+  if (host.world && host.world->partner && host.world->partner->progress)
+    out += "  \"player2\": " + player2_json(*host.world) + ",\n";
   out += "  \"vibration_starts\": " + std::to_string(host.vibration.starts) + ",\n";
   out += "  \"vibration_requests\": " + std::to_string(host.vibration.requests) + "\n";
   return out + "}\n";

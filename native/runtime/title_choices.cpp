@@ -44,7 +44,7 @@ void start_new_game(Host& host) {
   if (host.game_sound) sound_host_fade(*host.game_sound, kTitleMusicSlot, 0);
   // The title menu's leaving sequence is not built: the game runs from here.
   host.main_menu->state = kGameStateRunning;
-  load_room(host, 0, true);
+  load_room(host, 0);
   if (host.router) host.router->enter_room(host.event_vm.get());
   const RuntimeOptions& o = host.options;
   if (o.camera_given) {

@@ -43,6 +43,11 @@ EntityMatrix own_frame(const NJS_VECTOR& position, Angle x, Angle y, Angle z) {
 EntityMatrix World::entity_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::uint32_t depth) {
   if (depth > kMaxAttachmentDepth) throw std::runtime_error("cyclic entity attachment");
 
+  if (kind == kEntityPlayer && index == 1 && partner && partner->asset) {
+    // The partner's nodes in control order, as posed this tick.
+    const std::vector<BoneMatrix> controls = node_override_matrices(*partner->asset, partner->entity.node_matrices);
+    return node < controls.size() ? valid_matrix(controls[node]) : EntityMatrix{};
+  }
   if (kind == kEntityPlayer && index == 1 && player_model.second_player) {
     const SecondPlayerPose& second = *player_model.second_player;
     const std::vector<BoneMatrix>& nodes = second.poses.at(0);

@@ -48,6 +48,7 @@
 #include "events/swinging_objects.h"
 #include "player/gk_set_motion.h"
 #include "player/head_look.h"
+#include "player/partner_actor.h"
 #include "player/player_push.h"
 #include "render/model_map.h"
 #include "world/camera_records.h"
@@ -551,12 +552,6 @@ class World {
   // Set by choose_enemy_target while the enemy about to run targets the
   // partner; the enemy services' voice lines and target player follow it.
   std::uint8_t enemy_targets_partner = 0;
-  // The second player takes an enemy's changes to the player state record;
-  // false when they were not applied.
-  bool apply_player2_hit(const ORVEK_ENEMY_PLAYER& in);
-  // One motion step of the second player (as set_motion_plp); -2 without
-  // that motion.
-  std::int32_t set_player2_motion(std::int32_t rate, const DecodedMotion** record);
   // Keeps the room's event interpreter (null unbinds) and installs the
   // World's hooks in it: the room start (sp_flg, the moth egg check, one
   // enemy pass), the interaction search (player_wall_pass), the player
@@ -1035,25 +1030,101 @@ class World {
 
   // ---- What the host calls at room loads and ticks ----
   // update_player_floor (player_floor.cpp) sets player_floor_flag when the
-  // player stands in a floor area of that level tagged 2. The others report
-  // "<routine>: not built yet" among the gaps and do nothing until their part
-  // of the world is built (world_partner.cpp);
-  // bind_player_asset is the player model's (below). set_en01_mode
+  // player stands in a floor area of that level tagged 2. set_en01_mode
   // (world_en01_mode.cpp) switches the en01 mode and runs the room set-up
   // again when the world holds a room.
   void update_player_floor(std::int32_t floor);
   void set_en01_mode(std::uint32_t game_mode);
-  void sync_partner_entity();
-  void create_partner(std::int32_t mode, std::shared_ptr<const PlayerAsset> asset, const SceneSpawn& spawn,
-                      std::int32_t character, std::shared_ptr<Player2Progress> progress, std::uint32_t load_mode,
-                      bool follows);
+
+  // ---- The partner (player/partner_*.cpp) ----
+  // Every operation first checks that the actor is constructed (`partner`).
+  // Mode 0 destroys the actor; otherwise builds or replaces it from the body
+  // (deep-copied), the shared progress (a new one for `character` when none),
+  // the position the follow decision gives for the entry kind, and poses it.
+  // Throws "Player 2 requires a playable asset and idle motion 42".
+  void create_partner(std::int32_t mode, std::shared_ptr<const PlayerAsset> asset, const SceneSpawn& position,
+                      std::int32_t character, std::shared_ptr<Player2Progress> progress, std::uint32_t entry_kind);
+  // Keeps the actor and stores the mode where that is possible, else rebuilds
+  // it beside player 1 (a teleport). Without an actor only mode 0 is
+  // accepted; another throws "Player 2 is not initialized".
   void set_player2_mode(std::int32_t mode);
+  // Copies room, floor, position, motion, clock, motion words, poses and HP
+  // into the progress while the partner is in the player's room.
+  void save_partner_progress();
+  // The partner has a room and it is the world's room.
+  bool partner_in_player_room() const;
+  // Keeps one text of the partner's reports (gaps) once.
+  void partner_report(std::string_view text);
+  // One tick of the partner: the door order, incapacity, the input (the AI
+  // in npc mode), grabs, environment actions, damage, combat and the
+  // carried-over control routines, motion, walls and the progress.
+  void partner_action_step(const PartnerInput& input, bool active);
+  // The partner's motion through gkSetMotion: advanced by `increment`, or
+  // started at a frame. Throw "Player 2 motion missing: " and the number.
+  void step_partner_motion(std::int32_t increment);
+  void start_partner_motion(std::uint32_t motion, std::int32_t frame, std::uint32_t mode, std::int32_t hokan_count,
+                            std::int32_t hokan_rate);
+  // The partner's node poses under the overrides, its world matrix and its
+  // node matrices.
+  void pose_partner(const ModelNodeOverrides& overrides = {});
+  // Keeps the partner out of the walls after it moved from `previous`.
+  void partner_wall_step(const NJS_VECTOR& previous);
+  // The partner's words and callables for its combat controller.
+  CombatPartnerHooks partner_combat_hooks();
+  // The partner's body for the collision routine: its own flag words, floor
+  // and cells; heading, no push allowance, a wall contact reported as a gap.
+  WallCheckContext partner_fields();
+  // Appends the posed partner (and its weapon) to the frame scene; its
+  // textures sit in the frame from `texture_base` on.
+  void partner_scene(Scene& scene, std::uint64_t texture_base);
+  // The partner's door order (index -1 cancels it); false when refused.
+  bool order_partner_door(std::int32_t index);
+  // Etc entry `index` as a door the partner may take: on its floor, to the
+  // current stage and variant, and with check_position the point ahead of
+  // the partner inside its box and the facing quarter allowed.
+  std::optional<DoorRequest> partner_door_entry(std::int32_t index, bool check_position) const;
+  // The ordered door taken when the partner stands in it; true when the
+  // partner left the room.
+  bool partner_door_step();
+  // Starts a stairs or ladder action at the partner's place; true when one
+  // started.
+  bool begin_partner_env_action();
+  // One tick of the running environment action.
+  void partner_env_action_step();
+  // Puts the partner at a point of the room; false unless it is here and well.
+  bool place_partner(const SceneSpawn& position);
+  // The npc partner's input of this tick, with its decision text stored.
+  PartnerInput partner_ai();
+  // The partner as enemy code reads it, while an enemy targets it; false
+  // without a partner.
+  bool read_player2_state(ORVEK_ENEMY_PLAYER& out) const;
+  // The second player takes an enemy's changes to the player state record;
+  // false without a partner.
+  bool apply_player2_hit(const ORVEK_ENEMY_PLAYER& in);
+  // One motion step of the partner from the grabbing enemy's library while
+  // it is linked, else from its body; -2 without a clip.
+  std::int32_t set_player2_motion(std::int32_t rate, const DecodedMotion** record);
+  // A blast against the partner's body.
+  void check_player2_blast_hit(const EffectBlast& blast);
+  // Damage from outside (the control command); false when refused.
+  bool damage_partner(std::int32_t damage);
+  // The partner's carried-over damage routine, while mode0 is 2.
+  void partner_damage_step();
+  // Starts collapsing (npc) or dying (local). Throws "Player 2 incapacity
+  // motion missing" and "Player 2 crouch head node missing".
+  void incapacitate_partner();
+  // The collapse or dying motion up to its end frame, then downed or dead.
+  void partner_incapacity_step();
+  // A healed npc partner stands up again.
+  void recover_partner();
+  // The first frame of motion 45 with the lowest head of the partner's body,
+  // found once per actor.
+  std::int32_t partner_crouch_frame();
+  // The enemy work at the pointer while it is still in the enemy table,
+  // else null (a released work is never followed).
+  ORVEK_ENEMY_WORK* live_enemy_work(ORVEK_ENEMY_WORK* work) const;
+  // Whether the partner stands within reach of player 1 (the exchange).
   bool partner_within_reach();
-  // What the partner asks for by itself this tick (its own controls or its
-  // AI), and the partner's tick with the completed input; may_follow: the
-  // player is free and nothing holds the partner back.
-  PartnerInput partner_request();
-  void partner_action_step(const PartnerInput& input, bool may_follow);
   // The camera cut pass of each tick (bridge/camera_cut_pass.cpp): keeps
   // camera_state on the host's camera `camera` of cut `cut`, switching or
   // restarting the cut, handing over to the event camera, the fixed camera
@@ -1378,12 +1449,12 @@ class World {
   GameSound* sound = nullptr;                     // host-owned sound context
   std::array<EventTaskWorld, 16> task_worlds{};  // one per event task slot
   std::map<EntityKey, WorldEntity> entities;
-  std::optional<PartnerEntity> partner;
+  std::optional<PartnerActor> partner;
   std::int32_t partner_words = 0;
-  std::map<std::uint32_t, std::uint32_t> partner_map;
+  std::map<std::uint32_t, std::uint32_t> partner_map;  // enemy slot -> its last target (1 the partner)
   std::uint64_t partner_word = 0;
   std::function<void()> partner_hook;
-  std::set<std::string> partner_notes;
+  std::set<std::string> partner_notes;                 // the partner's reports, each text once
   std::filesystem::path data_root;
   std::filesystem::path mods_root;     // empty without mods
   std::set<std::string, std::less<>> diagnostics;  // distinct report texts
@@ -1651,6 +1722,7 @@ class World {
   PlayerExchangeState player_exchange;
   PlayerHandoff handoff;                    // requests for the host and the host's mirrors
   std::uint8_t enemy_attacks = 1;           // off: enemies neither hurt nor grab the player
+  std::uint8_t enemy_grab = 1;              // off with enemy attacks on: a hit takes the partner's hp only when it heals
   std::uint8_t hp_loss_switch = 1;          // off: the player loses no hp to enemies
   PlayerBlastHit player_blast;
   ModuleWorldWords module_words;            // words only the enemy modules' services use

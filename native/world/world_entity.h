@@ -329,13 +329,4 @@ struct WorldEntity : WorldEntityFields {
   PartNodes part_state(std::int64_t part);
 };
 
-// The second player: its entity and three shared resources, released before
-// the entity.
-struct PartnerEntity {
-  WorldEntity entity;
-  std::shared_ptr<void> resource_a;
-  std::shared_ptr<void> resource_b;
-  std::shared_ptr<void> resource_c;
-};
-
 }  // namespace orvek

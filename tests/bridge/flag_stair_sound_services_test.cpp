@@ -113,13 +113,12 @@ TEST_F(FlagStairSoundServices, PlayerFlagWordTakesTheSharedRoutinesBits) {
     const char* name;
     bool vm;
     bool partner_targeted;
-    std::uint32_t bank14, substitute;
-    const char* report;
+    std::uint32_t bank14, substitute, partner_word;
   };
   const Case cases[] = {
-      {"without interpreter: the world's copy", false, false, 0, 0x41, ""},
-      {"with one: its bank 14", true, false, 0x41, 0x1, ""},
-      {"partner targeted: its word waits", true, true, 0x1, 0x1, "partner status word: not built yet"},
+      {"without interpreter: the world's copy", false, false, 0, 0x41, 0},
+      {"with one: its bank 14", true, false, 0x41, 0x1, 0},
+      {"partner targeted: the partner's status word", true, true, 0x1, 0x1, 0x40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,8 +136,8 @@ TEST_F(FlagStairSoundServices, PlayerFlagWordTakesTheSharedRoutinesBits) {
     if (c.vm) {
       EXPECT_EQ(room.vm->flags.word0(orvek::kPlayerStFlg), c.bank14);
     }
-    if (*c.report) EXPECT_TRUE(world.diagnostics.contains(c.report));
-    else EXPECT_TRUE(world.diagnostics.empty());
+    if (c.partner_targeted) EXPECT_EQ(world.partner->stflg, c.partner_word);
+    EXPECT_TRUE(world.diagnostics.empty());
   }
   world.partner.reset();
   world.enemy_targets_partner = 0;

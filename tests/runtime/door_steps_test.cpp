@@ -68,7 +68,7 @@ class DoorSteps : public ::testing::Test {
     host->room_source = open_room_source(dir.path());
     host->main_menu->state = kGameStateRunning;
     host->room_index = kStartRoom;
-    load_room(*host, 0, false);
+    load_room(*host, 0);
     HostStepFunction& entry = host->steps[HostStep::door_step];
     entry = [inner = entry, this](Host& h) {
       if (h.door_active && !h.door_done && h.door_state >= 0) step_states.push_back(h.door_state);

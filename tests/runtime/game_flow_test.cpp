@@ -34,7 +34,7 @@ class GameFlow : public ::testing::Test {
     host->room_source = open_room_source(dir.path());
     host->main_menu->state = kGameStateRunning;
     host->room_index = kStartRoom;
-    load_room(*host, 0, false);
+    load_room(*host, 0);
   }
   void TearDown() override {
     screen_fade() = ScreenFade{};

@@ -117,14 +117,14 @@ TEST(PlayChecks, TruthTables) {
   }
 }
 
-TEST(PartnerInput, ThePartnersOwnRequestCompletesTheTicksInput) {
+TEST(PartnerInput, ThePlayer2KeysCompleteTheTicksInput) {
   struct Row {
     PartnerInput tick, request, expected;
   };
   const Row rows[] = {
-      // A requested move backward moves the partner backward.
+      // A held back key moves the partner backward.
       {{0, 0, 0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0, 0, 0}},
-      // Nonzero requests replace, zero ones keep the tick's.
+      // Nonzero keys replace, zero ones keep the tick's.
       {{1, -1, 0, 0, 0, 0, 0}, {-1, 1, 0, 0, 0, 0, 0}, {-1, 1, 0, 0, 0, 0, 0}},
       {{1, -1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, {1, -1, 0, 0, 0, 0, 0}},
       // The buttons are added; the action byte and the aim axis stay the tick's.
@@ -145,10 +145,12 @@ TEST(PartnerInput, ThePartnersOwnRequestCompletesTheTicksInput) {
 TEST(PartnerInput, OnlyAWorldWithAPartnerTakesIt) {
   auto host = free_game();
   partner_step(*host, PartnerInput{1, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(host->world->diagnostics.count("World::partner_action_step: not built yet"), 0u);
+  EXPECT_FALSE(host->world->partner.has_value());
+  // A partner switched off (mode 0) is not stepped and nothing fails.
   host->world->partner.emplace();
-  partner_step(*host, PartnerInput{1, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(host->world->diagnostics.count("World::partner_action_step: not built yet"), 1u);
+  host->control.player2_keys.forward = 1;
+  partner_step(*host, PartnerInput{});
+  EXPECT_TRUE(host->world->partner_notes.empty());
   host->world.reset();
   partner_step(*host, PartnerInput{});  // nothing to do, nothing to fail
 }

@@ -101,8 +101,8 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
       EXPECT_EQ(host->partner_asset.get(), partner);
       ASSERT_TRUE(host->partner_progress);
       EXPECT_NE(host->partner_progress.get(), old_progress);
-      EXPECT_EQ(host->partner_progress->character, 2);
-      EXPECT_EQ(host->partner_progress->hp, 160);
+      EXPECT_EQ(host->partner_progress->bag.player, 2u);
+      EXPECT_EQ(host->partner_progress->bag.hp, 160);
       EXPECT_EQ(host->loop.reconnect[0], 1);
     } else {
       // Leaving netplay forgets the reconnection state.

@@ -1,3 +1,4 @@
+#include "player/partner_actor.h"
 #include "world/world_entity.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace {
 
 using orvek::EntityKey;
-using orvek::PartnerEntity;
+using orvek::PartnerActor;
 using orvek::WorldEntity;
 
 TEST(WorldEntity, DefaultsAreThoseOfARecordNoRoomHasTouched) {
@@ -148,13 +149,14 @@ TEST(WorldEntity, PartnerReleasesItsResourcesBeforeItsEntity) {
     });
   };
   {
-    PartnerEntity partner;
+    PartnerActor partner;
     partner.entity.work = tracked("entity");
-    partner.resource_a = tracked("a");
-    partner.resource_b = tracked("b");
-    partner.resource_c = tracked("c");
+    // Each pointer shares the tracked block, so its release is seen.
+    partner.asset = std::shared_ptr<const orvek::PlayerAsset>(tracked("asset"), nullptr);
+    partner.progress = std::shared_ptr<orvek::Player2Progress>(tracked("progress"), nullptr);
+    partner.combat = std::shared_ptr<orvek::CombatController>(tracked("combat"), nullptr);
   }
-  EXPECT_EQ(released, (std::vector<std::string>{"c", "b", "a", "entity"}));
+  EXPECT_EQ(released, (std::vector<std::string>{"combat", "progress", "asset", "entity"}));
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST(World, MembersAreReleasedInReverseOrder) {
     world->player_entity.work = tracked("player_entity");
     world->entity(1, 0).work = tracked("entities");
     world->partner.emplace();
-    world->partner->resource_a = tracked("partner");
+    world->partner->entity.work = tracked("partner");
     world->owned_records.push_back(tracked("owned_records"));
     world->enemy_children.emplace_back().work = tracked("enemy_children");
     world->eff.emplace_back().sprite.exp0 = tracked("eff");

@@ -1,0 +1,125 @@
+// The npc partner's tick in a room of 400 walls: with 16 visible enemies on
+// its floor (a sight sweep per enemy) and, with player 1 upstairs, with four
+// stair entries to choose from (two sweeps per stair edge). The partner is
+// put back at its start before each tick, so every tick decides afresh. And
+// the collapse's search for the lowest head: every frame of motion 45 posed,
+// once per body (the result is kept with the partner).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "assets/player_loader.h"
+#include "events/event_vm.h"
+#include "fixtures/bare_world.h"
+#include "fixtures/export_sample.h"
+#include "fixtures/sample_body22.h"
+#include "player/partner.h"
+#include "world/world.h"
+
+namespace {
+
+using namespace orvek;
+
+struct BenchRoom {
+  fixtures::BareWorld bare;
+  World& world = bare.world;
+  std::int32_t hp = 160;
+  ItemWork items;
+  MessageWindow window;
+  std::unique_ptr<EventVm> vm;
+  std::shared_ptr<PlayerAsset> body = make_shared_player_asset(fixtures::body22_player_record());
+  SceneSpawn start;
+
+  BenchRoom() {
+    world.player_life.hp = &hp;
+    world.sp_flags = 1;
+    world.floor_heights[3] = 16.0f;
+    // 400 small boxes in a grid east of the action, none in its way.
+    for (std::uint32_t k = 0; k < 400; ++k) {
+      CollisionWall w;
+      w.flags = 1;
+      w.x = 200.0f + float(k % 20) * 12.0f;
+      w.z = -120.0f + float(k / 20) * 12.0f;
+      w.width = w.depth = 4.0f;
+      w.height = 30.0f;
+      world.room_walls.push_back(w);
+    }
+    world.refresh_collision_walls();
+    vm = std::make_unique<EventVm>(fixtures::textured_room(0, {}), &items, &window);
+    vm->areas.clear();
+    world.event_vm = vm.get();
+    start.z = 30.0f;
+    world.create_partner(2, body, start, 0, nullptr, kEntryPlain);
+  }
+
+  void enemies(std::uint32_t count) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+      WorldEntity& e = world.entity(kEntityCharacter, n);
+      e.has_enemy_work = e.native_enemy = 1;
+      e.identity = 1;
+      e.hp = 50;
+      e.position = {float(n % 4) * 8.0f - 12.0f, 0.0f, -10.0f - float(n / 4) * 6.0f};
+      ORVEK_ENEMY_WORK& w = e.enemy_work;
+      w.flg = 0x21;
+      w.id = 1;
+      w.px = e.position.x;
+      w.pz = e.position.z;
+      w.hp = 50;
+      world.enemy_table.ene[n] = &w;
+    }
+    world.enemy_table.ene_n = count;
+  }
+
+  void stairs(std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      EventArea a;
+      a.flags = 1;
+      a.kind = 1;
+      a.x0 = -60.0f + 30.0f * float(i);
+      a.z0 = -60.0f;
+      a.size_x = a.size_z = 10.0f;
+      a.size_y = 16.0f;
+      a.param = {0, 8, 0, 255};
+      vm->areas.push_back(a);
+    }
+    bare.pose.y = 16.0f;  // player 1 upstairs
+  }
+
+  void tick() {
+    PartnerActor& a = *world.partner;
+    a.entity.position = {start.x, start.y, start.z};
+    a.probe = {start.x, start.y + 12.5f, start.z};
+    a.last_position = a.entity.position;
+    world.partner_action_step({}, true);
+  }
+};
+
+void BM_PartnerStepSixteenEnemies(benchmark::State& state) {
+  BenchRoom room;
+  room.enemies(16);
+  for (auto _ : state) room.tick();
+  state.counters["decision"] = room.world.partner->progress->decision == "approach-enemy" ? 1 : 0;
+}
+BENCHMARK(BM_PartnerStepSixteenEnemies)->Unit(benchmark::kMicrosecond);
+
+void BM_PartnerStepStairs(benchmark::State& state) {
+  BenchRoom room;
+  room.stairs(4);
+  for (auto _ : state) room.tick();
+  state.counters["decision"] = room.world.partner->progress->decision == "approach-stairs" ? 1 : 0;
+}
+BENCHMARK(BM_PartnerStepStairs)->Unit(benchmark::kMicrosecond);
+
+void BM_CrouchSearch(benchmark::State& state) {
+  BenchRoom room;
+  for (auto _ : state) {
+    room.world.partner->crouch_frame = -1;
+    benchmark::DoNotOptimize(room.world.partner_crouch_frame());
+  }
+}
+BENCHMARK(BM_CrouchSearch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -335,7 +335,8 @@ bool World::has_enemy_motion(const WorldEntity& e, std::uint32_t index, bool nat
 }
 
 WallCheckContext World::acting_player_fields() {
-  if (acting_player == 1 && player_exchange.player2_present && partner) return partner_fields();
+  // Player 1's cells are no stand-in for a second player that is not there.
+  if (acting_player == 1 && player_exchange.player2_present) return partner ? partner_fields() : WallCheckContext{};
   return player_fields();
 }
 

@@ -131,8 +131,8 @@ TEST(PositionPass, TheMotionEndBitFollowsTheLastFrame) {
 }
 
 TEST(PositionPass, ActingForTheSecondPlayerChangesNothing) {
-  // The second player is not part of the program: every exchange while the
-  // world acts for it is refused and filed, and player 1 stays as it was.
+  // The world acts for a second player that has no partner actor: every
+  // exchange is refused, and player 1 stays as it was.
   PlayerWorld b;
   b.world.set_motion_routine = &still_motion;
   b.world.player_exchange.player_set_motion = 1;
@@ -151,10 +151,6 @@ TEST(PositionPass, ActingForTheSecondPlayerChangesNothing) {
   EXPECT_EQ(b.pose.x, 0);
   EXPECT_FALSE(b.world.read_player_state(state));
   EXPECT_EQ(b.world.acting_player_fields().flg, nullptr);
-  for (const char* text : {"World::set_player2_motion: not built yet", "World::apply_player2_hit: not built yet",
-                           "World::read_player_state: second player not built yet",
-                           "World::acting_player_fields: second player not built yet"})
-    EXPECT_TRUE(b.world.diagnostics.contains(text)) << text;
   EXPECT_EQ(b.clock, 3 * kFrame);
 }
 

@@ -12,6 +12,7 @@
 #include "events/event_vm.h"
 #include "fixtures/sample_combat_room.h"
 #include "fixtures/sample_disc.h"
+#include "fixtures/sample_partner_rooms.h"
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
 #include "fixtures/sample_room_scripts.h"
@@ -99,8 +100,9 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                                          101, 105, 120, 126, 135, 168, 169, 171}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
-               index == fixtures::kSampleCombatRoom || fixtures::sample_enemy01_moving_room(index)) {
-      // The start room, the stairs room, the combat room and the enemy-01
+               index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
+               fixtures::sample_enemy01_moving_room(index)) {
+      // The start room, the stairs room, the partner room, the combat room and the enemy-01
       // rooms whose groups move at once leave the player free: no message on
       // their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
@@ -112,7 +114,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(game_overs.empty()) << index;
     }
     const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom &&
-                               index != fixtures::kSampleCombatRoom && !fixtures::sample_enemy01_moving_room(index);
+                               index != fixtures::kSamplePartnerRoom && index != fixtures::kSampleCombatRoom &&
+                               !fixtures::sample_enemy01_moving_room(index);
     EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
     EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;

@@ -14,6 +14,7 @@
 #include "assets/player_asset.h"
 #include "assets/pose.h"
 #include "assets/scene.h"
+#include "menus/item_operations.h"
 #include "menus/item_work.h"
 
 namespace orvek {
@@ -118,15 +119,11 @@ constexpr std::int32_t clamp_to_i32(std::int64_t value) noexcept {
 // The largest text a progress record may hold in one of its strings.
 inline constexpr std::size_t kMaxPartnerText = 64;
 
-// What the item-exchange screen between Player 1 and the partner holds; the
-// screen never opens until the partner exists.
-struct ItemExchangeScreen {
-  std::uint8_t open = 0;
-  std::uint8_t holding = 0;
-  std::uint8_t input_reset = 0;
-  std::uint8_t action_menu = 0;
-  std::int32_t pending_system_se = -1;
-  std::int32_t picked = -1;
+// What using an item of the partner's bag did: ItemUse's result, and
+// whether the item was used at all.
+struct PartnerItemUse {
+  UseResult result;
+  bool used = false;
 };
 
 }  // namespace orvek

@@ -10,6 +10,7 @@
 
 #include "player/player2_mode.h"
 #include "runtime/camera_check.h"
+#include "runtime/exchange_hooks.h"
 #include "runtime/host.h"
 #include "world/world.h"
 
@@ -203,12 +204,42 @@ std::optional<std::int32_t> read_i32(const std::vector<std::string>& words, std:
 
 // Commands of the control language that come with the debug subsystem.
 bool later_command(const std::string& word) {
-  static const char* const names[] = {"sdl_text", "trade_actions", "trade", "debug_key", "sdl_key", "debug_select",
-                                      "new_game", "skip", "select", "inventory", "confirm", "cancel", "up", "down",
-                                      "left", "right", "dump", "goto", "face", "route", "run", "fire", "autodump"};
+  static const char* const names[] = {"sdl_text", "debug_key", "sdl_key", "debug_select", "new_game", "skip",
+                                      "select", "dump", "goto", "face", "route", "run", "fire", "autodump"};
   for (const char* name : names)
     if (word == name) return true;
   return false;
+}
+
+// The menu command of a control line and the pad bits it adds to the tick.
+struct MenuLine {
+  const char* name;
+  std::uint32_t code;
+  std::uint32_t pad;
+};
+constexpr MenuLine kMenuLines[] = {{"inventory", 0, 0x4000}, {"confirm", 2, 0xA00}, {"cancel", 1, 0x1000},
+                                   {"up", 3, 0x1},           {"down", 4, 0x2},      {"left", 5, 0x4},
+                                   {"right", 6, 0x8}};
+
+const MenuLine* menu_line(const std::string& word) {
+  for (const MenuLine& m : kMenuLines)
+    if (word == m.name) return &m;
+  return nullptr;
+}
+
+// One menu command of a control line: the open exchange screen takes it;
+// in play the menu router does; the debug menu and the title screens do
+// not take control lines yet.
+void control_menu_input(Host& host, const MenuLine& m) {
+  host.control.input.pad |= m.pad;
+  if (exchange_menu_command(host, m.code)) return;
+  if (!host.game_running()) return;
+  const bool game_over = host.game_over && host.game_over->is_active();
+  if (host.debug_menu && host.debug_menu->open) {
+    host.not_built.note("control_menu_input: debug menu");
+  } else if (!game_over && host.router) {
+    host.router->dispatch(static_cast<MenuInput>(m.code), false);
+  }
 }
 
 }  // namespace
@@ -274,6 +305,12 @@ void run_control_line(Host& host, const std::string& line) {
     const std::optional<std::int32_t> damage = read_i32(words, 1);
     if (!damage || *damage < 1 || !host.world || !host.world->damage_partner(*damage))
       throw std::runtime_error("player2_damage expects positive damage in a loaded room");
+  } else if (command == "trade") {
+    toggle_item_exchange(host);
+  } else if (command == "trade_actions") {
+    exchange_toggle_actions(host);
+  } else if (const MenuLine* m = menu_line(command)) {
+    control_menu_input(host, *m);
   } else if (later_command(command)) {
     throw std::runtime_error(command + ": not built yet");
   } else {

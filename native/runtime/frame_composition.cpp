@@ -163,7 +163,7 @@ SceneCamera frame_render_camera(Host& host) {
 void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) {
   SceneRaster& raster = *host.raster;
   const bool resources = host.menu_resources != nullptr;
-  if (host.exchange_screen.open && resources && host.world) {
+  if (host.exchange_screen.trade_open && resources && host.world) {
     host.not_built.note("ItemExchangeScreen::draw");
   } else if (host.frame.ranking_active && resources) {
     host.not_built.note("render_ranking_screen");

@@ -39,10 +39,7 @@ void run_deferred_cut(Host& host) {
 // world is there), asking for an input reset.
 void close_exchange_out_of_reach(Host& host) {
   ItemExchangeScreen& screen = host.exchange_screen;
-  if (screen.open && (!host.world || !host.world->partner_within_reach())) {
-    screen.open = screen.holding = screen.action_menu = 0;
-    screen.input_reset = 1;
-  }
+  if (screen.trade_open && (!host.world || !host.world->partner_within_reach())) screen.close();
 }
 
 bool pressed(const Host& host, int action) {
@@ -321,7 +318,7 @@ void game_tick(Host& host) {
   run(host, S::pad_edges);
 
   // The item exchange screen and a frame-only tick.
-  if (host.exchange_screen.open || s.exchange_frame_only) {
+  if (host.exchange_screen.trade_open || s.exchange_frame_only) {
     s.tick_end_armed = false;
     close_exchange_out_of_reach(host);
     run(host, S::exchange_screen_effects);
@@ -364,7 +361,7 @@ bool headless_tick(Host& host, std::uint32_t t, bool last) {
   s.next_tick = t + 1;
   s.player1_frame = InputFrame{};
   s.player2_frame = InputFrame{};
-  const bool exchange_open = host.exchange_screen.open != 0;
+  const bool exchange_open = host.exchange_screen.trade_open;
   close_exchange_out_of_reach(host);
   if (exchange_open || s.exchange_frame_only) {
     s.exchange_frame_only = false;

@@ -43,6 +43,7 @@
 #include "menus/status_screen.h"
 #include "menus/title_menu.h"
 #include "player/combat_controller.h"
+#include "player/item_exchange_screen.h"
 #include "player/partner.h"
 #include "player/player_ai.h"
 #include "player/player_records.h"

@@ -31,7 +31,7 @@ constexpr std::uint64_t kMapEntryLimit = 0x800000;
 // Nothing of the host holds the player's view: a game runs and no screen,
 // menu, movie or door black-out is up.
 bool countdown_guards_pass(const Host& host) {
-  return host.world && !host.exchange_screen.open && !host.tick_state.exchange_frame_only && host.game_running() &&
+  return host.world && !host.exchange_screen.trade_open && !host.tick_state.exchange_frame_only && host.game_running() &&
          !host.status_open() && !host.router_screen_open() && !host.typewriter.open &&
          !(host.terminal && host.terminal->active) && !(host.movie && host.movie->playing) && !host.door_blackout;
 }

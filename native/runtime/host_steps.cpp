@@ -225,9 +225,7 @@ HostStepTable default_host_steps() {
   });
   t[S::player_ai_step] = step([](Host& h) {
     const bool live = h.player1 && player_input_live(*h.player1);
-    // The AI's decision is not built yet: switched on, it asks for nothing.
-    if (h.switches.player_ai) h.not_built.note("player_ai_step");
-    player_ai_step(h.switches.player_ai, live, h.ai_decision, h.ai_output);
+    run_player_ai(h, live);
   });
   t[S::merge_ai_buttons] = step([](Host& h) { merge_ai_buttons(h); });
   t[S::player_control_step] = step([](Host& h) { control_player(h); });

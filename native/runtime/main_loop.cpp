@@ -8,6 +8,7 @@
 #include "runtime/game_tick.h"
 #include "runtime/host.h"
 #include "runtime/interactive_run.h"
+#include "runtime/play_checks.h"
 #include "runtime/room_load.h"
 #include "runtime/small_steps.h"
 
@@ -208,7 +209,7 @@ void supervise_control_script(Host& host, LoopPlatform& platform) {
   const bool free = !enemy_near || !(host.movie->playing || host.status_open() || host.message_window.open);
   const bool live1 = host.player1 && player_input_live(*host.player1);
   const bool live2 = host.player2 && player_input_live(*host.player2);
-  player_ai_step(host.switches.player_ai, live1, host.ai_decision, host.ai_output);
+  run_player_ai(host, live1);
   const bool runs = !c.lines.empty() || c.danger_watch || live1 || live2 || host.ai_output.engaged ||
                     (c.run_on && (!c.enemy_stop || !enemy_near || !free));
   if (!runs) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "player/player_ai.h"
 #include "runtime/host.h"
 
 namespace orvek {
@@ -68,7 +69,7 @@ bool player_is_free(const Host& host) {
 }
 
 bool pause_allowed(const Host& host) {
-  if (host.exchange_screen.open || !host.world || !host.game_running() || game_over_runs(host)) return false;
+  if (host.exchange_screen.trade_open || !host.world || !host.game_running() || game_over_runs(host)) return false;
   if (host.system_save_flow.active || debug_open(host) || host.pending_door_request) return false;
   if (host.typewriter.open || terminal_active(host) || host.status_open() || host.message_window.open) return false;
   if (movie_plays(host) || host.env_action.active != 0 || world_holds_player(*host.world)) return false;
@@ -106,6 +107,24 @@ void partner_step(Host& host, const PartnerInput& input) {
   } catch (const std::runtime_error& e) {
     world->partner_report(e.what());
   }
+}
+
+void run_player_ai(Host& host, bool keys_held) {
+  const ControlInput& lines = host.control.input;
+  PlayerAiContext c;
+  c.enabled = host.switches.player_ai;
+  c.suppressed = host.options.preview || !host.game_running();
+  c.player_free = player_is_free(host);
+  c.keys_held = keys_held;
+  c.other_input = lines.forward != 0 || lines.turn != 0 || lines.run || lines.aim || lines.attack;
+  c.world = host.world.get();
+  c.bag = &host.item_work;
+  if (host.combat) {
+    c.combat_mode2 = host.combat->mode2();
+    c.live_target = c.world && host.combat->has_live_target(c.world->enemy_table);
+    c.aim_ready = host.combat->is_aim_ready();
+  }
+  player_ai_step(c, host.ai_decision, host.ai_output);
 }
 
 }  // namespace orvek

@@ -19,6 +19,11 @@ bool player_may_act(const Host& host);
 // the event flags let the player move and the pad reach the world.
 bool player_is_free(const Host& host);
 
+// Player 1's auto-fight of the tick: the decision of player_ai_step with
+// the host's switch, player 1's bag and combat controller, told whether a
+// key is held (keys_held) and whether the control lines drive player 1.
+void run_player_ai(Host& host, bool keys_held);
+
 // Whether the pause key may pause now: a game runs in a world with no screen,
 // menu, door, movie, environment action, hold or save flow in the way, and
 // the events neither push the player nor show the map.

@@ -5,6 +5,7 @@
 
 #include "assets/texture_overrides.h"
 #include "events/screen_fade.h"
+#include "runtime/exchange_hooks.h"
 #include "runtime/host.h"
 #include "runtime/sdl_check.h"
 #include "session/save_slots.h"
@@ -18,17 +19,7 @@ void pad_edges(Host& host, std::uint32_t pad) {
   t.previous_pad_mask = pad;
 }
 
-void exchange_screen_effects(Host& host) {
-  ItemExchangeScreen& screen = host.exchange_screen;
-  if (screen.pending_system_se != -1) {
-    if (host.game_sound) sound_play_system_se(*host.game_sound, screen.pending_system_se);
-    screen.pending_system_se = -1;
-  }
-  if (screen.input_reset) {
-    screen.input_reset = 0;
-    host.tick_state.input_reset_pending = true;
-  }
-}
+void exchange_screen_effects(Host& host) { exchange_after_call(host); }
 
 void post_status_step(Host& host) {
   // The capture flag the small-screen render reads belongs to the world's

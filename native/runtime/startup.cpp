@@ -11,6 +11,7 @@
 #include "runtime/controls_file.h"
 #include "runtime/data_root.h"
 #include "runtime/door_steps.h"
+#include "runtime/exchange_hooks.h"
 #include "runtime/partner_host.h"
 #include "runtime/headless_run.h"
 #include "runtime/host.h"
@@ -89,9 +90,12 @@ void build_menu_router(Host& host) {
   Host* h = &host;
   r.play_sound = [h](std::uint32_t n) { sound_play_system_se(*h->game_sound, static_cast<std::int32_t>(n)); };
   r.intercept = [h](MenuInput) { return (h->terminal && h->terminal->active) || h->result_screen.active; };
-  // The frame hook's takers (the item exchange, its trade key, the
-  // third-person view, the terminal) never take a frame yet.
-  r.frame_hook = [](const InputFrame&) { return false; };
+  // The item exchange and its trade key see every frame first, with
+  // Player 2's frame as the fallback; the third-person view and the
+  // terminal take none yet.
+  r.frame_hook = [h](const InputFrame& frame) {
+    return item_exchange_input_hook(*h, frame, h->tick_state.player2_frame);
+  };
   r.examine = [h] { examine_check(*h); };
   r.door_confirm = [h] { skip_door(*h); };
   r.door_running = [h] { return h->door_active; };

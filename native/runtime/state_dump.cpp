@@ -128,6 +128,17 @@ std::string state_dump_json(const Host& host) {
   out += "  \"enemy_children\": " + (host.world ? enemy_children_json(*host.world) : std::string("[]")) + ",\n";
   if (host.world && host.world->partner && host.world->partner->progress)
     out += "  \"player2\": " + player2_json(*host.world) + ",\n";
+  out += std::string("  \"player_ai\": {\"on\": ") + (host.switches.player_ai ? "true" : "false") +
+         ", \"engaged\": " + (host.ai_output.engaged ? "true" : "false") +
+         ", \"decision\": " + json_string(host.ai_decision.text) +
+         ", \"target\": " + std::to_string(host.ai_decision.target) + "},\n";
+  const ItemExchangeScreen& t = host.exchange_screen;
+  out += std::string("  \"trade_open\": ") + (t.trade_open ? "true" : "false") +
+         ", \"trade_actions\": " + (t.trade_actions ? "true" : "false") +
+         ", \"trade_selecting\": " + (t.trade_selecting ? "true" : "false") +
+         ", \"trade_pane\": " + std::to_string(t.trade_pane) + ", \"trade_cells\": [" +
+         std::to_string(t.trade_cells[0]) + ", " + std::to_string(t.trade_cells[1]) +
+         "], \"trade_note\": " + json_string(t.trade_note) + ",\n";
   out += "  \"vibration_starts\": " + std::to_string(host.vibration.starts) + ",\n";
   out += "  \"vibration_requests\": " + std::to_string(host.vibration.requests) + "\n";
   return out + "}\n";

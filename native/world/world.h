@@ -1125,6 +1125,20 @@ class World {
   ORVEK_ENEMY_WORK* live_enemy_work(ORVEK_ENEMY_WORK* work) const;
   // Whether the partner stands within reach of player 1 (the exchange).
   bool partner_within_reach();
+  // Within reach, standing and (npc) not downed: weapons may be handled.
+  bool partner_may_handle_weapons();
+  // Equips (or unequips) the weapon of the partner's cell 2..9 (11 with the
+  // side pack); false when refused.
+  bool partner_equip_item(std::uint32_t cell);
+  // Reloads the partner's selected firearm at the cell; true only when the
+  // bag's items changed.
+  bool partner_reload_weapon(std::uint32_t cell, std::uint32_t game_mode);
+  // item_exchange_move between player 1's bag and the partner's, either way;
+  // 5 when the partner is out of reach.
+  std::uint32_t partner_exchange_item(ItemWork& player_bag, bool from_partner, std::uint32_t a, std::uint32_t b);
+  // Uses the healing item of the partner's cell on the partner, reviving a
+  // downed npc partner it heals.
+  PartnerItemUse partner_use_item(std::uint32_t cell, std::uint32_t game_mode);
   // The camera cut pass of each tick (bridge/camera_cut_pass.cpp): keeps
   // camera_state on the host's camera `camera` of cut `cut`, switching or
   // restarting the cut, handing over to the event camera, the fixed camera

@@ -76,7 +76,7 @@ TEST(PlayChecks, TruthTables) {
       {"map screen", [](Host& h) { h.map_open = true; }, true, false, true},
       {"typewriter", [](Host& h) { h.typewriter.open = 1; }, true, false, false},
       {"terminal", [](Host& h) { h.terminal->active = true; }, true, false, false},
-      {"exchange screen", [](Host& h) { h.exchange_screen.open = 1; }, true, true, false},
+      {"exchange screen", [](Host& h) { h.exchange_screen.trade_open = true; }, true, true, false},
       {"save flow", [](Host& h) { h.system_save_flow.active = true; }, true, true, false},
       // The event flags: moving needs bits 0x1 and 0x20 of bank 6.
       {"bank 6 0x20 alone", [](Host& h) { h.event_vm->flags.word0(kSpFlg) = 0x20; }, true, false, true},

@@ -68,15 +68,15 @@ TEST(SmallSteps, LiveTargetsAndTheStageRequest) {
 TEST(SmallSteps, ExchangeScreenEffectsPlayOnceAndResetInput) {
   Host host;
   host.game_sound = std::make_unique<GameSound>("", "", 0);
-  host.exchange_screen.pending_system_se = 7;
-  host.exchange_screen.input_reset = 1;
+  host.exchange_screen.sound_cue = 7;
+  host.exchange_screen.changed = true;
   exchange_screen_effects(host);
   exchange_screen_effects(host);
   ASSERT_EQ(host.game_sound->requests().size(), 1u);
   EXPECT_EQ(host.game_sound->requests().front().routine, "sound_play_system_se");
   EXPECT_EQ(host.game_sound->requests().front().args[0], 7);
-  EXPECT_EQ(host.exchange_screen.pending_system_se, -1);
-  EXPECT_EQ(host.exchange_screen.input_reset, 0);
+  EXPECT_EQ(host.exchange_screen.sound_cue, -1);
+  EXPECT_FALSE(host.exchange_screen.changed);
   EXPECT_TRUE(host.tick_state.input_reset_pending);
 }
 

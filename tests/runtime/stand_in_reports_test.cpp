@@ -61,13 +61,6 @@ TEST(StandInReports, TheNotesReachTheLinesAtExit) {
   Host& h = *host;
   h.third_person = std::make_unique<ThirdPersonCamera>("third_person.ini");
 
-  h.steps.run(HostStep::player_ai_step, h);  // the AI is off
-  std::ostringstream quiet;
-  report_stand_ins(h, quiet);
-  EXPECT_EQ(quiet.str().find("player_ai_step"), std::string::npos) << quiet.str();
-
-  h.switches.player_ai = true;
-  h.steps.run(HostStep::player_ai_step, h);
   typewriter_open_pending(h.typewriter, true, false, true);
   h.third_person->set_enabled(true, false);
   SDL_Event event{};
@@ -78,7 +71,7 @@ TEST(StandInReports, TheNotesReachTheLinesAtExit) {
   std::ostringstream err;
   report_stand_ins(h, err);
   for (const char* line :
-       {"DebugMenu::open: not built yet\n", "player_ai_step: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
+       {"DebugMenu::open: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
     const std::string text = err.str();
     const std::size_t at = text.find(line);
     EXPECT_NE(at, std::string::npos) << line << text;

@@ -12,7 +12,11 @@ TEST(StateDump, EnemiesAndEnemyChildren) {
   auto host = hosttest::records_host();
   const std::string before = orvek::state_dump_json(*host);
   EXPECT_NE(before.find("\n  \"enemy_gaps\": [],\n  \"blocked_commands\": [],\n  \"enemies\": [],\n"
-                        "  \"enemy_children\": [],\n  \"vibration_starts\": 0,\n"),
+                        "  \"enemy_children\": [],\n"
+                        "  \"player_ai\": {\"on\": false, \"engaged\": false, \"decision\": \"idle\", \"target\": -1},\n"
+                        "  \"trade_open\": false, \"trade_actions\": false, \"trade_selecting\": false, "
+                        "\"trade_pane\": 0, \"trade_cells\": [0, 0], \"trade_note\": \"\",\n"
+                        "  \"vibration_starts\": 0,\n"),
             std::string::npos)
       << before;
 

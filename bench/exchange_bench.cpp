@@ -1,0 +1,91 @@
+// The item exchange between two bags (copies, a move, the tally compared and
+// the bags restored on refusal) and player 1's auto-fight deciding among 16
+// visible enemies, every tick while it is on.
+#include <benchmark/benchmark.h>
+
+#include "fixtures/bare_world.h"
+#include "menus/item_exchange.h"
+#include "player/player_ai.h"
+#include "world/world.h"
+
+namespace {
+
+using namespace orvek;
+
+constexpr std::uint32_t word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
+
+ItemWork bag(std::uint32_t player, std::initializer_list<std::uint32_t> cells) {
+  ItemWork items;
+  items.player = player;
+  std::uint32_t* bank = items.current_bank();
+  std::uint32_t cell = 2;
+  for (std::uint32_t w : cells) bank[cell++] = w;
+  return items;
+}
+
+void BM_ExchangeMoveSwap(benchmark::State& state) {
+  ItemWork a = bag(0, {word(12, 5), word(21, 1), word(4, 7), word(13, 3), word(3, 7)});
+  ItemWork b = bag(1, {word(14, 2), word(22, 1), word(8, 0)});
+  for (auto _ : state) benchmark::DoNotOptimize(item_exchange_move(a, b, 2, 2, 1, 1, true, false));
+}
+BENCHMARK(BM_ExchangeMoveSwap)->Unit(benchmark::kMicrosecond);
+
+void BM_ExchangeMoveRefused(benchmark::State& state) {
+  // Handing one item over for a two-cell item the full bag cannot take back.
+  ItemWork a = bag(0, {word(12, 1), word(13, 1), word(14, 1), word(15, 1), word(16, 1), word(17, 1), word(18, 1),
+                       word(21, 1)});
+  ItemWork b = bag(1, {word(3, 7)});
+  for (auto _ : state) benchmark::DoNotOptimize(item_exchange_move(a, b, 2, 2, 1, 1, false, false));
+}
+BENCHMARK(BM_ExchangeMoveRefused)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayerAiSixteenEnemies(benchmark::State& state) {
+  fixtures::BareWorld bare;
+  World& world = bare.world;
+  std::int32_t hp = 160;
+  world.player_life.hp = &hp;
+  for (std::uint32_t k = 0; k < 400; ++k) {
+    CollisionWall w;
+    w.flags = 1;
+    w.x = 200.0f + float(k % 20) * 12.0f;
+    w.z = -120.0f + float(k / 20) * 12.0f;
+    w.width = w.depth = 4.0f;
+    w.height = 30.0f;
+    world.room_walls.push_back(w);
+  }
+  world.refresh_collision_walls();
+  for (std::uint32_t n = 0; n < 16; ++n) {
+    WorldEntity& e = world.entity(kEntityCharacter, n);
+    e.has_enemy_work = e.native_enemy = 1;
+    e.identity = 1;
+    e.hp = 50;
+    e.position = {float(n % 4) * 8.0f - 12.0f, 0.0f, -10.0f - float(n / 4) * 6.0f};
+    ORVEK_ENEMY_WORK& w = e.enemy_work;
+    w.flg = 0x21;
+    w.id = 1;
+    w.px = e.position.x;
+    w.pz = e.position.z;
+    w.hp = 50;
+    world.enemy_table.ene[n] = &w;
+  }
+  world.enemy_table.ene_n = 16;
+  ItemWork items = bag(0, {word(4, 7)});
+  items.current_bank()[0] = 2;
+  items.weapon = 3;
+  PlayerAiContext c;
+  c.enabled = c.player_free = c.live_target = true;
+  c.world = &world;
+  c.bag = &items;
+  PlayerAiDecision decision;
+  PlayerAiOutput output;
+  for (auto _ : state) {
+    player_ai_step(c, decision, output);
+    benchmark::DoNotOptimize(output);
+  }
+  state.counters["active"] = output.active;
+}
+BENCHMARK(BM_PlayerAiSixteenEnemies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

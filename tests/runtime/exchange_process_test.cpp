@@ -1,0 +1,82 @@
+// orvek-runtime as a process on the sample disc: the trade key opens the
+// item exchange beside an idle npc partner, and player 1's auto-fight
+// traces its decisions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
+#include "fixtures/sample_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+using fixtures::run_program;
+
+const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
+const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
+
+class ExchangeProcess : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fixtures::TempDir;
+    fixtures::write_sample_disc(dir_->path() / "disc");
+    const ProgramResult exported =
+        run_program(kAssets, {(dir_->path() / "disc").string(), (dir_->path() / "tree").string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  static ProgramResult run(const std::string& room, const std::string& frames, std::vector<std::string> extra,
+                           const std::string& replay, const std::string& name) {
+    const fs::path d = dir_->path();
+    std::vector<std::string> args = {"--data", (d / "tree").string(), "--user-dir", (d / "user").string(),
+                                     "--headless", "--in-game", "--room", room, "--frames", frames,
+                                     "--state", (d / (name + ".json")).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!replay.empty()) {
+      fixtures::write_text_file(d / (name + ".txt"), replay);
+      args.push_back("--replay");
+      args.push_back((d / (name + ".txt")).string());
+    }
+    return run_program(kRuntime, args);
+  }
+
+  static fixtures::TempDir* dir_;
+};
+
+fixtures::TempDir* ExchangeProcess::dir_ = nullptr;
+
+TEST_F(ExchangeProcess, TradeOpensBesideTheIdlePartner) {
+  const ProgramResult r = run("RM_0120.RDX", "20", {"--player2", "npc"}, "5 trade\n10 trade_actions\n", "trade");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* const read =
+      "import json, sys\n"
+      "s = json.load(open(sys.argv[1]))\n"
+      "print(s['trade_open'], s['trade_actions'], s['trade_pane'], s['trade_cells'], s['trade_note'])";
+  const ProgramResult json = run_program("/usr/bin/python3", {"-c", read, (dir_->path() / "trade.json").string()});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "True False 0 [0, 0] Select a partner item first.\n");
+}
+
+// Player 1 stands free in RM_0100 with nothing equipped: the auto-fight
+// decides every tick and stands aside as "unarmed".
+TEST_F(ExchangeProcess, AutoFightDecidesForTheFreePlayer) {
+  const ProgramResult r = run("RM_0100.RDX", "30", {"--player-ai", "on"}, "", "ai");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* const read =
+      "import json, sys\n"
+      "a = json.load(open(sys.argv[1]))['player_ai']\n"
+      "print(a['on'], a['engaged'], a['decision'], a['target'])";
+  const ProgramResult json = run_program("/usr/bin/python3", {"-c", read, (dir_->path() / "ai.json").string()});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "True False unarmed -1\n");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fixtures/bare_world.h"
+#include "fixtures/crowded_room.h"
 #include "menus/item_exchange.h"
 #include "player/player_ai.h"
 #include "world/world.h"
@@ -44,31 +45,8 @@ void BM_PlayerAiSixteenEnemies(benchmark::State& state) {
   World& world = bare.world;
   std::int32_t hp = 160;
   world.player_life.hp = &hp;
-  for (std::uint32_t k = 0; k < 400; ++k) {
-    CollisionWall w;
-    w.flags = 1;
-    w.x = 200.0f + float(k % 20) * 12.0f;
-    w.z = -120.0f + float(k / 20) * 12.0f;
-    w.width = w.depth = 4.0f;
-    w.height = 30.0f;
-    world.room_walls.push_back(w);
-  }
-  world.refresh_collision_walls();
-  for (std::uint32_t n = 0; n < 16; ++n) {
-    WorldEntity& e = world.entity(kEntityCharacter, n);
-    e.has_enemy_work = e.native_enemy = 1;
-    e.identity = 1;
-    e.hp = 50;
-    e.position = {float(n % 4) * 8.0f - 12.0f, 0.0f, -10.0f - float(n / 4) * 6.0f};
-    ORVEK_ENEMY_WORK& w = e.enemy_work;
-    w.flg = 0x21;
-    w.id = 1;
-    w.px = e.position.x;
-    w.pz = e.position.z;
-    w.hp = 50;
-    world.enemy_table.ene[n] = &w;
-  }
-  world.enemy_table.ene_n = 16;
+  fixtures::add_grid_walls(world);
+  fixtures::add_visible_enemies(world, 16);
   ItemWork items = bag(0, {word(4, 7)});
   items.current_bank()[0] = 2;
   items.weapon = 3;

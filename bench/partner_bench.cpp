@@ -12,6 +12,7 @@
 #include "assets/player_loader.h"
 #include "events/event_vm.h"
 #include "fixtures/bare_world.h"
+#include "fixtures/crowded_room.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_body22.h"
 #include "player/partner.h"
@@ -35,17 +36,7 @@ struct BenchRoom {
     world.player_life.hp = &hp;
     world.sp_flags = 1;
     world.floor_heights[3] = 16.0f;
-    // 400 small boxes in a grid east of the action, none in its way.
-    for (std::uint32_t k = 0; k < 400; ++k) {
-      CollisionWall w;
-      w.flags = 1;
-      w.x = 200.0f + float(k % 20) * 12.0f;
-      w.z = -120.0f + float(k / 20) * 12.0f;
-      w.width = w.depth = 4.0f;
-      w.height = 30.0f;
-      world.room_walls.push_back(w);
-    }
-    world.refresh_collision_walls();
+    fixtures::add_grid_walls(world);
     vm = std::make_unique<EventVm>(fixtures::textured_room(0, {}), &items, &window);
     vm->areas.clear();
     world.event_vm = vm.get();
@@ -53,23 +44,7 @@ struct BenchRoom {
     world.create_partner(2, body, start, 0, nullptr, kEntryPlain);
   }
 
-  void enemies(std::uint32_t count) {
-    for (std::uint32_t n = 0; n < count; ++n) {
-      WorldEntity& e = world.entity(kEntityCharacter, n);
-      e.has_enemy_work = e.native_enemy = 1;
-      e.identity = 1;
-      e.hp = 50;
-      e.position = {float(n % 4) * 8.0f - 12.0f, 0.0f, -10.0f - float(n / 4) * 6.0f};
-      ORVEK_ENEMY_WORK& w = e.enemy_work;
-      w.flg = 0x21;
-      w.id = 1;
-      w.px = e.position.x;
-      w.pz = e.position.z;
-      w.hp = 50;
-      world.enemy_table.ene[n] = &w;
-    }
-    world.enemy_table.ene_n = count;
-  }
+  void enemies(std::uint32_t count) { fixtures::add_visible_enemies(world, count); }
 
   void stairs(std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -136,7 +136,9 @@ TEST_F(FlagStairSoundServices, PlayerFlagWordTakesTheSharedRoutinesBits) {
     if (c.vm) {
       EXPECT_EQ(room.vm->flags.word0(orvek::kPlayerStFlg), c.bank14);
     }
-    if (c.partner_targeted) EXPECT_EQ(world.partner->stflg, c.partner_word);
+    if (c.partner_targeted) {
+      EXPECT_EQ(world.partner->stflg, c.partner_word);
+    }
     EXPECT_TRUE(world.diagnostics.empty());
   }
   world.partner.reset();

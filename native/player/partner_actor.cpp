@@ -70,7 +70,7 @@ void World::create_partner(std::int32_t mode, std::shared_ptr<const PlayerAsset>
     throw std::invalid_argument("Player 2 requires a playable asset and idle motion 42");
 
   PartnerActor a;
-  a.asset = std::make_shared<const PlayerAsset>(*asset);
+  a.asset = std::make_shared<PlayerAsset>(*asset);
   a.progress = progress ? std::move(progress) : std::make_shared<Player2Progress>(character);
   a.combat = std::make_shared<CombatController>(data_root, mods_root);
   a.mode = mode;

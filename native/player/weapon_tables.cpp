@@ -153,9 +153,4 @@ bool wpn_tab_ai_usable(std::int32_t weapon, bool restricted) {
   return (flg & kWpnRapid) && (!(flg & kWpnBurst) || !restricted);
 }
 
-bool wpn_tab_ai_usable(std::int32_t, bool) {
-  report_to_sink("wpn_tab_ai_usable: not built yet");
-  return false;
-}
-
 }  // namespace orvek

@@ -145,9 +145,4 @@ bool wpn_tab_attachment(std::int32_t weapon, std::uint32_t& sound_set, std::uint
 // weapon, and not a burst weapon while restricted.
 bool wpn_tab_ai_usable(std::int32_t weapon, bool restricted);
 
-// Whether a computer-driven fighter may keep attacking with the weapon:
-// below 23, flg bit 0x40, and bit 0x200 clear unless unrestricted. Stand-in
-// until the rows carry their flags: reported as not built yet, false.
-bool wpn_tab_ai_usable(std::int32_t weapon, bool restricted);
-
 }  // namespace orvek

@@ -3,6 +3,7 @@
 // traces its decisions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -65,18 +66,22 @@ TEST_F(ExchangeProcess, TradeOpensBesideTheIdlePartner) {
   EXPECT_EQ(json.out, "True False 0 [0, 0] Select a partner item first.\n");
 }
 
-// Player 1 stands free in RM_0100 with nothing equipped: the auto-fight
-// decides every tick and stands aside as "unarmed".
+// Player 1 stands free in RM_0100 with the room's handgun and no enemy in
+// sight: the auto-fight decides every tick, traces it under ORVEK_AI_TRACE
+// and stays idle.
 TEST_F(ExchangeProcess, AutoFightDecidesForTheFreePlayer) {
+  ::setenv("ORVEK_AI_TRACE", "1", 1);
   const ProgramResult r = run("RM_0100.RDX", "30", {"--player-ai", "on"}, "", "ai");
+  ::unsetenv("ORVEK_AI_TRACE");
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("PLAYERAI mode2="), std::string::npos) << r.err;
   const char* const read =
       "import json, sys\n"
       "a = json.load(open(sys.argv[1]))['player_ai']\n"
       "print(a['on'], a['engaged'], a['decision'], a['target'])";
   const ProgramResult json = run_program("/usr/bin/python3", {"-c", read, (dir_->path() / "ai.json").string()});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "True False unarmed -1\n");
+  EXPECT_EQ(json.out, "True False idle -1\n");
 }
 
 }  // namespace

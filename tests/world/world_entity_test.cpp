@@ -152,7 +152,7 @@ TEST(WorldEntity, PartnerReleasesItsResourcesBeforeItsEntity) {
     PartnerActor partner;
     partner.entity.work = tracked("entity");
     // Each pointer shares the tracked block, so its release is seen.
-    partner.asset = std::shared_ptr<const orvek::PlayerAsset>(tracked("asset"), nullptr);
+    partner.asset = std::shared_ptr<orvek::PlayerAsset>(tracked("asset"), nullptr);
     partner.progress = std::shared_ptr<orvek::Player2Progress>(tracked("progress"), nullptr);
     partner.combat = std::shared_ptr<orvek::CombatController>(tracked("combat"), nullptr);
   }

@@ -81,7 +81,7 @@ void World::run_room_enemy_library() {
       e.motion_clock = view.frame;
       e.motion_rate = 0;
     } else {
-      report("MTN " + std::to_string(view.mtn_no) + " missing from the room enemy library");
+      report(missing_clip_report(view.mtn_no));
     }
   }
 }

@@ -1,12 +1,14 @@
 #include "world/enemy_motion_library.h"
 
-#include <stdexcept>
-
 namespace orvek {
+
+std::string missing_clip_report(std::uint32_t clip) {
+  return "MTN " + std::to_string(clip) + " missing from the room enemy library";
+}
 
 const DecodedMotion& EnemyMotionLibrary::decoded_clip(std::uint32_t clip, AssetView room_bytes) {
   const EnemyClip& place = clips.at(clip);
-  if (place.length == 0) throw std::runtime_error("empty built-in enemy motion");
+  if (place.length == 0) throw MissingEnemyClip("empty built-in enemy motion", clip);
   const auto found = decoded.find(clip);
   if (found != decoded.end()) return found->second;
   std::uint64_t clip_bytes = 0;

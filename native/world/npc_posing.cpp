@@ -45,11 +45,15 @@ void World::pose_npc_entities() {
     if (!actor) continue;
     realize_model_controls(key.index);
     const PlayerAsset& asset = *actor->asset;
-    // A motion the room cannot give (an enemy starting a clip its library
-    // lacks) is the room's gap: reported, and the body keeps its pose.
+    // A motion the room cannot give is the room's gap, reported once, and
+    // the body keeps the pose it had: a clip its library lacks by the clip's
+    // number, bytes that do not decode as a clip by their error.
     const DecodedMotion* found = nullptr;
     try {
       found = &entity_motion(e, entity_current_motion(e), current_motion_source(e));
+    } catch (const MissingEnemyClip& missing) {
+      report(missing_clip_report(missing.clip));
+      continue;
     } catch (const std::runtime_error& error) {
       report(error.what());
       continue;

@@ -495,7 +495,8 @@ class World {
   // The clip an entity plays: from room_motions (from_room) or from the
   // library of its library identity; identity-1 characters get their split
   // lower and upper clips joined. Every clip stays at its address for the
-  // World's life.
+  // World's life. A library clip (or upper half) the room lacks throws
+  // MissingEnemyClip.
   const DecodedMotion& segmented_entity_motion(const WorldEntity& entity, std::uint32_t clip, bool from_room);
   // The join of an 8-channel lower clip and a 10-channel upper clip of equal
   // length and interpolation, cached in `cache` under `key`; null when the

@@ -52,8 +52,9 @@ const DecodedMotion& World::segmented_entity_motion(const WorldEntity& entity, s
   const std::int32_t owner = entity.library_identity < 0 ? entity.identity : entity.library_identity;
   const auto found = owner < 0 ? enemy_motion_library.end() : enemy_motion_library.find(static_cast<std::uint32_t>(owner));
   if (found == enemy_motion_library.end() || clip >= found->second.clips.size())
-    throw std::runtime_error("built-in enemy motion unavailable: identity " + std::to_string(entity.identity) +
-                             ", library " + std::to_string(entity.library_identity) + ", clip " + std::to_string(clip));
+    throw MissingEnemyClip("built-in enemy motion unavailable: identity " + std::to_string(entity.identity) +
+                               ", library " + std::to_string(entity.library_identity) + ", clip " + std::to_string(clip),
+                           clip);
   EnemyMotionLibrary& library = found->second;
   const AssetView bytes(room_bytes);
   const DecodedMotion& lower = library.decoded_clip(clip, bytes);
@@ -69,7 +70,7 @@ const DecodedMotion& World::segmented_entity_motion(const WorldEntity& entity, s
     if (has_channels(chosen, kUpperChannels) && chosen.frames == lower.frames) upper_clip = std::uint32_t(state);
   }
   if (upper_clip >= library.clips.size() || library.clips[upper_clip].length == 0)
-    throw std::runtime_error("segmented enemy upper motion missing");
+    throw MissingEnemyClip("segmented enemy upper motion missing", upper_clip);
   const DecodedMotion& upper = library.decoded_clip(upper_clip, bytes);
   const DecodedMotion* joined = join_cached_segments(lower, upper, library.merged, upper_clip + clip * 1024);
   if (!joined) throw std::runtime_error("segmented enemy upper skeleton differs");

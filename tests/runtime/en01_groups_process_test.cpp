@@ -5,7 +5,8 @@
 // lie in its personal type's range and every group stands on the family's
 // body (the state dump, read by Python's json module, shows it); in RM_1070
 // the nineteen groups' parts fill the enemy table and the last ones find no
-// free slot. RM_0000's two groups stand up the same way.
+// free slot. RM_0000's two groups stand up the same way, and run there for
+// 600 ticks with every clip they start in the room's library.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,10 +38,11 @@ class En01Groups : public ::testing::Test {
   static void TearDownTestSuite() { dir_.reset(); }
   static fs::path tree() { return dir_->path() / "tree"; }
 
-  // Two headless ticks with the enemy pass on; the state dump goes to `state`.
-  static ProgramResult run_room(const std::string& room, const fs::path& state) {
+  // Headless ticks (two unless said) with the enemy pass on; the state dump
+  // goes to `state`.
+  static ProgramResult run_room(const std::string& room, const fs::path& state, const std::string& frames = "2") {
     return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                                  "--headless", "--in-game", "--frames", "2", "--enemy-ai", "on", "--room", room,
+                                  "--headless", "--in-game", "--frames", frames, "--enemy-ai", "on", "--room", room,
                                   "--state", state.string()});
   }
 
@@ -63,6 +65,28 @@ TEST_F(En01Groups, StandUpWithTheirPartsAndOneParent) {
        state.string()});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "2 [(1, 2), (31, 2), (32, 4), (33, 4), (38, 1)] True\n");
+}
+
+// The start room's crawler (type 2) lies, then crawls (clips 1 and 201);
+// the run ends normally and names no clip as missing.
+TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
+  const fs::path state = dir_->path() / "start.json";
+  const ProgramResult run = run_room("RM_0000.RDX", state, "600");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Native runtime error"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Rendered 600 frames"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(" missing from the room enemy library"), std::string::npos) << run.out;
+  const ProgramResult json = run_program(
+      "/usr/bin/python3",
+      {"-c",
+       "import json, sys\n"
+       "d = json.load(open(sys.argv[1]))\n"
+       "crawlers = [e for e in d['enemies'] if e['identity'] == 1 and e['type'] == 2]\n"
+       "print(len(crawlers), [c['work']['mtn_no'] != 3 for c in crawlers])",
+       state.string()});
+  ASSERT_EQ(json.status, 0) << json.err;
+  // The crawler has left the clip it lies in (3) for clips the library holds.
+  EXPECT_EQ(json.out, "1 [True]\n") << json.out;
 }
 
 // Hit points by sub-kind: game mode 0 takes 60 to 120, and sub-kind 21's

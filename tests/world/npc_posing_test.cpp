@@ -2,7 +2,12 @@
 // as node overrides) and the player's pose cache for a grabbing enemy.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
+#include <string>
+
 #include "assets/player_motions.h"
+#include "fixtures/motion_chunk_list.h"
 #include "posing_world.h"
 
 namespace {
@@ -58,6 +63,66 @@ TEST(NpcPosing, LookAndTurnBecomeAngleOverrides) {
     world.pose_npc_entities();
     EXPECT_TRUE(other.node_overrides.empty());
   }
+}
+
+TEST(NpcPosing, AClipTheLibraryLacksLeavesTheBodyAsItWas) {
+  auto host = make_world();
+  orvek::World& world = host->world;
+  // The identity-1 library: clip 0 whole, 1 empty, 2 a lower half whose
+  // upper half 202 is not there, 3 bytes that are no clip.
+  fixtures::Bytes broken = fixtures::simple_motion_clip(fixtures::kSampleNodes, 4);
+  broken[2] = 'X';
+  const fixtures::MotionChunkList list = fixtures::motion_chunk_list(
+      {fixtures::simple_motion_clip(fixtures::kSampleNodes, 4), {}, fixtures::simple_motion_clip(8, 4), broken});
+  const std::uint64_t base = world.room_bytes.size();
+  world.room_bytes.insert(world.room_bytes.end(), list.bytes.begin(), list.bytes.end());
+  orvek::EnemyMotionLibrary& library = world.enemy_motion_library[1];
+  for (std::size_t i = 0; i < list.offsets.size(); ++i) library.clips.push_back({base + list.offsets[i], list.lengths[i]});
+
+  for (std::uint32_t index : {0u, 1u}) {
+    posing_test::add_skinned_actor(world, 1, index);
+    orvek::WorldEntity& e = world.entity(1, index);
+    e.identity = 1;
+    e.work = std::make_shared<int>();
+    e.motion_on = 1;
+    e.motion_source = 0;
+    e.turn_angle_y = 300;
+  }
+  const std::uint32_t turn = world.room_actors.back().asset->control_node(11);
+  orvek::WorldEntity& lacking = world.entity(1, 0);
+  orvek::WorldEntity& posed = world.entity(1, 1);
+  orvek::ModelNodeOverride before;
+  before.use_angle = true;
+  before.angle[0] = before.angle[1] = before.angle[2] = 7;
+
+  // The body keeps its overrides, the clip is named once, and the bodies
+  // after it in the pass are still posed.
+  const struct {
+    std::int32_t motion;
+    const char* report;
+  } cases[] = {{1, "MTN 1 missing from the room enemy library"},
+               {2, "MTN 202 missing from the room enemy library"},
+               {9, "MTN 9 missing from the room enemy library"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.motion);
+    world.diagnostics.clear();
+    lacking.motion = c.motion;
+    lacking.node_overrides = {{turn, before}};
+    posed.node_overrides.clear();
+    EXPECT_NO_THROW(world.pose_npc_entities());
+    EXPECT_NO_THROW(world.pose_npc_entities());
+    ASSERT_EQ(lacking.node_overrides.size(), 1u);
+    EXPECT_EQ(lacking.node_overrides.at(turn).angle[1], 7);
+    EXPECT_EQ(world.diagnostics, (std::set<std::string, std::less<>>{c.report}));
+    ASSERT_TRUE(posed.node_overrides.contains(turn));
+    EXPECT_EQ(posed.node_overrides.at(turn).angle[1], 300);
+  }
+
+  // Bytes that are there but do not decode still stop the pass.
+  lacking.motion = 3;
+  world.diagnostics.clear();
+  EXPECT_THROW(world.pose_npc_entities(), std::runtime_error);
+  EXPECT_TRUE(world.diagnostics.empty());
 }
 
 TEST(NpcPosing, ThePlayerPoseCacheForAGrabbingEnemy) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -90,22 +91,36 @@ TEST(WorldMotions, SplitLibraryClipsJoinOnce) {
 TEST(WorldMotions, LibraryLookupFailures) {
   LibraryWorld lw(1, {{5, clip(8, 4)}, {205, clip(9, 4)}, {6, clip(8, 4)}, {10, clip(8, 2)}, {210, clip(10, 3)}});
   World& w = lw.world;
+  // A clip the library lacks is a MissingEnemyClip naming it; clips that
+  // are there but do not fit are plain errors.
   const struct {
     const char* name;
     WorldEntity entity;
     std::uint32_t clip;
     std::string error;
+    std::optional<std::uint32_t> missing;
   } cases[] = {
-      {"no library", entity(3), 0, "built-in enemy motion unavailable: identity 3, library -1, clip 0"},
-      {"library override", entity(3, 7), 0, "built-in enemy motion unavailable: identity 3, library 7, clip 0"},
-      {"clip outside", entity(1), 211, "built-in enemy motion unavailable: identity 1, library -1, clip 211"},
-      {"negative identity", entity(-1), 0, "built-in enemy motion unavailable: identity -1, library -1, clip 0"},
-      {"empty clip", entity(1), 4, "empty built-in enemy motion"},
-      {"upper clip empty", entity(1), 6, "segmented enemy upper motion missing"},
-      {"upper clip has 9 channels", entity(1), 5, "segmented enemy upper skeleton differs"},
-      {"upper clip of another length", entity(1), 10, "segmented enemy upper skeleton differs"},
+      {"no library", entity(3), 0, "built-in enemy motion unavailable: identity 3, library -1, clip 0", 0},
+      {"library override", entity(3, 7), 0, "built-in enemy motion unavailable: identity 3, library 7, clip 0", 0},
+      {"clip outside", entity(1), 211, "built-in enemy motion unavailable: identity 1, library -1, clip 211", 211},
+      {"negative identity", entity(-1), 0, "built-in enemy motion unavailable: identity -1, library -1, clip 0", 0},
+      {"empty clip", entity(1), 4, "empty built-in enemy motion", 4},
+      {"upper clip empty", entity(1), 6, "segmented enemy upper motion missing", 206},
+      {"upper clip has 9 channels", entity(1), 5, "segmented enemy upper skeleton differs", std::nullopt},
+      {"upper clip of another length", entity(1), 10, "segmented enemy upper skeleton differs", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(error_of([&] { w.segmented_entity_motion(c.entity, c.clip, false); }), c.error) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of([&] { w.segmented_entity_motion(c.entity, c.clip, false); }), c.error);
+    std::optional<std::uint32_t> missing;
+    try {
+      w.segmented_entity_motion(c.entity, c.clip, false);
+    } catch (const orvek::MissingEnemyClip& e) {
+      missing = e.clip;
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(missing, c.missing);
+  }
   EXPECT_TRUE(w.enemy_motion_library.at(1).merged.empty());
 }
 

@@ -118,11 +118,21 @@ TEST(NpcPosing, AClipTheLibraryLacksLeavesTheBodyAsItWas) {
     EXPECT_EQ(posed.node_overrides.at(turn).angle[1], 300);
   }
 
-  // Bytes that are there but do not decode still stop the pass.
+  // Bytes that are there but do not decode are reported by the decoder's
+  // error, and the body keeps its pose as well.
+  std::string decode_error;
+  try {
+    library.decoded_clip(3, orvek::AssetView(world.room_bytes));
+  } catch (const std::runtime_error& error) {
+    decode_error = error.what();
+  }
+  ASSERT_FALSE(decode_error.empty());
   lacking.motion = 3;
+  lacking.node_overrides = {{turn, before}};
   world.diagnostics.clear();
-  EXPECT_THROW(world.pose_npc_entities(), std::runtime_error);
-  EXPECT_TRUE(world.diagnostics.empty());
+  EXPECT_NO_THROW(world.pose_npc_entities());
+  EXPECT_EQ(lacking.node_overrides.at(turn).angle[1], 7);
+  EXPECT_EQ(world.diagnostics, (std::set<std::string, std::less<>>{decode_error}));
 }
 
 TEST(NpcPosing, ThePlayerPoseCacheForAGrabbingEnemy) {

@@ -2,11 +2,14 @@
 
 #include "bridge/current_world.h"
 #include "enemies/en01_grab.h"
+#include "enemies/zonzon_blood.h"
 
 namespace orvek {
 
-void gkEne_SetFireEffectBody(ORVEK_ENEMY_WORK*, std::uint32_t, std::int32_t, const NJS_VECTOR&, float, std::int32_t) {
-  report_not_built("gkEne_SetFireEffectBody");
+void gkEne_SetFireEffectBody(ORVEK_ENEMY_WORK* work, std::uint32_t link_word, std::int32_t value,
+                             const NJS_VECTOR& point, float size, std::int32_t word) {
+  const ORVEK_ENEMY_REF owner{work, static_cast<std::int32_t>(link_word), 0};
+  ::gkEne_SetFireEffectBody(owner, value, &point, size, word);
 }
 
 void orvek_en12_set_fire_binta_effect(ORVEK_ENEMY_WORK*, std::int32_t) {

@@ -3,9 +3,10 @@
 // enemy-12 slap effect, the enemy-01 flesh and neck blood effects and the
 // enemy-11 light command.
 //
-// The enemy-01 pair forwards to the family's own routines; the others are
-// stand-ins that come with their enemy families: until then each files
-// "<routine>: not built yet" among the current world's gaps and does nothing.
+// The body fire and the enemy-01 pair forward to the shared and the family's
+// own routines; the others are stand-ins that come with their enemy families:
+// until then each files "<routine>: not built yet" among the current world's
+// gaps and does nothing.
 #include <cstdint>
 
 #include "assets/vector.h"

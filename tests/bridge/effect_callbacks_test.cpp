@@ -293,6 +293,22 @@ TEST_F(EffectCallbacksTest, SetEffectTbLinks) {
   EXPECT_TRUE(world->diagnostics.contains("gkSetEffectTb: Linkwork ohne ene[]-Platz"));
 }
 
+TEST_F(EffectCallbacksTest, BodyFireBurnsOnThePlayer) {
+  constexpr std::int32_t kBodyFire = 252;
+  register_effect_routine(kBodyFire, [](EffectSprite&) {});
+  world->install_services();
+  world->fire_effect_body(3, {1, 2, 3}, 2.5f, 7);
+  unregister_effect_routine(kBodyFire);
+  ASSERT_EQ(world->eff.size(), 1u);
+  const EffectSlot& slot = world->eff[0];
+  EXPECT_EQ(slot.sprite.id, kBodyFire);
+  EXPECT_EQ(slot.lkflg, 1u);  // linked to the player's body
+  EXPECT_EQ(slot.sprite.scale[0], 2.5f);
+  EXPECT_EQ(slot.sprite.scale[2], 1.0f);
+  EXPECT_EQ(slot.sprite.ct0, 7);
+  EXPECT_FALSE(world->diagnostics.contains("gkEne_SetFireEffectBody: not built yet"));
+}
+
 TEST_F(EffectCallbacksTest, GroundEffectOutsideWaterSetsNothing) {
   EXPECT_EQ(world->set_ground_effect(0, 0, {1, 0, 1}, 0, 1, 1, 1), 0);
   EXPECT_TRUE(world->eff.empty());

@@ -1,7 +1,9 @@
 #include "menus/item_operations.h"
 
 #include "menus/item_edit.h"
+#include "menus/item_exchange.h"
 #include "menus/item_tables.h"
+#include "menus/item_use.h"
 
 namespace orvek {
 
@@ -68,9 +70,15 @@ PickupResult ItemRules::item_pickup(ItemWork& game, std::uint32_t item, std::uin
   return pending_.item_pickup(game, item, cb_flg, value0, value1, state, selection, blocked);
 }
 
+// The interpreter's values 0 and 1 are the room's stage and room; the floor
+// trigger's four parameters are the items it asks for. The use flags are the
+// interpreter's cb_flg, of which the use only changes a copy: the
+// interpreter reads the result and notes the use itself. The condition is
+// the record's own.
 UseResult ItemRules::ItemUse(ItemWork& game, std::uint32_t cell, const std::array<std::uint32_t, 4>* area,
                              std::uint32_t cb_flg, std::uint32_t value0, std::uint32_t value1) {
-  return pending_.ItemUse(game, cell, area, cb_flg, value0, value1);
+  std::uint32_t use_flags = cb_flg;
+  return orvek::ItemUse(game, cell, area, use_flags, value0, value1, condition_level(game), false);
 }
 
 bool ItemRules::item_usable(const ItemWork& game, std::uint32_t item) { return pending_.item_usable(game, item); }
@@ -100,10 +108,19 @@ void ItemRules::ExtraGameItemInit(ItemWork& game, std::uint32_t player, std::uin
   orvek::ExtraGameItemInit(game, player, index != 0, flag);
 }
 
+// The box screen names the entry by its word (box_base + index). A cursor
+// slot in the right column (odd) asks the exchange to move a cursor that
+// stands on the row just behind the leading two-cell items, whose right cell
+// becomes another item once a one-cell item replaces the last of them.
 std::int32_t ItemRules::item_box_exchange_entry(ItemWork& game, std::int32_t cell, std::int32_t entry,
                                                 std::int32_t box_base, std::int32_t stage, std::int32_t room,
                                                 std::int32_t& cursor, std::int32_t slot) {
-  return pending_.item_box_exchange_entry(game, cell, entry, box_base, stage, room, cursor, slot);
+  if (cell < 0 || entry < box_base || stage < 0 || room < 0) return 0;
+  std::uint32_t message = 0;
+  orvek::item_box_exchange_entry(game, std::uint32_t(cell), std::uint32_t(entry - box_base), std::uint32_t(box_base),
+                                 std::uint32_t(stage), std::uint32_t(room), &message, &cursor,
+                                 slot >= 2 && (slot & 1) ? 1u : 0u);
+  return std::int32_t(message);
 }
 
 std::uint32_t ItemRules::item_attributes(std::uint32_t item) { return item_flags_of(item); }

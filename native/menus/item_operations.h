@@ -2,10 +2,11 @@
 // The item rules the event interpreter calls: pickup, use, file items and the
 // scripted item operations on the current player's bank of a game record.
 //
-// The runtime binds ItemRules: the scripted operations, the file items and the
-// attribute table edit and read the record for real; pickup, use and the item
-// box exchange are still stand-ins that change nothing and are remembered so
-// that the host can print "<operation>: not built yet" once each at exit.
+// The runtime binds ItemRules: the scripted operations, the file items, the
+// attribute table, using an item and the item box exchange edit and read the
+// record for real; the pickup and the test whether an item may be used at
+// all are still stand-ins that change nothing and are remembered so that the
+// host can print "<operation>: not built yet" once each at exit.
 // NeutralItemOperations changes nothing at all; tests bind fakes of their own.
 #include <array>
 #include <cstdint>
@@ -110,8 +111,8 @@ class NeutralItemOperations final : public ItemOperations {
   std::set<std::string, std::less<>> asked_;
 };
 
-// The item rules over the game record; what is not built yet answers as
-// NeutralItemOperations does and is remembered.
+// The item rules over the game record; what is not built yet (item_pickup,
+// item_usable) answers as NeutralItemOperations does and is remembered.
 class ItemRules final : public ItemOperations {
  public:
   PickupResult item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t cb_flg, std::uint32_t value0,

@@ -389,4 +389,41 @@ TEST(ItemRules, TheEventInterfaceEditsTheBag) {
   EXPECT_EQ(rules.not_built().count("item_usable"), 1u);
 }
 
+// The interpreter's use and the item box screen's exchange reach the item
+// rules: a use heals by the record's game mode and condition, the box entry
+// is named by its word and a refusal answers with its message.
+TEST(ItemRules, UseAndBoxExchangeReachTheRecord) {
+  orvek::ItemRules rules;
+  ItemWork items = with_bank({0, 0, W(21, 1), W(105, 1), W(12, 990)}, 0, 2);
+  items.hp = 10;
+  const orvek::UseResult used = rules.ItemUse(items, 2, nullptr, 0, 1, 0);
+  EXPECT_EQ(used.used, 1);
+  EXPECT_EQ(used.effect, 64u);
+  EXPECT_EQ(used.condition, 1u);  // 110 hit points: 100 more in game mode 2
+  EXPECT_EQ(items.hp, 110);
+  EXPECT_EQ(bank_of(items, 0)[2], 0u);
+  // A floor trigger asking for other items: the rounds are not taken.
+  const std::array<std::uint32_t, 4> wanted = {59, 0, 0, 0};
+  const orvek::UseResult refused = rules.ItemUse(items, 4, &wanted, 0x200, 1, 0);
+  EXPECT_EQ(refused.used, 0);
+  EXPECT_EQ(refused.message, 174u);
+  EXPECT_EQ(bank_of(items, 0)[4], W(12, 990));
+
+  // Box entry 3 of the item box (word 67) onto the rounds: they stack.
+  items.itm[67] = W(12, 30);
+  std::int32_t cursor = 4;
+  EXPECT_EQ(rules.item_box_exchange_entry(items, 4, 64 + 3, 64, 1, 1, cursor, 2), 0);
+  EXPECT_EQ(bank_of(items, 0)[4], W(12, 999));
+  EXPECT_EQ(items.itm[67], W(12, 21));
+  // The key item 105 stays in player 0's bag.
+  items.itm[192 + 5] = W(12, 1);
+  EXPECT_EQ(rules.item_box_exchange_entry(items, 3, 192 + 5, 192, 1, 1, cursor, 3), 150);
+  EXPECT_EQ(bank_of(items, 0)[3], W(105, 1));
+  EXPECT_EQ(items.itm[197], W(12, 1));
+  // An entry past a storage area's 32 words changes nothing.
+  EXPECT_EQ(rules.item_box_exchange_entry(items, 4, 224 + 32, 224, 1, 1, cursor, 2), 0);
+  EXPECT_EQ(bank_of(items, 0)[4], W(12, 999));
+  EXPECT_TRUE(rules.not_built().empty());
+}
+
 }  // namespace

@@ -6,11 +6,14 @@
 // two tasks issue their world commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
+#include "menus/item_operations.h"
 #include "fixtures/sample_combat_room.h"
+#include "fixtures/export_sample.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/sample_partner_rooms.h"
 #include "fixtures/sample_enemy01.h"
@@ -125,6 +128,28 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(game.equip_request.pending, 1);
     }
   }
+}
+
+// The combat room's start fills player 1's bag through the item rules: the
+// selected handgun, two stacks of its rounds and a healing item.
+TEST(SampleRoomEvents, TheCombatRoomFillsTheBag) {
+  orvek::ItemWork game;
+  game.init();
+  std::uint32_t* bank = game.current_bank();
+  std::fill(bank, bank + 12, 0u);
+  orvek::MessageWindow window;
+  orvek::ItemRules rules;
+  orvek::EventVm vm(fixtures::textured_room(fixtures::kSampleCombatRoom, {}), &game, &window);
+  vm.item_operations = &rules;
+  vm.run_room_start();
+  constexpr auto word = [](std::uint32_t id, std::uint32_t count) { return id << 16 | count; };
+  const std::vector<std::uint32_t> cells(bank, bank + 7);
+  EXPECT_EQ(cells, (std::vector<std::uint32_t>{2, 0, word(fixtures::kSampleHandgunItem, fixtures::kSampleHandgunRounds),
+                                               word(fixtures::kSampleHandgunAmmoItem, fixtures::kSampleHandgunAmmo),
+                                               word(fixtures::kSampleHandgunAmmoItem, fixtures::kSampleSecondAmmo),
+                                               word(fixtures::kSampleHealingItem, 1), 0}));
+  EXPECT_EQ(game.weapon, fixtures::kSampleCombatWeapon);
+  EXPECT_TRUE(rules.not_built().empty());
 }
 
 TEST(SampleRoomEvents, AreasNearTheFirstSpawn) {

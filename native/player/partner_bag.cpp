@@ -75,9 +75,12 @@ std::uint32_t World::partner_exchange_item(ItemWork& player_bag, bool from_partn
   const bool npc = partner->mode == 2;
   ItemWork& giver = from_partner ? partner_bag : player_bag;
   ItemWork& receiver = from_partner ? player_bag : partner_bag;
+  // The npc partner's bag takes only items it can hand on or use: the item
+  // that goes into it is tested (the receiver's when the partner gives, the
+  // giver's when player 1 gives); what it hands out is not.
   const ExchangeResult r =
       item_exchange_move(giver, receiver, a, b, static_cast<std::uint32_t>(stage), static_cast<std::uint32_t>(room),
-                         npc && !from_partner, npc && from_partner);
+                         npc && from_partner, npc && !from_partner);
   return r.code;
 }
 

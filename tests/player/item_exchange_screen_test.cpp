@@ -3,6 +3,7 @@
 // action menu.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "menus/item_edit.h"
@@ -162,6 +163,46 @@ TEST(ItemExchangeScreen, PickPlaceAndRefuse) {
   EXPECT_EQ(r.screen.sound_cue, kCueClose);
 }
 
+// Every refusal of the exchange keeps the item held and the cursor where it
+// is, tells the reason with cue 1 and leaves both bags as they were.
+TEST(ItemExchangeScreen, ExchangeNotesAndCues) {
+  constexpr std::uint32_t kPlainKey = 52;
+  struct Row {
+    const char* name;
+    std::vector<std::uint32_t> mine, theirs;  // cells from 2
+    const char* note;
+  };
+  const Row rows[] = {
+      {"a two-cell item that cannot come back",
+       {word(kHandgun, 3), word(13, 1), word(14, 1), word(15, 1), word(16, 1), word(17, 1), word(18, 1),
+        word(kHerb, 1)},
+       {word(kTwoCellGun, 7)}, "Not enough space."},
+      {"a key item for the npc", {word(kPlainKey, 1)}, {}, "This item cannot be traded."},
+      {"a bag holding an unknown item", {word(kRounds, 5), word(200, 1)}, {}, "Exchange refused. Items unchanged."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExchangeRoom r;
+    std::uint32_t* m = r.mine.current_bank();
+    for (std::size_t i = 0; i < row.mine.size(); ++i) m[2 + i] = row.mine[i];
+    ItemWork& bag = r.theirs();
+    empty_bag(bag);
+    for (std::size_t i = 0; i < row.theirs.size(); ++i) bag.current_bank()[2 + i] = row.theirs[i];
+    const ItemWork mine_before = r.mine, theirs_before = bag;
+    ASSERT_TRUE(r.screen.open(r.w.world));
+    r.command(kExchangeConfirm);  // pick up player 1's cell 0; the cursor is on the partner's cell 0
+    r.command(kExchangeConfirm);
+    EXPECT_EQ(r.screen.trade_note, row.note);
+    EXPECT_EQ(r.screen.sound_cue, kCueRefusal);
+    EXPECT_TRUE(r.screen.trade_open);
+    EXPECT_TRUE(r.screen.trade_selecting);
+    EXPECT_EQ(r.screen.trade_pane, 1u);
+    EXPECT_EQ(r.screen.trade_cells[1], 0u);
+    EXPECT_EQ(r.mine.itm, mine_before.itm);
+    EXPECT_EQ(bag.itm, theirs_before.itm);
+  }
+}
+
 TEST(ItemExchangeScreen, KeysOneRulePerTick) {
   ExchangeRoom r;
   ASSERT_TRUE(r.screen.open(r.w.world));
@@ -240,8 +281,12 @@ TEST(ItemExchangeScreen, ActionMenuPerItem) {
   EXPECT_EQ(r.screen.sound_cue, kCueDecision);
   r.screen.toggle_partner_actions(r.w.world);
   EXPECT_EQ(r.screen.action_entries(r.w.world), (std::vector<std::string>{"EQUIP", "BACK"}));
+  bag.equip_request.pending = 0;
   r.command(kExchangeConfirm);
   EXPECT_EQ(r.screen.trade_note, "Partner weapon equipped.");
+  // The partner's controller takes the weapon change from the bag.
+  EXPECT_EQ(bag.equip_request.pending, 1);
+  EXPECT_EQ(bag.equip_request.weapon, bag.weapon);
   // Reload from the menu's second entry.
   r.screen.toggle_partner_actions(r.w.world);
   r.command(kExchangeDown);
@@ -267,11 +312,56 @@ TEST(ItemExchangeScreen, UseMessageStaysUntilTheNextCommand) {
   r.screen.toggle_partner_actions(r.w.world);
   r.command(kExchangeConfirm);
   EXPECT_EQ(r.screen.trade_note, "Partner healing item used.");
+  EXPECT_EQ(r.screen.sound_cue, kCueDecision);
   EXPECT_EQ(r.w.world.partner->entity.hp, 160);
   const std::uint32_t message = r.screen.message_no;
   EXPECT_EQ(r.screen.bottom_text("shown"), message ? "shown" : "Partner healing item used.");
   r.command(kExchangeUp);
   EXPECT_EQ(r.screen.message_no, 0u);
+}
+
+// An item without effect (item 22 neither heals nor cures) is still used:
+// its game message stays in the bottom line until the next aim, command
+// with the menu closed, or opening.
+TEST(ItemExchangeScreen, AUseWithoutEffectShowsItsMessage) {
+  constexpr std::uint32_t kNoEffect = 22;
+  const auto use = [](ExchangeRoom& r) {
+    r.screen.trade_pane = 1;
+    r.screen.trade_cells[1] = 0;
+    r.screen.toggle_partner_actions(r.w.world);
+    ASSERT_TRUE(r.screen.trade_actions);
+    r.command(kExchangeConfirm);
+  };
+  for (int ending = 0; ending < 3; ++ending) {
+    SCOPED_TRACE(ending);
+    ExchangeRoom r;
+    ItemWork& bag = r.theirs();
+    empty_bag(bag);
+    bag.current_bank()[2] = word(kNoEffect, 1);
+    ASSERT_TRUE(r.screen.open(r.w.world));
+    use(r);
+    EXPECT_EQ(r.screen.trade_note, "This item cannot be used now.");
+    EXPECT_EQ(r.screen.sound_cue, kCueRefusal);
+    EXPECT_EQ(r.screen.message_no, 161u);
+    EXPECT_EQ(r.screen.bottom_text("shown"), "shown");
+    EXPECT_EQ(bag.current_bank()[2], word(kNoEffect, 1));  // not used up
+    r.screen.toggle_partner_actions(r.w.world);
+    if (ending == 0) {
+      EXPECT_EQ(r.screen.message_no, 0u);  // the aim
+      continue;
+    }
+    r.screen.toggle_partner_actions(r.w.world);
+    use(r);
+    ASSERT_EQ(r.screen.message_no, 161u);
+    if (ending == 1) {
+      r.command(kExchangeLeft);
+    } else {
+      r.screen.close();
+      EXPECT_EQ(r.screen.message_no, 161u);  // closing keeps it
+      ASSERT_TRUE(r.screen.open(r.w.world));
+    }
+    EXPECT_EQ(r.screen.message_no, 0u);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and healing, with the revival of a downed npc partner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menus/item_edit.h"
 #include "partner_test_support.h"
 
@@ -105,6 +107,41 @@ TEST(PartnerBag, ExchangeBothWaysAndKeyItemsStay) {
   // The npc partner refuses key items.
   EXPECT_EQ(w.world.partner_exchange_item(mine, false, 2, 6), 3u);
   EXPECT_EQ(m[2], word(kKeyItem, 1));
+}
+
+// What goes into an npc partner's bag must be an item it can use; what it
+// hands out is not tested, and a player 2 takes anything.
+TEST(PartnerBag, TheNpcBagTakesOnlyItemsItCanUse) {
+  constexpr std::uint32_t kPlainKey = 52;  // a key item no character keeps in cell 1
+  constexpr std::uint32_t kMaterial = 19;
+  struct Row {
+    const char* name;
+    std::int32_t mode;
+    bool from_partner;
+    std::uint32_t item;
+    std::uint32_t code;
+  };
+  const Row rows[] = {
+      {"a key item to the npc", 2, false, kPlainKey, 3},
+      {"a material to the npc", 2, false, kMaterial, 3},
+      {"rounds to the npc", 2, false, kRounds, 0},
+      {"a key item from the npc", 2, true, kPlainKey, 0},
+      {"a key item to player 2", 1, false, kPlainKey, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    partner_test::PartnerWorld w;
+    PartnerActor& a = w.make(row.mode, spawn_at(0, 0, 4));
+    ItemWork mine;
+    mine.init();
+    std::uint32_t* m = mine.current_bank();
+    std::fill(m, m + 12, 0u);
+    std::uint32_t* p = a.progress->bag.current_bank();
+    std::fill(p, p + 12, 0u);
+    (row.from_partner ? p : m)[2] = word(row.item, 1);
+    EXPECT_EQ(w.world.partner_exchange_item(mine, row.from_partner, 2, 2), row.code);
+    EXPECT_EQ((row.code == 0) == row.from_partner, m[2] == word(row.item, 1));
+  }
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void player_ai_step(const PlayerAiContext& c, PlayerAiDecision& decision, Player
   }
   const std::uint32_t* bank = bag.current_bank();
   const std::uint32_t selected = bank[0];
-  const std::uint32_t count = selected >= 2 && selected <= 11 ? (bank[selected] & 0xFFFF) : 0;
+  const std::uint32_t count = selected >= 1 && selected <= 11 ? (bank[selected] & 0xFFFF) : 0;
   if (w != kKnife && count == 0) {
     decision.text = "no-ammo";
     return;

@@ -56,7 +56,9 @@ TEST(PlayerAi, WhenItStandsAside) {
       {"yield", 3, 10, [](AutoFightRoom& r) { r.c.other_input = true; }},
       {"unarmed", 0, 0, [](AutoFightRoom&) {}},
       // The selected cell is empty although the next cell holds ammunition.
-      {"no-ammo", 3, 0, [](AutoFightRoom& r) { r.bag.current_bank()[3] = word(20 /*ammunition*/, 30); }},
+      {"no-ammo", 3, 0, [](AutoFightRoom& r) { r.bag.current_bank()[3] = word(12 /*rounds*/, 30); }},
+      // Nothing selected counts as an empty cell.
+      {"no-ammo", 3, 10, [](AutoFightRoom& r) { r.bag.current_bank()[0] = 0; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -80,15 +82,24 @@ TEST(PlayerAi, FightsTheEnemyInSight) {
     std::uint32_t count;
     bool live_target;
     const char* text;
+    bool fixed_cell = false;  // the weapon is selected in cell 1, cell 2 empty
   };
   const Row rows[] = {
       {30, 3, 10, true, "approach-enemy"},  // the handgun's range is 20
       {15, 3, 10, true, "attack"},
       {3, 2, 0, false, "attack"},           // the knife fights with a count of 0
+      {15, 3, 10, false, "aim"},            // in range, but no live target yet
+      {15, 3, 10, true, "attack", true},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.text + std::string(" at ") + std::to_string(row.distance));
+    SCOPED_TRACE(row.text + std::string(" at ") + std::to_string(row.distance) + (row.fixed_cell ? " cell 1" : ""));
     AutoFightRoom r(row.weapon, 7, row.count);
+    if (row.fixed_cell) {
+      std::uint32_t* bank = r.bag.current_bank();
+      bank[1] = bank[2];
+      bank[2] = 0;
+      bank[0] = 1;
+    }
     r.w.add_enemy(3, 0, 0, -row.distance);
     r.c.live_target = row.live_target;
     r.c.combat_mode2 = 0x41;  // aiming: an armed attack fires
@@ -102,7 +113,7 @@ TEST(PlayerAi, FightsTheEnemyInSight) {
     EXPECT_EQ(out.active, 1);
     const bool attack = std::string(row.text) == "attack";
     EXPECT_EQ(out.attack != 0, attack);
-    EXPECT_EQ(out.forward != 0, !attack);
+    EXPECT_EQ(out.forward != 0, std::string(row.text) == "approach-enemy");
     // The decision's input is kept whole in the record's words.
     EXPECT_EQ(static_cast<std::int32_t>(d.words[0] & 0xFFFFFFFF), out.forward);
     const std::string line = "PLAYERAI mode2=65 fire=" + std::to_string(row.weapon == 2 || row.live_target ? 1 : 0) +

@@ -88,9 +88,19 @@ TEST(ItemBoxExchange, Table) {
     std::array<std::uint32_t, 4> cells;  // cells 1..4 after
     std::uint32_t outside_after;
   };
+  // Cell 1 holds item 55 (player 0's fixed items are 50 and 55).
+  const auto with_cell1 = [](ItemWork items) {
+    items.current_bank()[1] = W(55, 1);
+    return items;
+  };
   const Row rows[] = {
       {"a key item 105 stays in the bag", bag_of({W(105, 1)}), 2, 0, 101, false, 150, {0, W(105, 1), 0, 0},
        0},
+      {"a fixed item onto another cell goes into the empty cell 1", bag_of({W(12, 5), W(21, 1)}), 3, W(50, 1), 101,
+       true, 0, {W(50, 1), W(12, 5), 0, 0}, W(21, 1)},
+      // Writing it into cell 1 would lose the item there: refused instead.
+      {"a fixed item onto another cell while cell 1 holds one", with_cell1(bag_of({W(12, 5), W(21, 1)})), 3,
+       W(50, 1), 101, false, 159, {W(55, 1), W(12, 5), W(21, 1), 0}, W(50, 1)},
       {"an item without 0x400 in room 9", bag_of({W(3, 7)}), 2, 0, 9, false, 200, {0, W(3, 7), 0, 0}, 0},
       {"box rounds stack onto the bag's", bag_of({W(12, 990)}), 3, W(12, 30), 101, true, 0,
        {0, W(12, 999), 0, 0}, W(12, 21)},
@@ -115,6 +125,14 @@ TEST(ItemBoxExchange, Table) {
   }
 }
 
+using RecordBytes = std::array<unsigned char, sizeof(ItemWork)>;
+
+RecordBytes bytes_of(const ItemWork& items) {
+  RecordBytes b;
+  std::memcpy(b.data(), static_cast<const void*>(&items), sizeof items);
+  return b;
+}
+
 TEST(ItemExchangeMove, RefusalsRestoreBothRecordsExactly) {
   struct Row {
     std::string name;
@@ -123,11 +141,20 @@ TEST(ItemExchangeMove, RefusalsRestoreBothRecordsExactly) {
     bool test_receiver, test_giver;
     std::uint32_t code, message;
   };
-  // The giver's bag is full: after handing one item over it has one free
-  // cell, and the partner's two-cell item cannot come back.
-  const ItemWork full = bag_of({W(12, 1), W(13, 1), W(14, 1), W(15, 1), W(16, 1), W(17, 1), W(18, 1), W(21, 1)});
+  // The giver's bag is full, its handgun selected and equipped: after handing
+  // it over the bag has one free cell, and the partner's two-cell item (also
+  // equipped) cannot come back. Both equips are taken off on the way and
+  // must come back with the bags.
+  ItemWork full = bag_of({W(5, 3), W(13, 1), W(14, 1), W(15, 1), W(16, 1), W(17, 1), W(18, 1), W(21, 1)});
+  full.current_bank()[0] = 2;
+  full.weapon = 3;
+  full.equip_request = {0, 3, 0, 0};
+  ItemWork armed = bag_of({W(3, 7)}, 0, 1);
+  armed.current_bank()[0] = 2;
+  armed.weapon = 5;
+  armed.equip_request = {0, 5, 1, 0};
   const Row rows[] = {
-      {"a two-cell item cannot come back", full, bag_of({W(3, 7)}), 2, 2, false, false, 2, 159},
+      {"a two-cell item cannot come back", full, armed, 2, 2, false, false, 2, 159},
       {"a key item with the test asked for", bag_of({W(50, 1)}), bag_of({}, 0, 1), 2, 2, true, true, 3, 0},
       {"both cells empty", bag_of({}), bag_of({}, 0, 1), 2, 2, false, false, 1, 0},
       {"a cell outside the bag", bag_of({W(12, 1)}), bag_of({}, 0, 1), 10, 2, false, false, 4, 0},
@@ -135,17 +162,15 @@ TEST(ItemExchangeMove, RefusalsRestoreBothRecordsExactly) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ItemWork giver = row.giver, receiver = row.receiver;
-    giver.equip_request.weapon = 7;
+    const RecordBytes giver_before = bytes_of(giver), receiver_before = bytes_of(receiver);
     const ExchangeResult r = item_exchange_move(giver, receiver, row.giver_cell, row.receiver_cell, 1, 1,
                                                 row.test_receiver, row.test_giver);
     EXPECT_EQ(r.code, row.code);
     EXPECT_EQ(r.message, row.message);
-    ItemWork want_giver = row.giver;
-    want_giver.equip_request.weapon = 7;
-    EXPECT_EQ(giver.itm, want_giver.itm);
+    EXPECT_TRUE(bytes_of(giver) == giver_before);
+    EXPECT_TRUE(bytes_of(receiver) == receiver_before);
+    EXPECT_EQ(giver.itm, row.giver.itm);  // the same, readable when it fails
     EXPECT_EQ(receiver.itm, row.receiver.itm);
-    EXPECT_EQ(giver.weapon, want_giver.weapon);
-    EXPECT_EQ(std::memcmp(&giver.equip_request, &want_giver.equip_request, sizeof(EquipRequest)), 0);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "assets/player_asset.h"
 #include "assets/player_motions.h"
+#include "bridge/bind_scope.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/enemy_table.h"
 #include "events/event_flags.h"
@@ -223,6 +225,11 @@ bool CombatController::tick(const CombatInput& input, bool blocked, ItemWork& it
   }
   CombatOriginal& state = *combat_state;
   ORVEK_COMBAT_PLAYER& p = state.player();
+  // A shot that hits an enemy asks the enemy's services for its joints, and
+  // those find their world as the current one: the tick's world is current
+  // until the tick returns.
+  std::optional<OneShotEntry> entry;
+  if (world) entry.emplace(*world);
 
   // 7, 8. This tick's services and, when clips were added, the motion table.
   bind_services(items, world, sound, vm, partner);

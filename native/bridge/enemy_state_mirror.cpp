@@ -3,6 +3,7 @@
 // event commands, the drawing and the state dump read and change. Each sync
 // remembers the entity's values, so that a restore writes back only the
 // groups the world changed since, and the work's own changes survive.
+#include "bridge/en01_header.h"
 #include "enemies/enemy_registration.h"
 #include "world/world.h"
 
@@ -59,6 +60,10 @@ void World::capture_enemy_state(WorldEntity& entity) {
   entity.inactive = (s.stflg & kInactive) ? 1 : 0;
   entity.hidden = (s.mdflg & kHidden) ? 1 : 0;
   entity.work_halt = (s.flg & kWorkHalt) ? 1 : 0;
+  // The character's state block shows the work's flag word (live, dying,
+  // shown): the world's list of visible enemies reads it there, so that the
+  // fighting actors find the works the enemy code runs.
+  if (entity.work) orvek_en01_set_state(static_cast<ORVEK_EN01*>(entity.work.get()), s.flg);
   entity.enemy_synced = synced_values(entity);
 }
 

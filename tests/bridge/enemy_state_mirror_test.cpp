@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "bridge/en01_header.h"
 #include "bridge_support.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/enemy_support.h"
@@ -136,6 +137,32 @@ TEST(EnemyStateMirror, TheWorksOwnChangesSurvive) {
   EXPECT_EQ(m.restore_changes(), 0x8u);
   EXPECT_EQ(m.restore_changes(), 0u);
   EXPECT_EQ(m.w.hp, 20);
+}
+
+// A family-01 character whose work the enemy code runs is among the world's
+// visible enemies exactly while its work is live and shown, not finished nor
+// dying: the capture hands the work's flag word to the character's block.
+TEST(EnemyStateMirror, VisibleEnemiesFollowTheWorksFlags) {
+  const struct {
+    std::uint32_t flg;
+    bool listed;
+  } cases[] = {{0x21, true}, {0x979, true}, {0x01, false}, {0x23, false}, {0x25, false}, {0x20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flg);
+    Mirror m;
+    m.e.identity = 1;
+    m.e.shown = 1;
+    m.e.work = make_en01_block();
+    enemy_test::set_state_fields(m.w, {.px = 4.0f, .pz = -6.0f, .hp = 30, .flg = c.flg});
+    m.world->capture_enemy_state(m.e);
+    const auto listed = m.world->visible_enemies();
+    ASSERT_EQ(listed.size(), c.listed ? 1u : 0u);
+    if (c.listed) {
+      EXPECT_EQ(listed[0].index, 3u);
+      EXPECT_EQ(listed[0].x, 4.0f);
+      EXPECT_EQ(listed[0].hp, 30);
+    }
+  }
 }
 
 }  // namespace

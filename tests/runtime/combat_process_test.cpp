@@ -1,8 +1,9 @@
 // orvek-runtime in the sample disc's combat room (sample_combat_room.h),
 // whose room start hands player 1 the handgun: a replay holds aim, fires
-// twice and keeps aiming. The state dump, read by Python's json module,
-// counts the shots and the attack modes, and the run's report ends with one
-// list of combat gaps.
+// twice and keeps aiming at the two enemy-01 groups ahead (the enemy pass on,
+// their attacks off). The state dump, read by Python's json module, counts
+// the shots, the attack modes and the hits, and the run's report ends with
+// one list of combat gaps.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(CombatProcess, AimedHandgunFiresTwiceInTheCombatRoom) {
+TEST(CombatProcess, AimedHandgunFiresTwiceAndHitsInTheCombatRoom) {
   fixtures::TempDir dir;
   fixtures::write_sample_disc(dir.path() / "disc");
   const fs::path tree = dir.path() / "tree";
@@ -40,7 +41,8 @@ TEST(CombatProcess, AimedHandgunFiresTwiceInTheCombatRoom) {
   const fs::path state = dir.path() / "state.json";
   const ProgramResult run = run_program(
       kRuntime, {"--data", tree.string(), "--user-dir", (dir.path() / "user").string(), "--headless", "--in-game",
-                 "--room", orvek::room_file_name(fixtures::kSampleCombatRoom), "--frames", "90", "--replay",
+                 "--room", orvek::room_file_name(fixtures::kSampleCombatRoom), "--frames", "90", "--enemy-ai", "on",
+                 "--enemy-attacks", "off", "--replay",
                  (dir.path() / "replay.txt").string(), "--state", state.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 3000);
   EXPECT_EQ(count_of(run.out + run.err, "Combat gaps: "), 1u) << run.out << run.err.substr(0, 3000);
@@ -49,11 +51,11 @@ TEST(CombatProcess, AimedHandgunFiresTwiceInTheCombatRoom) {
       "/usr/bin/python3", {"-c",
                            "import json, sys\n"
                            "d = json.load(open(sys.argv[1]))\n"
-                           "print(d['combat_shots'] >= 2, d['combat_attacks'] >= 1, d['combat_shots'], "
-                           "d['combat_attacks'])",
+                           "print(d['combat_shots'] >= 2, d['combat_attacks'] >= 1, d['combat_hits'] >= 1, "
+                           "d['combat_shots'], d['combat_attacks'], d['combat_hits'])",
                            state.string()});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 10), "True True ") << json.out << run.err.substr(0, 3000);
+  EXPECT_EQ(json.out.substr(0, 15), "True True True ") << json.out << run.err.substr(0, 3000);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // RM_1040 the two
 // groups in the water box stand in water; in RM_1050 the crawlers of types 2
 // and 3 leave their rest and crawl, types 6 and 7 hold their pose and type 9
-// stays at rest.
+// stays at rest; in RM_1020 player 1, armed and fighting on its own, kills
+// one of the groups.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -127,28 +128,16 @@ TEST_F(En01Rooms, CrawlersCrawlAndTheLyingTypesStayDown) {
             "9 1 0 False\n");
 }
 
-// Player 1 fighting on its own with the armed start kills enemy-01 bodies:
-// after 2400 ticks a main work of RM_1020 is dying or dead (mode0 4, flg
-// 0x2). Until player 1's auto-fight is built its host step reports itself
-// and the check is skipped after one tick.
+// Player 1 fighting on its own with the armed start (the room start hands
+// it the loaded handgun and spare rounds) kills enemy-01 bodies: after 2400
+// ticks a main work of RM_1020 is dying or dead (mode0 4, flg 0x2).
 TEST_F(En01Rooms, PlayerOneFightingOnItsOwnKillsEnemies) {
-  const auto run_with_ai = [](int frames, const fs::path& state) {
-    return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                                  "--headless", "--in-game", "--frames", std::to_string(frames), "--enemy-ai", "on",
-                                  "--enemy-attacks", "off", "--player-ai", "on", "--room",
-                                  orvek::room_file_name(fixtures::kSampleEnemy01Room), "--state", state.string()});
-  };
-  const ProgramResult probe = run_with_ai(1, dir_->path() / "fight_probe.json");
-  ASSERT_EQ(probe.status, 0) << probe.err.substr(0, 2000);
-  if (probe.err.find("player_ai_step: not built yet") != std::string::npos)
-    GTEST_SKIP() << "player 1's auto-fight is not built yet";
-  // The auto-fight stands aside while player 1 holds no usable weapon.
-  const std::string probed = fixtures::read_text_file(dir_->path() / "fight_probe.json");
-  if (probed.find("\"decision\": \"unarmed\"") != std::string::npos ||
-      probed.find("\"decision\": \"no-ammo\"") != std::string::npos)
-    GTEST_SKIP() << "player 1 starts this room without a usable weapon";
   const fs::path state = dir_->path() / "fight.json";
-  const ProgramResult run = run_with_ai(2400, state);
+  const ProgramResult run =
+      run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(), "--headless",
+                             "--in-game", "--frames", "2400", "--enemy-ai", "on", "--enemy-attacks", "off",
+                             "--player-ai", "on", "--room", orvek::room_file_name(fixtures::kSampleEnemy01Room),
+                             "--state", state.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(state, fixtures::kSampleEnemy01Room,
                                    "print(any(m['work']['mode'][0] == 4 and m['work']['flg'] & 0x2 for m in mains))");

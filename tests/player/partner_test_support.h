@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "assets/player_loader.h"
 #include "enemies/enemy_table.h"
@@ -30,6 +32,33 @@ inline orvek::SceneSpawn spawn_at(float x, float y, float z, std::uint32_t headi
   s.z = z;
   s.word = heading & 0xFFFF;
   return s;
+}
+
+// Whether `pattern` matches the text at `at` to its end: '#' stands for a
+// decimal number (a sign allowed), '~' for a run of hex digits.
+inline bool matches_from(const std::string& text, std::size_t at, const std::string& pattern, std::size_t p) {
+  if (p == pattern.size()) return at == text.size();
+  const auto run = [&](auto is_digit, bool sign) {
+    std::size_t end = at;
+    if (sign && end < text.size() && text[end] == '-') ++end;
+    const std::size_t first = end;
+    while (end < text.size() && is_digit(text[end])) ++end;
+    for (std::size_t stop = end; stop > first; --stop)
+      if (matches_from(text, stop, pattern, p + 1)) return true;
+    return false;
+  };
+  if (pattern[p] == '#') return run([](char c) { return c >= '0' && c <= '9'; }, true);
+  if (pattern[p] == '~')
+    return run([](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }, false);
+  return at < text.size() && text[at] == pattern[p] && matches_from(text, at + 1, pattern, p + 1);
+}
+
+// Whether some line of a trace matches `pattern` whole (see matches_from).
+inline bool has_line(const std::string& trace, const std::string& pattern) {
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);)
+    if (matches_from(line, 0, pattern, 0)) return true;
+  return false;
 }
 
 struct PartnerWorld {

@@ -71,6 +71,7 @@ void World::create_partner(std::int32_t mode, std::shared_ptr<const PlayerAsset>
 
   PartnerActor a;
   a.asset = std::make_shared<PlayerAsset>(*asset);
+  a.source = asset;
   a.progress = progress ? std::move(progress) : std::make_shared<Player2Progress>(character);
   a.combat = std::make_shared<CombatController>(data_root, mods_root);
   a.mode = mode;
@@ -140,9 +141,16 @@ void World::set_player2_mode(std::int32_t mode) {
   }
   SceneSpawn beside;
   if (player_pose) beside = *player_pose;
+  // Rebuilt from its own body: what is known of the body it came from stays.
   const std::shared_ptr<const PlayerAsset> asset = a.asset;
   const std::shared_ptr<Player2Progress> progress = a.progress;
+  const std::weak_ptr<const PlayerAsset> source = a.source;
+  const std::int32_t crouch_frame = a.crouch_frame;
   create_partner(mode, asset, beside, a.character, progress, kEntryTeleport);
+  if (partner) {
+    partner->source = source;
+    partner->crouch_frame = crouch_frame;
+  }
 }
 
 void World::save_partner_progress() {

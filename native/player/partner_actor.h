@@ -25,6 +25,7 @@ namespace orvek {
 struct PartnerActor {
   WorldEntity entity;                           // position, heading, flg, HP, motion, node poses and matrices
   std::shared_ptr<PlayerAsset> asset;           // the partner's own deep copy of its body (combat poses it)
+  std::weak_ptr<const PlayerAsset> source;      // the body it was copied from (the host's, kept across rooms)
   std::shared_ptr<Player2Progress> progress;
   std::shared_ptr<CombatController> combat;
   std::int32_t mode = 0;                        // 0 off, 1 local, 2 npc

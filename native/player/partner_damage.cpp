@@ -3,7 +3,9 @@
 // collapse (npc) or death (local), and the recovery of a healed npc partner.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "assets/model_posing.h"
 #include "enemies/enemy_player.h"
@@ -320,9 +322,36 @@ void World::partner_damage_step() {
   }
 }
 
+namespace {
+
+// The crouch end frame of each body a partner was built from. Finding it
+// poses every frame of the collapse, so it is done once per body rather than
+// once per room; a body that is gone drops out of the list.
+struct CrouchFrame {
+  std::weak_ptr<const PlayerAsset> body;
+  std::int32_t frame = 0;
+};
+std::vector<CrouchFrame>& crouch_frames() {
+  static std::vector<CrouchFrame> known;  // the main thread's only
+  return known;
+}
+
+bool same_body(const std::weak_ptr<const PlayerAsset>& a, const std::weak_ptr<const PlayerAsset>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
 std::int32_t World::partner_crouch_frame() {
   PartnerActor& a = *partner;
   if (a.crouch_frame >= 0) return a.crouch_frame;
+  std::vector<CrouchFrame>& known = crouch_frames();
+  std::erase_if(known, [](const CrouchFrame& c) { return c.body.expired(); });
+  const bool has_source = !a.source.expired();
+  if (has_source)
+    for (const CrouchFrame& c : known)
+      if (same_body(c.body, a.source)) return a.crouch_frame = c.frame;
+
   const PlayerAsset& asset = *a.asset;
   const std::uint32_t frames = asset.motion_frames(kCrouchMotion);
   std::vector<BoneMatrix> nodes;
@@ -338,6 +367,7 @@ std::int32_t World::partner_crouch_frame() {
     }
   }
   a.crouch_frame = best_frame;
+  if (has_source) known.push_back({a.source, best_frame});
   return best_frame;
 }
 

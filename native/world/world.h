@@ -1119,7 +1119,7 @@ class World {
   // A healed npc partner stands up again.
   void recover_partner();
   // The first frame of motion 45 with the lowest head of the partner's body,
-  // found once per actor.
+  // found once per body the partner is built from (kept across rooms).
   std::int32_t partner_crouch_frame();
   // The enemy work at the pointer while it is still in the enemy table,
   // else null (a released work is never followed).

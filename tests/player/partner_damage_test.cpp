@@ -184,3 +184,35 @@ TEST(PartnerDamage, ABodyWithoutTheCollapseMotionThrows) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orvek;
+using partner_test::spawn_at;
+
+// The collapse's end frame is searched once per body the partner is built
+// from: a partner of a later room (a new world) built from the same body
+// takes it over, even when its own copy could not be searched; another body
+// is searched anew.
+TEST(PartnerCollapse, TheCrouchFrameIsKeptPerBody) {
+  const auto body = std::make_shared<PlayerAsset>(*partner_test::body());
+  std::int32_t first = -1;
+  {
+    partner_test::PartnerWorld w;
+    w.world.create_partner(2, body, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
+    first = w.world.partner_crouch_frame();
+  }
+  ASSERT_GT(first, 0);
+  partner_test::PartnerWorld next_room;
+  next_room.world.create_partner(2, body, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
+  next_room.world.partner->asset->motions[45].reset();
+  EXPECT_EQ(next_room.world.partner_crouch_frame(), first);
+
+  auto other = std::make_shared<PlayerAsset>(*body);
+  other->motions[45].reset();
+  partner_test::PartnerWorld w;
+  w.world.create_partner(2, other, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
+  EXPECT_EQ(fixtures::error_of([&] { w.world.partner_crouch_frame(); }), "player motion is unavailable: 45");
+}
+
+}  // namespace

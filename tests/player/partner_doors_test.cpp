@@ -153,4 +153,27 @@ TEST(PartnerStairs, ALadderNeedsThePointAheadWellInside) {
   }
 }
 
+// The stair search's sweeps, the decision and an enemy's choice of target
+// as the AI trace prints them.
+TEST(PartnerTrace, StairSearchDecisionAndEnemyTarget) {
+  DoorWorld w;
+  w.add_entry(1, 20, -20);  // stairs from (20, -20) to (30, -10)
+  w.bare.pose = spawn_at(0, 16, 40);  // player 1 upstairs
+  w.make(2, spawn_at(0, 0, 0));
+  WorldEntity& e = w.add_enemy(3, 0, 0, 60);
+  w.world.enemy_table.cur = 3;
+  fixtures::ScopedEnv trace("ORVEK_AI_TRACE", "1");
+  testing::internal::CaptureStderr();
+  w.world.partner_ai();
+  w.world.choose_enemy_target(&e.enemy_work);
+  const std::string err = testing::internal::GetCapturedStderr();
+  // The inner points 1 inside the middle of each edge: (21, -15), (29, -15), (25, -19), (25, -11).
+  for (const char* line : {"P2STAIR etc=0 edge=0 d=25.8 clear=1/1", "P2STAIR etc=0 edge=1 d=32.6 clear=1/1",
+                           "P2STAIR etc=0 edge=2 d=31.4 clear=1/1", "P2STAIR etc=0 edge=3 d=27.3 clear=1/1",
+                           "P2AI mode=# fire=# yaw=# action=approach-stairs turn=# aim=0 attack=0 next=0",
+                           "ENEMYTARGET id=1 mode=#/#/#/# type=# target=0 d1=20.0 d2=60.0 p2=0.0,0.0,0.0 floor=0 "
+                           "flg=~ stflg=~ hp=#"})
+    EXPECT_TRUE(partner_test::has_line(err, line)) << line << "\n" << err;
+}
+
 }  // namespace

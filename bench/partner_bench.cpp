@@ -3,7 +3,7 @@
 // stair entries to choose from (two sweeps per stair edge). The partner is
 // put back at its start before each tick, so every tick decides afresh. And
 // the collapse's search for the lowest head: every frame of motion 45 posed,
-// once per body (the result is kept with the partner).
+// once per body the partner is built from (the result is kept for that body).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -86,14 +86,28 @@ void BM_PartnerStepStairs(benchmark::State& state) {
 }
 BENCHMARK(BM_PartnerStepStairs)->Unit(benchmark::kMicrosecond);
 
+// The search itself: a partner whose body is known to no one poses every
+// frame of motion 45.
 void BM_CrouchSearch(benchmark::State& state) {
   BenchRoom room;
+  for (auto _ : state) {
+    room.world.partner->crouch_frame = -1;
+    room.world.partner->source.reset();
+    benchmark::DoNotOptimize(room.world.partner_crouch_frame());
+  }
+}
+BENCHMARK(BM_CrouchSearch)->Unit(benchmark::kMicrosecond);
+
+// A partner of a later room built from a body searched before.
+void BM_CrouchFrameOfAKnownBody(benchmark::State& state) {
+  BenchRoom room;
+  room.world.partner_crouch_frame();
   for (auto _ : state) {
     room.world.partner->crouch_frame = -1;
     benchmark::DoNotOptimize(room.world.partner_crouch_frame());
   }
 }
-BENCHMARK(BM_CrouchSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrouchFrameOfAKnownBody)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -216,3 +216,26 @@ TEST(PartnerCollapse, TheCrouchFrameIsKeptPerBody) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orvek;
+using partner_test::spawn_at;
+
+// A blast that would down a partner whose body cannot collapse: the world's
+// blast check goes on, the gap is reported once and the partner stays up.
+TEST(PartnerBlast, ABodyThatCannotCollapseIsReportedOnce) {
+  partner_test::PartnerWorld w;
+  auto body = std::make_shared<PlayerAsset>(*partner_test::body());
+  body->motions[45].reset();
+  w.world.create_partner(2, body, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
+  PartnerActor& a = *w.world.partner;
+  a.entity.hp = 2;
+  w.world.enemy_attacks = true;
+  for (int i = 0; i < 2; ++i) EXPECT_NO_THROW(w.world.check_bomb_hit(EffectBlast{0, 0, 0, 10, 40, 15}));
+  EXPECT_EQ(w.world.partner_notes.count("Player 2 incapacity motion missing"), 1u);
+  EXPECT_EQ(a.progress->life, kPartnerNormal);
+  EXPECT_EQ(a.incapacitated, 0);
+}
+
+}  // namespace

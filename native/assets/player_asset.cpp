@@ -142,6 +142,10 @@ PlayerAsset::PlayerAsset(const Bytes& record_bytes, bool omit_face_slots) {
   read_motions(record, 4 + std::uint64_t(record.u32(0)), *this);
   const PlayerRecordSections sections = player_record_sections(record);
   build_texture_variants(*this, record_bytes, sections.motions, sections.textures);
+  // A further model with a skeleton of its own (other than the body's node
+  // count) is no texture variant of the body but an object the body carries.
+  for (const std::shared_ptr<PlayerAsset>& model : variant_assets)
+    if (model && model->rest_poses.size() != rest_poses.size()) attachments.push_back(model);
   read_translation_curves(record, sections.curves, *this);
 
   const PlayerTextureBlock bundle = read_player_texture_block(record, sections.textures);

@@ -54,8 +54,8 @@ struct PlayerAsset {
   std::vector<std::shared_ptr<PlayerAsset>> variant_assets;   // texture variants with a skeleton
   std::vector<std::vector<SceneTexture>> variant_textures;    // texture variants without one
   std::vector<std::uint8_t> variant_failed;  // per variant: 1 when building its asset threw
-  // Object models attached to the body (the first is the object the body
-  // carries on a chain); the record decoder leaves it empty.
+  // Object models the body carries (the first hangs on a chain): the record's
+  // further models whose node count differs from the body's (variant_assets).
   std::vector<std::shared_ptr<PlayerAsset>> attachments;
 
   // Decodes a player model record; throws std::runtime_error on any fault and

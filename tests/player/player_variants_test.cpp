@@ -139,6 +139,32 @@ TEST(PlayerVariants, NodelessVariantTextureFaultsPassOut) {
   EXPECT_EQ(error_of([&] { PlayerAsset(fixtures::player_record(layout), false); }), "unsupported PVP record");
 }
 
+TEST(PlayerVariants, ModelsOfAnotherSkeletonAreTheBodysAttachments) {
+  // A texture variant of the body's three nodes, a broken model, a two-node
+  // object, a node-less texture set and a four-node object.
+  MeshModel broken = small_model();
+  broken.nodes[1].raw_sibling = 3;
+  MeshModel two = small_model();
+  two.nodes.resize(2);
+  two.nodes[1].sibling = -1;
+  MeshModel four = small_model();
+  four.nodes[2].child = 3;
+  four.nodes.push_back(four.nodes[2]);
+  four.nodes[3].child = -1;
+  const PlayerAsset asset(fixtures::player_record(layout_of(
+                              {mdl(false), mdl(false), mdl(false, broken), mdl(false, two), nodeless_mdl(false),
+                               mdl(false, four)})),
+                          false);
+  ASSERT_EQ(asset.variant_assets.size(), 5u);
+  ASSERT_EQ(asset.attachments.size(), 2u);
+  EXPECT_EQ(asset.attachments[0], asset.variant_assets[2]);
+  EXPECT_EQ(asset.attachments[0]->rest_poses.size(), 2u);
+  EXPECT_EQ(asset.attachments[1], asset.variant_assets[4]);
+  EXPECT_EQ(asset.attachments[1]->rest_poses.size(), 4u);
+  // A body whose further models are all texture variants carries nothing.
+  EXPECT_TRUE(PlayerAsset(fixtures::sample_player_record(1), false).attachments.empty());
+}
+
 TEST(PlayerVariants, SampleRecordVariantHasItsOwnColours) {
   const PlayerAsset asset(fixtures::sample_player_record(2), false);
   ASSERT_TRUE(asset.variant_assets.at(0));

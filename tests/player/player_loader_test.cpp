@@ -8,6 +8,7 @@
 #include "fixtures/afs.h"
 #include "fixtures/bytes.h"
 #include "fixtures/sample_body22.h"
+#include "fixtures/sample_chain.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/sample_players.h"
 #include "player_test_support.h"
@@ -106,7 +107,13 @@ TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
     EXPECT_EQ(asset.skin.size(), 21u) << entry;
     EXPECT_EQ(asset.motions.size(), fixtures::kBody22MotionCount) << entry;
     EXPECT_EQ(asset.textures.size(), 1u) << entry;
-    EXPECT_EQ(asset.variant_assets.size(), 1u) << entry;
+    // One texture variant; the first character's body also carries the chain.
+    const bool chain = entry == fixtures::kSampleChainMember;
+    EXPECT_EQ(asset.variant_assets.size(), chain ? 2u : 1u) << entry;
+    ASSERT_EQ(asset.attachments.size(), chain ? 1u : 0u) << entry;
+    if (chain) {
+      EXPECT_EQ(asset.attachments[0]->rest_poses.size(), fixtures::kSampleChainNodes);
+    }
     EXPECT_EQ(asset.translation_curves.size(), fixtures::kBody22CurveCount) << entry;
     // Every clip the control plays, 22 channels each; the root moves in the
     // stair, ledge, ladder, push and damage clips.

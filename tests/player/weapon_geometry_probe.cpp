@@ -8,6 +8,11 @@
 // of the posed body) and the facing gkCalcTargetAy turns the player to.
 // With "launcher" a case line is a pitch and a facing; the probe prints
 // the vectors of weapon 14's five projectiles, one per line.
+// With "search" a case line is the player's x, z and facing, a cone, an
+// enemy count n (1 to 4) and four enemy x, z pairs (the first n stand, each
+// a capsule from y 2 to 14); the probe prints the nearest search's found
+// flag, index and yaw, then the target list's count and its index and yaw
+// pairs in list order.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -49,6 +54,32 @@ void launcher_cases(fixtures::CombatWorld& world, ORVEK_COMBAT_WORK* work) {
   }
 }
 
+void search_cases(fixtures::CombatWorld& world, ORVEK_COMBAT_WORK* work) {
+  ORVEK_COMBAT_PLAYER& p = work->plp;
+  while (world.enemies.size() < 4) world.add_enemy({0, 0, 0});
+  float px, pz, at[4][2];
+  std::int32_t ay, cone, n;
+  while (std::cin >> px >> pz >> ay >> cone >> n >> at[0][0] >> at[0][1] >> at[1][0] >> at[1][1] >> at[2][0] >>
+         at[2][1] >> at[3][0] >> at[3][1]) {
+    p.px = px, p.py = 0, p.pz = pz, p.ay = ay;
+    for (std::int32_t k = 0; k < 4; ++k) {
+      ORVEK_ENEMY_WORK& e = world.enemies[static_cast<std::size_t>(k)].work;
+      e.flg = k < n ? 0x21 : 0;
+      e.cap_p0[0] = e.cap_p1[0] = at[k][0];
+      e.cap_p0[2] = e.cap_p1[2] = at[k][1];
+      e.cap_p0[1] = 2, e.cap_p1[1] = 14;
+    }
+    std::int32_t yaw = cone, index = -1;
+    float height = 15;
+    const bool found = orvek::gkSearchNearTarget(work, yaw, height, index, false);
+    std::printf("%d %d %d", found ? 1 : 0, found ? index : -1, found ? yaw : 0);
+    const std::int32_t listed = orvek::gkListTargets(work, cone == 0 ? 0x8000 : cone, 15, false);
+    std::printf(" %d", listed);
+    for (const ORVEK_COMBAT_TARGET* t = p.targets[0].next; t; t = t->next) std::printf(" %d %d", t->index, t->yaw);
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +90,11 @@ int main(int argc, char** argv) {
   fixtures::CombatEnemy& enemy = world.add_enemy({0, 0, 0});
   if (argc == 2 && std::strcmp(argv[1], "target") == 0) {
     target_cases(world, work, enemy);
+    orvek::weapon_work_destroy(work);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "search") == 0) {
+    search_cases(world, work);
     orvek::weapon_work_destroy(work);
     return 0;
   }

@@ -11,10 +11,13 @@ Then 500 random player and enemy placements go to gkCalcTargetAy: from the
 planted foot the probe reports and the enemy's capsule middle, numpy turns
 the pivot 3 units aside in float32 and takes the facing (within 2 units).
 
-Last, weapon 14's five projectile vectors for 200 random pitches and
+Then weapon 14's five projectile vectors for 200 random pitches and
 facings, from numpy rotation matrices built with the sine table (the aim
 matrix about Y then X, a downward pitch lifted by half, each further shot
 turned about X on the aim matrix and about Y on a copy).
+
+Last, the nearest-target search and the target list over 500 random crowds:
+which enemies the cone keeps, their order and their yaws.
 """
 import subprocess
 import sys
@@ -145,4 +148,51 @@ want = np.array(want, dtype=np.float32)
 if got.shape != want.shape or not np.allclose(got, want, atol=1e-5):
     print("launcher vectors differ:", got.shape, want.shape, got[:5], want[:5])
     sys.exit(1)
-print("ok", hits, "hits of", len(cases), "and", len(placements), "facings and", len(aims), "launcher shots")
+# The target searches over 500 random crowds of one to four enemies: numpy
+# keeps those inside the cone (dot product with the facing against the
+# distance times the cone's cosine; all around for cone 0), orders them by
+# distance and takes the yaws, atan2(-dx, -dz) for the nearest search and
+# 0x8000 + atan2(dx, dz) for the list (within a unit). Crowds at the cone's
+# edge or with near-equal distances are not judged.
+crowds = []
+while len(crowds) < 500:
+    px, pz = rng.uniform(-50, 50, 2).astype(np.float32)
+    ay = int(rng.integers(0, 65536))
+    cone = int(rng.choice([0, 15473, 0x2000, 0x6000]))
+    n = int(rng.integers(1, 5))
+    at = rng.uniform(-80, 80, (4, 2)).astype(np.float32)
+    face = np.array([-table_sin(ay), 0, -table_cos(ay)], dtype=np.float64)
+    inside, edge = [], False
+    for k in range(n):
+        to = np.array([at[k][0] - px, 8.0, at[k][1] - pz], dtype=np.float64)
+        d = np.linalg.norm(to)
+        slack = to @ face - (-1.0 if cone == 0 else float(table_cos(cone))) * d
+        edge |= cone != 0 and abs(slack) < 1e-3 * d
+        if cone == 0 or slack >= 0:
+            inside.append((d, k, to))
+    inside.sort(key=lambda e: e[0])
+    if edge or any(b[0] - a[0] < 1e-3 for a, b in zip(inside, inside[1:])):
+        continue
+    crowds.append(((px, pz, ay, cone, n, *at.flatten()), inside))
+lines = "".join(" ".join(str(v) for v in c) + "\n" for c, _ in crowds)
+out = subprocess.run([probe, "search"], input=lines, check=True, capture_output=True, text=True).stdout
+wrong = []
+for (c, inside), line in zip(crowds, out.splitlines()):
+    words = [int(w) for w in line.split()]
+    found, index, yaw, listed, pairs = words[0], words[1], words[2], words[3], words[4:]
+    want_found = 1 if inside else 0
+    ok = found == want_found and listed == len(inside) and len(pairs) == 2 * len(inside)
+    if ok and inside:
+        to = inside[0][2]
+        ok = index == inside[0][1] and abs(wrap16(yaw - int(np.arctan2(-to[0], -to[2]) * TO_ANGLE))) <= 1
+        for (d, k, to), (got_k, got_yaw) in zip(inside, zip(pairs[::2], pairs[1::2])):
+            want_yaw = 0x8000 + int(np.arctan2(to[0], to[2]) * TO_ANGLE)
+            ok &= got_k == k and abs(wrap16(got_yaw - want_yaw)) <= 1
+    if not ok:
+        wrong.append((c, line))
+if len(out.splitlines()) != len(crowds) or wrong:
+    print(len(wrong), "target searches wrong; first:", wrong[:3])
+    sys.exit(1)
+
+print("ok", hits, "hits of", len(cases), "and", len(placements), "facings and", len(aims), "launcher shots and",
+      len(crowds), "target searches")

@@ -28,4 +28,36 @@ GameMessage message_by_index(AssetView view, std::uint64_t base, std::uint32_t i
   throw std::runtime_error("unterminated message");
 }
 
+namespace {
+
+void append_text(std::string& out, const GameMessage& message, const AssetView* names, int depth) {
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const std::uint16_t code = message[i];
+    if (code == kMessageEnd) return;
+    if (code <= 107) {
+      out += static_cast<char>(code + 32);
+    } else if (code == kMessageNewLine) {
+      out += '\n';
+    } else if (code == kMessagePause) {
+      out += '\n';
+      ++i;
+    } else if (code == kMessageSpace) {
+      out += ' ';
+    } else if (code == kMessageItemName) {
+      if (++i >= message.size()) return;
+      const std::uint16_t name = message[i];
+      if (name != kMessageEnd && names && depth < kMaxItemNameDepth)
+        append_text(out, message_by_index(*names, kItemNameTable, name), names, depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+std::string message_text(const GameMessage& message, const AssetView* names) {
+  std::string out;
+  append_text(out, message, names, 0);
+  return out;
+}
+
 }  // namespace orvek

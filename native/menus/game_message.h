@@ -3,6 +3,7 @@
 // codes) ending with 0xFFFF. Message tables are stored in the system message
 // file and in every room file.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "assets/asset_view.h"
@@ -28,5 +29,17 @@ inline constexpr std::size_t kMaxMessageCodes = 16384;
 // index outside table", the view's errors, or "unterminated message" when no
 // end code comes within 16384 codes.
 GameMessage message_by_index(AssetView view, std::uint64_t base, std::uint32_t index);
+
+// Item names lie in a table at byte 4 of the system message file.
+inline constexpr std::uint64_t kItemNameTable = 4;
+// How deep item names inside item names are expanded in plain text; deeper
+// names are left out, so a name that names itself still ends.
+inline constexpr int kMaxItemNameDepth = 4;
+
+// The message as plain 8-bit text: glyphs 0..107 as their ASCII character,
+// a line feed for a new line and for a pause (its operand skipped), a space,
+// and for an item-name code the name from `names` (the message file's item
+// table) when given; other codes add nothing.
+std::string message_text(const GameMessage& message, const AssetView* names = nullptr);
 
 }  // namespace orvek

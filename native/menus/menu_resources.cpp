@@ -1,20 +1,371 @@
 #include "menus/menu_resources.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
+
+#include "assets/asset_view.h"
+#include "assets/fs_error.h"
+#include "assets/texture_bundle.h"
+#include "assets/texture_overrides.h"
+#include "menus/item_tables.h"
+#include "render/scene_raster.h"
 
 namespace orvek {
 
-MenuResources::MenuResources(std::filesystem::path data, std::filesystem::path mods)
-    : data_root(std::move(data)), mods_root(std::move(mods)) {}
+namespace fs = std::filesystem;
 
-GameMessage MenuResources::message(std::uint32_t) {
-  not_built.note("MenuResources::message");
-  return {kMessageEnd};
+const std::array<std::uint8_t, 126> glyph_width_table = {
+    28, 14, 14, 28, 28, 28, 28, 14, 14, 14, 28, 22, 14, 20, 14, 28,  // 0-15
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 14, 14, 28, 28, 28, 20,  // 16-31
+    28, 24, 24, 24, 24, 24, 24, 24, 24, 14, 18, 26, 20, 28, 26, 24,  // 32-47
+    22, 24, 24, 20, 20, 24, 22, 28, 22, 22, 20, 14, 28, 14, 28, 20,  // 48-63
+    28, 16, 16, 12, 16, 14, 14, 18, 18, 10, 12, 18, 10, 24, 18, 16,  // 64-79
+    16, 16, 14, 14, 12, 18, 16, 20, 16, 16, 14, 28, 28, 28, 28, 28,  // 80-95
+    28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28,  // 96-111
+    28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28,          // 112-125
+};
+
+namespace {
+
+constexpr const char* kMessagePath = "files/SYSMES.ALD";
+constexpr const char* kMenuBundlePath = "archives/ITEM1/0145.bin";
+constexpr const char* kFontDirectory = "textures/fonts";
+constexpr std::size_t kFontPages = 4;
+constexpr std::uint32_t kGlyphsPerPage = 324;
+constexpr std::uint32_t kRecordBytes = 40;
+constexpr std::uint32_t kMaxStatusRecords = 1024;
+constexpr int kMaxDrawnNameDepth = 4;
+
+bool regular_file_at(const fs::path& path) { return fs::is_regular_file(fs_status(path)); }
+
+// The grey copy of a font page: opaque texels become grey levels of their
+// brightest channel, stretched over the page's range of levels.
+SceneTexture grey_page(const SceneTexture& page) {
+  SceneTexture grey = page;
+  const TexturePixels& texels = texture_pixels(page);
+  std::uint32_t lo = 255, hi = 0;
+  for (std::uint32_t t : texels) {
+    if ((t >> 24) == 0) continue;
+    const std::uint32_t level = std::max({t >> 16 & 0xFF, t >> 8 & 0xFF, t & 0xFF});
+    lo = std::min(lo, level);
+    hi = std::max(hi, level);
+  }
+  if (lo >= hi) return grey;
+  for (std::uint32_t& t : texture_pixels_mut(grey)) {
+    if ((t >> 24) == 0) continue;
+    const std::uint32_t level = std::max({t >> 16 & 0xFF, t >> 8 & 0xFF, t & 0xFF});
+    const std::uint32_t g = (level - lo) * 255 / (hi - lo);
+    t = (t & 0xFF000000u) | g << 16 | g << 8 | g;
+  }
+  return grey;
 }
 
-void draw_text(MenuResources& resources, SceneRaster&, std::string_view, std::int32_t, std::int32_t, float,
-               std::uint32_t) {
-  resources.not_built.note("draw_text");
+MenuSprite read_record(const AssetView& view, std::uint64_t at) {
+  MenuSprite r;
+  r.width = view.s32(at);
+  r.height = view.s32(at + 4);
+  r.word2 = view.s32(at + 8);
+  r.word3 = view.s32(at + 12);
+  r.left = view.s32(at + 16);
+  r.top = view.s32(at + 20);
+  r.right = view.s32(at + 24);
+  r.bottom = view.s32(at + 28);
+  r.texture = view.s32(at + 32);
+  r.word9 = view.s32(at + 36);
+  return r;
+}
+
+struct DrawCursor {
+  std::int32_t x, y, x0;
+  std::int32_t choice = 0;
+  std::uint32_t colour;
+};
+
+void draw_codes(MenuResources& res, MenuCanvas& canvas, const GameMessage& message, DrawCursor& at, float sx,
+                float sy, bool grey, std::int32_t selection, int depth) {
+  const std::vector<SceneTexture>& pages = grey ? res.grey_pages : res.font_pages;
+  const std::int32_t cell_w = std::int32_t(sx * 28), cell_h = std::int32_t(sy * 28);
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const std::uint16_t code = message[i];
+    if (code == kMessageEnd) return;
+    if (code == kMessageNewLine) {
+      at.x = at.x0;
+      at.y += std::int32_t(sy * 30);
+    } else if (code == kMessageSpace) {
+      at.x += std::int32_t(sx * 14);
+    } else if (code == kMessageItemName) {
+      if (++i >= message.size()) return;
+      if (depth >= kMaxDrawnNameDepth) throw std::runtime_error("recursive item-name message");
+      draw_codes(res, canvas, res.item_name(message[i]), at, sx, sy, grey, selection, depth + 1);
+    } else if (code == kMessageChoice) {
+      if (at.choice == selection && !pages.empty())
+        canvas.blit_rotated_256(pages[0], at.x, at.y, cell_w, cell_h, 140, 14, 154, 28, at.colour, false, 0);
+      ++at.choice;
+      at.x += std::int32_t(sx * 28);
+    } else if (code < 0xFE00) {
+      const std::uint32_t page = code / kGlyphsPerPage;
+      if (page >= pages.size()) continue;
+      const SceneTexture& tex = pages[page];
+      const std::int64_t column = code % kGlyphsPerPage % 18, row = code % kGlyphsPerPage / 18;
+      const std::int64_t pw = tex.width, ph = tex.height;
+      canvas.blit_rotated(tex, at.x, at.y, cell_w, cell_h, std::int32_t(pw * column * 14 / 256),
+                          std::int32_t(ph * row * 14 / 256), std::int32_t(pw * (column * 14 + 14) / 256),
+                          std::int32_t(ph * (row * 14 + 14) / 256), at.colour, false, 0);
+      const std::int32_t w = code < glyph_width_table.size() ? glyph_width_table[code] : 28;
+      at.x += std::int32_t(float(w) * sx);
+    } else if (code <= 0xFEFF) {
+      switch (code) {
+        case 0xFE02: at.colour = 0xFF20E0FFu; break;
+        case 0xFE03: at.colour = 0xFFFF2020u; break;
+        case 0xFE04: at.colour = 0xFF20FF20u; break;
+        case 0xFE05: at.colour = 0xFF606060u; break;
+        default: at.colour = 0xFFFFFFFFu; break;
+      }
+    }
+  }
+}
+
+// Glyph code of an ASCII byte; bytes without a glyph give the question mark.
+std::uint16_t glyph_of(unsigned char byte) { return byte >= 32 && byte <= 139 ? std::uint16_t(byte - 32) : 31; }
+
+}  // namespace
+
+StatusSprites parse_status_sprites(const Bytes& bytes) {
+  const AssetView view(bytes);
+  view.check(0, 8);
+  if (bytes[0] != 'S' || bytes[1] != 'S' || bytes[2] != 'P' || bytes[3] != 'R')
+    throw std::runtime_error("status sprite file: bad magic");
+  const std::uint32_t count = view.u32(4);
+  if (count < 1 || count > kMaxStatusRecords) throw std::runtime_error("status sprite file: record count");
+  const std::uint64_t rows_at = 8 + std::uint64_t(count) * kRecordBytes;
+  const std::uint64_t roles_at = rows_at + kBackgroundRows * kRecordBytes;
+  view.check(8, roles_at + 16 * 4 - 8);
+  StatusSprites out;
+  for (std::uint32_t k = 0; k < count; ++k) out.records.push_back(read_record(view, 8 + std::uint64_t(k) * kRecordBytes));
+  for (std::size_t k = 0; k < kBackgroundRows; ++k) {
+    const std::uint64_t at = rows_at + k * kRecordBytes;
+    MenuBackgroundRow& row = out.rows[k];
+    row.x = view.f32(at);
+    row.y = view.f32(at + 4);
+    row.sprite = view.s32(at + 8);
+    row.step = view.f32(at + 12);
+    row.repeat = view.u32(at + 16);
+  }
+  std::int32_t roles[16];
+  for (int k = 0; k < 16; ++k) roles[k] = view.s32(roles_at + 4 * std::uint64_t(k));
+  StatusSpriteRoles& r = out.roles;
+  r.bag_side = {roles[0], roles[1], roles[2]};
+  r.bag_top = roles[3];
+  r.bag_bottom = roles[4];
+  r.divider = roles[5];
+  r.divider_middle = roles[6];
+  r.panel = roles[7];
+  r.panel_corner = roles[8];
+  r.panel_edge = roles[9];
+  r.condition = {roles[10], roles[11], roles[12], roles[13], roles[14]};
+  r.cursor_frame = roles[15];
+  return out;
+}
+
+MenuResources::MenuResources(fs::path data, fs::path mods) : data_root(std::move(data)), mods_root(std::move(mods)) {}
+
+void MenuResources::load() {
+  // Each piece is read whole before it is kept; a failure leaves it empty.
+  auto piece = [&](const char* rel, auto&& read) {
+    const fs::path path = data_root / rel;
+    if (!regular_file_at(path)) {
+      missing.insert(rel);
+      return;
+    }
+    try {
+      read(path);
+    } catch (const std::exception& e) {
+      missing.insert(std::string(rel) + ": " + e.what());
+    }
+  };
+  piece(kMessagePath, [&](const fs::path& path) {
+    Bytes bytes = read_asset(path, kMaxMessageFileBytes);
+    const AssetView view(bytes);
+    const std::uint32_t second = view.u32(0);
+    view.check(second, 0);
+    view.check(std::uint64_t(second) + 8, 4);
+    message_file = std::move(bytes);
+    system_table = std::uint64_t(second) + 8;
+  });
+  piece(kMenuBundlePath, [&](const fs::path& path) {
+    Scene scene;
+    scene.textures = decode_texture_bundle(read_asset(path, kMaxTextureBundleBytes), 0);
+    if (scene.textures.empty()) throw std::out_of_range("invalid vector subscript");
+    std::map<std::uint32_t, SceneTexture> banks = load_palette_textures(scene.textures[0], data_root, mods_root, "menu", 0);
+    apply_texture_overrides(scene, data_root, mods_root, "menu");
+    menu_textures = std::move(scene.textures);
+    palette_banks = std::move(banks);
+  });
+  {
+    Scene fonts;
+    fonts.textures.resize(kFontPages);
+    try {
+      apply_texture_overrides(fonts, data_root, mods_root, "fonts");
+      if (std::all_of(fonts.textures.begin(), fonts.textures.end(), [](const SceneTexture& t) { return t.width != 0; })) {
+        font_pages = std::move(fonts.textures);
+        for (const SceneTexture& page : font_pages) grey_pages.push_back(grey_page(page));
+      } else {
+        missing.insert(kFontDirectory);
+      }
+    } catch (const std::exception& e) {
+      missing.insert(std::string(kFontDirectory) + ": " + e.what());
+    }
+  }
+  piece(kStatusSpritePath,
+        [&](const fs::path& path) { status_sprites = parse_status_sprites(read_asset(path, kMaxStatusSpriteBytes)); });
+}
+
+GameMessage MenuResources::message(std::uint32_t n) {
+  if (message_file.empty()) return {kMessageEnd};
+  return message_by_index(message_file, system_table, n);
+}
+
+GameMessage MenuResources::item_name(std::uint32_t n) {
+  if (message_file.empty()) return {kMessageEnd};
+  return message_by_index(message_file, kItemNameTable, n);
+}
+
+std::string MenuResources::message_text(const GameMessage& message) const {
+  if (message_file.empty()) return orvek::message_text(message);
+  const AssetView names(message_file);
+  return orvek::message_text(message, &names);
+}
+
+void MenuResources::draw_icon(MenuCanvas& canvas, std::uint32_t t, std::int32_t x, std::int32_t y,
+                              std::int32_t height, std::int32_t width) {
+  std::int32_t e = 0, f = 0;
+  switch (t) {
+    case 30: e = 17, f = 13; break;
+    case 63: case 128: case 129: e = 47, f = 41; break;
+    case 130: e = 41, f = 35; break;
+    case 136: e = 53, f = 47; break;
+    case 138: e = 54, f = 48; break;
+    case 142: e = 64, f = 128; break;
+    case 143: e = 55, f = 49; break;
+    case 144: e = 38, f = 102; break;
+    case 145: e = 69, f = 133; break;
+    default: {
+      f = std::int32_t(t);
+      const std::int32_t u = std::int32_t(t);
+      if (u >= 64) e = u - 64;
+      else if (u == 0) e = 0;
+      else if (u <= 3) e = 2 * u - 1;
+      else if (u <= 32) e = u + 4;
+      else if (u <= 34) e = 2 * u - 29;
+      else e = u + 6;
+    }
+  }
+  const std::size_t sheet_index = f < 64 ? 4 : 3;
+  if (sheet_index >= menu_textures.size()) return;
+  const SceneTexture& sheet = menu_textures[sheet_index];
+  const bool wide = (item_flags_of(t) & kItemTwoCells) != 0;
+  const std::int64_t sw = sheet.width, sh = sheet.height;
+  const std::int64_t h = height == 19 ? 12 : 24;
+  canvas.blit_rotated(sheet, x, y, wide ? width * 2 : width, height, std::int32_t((e % 7) * sw * 34 / 256),
+                      std::int32_t((e / 7) * sh * 24 / 256), std::int32_t(((e % 7) * 34 + 34 + (wide ? 34 : 0)) * sw / 256),
+                      std::int32_t(((e / 7) * 24 + h) * sh / 256), 0xFFFFFFFFu, false, 0);
+}
+
+void MenuResources::draw_item_count(MenuCanvas& canvas, std::uint32_t w, std::int32_t x, std::int32_t y,
+                                    bool low_row) {
+  const std::uint32_t t = w >> 16 & 0xFF;
+  const std::uint16_t a = item_flags_of(t);
+  const std::uint32_t m = a & 0x1800u;
+  // Without the menu bundle there is nothing to draw with (the tree's lack is reported).
+  if (m == 0 || menu_textures.empty()) return;
+  std::uint32_t glyphs[4];
+  std::size_t count = 0;
+  const bool infinite = (w & kItemInfinite) != 0;
+  if (infinite) {
+    glyphs[0] = 0, glyphs[1] = 0, glyphs[2] = 11;
+    count = 3;
+  } else {
+    const std::uint32_t n = w & 0xFFFF;
+    std::uint32_t v = n;
+    if (m != 0x800) {
+      const std::uint32_t c = item_attributes[t].capacity;
+      v = c < 100 ? 0 : n / (c / 100);
+      if (v == 0 && n != 0) v = 1;
+    }
+    glyphs[0] = v / 100 % 10, glyphs[1] = v % 100 / 10, glyphs[2] = v % 10;
+    count = 3;
+    if (m != 0x800) glyphs[count++] = 10;
+  }
+  std::uint32_t bank = 5;
+  if (a & kItemWeapon) {
+    const std::uint32_t b = w & 0x70000000u;
+    bank = 10;
+    if (t == 6) bank = b == 0x10000000u ? 9 : b == 0x20000000u ? 6 : b == 0x40000000u ? 7 : 10;
+    if (t == 7) bank = b == 0x20000000u ? 6 : 10;
+  } else if (a & 0x56) {
+    bank = t == 16 ? 9 : (t == 17 || t == 36) ? 6 : t == 37 ? 7 : 10;
+  }
+  const auto found = palette_banks.find(bank);
+  if (found == palette_banks.end()) throw std::runtime_error("missing original UI palette bank");
+  const bool percent = m == 0x1000 && !infinite;
+  std::int32_t drawn = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t g = glyphs[i];
+    if (!(g != 0 || drawn > 0 || i + 1 == count || (percent && i + 2 >= count))) continue;
+    const std::int32_t left = g < 10 ? std::int32_t(12 * g) : g == 10 ? 120 : 132;
+    const std::int32_t size = g == 11 ? 20 : 12;
+    canvas.blit_rotated_256(found->second, x + 10 * drawn, y + (low_row ? 19 : 32), size, 16, left, 0, left + size,
+                            16, 0xFFFFFFFFu, false, 0);
+    ++drawn;
+  }
+}
+
+void draw_message(MenuResources& resources, MenuCanvas& canvas, const GameMessage& message, std::int32_t x,
+                  std::int32_t y, float scale_x, std::uint32_t colour, bool grey_font, std::int32_t selection,
+                  float scale_y) {
+  DrawCursor at{x, y, x, 0, colour};
+  draw_codes(resources, canvas, message, at, scale_x, scale_y, grey_font, selection, 0);
+}
+
+GameMessage ascii_message(std::string_view text) {
+  GameMessage codes;
+  codes.reserve(text.size() + 1);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    codes.push_back(byte == '\n' ? kMessageNewLine : byte == ' ' ? kMessageSpace : glyph_of(byte));
+  }
+  codes.push_back(kMessageEnd);
+  return codes;
+}
+
+void draw_text(MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x, std::int32_t y,
+               float scale, std::uint32_t colour) {
+  draw_message(resources, canvas, ascii_message(text), x, y, scale, colour, false, -1, 1.0f);
+}
+
+void draw_text(MenuResources& resources, SceneRaster& frame, std::string_view text, std::int32_t x, std::int32_t y,
+               float scale, std::uint32_t colour) {
+  MenuCanvas canvas(frame);
+  draw_text(resources, canvas, text, x, y, scale, colour);
+}
+
+void draw_text_scaled(MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
+                      std::int32_t y, float scale_x, std::uint32_t colour, float scale_y) {
+  draw_message(resources, canvas, ascii_message(text), x, y, scale_x, colour, true, -1, scale_y);
+}
+
+float ascii_text_widthf(std::string_view text, float scale) {
+  float width = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    width += float(byte == ' ' ? 14 : glyph_width_table[glyph_of(byte)]) * scale;
+  }
+  return width;
+}
+
+std::int32_t ascii_text_width(std::string_view text, float scale) {
+  return std::int32_t(ascii_text_widthf(text, scale));
 }
 
 }  // namespace orvek

@@ -1,38 +1,160 @@
 #pragma once
-// The loaded menu assets: the system message file, the item names and the
-// font atlas the screens draw with. The host owns one in every run but the
-// archive preview, whose absence is how the host recognises preview mode.
+// The loaded menu assets every screen draws with: the system message file
+// (item names and the system messages), the menu textures of the item
+// archive, the four font pages (plain, and a grey copy that a colour tints),
+// the UI palette banks of the digits and the status screen's sprite records.
+// The host owns one in every run but the archive preview, whose absence is how
+// the host recognises preview mode.
 //
-// Stand-in: the menu assets come with the menus subsystem. Until then a
-// MenuResources holds no texts: every message is empty, and drawing text
-// draws nothing; both are noted for the report at exit.
+// A data tree that lacks a piece leaves it empty: messages are then the empty
+// message, text and pictures draw nothing, and the missing path is listed in
+// `missing` for the report at exit.
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "menus/game_message.h"
 #include "assets/not_built_set.h"
+#include "assets/scene_texture.h"
+#include "menus/game_message.h"
+#include "menus/menu_canvas.h"
 
 namespace orvek {
 
 class SceneRaster;
 
+// The status screen's sprite records, relative to the data root.
+inline constexpr const char* kStatusSpritePath = "files/STATUS.SPR";
+inline constexpr std::uint64_t kMaxStatusSpriteBytes = 0x10000;
+
+// A menu sprite record (40 bytes in the sprite file): its size on the canvas,
+// two words not read here, the source rectangle in 1/256 of its texture's
+// width and height, and the menu texture it lies on.
+struct MenuSprite {
+  std::int32_t width = 0, height = 0;
+  std::int32_t word2 = 0, word3 = 0;
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  std::int32_t texture = -1;
+  std::int32_t word9 = 0;
+};
+
+// A background row (40 bytes): `repeat` + 1 copies of one sprite record, the
+// k-th at (x, y + k x step). A sprite number of -1 or 255 ends the rows.
+struct MenuBackgroundRow {
+  float x = 0, y = 0;
+  std::int32_t sprite = -1;
+  float step = 0;
+  std::uint32_t repeat = 0;  // low four bits
+};
+
+inline constexpr std::size_t kBackgroundRows = 12;
+
+// The records the status screen's pieces use, by role; -1 none.
+struct StatusSpriteRoles {
+  std::array<std::int32_t, 3> bag_side{-1, -1, -1};  // the bag frame's left pieces, top to bottom
+  std::int32_t bag_top = -1;
+  std::int32_t bag_bottom = -1;
+  std::int32_t divider = -1;         // the divider row's end piece
+  std::int32_t divider_middle = -1;
+  std::int32_t panel = -1;           // the bottom panel, stretched
+  std::int32_t panel_corner = -1;
+  std::int32_t panel_edge = -1;
+  std::array<std::int32_t, 5> condition{-1, -1, -1, -1, -1};  // 0..3 by falling HP, 4 poisoned
+  std::int32_t cursor_frame = -1;
+};
+
+// The sprite file: "SSPR", a u32 record count (1..1024) and the 40-byte
+// records; 12 background rows of 40 bytes (x, y, sprite, step as f32, i32,
+// f32, the repeat count as u32, 20 bytes not read); the 16 role record
+// numbers as i32 in StatusSpriteRoles order. Record numbers outside the
+// records read as none. Throws the view's errors, "status sprite file:
+// bad magic" or "status sprite file: record count".
+struct StatusSprites {
+  std::vector<MenuSprite> records;
+  std::array<MenuBackgroundRow, kBackgroundRows> rows{};
+  StatusSpriteRoles roles;
+
+  // Record n, or none.
+  const MenuSprite* record(std::int32_t n) const {
+    return n >= 0 && std::size_t(n) < records.size() ? &records[std::size_t(n)] : nullptr;
+  }
+};
+StatusSprites parse_status_sprites(const Bytes& bytes);
+
+// Advance in pixels at scale 1 of glyph codes 0..125 (codes 0..107 are ASCII
+// 32..139).
+extern const std::array<std::uint8_t, 126> glyph_width_table;
+
 class MenuResources {
  public:
-  // Reads nothing yet.
+  // Reads nothing; `load` reads the data tree.
   MenuResources(std::filesystem::path data_root, std::filesystem::path mods_root);
 
-  // Game message n: the empty message (its end code alone) until the
-  // message file is read.
+  // Reads the message file, the menu textures with their palette banks, the
+  // font pages and the sprite records from the data tree (texture overrides
+  // from the mods root). A missing piece stays empty and is listed in
+  // `missing`; a damaged one as "<path>: <error>".
+  void load();
+
+  // Game message n of the system table; the empty message (its end code
+  // alone) without a message file. Throws "message index outside table".
   GameMessage message(std::uint32_t n);
+  // Item name n of the item-name table; the empty message without a file.
+  GameMessage item_name(std::uint32_t n);
+  // The message as plain text, its item names expanded.
+  std::string message_text(const GameMessage& message) const;
+
+  // The picture of item 0..255 in a box of height x width at (x, y), the width
+  // doubled for a two-cell item; item 0 draws the empty-slot picture.
+  void draw_icon(MenuCanvas& canvas, std::uint32_t item, std::int32_t x, std::int32_t y, std::int32_t height,
+                 std::int32_t width);
+  // The count, percentage or infinity mark of an item word inside its cell,
+  // in the digits of its palette bank (19 down with low_row, else 32).
+  // Throws "missing original UI palette bank" when the loaded menu bundle
+  // lacks the bank; draws nothing without a menu bundle.
+  void draw_item_count(MenuCanvas& canvas, std::uint32_t word, std::int32_t x, std::int32_t y, bool low_row);
 
   std::filesystem::path data_root;
   std::filesystem::path mods_root;
   NotBuiltSet not_built;
+  std::set<std::string> missing;  // data-tree paths not found, or "<path>: <error>"
+
+  std::vector<SceneTexture> menu_textures;
+  std::vector<SceneTexture> font_pages;  // 4, or none
+  std::vector<SceneTexture> grey_pages;  // the font pages, grey levels stretched
+  std::map<std::uint32_t, SceneTexture> palette_banks;
+  Bytes message_file;
+  std::uint64_t system_table = 0;  // offset of the system message table, 0 without a file
+  StatusSprites status_sprites;
 };
 
-// Draws ASCII text as game glyphs into the frame; draws nothing yet.
+// Draws a message with its first glyph's top left at (x, y): glyphs from the
+// grey pages (tinted by the colour) or the plain ones, new lines 30 x scale_y
+// down, spaces 14 x scale_x wide, colour codes, item names (four levels deep
+// at most: "recursive item-name message") and choice marks, the cursor before
+// the mark of choice `selection` (-1 none).
+void draw_message(MenuResources& resources, MenuCanvas& canvas, const GameMessage& message, std::int32_t x,
+                  std::int32_t y, float scale_x, std::uint32_t colour, bool grey_font, std::int32_t selection,
+                  float scale_y);
+// ASCII text as glyph codes: '\n' a new line, ' ' a space, bytes 32..139 the
+// glyph byte - 32, anything else a question mark.
+GameMessage ascii_message(std::string_view text);
+// ASCII text in the plain pages.
+void draw_text(MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x, std::int32_t y,
+               float scale, std::uint32_t colour);
 void draw_text(MenuResources& resources, SceneRaster& frame, std::string_view text, std::int32_t x, std::int32_t y,
-               float scale, std::uint32_t color);
+               float scale, std::uint32_t colour);
+// ASCII text in the grey pages, tinted by the colour.
+void draw_text_scaled(MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
+                      std::int32_t y, float scale_x, std::uint32_t colour, float scale_y);
+// The width of ASCII text at a scale as a float: 14 for a space, the glyph
+// width of other bytes 32..139, of the question mark otherwise.
+float ascii_text_widthf(std::string_view text, float scale);
+// The same truncated to an integer.
+std::int32_t ascii_text_width(std::string_view text, float scale);
 
 }  // namespace orvek

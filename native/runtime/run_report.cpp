@@ -53,6 +53,8 @@ void report_stand_ins(const Host& host, std::ostream& err) {
   for (const std::string& name : all.names()) lines.insert(name + ": not built yet");
   if (host.game_sound) lines.insert(host.game_sound->not_built().begin(), host.game_sound->not_built().end());
   for (const std::string& line : lines) err << line << '\n';
+  if (host.menu_resources)
+    for (const std::string& piece : host.menu_resources->missing) err << "Menu data missing: " << piece << '\n';
   if (host.raster)
     for (const std::string& gap : host.raster->gaps) err << gap << '\n';
 }

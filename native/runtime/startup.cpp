@@ -156,7 +156,10 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   print_banner(host);
 
   // Game records, Player 2 and the player body.
-  if (!o.preview) host.menu_resources = std::make_unique<MenuResources>(o.data, host.mods);
+  if (!o.preview) {
+    host.menu_resources = std::make_unique<MenuResources>(o.data, host.mods);
+    host.menu_resources->load();
+  }
   item_work_init(host.item_work, o.player == 11 ? 1 : o.player == 12 ? 2 : 0);
   if (o.inventory) {
     host.status_screen.open = 1;

@@ -1,0 +1,66 @@
+#pragma once
+// The picture every 2D screen draws on: the frame image's width, height and
+// 0xAARRGGBB pixels in rows from the top, seen without owning them. The
+// operations clip per pixel, so a screen may place sprites partly or wholly
+// outside the picture; they write alpha 0xFF and never read the canvas's
+// alpha. Nothing here allocates or fails.
+#include <cstdint>
+#include <vector>
+
+#include "assets/scene_texture.h"
+
+namespace orvek {
+
+class SceneRaster;
+
+struct MenuCanvas {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint32_t* pixels = nullptr;  // width * height
+
+  MenuCanvas() = default;
+  MenuCanvas(std::int32_t w, std::int32_t h, std::uint32_t* p) : width(w), height(h), pixels(p) {}
+  // The frame raster's colour image.
+  explicit MenuCanvas(SceneRaster& raster);
+
+  // Writes argb unchanged into [x, x+w) x [y, y+h), clipped to the canvas.
+  void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb);
+
+  // The texture's rectangle from (left, top) to (right, bottom) (texels,
+  // right and bottom exclusive) drawn into a w x h rectangle at (x, y),
+  // mirrored left to right when asked, turned `angle` degrees clockwise about
+  // (x, y), each destination pixel from one texel (no filtering) blended
+  // with the colour. A rectangle outside the texture draws nothing.
+  void blit_rotated(const SceneTexture& texture, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                    std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::uint32_t argb,
+                    bool mirror, std::int32_t angle);
+  // The same with the corners given in 1/256 of the texture's size.
+  void blit_rotated_256(const SceneTexture& texture, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                        std::uint32_t argb, bool mirror, std::int32_t angle);
+};
+
+// x / 255 for 0 <= x <= 255 * 255, without a division.
+inline constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// The blend of the blits: coverage k = texel alpha x colour alpha / 255;
+// each channel becomes ((texel x colour / 255) x k + canvas x (255 - k)) / 255.
+inline std::uint32_t menu_blend(std::uint32_t canvas, std::uint32_t texel, std::uint32_t colour) {
+  const std::uint32_t k = div255((texel >> 24) * (colour >> 24));
+  if (k == 0) return canvas;
+  // Full coverage under white: the texel itself.
+  if (k == 255 && (colour & 0xFFFFFFu) == 0xFFFFFFu) return texel | 0xFF000000u;
+  std::uint32_t out = 0xFF000000u;
+  if (k == 255) {
+    // Full coverage: the tinted texel.
+    for (int shift = 0; shift <= 16; shift += 8) out |= div255((texel >> shift & 0xFF) * (colour >> shift & 0xFF)) << shift;
+    return out;
+  }
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const std::uint32_t t = texel >> shift & 0xFF, c = colour >> shift & 0xFF, d = canvas >> shift & 0xFF;
+    out |= div255(div255(t * c) * k + d * (255 - k)) << shift;
+  }
+  return out;
+}
+
+}  // namespace orvek

@@ -14,7 +14,9 @@
 namespace orvek {
 
 class World;
+class MenuResources;
 struct ItemWork;
+struct MenuCanvas;
 
 // The screen's keys of one tick: pressed, and for the four directions
 // pressed or repeated.
@@ -71,6 +73,9 @@ struct ItemExchangeScreen {
   // The bottom line's text: the shown message's text, the action menu's
   // help or the note.
   std::string bottom_text(const std::string& message_text) const;
+  // Draws the whole screen over the canvas while it is open and the partner
+  // exists (item_exchange_drawing.h).
+  void draw(MenuCanvas& canvas, MenuResources& resources, const ItemWork& player_bag, World& world) const;
 
  private:
   // Closes the screen when the partner left reach; true while it stays open.

@@ -1,6 +1,10 @@
 #include "runtime/exchange_hooks.h"
 
+#include <exception>
+#include <string>
+
 #include "events/event_flags.h"
+#include "menus/menu_canvas.h"
 #include "player/item_exchange_screen.h"
 #include "runtime/host.h"
 #include "sound/game_sound.h"
@@ -91,6 +95,16 @@ bool item_exchange_input_hook(Host& host, const InputFrame& frame, const InputFr
 void exchange_toggle_actions(Host& host) {
   if (host.world && host.exchange_screen.trade_open) host.exchange_screen.toggle_partner_actions(*host.world);
   exchange_after_call(host);
+}
+
+void exchange_overlay_draw(Host& host) {
+  if (!host.exchange_screen.trade_open || !host.world || !host.menu_resources || !host.raster) return;
+  MenuCanvas canvas(*host.raster);
+  try {
+    host.exchange_screen.draw(canvas, *host.menu_resources, host.item_work, *host.world);
+  } catch (const std::exception& e) {
+    host.world->render_warnings.insert(std::string("ItemExchangeScreen::draw: ") + e.what());
+  }
 }
 
 bool exchange_menu_command(Host& host, std::uint32_t code) {

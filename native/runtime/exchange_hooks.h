@@ -38,6 +38,11 @@ bool item_exchange_input_hook(Host& host, const InputFrame& frame, const InputFr
 // screen is open, then the after-call step.
 void exchange_toggle_actions(Host& host);
 
+// While the screen is open and a world exists, the screen drawn over the
+// whole frame. A drawing error ends the frame's picture there and becomes a
+// render warning of the room.
+void exchange_overlay_draw(Host& host);
+
 // A menu command (0 close, 1 cancel, 2 confirm, 3..6 up, down, left, right)
 // for the open screen; false when the screen is closed.
 bool exchange_menu_command(Host& host, std::uint32_t code);

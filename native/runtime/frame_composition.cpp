@@ -10,6 +10,7 @@
 #include "events/screen_fade.h"
 #include "platform/append_line.h"
 #include "platform/monotonic_clock.h"
+#include "runtime/exchange_hooks.h"
 #include "runtime/host.h"
 #include "runtime/scene_render.h"
 #include "world/camera_cut_view.h"
@@ -164,7 +165,7 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
   SceneRaster& raster = *host.raster;
   const bool resources = host.menu_resources != nullptr;
   if (host.exchange_screen.trade_open && resources && host.world) {
-    host.not_built.note("ItemExchangeScreen::draw");
+    exchange_overlay_draw(host);
   } else if (host.frame.ranking_active && resources) {
     host.not_built.note("render_ranking_screen");
   } else if (host.game_over && host.game_over->is_active() && resources) {

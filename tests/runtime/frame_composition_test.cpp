@@ -42,7 +42,7 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
     std::function<void(Host&)> switch_on;
     std::vector<std::string> drawn;
   } rows[] = {
-      {"exchange", [](Host& h) { h.exchange_screen.trade_open = true; }, {"ItemExchangeScreen::draw"}},
+      {"exchange", [](Host& h) { h.exchange_screen.trade_open = true; }, {}},
       {"ranking", [](Host& h) { h.frame.ranking_active = 1; }, {"render_ranking_screen"}},
       {"game over", [](Host& h) { h.game_over->state().active = true; h.game_over->state().phase = 1; }, {}},
       {"title", [](Host& h) { h.main_menu->state = 0; }, {"TitleMenu::render"}},

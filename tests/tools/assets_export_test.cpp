@@ -165,7 +165,7 @@ TEST_F(SampleExport, KeepsFilesMembersAndRoomsByteForByte) {
   const fixtures::ExportSample sample = fixtures::export_sample();
   for (std::size_t i = 0; i < sample.system_members.size(); ++i)
     EXPECT_EQ(tree_files.at("archives/SYSTEM/" + archive_entry(i) + ".bin"), sample.system_members[i]);
-  EXPECT_EQ(tree_files.at("archives/ITEM1/0145.bin"), fixtures::stage_bundle(sample.menu));
+  EXPECT_EQ(tree_files.at("archives/ITEM1/0145.bin"), sample.menu_bundle);
 }
 
 TEST_F(SampleExport, TexturesAre32BitTgaWithTheBundlesPixels) {
@@ -204,11 +204,11 @@ TEST_F(SampleExport, TheSampleModsBakeIntoACopyOfTheTree) {
   std::set<std::string> changed;
   for (const auto& [rel, bytes] : after)
     if (!before.contains(rel) || before.at(rel) != bytes) changed.insert(rel);
-  EXPECT_EQ(changed, (std::set<std::string>{"textures/items/0001/0000.tga", "textures/fonts/0000.tga",
+  EXPECT_EQ(changed, (std::set<std::string>{"textures/items/0001/0000.tga", "textures/fonts/0001.tga",
                                             "rooms/RM_0000.RDT", "archives/MRY/0071.bin", "archives/ITEM1/0001.bin",
                                             "movies/0001.rvv", "files/COMMON.MLT"}));
-  // The HD file is named by the digest of font texture 0000 as exported.
-  EXPECT_EQ(after.at("textures/fonts/0000.tga"),
+  // The HD file is named by the digest of font texture 0001 as exported.
+  EXPECT_EQ(after.at("textures/fonts/0001.tga"),
             tooltest::read_bytes(mods / "textures/hd" / (std::string(fixtures::kSampleFontDigest) + ".tga")));
   EXPECT_EQ(after.at("rooms/RM_0000.RDT"), tooltest::read_bytes(mods / "rooms/RM_0000.RDT"));
   EXPECT_EQ(run_program(kNative, {"--verify-rooms", copy.string()}).status, 0);

@@ -1,11 +1,19 @@
 // The item exchange between two bags (copies, a move, the tally compared and
-// the bags restored on refusal) and player 1's auto-fight deciding among 16
-// visible enemies, every tick while it is on.
+// the bags restored on refusal), the exchange screen's picture on a 640 x 480
+// canvas (every frame while it is open) and player 1's auto-fight deciding
+// among 16 visible enemies, every tick while it is on.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "fixtures/bare_world.h"
+#include "fixtures/bytes.h"
 #include "fixtures/crowded_room.h"
+#include "fixtures/menu_data.h"
 #include "menus/item_exchange.h"
+#include "menus/menu_canvas.h"
+#include "menus/menu_resources.h"
+#include "player/item_exchange_drawing.h"
 #include "player/player_ai.h"
 #include "world/world.h"
 
@@ -39,6 +47,38 @@ void BM_ExchangeMoveRefused(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(item_exchange_move(a, b, 2, 2, 1, 1, false, false));
 }
 BENCHMARK(BM_ExchangeMoveRefused)->Unit(benchmark::kMicrosecond);
+
+void BM_ExchangeRender(benchmark::State& state) {
+  // Both bags full, an item held and the three-entry action menu open: every
+  // piece of the screen is drawn.
+  fixtures::TempDir dir;
+  fixtures::write_menu_tree(dir.path());
+  MenuResources resources(dir.path(), "");
+  resources.load();
+  ItemWork a = bag(0, {word(3, 7), word(5, 15), word(12, 30), word(21, 1), word(13, 3), word(14, 2), word(4, 7)});
+  a.current_bank()[0] = 3;
+  ItemWork b = bag(1, {word(8, 0), word(21, 2), word(12, 9), word(22, 1), word(5, 10), word(13, 1), word(14, 1),
+                       word(15, 1), word(16, 1), word(17, 1)});
+  b.side_pack = 1;
+  b.current_bank()[0] = 6;
+  std::vector<std::uint32_t> pixels(640 * 480);
+  MenuCanvas canvas(640, 480, pixels.data());
+  ItemExchangeView view;
+  view.bags[0] = &a;
+  view.bags[1] = &b;
+  view.npc_partner = true;
+  view.pane = 1;
+  view.cells = {2, 4};
+  view.holding = true;
+  view.pick_cell = 2;
+  view.bottom_text = "Items transferred.";
+  view.entries = {"UNEQUIP", "RELOAD", "BACK"};
+  for (auto _ : state) {
+    item_exchange_render(resources, canvas, view);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_ExchangeRender)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayerAiSixteenEnemies(benchmark::State& state) {
   fixtures::BareWorld bare;

@@ -23,6 +23,16 @@ ORVEK_ENEMY_PLAYER record_of(World& world) {
   return r;
 }
 
+// A partner of 2 hit points whose body lacks the collapse motion 45.
+PartnerActor& partner_without_collapse(partner_test::PartnerWorld& w) {
+  auto body = std::make_shared<PlayerAsset>(*partner_test::body());
+  body->motions[45].reset();
+  w.world.create_partner(2, body, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
+  PartnerActor& a = *w.world.partner;
+  a.entity.hp = 2;
+  return a;
+}
+
 TEST(PartnerWriteBack, HpRuleOverTheSwitches) {
   struct Row {
     bool grab, attacks;
@@ -173,22 +183,10 @@ TEST(PartnerDamage, RefusedWithoutDamageOrAway) {
 
 TEST(PartnerDamage, ABodyWithoutTheCollapseMotionThrows) {
   partner_test::PartnerWorld w;
-  // The test body without motion 45.
-  auto body = std::make_shared<PlayerAsset>(*partner_test::body());
-  body->motions[45].reset();
-  w.world.create_partner(2, body, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
-  PartnerActor& a = *w.world.partner;
-  a.entity.hp = 2;
+  PartnerActor& a = partner_without_collapse(w);
   EXPECT_EQ(fixtures::error_of([&] { w.world.damage_partner(5); }), "Player 2 incapacity motion missing");
   EXPECT_EQ(a.progress->life, kPartnerNormal);
 }
-
-}  // namespace
-
-namespace {
-
-using namespace orvek;
-using partner_test::spawn_at;
 
 // The collapse's end frame is searched once per body the partner is built
 // from: a partner of a later room (a new world) built from the same body
@@ -215,22 +213,11 @@ TEST(PartnerCollapse, TheCrouchFrameIsKeptPerBody) {
   EXPECT_EQ(fixtures::error_of([&] { w.world.partner_crouch_frame(); }), "player motion is unavailable: 45");
 }
 
-}  // namespace
-
-namespace {
-
-using namespace orvek;
-using partner_test::spawn_at;
-
 // A blast that would down a partner whose body cannot collapse: the world's
 // blast check goes on, the gap is reported once and the partner stays up.
 TEST(PartnerBlast, ABodyThatCannotCollapseIsReportedOnce) {
   partner_test::PartnerWorld w;
-  auto body = std::make_shared<PlayerAsset>(*partner_test::body());
-  body->motions[45].reset();
-  w.world.create_partner(2, body, spawn_at(0, 0, 0), 0, nullptr, kEntryPlain);
-  PartnerActor& a = *w.world.partner;
-  a.entity.hp = 2;
+  PartnerActor& a = partner_without_collapse(w);
   w.world.enemy_attacks = true;
   for (int i = 0; i < 2; ++i) EXPECT_NO_THROW(w.world.check_bomb_hit(EffectBlast{0, 0, 0, 10, 40, 15}));
   EXPECT_EQ(w.world.partner_notes.count("Player 2 incapacity motion missing"), 1u);

@@ -30,12 +30,7 @@ std::unique_ptr<Host> trade_host() {
   return host;
 }
 
-std::vector<std::int32_t> system_sounds(const Host& h) {
-  std::vector<std::int32_t> out;
-  for (const SoundRequestRecord& r : h.game_sound->requests())
-    if (r.routine == "sound_play_system_se") out.push_back(r.args[0]);
-  return out;
-}
+std::vector<std::int32_t> system_sounds(const Host& h) { return hosttest::sound_requests(h, "sound_play_system_se"); }
 
 TEST(TradeToggle, OpensBesideTheIdlePartnerAndClosesSilently) {
   auto host = trade_host();

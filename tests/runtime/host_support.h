@@ -3,6 +3,7 @@
 // without a data tree, and a step table that records the order of a tick.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/player_loader.h"
@@ -14,6 +15,15 @@
 #include "runtime/runtime_main.h"
 
 namespace hosttest {
+
+// The first argument of every sound request the host made through `routine`,
+// in order.
+inline std::vector<std::int32_t> sound_requests(const orvek::Host& h, std::string_view routine) {
+  std::vector<std::int32_t> out;
+  for (const orvek::SoundRequestRecord& r : h.game_sound->requests())
+    if (r.routine == routine) out.push_back(r.args[0]);
+  return out;
+}
 
 // The records of a gameplay run (menu resources present), the title showing.
 inline std::unique_ptr<orvek::Host> records_host() {

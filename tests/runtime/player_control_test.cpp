@@ -28,12 +28,7 @@ constexpr std::uint32_t kBank5 = 5;
 // live, the pad reaching the routines, full health.
 std::unique_ptr<Host> playing_host() { return hosttest::playing_host(SceneSpawn{10.0f, 0.0f, 20.0f, 0x4000}); }
 
-std::vector<std::int32_t> voices(const Host& h) {
-  std::vector<std::int32_t> out;
-  for (const SoundRequestRecord& r : h.game_sound->requests())
-    if (r.routine == "sound_play_player_voice") out.push_back(r.args[0]);
-  return out;
-}
+std::vector<std::int32_t> voices(const Host& h) { return hosttest::sound_requests(h, "sound_play_player_voice"); }
 
 TEST(PlayerControlStep, TurnRampSaturatesAndHalvesBackToZero) {
   auto host = hosttest::records_host();

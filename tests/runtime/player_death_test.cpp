@@ -79,12 +79,7 @@ std::unique_ptr<Host> dying_host(std::uint8_t mode1) {
   return host;
 }
 
-std::vector<std::int32_t> voices(const Host& h) {
-  std::vector<std::int32_t> out;
-  for (const SoundRequestRecord& r : h.game_sound->requests())
-    if (r.routine == "sound_play_player_voice") out.push_back(r.args[0]);
-  return out;
-}
+std::vector<std::int32_t> voices(const Host& h) { return hosttest::sound_requests(h, "sound_play_player_voice"); }
 
 TEST(PlayerDeath, CollapseByMode1ThenLyingOnTheWrapTick) {
   struct Case {

@@ -16,12 +16,6 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kWallMask = 0x400;
-constexpr std::int32_t kMaxCapsuleEntries = 256;
-
-
-bool enemy_joint(ORVEK_ENEMY_WORK* e, std::int32_t joint, float* m) {
-  return e && e->svc && e->svc->control_matrix && e->svc->control_matrix(e, joint, m) != 0;
-}
 
 const EneDamTable* band_table(ORVEK_COMBAT_WORK* w, float distance, ORVEK_ENEMY_WORK* e) {
   if (distance < 15.0f) {
@@ -309,58 +303,6 @@ ORVEK_GA_WORK* gkSetShotFromJoint(ORVEK_COMBAT_WORK* w, std::int32_t weapon, std
   p.shot_az = 0;
   gkCheckShotAtari(w, &shot);
   return &shot;
-}
-
-std::int32_t gkCheckCapCol2Capsule(ORVEK_COMBAT_WORK* w, ORVEK_ENEMY_WORK* e, const ORVEK_CB_CAPSULE& shot,
-                                   NJS_VECTOR& point) {
-  if (!e || !e->cap_list) return -1;
-  if (!e->svc || !e->svc->control_matrix) {
-    report(w, "gkCheckCapCol2Capsule: mlwP->owP des Gegners (joint_matrix)");
-    return -1;
-  }
-  const auto* entry = static_cast<const std::int16_t*>(e->cap_list);
-  const Capsule ray{shot.p0, shot.p1, shot.radius};
-  float best = 10000.0f;
-  std::int32_t best_entry = -1, best_joint = -1;
-  for (std::int32_t n = 0; n < kMaxCapsuleEntries; ++n) {
-    const std::int16_t a = entry[0], b = entry[1], r10 = entry[2];
-    if (r10 == 0) break;
-    const float radius = static_cast<float>(r10) * 0.1f;
-    float ma[16];
-    NJS_VECTOR hit;
-    bool touched = false;
-    if (a == b) {
-      if (!enemy_joint(e, a, ma)) {
-        report(w, "gkCheckCapCol2Capsule: owP[jnt_a]");
-        return -1;
-      }
-      const NJS_VECTOR offset{entry[3] * 0.1f, entry[4] * 0.1f, entry[5] * 0.1f};
-      const Sphere sphere{through(ma, offset), radius};
-      touched = sphere_hits_capsule(sphere, ray);
-      if (touched) point_line_distance(sphere.centre, Line{ray.p0, sub(ray.p1, ray.p0)}, &hit);
-      entry += 6;
-    } else {
-      float mb[16];
-      if (!enemy_joint(e, a, ma) || !enemy_joint(e, b, mb)) {
-        report(w, "gkCheckCapCol2Capsule: owP[jnt_a/jnt_b]");
-        return -1;
-      }
-      const Capsule body{{ma[12], ma[13], ma[14]}, {mb[12], mb[13], mb[14]}, radius};
-      touched = capsules_overlap_at(ray, body, hit);
-      entry += 3;
-    }
-    if (!touched) continue;
-    const float d = distance(hit, ray.p0);
-    if (d < best) {
-      best = d;
-      best_entry = n;
-      best_joint = a;
-      point = hit;
-    }
-  }
-  if (best_entry < 0) return -1;
-  e->cap_hit = best_entry;
-  return best_joint;
 }
 
 void gkAddShotDamage(ORVEK_COMBAT_WORK* w, ORVEK_ENEMY_WORK* e, std::int32_t joint, std::int32_t column,

@@ -1,5 +1,6 @@
 #include "player/weapon_support.h"
 
+#include "bridge/enemy_services.h"
 #include "enemies/enemy_table.h"
 
 namespace orvek {
@@ -222,6 +223,10 @@ bool enemy_targetable(const ORVEK_ENEMY_WORK* e) {
 NJS_VECTOR capsule_middle(const ORVEK_ENEMY_WORK* e) {
   return {(e->cap_p0[0] + e->cap_p1[0]) * 0.5f, (e->cap_p0[1] + e->cap_p1[1]) * 0.5f,
           (e->cap_p0[2] + e->cap_p1[2]) * 0.5f};
+}
+
+bool enemy_joint(ORVEK_ENEMY_WORK* e, std::int32_t joint, float* m) {
+  return e && e->svc && e->svc->control_matrix && e->svc->control_matrix(e, joint, m) != 0;
 }
 
 std::uint32_t enemy_count(const ORVEK_ENEMY_TABLE* table) {

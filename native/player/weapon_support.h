@@ -111,6 +111,9 @@ bool enemy_hittable(const ORVEK_ENEMY_WORK* e);
 // Hittable and neither flg2 0x10 nor stflg 0x40000000.
 bool enemy_targetable(const ORVEK_ENEMY_WORK* e);
 NJS_VECTOR capsule_middle(const ORVEK_ENEMY_WORK* e);
+// The enemy's joint matrix through its joint-matrix slot; false when the
+// enemy, the slot or the joint is missing.
+bool enemy_joint(ORVEK_ENEMY_WORK* e, std::int32_t joint, float* m);
 // min(ene_n, 128).
 std::uint32_t enemy_count(const ORVEK_ENEMY_TABLE* table);
 

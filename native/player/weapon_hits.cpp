@@ -10,6 +10,7 @@
 #include "enemies/enemy_table.h"
 #include "player/weapon_support.h"
 #include "world/collision_primitives.h"
+#include "world/segment_tests.h"
 
 namespace orvek {
 
@@ -180,7 +181,7 @@ std::int32_t gkCheckShotAtari(ORVEK_COMBAT_WORK* w, ORVEK_GA_WORK* shot) {
     }
     const NJS_VECTOR middle = capsule_middle(e);
     NJS_VECTOR c;
-    point_line_distance(middle, Line{start, dir}, &c);
+    nearest_point_on_unit_line(middle, start, n, c);
     const float d = distance(mzl, c);
     const float grown = d * grow;
     const float radius = tab.hit_rad + (grown < most ? grown : most);

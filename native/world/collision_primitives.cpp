@@ -34,11 +34,6 @@ bool within(const NJS_VECTOR& a, const NJS_VECTOR& b, float reach) { return dist
 
 }  // namespace
 
-NJS_VECTOR unit_vector(const NJS_VECTOR& v) {
-  const float k = inverse_sqrt(vector_length_squared(v));
-  return {v.x * k, v.y * k, v.z * k};
-}
-
 float point_line_distance(const NJS_VECTOR& p, const Line& line, NJS_VECTOR* closest) {
   NJS_VECTOR nearest;
   const float d = nearest_point_on_line(p, line.origin, line.direction, nearest);

@@ -45,8 +45,12 @@ struct ScanPoint {
 // v0-v2-v3 the other.
 using ScanQuad = std::array<ScanPoint, 4>;
 
-// v scaled by the inverse square root of its squared length.
-NJS_VECTOR unit_vector(const NJS_VECTOR& v);
+// v scaled by the inverse square root of its squared length. Inline: the
+// weapon and enemy loops call it once per enemy.
+inline NJS_VECTOR unit_vector(const NJS_VECTOR& v) {
+  const float k = inverse_sqrt(vector_length_squared(v));
+  return {v.x * k, v.y * k, v.z * k};
+}
 
 // Whether two capsules touch.
 bool capsules_overlap(const Capsule& a, const Capsule& b);

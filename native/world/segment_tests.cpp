@@ -266,6 +266,11 @@ float nearest_point_on_line(const NJS_VECTOR& point, const NJS_VECTOR& origin, c
                             NJS_VECTOR& nearest) {
   NJS_VECTOR d = direction;
   vector_normalize(d);
+  return nearest_point_on_unit_line(point, origin, d, nearest);
+}
+
+float nearest_point_on_unit_line(const NJS_VECTOR& point, const NJS_VECTOR& origin, const NJS_VECTOR& d,
+                                 NJS_VECTOR& nearest) {
   const NJS_VECTOR v = minus(point, origin);
   const float v2 = vector_length_squared(v);
   if (v2 == 0) {

@@ -59,6 +59,10 @@ bool segment_polygon_hit(const NJS_VECTOR& start, NJS_VECTOR& end, const NJS_VEC
 // The point of the line nearest to point, and its distance.
 float nearest_point_on_line(const NJS_VECTOR& point, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
                             NJS_VECTOR& nearest);
+// The same with the direction already made unit length by vector_normalize,
+// for callers that ask about many points on one line.
+float nearest_point_on_unit_line(const NJS_VECTOR& point, const NJS_VECTOR& origin, const NJS_VECTOR& unit,
+                                 NJS_VECTOR& nearest);
 
 // Intersects the line with the plane: 0 and the point when they meet; for a
 // nearly parallel line (|cos| <= 0.025) the origin projected onto the plane and

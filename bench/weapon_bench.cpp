@@ -90,6 +90,8 @@ void BM_CheckShotAtari(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckShotAtari)->Unit(benchmark::kMicrosecond);
 
+// allocs_per_call counts operator new only: the 9328-byte temporary itself is
+// one calloc and one free per call on top of it.
 void BM_ResolveShotRecord(benchmark::State& state) {
   Rig rig(kCapsuleWeapon);
   ORVEK_GA_WORK shot{};

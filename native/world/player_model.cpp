@@ -145,6 +145,11 @@ void World::set_player_motion(std::uint64_t mtn, std::int32_t frm, std::uint32_t
   cached.frame_attribute = static_cast<std::uint32_t>(state.mtn_atr);
   cached.motion = mtn;
   cached.valid[0] = cached.valid[1] = 1;
+  // The node cache follows the posed nodes: the planted-feet fix walks the
+  // leg route through it and compares the end with the foot the last drawn
+  // pose left, so a cache still in the rest pose would shift the body by the
+  // foot's whole swing on every tick and carry it off.
+  player_model.node_cache = cached.pose;
 
   if (std::getenv("ORVEK_PLAYER_POSE_TRACE") && cached.pose.size() > 9) {
     const ModelPose& n9 = cached.pose[9];

@@ -88,8 +88,9 @@ struct PlayerModelState {
   PlayerTint tint;
   std::map<std::uint32_t, PlayerModelControl> controls;
   std::optional<SecondPlayerPose> second_player;
-  // The node cache the bound player asset fills: its skeleton's rest poses
-  // and one value per node.
+  // The node cache the bound player asset fills with its skeleton's rest
+  // poses and every motion start then sets to the posed nodes; one value per
+  // node beside it.
   std::vector<ModelPose> node_cache;
   std::vector<std::int32_t> node_cache_values;
 };

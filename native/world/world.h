@@ -1234,7 +1234,8 @@ class World {
   ModelNodeOverrides effective_player_overrides(const ModelNodeOverrides& overrides) const;
   // Node n of the player as model control poses it (model_control of kind 0).
   ModelPose player_model_control(std::uint32_t node);
-  // Starts motion mtn on the cached player pose through the motion routine.
+  // Starts motion mtn on the cached player pose through the motion routine;
+  // the node cache takes the posed nodes.
   void set_player_motion(std::uint64_t mtn, std::int32_t frm, std::uint32_t mode, std::uint32_t hokan,
                          std::int32_t rate);
   // The player's node poses now, without overrides.

@@ -6,6 +6,8 @@
 
 #include "player/combat_original.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,7 +16,10 @@
 #include "events/event_flags.h"
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/run_program.h"
+#include "fixtures/sample_body22.h"
 #include "host_support.h"
+#include "player/env_action.h"
+#include "runtime/player_callbacks.h"
 #include "runtime/player_model_step.h"
 
 namespace {
@@ -225,6 +230,53 @@ TEST(PlayerModelStep, OnlyEnemyTargetsAreReachable) {
   ASSERT_TRUE(player_model_step(h));
   EXPECT_EQ(h.head_look_reports.size(), 1u);
   EXPECT_TRUE(h.world->diagnostics.contains("gkSetHeadRotation: ene[EXP1_S(68)] ohne belegten Work"));
+}
+
+// The planted feet against the drawn pose: each tick the motion starts at the
+// next frame of the walk, whose legs swing, the fix walks the leg route
+// through the node cache and the model step draws the player where the fix
+// put it. The foot on the ground stays where it stood, and the body moves
+// round it by no more than the leg's reach; a node cache left in the rest
+// pose moved the body by the foot's whole swing on every tick instead.
+TEST(PlayerModelStep, PlantedFootStaysWhereItStood) {
+  auto host = posing_host(8, true);
+  Host& h = *host;
+  h.player_asset = make_shared_player_asset(fixtures::body22_player_record());
+  World& w = *h.world;
+  w.bind_player_asset(h.player_asset.get());
+  const std::uint32_t walk = 0;
+  const std::uint32_t frames = h.player_asset->motion_frames(walk);
+  ASSERT_GT(frames, 10u);
+  h.motion_index = walk;
+  h.player_spawn = SceneSpawn{100.0f, 0.0f, 50.0f, 0x3000, 0};
+  const auto foot = [](void* context, std::int32_t node) {
+    const BoneMatrix& m = static_cast<Host*>(context)->world->player_matrices.at(static_cast<std::size_t>(node));
+    return NJS_VECTOR{m.m[12], m.m[13], m.m[14]};
+  };
+  const EnvFixContext fix{&h, &player_cb_node_transform, foot, nullptr};
+  for (const std::uint32_t route : {0x40000u, 0xC0000u}) {
+    SCOPED_TRACE(route);
+    const std::size_t planted = route & 0x80000u ? 21 : 17;
+    NJS_VECTOR stood{};
+    float reach = 0;
+    for (std::uint32_t f = 0; f < frames; ++f) {
+      h.animation_frame = std::int64_t{f} << 16;
+      w.set_player_motion(walk, static_cast<std::int32_t>(h.animation_frame), 0, 0, 0);
+      SceneSpawn& p = h.player_spawn;
+      if (f > 0) {
+        std::uint32_t flg = route;
+        ASSERT_EQ(env_action_fix_position(fix, flg, p.x, p.y, p.z, 0, static_cast<std::int32_t>(p.word & 0xFFFF), 0), 1);
+      }
+      ASSERT_TRUE(player_model_step(h));
+      const BoneMatrix& m = w.player_matrices.at(planted);
+      if (f == 0) stood = {m.m[12], m.m[13], m.m[14]};
+      EXPECT_NEAR(m.m[12], stood.x, 1e-3f) << f;
+      EXPECT_NEAR(m.m[14], stood.z, 1e-3f) << f;
+      reach = std::max(reach, std::hypot(p.x - stood.x, p.z - stood.z));
+    }
+    EXPECT_GT(reach, 1.0f);    // the swing moved the body
+    EXPECT_LT(reach, 100.0f);  // a leg is 85 long from the root
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::unique_ptr<Host> game_host() {
   h.options.data = disc.data;
   h.room_source = open_room_source(disc.disc);
   h.room_index = largest_room_file(*h.room_source);
-  load_room(h, 0, true);
+  load_room(h, 0);
   return host;
 }
 

@@ -105,7 +105,7 @@ Host& room_world_host() {
     h->room_index = largest_room_file(*h->room_source);
     std::ostringstream report;
     std::streambuf* out = std::cout.rdbuf(report.rdbuf());
-    load_room(*h, 0, true);
+    load_room(*h, 0);
     std::cout.rdbuf(out);
     return h;
   }();

@@ -121,8 +121,8 @@ std::unique_ptr<PlayerAsset> thirty_node_asset() {
     objects[i].position = {0, 3, 0};
   }
   const Bytes mdl = fixtures::hierarchy_mdl(objects);
-  Bytes blocks;
-  for (int k = 0; k < 4; ++k) blocks.push_back(static_cast<std::uint8_t>(mdl.size() >> (8 * k)));
+  Bytes blocks(4);
+  for (int k = 0; k < 4; ++k) blocks[k] = static_cast<std::uint8_t>(mdl.size() >> (8 * k));
   blocks.insert(blocks.end(), mdl.begin(), mdl.end());
   return std::make_unique<PlayerAsset>(build_room_actor_record({}, blocks, 30, {}), false);
 }

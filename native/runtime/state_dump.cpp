@@ -64,8 +64,11 @@ std::string combat_json(const CombatController* combat) {
   out += "  \"combat_target_left\": " + std::to_string(c.target_left) + ",\n";
   out += std::string("  \"combat_aiming\": ") + (c.is_active() ? "true" : "false") + ",\n";
   out += "  \"combat_aim\": {";
-  for (std::size_t i = 0; i < kCombatAimKeys.size(); ++i)
-    out += "\"" + std::string(kCombatAimKeys[i]) + "\": " + std::to_string(c.aim_counters[i]) + ", ";
+  for (std::size_t i = 0; i < kCombatAimKeys.size(); ++i) {
+    out += '"';
+    out += kCombatAimKeys[i];
+    out += "\": " + std::to_string(c.aim_counters[i]) + ", ";
+  }
   out += "\"wall_probe\": [";
   for (std::uint32_t i = 0; i < c.wall_probe_count; ++i) {
     out += i ? ", [" : "[";

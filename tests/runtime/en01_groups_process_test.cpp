@@ -67,8 +67,11 @@ TEST_F(En01Groups, StandUpWithTheirPartsAndOneParent) {
   EXPECT_EQ(json.out, "2 [(1, 2), (31, 2), (32, 4), (33, 4), (38, 1)] True\n");
 }
 
-// The start room's crawler (type 2) lies, then crawls (clips 1 and 201);
-// the run ends normally and names no clip as missing.
+// The start room's crawler (type 2) lies, then crawls (clips 1 and 201) up
+// to the player, who stands at the spawn, turns towards it within its notice
+// reach (32 and 232), grabs it from the floor (9 and 209) and is stamped
+// dead (36 and 236, the player in the holder's clips); the run ends normally
+// and names no clip as missing.
 TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
   const fs::path state = dir_->path() / "start.json";
   const ProgramResult run = run_room("RM_0000.RDX", state, "600");
@@ -82,11 +85,14 @@ TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
        "import json, sys\n"
        "d = json.load(open(sys.argv[1]))\n"
        "crawlers = [e for e in d['enemies'] if e['identity'] == 1 and e['type'] == 2]\n"
-       "print(len(crawlers), [c['work']['mtn_no'] != 3 for c in crawlers])",
+       "p = d['player']\n"
+       "near = [((c['work']['pos'][0] - p['x']) ** 2 + (c['work']['pos'][2] - p['z']) ** 2) ** 0.5 < 12 for c in crawlers]\n"
+       "print(len(crawlers), near, [(c['work']['hp'] < 0, c['work']['mtn_no']) for c in crawlers], p['motion'] >= 400)",
        state.string()});
   ASSERT_EQ(json.status, 0) << json.err;
-  // The crawler has left the clip it lies in (3) for clips the library holds.
-  EXPECT_EQ(json.out, "1 [True]\n") << json.out;
+  // The crawler has come from its place 100 units off to the player and lies
+  // dead (clip 3 again); the player still plays its holder's clip.
+  EXPECT_EQ(json.out, "1 [True] [(True, 3)] True\n") << json.out;
 }
 
 // Hit points by sub-kind: game mode 0 takes 60 to 120, and sub-kind 21's

@@ -222,7 +222,16 @@ void damage_step(Host& host) {
   host.control_bypassed = true;
   bank5 |= 0x4;
   flg |= 0x200000;
-  if (mode[1] > 1) throw std::runtime_error("gkCPM0_damage: mode1 outside the original switch");
+  // Enemy code hands the player over to this step with mode1 2 when a body
+  // that held it is hit (the event state without aim); the step knows only
+  // sides 0 and 1, so it reports the word once and gives the player its
+  // control back instead of ending the run.
+  if (mode[1] > 1) {
+    world.report("gkCPM0_damage: mode1 outside the original switch");
+    mode[0] = 1;
+    mode[1] = mode[2] = mode[3] = 0;
+    return;
+  }
   bool settled = false;
   if (mode[3] == 0) {
     flg = (flg & 0xC94AFFFFu) | 0x210000u;

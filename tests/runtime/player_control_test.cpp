@@ -128,19 +128,21 @@ TEST(PlayerControlStep, DamageMotionVoiceAndSlideBySideAndStrength) {
     EXPECT_EQ(h.world->player_control[0], 1);
     EXPECT_TRUE(h.player_control.damage_recovery_pending);
   }
+  // A side the step does not know (an enemy's release hands over mode1 2):
+  // reported once, the player back in its control routine, the run going on.
   auto host = playing_host();
   host->world->player_control[0] = 2;
   host->world->player_control[1] = 2;
-  EXPECT_THROW(
-      {
-        try {
-          player_control_step(*host, 0, false, 0);
-        } catch (const std::runtime_error& e) {
-          EXPECT_STREQ(e.what(), "gkCPM0_damage: mode1 outside the original switch");
-          throw;
-        }
-      },
-      std::runtime_error);
+  host->world->player_control[2] = 1;
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_NO_THROW(player_control_step(*host, 0, false, 0));
+    EXPECT_EQ(host->world->diagnostics.count("gkCPM0_damage: mode1 outside the original switch"), 1u);
+    EXPECT_EQ(host->world->player_control[0], 1);
+    EXPECT_EQ(host->world->player_control[1], 0);
+    EXPECT_EQ(host->world->player_control[2], 0);
+    host->world->player_control[0] = 2;
+    host->world->player_control[1] = 2;
+  }
 }
 
 TEST(PlayerControlStep, RunBitReachesTheRoutinesUnlessBank10Drops) {

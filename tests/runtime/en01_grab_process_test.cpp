@@ -11,14 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "assets/room_source.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
+#include "process_support.h"
 
 namespace {
 
@@ -26,35 +24,19 @@ namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-
-class En01GrabProcess : public ::testing::Test {
+class En01GrabProcess : public processtest::SampleTreeSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<fixtures::TempDir>();
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported = run_program(kAssets, {(dir_->path() / "disc").string(), tree().string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() { dir_.reset(); }
-  static fs::path tree() { return dir_->path() / "tree"; }
-
   // `frames` headless ticks of room `index` with the enemy pass, the grabs
   // and the attacks on; the state dump goes to `state`.
   static ProgramResult run_room(std::uint32_t index, const char* frames, const fs::path& state) {
-    return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                                  "--headless", "--in-game", "--frames", frames, "--enemy-ai", "on", "--enemy-grab",
-                                  "on", "--enemy-attacks", "on", "--room", orvek::room_file_name(index), "--state",
-                                  state.string()});
+    return run_in_game({"--frames", frames, "--enemy-ai", "on", "--enemy-grab", "on", "--enemy-attacks", "on", "--room",
+                        orvek::room_file_name(index), "--state", state.string()});
   }
   static ProgramResult python(const std::string& script, const std::vector<std::string>& files) {
     std::vector<std::string> args{"-c", "import json, sys\nd = [json.load(open(p)) for p in sys.argv[1:]]\n" + script};
     args.insert(args.end(), files.begin(), files.end());
     return run_program("/usr/bin/python3", args);
   }
-
-  static inline std::unique_ptr<fixtures::TempDir> dir_;
 };
 
 TEST_F(En01GrabProcess, TheGroupsOfTheEnemy01RoomGrabAndBiteThePlayer) {

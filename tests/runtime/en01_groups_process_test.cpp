@@ -10,43 +10,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "assets/room_source.h"
-#include "fixtures/run_program.h"
 #include "fixtures/sample_enemy01.h"
-#include "fixtures/sample_disc.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-
-class En01Groups : public ::testing::Test {
+class En01Groups : public processtest::SampleTreeSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<fixtures::TempDir>();
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported = run_program(kAssets, {(dir_->path() / "disc").string(), tree().string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() { dir_.reset(); }
-  static fs::path tree() { return dir_->path() / "tree"; }
-
   // Headless ticks (two unless said) with the enemy pass on; the state dump
   // goes to `state`.
   static ProgramResult run_room(const std::string& room, const fs::path& state, const std::string& frames = "2") {
-    return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                                  "--headless", "--in-game", "--frames", frames, "--enemy-ai", "on", "--room", room,
-                                  "--state", state.string()});
+    return run_in_game({"--frames", frames, "--enemy-ai", "on", "--room", room, "--state", state.string()});
   }
-
-  static inline std::unique_ptr<fixtures::TempDir> dir_;
 };
 
 TEST_F(En01Groups, StandUpWithTheirPartsAndOneParent) {
@@ -54,15 +35,13 @@ TEST_F(En01Groups, StandUpWithTheirPartsAndOneParent) {
   const ProgramResult run = run_room("RM_0000.RDX", state);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("kein freier Slot"), std::string::npos) << run.out;
-  const ProgramResult json = run_program(
-      "/usr/bin/python3",
-      {"-c",
-       "import json, sys, collections\n"
-       "d = json.load(open(sys.argv[1]))\n"
-       "mains = [e for e in d['enemies'] if e['identity'] == 1]\n"
-       "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
-       "print(len(mains), sorted(kids.items()), all(m['work']['hp'] > 0 for m in mains))",
-       state.string()});
+  const ProgramResult json = processtest::read_state(
+      "import json, sys, collections\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "mains = [e for e in d['enemies'] if e['identity'] == 1]\n"
+      "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
+      "print(len(mains), sorted(kids.items()), all(m['work']['hp'] > 0 for m in mains))",
+      state);
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "2 [(1, 2), (31, 2), (32, 4), (33, 4), (38, 1)] True\n");
 }
@@ -79,16 +58,15 @@ TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
   EXPECT_EQ(run.err.find("Native runtime error"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Rendered 600 frames"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find(" missing from the room enemy library"), std::string::npos) << run.out;
-  const ProgramResult json = run_program(
-      "/usr/bin/python3",
-      {"-c",
-       "import json, sys\n"
-       "d = json.load(open(sys.argv[1]))\n"
-       "crawlers = [e for e in d['enemies'] if e['identity'] == 1 and e['type'] == 2]\n"
-       "p = d['player']\n"
-       "near = [((c['work']['pos'][0] - p['x']) ** 2 + (c['work']['pos'][2] - p['z']) ** 2) ** 0.5 < 12 for c in crawlers]\n"
-       "print(len(crawlers), near, [(c['work']['hp'] < 0, c['work']['mtn_no']) for c in crawlers], p['motion'] >= 400)",
-       state.string()});
+  const ProgramResult json = processtest::read_state(
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "crawlers = [e for e in d['enemies'] if e['identity'] == 1 and e['type'] == 2]\n"
+      "p = d['player']\n"
+      "near = [((c['work']['pos'][0] - p['x']) ** 2 + (c['work']['pos'][2] - p['z']) ** 2) ** 0.5 < 12 for c in "
+      "crawlers]\n"
+      "print(len(crawlers), near, [(c['work']['hp'] < 0, c['work']['mtn_no']) for c in crawlers], p['motion'] >= 400)",
+      state);
   ASSERT_EQ(json.status, 0) << json.err;
   // The crawler has come from its place 100 units off to the player and lies
   // dead (clip 3 again); the player still plays its holder's clip.
@@ -102,19 +80,17 @@ TEST_F(En01Groups, TheGroupsOfTheEnemy01Room) {
   const ProgramResult run = run_room(orvek::room_file_name(fixtures::kSampleEnemy01Room), state);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("kein freier Slot"), std::string::npos) << run.out;
-  const ProgramResult json = run_program(
-      "/usr/bin/python3",
-      {"-c",
-       "import json, sys, collections\n"
-       "d = json.load(open(sys.argv[1]))\n"
-       "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
-       "ranges = {0: (60, 120), 5: (60, 120), 21: (72, 144), 18: (60, 120)}\n"
-       "kinds = [0, 5, 21, 18]\n"
-       "hp_ok = [ranges[k][0] <= m['work']['hp'] <= ranges[k][1] for k, m in zip(kinds, mains)]\n"
-       "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
-       "print(len(mains), sorted(kids.items()), hp_ok, [m['type'] for m in mains])\n"
-       "print(set((m['nodes'], round(m['body']['top'], 3), round(m['body']['bottom'], 3)) for m in mains))",
-       state.string()});
+  const ProgramResult json = processtest::read_state(
+      "import json, sys, collections\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
+      "ranges = {0: (60, 120), 5: (60, 120), 21: (72, 144), 18: (60, 120)}\n"
+      "kinds = [0, 5, 21, 18]\n"
+      "hp_ok = [ranges[k][0] <= m['work']['hp'] <= ranges[k][1] for k, m in zip(kinds, mains)]\n"
+      "kids = collections.Counter(c['id'] for c in d['enemy_children'])\n"
+      "print(len(mains), sorted(kids.items()), hp_ok, [m['type'] for m in mains])\n"
+      "print(set((m['nodes'], round(m['body']['top'], 3), round(m['body']['bottom'], 3)) for m in mains))",
+      state);
   ASSERT_EQ(json.status, 0) << json.err;
   // Every group stands on the family's 18-node body: its head node 16.2
   // above the ground (hips 9, waist 0.6, upper-body root 1, chest 3, neck

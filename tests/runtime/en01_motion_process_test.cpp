@@ -12,19 +12,14 @@
 #include <string>
 
 #include "assets/room_source.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/scoped_env.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
-
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
 
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -34,17 +29,15 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 
 TEST(En01Motion, BodiesOfTheEnemy01RoomRunAndWalk) {
   fixtures::TempDir dir;
-  fixtures::write_sample_disc(dir.path() / "disc");
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
   const fs::path tree = dir.path() / "tree";
-  const ProgramResult exported = run_program(kAssets, {(dir.path() / "disc").string(), tree.string()});
-  ASSERT_EQ(exported.status, 0) << exported.err;
 
   const fs::path state = dir.path() / "state.json";
   fixtures::ScopedEnv trace("ORVEK_POSITION_TRACE", "1");
-  const ProgramResult run = run_program(
-      kRuntime, {"--data", tree.string(), "--user-dir", (dir.path() / "user").string(), "--headless", "--in-game",
-                 "--frames", "300", "--enemy-ai", "on", "--enemy-attacks", "off", "--room",
-                 orvek::room_file_name(fixtures::kSampleEnemy01Room), "--state", state.string()});
+  const ProgramResult run =
+      processtest::run_in_game(tree, dir.path() / "user",
+                               {"--frames", "300", "--enemy-ai", "on", "--enemy-attacks", "off", "--room",
+                                orvek::room_file_name(fixtures::kSampleEnemy01Room), "--state", state.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   EXPECT_GE(count_of(run.err, "POS phase=orvek_en01_main_loop(w)"), 100u);
 
@@ -54,18 +47,19 @@ TEST(En01Motion, BodiesOfTheEnemy01RoomRunAndWalk) {
   for (const fixtures::EnemyEntry& e : fixtures::sample_enemy01_groups(fixtures::kSampleEnemy01Room))
     rows << '(' << e.x << ',' << e.z << "),";
   rows << ']';
-  const ProgramResult json = run_program(
-      "/usr/bin/python3",
-      {"-c",
-       "import json, math, sys\n"
-       "d = json.load(open(sys.argv[1]))\n"
-       "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
-       "rows = " + rows.str() + "\n"
-       "walking = [m for m in mains if m['work']['mode'][0] == 1 and m['work']['mode'][2] != 0]\n"
-       "moved = max(math.hypot(m['work']['pos'][0] - r[0], m['work']['pos'][2] - r[1]) for m, r in zip(mains, rows))\n"
-       "print(len(mains), len(walking) >= 2, moved >= 5)\n"
-       "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['ct0'], m['work']['pos']) for m in mains])",
-       state.string()});
+  const ProgramResult json = processtest::read_state(
+      "import json, math, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
+      "rows = " +
+          rows.str() +
+          "\n"
+          "walking = [m for m in mains if m['work']['mode'][0] == 1 and m['work']['mode'][2] != 0]\n"
+          "moved = max(math.hypot(m['work']['pos'][0] - r[0], m['work']['pos'][2] - r[1]) for m, r in zip(mains, "
+          "rows))\n"
+          "print(len(mains), len(walking) >= 2, moved >= 5)\n"
+          "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['ct0'], m['work']['pos']) for m in mains])",
+      state);
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1), "4 True True\n") << json.out;
 }

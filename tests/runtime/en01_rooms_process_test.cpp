@@ -11,44 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-
-class En01Rooms : public ::testing::Test {
+class En01Rooms : public processtest::SampleTreeSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<fixtures::TempDir>();
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported = run_program(kAssets, {(dir_->path() / "disc").string(), tree().string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() { dir_.reset(); }
-  static fs::path tree() { return dir_->path() / "tree"; }
-
   // `frames` headless ticks of room `index` with the enemy pass on and
   // enemy attacks off; the state dump goes to `state`.
   static ProgramResult run_room(std::uint32_t index, int frames, const fs::path& state) {
-    return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                                  "--headless", "--in-game", "--frames", std::to_string(frames), "--enemy-ai", "on",
-                                  "--enemy-attacks", "off", "--room", orvek::room_file_name(index), "--state",
-                                  state.string()});
+    return run_in_game({"--frames", std::to_string(frames), "--enemy-ai", "on", "--enemy-attacks", "off", "--room",
+                        orvek::room_file_name(index), "--state", state.string()});
   }
 
   // The room's groups as a Python list of (x, y, z, type) rows.
@@ -65,19 +48,19 @@ class En01Rooms : public ::testing::Test {
   // room's rows as `rows` (zipped in order) and `dist` (horizontal distance
   // from a work to its row).
   static ProgramResult judge(const fs::path& state, std::uint32_t index, const std::string& script) {
-    return run_program("/usr/bin/python3",
-                       {"-c",
-                        "import json, math, sys\n"
-                        "d = json.load(open(sys.argv[1]))\n"
-                        "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
-                        "rows = " + spawns(index) + "\n"
-                        "def dist(m, r):\n"
-                        "    p = m['work']['pos']\n"
-                        "    return math.hypot(p[0] - r[0], p[2] - r[2])\n" + script,
-                        state.string()});
+    return processtest::read_state(
+        "import json, math, sys\n"
+        "d = json.load(open(sys.argv[1]))\n"
+        "mains = sorted((e for e in d['enemies'] if e['identity'] == 1), key=lambda e: e['index'])\n"
+        "rows = " +
+            spawns(index) +
+            "\n"
+            "def dist(m, r):\n"
+            "    p = m['work']['pos']\n"
+            "    return math.hypot(p[0] - r[0], p[2] - r[2])\n" +
+            script,
+        state);
   }
-
-  static inline std::unique_ptr<fixtures::TempDir> dir_;
 };
 
 TEST_F(En01Rooms, UpperGroupsTakeTheirStairsDownToThePlayersFloor) {
@@ -134,10 +117,8 @@ TEST_F(En01Rooms, CrawlersCrawlAndTheLyingTypesStayDown) {
 TEST_F(En01Rooms, PlayerOneFightingOnItsOwnKillsEnemies) {
   const fs::path state = dir_->path() / "fight.json";
   const ProgramResult run =
-      run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(), "--headless",
-                             "--in-game", "--frames", "2400", "--enemy-ai", "on", "--enemy-attacks", "off",
-                             "--player-ai", "on", "--room", orvek::room_file_name(fixtures::kSampleEnemy01Room),
-                             "--state", state.string()});
+      run_in_game({"--frames", "2400", "--enemy-ai", "on", "--enemy-attacks", "off", "--player-ai", "on", "--room",
+                   orvek::room_file_name(fixtures::kSampleEnemy01Room), "--state", state.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(state, fixtures::kSampleEnemy01Room,
                                    "print(any(m['work']['mode'][0] == 4 and m['work']['flg'] & 0x2 for m in mains))");

@@ -8,51 +8,28 @@
 #include <string>
 
 #include "fixtures/bytes.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-
-class ExchangeProcess : public testing::Test {
+class ExchangeProcess : public processtest::SampleTreeSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new fixtures::TempDir;
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported =
-        run_program(kAssets, {(dir_->path() / "disc").string(), (dir_->path() / "tree").string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-
   static ProgramResult run(const std::string& room, const std::string& frames, std::vector<std::string> extra,
                            const std::string& replay, const std::string& name) {
     const fs::path d = dir_->path();
-    std::vector<std::string> args = {"--data", (d / "tree").string(), "--user-dir", (d / "user").string(),
-                                     "--headless", "--in-game", "--room", room, "--frames", frames,
-                                     "--state", (d / (name + ".json")).string()};
+    std::vector<std::string> args = {"--room", room, "--frames", frames, "--state", (d / (name + ".json")).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     if (!replay.empty()) {
       fixtures::write_text_file(d / (name + ".txt"), replay);
       args.push_back("--replay");
       args.push_back((d / (name + ".txt")).string());
     }
-    return run_program(kRuntime, args);
+    return run_in_game(args);
   }
-
-  static fixtures::TempDir* dir_;
 };
-
-fixtures::TempDir* ExchangeProcess::dir_ = nullptr;
 
 TEST_F(ExchangeProcess, TradeOpensBesideTheIdlePartner) {
   const ProgramResult r = run("RM_0120.RDX", "20", {"--player2", "npc"}, "5 trade\n10 trade_actions\n", "trade");
@@ -61,7 +38,7 @@ TEST_F(ExchangeProcess, TradeOpensBesideTheIdlePartner) {
       "import json, sys\n"
       "s = json.load(open(sys.argv[1]))\n"
       "print(s['trade_open'], s['trade_actions'], s['trade_pane'], s['trade_cells'], s['trade_note'])";
-  const ProgramResult json = run_program("/usr/bin/python3", {"-c", read, (dir_->path() / "trade.json").string()});
+  const ProgramResult json = processtest::read_state(read, dir_->path() / "trade.json");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "True False 0 [0, 0] Select a partner item first.\n");
 }
@@ -79,7 +56,7 @@ TEST_F(ExchangeProcess, AutoFightDecidesForTheFreePlayer) {
       "import json, sys\n"
       "a = json.load(open(sys.argv[1]))['player_ai']\n"
       "print(a['on'], a['engaged'], a['decision'], a['target'])";
-  const ProgramResult json = run_program("/usr/bin/python3", {"-c", read, (dir_->path() / "ai.json").string()});
+  const ProgramResult json = processtest::read_state(read, dir_->path() / "ai.json");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "True False idle -1\n");
 }

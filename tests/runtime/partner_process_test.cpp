@@ -7,60 +7,37 @@
 #include <string>
 
 #include "fixtures/bytes.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-const char* const kPython = "/usr/bin/python3";
-
-class PartnerProcess : public testing::Test {
+class PartnerProcess : public processtest::SampleTreeSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new fixtures::TempDir;
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported =
-        run_program(kAssets, {(dir_->path() / "disc").string(), (dir_->path() / "tree").string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-
   // The values of the state dump's "player2" object the Python snippet prints.
   static std::string run_partner(const std::string& room, const std::string& frames, const std::string& replay,
                                  const std::string& name) {
     const fs::path d = dir_->path();
-    std::vector<std::string> args = {"--data", (d / "tree").string(), "--user-dir", (d / "user").string(),
-                                     "--headless", "--in-game", "--room", room, "--frames", frames, "--player2",
-                                     "npc", "--state", (d / (name + ".json")).string()};
+    std::vector<std::string> args = {"--room", room, "--frames", frames, "--player2", "npc",
+                                     "--state", (d / (name + ".json")).string()};
     if (!replay.empty()) {
       fixtures::write_text_file(d / (name + ".txt"), replay);
       args.push_back("--replay");
       args.push_back((d / (name + ".txt")).string());
     }
-    const ProgramResult run = run_program(kRuntime, args);
+    const ProgramResult run = run_in_game(args);
     EXPECT_EQ(run.status, 0) << run.err;
     const char* const read =
         "import json, sys\n"
         "p = json.load(open(sys.argv[1]))['player2']\n"
         "print(p['travel'], p['room_distance'], p['life'], p['decision'], p['room'], p['present'])";
-    const ProgramResult json = run_program(kPython, {"-c", read, (d / (name + ".json")).string()});
+    const ProgramResult json = processtest::read_state(read, d / (name + ".json"));
     EXPECT_EQ(json.status, 0) << json.err;
     return json.out;
   }
-
-  static fixtures::TempDir* dir_;
 };
-
-fixtures::TempDir* PartnerProcess::dir_ = nullptr;
 
 TEST_F(PartnerProcess, FollowsThroughTheScriptedDoor) {
   const std::string out = run_partner("RM_0010.RDX", "400", "", "door");

@@ -10,49 +10,35 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/scoped_env.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-const char* const kPython = "/usr/bin/python3";
-
-class PlayerEnvProcess : public testing::Test {
+class PlayerEnvProcess : public processtest::SampleTreeSuite<> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new fixtures::TempDir;
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported =
-        run_program(kAssets, {(dir_->path() / "disc").string(), (dir_->path() / "tree").string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
+    SampleTreeSuite::SetUpTestSuite();
     fixtures::write_text_file(dir_->path() / "replay.txt", "0 keys forward\n");
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
   }
 
   // 200 ticks in RM_0110 from `spawn` with forward held; the run's error
   // stream. The dump's "player" record is read into `player_`.
   ProgramResult run_from(const std::string& spawn) {
     const fs::path state = dir_->path() / ("state-" + spawn + ".json");
-    const ProgramResult run = run_program(
-        kRuntime, {"--data", (dir_->path() / "tree").string(), "--user-dir", (dir_->path() / ("user" + spawn)).string(),
-                   "--headless", "--in-game", "--room", "RM_0110.RDX", "--spawn", spawn, "--frames", "200",
-                   "--replay", (dir_->path() / "replay.txt").string(), "--state", state.string()});
+    const ProgramResult run =
+        processtest::run_in_game(tree(), dir_->path() / ("user" + spawn),
+                                 {"--room", "RM_0110.RDX", "--spawn", spawn, "--frames", "200", "--replay",
+                                  (dir_->path() / "replay.txt").string(), "--state", state.string()});
     EXPECT_EQ(run.status, 0) << run.err;
     const char* const read_player =
         "import json, sys\n"
         "p = json.load(open(sys.argv[1]))['player']\n"
         "print(float(p['y']), int(p['motion']), float(p['z']))";
-    const ProgramResult json = run_program(kPython, {"-c", read_player, state.string()});
+    const ProgramResult json = processtest::read_state(read_player, state);
     EXPECT_EQ(json.status, 0) << json.err;
     std::istringstream(json.out) >> player_.y >> player_.motion >> player_.z;
     return run;
@@ -62,11 +48,7 @@ class PlayerEnvProcess : public testing::Test {
     float y = -1, z = 0;
     int motion = -1;
   } player_;
-
-  static fixtures::TempDir* dir_;
 };
-
-fixtures::TempDir* PlayerEnvProcess::dir_ = nullptr;
 
 TEST_F(PlayerEnvProcess, HeldForwardClimbsTheStairs) {
   fixtures::ScopedEnv trace("ORVEK_STAIR_TRACE", "1");

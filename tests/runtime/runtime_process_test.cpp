@@ -12,9 +12,8 @@
 
 #include "fixtures/bytes.h"
 #include "fixtures/find_program.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/scoped_env.h"
+#include "process_support.h"
 
 namespace {
 
@@ -22,9 +21,8 @@ namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
-const char* const kPython = "/usr/bin/python3";
+using processtest::kPython;
+using processtest::kRuntime;
 
 std::uint32_t u16_at(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
@@ -60,18 +58,8 @@ bool contains_shape(std::string_view text, std::string_view shape) {
   return false;
 }
 
-class RuntimeProcess : public ::testing::Test {
+class RuntimeProcess : public processtest::SampleTreeSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<fixtures::TempDir>();
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported = run_program(kAssets, {(dir_->path() / "disc").string(), tree().string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() { dir_.reset(); }
-
-  static fs::path tree() { return dir_->path() / "tree"; }
-
   fixtures::TempDir run_dir;
 
   // The runtime on the sample tree with a user directory of this test.
@@ -80,8 +68,6 @@ class RuntimeProcess : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return run_program(kRuntime, all);
   }
-
-  static inline std::unique_ptr<fixtures::TempDir> dir_;
 };
 
 TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {

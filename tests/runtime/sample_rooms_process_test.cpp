@@ -7,48 +7,30 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
 #include "fixtures/enemy_list.h"
-#include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/scoped_env.h"
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
-using fixtures::run_program;
 
-const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime";
-const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
 // The rooms run in this many groups, so that the groups can run side by side.
 constexpr std::uint32_t kGroups = 5;
 
-class SampleRoomsRun : public ::testing::TestWithParam<std::uint32_t> {
+class SampleRoomsRun : public processtest::SampleTreeSuite<::testing::TestWithParam<std::uint32_t>> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<fixtures::TempDir>();
-    fixtures::write_sample_disc(dir_->path() / "disc");
-    const ProgramResult exported = run_program(kAssets, {(dir_->path() / "disc").string(), tree().string()});
-    ASSERT_EQ(exported.status, 0) << exported.err;
-  }
-  static void TearDownTestSuite() { dir_.reset(); }
-  static fs::path tree() { return dir_->path() / "tree"; }
-
   // Two headless ticks in room `index`, started in the game.
   static ProgramResult run_room(std::uint32_t index) {
-    return run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                                  "--headless", "--in-game", "--frames", "2", "--room",
-                                  orvek::room_file_name(index)});
+    return run_in_game({"--frames", "2", "--room", orvek::room_file_name(index)});
   }
-
-  static inline std::unique_ptr<fixtures::TempDir> dir_;
 };
 
 TEST_P(SampleRoomsRun, EveryRoomRunsTwoTicks) {
@@ -103,9 +85,7 @@ TEST_F(SampleRoomsRun, ThePositionTraceWritesOneLinePerTick) {
                                   "arn=0.5 arp=0 safe=3,4 body=1"));
   EXPECT_FALSE(position_frame_line("POSITION_FRAME pos=1.5,-2 mode=258"));
   fixtures::ScopedEnv trace("ORVEK_POSITION_TRACE", "1");
-  const ProgramResult run =
-      run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(), "--headless",
-                             "--in-game", "--frames", "3", "--room", orvek::room_file_name(0)});
+  const ProgramResult run = run_in_game({"--frames", "3", "--room", orvek::room_file_name(0)});
   ASSERT_EQ(run.status, 0) << run.err;
   std::size_t lines = 0;
   std::istringstream err(run.err);
@@ -123,9 +103,7 @@ TEST_F(SampleRoomsRun, ThePositionTraceWritesOneLinePerTick) {
 TEST_F(SampleRoomsRun, TheCameraTraceWritesTwoLinesPerPass) {
   fixtures::ScopedEnv trace("ORVEK_CAM_TRACE", "1");
   constexpr std::size_t kTicks = 3;
-  const ProgramResult run = run_program(
-      kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(), "--headless",
-                 "--in-game", "--frames", std::to_string(kTicks), "--room", orvek::room_file_name(0)});
+  const ProgramResult run = run_in_game({"--frames", std::to_string(kTicks), "--room", orvek::room_file_name(0)});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> camera_lines;
   std::istringstream err(run.err);
@@ -152,9 +130,7 @@ TEST_F(SampleRoomsRun, TheShowcaseRoomAppliesEveryCommand) {
   const std::string room = orvek::room_file_name(fixtures::kSampleShowcaseRoom);
   ASSERT_EQ(room, "RM_0020.RDX");
   const ProgramResult run =
-      run_program(kRuntime, {"--data", tree().string(), "--user-dir", (dir_->path() / "user").string(),
-                             "--headless", "--in-game", "--frames", std::to_string(fixtures::kSampleShowcaseTicks + 8),
-                             "--room", room});
+      run_in_game({"--frames", std::to_string(fixtures::kSampleShowcaseTicks + 8), "--room", room});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find(" dispatches, 0 pending world bindings, 0 blocked commands.\n"), std::string::npos)
       << run.out << run.err;

@@ -41,16 +41,6 @@ constexpr const char* kNoPlayer = "gkCheckBombAtari: Spielerwork nicht gebunden"
 
 NJS_VECTOR translation(const BoneMatrix& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
-// The point of the segment a..b nearest to p.
-NJS_VECTOR nearest_on_segment(const NJS_VECTOR& a, const NJS_VECTOR& b, const NJS_VECTOR& p) {
-  const NJS_VECTOR d{b.x - a.x, b.y - a.y, b.z - a.z};
-  const float length2 = d.x * d.x + d.y * d.y + d.z * d.z;
-  float t = 0.0f;
-  if (length2 > 0.0f) t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / length2;
-  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-  return {a.x + d.x * t, a.y + d.y * t, a.z + d.z * t};
-}
-
 }  // namespace
 
 void World::check_bomb_hit(const EffectBlast& bomb) {

@@ -40,15 +40,6 @@ std::int32_t hp_floor(const PartnerActor& a) { return a.mode == 2 ? 1 : 0; }
 
 NJS_VECTOR translation(const BoneMatrix& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
-NJS_VECTOR nearest_on_segment(const NJS_VECTOR& a, const NJS_VECTOR& b, const NJS_VECTOR& p) {
-  const NJS_VECTOR d{b.x - a.x, b.y - a.y, b.z - a.z};
-  const float length2 = d.x * d.x + d.y * d.y + d.z * d.z;
-  float t = 0.0f;
-  if (length2 > 0.0f) t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / length2;
-  t = std::clamp(t, 0.0f, 1.0f);
-  return {a.x + d.x * t, a.y + d.y * t, a.z + d.z * t};
-}
-
 }  // namespace
 
 bool World::read_player2_state(ORVEK_ENEMY_PLAYER& out) const {
@@ -231,13 +222,7 @@ void World::check_player2_blast_hit(const EffectBlast& blast) {
   const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
   const std::int32_t damage =
       0.35f * blast.radius > std::sqrt(dx * dx + dy * dy + dz * dz) ? blast.near_damage : blast.far_damage;
-  if (!partner || partner->mode == 0 || !partner_in_player_room() || damage <= 0 ||
-      partner->progress->life != kPartnerNormal)
-    return;
-  WorldEntity& e = partner->entity;
-  e.hp = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(e.hp) - damage, hp_floor(*partner)));
-  partner->progress->bag.hp = e.hp;
-  if (e.hp <= hp_floor(*partner)) incapacitate_partner();
+  damage_partner(damage);
 }
 
 bool World::damage_partner(std::int32_t damage) {

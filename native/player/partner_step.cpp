@@ -128,9 +128,7 @@ void World::partner_wall_step(const NJS_VECTOR& previous) {
   hitchk_floor_wall_pass(context, body, e.position, a.last_position, a.lean, kBodyRadius, trigger);
   if (a.mode0 != 1 && a.mode0 != 2) partner_report("Player 2 environmental action not bound");
 
-  const std::size_t room_count = std::min(room_walls.size(), walls.size());
-  for (std::size_t i = 0; i < room_count; ++i) room_walls[i].attribute = walls[i].attribute;
-  if (push_blocks) push_blocks->take_wall_flags(walls, room_walls.size() + wall_list.size());
+  keep_wall_touch_marks(walls);
 }
 
 void World::partner_action_step(const PartnerInput& input, bool active) {

@@ -123,6 +123,15 @@ void capsule_nearest_point(const NJS_VECTOR& p, const Capsule& capsule, NJS_VECT
   result = vector_length(outward) > capsule.radius ? plus_scaled(q, unit_vector(outward), capsule.radius) : p;
 }
 
+NJS_VECTOR nearest_on_segment(const NJS_VECTOR& a, const NJS_VECTOR& b, const NJS_VECTOR& p) {
+  const NJS_VECTOR d{b.x - a.x, b.y - a.y, b.z - a.z};
+  const float length2 = d.x * d.x + d.y * d.y + d.z * d.z;
+  float t = 0.0f;
+  if (length2 > 0.0f) t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / length2;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.x + d.x * t, a.y + d.y * t, a.z + d.z * t};
+}
+
 int compact_box_push_out(const CompactWall& wall, float default_height, float& px, float py, float& pz, float a,
                          float b, float c) {
   const float h = wall.height_or(default_height);

@@ -75,6 +75,10 @@ float line_line_closest_points(const Line& line1, const Line& line2, NJS_VECTOR*
 // capsule, else the point of its surface that faces p.
 void capsule_nearest_point(const NJS_VECTOR& p, const Capsule& capsule, NJS_VECTOR& result);
 
+// The point of the segment a..b nearest to p, by the exact projection
+// clamped to the segment's ends; a zero-length segment answers a.
+NJS_VECTOR nearest_on_segment(const NJS_VECTOR& a, const NJS_VECTOR& b, const NJS_VECTOR& p);
+
 // The distance from p to the line and, when asked for, the line's closest
 // point (the origin itself at distance 0 when p is the origin).
 float point_line_distance(const NJS_VECTOR& p, const Line& line, NJS_VECTOR* closest = nullptr);

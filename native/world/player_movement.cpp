@@ -134,13 +134,17 @@ NJS_VECTOR World::move_player(const NJS_VECTOR& start, NJS_VECTOR target, float 
   if (!probe_touched) state.safe = {probe.x, target.y, probe.z};
 
   // The touch marks of this move stay on the room's walls and the blocks'.
-  const std::size_t room_count = std::min(room_walls.size(), walls.size());
-  for (std::size_t i = 0; i < room_count; ++i) room_walls[i].attribute = walls[i].attribute;
-  if (push_blocks) push_blocks->take_wall_flags(walls, room_walls.size() + wall_list.size());
+  keep_wall_touch_marks(walls);
   push_state = pressed_block_wall(*body.pressed_wall);
 
   trigger_pass();
   return target;
+}
+
+void World::keep_wall_touch_marks(const std::vector<CollisionWall>& walls) {
+  const std::size_t room_count = std::min(room_walls.size(), walls.size());
+  for (std::size_t i = 0; i < room_count; ++i) room_walls[i].attribute = walls[i].attribute;
+  if (push_blocks) push_blocks->take_wall_flags(walls, room_walls.size() + wall_list.size());
 }
 
 void World::apply_player_step(NJS_VECTOR& position, std::int32_t heading) {

@@ -769,6 +769,9 @@ class World {
   // the move and no touch mark written.
   NJS_VECTOR move_player(const NJS_VECTOR& start, NJS_VECTOR target, float radius, float height,
                          float offset_distance, std::optional<std::int32_t> heading = std::nullopt);
+  // Writes the touch marks a move left on the combined wall list (as
+  // collision_walls built it) back to the room's walls and the push blocks'.
+  void keep_wall_touch_marks(const std::vector<CollisionWall>& walls);
   // Moves the player from the stored player position to `position` (radius
   // 3.5, 16.5 high for character 0, else 17.5) with the current offset
   // distance and the given heading; the result is written into `position`.

@@ -1,7 +1,6 @@
 #include "assets/player_loader.h"
 
 #include <stdexcept>
-#include <system_error>
 
 #include "assets/afs.h"
 #include "assets/fs_error.h"
@@ -28,11 +27,7 @@ std::shared_ptr<PlayerAsset> load_player_body(const std::filesystem::path& data_
                                               bool allow_disc) {
   if (!mods_root.empty()) {
     const std::filesystem::path path = mods_root / "players" / (archive_entry_name(entry) + ".bin");
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-      throw std::filesystem::filesystem_error("status", path, error);
-    if (!error && std::filesystem::is_regular_file(status))
+    if (std::filesystem::is_regular_file(fs_status(path)))
       return make_shared_player_asset(read_asset(path, kMaxPlayerRecordBytes));
   }
   return std::make_shared<PlayerAsset>(load_player_asset(data_root, entry, allow_disc));

@@ -34,13 +34,6 @@ bool regular_file(const fs::path& path) {
   return fs::is_regular_file(status);
 }
 
-// The body of a player entry: the mods' "players/NNNN.bin" when --mods names
-// one, else the data tree's.
-std::shared_ptr<PlayerAsset> load_player_body(const Host& host, std::uint32_t entry, bool mods_allowed) {
-  return orvek::load_player_body(host.options.data, mods_allowed ? host.mods : fs::path(), entry,
-                                 host.options.preview);
-}
-
 // The request of the room script to play another character.
 bool change_character(Host& host, bool& easier_mode) {
   if (!host.event_vm) return false;
@@ -53,7 +46,10 @@ bool change_character(Host& host, bool& easier_mode) {
   gkPlayerChangeSet(host.item_work, character, &host.event_vm->flags.word0(kPlayerStFlg));
   host.options.player = static_cast<std::int32_t>(character) + 10;
   if (!host.options.no_player) {
-    host.player_asset = load_player_body(host, static_cast<std::uint32_t>(host.options.player), true);
+    // The body of the new character: the mods' "players/NNNN.bin" when --mods
+    // names one, else the data tree's.
+    host.player_asset = load_player_body(host.options.data, host.mods, static_cast<std::uint32_t>(host.options.player),
+                                         host.options.preview);
     if (!host.player_asset->has_motion(host.motion_index))
       throw std::runtime_error("gkPlayerChangeSet: player motion " + std::to_string(host.motion_index) + " missing");
     *host.combat = CombatController(host.options.data, host.mods);

@@ -11,9 +11,6 @@ namespace orvek {
 
 struct Host;
 
-// The player body limit of a load (rooms: kMaxRoomFileBytes, 64 MiB).
-inline constexpr std::uint64_t kMaxPlayerBodyBytes = 0x800000;   // 8 MiB
-
 // Loads host.room_index: reads the room (a replacement in the mods' "rooms"
 // directory first), decodes it into the room Scene, resets the host's
 // per-room state, rebuilds the World and the EventVm (the new interpreter

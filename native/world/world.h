@@ -1469,10 +1469,7 @@ class World {
   std::array<EventTaskWorld, 16> task_worlds{};  // one per event task slot
   std::map<EntityKey, WorldEntity> entities;
   std::optional<PartnerActor> partner;
-  std::int32_t partner_words = 0;
   std::map<std::uint32_t, std::uint32_t> partner_map;  // enemy slot -> its last target (1 the partner)
-  std::uint64_t partner_word = 0;
-  std::function<void()> partner_hook;
   std::set<std::string> partner_notes;                 // the partner's reports, each text once
   std::filesystem::path data_root;
   std::filesystem::path mods_root;     // empty without mods

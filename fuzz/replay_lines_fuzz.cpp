@@ -10,21 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "control_texts.h"
 #include "runtime/host.h"
 #include "runtime/replay_lines.h"
-
-namespace {
-
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
-bool interpreter_text(std::string_view what) {
-  return starts_with(what, "unknown replay action: ") || starts_with(what, "unknown replay key: ") ||
-         what == "keys duration needs --control" || what == "invalid stoul argument" ||
-         what == "stoul argument out of range" || what == "invalid replay position" ||
-         (what.size() > 15 && what.substr(what.size() - 15) == ": not built yet");
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -44,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       host.control.current_tick = tick;
       for (const std::string& line : texts) {
         try {
-          orvek::run_control_line(host, line);
+          orvek::run_control_command(host, line);
         } catch (const std::exception& e) {
-          if (!interpreter_text(e.what())) std::abort();
+          if (!control_fuzz::interpreter_text(e.what())) std::abort();
         }
         if (host.control.input.forward < -1 || host.control.input.forward > 1 || host.control.input.turn < -1 ||
-            host.control.input.turn > 1 || (host.control.input.pad & ~0x1FFu) != 0)
+            host.control.input.turn > 1 || (host.control.input.pad & ~0x5BFFu) != 0)
           std::abort();
       }
     }

@@ -11,6 +11,10 @@ std::int32_t TitleMenu::on_input_frame(MainMenuState&, const InputFrame& frame) 
   return frame.pressed[input_action::confirm] ? 2 : 0;
 }
 
+std::int32_t TitleMenu::command(MainMenuState&, MenuInput input) { return input == MenuInput::Confirm ? 2 : 0; }
+
+std::vector<std::int32_t> TitleMenu::script_start(MainMenuState&) { return {2}; }
+
 void TitleMenu::on_event(MainMenuState&, const SDL_Event&) {}
 
 bool TitleMenu::on_address_event(MainMenuState&, const SDL_Event&) { return false; }

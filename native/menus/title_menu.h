@@ -5,13 +5,16 @@
 //
 // Stand-in: the title, OPTION and MULTIPLAYER screens come with the menus
 // subsystem. Until then the title answers a confirm press with choice 2 (a
-// new game) and does nothing else; drawing it draws nothing (noted once).
+// new game) and does nothing else, a script's start is that confirm, and
+// drawing it draws nothing (noted once).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "assets/not_built_set.h"
+#include "menus/menu_input.h"
 #include "runtime/input_config.h"
 #include "runtime/input_frame.h"
 
@@ -44,6 +47,11 @@ struct MainMenuState {
 struct TitleMenu {
   // The choice of one input frame: 2 on a confirm press, else 0.
   static std::int32_t on_input_frame(MainMenuState& menu, const InputFrame& frame);
+  // The choice of one menu command: 2 on confirm, else 0.
+  static std::int32_t command(MainMenuState& menu, MenuInput input);
+  // The title's start sequence run to its menu and confirmed, for scripts:
+  // the choices it produced (a new game).
+  static std::vector<std::int32_t> script_start(MainMenuState& menu);
   static void on_event(MainMenuState& menu, const SDL_Event& event);
   // Whether the lobby address entry took the event: never, there is none yet.
   static bool on_address_event(MainMenuState& menu, const SDL_Event& event);

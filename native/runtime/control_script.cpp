@@ -1,52 +1,78 @@
+// The control-line interpreter. The first word of a line selects the
+// command (case-sensitive), in this order:
+//
+//   sdl_text <text>           SDL_TEXTINPUT events of at most 31 bytes each
+//   trade_actions             the exchange screen's partner actions
+//   trade                     opens or closes the partner item exchange
+//   player2_door <i>          "diagnostic NPC door order unavailable"
+//   player2_position x y z a  "invalid diagnostic Player 2 position"
+//   player2_damage <n>        "player2_damage expects positive damage in a loaded room"
+//   player2_mode off|local|npc  "start with --player2 local or npc before switching mode"
+//   _release <generation>     releases a "keys" line's input once its duration is over
+//   keys <words> [ticks]      "unknown replay key: ", "keys duration needs --control"
+//   player2_keys <words>      "unknown Player 2 key: "
+//   debug_key <name>          the key straight to the debug menu
+//   sdl_key [up] <name>       an SDL key event; "sdl_key: unknown scancode "
+//   debug_select <id> <value> "invalid debug selection" and the menu's errors
+//   new_game                  the title's start sequence
+//   skip, select              stops a movie, else skips the running event
+//   inventory confirm cancel up down left right   one menu command
+//   position x y z a          "invalid replay position"
+//   dump <name> [shot]        "dump needs a name and --control"
+//   goto, face, route         a route (control_route.h)
+//   run on|off|auto [dist]    "run on|off|auto [dist] needs --control"
+//   fire <1..8> [low]         "fire 1..8 [low] needs --control"
+//   tick                      nothing: lets time pass
+//   autodump <ticks> [name]   periodic dumps
+// Anything else is "unknown replay action: " and the word.
 #include "runtime/control_script.h"
 
+#include <SDL.h>
+
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "assets/model_posing.h"
 #include "player/player2_mode.h"
+#include "render/scene_raster.h"
 #include "runtime/camera_check.h"
+#include "runtime/control_route.h"
 #include "runtime/exchange_hooks.h"
 #include "runtime/host.h"
+#include "runtime/player_model_step.h"
+#include "runtime/room_load.h"
+#include "runtime/state_dump.h"
+#include "runtime/title_choices.h"
 #include "world/world.h"
 
 namespace orvek {
 
 namespace {
 
-// The tick a control line starts with, as a stream reads an integer: blanks,
-// a sign, digits. Sets `rest` to the text after the number.
-bool read_line_tick(const std::string& line, std::int64_t& tick, std::string& rest) {
-  std::size_t at = 0;
-  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-  const bool negative = at < line.size() && line[at] == '-';
-  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
-  const std::size_t first = at;
-  std::int64_t value = 0;
-  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
-    if (value > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return false;
-    value = value * 10 + (line[at] - '0');
-  }
-  if (at == first) return false;
-  tick = negative ? -value : value;
-  rest = line.substr(at);
-  return true;
-}
+namespace fs = std::filesystem;
 
-std::vector<std::string> words_of(const std::string& text) {
+std::vector<std::string> control_words(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
   for (std::string word; in >> word;) words.push_back(word);
   return words;
 }
 
-// A 32-bit unsigned number at the start of a word, as the console's stoul
-// reads it.
-std::uint32_t word_stoul(const std::string& word) {
+// The text after the line's first word, with one leading blank dropped.
+std::string control_rest_of_line(const std::string& line) {
+  std::size_t at = line.find_first_not_of(" \t\n\v\f\r");
+  if (at == std::string::npos) return {};
+  at = line.find_first_of(" \t\n\v\f\r", at);
+  if (at == std::string::npos) return {};
+  return line.substr(at + 1);
+}
+
+// A 32-bit unsigned number at the start of a word, as stoul reads it.
+std::uint32_t control_stoul(const std::string& word) {
   std::size_t at = 0;
   std::uint64_t value = 0;
   for (; at < word.size() && word[at] >= '0' && word[at] <= '9'; ++at) {
@@ -57,50 +83,60 @@ std::uint32_t word_stoul(const std::string& word) {
   return static_cast<std::uint32_t>(value);
 }
 
-void queue_line(ControlScriptState& control, std::uint64_t tick, std::string text) {
-  control.lines[tick].push_back(std::move(text));
+// A number as a stream reads it from word i, or none.
+template <typename T>
+std::optional<T> control_number(const std::vector<std::string>& words, std::size_t i) {
+  if (i >= words.size()) return std::nullopt;
+  std::istringstream in(words[i]);
+  T value{};
+  if (!(in >> value)) return std::nullopt;
+  return value;
 }
 
-// "keys": the held input of player 1 from the words, released after a
-// duration word when a control file runs.
+bool needs_control_file(const Host& host) { return host.control.path.empty(); }
+
+void schedule_control_line(ControlState& c, std::uint32_t tick, std::string line) {
+  c.deferred.emplace(tick, std::move(line));
+}
+
+// "keys": the held input of player 1 from the words, a duration word
+// scheduling its release; any route stops ("cancelled").
 void run_keys(Host& host, const std::vector<std::string>& words) {
-  ControlScriptState& c = host.control;
+  ControlState& c = host.control;
   ++c.keys_generation;
   const std::uint32_t pad = c.input.pad;
   c.input = ControlInput{};
   c.input.pad = pad;
-  if (!c.route.empty()) {
-    c.route.clear();
-    c.target = -1;
-    c.status = "cancelled";
-  }
+  if (c.route.active) stop_control_route(c, "cancelled");
+  ControlInput& in = c.input;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (w.front() >= '0' && w.front() <= '9') {
-      if (c.path.empty()) throw std::runtime_error("keys duration needs --control");
-      const std::uint32_t duration = word_stoul(w);
-      queue_line(c, c.current_tick + duration, " _release " + std::to_string(c.keys_generation));
+      if (needs_control_file(host)) throw std::runtime_error("keys duration needs --control");
+      const std::uint32_t duration = control_stoul(w);
+      const std::uint64_t due = std::uint64_t{c.current_tick} + duration;
+      schedule_control_line(c, static_cast<std::uint32_t>(std::min<std::uint64_t>(due, UINT32_MAX)),
+                            "_release " + std::to_string(c.keys_generation));
     } else if (w == "forward") {
-      c.input.forward = 1;
+      in.forward = 1;
     } else if (w == "back") {
-      c.input.forward = -1;
+      in.forward = -1;
     } else if (w == "left") {
-      c.input.turn = -1;
+      in.turn = -1;
     } else if (w == "right") {
-      c.input.turn = 1;
+      in.turn = 1;
     } else if (w == "run") {
-      c.input.run = 1;
+      in.run = 1;
     } else if (w == "aim") {
-      c.input.aim = 1;
+      in.aim = 1;
     } else if (w == "attack") {
-      c.input.attack = 1;
+      in.attack = 1;
     } else if (w == "next_target") {
-      c.input.next_target = 1;
+      in.next_target = 1;
     } else if (w != "none") {
       throw std::runtime_error("unknown replay key: " + w);
     }
   }
-  ControlInput& in = c.input;
   if (in.forward > 0) in.pad |= 0x21;
   if (in.forward < 0) in.pad |= 0x42;
   if (in.turn < 0) in.pad |= 0x4;
@@ -108,6 +144,19 @@ void run_keys(Host& host, const std::vector<std::string>& words) {
   if (in.attack) in.pad |= 0x10;
   if (in.next_target) in.pad |= 0x80;
   if (in.aim) in.pad |= 0x100;
+}
+
+// The player's model posed at its new place, so that the next frame and the
+// next tick's collision see it there at once.
+void repose_player(Host& host, World& world) {
+  const std::shared_ptr<PlayerAsset>& asset = host.player_asset;
+  if (!asset || !asset->has_motion(host.motion_index)) return;
+  const SceneSpawn& p = host.player_spawn;
+  std::vector<BoneMatrix> matrices;
+  actor_motion_at(*asset, matrices, host.motion_index, host.animation_frame, {p.x, p.y, p.z}, spawn_angle(p),
+                  collect_node_overrides(world));
+  world.player_matrices = node_override_matrices(*asset, matrices);
+  host.node_matrices = std::move(matrices);
 }
 
 // "position": player 1 placed at x, y, z facing the angle.
@@ -142,8 +191,8 @@ void run_position(Host& host, const std::string& text) {
     s.safe = position;
     s.raised_probe = {x, y + 12.5f, z};
     s.position_valid = 1;
-    if (host.player_asset && host.player_asset->has_motion(host.motion_index))
-      host.not_built.note("position: re-pose of the player model");
+    // Control lines run between the world's passes, never inside one.
+    repose_player(host, *world);
   }
   gkCheckCut(host, true);
 }
@@ -182,10 +231,10 @@ void run_player2_position(Host& host, const std::string& text) {
   float x = 0, y = 0, z = 0;
   std::int32_t angle = 0;
   in >> command;
-  SceneSpawn at;
   const bool read = static_cast<bool>(in >> x >> y >> z >> angle);
   if (!read || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !host.world)
     throw std::runtime_error("invalid diagnostic Player 2 position");
+  SceneSpawn at;
   at.x = x;
   at.y = y;
   at.z = z;
@@ -193,159 +242,257 @@ void run_player2_position(Host& host, const std::string& text) {
   if (!host.world->place_partner(at)) throw std::runtime_error("invalid diagnostic Player 2 position");
 }
 
-// A signed 32-bit number as a stream reads it, or none.
-std::optional<std::int32_t> read_i32(const std::vector<std::string>& words, std::size_t i) {
-  if (i >= words.size()) return std::nullopt;
-  std::istringstream in(words[i]);
-  std::int32_t value = 0;
-  if (!(in >> value)) return std::nullopt;
-  return value;
+// "sdl_text": the text as SDL text events, each piece at most 31 bytes and
+// never split inside a UTF-8 sequence.
+void run_sdl_text(const std::string& text) {
+  constexpr std::size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::min(text.size(), at + kPiece);
+    if (end < text.size())
+      while (end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    text.copy(event.text.text, end - at, at);
+    SDL_PushEvent(&event);
+    at = end;
+  }
 }
 
-// Commands of the control language that come with the debug subsystem.
-bool later_command(const std::string& word) {
-  static const char* const names[] = {"sdl_text", "debug_key", "sdl_key", "debug_select", "new_game", "skip",
-                                      "select", "dump", "goto", "face", "route", "run", "fire", "autodump"};
-  for (const char* name : names)
-    if (word == name) return true;
-  return false;
+// "sdl_key": a key-down, or a key-up after the word "up", of a named key.
+void run_sdl_key(const std::vector<std::string>& words, const std::string& line) {
+  const bool up = words.size() > 1 && words[1] == "up";
+  const std::string after = control_rest_of_line(line);
+  const std::string name = words.size() > 1 ? control_rest_of_line(" " + after) : std::string();
+  const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+  if (code == SDL_SCANCODE_UNKNOWN) throw std::runtime_error("sdl_key: unknown scancode " + name);
+  SDL_Event event{};
+  event.type = up ? SDL_KEYUP : SDL_KEYDOWN;
+  event.key.state = up ? SDL_RELEASED : SDL_PRESSED;
+  event.key.keysym.scancode = code;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&event);
+}
+
+// "debug_key": a key-down of the named key, straight to the debug menu.
+void run_debug_key(Host& host, const std::string& line) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = SDL_GetScancodeFromName(control_rest_of_line(line).c_str());
+  if (host.debug_menu) host.debug_menu->handle_event(event);
+}
+
+// A dump name names a file beside the control file and nothing else.
+bool plain_dump_name(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
+         name.find("..") == std::string::npos && name != ".";
+}
+
+// Removes the file at `path` when there is one; a directory stays.
+void remove_dump_file(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory) return;
+  fs::remove(path);
+}
+
+// "dump": the state document, and with "shot" the frame, beside the control file.
+void run_dump(Host& host, const std::vector<std::string>& words) {
+  if (words.size() < 2 || needs_control_file(host) || !plain_dump_name(words[1]))
+    throw std::runtime_error("dump needs a name and --control");
+  const fs::path base = host.control.path.parent_path() / words[1];
+  const fs::path json = base.string() + ".json";
+  remove_dump_file(json);
+  write_state_dump(host, json);
+  if (words.size() > 2 && words[2] == "shot" && host.raster) {
+    const fs::path bmp = base.string() + ".bmp";
+    remove_dump_file(bmp);
+    // A headless run draws only its last frame: this one is drawn now.
+    SceneRaster& raster = *host.raster;
+    if (raster.frame_skip) {
+      raster.set_frame_skip(false);
+      host.steps.run(HostStep::run_frame, host);
+      raster.set_frame_skip(true);
+    }
+    write_screenshot(raster, bmp);
+  }
+}
+
+// "run": the run mode of the control run.
+void run_run(Host& host, const std::vector<std::string>& words) {
+  const std::string mode = words.size() > 1 ? words[1] : std::string();
+  if (needs_control_file(host) || (mode != "on" && mode != "off" && mode != "auto"))
+    throw std::runtime_error("run on|off|auto [dist] needs --control");
+  ControlState& c = host.control;
+  c.run_on = mode != "off";
+  c.run_auto = mode == "auto";
+  if (c.run_auto)
+    if (const std::optional<float> distance = control_number<float>(words, 2)) c.auto_distance = *distance;
+}
+
+// "fire": n shots 20 ticks apart, each attack held 3 ticks, aim held
+// throughout; "low" aims down and starts 4 ticks later.
+void run_fire(Host& host, const std::vector<std::string>& words) {
+  const std::optional<std::int32_t> n = control_number<std::int32_t>(words, 1);
+  const bool low = words.size() > 2 && words[2] == "low";
+  if (!n || *n < 1 || *n > 8 || needs_control_file(host)) throw std::runtime_error("fire 1..8 [low] needs --control");
+  const std::string base = low ? "keys aim back" : "keys aim";
+  run_keys(host, control_words(base));
+  ControlState& c = host.control;
+  const std::uint64_t now = c.current_tick;
+  auto at = [&](std::uint64_t offset) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(now + offset, UINT32_MAX)); };
+  std::uint64_t v = low ? 14 : 10;
+  for (std::int32_t k = 1; k <= *n; ++k) {
+    schedule_control_line(c, at(v), base + " attack");
+    schedule_control_line(c, at(v + 3), base);
+    v += 20;
+  }
+  schedule_control_line(c, at(v), "keys none");
+}
+
+// "skip" and "select": a playing movie stops, else the running event is asked to skip.
+void run_skip(Host& host) {
+  if (host.movie && host.movie->playing) {
+    host.movie->stop();
+  } else if (host.event_vm) {
+    host.event_vm->request_skip();
+  }
 }
 
 // The menu command of a control line and the pad bits it adds to the tick.
-struct MenuLine {
+struct ControlMenuWord {
   const char* name;
-  std::uint32_t code;
+  MenuInput command;
   std::uint32_t pad;
 };
-constexpr MenuLine kMenuLines[] = {{"inventory", 0, 0x4000}, {"confirm", 2, 0xA00}, {"cancel", 1, 0x1000},
-                                   {"up", 3, 0x1},           {"down", 4, 0x2},      {"left", 5, 0x4},
-                                   {"right", 6, 0x8}};
+constexpr ControlMenuWord kControlMenuWords[] = {
+    {"inventory", MenuInput::Inventory, 0x4000}, {"confirm", MenuInput::Confirm, 0xA00},
+    {"cancel", MenuInput::Cancel, 0x1000},       {"up", MenuInput::Up, 0x1},
+    {"down", MenuInput::Down, 0x2},              {"left", MenuInput::Left, 0x4},
+    {"right", MenuInput::Right, 0x8}};
 
-const MenuLine* menu_line(const std::string& word) {
-  for (const MenuLine& m : kMenuLines)
+const ControlMenuWord* control_menu_word(const std::string& word) {
+  for (const ControlMenuWord& m : kControlMenuWords)
     if (word == m.name) return &m;
   return nullptr;
 }
 
-// One menu command of a control line: the open exchange screen takes it;
-// in play the menu router does; the debug menu and the title screens do
-// not take control lines yet.
-void control_menu_input(Host& host, const MenuLine& m) {
-  host.control.input.pad |= m.pad;
-  if (exchange_menu_command(host, m.code)) return;
-  if (!host.game_running()) return;
-  const bool game_over = host.game_over && host.game_over->is_active();
-  if (host.debug_menu && host.debug_menu->open) {
-    host.not_built.note("control_menu_input: debug menu");
-  } else if (!game_over && host.router) {
-    host.router->dispatch(static_cast<MenuInput>(m.code), false);
-  }
-}
-
 }  // namespace
 
-void read_control_lines(ControlScriptState& control, std::uint64_t tick) {
-  if (control.path.empty()) return;
-  std::ifstream file(control.path, std::ios::binary);
-  if (!file) return;
-  file.seekg(static_cast<std::streamoff>(control.read_offset));
-  std::string line;
-  while (true) {
-    // Only whole lines are taken; a line still being written waits.
-    const std::streampos start = file.tellg();
-    if (start < 0) return;
-    line.clear();
-    char ch = 0;
-    bool complete = false;
-    while (file.get(ch)) {
-      if (ch == '\n') {
-        complete = true;
-        break;
-      }
-      if (line.size() == kMaxControlLineBytes)
-        throw std::runtime_error("Control: invalid line: " + line.substr(0, 80));
-      line += ch;
-    }
-    if (!complete) return;
-    control.read_offset = static_cast<std::uint64_t>(start) + line.size() + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '#') continue;
-    std::int64_t n = 0;
-    std::string rest;
-    if (!read_line_tick(line, n, rest)) {
-      std::cerr << "Control: invalid line: " << line << '\n';
-      continue;
-    }
-    const std::int64_t at = static_cast<std::int64_t>(std::min<std::uint64_t>(tick, INT64_MAX / 2)) + n;
-    queue_line(control, at < 0 ? 0 : static_cast<std::uint64_t>(at), std::move(rest));
+void control_menu_input(Host& host, MenuInput command) {
+  if (exchange_menu_command(host, static_cast<std::uint32_t>(command))) return;
+  if (!host.main_menu || host.preview()) return;
+  if (host.debug_menu && host.debug_menu->open) {
+    host.debug_menu->menu_input(command);
+    return;
   }
+  if (host.pad_routing) {
+    constexpr std::uint32_t kRoutedPad[] = {0, 0x1000, 0x800, 0x1, 0x2, 0, 0};
+    const std::uint32_t bits = kRoutedPad[static_cast<std::size_t>(command)];
+    host.tick_state.pad_mask |= bits;
+    host.tick_state.pad_trigger |= bits;
+    return;
+  }
+  if (host.game_running()) {
+    const bool game_over = host.game_over && host.game_over->is_active();
+    if (!game_over && !host.menu_lock && host.router) host.router->dispatch(command, false);
+    return;
+  }
+  apply_title_choice(host, TitleMenu::command(*host.main_menu, command));
 }
 
-void run_control_line(Host& host, const std::string& line) {
-  const std::vector<std::string> words = words_of(line);
+void run_control_command(Host& host, const std::string& line) {
+  const std::vector<std::string> words = control_words(line);
   const std::string command = words.empty() ? std::string() : words.front();
-  if (command == "_release") {
-    if (words.size() > 1 && word_stoul(words[1]) == host.control.keys_generation) run_keys(host, {"keys"});
-  } else if (command == "keys") {
-    run_keys(host, words);
-  } else if (command == "position") {
-    run_position(host, line);
-  } else if (command == "tick") {
-  } else if (command == "player2_keys") {
-    run_player2_keys(host, words);
-  } else if (command == "player2_mode") {
-    run_player2_mode(host, words);
-  } else if (command == "player2_position") {
-    run_player2_position(host, line);
-  } else if (command == "player2_door") {
-    const std::optional<std::int32_t> index = read_i32(words, 1);
-    if (!index || !host.world || !host.world->order_partner_door(*index))
-      throw std::runtime_error("diagnostic NPC door order unavailable");
-  } else if (command == "player2_damage") {
-    const std::optional<std::int32_t> damage = read_i32(words, 1);
-    if (!damage || *damage < 1 || !host.world || !host.world->damage_partner(*damage))
-      throw std::runtime_error("player2_damage expects positive damage in a loaded room");
-  } else if (command == "trade") {
-    toggle_item_exchange(host);
+  ControlState& c = host.control;
+  if (command == "sdl_text") {
+    run_sdl_text(control_rest_of_line(line));
   } else if (command == "trade_actions") {
     exchange_toggle_actions(host);
-  } else if (const MenuLine* m = menu_line(command)) {
-    control_menu_input(host, *m);
-  } else if (later_command(command)) {
-    throw std::runtime_error(command + ": not built yet");
+  } else if (command == "trade") {
+    toggle_item_exchange(host);
+  } else if (command == "player2_door") {
+    const std::optional<std::int32_t> index = control_number<std::int32_t>(words, 1);
+    if (!index || !host.world || !host.world->order_partner_door(*index))
+      throw std::runtime_error("diagnostic NPC door order unavailable");
+  } else if (command == "player2_position") {
+    run_player2_position(host, line);
+  } else if (command == "player2_damage") {
+    const std::optional<std::int32_t> damage = control_number<std::int32_t>(words, 1);
+    if (!damage || *damage < 1 || !host.world || !host.world->damage_partner(*damage))
+      throw std::runtime_error("player2_damage expects positive damage in a loaded room");
+  } else if (command == "player2_mode") {
+    run_player2_mode(host, words);
+  } else if (command == "_release") {
+    if (words.size() > 1 && control_stoul(words[1]) == c.keys_generation) run_keys(host, {"keys"});
+  } else if (command == "keys") {
+    run_keys(host, words);
+  } else if (command == "player2_keys") {
+    run_player2_keys(host, words);
+  } else if (command == "debug_key") {
+    run_debug_key(host, line);
+  } else if (command == "sdl_key") {
+    run_sdl_key(words, line);
+  } else if (command == "debug_select") {
+    std::optional<std::uint32_t> value;
+    if (words.size() > 2) {
+      try {
+        value = control_stoul(words[2]);
+      } catch (const std::exception&) {
+      }
+    }
+    if (!value) throw std::runtime_error("invalid debug selection");
+    if (host.debug_menu) host.debug_menu->select_value(words[1], *value);
+  } else if (command == "new_game") {
+    if (host.main_menu)
+      for (const std::int32_t choice : TitleMenu::script_start(*host.main_menu)) apply_title_choice(host, choice);
+  } else if (command == "skip" || command == "select") {
+    run_skip(host);
+  } else if (const ControlMenuWord* m = control_menu_word(command)) {
+    c.input.pad |= m->pad;
+    control_menu_input(host, m->command);
+  } else if (command == "position") {
+    run_position(host, line);
+  } else if (command == "dump") {
+    run_dump(host, words);
+  } else if (command == "goto" || command == "face" || command == "route") {
+    start_control_route(host, words);
+  } else if (command == "run") {
+    run_run(host, words);
+  } else if (command == "fire") {
+    run_fire(host, words);
+  } else if (command == "tick") {
+  } else if (command == "autodump") {
+    throw std::runtime_error("autodump: not built yet");
   } else {
     throw std::runtime_error("unknown replay action: " + command);
   }
 }
 
-void control_tick(Host& host, std::uint64_t tick) {
-  ControlScriptState& c = host.control;
+void run_deferred_control(Host& host, std::uint32_t tick) {
+  ControlState& c = host.control;
+  c.current_tick = tick;
+  // Lines a command schedules for this tick (or an earlier one) run too.
+  while (!c.deferred.empty() && c.deferred.begin()->first <= tick) {
+    const std::string line = std::move(c.deferred.begin()->second);
+    c.deferred.erase(c.deferred.begin());
+    try {
+      run_control_command(host, line);
+    } catch (const std::exception& e) {
+      if (note_control_failure(c)) std::cerr << "Control: " << e.what() << '\n';
+    }
+  }
+}
+
+void control_tick(Host& host, std::uint32_t tick) {
+  ControlState& c = host.control;
   c.input.pad = 0;
   c.current_tick = tick;
   if (const auto it = host.replay_lines.find(tick); it != host.replay_lines.end())
-    for (const std::string& line : it->second) run_control_line(host, line);
-  // Queued lines whose tick has come, in tick order and then in the order
-  // they were queued; lines a command queues for this tick run too.
-  while (!c.lines.empty() && c.lines.begin()->first <= tick) {
-    const std::vector<std::string> lines = std::move(c.lines.begin()->second);
-    c.lines.erase(c.lines.begin());
-    for (const std::string& line : lines) {
-      // A control line's error is reported and the run goes on.
-      try {
-        run_control_line(host, line);
-      } catch (const std::exception& e) {
-        std::cerr << "Control: " << e.what() << '\n';
-      }
-    }
-  }
-  run_scheduled_dumps(host, tick);
-  control_route_step(host, tick);
-}
-
-void run_scheduled_dumps(Host& host, std::uint64_t tick) { host.control.scheduled_dumps.erase(tick); }
-
-void control_route_step(Host& host, std::uint64_t) {
-  if (!host.control.route.empty()) host.not_built.note("control_route_step");
+    for (const std::string& line : it->second) run_control_command(host, line);
+  if (!c.path.empty()) run_deferred_control(host, tick);
+  control_route_step(host);
 }
 
 }  // namespace orvek

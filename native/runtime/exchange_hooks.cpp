@@ -89,6 +89,15 @@ bool item_exchange_input_hook(Host& host, const InputFrame& frame, const InputFr
     toggle_item_exchange(host);
     return true;
   }
+  if (host.pad_routing) {
+    // The frame goes into the game's pad words instead of the menus.
+    namespace a = input_action;
+    TickState& s = host.tick_state;
+    s.pad_mask = input_frame_pad_bits(frame);
+    s.pad_trigger = (frame.pressed[a::confirm] ? 0x800u : 0u) | (frame.pressed[a::cancel] ? 0x1000u : 0u) |
+                    (frame.pressed[a::up] ? 0x1u : 0u) | (frame.pressed[a::down] ? 0x2u : 0u);
+    return true;
+  }
   return false;
 }
 

@@ -31,7 +31,9 @@ void toggle_item_exchange(Host& host);
 
 // While the screen is open the frame (or the fallback frame when the frame
 // has none of the screen's keys) goes to the screen and is taken; otherwise
-// a trade pressed in either frame toggles the screen. True when taken.
+// a trade pressed in either frame toggles the screen; while the host routes
+// menu input into the game's pad words, the frame becomes them. True when
+// taken.
 bool item_exchange_input_hook(Host& host, const InputFrame& frame, const InputFrame& fallback);
 
 // The control lines' trade_actions: the partner action toggle while the

@@ -8,6 +8,7 @@
 
 #include "assets/room_source.h"
 #include "events/screen_fade.h"
+#include "menus/menu_canvas.h"
 #include "platform/append_line.h"
 #include "platform/monotonic_clock.h"
 #include "runtime/exchange_hooks.h"
@@ -186,7 +187,10 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
   } else {
     compose_in_game(host, controllers);
   }
-  if (resources) host.debug_menu->draw(raster, host.menu_resources.get());
+  if (resources) {
+    MenuCanvas canvas(raster);
+    host.debug_menu->draw(canvas, *host.menu_resources);
+  }
 }
 
 void run_frame(Host& host, std::uint32_t tick, std::int32_t controllers) {

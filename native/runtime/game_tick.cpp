@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "runtime/control_route.h"
 #include "runtime/control_script.h"
 #include "runtime/host.h"
 #include "runtime/sdl_check.h"
@@ -256,7 +257,7 @@ void game_tick(Host& host) {
       if (host.debug_menu->open) {
         if (!host.control.path.empty()) {
           host.tick = s.next_tick;
-          run(host, S::scheduled_dumps);
+          run(host, S::deferred_control);
         }
       } else {
         reset_player_inputs(host);
@@ -312,8 +313,10 @@ void game_tick(Host& host) {
 
   // Automation and the pad mask.
   host.tick = s.next_tick;
+  host.control.input.pad = 0;
+  host.control.current_tick = s.next_tick - 1;
   if (!host.replay_lines.empty()) run(host, S::replay_lines);
-  if (!host.control.scheduled_dumps.empty()) run(host, S::scheduled_dumps);
+  if (!host.control.path.empty()) run(host, S::deferred_control);
   run(host, S::control_route_step);
   run(host, S::pad_edges);
 
@@ -355,8 +358,16 @@ bool headless_tick(Host& host, std::uint32_t t, bool last) {
   run_deferred_cut(host);
   // Replay lines go through the control-line interpreter whether or not a
   // control script runs beside them.
-  if (!host.options.control.empty()) read_control_lines(host.control, t);
-  if (!host.options.control.empty() || !host.replay_lines.empty()) control_tick(host, t);
+  if (!host.control.path.empty()) {
+    read_control_lines(host.control, t);
+    check_route_danger(host);
+  }
+  // While the debug menu holds the game only the deferred lines run.
+  if (host.debug_menu && host.debug_menu->open) {
+    if (!host.control.path.empty()) run_deferred_control(host, t);
+  } else if (!host.control.path.empty() || !host.replay_lines.empty()) {
+    control_tick(host, t);
+  }
   host.tick = t;
   s.next_tick = t + 1;
   s.player1_frame = InputFrame{};

@@ -148,7 +148,6 @@ struct LoopState {
   std::optional<SDL_Event> kept_event;
   std::string status_line;
   std::string window_title;
-  bool held = false;              // a control script holds the game
   // Counters of the run statistics.
   std::uint32_t presents = 0, repeated_presents = 0, renders = 0, passes = 0, events = 0, waits = 0,
                 immediate_waits = 0;
@@ -216,7 +215,7 @@ struct Host {
   std::unique_ptr<MainMenuState> main_menu;
   std::unique_ptr<VideoSettingsStore> video_settings;
   ReplayLines replay_lines;
-  ControlScriptState control;
+  ControlState control;
   std::unique_ptr<DebugMenu> debug_menu;
   std::unique_ptr<SceneRaster> raster;
   TypewriterScreenState typewriter;
@@ -295,6 +294,8 @@ struct Host {
     std::string name;
   } save_name;
   bool wireframe = false;
+  bool menu_lock = false;             // menu commands of control lines stay out of the game's menus
+  bool pad_routing = false;           // control lines' menu commands go into the game's pad words
   bool camera_follows = true;         // the preview camera follows the player
   bool auto_camera_cuts = true;
   std::uint32_t camera_changes = 0;   // camera cuts taken by the camera cut check

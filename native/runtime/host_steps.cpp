@@ -2,6 +2,7 @@
 
 #include "bridge/world_passes.h"
 #include "runtime/camera_check.h"
+#include "runtime/control_route.h"
 #include "runtime/door_steps.h"
 #include "runtime/env_actions.h"
 #include "runtime/frame_composition.h"
@@ -89,7 +90,7 @@ PartnerInput partner_frame_input(const InputFrame& frame) {
 // Turn, run and forward of the player control step: the control script's
 // forced values, else the preview keys, else Player 1's frame.
 void control_player(Host& host) {
-  const ControlScriptState& c = host.control;
+  const ControlState& c = host.control;
   const InputFrame& frame = host.tick_state.player1_frame;
   namespace a = input_action;
   const bool preview = host.options.preview;
@@ -131,7 +132,7 @@ HostStepTable default_host_steps() {
     }
   });
   t[S::debug_menu_input] = step([](Host& h) { h.debug_menu->handle_input(h.tick_state.player1_frame); });
-  t[S::scheduled_dumps] = step([](Host& h) { run_scheduled_dumps(h, h.tick_state.next_tick - 1); });
+  t[S::deferred_control] = step([](Host& h) { run_deferred_control(h, h.tick_state.next_tick - 1); });
   t[S::title_menu] = step([](Host& h) {
     apply_title_choice(h, TitleMenu::on_input_frame(*h.main_menu, h.tick_state.player1_frame));
   });
@@ -139,13 +140,11 @@ HostStepTable default_host_steps() {
   t[S::pause_allowed] = [](Host& h) { return pause_allowed(h); };
   t[S::router_frame] = [](Host& h) { return h.router->on_frame(h.tick_state.player1_frame); };
   t[S::replay_lines] = step([](Host& h) {
-    h.control.input.pad = 0;
-    h.control.current_tick = h.tick_state.next_tick - 1;
-    const auto it = h.replay_lines.find(h.control.current_tick);
+    const auto it = h.replay_lines.find(h.tick_state.next_tick - 1);
     if (it == h.replay_lines.end()) return;
-    for (const std::string& line : it->second) run_control_line(h, line);
+    for (const std::string& line : it->second) run_control_command(h, line);
   });
-  t[S::control_route_step] = step([](Host& h) { control_route_step(h, h.tick); });
+  t[S::control_route_step] = step([](Host& h) { control_route_step(h); });
   t[S::pad_edges] = step([](Host& h) { pad_edges(h, gameplay_pad_bits(h) | h.control.input.pad); });
   t[S::exchange_screen_effects] = step([](Host& h) { exchange_screen_effects(h); });
   t[S::run_frame] = step([](Host& h) {

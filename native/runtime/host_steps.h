@@ -20,12 +20,12 @@ struct Host;
   X(netplay_exchange)          /* the input frames of this tick with the peer */                      \
   X(vibration)                 /* vibration_host_tick, or vibration_tick headless */                  \
   X(debug_menu_input)          /* DebugMenu::handle_input with Player 1's frame */                    \
-  X(scheduled_dumps)           /* run_scheduled_dumps of this tick */                                 \
+  X(deferred_control)          /* run_deferred_control of this tick */                                \
   X(title_menu)                /* apply_title_choice(TitleMenu::on_input_frame) */                    \
   X(mix_audio)                 /* 1600 frames mixed, queued or dropped */                             \
   X(pause_allowed)             /* answer: pausing is allowed */                                       \
   X(router_frame)              /* MenuRouter::on_frame; answer: the frame asks to quit */             \
-  X(replay_lines)              /* run_control_line with this tick's replay lines */                   \
+  X(replay_lines)              /* run_control_command with this tick's replay lines */                \
   X(control_route_step)        /* the control script's route */                                       \
   X(pad_edges)                 /* pad mask and trigger of this tick */                                \
   X(exchange_screen_effects)   /* the exchange screen's sound and input reset */                      \

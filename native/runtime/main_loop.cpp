@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "runtime/camera_check.h"
+#include "runtime/control_route.h"
 #include "runtime/frame_composition.h"
 #include "runtime/game_tick.h"
 #include "runtime/host.h"
@@ -170,55 +171,24 @@ void move_free_camera(Host& host, double dt) {
   host.loop.dirty = true;
 }
 
-// A control script may hold the game: the accumulator then stays empty.
+// A control run holds the game while no control line waits, no route walks
+// and nobody plays: the accumulator then stays empty. "run on" keeps it
+// going; "run auto" too, until an enemy comes within the auto distance of a
+// player free to act.
 void supervise_control_script(Host& host, LoopPlatform& platform) {
-  if (host.options.control.empty()) return;
-  ControlScriptState& c = host.control;
+  ControlState& c = host.control;
+  if (c.path.empty()) return;
   read_control_lines(c, host.tick);
-  bool enemy_near = false;
-  if (c.enemy_stop && host.world) {
-    const SceneSpawn& p = host.player_spawn;
-    for (std::uint32_t i = 0; i < 128 && !enemy_near; ++i) {
-      const WorldEntity* e = host.world->find_entity(1, i);
-      if (!e || !live_target(*e, 1)) continue;
-      const float dx = e->position.x - p.x, dz = e->position.z - p.z;
-      enemy_near = dx * dx + dz * dz < c.enemy_distance * c.enemy_distance;
-    }
-  }
-  if (c.danger_watch && c.danger_distance > 0 && host.world) {
-    std::vector<ControlRoutePoint> path{{host.player_spawn.x, host.player_spawn.z}};
-    for (std::size_t i = static_cast<std::size_t>(std::max<std::int32_t>(c.target, 0)); i < c.route.size(); ++i)
-      path.push_back(c.route[i]);
-    bool danger = false;
-    for (std::uint32_t i = 0; i < 128 && !danger; ++i) {
-      const WorldEntity* e = host.world->find_entity(1, i);
-      if (!e || !live_target(*e, 1)) continue;
-      const float dx = e->position.x - host.player_spawn.x, dz = e->position.z - host.player_spawn.z;
-      danger = dx * dx + dz * dz < c.danger_distance * c.danger_distance && near_path(path, e->position.x, e->position.z);
-    }
-    if (danger && !c.danger_last) {
-      c.danger_watch = 0;
-      c.input.forward = c.input.turn = 0;
-      c.input.run = 0;
-      c.route.clear();
-      c.target = -1;
-      c.status = "danger";
-    }
-    c.danger_last = danger ? 1 : 0;
-  }
-  const bool free = !enemy_near || !(host.movie->playing || host.status_open() || host.message_window.open);
+  check_route_danger(host);
   const bool live1 = host.player1 && player_input_live(*host.player1);
   const bool live2 = host.player2 && player_input_live(*host.player2);
   run_player_ai(host, live1);
-  const bool runs = !c.lines.empty() || c.danger_watch || live1 || live2 || host.ai_output.engaged ||
-                    (c.run_on && (!c.enemy_stop || !enemy_near || !free));
-  if (!runs) {
-    host.loop.accumulator = 0;
-    if (c.enemy_stop) c.stopped = 1;
-  }
+  const bool runs = !c.deferred.empty() || c.route.active || live1 || live2 || host.ai_output.engaged ||
+                    (c.run_on && (!c.run_auto || !control_enemy_near(host)));
+  if (!runs) host.loop.accumulator = 0;
   const bool held = !runs;
-  if (held != host.loop.held && host.sdl.audio_device != 0 && !host.debug_menu->open) platform.pause_audio(held);
-  host.loop.held = held;
+  if (held != c.held && host.sdl.audio_device != 0 && !host.debug_menu->open) platform.pause_audio(held);
+  c.held = held;
 }
 
 void present(Host& host, LoopPlatform& platform) {

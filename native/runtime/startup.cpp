@@ -23,7 +23,6 @@
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 #include "runtime/small_steps.h"
-#include "runtime/third_person_row.h"
 #include "runtime/verify_scenes.h"
 
 namespace orvek {
@@ -253,87 +252,6 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   host.raster->fine_shadows = o.fine_shadows;
   host.raster->render_threads = o.render_threads;
   return {};
-}
-
-void register_debug_rows(Host& host) {
-  struct Row {
-    const char* id;
-    const char* title;
-    const char* help;
-  };
-  static constexpr Row rows[] = {
-      {"character", "Character", "OK: switch model and reload the current room; global flags stay."},
-      {"equip", "Equip / weapon", "OK: equip; a missing weapon is added with its original quantity."},
-      {"room", "Room / teleport", "OK: load the room at spawn 0; inventory and global flags stay."},
-      {"spawn", "Spawn / Position", "OK: original spawn in the current room; running events stay active."},
-      {"computer", "Computer terminal", "OK: gkEvtComSet with this com_num; the task runs as from the room script."},
-      {"give_count", "Item quantity", "Left/Right: set the quantity. OK takes it for Give item."},
-      {"give", "Give item / file", "OK: item into the inventory or file into FILE; original types and file titles."},
-      {"hp", "Health / HP", "OK: set HP to the chosen value."},
-      {"side_pack", "Bag / slots", "OK: 8 or 10 slots; a bag with occupied extra slots is not removed."},
-      {"enemy_ai", "Enemy AI", "OK: enemy AI on/off. Off: enemies stand still (hit reactions keep running)."},
-      {"enemy_attacks", "Enemy attacks",
-       "OK: host switch. Off: enemies and enemy effects deal no HP loss, poison, grab/throw or kill to the player; "
-       "enemy AI keeps running. Default: on."},
-      {"player_ai", "Player AI",
-       "OK: host auto-fight for Player 1 (companion decision: nearest visible enemy, native weapon input). Control "
-       "lines and the keyboard take precedence. Default on for AI play."},
-      {"wireframe", "Wireframe", "OK: toggle wireframe rendering."},
-      {"third_person", "3rd Person", "OK: toggle the host camera mod; saved in third_person.ini."},
-      {"texture_mods", "Texture mods (HD)",
-       "OK: HD/texture mods on/off; reloads inventory/menu atlases and the room at the same spot (compare PS2 and "
-       "HD)."},
-      {"snapshot_save", "Save snapshot", "OK: save the game at this position; no typewriter, save ribbon or save counter."},
-      {"snapshot_load", "Load snapshot", "OK: reload the room with the saved progress at the saved position."},
-      {"video", "Graphics quality", "OK: host render quality; saved in video.ini."},
-      {"framerate", "Frame rate",
-       "OK: presentations per game tick (the tick stays 30 Hz); unlimited without VSync; saved in video.ini."},
-      {"upscaler", "Upscaler",
-       "OK: upscaler of the final image; lists only what this presentation stage runs on this device (MetalFX on "
-       "macOS/iOS, FSR 4/FSR 1 on Windows, FSR 1 on Android/Linux); saved in video.ini."},
-      {"framegen", "Frame generation",
-       "OK: interpolated frame per game tick; lists only what this stage runs (MetalFX on macOS/iOS 26+, AMD FSR on "
-       "Windows); saved in video.ini."},
-      {"sharpness", "Sharpen", "OK: contrast-adaptive sharpening of the display (presentation stage); saved in video.ini."},
-      {"postfx", "CRT filter",
-       "OK: CRT light (scanlines) or CRT full (slot mask, bloom, gamma-correct); saved in video.ini."},
-      {"widescreen", "Widescreen",
-       "OK: 16:9 widescreen mod like the console widescreen patches (wider 3D view, HUD stretched, movies 4:3); "
-       "saved in video.ini."},
-      {"fullscreen", "Fullscreen",
-       "OK: borderless fullscreen on the current display or a resizable window; saved in video.ini."},
-      {"renderer", "Renderer",
-       "OK: platform GPU, software, OpenGL, Vulkan or Direct3D 12 (Windows); saved in video.ini."},
-      {"player2", "Player 2",
-       "NPC: follow/fight; 1 HP = down. Local: can die. Enabling loads the model and reloads the room."},
-      {"player2_door", "NPC door", "Order the NPC through an enabled door; no keys or story triggers."},
-      {"player2_model", "Player 2 model",
-       "OK: switch the companion's player model and reload the room; its session equipment/HP restart (knife, full "
-       "HP)."},
-      {"resume", "Resume", "OK or debug hotkey: close the menu."},
-  };
-  host.debug_menu = std::make_unique<DebugMenu>(host.debug_config);
-  // The rows' choices and selections, and the other rows' actions, come with
-  // the debug menu's screen; the menu does not open before then.
-  Host* const h = &host;
-  for (const Row& row : rows) {
-    DebugAction action{row.id, row.title, row.help, {}, {}, {}};
-    if (action.id == "room") action.action = [h](std::int32_t n) { debug_room_row(*h, static_cast<std::uint32_t>(n)); };
-    if (action.id == "spawn")
-      action.action = [h](std::int32_t n) { debug_position_row(*h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(n))); };
-    if (action.id == "character") action.action = [h](std::int32_t model) { change_character(*h, model); };
-    if (action.id == "player2") action.action = [h](std::int32_t mode) { change_player2_mode(*h, mode); };
-    if (action.id == "player2_model") action.action = [h](std::int32_t model) { change_player2_model(*h, model); };
-    if (action.id == "player2_door") action.action = [h](std::int32_t index) { partner_door_row(*h, index); };
-    if (action.id == "third_person") {
-      action.choices = [] { return third_person_row_choices(); };
-      action.selection = [h] { return h->third_person ? third_person_row_selection(*h->third_person) : 0; };
-      action.action = [h](std::int32_t n) {
-        if (h->third_person) third_person_row_action(*h->third_person, static_cast<std::uint32_t>(n));
-      };
-    }
-    host.debug_menu->add_action(std::move(action));
-  }
 }
 
 int orvek_runtime_main(int argc, char** argv) {

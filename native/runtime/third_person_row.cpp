@@ -4,9 +4,9 @@
 
 namespace orvek {
 
-std::vector<std::string> third_person_row_choices() { return {"Off", "On"}; }
+std::vector<DebugChoice> third_person_row_choices() { return {{0, "Off"}, {1, "On"}}; }
 
-std::int32_t third_person_row_selection(const ThirdPersonCamera& camera) { return camera.settings.enabled ? 1 : 0; }
+std::uint32_t third_person_row_selection(const ThirdPersonCamera& camera) { return camera.settings.enabled ? 1 : 0; }
 
 std::string third_person_row_action(ThirdPersonCamera& camera, std::uint32_t value) {
   camera.set_enabled(value != 0, true);

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "runtime/debug_menu.h"
+
 namespace orvek {
 
 class ThirdPersonCamera;
 
 // The row's values: 0 "Off", 1 "On".
-std::vector<std::string> third_person_row_choices();
+std::vector<DebugChoice> third_person_row_choices();
 
 // The value in force: the camera's enabled flag.
-std::int32_t third_person_row_selection(const ThirdPersonCamera& camera);
+std::uint32_t third_person_row_selection(const ThirdPersonCamera& camera);
 
 // OK on the row: the camera switched on for a non-zero value, else off, and
 // saved. The result names the state afterwards and, when saving did not

@@ -44,7 +44,7 @@ TEST(TradeToggle, OpensBesideTheIdlePartnerAndClosesSilently) {
   EXPECT_TRUE(h.tick_state.input_reset_pending);
   h.tick_state.input_reset_pending = false;
   h.game_sound->clear_requests();
-  run_control_line(h, " trade");
+  run_control_command(h, " trade");
   EXPECT_FALSE(h.exchange_screen.trade_open);
   EXPECT_TRUE(system_sounds(h).empty());
   EXPECT_TRUE(h.tick_state.input_reset_pending);
@@ -93,14 +93,14 @@ TEST(TradeToggle, MenuCommandsReachTheOpenScreen) {
   EXPECT_FALSE(exchange_menu_command(h, kExchangeRight));
   toggle_item_exchange(h);
   h.game_sound->clear_requests();
-  run_control_line(h, " right");
+  run_control_command(h, " right");
   EXPECT_EQ(h.exchange_screen.trade_cells[0], 1u);
   EXPECT_EQ(system_sounds(h), std::vector<std::int32_t>{kCueMove});
   h.game_sound->clear_requests();
-  run_control_line(h, " trade_actions");
+  run_control_command(h, " trade_actions");
   EXPECT_EQ(h.exchange_screen.trade_note, "Select a partner item first.");
   EXPECT_EQ(system_sounds(h), std::vector<std::int32_t>{kCueRefusal});
-  run_control_line(h, " cancel");
+  run_control_command(h, " cancel");
   EXPECT_FALSE(h.exchange_screen.trade_open);
 }
 

@@ -20,7 +20,7 @@ namespace {
 using namespace orvek;
 
 std::string error_of(Host& h, const std::string& line) {
-  return fixtures::error_of([&] { run_control_line(h, line); });
+  return fixtures::error_of([&] { run_control_command(h, line); });
 }
 
 // The start room with a partner of `mode` beside the player at the origin.
@@ -56,7 +56,7 @@ TEST(Player2Commands, ErrorsWithoutAPartnerOrBadValues) {
 TEST(Player2Commands, ModeKeysPositionAndDamage) {
   auto host = partner_host(2);
   Host& h = *host;
-  run_control_line(h, " player2_keys forward left run attack");
+  run_control_command(h, " player2_keys forward left run attack");
   const Player2Keys& k = h.control.player2_keys;
   EXPECT_EQ(k.forward, 1);
   EXPECT_EQ(k.turn, -1);
@@ -68,15 +68,15 @@ TEST(Player2Commands, ModeKeysPositionAndDamage) {
   EXPECT_EQ(in.move, 1);
   EXPECT_EQ(in.fire, 1);
 
-  run_control_line(h, " player2_mode local");
+  run_control_command(h, " player2_mode local");
   EXPECT_EQ(h.world->partner->mode, 1);
   EXPECT_EQ(h.options.player2, 1);
   EXPECT_EQ(h.control.player2_keys.forward, 0) << "the keys are cleared";
 
-  run_control_line(h, " player2_position 7.5 0 -3 16384");
+  run_control_command(h, " player2_position 7.5 0 -3 16384");
   EXPECT_EQ(h.world->partner->entity.position.x, 7.5f);
   EXPECT_EQ(h.world->partner->entity.angle[1], 16384);
-  run_control_line(h, " player2_damage 30");
+  run_control_command(h, " player2_damage 30");
   EXPECT_EQ(h.world->partner->entity.hp, 130);
 }
 

@@ -254,10 +254,11 @@ TEST_F(RuntimeProcess, FatalErrors) {
     EXPECT_EQ(run.status, 1) << c.error;
     EXPECT_EQ(run.err, "Native runtime error: " + c.error + "\n") << c.error;
   }
-  // A replay line's error ends the run: an unknown command, a command of the
-  // language that is not built yet.
+  // A replay line's error ends the run: an unknown command, a command that
+  // needs a control file, a command of the language that is not built yet.
   for (const auto& [line, error] : {std::pair<std::string, std::string>{"2 press confirm", "unknown replay action: press"},
-                                    {"2 dump here", "dump: not built yet"},
+                                    {"2 dump here", "dump needs a name and --control"},
+                                    {"2 autodump 5", "autodump: not built yet"},
                                     {"2 keys forward 10", "keys duration needs --control"}}) {
     fixtures::write_text_file(run_dir / "replay2.txt", "# a comment\n" + line + "\n");
     const ProgramResult replay =

@@ -1,5 +1,5 @@
 // Stand-ins that the user can ask for work say so: a save request at the
-// typewriter, the third-person camera, the debug menu's hotkey and the player
+// typewriter, the third-person camera, the title's game start and the player
 // AI are noted, and the notes reach the "not built yet" lines at exit.
 #include <gtest/gtest.h>
 
@@ -34,28 +34,6 @@ TEST(StandInReports, OnlyASaveRequestAtTheTypewriterIsNoted) {
   }
 }
 
-TEST(StandInReports, TheDebugMenuNotesOnlyItsHotkey) {
-  DebugConfig config;
-  config.hotkey = SDL_SCANCODE_F2;
-  DebugMenu menu(config);
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.scancode = SDL_SCANCODE_F3;
-  EXPECT_FALSE(menu.handle_event(event));
-  event.key.keysym.scancode = SDL_SCANCODE_F2;
-  event.key.repeat = 1;
-  EXPECT_FALSE(menu.handle_event(event));
-  event.type = SDL_KEYUP;
-  event.key.repeat = 0;
-  EXPECT_FALSE(menu.handle_event(event));
-  EXPECT_TRUE(menu.not_built.names().empty());
-
-  event.type = SDL_KEYDOWN;
-  EXPECT_FALSE(menu.handle_event(event));  // the menu still does not open
-  EXPECT_TRUE(menu.not_built.names().contains("DebugMenu::open"));
-  EXPECT_EQ(menu.open, 0);
-}
-
 TEST(StandInReports, TheNotesReachTheLinesAtExit) {
   auto host = hosttest::records_host();
   Host& h = *host;
@@ -63,15 +41,12 @@ TEST(StandInReports, TheNotesReachTheLinesAtExit) {
 
   typewriter_open_pending(h.typewriter, true, false, true);
   h.third_person->set_enabled(true, false);
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.scancode = static_cast<SDL_Scancode>(h.debug_menu->config.hotkey);
-  h.debug_menu->handle_event(event);
+  TitleMenu::begin_game(*h.main_menu, 2);
 
   std::ostringstream err;
   report_stand_ins(h, err);
   for (const char* line :
-       {"DebugMenu::open: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
+       {"TitleMenu::begin_game: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
     const std::string text = err.str();
     const std::size_t at = text.find(line);
     EXPECT_NE(at, std::string::npos) << line << text;

@@ -78,10 +78,15 @@ TEST(ThirdPersonRow, TheHostRegistersTheRow) {
                                 [](const DebugAction& a) { return a.id == "third_person"; });
   ASSERT_NE(row, host->debug_menu->rows.end());
   EXPECT_EQ(row->title, "3rd Person");
-  EXPECT_EQ(row->choices(), (std::vector<std::string>{"Off", "On"}));
-  EXPECT_EQ(row->selection(), 0);
-  row->action(1);
-  EXPECT_EQ(row->selection(), 1);
+  const std::vector<DebugChoice> choices = row->choices();
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0].value, 0u);
+  EXPECT_EQ(choices[0].label, "Off");
+  EXPECT_EQ(choices[1].value, 1u);
+  EXPECT_EQ(choices[1].label, "On");
+  EXPECT_EQ(row->selection(), 0u);
+  EXPECT_EQ(row->action(1), "3rd Person: On");
+  EXPECT_EQ(row->selection(), 1u);
   EXPECT_EQ(ThirdPersonCamera::load(dir / "third_person.ini").enabled, 1);
 }
 

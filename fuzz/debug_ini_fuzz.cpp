@@ -1,0 +1,58 @@
+// debug.ini from arbitrary bytes: the input is written to a file of this
+// process and read with load_debug_config, which returns the settings or
+// throws one of its texts; a hotkey read is one SDL knows by that name.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "runtime/debug_config.h"
+
+namespace {
+
+struct InputFile {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("debug-ini-fuzz-" + std::to_string(std::random_device()()) + ".ini");
+  ~InputFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
+bool debug_ini_text(std::string_view what) {
+  for (const std::string_view prefix :
+       {"invalid debug.ini setting: ", "unknown debug.ini section: ", "duplicate debug.ini setting: ",
+        "unknown debug hotkey: ", "unknown debug.ini setting: "})
+    if (what.substr(0, prefix.size()) == prefix) return true;
+  return what == "debug.ini exceeds 4096 bytes" || what == "debug enemy_grab expects on or off" ||
+         what == "debug enemy_attacks expects on or off";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const InputFile input;
+  {
+    std::FILE* file = std::fopen(input.path.c_str(), "wb");
+    if (!file) std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+  }
+  try {
+    const orvek::DebugConfig config = orvek::load_debug_config(input.path);
+    if (config.hotkey == 0 || config.hotkey >= SDL_NUM_SCANCODES) std::abort();
+    if (size > orvek::kMaxDebugConfigBytes) std::abort();
+    if (!config.enemy_grab_given && config.enemy_grab) std::abort();
+    if (!config.enemy_attacks_given && !config.enemy_attacks) std::abort();
+  } catch (const std::runtime_error& e) {
+    if (!debug_ini_text(e.what())) std::abort();
+  }
+  return 0;
+}

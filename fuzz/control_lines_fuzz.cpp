@@ -10,34 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <system_error>
 
 #include "control_texts.h"
+#include "fuzz_input_file.h"
 #include "runtime/control_script.h"
 #include "runtime/host.h"
 
-namespace {
-
-// The folder each input's control file (and its dumps) lives in; removed
-// when the fuzzer exits.
-struct ControlFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("control-lines-fuzz-" + std::to_string(std::random_device()()));
-  ControlFolder() { std::filesystem::create_directories(path); }
-  ~ControlFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ControlFolder folder;
+  // The control file in a folder of its own: the dumps its lines ask for go
+  // beside it and are removed after each input.
+  static const fuzz_support::ScratchFolder folder("control-lines-fuzz-");
+  folder.empty();
   const std::filesystem::path file = folder.path / "control.txt";
   {
     std::FILE* out = std::fopen(file.c_str(), "wb");
@@ -73,8 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::cerr.rdbuf(err);
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path, ec))
-    std::filesystem::remove_all(entry.path(), ec);
   return 0;
 }

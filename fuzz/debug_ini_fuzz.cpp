@@ -5,26 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 
+#include "fuzz_input_file.h"
 #include "runtime/debug_config.h"
 
 namespace {
-
-struct InputFile {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("debug-ini-fuzz-" + std::to_string(std::random_device()()) + ".ini");
-  ~InputFile() {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
-};
 
 bool debug_ini_text(std::string_view what) {
   for (const std::string_view prefix :
@@ -38,13 +26,8 @@ bool debug_ini_text(std::string_view what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const InputFile input;
-  {
-    std::FILE* file = std::fopen(input.path.c_str(), "wb");
-    if (!file) std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
-  }
+  static const fuzz_support::InputFile input("debug-ini-fuzz-", ".ini");
+  input.write(data, size);
   try {
     const orvek::DebugConfig config = orvek::load_debug_config(input.path);
     if (config.hotkey == 0 || config.hotkey >= SDL_NUM_SCANCODES) std::abort();

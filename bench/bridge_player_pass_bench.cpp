@@ -1,6 +1,6 @@
-// The player pass over a full effect table: 512 live works run by a stand-in
-// routine, every eighth asking for a child effect, with the request queue
-// flushed after every slot. Reports the median and 99th percentile of one
+// The player pass over a full effect table: 512 live works of the shared
+// no-op routine, with a child effect asked for every eighth of them before
+// the pass, and the request queue flushed after every slot. Reports the median and 99th percentile of one
 // pass and the heap allocations of a steady pass (counted with the replaced
 // global operator new). The camera cut pass of the same tick is timed on a
 // room of eight cuts with switch areas: holding one cut (blend, focus
@@ -13,13 +13,13 @@
 #include "assets/scene_camera.h"
 #include "bridge/world_passes.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "step_timing.h"
 #include "world/world.h"
 
 namespace {
 
-constexpr std::int32_t kParent = 50;
+constexpr std::int32_t kParent = 4;   // runs every frame and stays alive
 constexpr std::int32_t kChild = 401;  // ends at its own turn: numbers of 400 and more are stopped
 
 struct Room {
@@ -28,14 +28,7 @@ struct Room {
   std::int64_t clock = 0;
   std::unique_ptr<orvek::World> world;
 
-  explicit Room(std::size_t parents) {
-    orvek::register_effect_routine(kParent, [](orvek::EffectSprite& w) {
-      if (w.type % 8 != 0) return;
-      orvek::EF child;
-      child.id = kChild;
-      orvek::queue_effect_request(child);
-    });
-    orvek::register_effect_routine(kChild, [](orvek::EffectSprite&) {});
+  explicit Room(std::size_t parents) : parents(parents) {
     world = std::make_unique<orvek::World>(&pose, &motion, &clock, nullptr, "", "", 3);
     world->sp_flags = 0x8;
     world->eff.resize(orvek::kEffectSlots);
@@ -46,21 +39,29 @@ struct Room {
       s.flg = 1;
     }
   }
+  // One pass, with the children of every eighth parent asked for first.
+  void pass() {
+    orvek::EF child;
+    child.id = kChild;
+    for (std::size_t i = 0; i < parents; i += 8) orvek::queue_effect_request(child);
+    orvek::gkObjLinkSetObjPly(*world);
+  }
+  std::size_t parents;
 };
 
 // All 512 works live: the children find the table full.
 void BM_PlayerPassFullTable(benchmark::State& state) {
   Room room(orvek::kEffectSlots);
-  for (int i = 0; i < 4; ++i) orvek::gkObjLinkSetObjPly(*room.world);
-  bench::time_steps(state, "allocations_per_pass", [&] { orvek::gkObjLinkSetObjPly(*room.world); });
+  for (int i = 0; i < 4; ++i) room.pass();
+  bench::time_steps(state, "allocations_per_pass", [&] { room.pass(); });
 }
 BENCHMARK(BM_PlayerPassFullTable)->Unit(benchmark::kMicrosecond);
 
 // 448 live works: each child lands above its parent and ends in the same pass.
 void BM_PlayerPassWithChildren(benchmark::State& state) {
   Room room(448);
-  for (int i = 0; i < 4; ++i) orvek::gkObjLinkSetObjPly(*room.world);
-  bench::time_steps(state, "allocations_per_pass", [&] { orvek::gkObjLinkSetObjPly(*room.world); });
+  for (int i = 0; i < 4; ++i) room.pass();
+  bench::time_steps(state, "allocations_per_pass", [&] { room.pass(); });
 }
 BENCHMARK(BM_PlayerPassWithChildren)->Unit(benchmark::kMicrosecond);
 

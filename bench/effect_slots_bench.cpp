@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
 #include "fixtures/enemy_list.h"
 #include "fixtures/room_file.h"
 #include "fixtures/sample_room_tables.h"
@@ -45,7 +44,6 @@ void BM_AllocateAllSlots(benchmark::State& state) {
 BENCHMARK(BM_AllocateAllSlots)->Unit(benchmark::kMicrosecond);
 
 void BM_Drain512Requests(benchmark::State& state) {
-  register_effect_routine(kBenchEffect, [](EffectSprite&) {});
   Host host;
   auto world = make_world(host);
   take_effect_outbox();
@@ -71,7 +69,6 @@ void BM_Drain512Requests(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(world->flush_effect_requests());
   }
-  unregister_effect_routine(kBenchEffect);
   state.SetItemsProcessed(state.iterations() * kEffectSlots);
 }
 BENCHMARK(BM_Drain512Requests)->Unit(benchmark::kMicrosecond);

@@ -67,7 +67,11 @@ void BM_FrameSnapshot(benchmark::State& state) {
   fixtures::BareWorld w;
   w.world.active_camera = default_scene_camera();
   w.world.camera_valid = 1;
-  for (auto _ : state) benchmark::DoNotOptimize(w.world.frame_snapshot());
+  PlayerView view;
+  for (auto _ : state) {
+    world_player_snapshot(w.world, view);
+    benchmark::DoNotOptimize(view);
+  }
 }
 BENCHMARK(BM_FrameSnapshot)->Unit(benchmark::kMicrosecond);
 
@@ -89,7 +93,7 @@ void BM_EffectVisible512(benchmark::State& state) {
   w.world.effect_textures[0].resize(4);
   EffectSlot slot;
   slot.sprite.flg = 1;
-  slot.sprite.texture = 0;
+  slot.sprite.tex_id = 0;
   slot.slot_bytes[1] = 1;
   w.world.eff.assign(kEffectSlots, slot);
   for (auto _ : state) {

@@ -142,12 +142,16 @@ struct SceneAttachment {
   std::uint8_t kind = 0;
 };
 
-// A 3D line segment of a frame scene.
+// A 3D line segment of a frame scene, its colour running from the start
+// colour to the end colour.
 struct SceneLine {
-  float x0 = 0, y0 = 0, z0 = 0;
-  float x1 = 0, y1 = 0, z1 = 0;
-  std::uint32_t color = 0xffffffff;
-  std::uint8_t mirror_view = 0;  // project through the mirror view
+  float x0 = 0, y0 = 0, z0 = 0;         // start
+  float x1 = 0, y1 = 0, z1 = 0;         // end
+  std::uint32_t start_color = 0xffffffff;
+  std::uint32_t end_color = 0xffffffff;
+  std::uint64_t gs_alpha = 0x44;        // the console's ALPHA register for the line
+  std::uint8_t resolve_blend = 0;       // take the current blend pair's ALPHA when added to a scene
+  std::uint8_t mirror = 0;              // non-zero: project through the mirror view (3: the effect mirror pass)
 };
 
 struct Scene {

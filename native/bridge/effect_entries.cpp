@@ -29,11 +29,12 @@ constexpr std::uint32_t kLinkNone = 0, kLinkPlayer = 1, kLinkCharacter = 2, kLin
 constexpr std::int32_t kWaterSplash = 11;
 constexpr std::int32_t kAxeAfterimage = 364;
 constexpr std::int32_t kLinkedEffect = 1;
-constexpr std::uint32_t kAfterimageFlag = 0x20;  // flags_b
+constexpr std::uint32_t kAfterimageFlag = 0x20;  // flg2
 constexpr std::int32_t kAfterimageLinkKind = 5;
 constexpr float kAngleUnits = 10430.381f;         // 65536 / 2 pi
 constexpr std::uint32_t kLinkedEffectFlags = 0x240001u;
 constexpr std::uint8_t kProgramEnd = 0xFF;
+constexpr std::size_t kProgramBytes = 15;  // the linked effect's program in its first gauge bytes
 
 // The request of the thirteen EF words.
 EF request_of(std::uint32_t flg, std::int32_t id, std::int32_t type, std::int32_t word3, std::int32_t word4,
@@ -137,7 +138,7 @@ void gkEne17_AfterimageAxEffect(World& world, void* enemy_work, const BoneMatrix
     return;
   }
   EffectSlot& slot = world.eff[static_cast<std::size_t>(s)];
-  slot.sprite.flags_b |= kAfterimageFlag;
+  slot.sprite.flg2 |= kAfterimageFlag;
   slot.sprite.link_index = 0;
   std::uint32_t character = 0;
   if (enemy_work && world.actor_id_of_work(enemy_work, character)) {
@@ -146,7 +147,7 @@ void gkEne17_AfterimageAxEffect(World& world, void* enemy_work, const BoneMatrix
   } else {
     world.report("gkEne17_AfterimageAxEffect: mlwP = &epw->mdl[5] ohne Raumfigur");
   }
-  matrix_angles(matrix, slot.sprite.ax, slot.sprite.ay, slot.sprite.word_c);
+  matrix_angles(matrix, slot.sprite.ax, slot.sprite.ay, slot.sprite.az);
   slot.afterimage_on = 1;
   slot.afterimage_value = value;
 }
@@ -169,24 +170,26 @@ std::int32_t World::alloc_linked_effect(std::optional<std::span<const std::uint8
   if (n < 0) return -1;
   EffectSlot& slot = eff[static_cast<std::size_t>(n)];
   EffectSprite& s = slot.sprite;
-  for (int i = 0; i < 3; ++i) s.scale[i] = s.base_scale[i] = values[static_cast<std::size_t>(i)];
+  s.sx = s.bsx = values[0];
+  s.sy = s.bsy = values[1];
+  s.sz = s.bsz = values[2];
   s.flg = kLinkedEffectFlags | (link_work ? kEffectLinked : 0u);
   s.lkwkp = link_work;
   s.id = kLinkedEffect;
   s.mode1 = program ? 0 : 1;  // no program to run
   s.link_index = -1;
   s.ct0 = s.ct1 = s.ct2 = s.ct3 = 0;
-  s.ax = s.ay = s.word_c = 0;
+  s.ax = s.ay = s.az = 0;
   s.lkono = word;
-  std::memset(s.child_list, 0, sizeof s.child_list);
+  std::memset(s.gauge, 0, kProgramBytes);
   if (program) {
-    const std::size_t limit = std::min(program->size(), sizeof s.child_list);
+    const std::size_t limit = std::min(program->size(), kProgramBytes);
     for (std::size_t i = 0; i < limit; ++i) {
-      s.child_list[i] = (*program)[i];
+      s.gauge[i] = (*program)[i];
       if ((*program)[i] == kProgramEnd) break;
     }
   } else {
-    s.child_list[0] = kProgramEnd;
+    s.gauge[0] = kProgramEnd;
   }
   slot.slot_flag = 0;
   slot.slot_bytes[kSlotRanThisTick] = 0;

@@ -158,17 +158,17 @@ std::int32_t effect_slot_start_entry(const std::uint8_t* chain, void* data, std:
     s.lkwkp = data;
   }
   s.lkono = word;
-  s.texture = -1;
+  s.tex_id = -1;
   for (std::uint32_t w : {19u, 20u, 21u, 34u, 36u, 37u, 38u}) set_effect_word(slot, w, 0);
-  const float point[3] = {x, y, z};
-  std::memcpy(s.scale, point, sizeof point);
-  std::memcpy(s.base_scale, point, sizeof point);
-  std::memset(s.child_list, 0, sizeof s.child_list);
+  s.sx = s.bsx = x;
+  s.sy = s.bsy = y;
+  s.sz = s.bsz = z;
+  std::memset(s.gauge, 0, kNodeChainBytes);
   if (!chain) {
-    s.child_list[0] = kNodeChainEnd;
+    s.gauge[0] = kNodeChainEnd;
   } else {
     for (std::size_t i = 0; i < kNodeChainBytes; ++i) {
-      s.child_list[i] = chain[i];
+      s.gauge[i] = chain[i];
       if (chain[i] == kNodeChainEnd) break;
     }
   }
@@ -244,7 +244,7 @@ void effect_slot_write_entry(std::int32_t n, const void* request) {
   const std::uint32_t mask = (word0 & 0xFF) | (word0 & 0x700);
   auto word = [&](std::size_t at) { return read<std::uint32_t>(request, at); };
   EffectSprite& s = slot->sprite;
-  if (mask & 0x1) s.flags_b |= word(4);
+  if (mask & 0x1) s.flg2 |= word(4);
   if (mask & 0x4) set_effect_word(*slot, 27, word(16));
   if (mask & 0x8) {
     set_effect_word(*slot, 45, word(20));
@@ -283,7 +283,7 @@ void effect_slot_write2_entry(std::int32_t n, std::uint32_t flags, const void* r
     set_effect_word(*slot, 12, word(12));
     set_effect_word(*slot, 46, word(16));
   }
-  if (flags & 0x4) slot->sprite.flags_b |= word(20);
+  if (flags & 0x4) slot->sprite.flg2 |= word(20);
   if (flags & 0x8) {
     set_effect_word(*slot, 27, word(32));
     auto* work = read<ORVEK_ENEMY_WORK*>(request, 24);

@@ -1,12 +1,14 @@
 #pragma once
 // Carried-over enemy code numbers the 32-bit words of an effect work as the
 // console work lays them out (word n at byte 4n); EffectSprite keeps those
-// fields in its own order. These accessors are the one place where a word
-// number meets its EffectSprite field, so the services that edit effect
-// slots by number never touch the sprite's owning members. The mode word
-// (word 2) is the four mode bytes, mode0 lowest; the owner pointer (words 54
-// and 55) is lkwkp. Words the sprite has no field for (3 to 5, and the high
-// words of the claw, link and laser records) live in the slot's spare bytes.
+// fields under their own names and types. These accessors are the one place
+// where a word number meets its EffectSprite field, so the services that
+// edit effect slots by number never touch the sprite's owning members. The
+// mode word (word 2) is the four mode bytes, mode0 lowest; word 9 the display
+// bytes disp, draw2d_poly and draw2d_tex; word 10 draw_flg. The pointers
+// (uvp at 32, lkwkp at 54, parent at 74, exp0 at 76) have no word storage.
+// Words the sprite has no field for (3 to 5, and the high words of the claw,
+// link and laser records) live in the slot's spare bytes.
 #include <cstdint>
 
 #include "world/effect_slot.h"
@@ -29,8 +31,8 @@ void set_effect_mode_word(EffectSprite& sprite, std::uint32_t word);
 // claw-plane and claw effects).
 void* effect_pointer(const EffectSlot& slot, std::uint32_t n);
 void set_effect_pointer(EffectSlot& slot, std::uint32_t n, void* pointer);
-// The 36-byte block at word 211 and its valid byte (console byte 904).
-std::uint8_t* effect_block_211(EffectSlot& slot);
-std::uint8_t& effect_block_211_valid(EffectSlot& slot);
+// The block at word 211: the last collision-line result of the work (the
+// laser sight's wall hit), valid while its hit flag is set.
+EffectLineHit& effect_line_hit(EffectSlot& slot);
 
 }  // namespace orvek

@@ -37,10 +37,8 @@ bool place(EffectSprite& work, const GroundMarkView& view, std::uint32_t view_fl
   if (work.mode0 != kRunning) return false;
 
   work.ay = view.angle_y;
-  if (work.word_h == 0) {
-    work.pos[1] = (view.status & kGroundStored)
-                      ? view.ground
-                      : world.wall_set->ground_position({work.pos[0], work.pos[1], work.pos[2]});
+  if (work.fparam == 0.0f) {
+    work.py = (view.status & kGroundStored) ? view.ground : world.wall_set->ground_position(effect_position(work));
   }
   if (work.type == 0) {
     float turn[16];
@@ -48,17 +46,17 @@ bool place(EffectSprite& work, const GroundMarkView& view, std::uint32_t view_fl
     matrix_rotate_y(turn, -work.ay);
     float max_x = -kSpreadStart, max_z = -kSpreadStart, min_x = kSpreadStart, min_z = kSpreadStart;
     for (std::size_t i = 0; i < kJoints; ++i) {
-      const auto joint = static_cast<std::int8_t>(work.child_list[i]);
+      const auto joint = static_cast<std::int8_t>(work.gauge[i]);
       if (joint == -1) break;
       const BoneMatrix& m = joint_matrix(joint);
-      const NJS_VECTOR offset{m.m[12] - work.pos[0], 0.0f, m.m[14] - work.pos[2]};
+      const NJS_VECTOR offset{m.m[12] - work.px, 0.0f, m.m[14] - work.pz};
       NJS_VECTOR p;
       njCalcPoint(turn, offset, p);
       max_x = std::max(max_x, p.x), min_x = std::min(min_x, p.x);
       max_z = std::max(max_z, p.z), min_z = std::min(min_z, p.z);
     }
-    work.scale[0] = sized(work.base_scale[0], max_x - min_x);
-    work.scale[2] = sized(work.base_scale[2], max_z - min_z);
+    work.sx = sized(work.bsx, max_x - min_x);
+    work.sz = sized(work.bsz, max_z - min_z);
   }
 
   if (!(view.live & 0x1)) {

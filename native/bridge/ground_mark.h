@@ -5,11 +5,10 @@
 //
 // The mark's effect work keeps: its mode in mode0 (0 start, 1 running), its
 // flag word in flg (0x8000000 started, 0x1000000 hidden), its type (0 sizes
-// itself from joints), the hanging word in word_h (0 keeps it on the
-// ground), its Y angle in ay, its position in pos, its joint list in
-// child_list (15 signed bytes, -1 ends it early), its base width and depth
-// in base_scale[0] and base_scale[2], and the resulting width and depth in
-// scale[0] and scale[2].
+// itself from joints), the hanging word in fparam (0 keeps it on the
+// ground), its Y angle in ay, its position in px, py, pz, its joint list in
+// the first 15 gauge bytes (signed, -1 ends it early), its base width and
+// depth in bsx and bsz, and the resulting width and depth in sx and sz.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -177,8 +177,8 @@ void effect_set_transform(std::int32_t slot, std::uint32_t flags, const std::uin
 std::int32_t effect_pos_access(std::int32_t slot, NJS_VECTOR* vec, std::int32_t set) {
   EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
   if (!s || !vec) return 0;
-  if (set) std::memcpy(s->sprite.pos, vec, sizeof s->sprite.pos);
-  else std::memcpy(vec, s->sprite.pos, sizeof s->sprite.pos);
+  if (set) orvek::set_effect_position(s->sprite, *vec);
+  else *vec = orvek::effect_position(s->sprite);
   return 1;
 }
 
@@ -186,8 +186,8 @@ std::int32_t effect_pos_and_lo(std::int32_t slot_plus_one, NJS_VECTOR* position,
   if (slot_plus_one <= 0) return 0;
   EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot_plus_one - 1);
   if (!s) return 0;
-  if (position) std::memcpy(position, s->sprite.pos, sizeof s->sprite.pos);
-  if (last) std::memcpy(last, s->sprite.lo, sizeof s->sprite.lo);
+  if (position) *position = orvek::effect_position(s->sprite);
+  if (last) *last = NJS_VECTOR{s->sprite.lox, s->sprite.loy, s->sprite.loz};
   return 1;
 }
 
@@ -198,7 +198,7 @@ void effect_set_id(std::int32_t slot, std::int32_t id) {
 void effect_hidden_set(std::int32_t slot, std::int32_t hidden) {
   EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en29)");
   if (!s) return;
-  s->sprite.flags_b = hidden ? s->sprite.flags_b | orvek::kHiddenEffect : s->sprite.flags_b & ~orvek::kHiddenEffect;
+  s->sprite.flg2 = hidden ? s->sprite.flg2 | orvek::kHiddenEffect : s->sprite.flg2 & ~orvek::kHiddenEffect;
 }
 
 void effect_set_en26_words(std::int32_t slot, float word46, std::int32_t word26) {
@@ -226,8 +226,9 @@ void effect_run_native(std::int32_t slot) {
   orvek::World* world = orvek::world_of_call();
   EffectSlot* s = orvek::slot_at(world, slot);
   if (!s) return;
-  const orvek::WorldFrameSnapshot snapshot = world->frame_snapshot();
-  orvek::dispatch_native_effect(s->sprite, &snapshot, s->slot_bytes[orvek::kSlotRanThisTick]);
+  orvek::PlayerView view;
+  orvek::world_player_snapshot(*world, view);
+  orvek::dispatch_native_effect(s->sprite, view, &s->slot_bytes[orvek::kSlotRanThisTick]);
 }
 
 std::int32_t effect_claw_matrix(std::int32_t slot, void* out) {
@@ -246,7 +247,7 @@ std::int32_t effect_find_130_4(std::int32_t* out) {
   if (!world) return 1;
   for (std::size_t i = 0; i < world->eff.size(); ++i) {
     const orvek::EffectSprite& s = world->eff[i].sprite;
-    if ((s.flg & 1) && !(s.flags_b & orvek::kHiddenEffect) && s.id == orvek::kEffect130 && s.type == 4) {
+    if ((s.flg & 1) && !(s.flg2 & orvek::kHiddenEffect) && s.id == orvek::kEffect130 && s.type == 4) {
       *out = static_cast<std::int32_t>(i) + 1;
       break;
     }
@@ -260,7 +261,7 @@ std::int32_t effect_get_en12(std::int32_t slot, void* r) {
   std::memset(r, 0, 80);
   orvek::put<std::int32_t>(r, 0, s->sprite.id);
   orvek::put<std::uint32_t>(r, 4, s->sprite.flg);
-  orvek::put<std::uint32_t>(r, 8, s->sprite.flags_b);
+  orvek::put<std::uint32_t>(r, 8, s->sprite.flg2);
   orvek::put<std::uint32_t>(r, 12, orvek::effect_mode_word(s->sprite) & 0xFF);
   const std::uint32_t words[] = {23, 24, 19, 20, 27, 36, 37, 38, 45, 12, 46, 58, 59, 60, 62, 71};
   for (std::size_t i = 0; i < std::size(words); ++i) orvek::put<std::uint32_t>(r, 16 + 4 * i, effect_word(*s, words[i]));
@@ -275,12 +276,12 @@ std::int32_t effect_set_en12(std::int32_t slot, const void* r) {
     return 0;
   }
   s->sprite.flg = orvek::take<std::uint32_t>(r, 4);
-  s->sprite.flags_b = orvek::take<std::uint32_t>(r, 8);
+  s->sprite.flg2 = orvek::take<std::uint32_t>(r, 8);
   orvek::set_effect_mode_word(s->sprite, orvek::take<std::uint32_t>(r, 12));
   const std::uint32_t words[] = {23, 24, 19, 20, 27, 36, 37, 38, 45, 12, 46, 58, 59, 60, 62, 71};
   for (std::size_t i = 0; i < std::size(words); ++i) set_effect_word(*s, words[i], orvek::take<std::uint32_t>(r, 16 + 4 * i));
   orvek::WorldEntity& entity = world->entity(orvek::kEntityEffect, static_cast<std::uint32_t>(slot));
-  entity.position = NJS_VECTOR{s->sprite.pos[0], s->sprite.pos[1], s->sprite.pos[2]};
+  entity.position = orvek::effect_position(s->sprite);
   for (std::uint32_t i = 0; i < 3; ++i) entity.angle[i] = static_cast<std::int32_t>(effect_word(*s, 19 + i));
   return 1;
 }
@@ -315,7 +316,8 @@ std::int32_t effect_get_laser(std::int32_t slot, void* r) {
   orvek::put<std::uint32_t>(r, 0, orvek::effect_mode_word(s->sprite));
   orvek::put<std::uint32_t>(r, 4, effect_word(*s, 23));
   for (std::uint32_t i = 0; i < 6; ++i) orvek::put<std::uint32_t>(r, 8 + 4 * i, effect_word(*s, 39 + i));
-  const void* block = orvek::effect_block_211_valid(*s) ? orvek::effect_block_211(*s) : nullptr;
+  const orvek::EffectLineHit& hit = orvek::effect_line_hit(*s);
+  const void* block = hit.hit ? &hit : nullptr;
   orvek::put<const void*>(r, 32, block);
   return 1;
 }
@@ -372,8 +374,8 @@ void effect_link_to_work(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t
   orvek::World* world = orvek::world_of_call();
   EffectSlot* s = orvek::slot_or_report(slot, "eff[slot] ausserhalb des Pools (en06)");
   if (!s) return;
-  s->sprite.flags_b |= 0x20;
-  s->sprite.texture = texture;
+  s->sprite.flg2 |= 0x20;
+  s->sprite.tex_id = texture;
   orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
                                                   "model_row_texture_list", work, node));
   set_effect_word(*s, 202, 0xC0000000u);
@@ -384,11 +386,11 @@ void effect_set_fields(std::int32_t slot, ORVEK_ENEMY_WORK* work, const void* re
   EffectSlot* s = orvek::slot_at(world, slot);
   if (!s || !record) return;
   const auto bits = orvek::take<std::uint32_t>(record, 0);
-  if (bits & 0x1) s->sprite.flags_b |= 0x20;
+  if (bits & 0x1) s->sprite.flg2 |= 0x20;
   if (bits & 0x2)
     orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list, "model_texture_list",
                                                     work));
-  if (bits & 0x4) s->sprite.texture = orvek::take<std::int32_t>(record, 4);
+  if (bits & 0x4) s->sprite.tex_id = orvek::take<std::int32_t>(record, 4);
   if (bits & 0x8) set_effect_word(*s, 5, orvek::take<std::uint32_t>(record, 8));
   if (bits & 0x10) {
     set_effect_word(*s, 76, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(work)));
@@ -413,9 +415,9 @@ void effect_set_fields_en22(std::int32_t slot, std::uint32_t bits, const void* r
     if (world) world->report("eff[slot] ausserhalb des Pools (en22)");
     return;
   }
-  if (bits & 0x1) s->sprite.flags_b |= orvek::take<std::uint32_t>(record, 0);
+  if (bits & 0x1) s->sprite.flg2 |= orvek::take<std::uint32_t>(record, 0);
   if (bits & 0x2) {
-    s->sprite.texture = orvek::take<std::int32_t>(record, 16);
+    s->sprite.tex_id = orvek::take<std::int32_t>(record, 16);
     if (auto* owner = orvek::take<ORVEK_ENEMY_WORK*>(record, 8)) {
       std::int32_t figure = 0;
       if (!orvek::figure_of(*world, owner, figure)) {
@@ -477,14 +479,14 @@ void gkEne14_Acid(ORVEK_ENEMY_WORK* work, std::int32_t slot, const NJS_VECTOR* p
   orvek::World* world = orvek::world_of_call();
   EffectSlot* s = orvek::slot_at(world, slot);
   if (!s) return;
-  s->sprite.flags_b |= kAcidFlag;
+  s->sprite.flg2 |= kAcidFlag;
   set_effect_word(*s, 27, 0);
   if (rotation) {
     set_effect_word(*s, 45, static_cast<std::uint32_t>(rotation[0]));
     set_effect_word(*s, 12, static_cast<std::uint32_t>(rotation[1]));
     set_effect_word(*s, 46, static_cast<std::uint32_t>(rotation[2]));
   }
-  if (position) std::memcpy(s->sprite.pos, position, sizeof s->sprite.pos);
+  if (position) orvek::set_effect_position(s->sprite, *position);
   set_effect_word(*s, 34, static_cast<std::uint32_t>(value));
   orvek::set_texture_list(*s, nullptr);
   orvek::WorldEntity* host = orvek::entity_of(work);
@@ -575,8 +577,8 @@ std::int32_t effect_spawn_304(void* data, std::int32_t a, std::int32_t b, std::i
   s.flg = orvek::kEffect304Flags;
   s.id = orvek::kEffect304;
   s.type = 0;
-  s.texture = -1;
-  s.scale[0] = s.scale[1] = s.scale[2] = 1.0f;
+  s.tex_id = -1;
+  s.sx = s.sy = s.sz = 1.0f;
   s.lkwkp = data;
   set_effect_word(slot, 23, static_cast<std::uint32_t>(a));
   set_effect_word(slot, 24, static_cast<std::uint32_t>(b));

@@ -13,7 +13,7 @@
 #include "bridge/world_passes.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "events/event_vm.h"
 #include "world/light_pass.h"
 #include "world/model_publication.h"
@@ -30,7 +30,7 @@ constexpr std::int32_t kSpEffects = 0x8;
 constexpr std::uint32_t kForceEffects = 0x1;         // effect_run
 constexpr std::uint32_t kDrawEffectNodes = 0x10;     // draw_flags
 constexpr std::uint32_t kEffectLive = 0x1;           // flg
-constexpr std::uint32_t kEffectPaused = 0x1000000u;  // flags_b
+constexpr std::uint32_t kEffectPaused = 0x1000000u;  // flg2
 constexpr std::int32_t kLastEffectNumber = 399;
 constexpr std::int32_t kParticleEffects[2] = {300, 302};
 constexpr std::uint32_t kNoItemBlink = 0x40000000u;  // cb_flg
@@ -68,7 +68,7 @@ void run_effect_works(World& world) {
       EffectSlot& slot = world.eff[i];
       slot.slot_bytes[kSlotRanThisTick] = 0;
       const EffectSprite& s = slot.sprite;
-      if (!slot.slot_flag && (s.flg & kEffectLive) && !(s.flags_b & kEffectPaused)) {
+      if (!slot.slot_flag && (s.flg & kEffectLive) && !(s.flg2 & kEffectPaused)) {
         if (s.id > kLastEffectNumber) {
           slot.sprite.flg = 0;
         } else if (s.id == kParticleEffects[0] || s.id == kParticleEffects[1]) {
@@ -135,10 +135,10 @@ void map_effect_nodes(World& world) {
     if (!s) continue;
     const auto kind = static_cast<std::uint32_t>(s->link_kind);
     const auto index = static_cast<std::uint32_t>(s->link_index);
-    const auto part = static_cast<std::uint32_t>(s->words_s[2]);
+    const auto part = static_cast<std::uint32_t>(s->k);
     const auto node = static_cast<std::uint32_t>(s->lkono);
     if (world.is_node_hidden(kind, index, part, node)) continue;
-    world.effect_pass_maps[1][EffectPassKey{node, part, index, kind}] = s->afterimage_node;
+    world.effect_pass_maps[1][EffectPassKey{node, part, index, kind}] = static_cast<std::int32_t>(s->afterimage_alpha);
   }
 }
 

@@ -30,11 +30,11 @@ float focal(std::int32_t view_angle) {
 }
 
 // Whether the point seen through `camera` lies inside the screen's bounds.
-bool in_view(const SceneCamera& camera, const float* point) {
+bool in_view(const SceneCamera& camera, const NJS_VECTOR& point) {
   float view[16];
   scene_camera_view_matrix(camera, view);
   NJS_VECTOR p;
-  njCalcPoint(view, {point[0], point[1], point[2]}, p);
+  njCalcPoint(view, point, p);
   if (p.z == 0.0f || !(p.z > -1.0f)) return false;
   const float k = focal(camera.fov);
   const float sx = projection_aspect * projection_scale_x * p.x * k / p.z;
@@ -59,7 +59,7 @@ RenderCut gkDrawSmallScreenRenderTexture(World& world, const SceneCamera& active
   }
   const std::uint32_t slot = world.ren_idx.front();
   const EffectSprite& screen = world.eff[slot].sprite;
-  if (!in_view(active, screen.pos) || (screen.flg & kEffectOffView)) return result;
+  if (!in_view(active, effect_position(screen)) || (screen.flg & kEffectOffView)) return result;
   if (world.render_cut_excluded.contains(slot)) return result;
 
   const auto cut = static_cast<std::uint32_t>(screen.type);

@@ -101,15 +101,15 @@ bool start_push_wall_effect(World& world, std::size_t index) {
   EffectSlot slot;
   slot.sprite.id = kPushWallEffect;
   slot.sprite.flg = kEffectRunning;
-  slot.sprite.texture = -1;  // the work's word at byte 108: no texture of its own
-  slot.sprite.pos[0] = at.x, slot.sprite.pos[1] = at.y, slot.sprite.pos[2] = at.z;
-  std::fill(std::begin(slot.sprite.scale), std::end(slot.sprite.scale), 1.0f);
+  slot.sprite.tex_id = -1;  // no texture of its own
+  set_effect_position(slot.sprite, at);
+  slot.sprite.sx = slot.sprite.sy = slot.sprite.sz = 1.0f;
   // Placed natively: not live for drawing until the effect pass ran it.
   slot.slot_bytes[1] = 0;
   slot.slot_bytes[2] = 1;
   // The wall the effect follows.
-  slot.sprite.words_o = 1;
-  slot.sprite.words_o_value = static_cast<std::int32_t>(index);
+  slot.wall_armed = 1;
+  slot.wall_index = index;
   world.eff[static_cast<std::size_t>(n)] = std::move(slot);
   WorldEntity& entity = world.entity(kEntityEffect, static_cast<std::uint32_t>(n));
   entity.position = at;
@@ -125,7 +125,10 @@ void bind_effect_world_hooks(World& world) {
   bind_effect_wall_type_hook([w](NJS_VECTOR point, float& top) { return w->check_water(point, top); }, owner);
   bind_effect_position_check_hook(
       [w](NJS_VECTOR point, float& top, float& depth) { return w->water_box_at(point, top, depth); }, owner);
-  bind_effect_ground_provider(world.wall_set.get(), owner);
+  // The push areas are the native floor list; the copy lives as long as the binding.
+  if (world.push_blocks) world.effect_floor_areas = world.push_blocks->push_areas();
+  else world.effect_floor_areas.clear();
+  bind_effect_ground_provider(world.wall_set.get(), world.sound_floors, world.effect_floor_areas, owner);
   bind_extra_effect_work_hooks([w] { return w->alloc_effect_slot(0); },
                                [w](std::int32_t slot) { release_extra_effect_slot(*w, slot); }, owner);
   bind_effect_node_matrix_hook(

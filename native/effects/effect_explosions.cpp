@@ -44,23 +44,6 @@ void queue_explosion(const NJS_VECTOR& point, const NJS_VECTOR& direction) {
 
 }  // namespace
 
-void apply_effect_request(EffectSprite& sprite, const EF& r) {
-  sprite = EffectSprite{};
-  sprite.id = r.id;
-  sprite.type = r.type;
-  sprite.flg = r.flg;
-  sprite.pos[0] = r.px;
-  sprite.pos[1] = r.py;
-  sprite.pos[2] = r.pz;
-  sprite.scale[0] = sprite.base_scale[0] = r.sx;
-  sprite.scale[1] = sprite.base_scale[1] = r.sy;
-  sprite.scale[2] = sprite.base_scale[2] = r.sz;
-  sprite.ax = r.ax;
-  sprite.ay = r.ay;
-  sprite.lkono = r.lkono;
-  sprite.lkwkp = r.lkwkp;
-}
-
 void set_explosion_debris_effects(const NJS_VECTOR& point, const NJS_VECTOR& direction) {
   queue_explosion(point, direction);
   queue_debris(point, false);

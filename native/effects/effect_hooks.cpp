@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "effects/effect_request.h"
+#include "world/segment_tests.h"
+#include "world/wall_queries.h"
 #include "world/wall_set.h"
 
 namespace orvek {
@@ -35,6 +37,13 @@ struct WallSetHook {
   float default_height = 0;
 };
 
+struct EffectGroundHooks {
+  CollisionWallSet* provider = nullptr;
+  std::span<const CollisionWall> room_floors;
+  std::span<const CompactWall> native_floors;
+  bool floors_bound = false;
+};
+
 struct ExtraWorkHooks {
   ExtraWorkAlloc alloc;
   ExtraWorkRelease release;
@@ -45,7 +54,7 @@ struct Holders {
   Held<EffectOwnerHooks> owner_hooks;
   Held<WorldHookSet> projectile;
   Held<ExtraWorkHooks> extra_work;
-  Held<CollisionWallSet*> ground;
+  Held<EffectGroundHooks> ground;
   Held<EffectNodeMatrixHook> node_matrix;
   Held<EffectWorkJointHook> work_joint;
   Held<EffectLinkHook> link;
@@ -83,8 +92,9 @@ void bind_eff130_hook(WorldHookSet&& record, const void* owner) {
 void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner) {
   holders().extra_work.install(ExtraWorkHooks{std::move(alloc), std::move(release)}, owner);
 }
-void bind_effect_ground_provider(CollisionWallSet* provider, const void* owner) {
-  holders().ground.install(std::move(provider), owner);
+void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const CollisionWall> room_floors,
+                                 std::span<const CompactWall> native_floors, const void* owner) {
+  holders().ground.install(EffectGroundHooks{provider, room_floors, native_floors, true}, owner);
 }
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner) {
   holders().node_matrix.install(std::move(hook), owner);
@@ -136,8 +146,9 @@ const std::vector<CollisionWall>* effect_wall_set(float* default_height) {
 }
 
 void effect_report(std::string_view text) {
-  std::set<std::string>& diagnostics = effect_outbox().diagnostics;
-  if (diagnostics.find(std::string(text)) == diagnostics.end()) diagnostics.emplace(text);
+  // A text already held is found without making a string of it.
+  std::set<std::string, std::less<>>& diagnostics = effect_outbox().diagnostics;
+  if (!diagnostics.contains(text)) diagnostics.emplace(text);
 }
 
 // ---- Accessors of the single hooks ----
@@ -145,11 +156,11 @@ void effect_report(std::string_view text) {
 bool gkSetExtraEffectWork(EffectSprite& work) {
   const std::int32_t index = effect_alloc_extra_slot();
   if (index < 0) return false;
-  auto extra = std::make_shared<std::array<std::uint8_t, kExtraEffectWorkBytes>>();
+  auto extra = std::make_shared<EffectExtraWork>();
   extra->fill(0);
   (*extra)[0] = 2;
-  work.exp0 = std::move(extra);
-  work.word_m = index;
+  work.exp0_work = std::move(extra);
+  work.exp0_slot = index;
   return true;
 }
 
@@ -160,15 +171,15 @@ std::int32_t effect_alloc_extra_slot() {
 }
 
 std::int32_t release_extra_effect_work(EffectSprite& work) {
-  if (work.exp0) {
+  if (work.exp0_work) {
     // The first word of the extra work says it is in use; the work keeps the block.
-    auto* bytes = static_cast<std::uint8_t*>(work.exp0.get());
+    EffectExtraWork& bytes = *work.exp0_work;
     bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
   }
-  const std::int32_t index = work.word_m;
+  const std::int32_t index = work.exp0_slot;
   const ExtraWorkRelease& release = holders().extra_work.value.release;
   if (index >= 0 && release) release(index);
-  work.word_m = -1;
+  work.exp0_slot = -1;
   return index;
 }
 
@@ -183,6 +194,8 @@ EffectSprite* effect_work_by_index(std::int32_t index) {
   const EffectWorkLookupHook& hook = holders().work_lookup.value;
   return hook ? hook(index) : nullptr;
 }
+
+bool effect_work_lookup_bound() { return static_cast<bool>(holders().work_lookup.value); }
 
 BoneMatrix effect_node_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::string_view caller) {
   BoneMatrix matrix;
@@ -211,9 +224,84 @@ std::int32_t effect_link_ay(std::uint32_t kind, std::uint32_t index, std::string
 }
 
 float effect_ground_position(const NJS_VECTOR& point, std::string_view caller) {
-  CollisionWallSet* provider = holders().ground.value;
+  CollisionWallSet* provider = holders().ground.value.provider;
   if (!provider) throw std::runtime_error(std::string(caller) + " without the room's gkGetGroundPosition provider");
   return provider->ground_position(point);
+}
+
+namespace {
+
+constexpr std::uint32_t kFloorEffectKind = 3;
+
+template <typename Area>
+bool floor_effect_area_holds(const Area& area, std::int32_t floor, float x, float z) {
+  return (area.flags & kWallActive) && area.shape == kFloorEffectKind && std::int32_t(area.floor) == floor &&
+         x >= area.x && x <= area.x + area.width && z >= area.z && z <= area.z + area.depth;
+}
+
+}  // namespace
+
+EffectFloorEffect effect_floor_effect(std::int32_t floor, float x, float z, std::string_view caller) {
+  const EffectGroundHooks& hooks = holders().ground.value;
+  if (!hooks.floors_bound)
+    throw std::runtime_error(std::string(caller) + " without the room's gkCheckFloorEffect floor table");
+  for (const CollisionWall& area : hooks.room_floors)
+    if (floor_effect_area_holds(area, floor, x, z)) return {std::int32_t(kFloorEffectKind), area.tags[0], true};
+  for (const CompactWall& area : hooks.native_floors)
+    if (floor_effect_area_holds(area, floor, x, z)) return {std::int32_t(kFloorEffectKind), area.tags[0], true};
+  return {};
+}
+
+EffectLineHit effect_collision_line(const NJS_VECTOR& from, const NJS_VECTOR& to, std::uint32_t flags,
+                                    std::int32_t floor, std::string_view caller) {
+  EffectLineHit hit;
+  const WallSetHook& set = holders().wall_set.value;
+  if (!set.walls) {
+    effect_report(caller);
+    return hit;
+  }
+  NJS_VECTOR end = to, normal{};
+  const WallHit wall = collision_check_line2(*set.walls, set.default_height, from, end, normal, flags, floor, false);
+  if (!wall.valid) return hit;
+  hit.point = end;
+  hit.normal = normal;
+  hit.wall_flags = wall.wall.flags & 0xFFu;
+  hit.attribute = wall.wall.attribute;
+  hit.hit = 1;
+  return hit;
+}
+
+bool effect_line_hits_wall(const NJS_VECTOR& from, const NJS_VECTOR& to, std::uint32_t flags, std::int32_t floor,
+                           std::string_view caller) {
+  return effect_collision_line(from, to, flags, floor, caller).hit != 0;
+}
+
+bool effect_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::string_view caller) {
+  const WallSetHook& set = holders().wall_set.value;
+  if (!set.walls) {
+    effect_report(caller);
+    return false;
+  }
+  return find_wall_hit(*set.walls, set.default_height, point, flags, radius, step).valid;
+}
+
+bool effect_wall_reflect(NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::int32_t& heading,
+                         std::string_view caller) {
+  const WallSetHook& set = holders().wall_set.value;
+  if (!set.walls) throw std::runtime_error(std::string(caller) + " without the room's gkCheckWallRefAngle provider");
+  const WallHit hit = find_wall_hit(*set.walls, set.default_height, point, flags, radius, step);
+  if (!hit.valid) return false;
+  hit.wall.reflect(set.default_height, point, radius, step, heading);
+  return true;
+}
+
+const EffectUvRow& effect_uv_row(const EffectSprite& w, std::int32_t row, std::string_view caller) {
+  if (row < 0) throw std::runtime_error(std::string(caller) + " UV cursor below its original table");
+  if (w.uvp.empty()) throw std::runtime_error(std::string(caller) + " without its original UV table");
+  // A cursor past the end would read beyond the table the routine named.
+  if (static_cast<std::size_t>(row) >= w.uvp.size())
+    throw std::runtime_error(std::string(caller) + " UV cursor past its original table");
+  return w.uvp[static_cast<std::size_t>(row)];
 }
 
 bool effect_position_check(const NJS_VECTOR& point, float& a, float& b, std::string_view caller) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -132,8 +133,11 @@ void bind_effect_callbacks(EffectCallbacks&& record, const void* owner = nullptr
 void bind_effect_owner_hooks(EffectOwnerHooks&& record, const void* owner = nullptr);
 void bind_eff130_hook(WorldHookSet&& record, const void* owner = nullptr);
 void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner = nullptr);
-// The room's wall set object whose ground query the effects use (null: none).
-void bind_effect_ground_provider(CollisionWallSet* provider, const void* owner = nullptr);
+// The room's wall set object whose ground query the effects use (null: none)
+// and the two floor area lists of the floor effect test, the room's and the
+// native one.
+void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const CollisionWall> room_floors,
+                                 std::span<const CompactWall> native_floors, const void* owner = nullptr);
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner = nullptr);
 void bind_effect_work_joint_hook(EffectWorkJointHook hook, const void* owner = nullptr);
 void bind_effect_link_hook(EffectLinkHook hook, const void* owner = nullptr);
@@ -197,21 +201,21 @@ int effect_set_particle(int link_kind, unsigned index, int node, const NJS_VECTO
                         const NJS_VECTOR& velocity, unsigned c, int typ_no, std::string_view caller);
 
 // ---- Accessors of the single hooks.
-// Bytes of the extra work gkSetExtraEffectWork gives an effect work.
-inline constexpr std::size_t kExtraEffectWorkBytes = 1248;
 // Takes an eff[] index for the work's extra work: false (nothing changes)
 // when none is free; else a zeroed extra work whose first word is 2 becomes
-// the work's exp0 and word_m the index. Without an allocation hook throws
-// "gkSetExtraEffectWork without the room's eff[512] pool".
+// the work's exp0_work and exp0_slot the index. Without an allocation hook
+// throws "gkSetExtraEffectWork without the room's eff[512] pool".
 bool gkSetExtraEffectWork(EffectSprite& work);
 std::int32_t effect_alloc_extra_slot();
 // The extra work's first word becomes 0 (the work keeps it), its index is
-// released through the release hook when bound, and word_m becomes -1.
+// released through the release hook when bound, and exp0_slot becomes -1.
 std::int32_t release_extra_effect_work(EffectSprite& work);
 // An index below 0 comes back unchanged; else the release hook's answer
 // (the index itself while unbound).
 std::int32_t release_effect_slot(std::int32_t index);
 EffectSprite* effect_work_by_index(std::int32_t index);
+// Whether a work lookup hook is bound.
+bool effect_work_lookup_bound();
 // Throws "<caller> without the linked work's node matrix" when unbound or unanswered.
 BoneMatrix effect_node_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::string_view caller);
 bool effect_node_matrix_found(std::uint32_t kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix);
@@ -221,6 +225,41 @@ bool effect_work_joint_matrix(const void* work, std::uint32_t joint, BoneMatrix&
 std::int32_t effect_link_ay(std::uint32_t kind, std::uint32_t index, std::string_view caller);
 // Throws "<caller> without the room's gkGetGroundPosition provider" when unbound.
 float effect_ground_position(const NJS_VECTOR& point, std::string_view caller);
+
+// The first floor area of the room's list, then of the native list, that is
+// active, of kind (shape word) 3, on floor `floor` and holds (x, z) within
+// [x, x + width] and [z, z + depth]: kind 3 and its value (the first tag).
+// Throws "<caller> without the room's gkCheckFloorEffect floor table" when
+// no floor lists are bound.
+struct EffectFloorEffect {
+  std::int32_t kind = 0;
+  std::uint32_t value = 0;
+  bool found = false;
+};
+EffectFloorEffect effect_floor_effect(std::int32_t floor, float x, float z, std::string_view caller);
+
+// The segment from `from` to `to` against the bound wall set with its
+// default height (collision_check_line2 with the query flags and floor
+// given): the hit point, normal, the wall's flag byte and attribute. Without
+// a wall set the caller's text is reported and the hit flag stays clear.
+EffectLineHit effect_collision_line(const NJS_VECTOR& from, const NJS_VECTOR& to, std::uint32_t flags,
+                                    std::int32_t floor, std::string_view caller);
+bool effect_line_hits_wall(const NJS_VECTOR& from, const NJS_VECTOR& to, std::uint32_t flags, std::int32_t floor,
+                           std::string_view caller);
+// find_wall_hit against the wall set; without one the caller's text is
+// reported and the answer is no hit.
+bool effect_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::string_view caller);
+// find_wall_hit; on a hit the wall moves the point out with the default
+// height and reflects the heading, and the answer is true. Throws "<caller>
+// without the room's gkCheckWallRefAngle provider" without a wall set.
+bool effect_wall_reflect(NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::int32_t& heading,
+                         std::string_view caller);
+
+// Row `row` of the work's UV table. Throws "<caller> UV cursor below its
+// original table" for a negative row, "<caller> without its original UV
+// table" without a table and "<caller> UV cursor past its original table"
+// for a row beyond it.
+const EffectUvRow& effect_uv_row(const EffectSprite& w, std::int32_t row, std::string_view caller);
 // The caller's text is reported and false returned while unbound.
 bool effect_position_check(const NJS_VECTOR& point, float& a, float& b, std::string_view caller);
 // Unbound means no water.

@@ -1,8 +1,8 @@
 #pragma once
-// The mirror plane the effect code keeps for the room's mirror pass.
-//
-// Stand-in: the plane stays undefined (all zero) until the effect subsystem
-// builds the mirror, so the reflection cannot be made and no mirror is on.
+// The mirror plane the effect code keeps for the room's mirror pass: its
+// point and normal, written by the mirror effect and read by the billboard
+// draw and the scene build. All zero (no mirror can be made) until a mirror
+// effect runs.
 #include "assets/matrix.h"
 
 namespace orvek {

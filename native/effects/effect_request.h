@@ -6,12 +6,16 @@
 // else the effect code wants from the world during a frame (flag masks,
 // reports, sounds, the flash light, blast hits, the kill request, background
 // sounds), collect in one global EffectOutbox. The world takes the whole
-// outbox once per tick and applies it (World::flush_effect_requests).
+// outbox and applies it (World::flush_effect_requests) after every effect
+// index the object link pass runs, and wherever an explosion is placed.
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "assets/vector.h"
+#include "world/effect_slot.h"
 
 namespace orvek {
 
@@ -101,13 +105,15 @@ struct EffectBackgroundSound {
 };
 
 // What the effect code leaves to the world, in the order the world applies it.
+// Moving it takes every list and set and copies the flash record, its switch
+// and the masks.
 struct EffectOutbox {
   std::vector<EF> requests;                     // in queue order
   std::uint32_t system_flags = 0;               // ORed into the world's effect flag word
   std::uint32_t cb_set = 0, cb_clear = 0;       // masks of the event system's cb_flg
   std::uint32_t st_set = 0, st_clear = 0;       // masks of st_flg
   std::set<std::uint32_t> missing_routines;     // effect numbers that have no routine
-  std::set<std::string> diagnostics;            // report texts, each once
+  std::set<std::string, std::less<>> diagnostics;  // report texts, each once
   std::vector<std::uint32_t> sounds;            // program in bits 0-7, bank in bits 8-11
   std::vector<EffectWeaponSound> weapon_sounds;
   EffectFlash flash;
@@ -115,10 +121,13 @@ struct EffectOutbox {
   std::vector<EffectBlast> blasts;
   std::uint8_t kill_player = 0;
   std::vector<EffectBackgroundSound> background_sounds;
-  std::uint8_t signal = 0;                      // one-shot signal of the effect code
+  std::uint8_t signal = 0;                      // one-shot signal of effect 127
 };
 
+// ---- Requests ----
+
 // The one global EF that carried-over code fills before it sets an effect.
+// It is never reset between requests: a writer sets every field it relies on.
 EF& global_ef();
 
 // Copies flg, id, type, flr_no, mdlver, the position, the scale and ay of src
@@ -132,8 +141,41 @@ EF global_ef_head();
 
 // Appends a request made of the global EF's leading fields (flg up to ay),
 // lkono and, when given, the link offset lo; every other field keeps its
-// default.
+// default (lkwkp none), so a routine that wants more patches the last request.
 void queue_global_ef(std::int32_t lkono, const float* lo = nullptr);
+
+// Appends a request with the defaults except id, the position and lkono.
+void queue_effect_at(std::int32_t id, const NJS_VECTOR& point, std::int32_t lkono);
+
+// Appends a copy of a complete request to the global outbox, or to a list.
+void queue_effect_request(const EF& request);
+void append_effect_request(std::vector<EF>& list, const EF& request);
+
+// Fills the global EF with flg 0x4100001, id, type, flr_no and mdlver 0 and
+// w's position, scale, ax and ay, and queues it as queue_global_ef(0) does.
+void queue_follow_effect(std::int32_t id, std::int32_t type, const EffectSprite& w);
+
+// The last queued request, for a caller that patches it after queueing.
+// Throws "effect procedure patches a request before gkSetEffectTb" when
+// nothing is queued.
+EF& last_effect_request();
+
+// Makes the last request child `index` of w: jno_parent = w's own slot,
+// jno_index = index. Throws as last_effect_request when nothing is queued.
+void link_last_request_as_child(const EffectSprite& w, std::int32_t index);
+
+// True when fewer requests are queued than there are eff[] indices 0..511
+// whose work is absent or has neither flg bit 0x1 nor 0x2 (through the work
+// lookup hook); true while that hook is unbound.
+bool effect_pool_has_room();
+
+// ---- Other outbox entries ----
+void queue_blast(const NJS_VECTOR& point, float radius, std::int32_t near_damage, std::int32_t far_damage);
+void queue_background_sound(std::int32_t slot, std::int32_t value);
+// ORs into the set and clear masks of cb_flg, and of st_flg.
+void set_event_cb_flags(std::uint32_t set, std::uint32_t clear);
+void set_event_st_flags(std::uint32_t set, std::uint32_t clear);
+void raise_effect_signal();
 
 // The global outbox that the effect code fills.
 EffectOutbox& effect_outbox();
@@ -141,7 +183,14 @@ EffectOutbox& effect_outbox();
 // Moves the global outbox out and leaves an empty one in its place.
 EffectOutbox take_effect_outbox();
 
-// Appends a copy of a complete request to the global outbox.
-void queue_effect_request(const EF& request);
+// ---- Applying ----
+
+// Resets the work to its defaults (releasing every record and list it held)
+// and copies the request into it: flg, id, type, mdlver, flr_no, the
+// position, the scale into both the drawn and the base scale, ax, ay, lkono,
+// lkwkp; the offset, speed, colour, w vector, exp1 and goal when their
+// switches are set; tex_id only when 0 or more; az, parent_slot, mode1, exp0
+// and ct3; flg2 ORed in; the base scale last when bs_set.
+void apply_effect_request(EffectSprite& w, const EF& r);
 
 }  // namespace orvek

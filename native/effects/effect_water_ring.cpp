@@ -34,10 +34,14 @@ void raise(WaveGrid& grid, std::int64_t column, std::int64_t row, float height) 
 
 }  // namespace
 
-float water_ring_radius(const EffectSprite& op) { return std::bit_cast<float>(op.words_n_tail[0]); }
-void set_water_ring_radius(EffectSprite& op, float radius) { op.words_n_tail[0] = std::bit_cast<std::int32_t>(radius); }
-float water_ring_growth(const EffectSprite& op) { return std::bit_cast<float>(op.word_h); }
-void set_water_ring_growth(EffectSprite& op, float growth) { op.word_h = std::bit_cast<std::int32_t>(growth); }
+float water_ring_radius(const EffectSprite& op) { return std::bit_cast<float>(op.ring_radius); }
+void set_water_ring_radius(EffectSprite& op, float radius) { op.ring_radius = std::bit_cast<std::int32_t>(radius); }
+float water_ring_growth(const EffectSprite& op) { return op.fparam; }
+void set_water_ring_growth(EffectSprite& op, float growth) { op.fparam = growth; }
+
+void gkEff108(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
+  gkEff108(op, WaterRingView{view.st_flg, view.gm_flg}, wave_grid());
+}
 
 void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid) {
   if (!(view.st_flg & kWaterState) || (view.gm_flg & kPaused)) {
@@ -49,10 +53,10 @@ void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid) {
     effect_report("gkEff108: sys->wt_wvp ohne gkObj005 (kein Wasserobjekt im Raum)");
     return;
   }
-  float& height = op.scale[1];
+  float& height = op.sy;
   if (op.mode0 == 0) {
-    op.pos[0] -= grid.origin_x;
-    op.pos[2] -= grid.origin_z;
+    op.px -= grid.origin_x;
+    op.pz -= grid.origin_z;
     set_water_ring_radius(op, 1.0f);
     height = static_cast<float>(op.lkono) * 0.1f;
     set_water_ring_growth(op, static_cast<float>(op.lkono) * 0.05f);
@@ -60,8 +64,8 @@ void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid) {
   }
 
   // The midpoint circle around the ring's cell, its eight octants at once.
-  const std::int64_t cx = saturate_cast<std::int32_t>(op.pos[0]);
-  const std::int64_t cz = saturate_cast<std::int32_t>(op.pos[2]);
+  const std::int64_t cx = saturate_cast<std::int32_t>(op.px);
+  const std::int64_t cz = saturate_cast<std::int32_t>(op.pz);
   const std::int32_t r = std::min(saturate_cast<std::int32_t>(water_ring_radius(op)), kMaxDrawnRadius);
   std::int64_t x = 0, y = r;
   std::int64_t d = 3 - 2 * y;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "world/effect_slot.h"
+#include "world/player_view.h"
 
 namespace orvek {
 
@@ -33,5 +34,8 @@ void set_water_ring_growth(EffectSprite& op, float growth);
 // relative to the grid and sets the radius 1, the height lkono / 10 and the
 // growth lkono / 20. Without a built grid the ring waits and reports.
 void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid);
+// The same as the effect-id table runs it: on the room's wave grid, never
+// drawn as a quad.
+void gkEff108(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 
 }  // namespace orvek

@@ -7,49 +7,62 @@
 namespace orvek {
 namespace {
 
-NativeEffectDouble& bound_double() {
+NativeEffectDouble& native_setter_double() {
   static NativeEffectDouble answer;
   return answer;
 }
 
-bool not_built(EffectSprite& sprite, std::string_view routine) {
-  if (const NativeEffectDouble& answer = bound_double()) return answer(sprite, routine);
+bool native_setter_not_built(EffectSprite& sprite, std::string_view routine) {
+  if (const NativeEffectDouble& answer = native_setter_double()) return answer(sprite, routine);
   report_not_built(routine);
   return false;
 }
 
 }  // namespace
 
-void bind_native_effect_double(NativeEffectDouble answer) { bound_double() = std::move(answer); }
+void bind_native_effect_double(NativeEffectDouble answer) { native_setter_double() = std::move(answer); }
+
+GunSparkCall& last_gun_spark_call() {
+  static GunSparkCall call;
+  return call;
+}
+
+bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
+                      std::int32_t b, std::int32_t c) {
+  GunSparkCall& call = last_gun_spark_call();
+  call = {&work, position, direction, a, b, c, call.count + 1};
+  if (!native_setter_not_built(work, "gkSetEffGunSpark")) return false;
+  work.id = kGunSparkEffect;
+  work.flg = 1;
+  set_effect_position(work, position);
+  return true;
+}
 
 bool set_native_effect_349(EffectSprite& sprite, void*, NativeEffectCallback) {
-  return not_built(sprite, "set_native_effect_349");
+  return native_setter_not_built(sprite, "set_native_effect_349");
 }
 bool set_native_effect_310(EffectSprite& sprite, const std::uint8_t (&)[32]) {
-  return not_built(sprite, "set_native_effect_310");
+  return native_setter_not_built(sprite, "set_native_effect_310");
 }
 bool set_native_effect_312(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
                            const std::int32_t (&)[3]) {
-  return not_built(sprite, "set_native_effect_312");
+  return native_setter_not_built(sprite, "set_native_effect_312");
 }
 bool set_native_effect_307(EffectSprite& sprite, const std::int32_t (&)[5], std::int32_t, std::int32_t, std::int32_t,
                            std::int32_t) {
-  return not_built(sprite, "set_native_effect_307");
+  return native_setter_not_built(sprite, "set_native_effect_307");
 }
 bool gkSetEffSpark(EffectSprite& sprite, const NJS_VECTOR&, const NJS_VECTOR&, std::int32_t, std::int32_t,
                    std::int32_t) {
-  return not_built(sprite, "gkSetEffSpark");
+  return native_setter_not_built(sprite, "gkSetEffSpark");
 }
 bool wnSetEffBlood(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
                    const NJS_VECTOR&, std::int32_t) {
-  return not_built(sprite, "wnSetEffBlood");
+  return native_setter_not_built(sprite, "wnSetEffBlood");
 }
 bool wnSetEffBlood2(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
                     const NJS_VECTOR&, std::int32_t) {
-  return not_built(sprite, "wnSetEffBlood2");
-}
-bool dispatch_native_effect(EffectSprite& sprite, const void*, std::uint8_t&) {
-  return not_built(sprite, "dispatch_native_effect");
+  return native_setter_not_built(sprite, "wnSetEffBlood2");
 }
 
 }  // namespace orvek

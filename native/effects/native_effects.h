@@ -1,17 +1,19 @@
 #pragma once
 // The effects the world runs natively instead of through a numbered routine:
 // their initialisers, which set up a fresh slot's effect work from their
-// arguments, and the dispatch that runs one of them once.
+// arguments, and the dispatch that runs any effect work once.
 //
-// Stand-in: the native effect code comes later. Until then every initialiser
-// and the dispatch report "<routine>: not built yet" and answer false. A
-// test may bind a double that answers for every initialiser instead.
+// Stand-in: the native effect records come later. Until then every
+// initialiser reports "<routine>: not built yet" and answers false. A test
+// may bind a double that answers for every initialiser instead.
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "assets/vector.h"
 #include "world/effect_slot.h"
+#include "world/player_view.h"
+#include "effects/effect_id_table.h"
 
 namespace orvek {
 
@@ -30,9 +32,40 @@ bool wnSetEffBlood(EffectSprite& sprite, std::int32_t link_kind, std::int32_t li
                    const NJS_VECTOR& p, const NJS_VECTOR& q, std::int32_t value);
 bool wnSetEffBlood2(EffectSprite& sprite, std::int32_t link_kind, std::int32_t link_index, std::int32_t type,
                     const NJS_VECTOR& p, const NJS_VECTOR& q, std::int32_t value);
-// Runs the sprite's native effect once with the player snapshot the caller
-// took; false when there is none.
-bool dispatch_native_effect(EffectSprite& sprite, const void* player_snapshot, std::uint8_t& ran_this_tick);
+// Runs the work once by its id (native_effect_dispatch.cpp): the native
+// procedures, the enemy effects, the steps carried here and the routines of
+// the effect-id table. True when the id was handled, whatever the routine
+// did; false for an id the dispatcher does not run (the work is left as it
+// was). `shown`, when given, is set to 0 first and then to whether the
+// work's quad is drawn this frame.
+bool dispatch_native_effect(EffectSprite& w, PlayerView& view, std::uint8_t* shown);
+
+// How the dispatcher runs an entry of the effect-id table: std_blend,
+// opaque, special_draw and draw2d_tex cleared, the afterimage draw index -1,
+// the special geometry emptied, then the routine; true (shown) when the
+// routine set its shown byte or any of those marks, or an afterimage draw
+// index of 0 or more.
+bool run_effect_table_entry(EffectSprite& w, PlayerView& view, const EffectIdEntry& entry);
+
+// The gun spark's effect number.
+inline constexpr std::int32_t kGunSparkEffect = 308;
+
+// The arguments of the last gkSetEffGunSpark call, and how many calls there
+// were (the stand-in keeps them for whoever checks what was asked).
+struct GunSparkCall {
+  const EffectSprite* work = nullptr;
+  NJS_VECTOR position{};
+  NJS_VECTOR direction{};
+  std::int32_t a = 0, b = 0, c = 0;
+  std::uint64_t count = 0;
+};
+GunSparkCall& last_gun_spark_call();
+
+// Puts the gun spark on an effect work; false when it cannot. Stand-in: it
+// is answered as every initialiser above; when the answer is yes the work
+// gets the gun spark's number, the live flag and the hit point.
+bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
+                      std::int32_t b, std::int32_t c);
 
 // The double that answers for every initialiser (null: the stand-ins); it
 // receives the sprite and the initialiser's name.

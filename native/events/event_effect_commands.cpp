@@ -13,7 +13,7 @@
 #include "assets/console_rand.h"
 #include "effects/effect_defaults.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_id_table.h"
 #include "events/event_owner.h"
 #include "events/event_vm.h"
 #include "player/weapon_tables.h"
@@ -40,8 +40,8 @@ constexpr std::int32_t kLinkNone = 0;
 constexpr std::int32_t kLinkCharacter = 1 + static_cast<std::int32_t>(kEntityCharacter);
 
 // Places a request in a free slot: a full table is reported with the
-// command's text, an effect the system does not draw yet as "gkEff" + id (the
-// slot stays taken). The slot, or -1.
+// command's text, an effect id the dispatcher does not know as "gkEff" + id
+// (the slot stays taken). The slot, or -1.
 std::int32_t add_event_effect(World& w, const EF& request, std::int32_t link_kind, std::uint32_t link_index,
                               const char* full_text) {
   const std::int32_t slot = w.add_effect_work(request, static_cast<std::uint32_t>(link_kind), link_index);
@@ -49,7 +49,7 @@ std::int32_t add_event_effect(World& w, const EF& request, std::int32_t link_kin
     w.report(full_text);
     return slot;
   }
-  if (!effect_routine(request.id)) w.report("gkEff" + std::to_string(request.id));
+  if (!effect_id_known(static_cast<std::uint32_t>(request.id))) w.report("gkEff" + std::to_string(request.id));
   WorldEntity& entity = w.entity(kEntityEffect, static_cast<std::uint32_t>(slot));
   entity.identity = request.id;
   entity.variant = request.type;
@@ -455,7 +455,7 @@ void texture_rectangle(EventCommandContext& c) {
   EffectSlot& slot = script_effect(c.world, in.b(1));
   const float unit = c.command.code == 136 ? 256.0f : 512.0f;
   const float umin = in.u16(2) / unit, vmin = in.u16(4) / unit, umax = in.u16(6) / unit, vmax = in.u16(8) / unit;
-  EffectCorner* q = slot.sprite.corners;
+  EffectVertex* q = slot.sprite.vtx;
   const std::int32_t id = slot.sprite.id;
   const bool plain = c.command.code == 136 || id == 111 || id == 114 || id == 221;
   const int top = plain ? 0 : 2, bottom = plain ? 2 : 0;
@@ -537,7 +537,7 @@ bool run_effect_command(EventCommandContext& c) {
       EffectSlot& slot = script_effect(w, in.b(1));
       const bool hide = in.b(2) == 0;
       slot.slot_tail[kSlotHiddenByte] = hide ? 1 : 0;
-      set_bits(slot.sprite.flags_b, kEffectHidden, hide);
+      set_bits(slot.sprite.flg2, kEffectHidden, hide);
       return true;
     }
     case 145: {
@@ -558,15 +558,13 @@ bool run_effect_command(EventCommandContext& c) {
       EffectSlot& slot = script_effect(w, in.b(1));
       const NJS_VECTOR v = signed_centi(in, in.b(3), 4);
       const float values[3] = {v.x, v.y, v.z};
-      for (int k = 0; k < 3; ++k) {
-        if (c.command.code == 209) {
-          slot.slot_scale[k] = values[k];
-          slot.sprite.scale[k] = values[k];
-          slot.sprite.base_scale[k] = values[k];
-        } else {
-          slot.link_offset[k] = values[k];
-          slot.sprite.lo[k] = values[k];
-        }
+      EffectSprite& s = slot.sprite;
+      if (c.command.code == 209) {
+        for (int k = 0; k < 3; ++k) slot.slot_scale[k] = values[k];
+        s.sx = s.bsx = v.x, s.sy = s.bsy = v.y, s.sz = s.bsz = v.z;
+      } else {
+        for (int k = 0; k < 3; ++k) slot.link_offset[k] = values[k];
+        s.lox = v.x, s.loy = v.y, s.loz = v.z;
       }
       return true;
     }

@@ -108,9 +108,7 @@ void store_owner_angles(const Owner& o, const std::array<std::int32_t, 3>& a) {
 // The effect work of an effect owner follows its entity's point.
 void copy_to_effect(const Owner& o, const NJS_VECTOR& p) {
   if (EffectSprite* s = o.effect()) {
-    s->pos[0] = p.x;
-    s->pos[1] = p.y;
-    s->pos[2] = p.z;
+    set_effect_position(*s, p);
   }
 }
 
@@ -118,7 +116,7 @@ void copy_angles_to_effect(const Owner& o, const std::array<std::int32_t, 3>& a)
   if (EffectSprite* s = o.effect()) {
     s->ax = a[0];
     s->ay = a[1];
-    s->word_c = a[2];  // the work's z angle
+    s->az = a[2];
   }
 }
 

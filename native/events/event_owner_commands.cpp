@@ -158,7 +158,7 @@ bool release_owner(EventCommandContext& c) {
     s->mode0 = 1;
     s->mode1 = s->mode2 = s->mode3 = 0;
     s->ct0 = s->ct1 = s->ct2 = 0;
-    s->flags_b &= ~kEventHeld;
+    s->flg2 &= ~kEventHeld;
     return true;
   }
   ORVEK_ENEMY_WORK* work = o.work();
@@ -192,7 +192,7 @@ void place_owner(EventCommandContext& c) {
   w.player_state.position.z = p.z;
   if (o.kind > kEntityEffect) return;
   copy_to_effect(o, p);
-  if (EffectSprite* s = o.effect()) s->floor = w.floor_level(p);
+  if (EffectSprite* s = o.effect()) s->flr_no = w.floor_level(p);
   o.entity().position = p;
 }
 

@@ -37,7 +37,7 @@ void set_position(EventCommandContext& c, const Owner& o, bool absolute) {
   const std::int32_t floor = absolute ? w.floor_level(p) : 0;
   if (o.kind == kEntityEffect) {
     copy_to_effect(o, p);
-    if (EffectSprite* s = o.effect(); absolute && s) s->floor = floor;
+    if (EffectSprite* s = o.effect(); absolute && s) s->flr_no = floor;
   }
   if (absolute && (o.kind == kEntityObject || o.kind == kEntityItem)) o.entity().floor_level = floor;
   if (ORVEK_ENEMY_WORK* work = o.work()) {

@@ -172,7 +172,7 @@ void MapRenderer::add_line(const MapDrawItem& item) {
   line.x1 = b.x;
   line.y1 = b.y;
   line.z1 = b.z;
-  line.color = item.color;
+  line.start_color = line.end_color = item.color;
   scene.lines.push_back(line);
   ++counters.lines;
 }

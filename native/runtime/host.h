@@ -269,6 +269,7 @@ struct Host {
   std::int32_t stand_generation = 0;
   NJS_VECTOR position_probe{};
   std::uint32_t room_loads = 0;       // room loads of the run; all but the first change rooms
+  std::map<std::int32_t, std::uint64_t> effect_starts;  // effect works of the rooms left, by id
 
   // ---- Doors and game flow (their steps fill these) ----
   std::optional<DoorRequest> pending_door_request;

@@ -41,12 +41,13 @@ void reset_to_room_base(Host& host, SceneRenderState& r) {
 }
 
 // The player is shown: without a world always, else by the world's state
-// flags or its player snapshot.
+// flags or bit 0x1000000 of the flag word of its player view.
 bool player_visible(Host& host) {
   const World* world = host.world.get();
   if (!world || (world->state_flags & 0x1u)) return true;
-  host.not_built.note("world_player_snapshot");
-  return false;
+  PlayerView view;
+  world_player_snapshot(*world, view);
+  return (view.st_flg & 0x1000000u) != 0;
 }
 
 // Where the body's textures start in the frame Scene: the body's own, or,

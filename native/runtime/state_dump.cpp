@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include "bridge/enemy_dump.h"
@@ -108,6 +109,39 @@ std::string player2_json(const World& world) {
   return out;
 }
 
+// The live effect works, in slot order.
+std::string effects_json(const World* world) {
+  std::string out = "[";
+  if (world) {
+    bool first = true;
+    for (std::size_t n = 0; n < world->eff.size(); ++n) {
+      const EffectSlot& slot = world->eff[n];
+      const EffectSprite& w = slot.sprite;
+      if (!(w.flg & 1u)) continue;
+      out += first ? "" : ", ";
+      first = false;
+      out += "{\"slot\": " + std::to_string(n) + ", \"id\": " + std::to_string(w.id) +
+             ", \"type\": " + std::to_string(w.type) + ", \"mode0\": " + std::to_string(w.mode0) +
+             ", \"flg\": " + std::to_string(w.flg) +
+             ", \"shown\": " + (slot.slot_bytes[kSlotRanThisTick] ? "true" : "false") + ", \"pos\": [" +
+             json_number(w.px) + ", " + json_number(w.py) + ", " + json_number(w.pz) + "]}";
+    }
+  }
+  return out + "]";
+}
+
+// The effect works that ran a first frame in the run, by id, in the rooms
+// left and in the current one.
+std::string effect_starts_json(const Host& host) {
+  std::map<std::int32_t, std::uint64_t> starts = host.effect_starts;
+  if (host.world)
+    for (const auto& [id, count] : host.world->effect_starts) starts[id] += count;
+  std::string out = "{";
+  for (const auto& [id, count] : starts)
+    out += (out.size() > 1 ? ", \"" : "\"") + std::to_string(id) + "\": " + std::to_string(count);
+  return out + "}";
+}
+
 }  // namespace
 
 std::string state_dump_json(const Host& host) {
@@ -129,6 +163,8 @@ std::string state_dump_json(const Host& host) {
          ",\n";
   out += "  \"enemies\": " + (host.world ? enemies_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"enemy_children\": " + (host.world ? enemy_children_json(*host.world) : std::string("[]")) + ",\n";
+  out += "  \"effects\": " + effects_json(host.world.get()) + ",\n";
+  out += "  \"effect_starts\": " + effect_starts_json(host) + ",\n";
   if (host.world && host.world->partner && host.world->partner->progress)
     out += "  \"player2\": " + player2_json(*host.world) + ",\n";
   out += std::string("  \"player_ai\": {\"on\": ") + (host.switches.player_ai ? "true" : "false") +

@@ -5,7 +5,8 @@
 // Stand-in: the full dump of the world comes with the debug subsystem. This
 // one holds the tick, the room and camera, the player's position, angle,
 // motion and frame, the HP, the room changes, the world's gaps, the blocked
-// event commands, the enemies and enemy children and the vibration counters.
+// event commands, the enemies and enemy children, the live effect works, the
+// effect works started in the run by id and the vibration counters.
 #include <filesystem>
 #include <string>
 

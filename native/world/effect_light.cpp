@@ -57,8 +57,8 @@ EffectLightMatrix own_matrix(World& world, const EffectSlot& slot) {
 }
 
 EffectLightMatrix owner_node_matrix(World& world, const EffectSlot& slot, std::uint32_t light) {
-  const std::int32_t owner_index = slot.sprite.words_s[1];
-  const std::uint32_t part = static_cast<std::uint32_t>(slot.sprite.words_s[2]);
+  const std::int32_t owner_index = slot.sprite.mlwP;
+  const std::uint32_t part = static_cast<std::uint32_t>(slot.sprite.k);
   if (owner_index < 0) return invalid(world, kNoPublishedOwner);
   const std::uint32_t index = static_cast<std::uint32_t>(owner_index);
 

@@ -120,6 +120,12 @@ std::int32_t World::flush_effect_requests() {
     player_life.dead = 1;
   }
 
+  // The effect-127 signal is answered once per room.
+  if (box.signal && !effect_signal_latched) {
+    ++effect_signals;
+    effect_signal_latched = 1;
+  }
+
   if (sound) {
     for (const EffectBackgroundSound& request : box.background_sounds)
       sound_background_play(*sound, static_cast<std::int32_t>(request.slot), static_cast<std::int32_t>(request.value),

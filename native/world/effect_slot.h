@@ -2,98 +2,161 @@
 // The effect table eff[512]: each EffectSlot wraps the effect work that the
 // carried-over effect routines read and write directly (EffectSprite, whose
 // field order is that of the console game's work) and adds the bookkeeping of
-// the port: the slot's own scale, two auxiliary lists, the link to an owner in
-// the room and the draw matrices. Copies share the shared members and copy the
+// the port: the slot's own scale, the special geometry cached per draw pass,
+// the link to an owner in the room and the draw matrices. Copies share the shared members and copy the
 // vectors; moves take them and leave the source empty.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "assets/pose.h"
+#include "assets/scene.h"
 #include "assets/scene_texture.h"
+#include "assets/vector.h"
+#include "render/custom_effect_part.h"
 
 namespace orvek {
 
-using EffectKeyRecord = std::array<std::uint8_t, 164>;
-using EffectListRecord = std::array<std::uint8_t, 48>;
+struct AfterimageScene;
+// Records of single effects, owned by their works; the effects that use them
+// define them.
+struct EffectSnow;
+struct EffectSpark308;
+struct EffectCameraShake30a;
+struct EffectCallback349;
+struct EffectBlood309;
+struct EffectBlood30b;
+struct EffectClawPlane307;
+struct EffectClaw30c;
+struct EffectRapAnm;
+struct EffectModel;
 
-// One corner of the billboard quad: position and texture coordinates.
-struct EffectCorner {
-  float x, y, z;
-  float u, v, w;
+// One row of a UV table: a cell's corner and size in texture units.
+struct EffectUvRow {
+  float u = 0, v = 0, w = 0, h = 0;
 };
 
-// sprite.flg: bit 0 or bit 1 marks a slot in use; 0x80 linked to an owner.
+// The extra work gkSetExtraEffectWork gives an effect work.
+inline constexpr std::size_t kExtraEffectWorkBytes = 1248;
+using EffectExtraWork = std::array<std::uint8_t, kExtraEffectWorkBytes>;
+
+// What the last collision-line test of a work found: the hit point, the hit
+// normal, the wall's flag byte and attribute, and whether there was a hit.
+struct EffectLineHit {
+  NJS_VECTOR point{};
+  NJS_VECTOR normal{};
+  std::uint32_t wall_flags = 0;
+  std::uint32_t attribute = 0;
+  std::uint32_t wall = 0;
+  std::uint8_t hit = 0;
+};
+
+// flg: bit 0 or bit 1 marks a slot in use; 0x80 linked to an owner.
 inline constexpr std::uint32_t kEffectInUse = 0x3;
 inline constexpr std::uint32_t kEffectLinked = 0x80;
 
+// The effect work ("op" of the effect routines). Fields and defaults in the
+// order the effect code knows them; copies share the shared records and
+// copy the lists.
 struct EffectSprite {
   std::int32_t id = 0;                // selects the routine
-  std::int32_t type = 0;              // variant within the routine
-  std::int32_t mode0 = 0, mode1 = 0, mode2 = 0, mode3 = 0;
-  std::uint32_t flg = 0;
-  std::uint32_t flags_b = 0;
-  std::int32_t atlas = 0;
-  std::int32_t words_a[3] = {};       // byte 2 of words_a[0] hides the work
-  float words_a_value = 0;
-  std::uint8_t words_b[20] = {};
-  std::int32_t ax = 0, ay = 0;
-  std::int32_t word_c = 0;
-  std::int32_t lkono = 0;             // owner node the effect hangs from
+  std::int32_t type = 0;              // sub-type within the effect
+  std::int32_t mode0 = 0;             // 0: the routine has not run yet
+  std::int32_t mode1 = 0, mode2 = 0, mode3 = 0;
+  std::uint32_t flg = 0;              // 0 ends the effect; 0x1 live, 0x80 linked, 0x100000 billboard,
+                                      // 0x1000000 hidden, 0x20000 backface test
+  std::uint32_t flg2 = 0;             // 0x1000000 hidden; 0x10 faced away at the last backface test
+  std::int32_t ani_ct = 0;            // image within the texture group
+  std::uint8_t disp = 0;              // shown this frame (the model draws of effects 0, 7 and 13)
+  std::uint8_t draw2d_poly = 0;       // a screen-space polygon
+  std::uint8_t draw2d_tex = 0;        // a screen-space textured polygon
+  std::uint8_t draw_flg = 0;          // 0x40: not drawn in the mirror pass
+  std::int32_t dir = 0;
+  float vy = 0;
+  std::int32_t words[3] = {};         // the routine's own
+  float opx = 0, opy = 0, opz = 0;    // position of the previous frame
+  std::int32_t ax = 0, ay = 0, az = 0;
+  std::int32_t lkono = 0;             // node of the linked model, else a routine's parameter
   std::int32_t ct0 = 0, ct1 = 0, ct2 = 0, ct3 = 0;
-  std::int32_t texture = -1;
-  std::int32_t preset_a = 8, preset_b = 6;
-  std::int32_t words_d[2] = {-1, -1};
-  std::int32_t words_e[4] = {};       // words_e[2] is mdlver, the model version
-  float pos[3] = {};
-  std::int32_t words_f[3] = {};
-  float lo[3] = {};                   // offset from the owner node
-  float words_g[2] = {};
-  float scale[3] = {1.0f, 1.0f, 1.0f};
-  float base_scale[3] = {1.0f, 1.0f, 1.0f};
-  std::int32_t word_h = 0;
-  void* lkwkp = nullptr;              // the work the effect is linked to, not owned
-  std::uint8_t words_i[60] = {};
-  std::int32_t words_j[3] = {-1, -1, -1};  // words_j[1]: the work's own slot number
-  std::uint8_t words_k[16] = {};
-  std::uint16_t words_k_half = 0;
-  std::uint8_t drawn = 0;             // drawn this frame
-  std::uint8_t child_list[15] = {};   // related effect numbers ended by 0xFF
-  std::uint8_t words_l[12] = {};
-  EffectCorner corners[4] = {
-      {-1, -1, 0, 0, 0, 0}, {1, -1, 0, 1, 0, 0}, {-1, 1, 0, 0, 1, 0}, {1, 1, 0, 1, 1, 0}};
-  std::shared_ptr<void> exp0;         // the routine's extension work
-  std::vector<EffectKeyRecord> key_list;
-  std::vector<EffectListRecord> list_48;
-  std::int32_t word_m = -1;
-  std::uint8_t words_n[27] = {};
-  std::int32_t words_n_tail[2] = {};
-  std::int32_t link_kind = -1;        // owner entity kind 0..3, -1 unlinked
+  std::int32_t tex_id = -1;           // effect texture group
+  std::int32_t blend_src = 8, blend_dst = 6;
+  std::int32_t hit_wall = -1, hit_atr = -1;
+  std::span<const EffectUvRow> uvp;   // the UV table a routine animates through
+  std::int32_t mdlver = 0;            // variant: model, colour, UV table
+  std::int32_t flr_no = 0;
+  float px = 0, py = 0, pz = 0;
+  float bpx = 0, bpy = 0, bpz = 0;    // a point the routine keeps
+  float lox = 0, loy = 0, loz = 0;    // offset from the linked node
+  float vx = 0, vz = 0;
+  float sx = 1.0f, sy = 1.0f, sz = 1.0f;        // drawn scale
+  float bsx = 1.0f, bsy = 1.0f, bsz = 1.0f;     // base scale from the request
+  float fparam = 0;
+  void* lkwkp = nullptr;              // the linked game work, not owned
+  std::uint64_t word64 = 0;           // the routine's own
+  float wx = 0, wy = 0, wz = 0;
+  std::int32_t wk0 = 0, wk1 = 0, wk2 = 0, wk3 = 0, wk4 = 0, wk5 = 0;
+  float goal = 0;
+  std::int32_t wk7 = 0, wk8 = 0, wk9 = 0;
+  std::int32_t exp1 = -1;             // index of a partner work
+  std::int32_t own_slot = -1;         // the work's own index, written before each run
+  std::int32_t parent_slot = -1;
+  EffectSprite* parent = nullptr;     // the work of parent_slot during the frame
+  void* exp0 = nullptr;               // the owning game work, not owned
+  std::uint8_t std_blend = 0;         // blend 8/6 with depth writes
+  std::uint8_t opaque = 0;            // opaque with punch-through
+  std::uint8_t special_draw = 0;      // the special geometry draw runs this frame
+  std::uint8_t gauge[27] = {};        // levels of the screen-space gauges; joint lists
+  EffectVertex vtx[4] = {{-1, -1, 0, 0, 0, 0}, {1, -1, 0, 1, 0, 0}, {-1, 1, 0, 0, 1, 0}, {1, 1, 0, 1, 1, 0}};
+  std::shared_ptr<EffectExtraWork> exp0_work;
+  std::vector<CustomEffectPart> parts;
+  std::vector<SceneLine> lines;
+  std::int32_t exp0_slot = -1;        // the index that holds the extra work
+  const BoneMatrix* node_mtx = nullptr;  // the linked node's matrix while the routine runs
+  std::int32_t mtn_no = 0;
+  std::int32_t frm_no = 0;
+  float factors[2] = {};
+  std::uint8_t no_fog = 0, point_filter = 0, untextured = 0;
+  std::int32_t ring_radius = 0;
+  std::int32_t link_kind = -1;        // 1 an actor work, 5 an enemy work (owner entity kind 0..3 while
+                                      // placed by the world), below 0 none
   std::int32_t link_index = 0;
-  std::uint8_t words_o = 0;
-  std::int32_t words_o_value = 0;
-  std::int32_t word_p = 4;
-  std::uint8_t words_q = 0;
-  std::int16_t jno[32] = {};          // slot numbers of child effect works, -1 none
-  std::uint64_t words_q_tail = 0;
-  std::int32_t preset2_a = 8, preset2_b = 6;
-  std::shared_ptr<void> shared_a[2];  // [1]: the AfterimageScene of an afterimage work
-  std::int32_t draw_slot = -1;        // words_r: fixed draw place 0..5, -1 none
-  std::int32_t afterimage_node = 0;   //          and the node value of an afterimage work
-  std::shared_ptr<void> shared_b[7];
-  std::int32_t words_s[3] = {0, -1, 0};  // [1]: the owner's enemy index, -1 none; [2]: its model part
-  std::shared_ptr<void> shared_c;
-  std::uint8_t flag_t = 0;
-  std::uint8_t flag_t_bytes[63] = {};
-  std::uint8_t flag_u = 0;
-  std::shared_ptr<void> shared_d;
-  std::int32_t floor = 0;             // the floor level an event last placed the work on
+  std::uint8_t own_fog = 0;
+  std::uint32_t fog_rgb = 0;
+  std::int32_t vtx_n = 4;
+  std::uint8_t vtx_color = 0;
+  std::int16_t jno[32] = {};          // indices of child works
+  void* parent_work = nullptr;        // the game work that made the effect, not owned
+  std::int32_t next_blend_src = 8, next_blend_dst = 6;
+  std::shared_ptr<EffectSnow> snow;
+  std::shared_ptr<AfterimageScene> afterimage;
+  std::int32_t afterimage_draw = -1;  // draw order key; 0 or more counts as shown
+  std::uint32_t afterimage_alpha = 0;
+  std::shared_ptr<EffectSpark308> spark308;
+  std::shared_ptr<EffectCameraShake30a> camera_shake30a;
+  std::shared_ptr<EffectCallback349> callback349;
+  std::shared_ptr<EffectBlood309> blood309;
+  std::shared_ptr<EffectBlood30b> blood30b;
+  std::shared_ptr<EffectClawPlane307> claw_plane307;
+  std::shared_ptr<EffectClaw30c> claw30c;
+  std::int32_t txp = 0;               // handle of an enemy texture list, 0 none
+  std::int32_t mlwP = -1;             // enemy whose model the work draws, below 0 none
+  std::int32_t k = 0;                 // that model's variant
+  std::shared_ptr<EffectRapAnm> rap_anm;
+  std::uint8_t routine_byte = 0;
+  EffectLineHit line_hit;
+  std::shared_ptr<EffectModel> model;
 };
 
+inline NJS_VECTOR effect_position(const EffectSprite& w) { return {w.px, w.py, w.pz}; }
+inline void set_effect_position(EffectSprite& w, const NJS_VECTOR& p) { w.px = p.x, w.py = p.y, w.pz = p.z; }
+
+// The special geometry of one draw pass, cached for the frame it was made in.
 struct EffectSlotLists {
-  std::int32_t id = -1;               // -1 when not in use
-  std::vector<EffectKeyRecord> keys;
-  std::vector<EffectListRecord> records;
+  std::int64_t frame = 0;             // the world frame counter when filled
+  std::vector<CustomEffectPart> parts;
+  std::vector<SceneLine> lines;
 };
 
 // The weapon flash work of a slot: the muzzle flash, crossed flash, blade star
@@ -153,11 +216,15 @@ struct EffectSlotFields {
   std::int32_t afterimage_value = 0;
   EffectWeaponFlash weapon_flash;
   std::uint8_t weapon_flash_slot = 0;  // the slot carries a weapon flash: the flash steps it
+  std::uint8_t started = 0;           // the work has run its first frame
+  std::uint8_t wall_armed = 0;        // effect 29: the timed wall switch is armed
+  std::uint64_t wall_index = 0;       // effect 29: the collision wall it switches
 };
 
 // The slot bytes: a slot whose flag word is 0 while a hold byte is set is
-// retired by the player pass; the effect pass clears ran-this-tick before
-// each slot and the work sets it when it runs.
+// retired by the player pass; the effect pass clears the shown byte
+// (ran-this-tick) before each slot and the work's run answers whether it is
+// drawn this frame.
 inline constexpr std::size_t kSlotHoldA = 0;
 inline constexpr std::size_t kSlotRanThisTick = 1;
 inline constexpr std::size_t kSlotHoldB = 2;

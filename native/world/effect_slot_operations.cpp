@@ -9,7 +9,7 @@
 #include "effects/effect_explosions.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
-#include "world/frame_snapshot.h"
+#include "world/player_view.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -17,13 +17,13 @@ namespace {
 
 // Bits of the sprite's flag words.
 constexpr std::uint32_t kEffectRunning = 0x1;
-constexpr std::uint32_t kOwnTextures = 0x20;        // flags_b: the slot's own texture list
-constexpr std::uint32_t kEffectHidden = 0x1000000;  // flg | flags_b
-constexpr std::uint32_t kDrawPass = 0x10;           // ts_flg
+constexpr std::uint32_t kOwnTextures = 0x20;        // flg2: the slot's own texture list
+constexpr std::uint32_t kEffectHidden = 0x1000000;  // flg | flg2
+constexpr std::uint32_t kDrawPass = 0x10;           // world_flg
 constexpr std::uint32_t kMirrorPass = 0x4000;       // gm_flg
-constexpr std::uint32_t kNoMirror = 0x40;           // words_a[1]
-constexpr std::uint32_t kShowHeldLight = 0x8;       // sp_flags
-constexpr std::uint32_t kPlayerHidden = 0x1000000;  // bank 14
+constexpr std::uint32_t kNoMirror = 0x40;           // draw_flg
+constexpr std::uint32_t kShowHeldLight = 0x8;       // draw_st
+constexpr std::uint32_t kPlayerHidden = 0x1000000;  // pl_word3
 
 // The stop lists of the room's events, in pass order.
 constexpr std::array<std::int32_t, 8> kStopFirst = {5, 11, 113, 114, 136, 159, 225, 398};
@@ -68,7 +68,7 @@ std::int32_t World::add_effect_work(const EF& request, std::uint32_t link_kind_p
   if (slot < 0) return -1;
   EffectSlot& placed = eff[static_cast<std::size_t>(slot)];
   placed = std::move(built);
-  placed.sprite.words_j[1] = slot;
+  placed.sprite.own_slot = slot;
   WorldEntity& e = entity(kEntityEffect, static_cast<std::uint32_t>(slot));
   e.position = {request.px, request.py, request.pz};
   e.angle[0] = request.ax;
@@ -122,8 +122,8 @@ void World::clear_effect_works() {
 }
 
 const std::vector<SceneTexture>* World::effect_texture_list(const EffectSlot& slot) const {
-  if (slot.sprite.flags_b & kOwnTextures) return slot.slot_word.get();
-  const auto found = effect_textures.find(static_cast<std::uint32_t>(slot.sprite.texture));
+  if (slot.sprite.flg2 & kOwnTextures) return slot.slot_word.get();
+  const auto found = effect_textures.find(static_cast<std::uint32_t>(slot.sprite.tex_id));
   return found == effect_textures.end() ? nullptr : &found->second;
 }
 
@@ -131,36 +131,38 @@ bool World::effect_visible(std::uint32_t n) const {
   if (n >= eff.size()) return false;
   const EffectSlot& slot = eff[n];
   const EffectSprite& s = slot.sprite;
-  const std::uint32_t hide_byte = (static_cast<std::uint32_t>(s.words_a[0]) >> 16) & 0xFFu;
-  if (slot.slot_tail[kSlotHiddenByte] || slot.slot_flag || !slot.slot_bytes[1] || s.drawn || hide_byte ||
-      ((s.flg | s.flags_b) & kEffectHidden))
+  // Works drawn by their special geometry or as screen-space polygons are not billboards.
+  if (slot.slot_tail[kSlotHiddenByte] || slot.slot_flag || !slot.slot_bytes[1] || s.special_draw || s.draw2d_tex ||
+      ((s.flg | s.flg2) & kEffectHidden))
     return false;
-  const WorldFrameSnapshot frame = frame_snapshot();
-  if (!(frame.ts_flg & kDrawPass)) return false;
-  if ((frame.gm_flg & kMirrorPass) && (static_cast<std::uint32_t>(s.words_a[1]) & kNoMirror)) return false;
-  if (!(frame.sp_flags & kShowHeldLight) && s.id == 9 && s.type == 2 &&
-      ((frame.bank14 & kPlayerHidden) || frame.bank1_flag))
+  PlayerView frame;
+  world_player_snapshot(*this, frame);
+  if (!(frame.world_flg & kDrawPass)) return false;
+  if ((frame.gm_flg & kMirrorPass) && (s.draw_flg & kNoMirror)) return false;
+  if (!(frame.draw_st & kShowHeldLight) && s.id == 9 && s.type == 2 && ((frame.pl_word3 & kPlayerHidden) || frame.pl_hold))
     return false;
   const std::vector<SceneTexture>* list = effect_texture_list(slot);
   // A negative cell would index before the list: never visible.
-  if (!list || s.texture < 0 || s.atlas < 0) return false;
-  const std::int64_t cell = std::int64_t(s.atlas) + ((s.flags_b & kOwnTextures) ? std::int64_t(s.texture) : 0);
+  if (!list || s.tex_id < 0 || s.ani_ct < 0) return false;
+  const std::int64_t cell = std::int64_t(s.ani_ct) + ((s.flg2 & kOwnTextures) ? std::int64_t(s.tex_id) : 0);
   return cell < static_cast<std::int64_t>(list->size());
 }
 
 bool gkSetExplosionEffect(World& world, const NJS_VECTOR& point) {
-  const WorldFrameSnapshot frame = world.frame_snapshot();
-  if (!frame.camera_angles_valid) {
+  PlayerView frame;
+  world_player_snapshot(world, frame);
+  if (!frame.aim_set) {
     world.report("gkSetExplosionEffect: cam.vx/vy/vz ohne gueltige Kamera");
     return false;
   }
-  set_explosion_debris_effects(point, {frame.view_direction[0], frame.view_direction[1], frame.view_direction[2]});
+  set_explosion_debris_effects(point, {frame.view_dir[0], frame.view_dir[1], frame.view_dir[2]});
   return world.flush_effect_requests() == 0;
 }
 
 std::int32_t World::spawn_explosion_at(const NJS_VECTOR& point) {
-  const WorldFrameSnapshot frame = frame_snapshot();
-  set_bomb_explosion_effect(point, {frame.view_direction[0], frame.view_direction[1], frame.view_direction[2]});
+  PlayerView frame;
+  world_player_snapshot(*this, frame);
+  set_bomb_explosion_effect(point, {frame.view_dir[0], frame.view_dir[1], frame.view_dir[2]});
   return flush_effect_requests();
 }
 

@@ -1,5 +1,5 @@
 // The gun sparks the world starts for the weapon code at hit points.
-#include "effects/effect_routines.h"
+#include "effects/native_effects.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -18,7 +18,7 @@ std::int32_t World::spawn_gun_spark(const NJS_VECTOR& position, const NJS_VECTOR
     slot.sprite.flg = 0;  // the slot is free again
     return -1;
   }
-  slot.sprite.words_j[1] = n;
+  slot.sprite.own_slot = n;
   entity(kEntityEffect, static_cast<std::uint32_t>(n)).hidden = 0;
   return n;
 }

@@ -42,9 +42,9 @@ std::vector<EffectSprite*> collect_draw_objects(const std::vector<EffectSprite*>
   std::vector<EffectSprite*> out;
   out.reserve(works.size());
   for (EffectSprite* work : works) {
-    const auto slot = static_cast<std::uint32_t>(work->draw_slot);
+    const auto slot = static_cast<std::uint32_t>(work->afterimage_draw);
     if (slot < kDrawPlaces) places[slot] = work;
-    else if (work->drawn) out.push_back(work);
+    else if (work->special_draw) out.push_back(work);
   }
   for (std::size_t place = kDrawPlaces; place-- > 0;) {
     if (places[place]) out.push_back(places[place]);

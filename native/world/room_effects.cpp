@@ -62,7 +62,7 @@ void resolve_link(World& world, EffectSlot& slot, const std::uint32_t counts[4])
   sprite.lkono = static_cast<std::int32_t>(slot.lkono_link);
   sprite.link_kind = static_cast<std::int32_t>(kind);
   sprite.link_index = static_cast<std::int32_t>(index);
-  for (int k = 0; k < 3; ++k) sprite.lo[k] = slot.link_offset[k];
+  sprite.lox = slot.link_offset[0], sprite.loy = slot.link_offset[1], sprite.loz = slot.link_offset[2];
 }
 
 }  // namespace
@@ -92,14 +92,17 @@ void build_room_effects(World& world, RoomTableCursor& cursor, const std::string
     sprite.id = static_cast<std::int32_t>(id);
     sprite.type = static_cast<std::int32_t>(type);
     sprite.flg = room.u32(record);
+    float position[3], scale[3];
     for (std::uint64_t k = 0; k < 3; ++k) {
-      sprite.pos[k] = room.f32(record + 12 + 4 * k);
-      const float scale = room.f32(record + 24 + 4 * k);
-      sprite.scale[k] = scale;
-      sprite.base_scale[k] = scale;
-      slot.slot_scale[k] = scale;
+      position[k] = room.f32(record + 12 + 4 * k);
+      scale[k] = room.f32(record + 24 + 4 * k);
+      slot.slot_scale[k] = scale[k];
       slot.link_offset[k] = room.f32(record + 52 + 4 * k);
     }
+    sprite.px = position[0], sprite.py = position[1], sprite.pz = position[2];
+    sprite.sx = sprite.bsx = scale[0];
+    sprite.sy = sprite.bsy = scale[1];
+    sprite.sz = sprite.bsz = scale[2];
     sprite.ax = room.u16(record + 38);
     sprite.ay = room.u16(record + 36);
     sprite.lkono = 0;
@@ -114,7 +117,7 @@ void build_room_effects(World& world, RoomTableCursor& cursor, const std::string
     e.angle[0] = world.eff.back().sprite.ax;
     e.angle[1] = world.eff.back().sprite.ay;
     e.angle[2] = 0;
-    e.position = {world.eff.back().sprite.pos[0], world.eff.back().sprite.pos[1], world.eff.back().sprite.pos[2]};
+    e.position = effect_position(world.eff.back().sprite);
 
     if (takes_texture_entry(id) && seen.insert(id).second) {
       const std::uint64_t bundle = cursor.take_texture(room);

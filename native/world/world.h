@@ -11,6 +11,7 @@
 // clips), so a World is neither copied nor moved. The passes that read and
 // write the members live in the files named after them.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -571,9 +572,6 @@ class World {
   // the interpreter starts a task there; a slot above 15 throws.
   // (events/event_command_executor.cpp)
   void reset_task_record(std::uint32_t task);
-  // The flag words, camera and room numbers drawing and effects read this
-  // frame; the flag words come from flag_substitutes without an interpreter.
-  WorldFrameSnapshot frame_snapshot() const;
   // The characters the partner may aim at, in entity map order.
   std::vector<VisibleEnemy> visible_enemies();
   // The interpreter's floor-trigger search at `target` for the player facing
@@ -623,13 +621,14 @@ class World {
   // queued requests (with their link words and jno entries), the system
   // flag bits, the cb_flg and st_flg masks (set, then clear), the reports,
   // the sound effects, the weapon sounds, the flash, the blasts, the kill
-  // request and the background sounds. Returns the number of requests that
-  // could not be placed.
+  // request, the effect signal (answered once per room) and the background
+  // sounds. Returns the number of requests that could not be placed.
   std::int32_t flush_effect_requests();
-  // Places a request whose effect number has a routine with add_effect_work
-  // (its kind-4 entity also takes the number and type) and returns the slot; link_kind is the owner's entity kind + 1 (0:
-  // no owner), link_index its index. A number without a routine is reported
-  // as "gkEff<n>", and -1 answers it like a full table. (effects/set_effect.cpp)
+  // Places a request whose effect id the dispatcher knows (effect_id_known)
+  // with add_effect_work (its kind-4 entity also takes the id and type) and
+  // returns the slot; link_kind is the owner's entity kind + 1 (0: no
+  // owner), link_index its index. An unknown id is reported as "gkEff<n>",
+  // and -1 answers it like a full table. (effects/set_effect.cpp)
   std::int32_t set_effect(const EF& request, std::uint32_t link_kind, std::uint32_t link_index);
   // One blast of the effect code: while enemy attacks are on, a blast
   // sphere (0.7 of its radius) that touches the player's body capsule (node
@@ -652,7 +651,7 @@ class World {
   void stop_room_effects();
   // Stops the running works of ids 0 and 7.
   void clear_effect_works();
-  // The slot's own texture list (flags_b 0x20), else the effect textures of
+  // The slot's own texture list (flg2 0x20), else the effect textures of
   // its texture number; null when there is none.
   const std::vector<SceneTexture>* effect_texture_list(const EffectSlot& slot) const;
   // Whether slot n is drawn this frame: live, not hidden, in the draw pass,
@@ -1541,6 +1540,10 @@ class World {
   std::optional<std::uint32_t> effect_busy_floor;
   std::uint32_t effect_flags = 0;           // the effect system's flag word
   std::vector<EffectFlash> flash_lights;    // entry 0 is the flash of the effect code
+  std::bitset<kEffectSlots> effect_backfacing;  // slots whose polygon faced away at the last scene build
+  std::map<std::int32_t, std::uint64_t> effect_starts;  // works that ran their first frame, by effect id
+  std::uint8_t effect_signal_latched = 0;   // the effect code's one-shot signal was answered in this room
+  std::uint32_t effect_signals = 0;         // signals answered
   std::map<std::uint32_t, std::vector<SceneTexture>> effect_textures;
   std::vector<std::uint32_t> efid;          // room effect number -> eff slot
   std::array<Bytes, 4> common_effect_groups;  // groups 0, 1, 7, 13
@@ -1702,6 +1705,7 @@ class World {
   std::vector<BoneMatrix> probe_matrices;   // the probe's posed player, kept from pass to pass
   Scene probe_scene;
   std::vector<CollisionWall> effect_walls;  // the effects' copy of the wall list, rebuilt every pass
+  std::vector<CompactWall> effect_floor_areas;  // the effects' copy of the push areas, rebuilt every pass
   std::vector<EffectSprite*> effect_draw_works;
   EffectOutbox effect_outbox_spare;         // the storage the outbox gets back after each flush
   std::uint32_t effect_flush_depth = 0;     // flushes running (one inside another is possible)

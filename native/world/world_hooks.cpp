@@ -1,5 +1,5 @@
 // The World's hooks in the room's event interpreter and the services other
-// parts of the program ask of it once per frame: the frame snapshot, the
+// parts of the program ask of it once per frame: the frame's player view, the
 // visible enemies, the player's floor and tick, small entity switches and
 // the event arithmetic's safe divisions.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "bridge/room_enemy_setup.h"
 #include "enemies/enemy_registration.h"
 #include "world/frame_snapshot.h"
+#include "world/player_view.h"
 #include "world/world.h"
 #include "world/world_flags.h"
 
@@ -89,43 +90,44 @@ void World::bind_event_vm(EventVm* vm) {
   };
 }
 
-WorldFrameSnapshot World::frame_snapshot() const {
-  WorldFrameSnapshot s;
-  if (event_vm) {
-    const EventFlags& f = event_vm->flags;
+void world_player_snapshot(const World& world, PlayerView& s) {
+  s = PlayerView{};
+  if (const EventVm* vm = world.event_vm) {
+    const EventFlags& f = vm->flags;
     s.st_flg = f.word0(kStFlg);
-    s.bank13 = f.word0(kPlayerFlg);
-    s.bank14 = f.word0(kPlayerStFlg);
+    s.pl_word2 = f.word0(kPlayerFlg);
+    s.pl_word3 = f.word0(kPlayerStFlg);
     s.cb_flg = f.word0(kCbFlg);
     s.gm_flg = f.word0(kGmFlg);
-    s.vm_word_a = event_vm->vm_word_a;
-    s.bank1_flag = (f.word0(kEvFlg) & 0x20000000u) != 0;
-    s.vm_word_b = event_vm->vm_word_b;
+    s.ef_slow = vm->vm_word_a;
+    s.pl_hold = (f.word0(kEvFlg) & 0x20000000u) != 0;
+    s.variant = vm->vm_word_b;
   } else {
-    s.st_flg = flag_substitutes.bank5;
-    s.bank13 = static_cast<std::uint32_t>(flag_substitutes.bank13);
-    s.bank14 = flag_substitutes.bank14;
-    s.cb_flg = flag_substitutes.bank10;
-    s.vm_word_b = variant;
+    s.st_flg = world.flag_substitutes.bank5;
+    s.pl_word2 = static_cast<std::uint32_t>(world.flag_substitutes.bank13);
+    s.pl_word3 = world.flag_substitutes.bank14;
+    s.cb_flg = world.flag_substitutes.bank10;
+    s.variant = world.variant;
   }
-  s.ts_flg = ts_flg;
-  s.player_hidden = player_hidden ? 1 : 0;
-  s.sp_flags = static_cast<std::uint32_t>(sp_flags);
-  s.weapon_word = static_cast<std::uint32_t>(weapon_word);
-  s.stage = stage;
-  s.room = room;
-  s.npc_count = npc_count;
-  s.camera_flag_a = camera_flags.aim_set;
-  std::memcpy(s.camera_words, camera_words.data() + 4, sizeof s.camera_words);
-  s.camera_flag_b = camera_flags.reset;
-  if (camera_valid) {
-    const SceneCamera& c = active_camera;
-    s.camera_angles[0] = c.angle_x;
-    s.camera_angles[1] = c.angle_y;
-    s.camera_angles[2] = c.angle_z;
-    s.camera_angles_valid = 1;
-    scene_camera_view_matrix(c, s.view_matrix);
-    s.view_matrix_valid = 1;
+  s.world_flg = world.ts_flg;
+  s.pl_word4 = world.player_hidden ? 1 : 0;
+  s.draw_st = static_cast<std::uint32_t>(world.sp_flags);
+  s.pl_word7 = world.weapon_word;
+  s.stage = world.stage;
+  s.room = world.room;
+  s.ene_n = world.npc_count;
+  s.overlay_on = world.camera_flags.aim_set;
+  std::memcpy(&s.overlay_index, world.camera_words.data() + 4, sizeof s.overlay_index);
+  std::memcpy(&s.overlay_mode, world.camera_words.data() + 8, sizeof s.overlay_mode);
+  s.screen_fx_off = world.camera_flags.reset;
+  if (world.camera_valid) {
+    const SceneCamera& c = world.active_camera;
+    s.aim_ax = c.angle_x;
+    s.aim_ay = c.angle_y;
+    s.aim_az = c.angle_z;
+    s.aim_set = 1;
+    scene_camera_view_matrix(c, s.view_mtx);
+    s.view_ok = 1;
     float r[16];
     matrix_unit(r);
     matrix_rotate_y(r, c.angle_y);
@@ -134,14 +136,13 @@ WorldFrameSnapshot World::frame_snapshot() const {
     NJS_VECTOR back, d;
     transform_vector(r, {0.0f, 0.0f, -c.distance}, back);
     transform_vector(r, {0.0f, 0.0f, -1.0f}, d);
-    s.eye[0] = c.x + back.x;
-    s.eye[1] = c.y + back.y;
-    s.eye[2] = c.z + back.z;
-    s.view_direction[0] = -d.x;
-    s.view_direction[1] = -d.y;
-    s.view_direction[2] = d.z;
+    s.focus[0] = c.x + back.x;
+    s.focus[1] = c.y + back.y;
+    s.focus[2] = c.z + back.z;
+    s.view_dir[0] = -d.x;
+    s.view_dir[1] = -d.y;
+    s.view_dir[2] = d.z;
   }
-  return s;
 }
 
 std::vector<VisibleEnemy> World::visible_enemies() {

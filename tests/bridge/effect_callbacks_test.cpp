@@ -13,7 +13,7 @@
 #include "bridge/effect_entries.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "player/weapon_tables.h"
 #include "sound/game_sound.h"
 
@@ -35,12 +35,8 @@ class EffectCallbacksTest : public bridge_test::StubFamilyTest {
     StubFamilyTest::SetUp();
     world = std::make_unique<World>(&host.pose, &host.motion, &host.clock, &sound, "", "", 3);
     cb = make_effect_callbacks(*world);
-    register_effect_routine(kTestEffect, [](EffectSprite&) {});
-    register_effect_routine(11, [](EffectSprite&) {});
   }
   void TearDown() override {
-    unregister_effect_routine(kTestEffect);
-    unregister_effect_routine(11);
     world.reset();
     StubFamilyTest::TearDown();
   }
@@ -269,11 +265,11 @@ TEST_F(EffectCallbacksTest, LinkedEffectPrograms) {
     } else {
       expected[0] = 0xFF;
     }
-    EXPECT_EQ(0, std::memcmp(s.child_list, expected.data(), 15)) << c.name;
+    EXPECT_EQ(0, std::memcmp(s.gauge, expected.data(), 15)) << c.name;
     EXPECT_EQ(s.flg, c.present ? 0x240081u : 0x240001u) << c.name;
     EXPECT_EQ(s.id, 1) << c.name;
-    EXPECT_EQ(s.scale[2], 3.0f) << c.name;
-    EXPECT_EQ(s.base_scale[1], 2.0f) << c.name;
+    EXPECT_EQ(s.sz, 3.0f) << c.name;
+    EXPECT_EQ(s.bsy, 2.0f) << c.name;
     EXPECT_EQ(s.link_index, -1) << c.name;
   }
 }
@@ -295,16 +291,14 @@ TEST_F(EffectCallbacksTest, SetEffectTbLinks) {
 
 TEST_F(EffectCallbacksTest, BodyFireBurnsOnThePlayer) {
   constexpr std::int32_t kBodyFire = 252;
-  register_effect_routine(kBodyFire, [](EffectSprite&) {});
   world->install_services();
   world->fire_effect_body(3, {1, 2, 3}, 2.5f, 7);
-  unregister_effect_routine(kBodyFire);
   ASSERT_EQ(world->eff.size(), 1u);
   const EffectSlot& slot = world->eff[0];
   EXPECT_EQ(slot.sprite.id, kBodyFire);
   EXPECT_EQ(slot.lkflg, 1u);  // linked to the player's body
-  EXPECT_EQ(slot.sprite.scale[0], 2.5f);
-  EXPECT_EQ(slot.sprite.scale[2], 1.0f);
+  EXPECT_EQ(slot.sprite.sx, 2.5f);
+  EXPECT_EQ(slot.sprite.sz, 1.0f);
   EXPECT_EQ(slot.sprite.ct0, 7);
   EXPECT_FALSE(world->diagnostics.contains("gkEne_SetFireEffectBody: not built yet"));
 }

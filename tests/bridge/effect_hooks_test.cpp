@@ -20,7 +20,7 @@
 #include "bridge/world_host_hooks.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "events/event_flags.h"
 #include "events/event_vm.h"
 #include "fixtures/event_script.h"
@@ -270,7 +270,6 @@ TEST_F(EffectHooksTest, TheProjectileWallAttributeTest) {
 }
 
 TEST_F(EffectHooksTest, ThePushWallEffectFollowsRoomWallsOnly) {
-  register_effect_routine(29, [](EffectSprite&) {});
   world->room_walls = {box()};
   world->wall_list = {box()};
   host.pose.x = 3, host.pose.y = 4, host.pose.z = 5;
@@ -286,8 +285,8 @@ TEST_F(EffectHooksTest, ThePushWallEffectFollowsRoomWallsOnly) {
   const EffectSlot& slot = world->eff[0];
   EXPECT_EQ(slot.sprite.id, 29);
   EXPECT_EQ(slot.sprite.flg, 1u);
-  EXPECT_EQ(slot.sprite.pos[1], 4.0f);
-  EXPECT_EQ(slot.sprite.words_o_value, 1);
+  EXPECT_EQ(slot.sprite.py, 4.0f);
+  EXPECT_EQ(slot.wall_index, 1u);
   EXPECT_EQ(slot.slot_bytes[1], 0);
   EXPECT_EQ(slot.slot_bytes[2], 1);
   EXPECT_EQ(world->find_entity(kEntityEffect, 0)->position.z, 5.0f);
@@ -295,7 +294,6 @@ TEST_F(EffectHooksTest, ThePushWallEffectFollowsRoomWallsOnly) {
   // The player's wall contact starts it too.
   EXPECT_TRUE(world->player_fields().on_wall_contact(box(), 0));
   EXPECT_EQ(world->eff.size(), 2u);
-  unregister_effect_routine(29);
 }
 
 TEST_F(EffectHooksTest, LinkAnglesAndParticleLinks) {
@@ -371,11 +369,11 @@ TEST_F(EffectHooksTest, ThePassBindsEveryHookAndTheWorldTakesThemAlong) {
 EffectSprite running_mark(std::initializer_list<int> joints, float base_width = 10, float base_depth = 6) {
   EffectSprite work;
   work.mode0 = 1;
-  std::memset(work.child_list, 0xFF, sizeof work.child_list);
+  std::memset(work.gauge, 0xFF, sizeof work.gauge);
   int i = 0;
-  for (int j : joints) work.child_list[i++] = static_cast<std::uint8_t>(j);
-  work.base_scale[0] = base_width;
-  work.base_scale[2] = base_depth;
+  for (int j : joints) work.gauge[i++] = static_cast<std::uint8_t>(j);
+  work.bsx = base_width;
+  work.bsz = base_depth;
   return work;
 }
 
@@ -406,14 +404,14 @@ TEST_F(EffectHooksTest, TheGroundMarkStartsThenFollows) {
   EXPECT_EQ(work.flg & 0x8000000u, 0x8000000u);
 
   work = running_mark({-1});
-  work.pos[1] = 50;
+  work.py = 50;
   GroundMarkView view = live_view();
   view.angle_y = 0x1111;
   EXPECT_TRUE(gkEff001_place_on_ground(work, view, 3, {&none, 0}, *world));
   EXPECT_EQ(work.ay, 0x1111);
-  EXPECT_EQ(work.pos[1], -3.0f);  // the stored ground
-  EXPECT_EQ(work.scale[0], 10.0f);
-  EXPECT_EQ(work.scale[2], 6.0f);
+  EXPECT_EQ(work.py, -3.0f);  // the stored ground
+  EXPECT_EQ(work.sx, 10.0f);
+  EXPECT_EQ(work.sz, 6.0f);
 
   work.mode0 = 2;
   EXPECT_FALSE(gkEff001_place_on_ground(work, view, 3, {&none, 0}, *world));
@@ -439,8 +437,8 @@ TEST_F(EffectHooksTest, TheGroundMarkSizesItselfToTheJoints) {
     GroundMarkView view = live_view();
     view.angle_y = c.angle;
     gkEff001_place_on_ground(work, view, 3, {&c.joints, 0}, *world);
-    EXPECT_NEAR(work.scale[0], c.width, 1e-3f) << c.name;
-    EXPECT_NEAR(work.scale[2], c.depth, 1e-3f) << c.name;
+    EXPECT_NEAR(work.sx, c.width, 1e-3f) << c.name;
+    EXPECT_NEAR(work.sz, c.depth, 1e-3f) << c.name;
   }
 }
 
@@ -585,7 +583,6 @@ TEST_F(EffectHooksTest, OverlayHooksDrawTexturedWhiteQuads) {
 }
 
 TEST_F(EffectHooksTest, SetEffectHalvesCopyTheFirst52BytesOfTheGlobalRequest) {
-  register_effect_routine(11, [](EffectSprite&) {});
   EF& global = global_ef();
   const EF saved = global;
   init_ef(global);
@@ -603,11 +600,11 @@ TEST_F(EffectHooksTest, SetEffectHalvesCopyTheFirst52BytesOfTheGlobalRequest) {
   const EffectSprite& s = world->eff[0].sprite;
   EXPECT_EQ(s.id, 11);
   EXPECT_EQ(s.type, 2);
-  EXPECT_EQ(s.pos[0], 7.0f);
+  EXPECT_EQ(s.px, 7.0f);
   EXPECT_EQ(s.ay, 0x4000);
   EXPECT_EQ(s.lkono, 1);
-  EXPECT_EQ(s.lo[0], 0.0f);
-  EXPECT_EQ(s.texture, -1);
+  EXPECT_EQ(s.lox, 0.0f);
+  EXPECT_EQ(s.tex_id, -1);
 
   effect_outbox() = EffectOutbox{};
   queue_effect_half(0, &somewhere);
@@ -617,7 +614,6 @@ TEST_F(EffectHooksTest, SetEffectHalvesCopyTheFirst52BytesOfTheGlobalRequest) {
   EXPECT_EQ(effect_outbox().requests[0].px, 7.0f);
   effect_outbox() = EffectOutbox{};
   global = saved;
-  unregister_effect_routine(11);
 }
 
 TEST_F(EffectHooksTest, AnEnemyThatCannotBePosedGivesNoMatrices) {

@@ -51,23 +51,23 @@ int main(int argc, char** argv) {
     while (std::cin >> ay >> base_width >> base_depth >> x >> z >> n) {
       orvek::EffectSprite work;
       work.mode0 = 1;
-      work.base_scale[0] = base_width;
-      work.base_scale[2] = base_depth;
-      work.pos[0] = x;
-      work.pos[2] = z;
-      std::memset(work.child_list, 0xFF, sizeof work.child_list);
+      work.bsx = base_width;
+      work.bsz = base_depth;
+      work.px = x;
+      work.pz = z;
+      std::memset(work.gauge, 0xFF, sizeof work.gauge);
       std::vector<orvek::BoneMatrix> joints(n);
       for (std::size_t i = 0; i < n; ++i) {
         joints[i].m[0] = joints[i].m[5] = joints[i].m[10] = joints[i].m[15] = 1;
         std::cin >> joints[i].m[12] >> joints[i].m[14];
-        if (i < sizeof work.child_list) work.child_list[i] = static_cast<std::uint8_t>(i);
+        if (i < 15) work.gauge[i] = static_cast<std::uint8_t>(i);  // the mark reads 15 joints
       }
       orvek::GroundMarkView view;
       view.live = 1;
       view.status = 0x2000;  // the ground is given: no wall set needed
       view.angle_y = ay;
       orvek::gkEff001_place_on_ground(work, view, 3, {&joints, 0}, bare.world);
-      std::printf("%.6f %.6f\n", work.scale[0], work.scale[2]);
+      std::printf("%.6f %.6f\n", work.sx, work.sz);
     }
     return 0;
   }

@@ -4,13 +4,15 @@
 // routines of their own. Requests are written byte by byte from their layout.
 #include <gtest/gtest.h>
 
+#include "bridge/effect_sprite_words.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "bridge/en01_callbacks.h"
 #include "bridge_support.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 
 namespace {
 
@@ -30,11 +32,9 @@ class EffectServices : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
     EnemyServiceTest::SetUp();
-    orvek::register_effect_routine(kTestEffect, [](orvek::EffectSprite&) {});
     serve();
   }
   void TearDown() override {
-    orvek::unregister_effect_routine(kTestEffect);
     EnemyServiceTest::TearDown();
   }
   std::size_t live_slots() const {
@@ -182,15 +182,15 @@ TEST_F(EffectServices, NodeLinkedEffectsCopyTheirChain) {
     const auto a = run({{STUB_ENEMY, 39, 6, c.data, 0, 0, {1.5f, 2.5f, 3.5f}}});
     ASSERT_GE(a[0].result, 0);
     const EffectSlot& s = world.eff[static_cast<std::size_t>(a[0].result)];
-    EXPECT_EQ(std::vector<std::uint8_t>(s.sprite.child_list, s.sprite.child_list + 15), c.bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(s.sprite.gauge, s.sprite.gauge + 15), c.bytes);
     EXPECT_EQ(s.sprite.id, 1);
     EXPECT_EQ(s.sprite.type, c.chain ? 0 : 1);
     EXPECT_EQ(s.sprite.flg, c.data ? 0x240081u : 0x240001u);
     EXPECT_EQ(s.sprite.lkwkp, c.data ? static_cast<void*>(&work) : nullptr);
     EXPECT_EQ(s.sprite.lkono, 6);
-    EXPECT_EQ(s.sprite.texture, -1);
-    EXPECT_EQ(s.sprite.scale[1], 2.5f);
-    EXPECT_EQ(s.sprite.base_scale[2], 3.5f);
+    EXPECT_EQ(s.sprite.tex_id, -1);
+    EXPECT_EQ(s.sprite.sy, 2.5f);
+    EXPECT_EQ(s.sprite.bsz, 3.5f);
     EXPECT_EQ(s.slot_bytes[orvek::kSlotRanThisTick], 0);
   }
 }
@@ -209,7 +209,7 @@ TEST_F(EffectServices, SlotWritesTouchOnlyTheirFields) {
   const EffectSlot before = s;
   run({{STUB_ZONZON, 4, n, 0, 0, 0, {}}});
   EXPECT_EQ(s.slot_word.get(), &textures);
-  EXPECT_EQ(s.sprite.texture, before.sprite.texture) << "bit 2 is not set";
+  EXPECT_EQ(s.sprite.tex_id, before.sprite.tex_id) << "bit 2 is not set";
   EXPECT_EQ(std::memcmp(&s.sprite.flg, &before.sprite.flg, 4), 0);
 
   // Bits 0, 3, 8 (word 3 for ids other than 300 and 302) and 10 from word 0.
@@ -222,15 +222,13 @@ TEST_F(EffectServices, SlotWritesTouchOnlyTheirFields) {
   put<std::uint32_t>(request, 52, 0x3333);
   put<std::uint32_t>(request, 60, 0x6060);
   run({{STUB_ZONZON, 4, n, 0, 0, 0, {}}});
-  EXPECT_EQ(s.sprite.flags_b & 0x20, 0x20u);
-  EXPECT_EQ(s.sprite.words_g[0], 1.0f);
-  EXPECT_EQ(s.sprite.words_a_value, 2.0f);
-  EXPECT_EQ(s.sprite.words_g[1], 3.0f);
+  EXPECT_EQ(s.sprite.flg2 & 0x20, 0x20u);
+  EXPECT_EQ(s.sprite.vx, 1.0f);
+  EXPECT_EQ(s.sprite.vy, 2.0f);
+  EXPECT_EQ(s.sprite.vz, 3.0f);
   EXPECT_EQ(s.sprite.ay, 0x6060);
   EXPECT_EQ(s.slot_word.get(), &textures) << "bit 1 is not set";
-  std::uint32_t word3;
-  std::memcpy(&word3, s.sprite.words_b, 4);
-  EXPECT_EQ(word3, 0x3333u);
+  EXPECT_EQ(orvek::effect_word(s, 3), 0x3333u);
 
   // Slots -1 and the table size are never touched.
   const std::size_t size = world.eff.size();
@@ -239,7 +237,7 @@ TEST_F(EffectServices, SlotWritesTouchOnlyTheirFields) {
   EXPECT_EQ(world.eff.size(), size);
   EXPECT_TRUE(world.diagnostics.contains("eff[slot].mdlver ausserhalb des Pools"));
   run({{STUB_ENEMY, 37, n, 4, 0, 0, {}}});
-  EXPECT_EQ(s.sprite.words_e[2], 4) << "the model version";
+  EXPECT_EQ(s.sprite.mdlver, 4) << "the model version";
 }
 
 TEST_F(EffectServices, ArrowsOfOtherFiguresAndNumbersStay) {
@@ -323,7 +321,6 @@ orvek::CollisionWall water_under_floor(float x, float z) {
 
 TEST_F(EffectServices, WaterSplashesUnderTheWorkTurnThreeWays) {
   constexpr std::int32_t kSplash = 11;  // the water splash's effect number
-  orvek::register_effect_routine(kSplash, [](orvek::EffectSprite&) {});
   world.wall_set = std::make_unique<orvek::CollisionWallSet>();
   world.sound_floors = {water_under_floor(0, 0)};
   work.py = 3.0f;
@@ -351,11 +348,11 @@ TEST_F(EffectServices, WaterSplashesUnderTheWorkTurnThreeWays) {
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(splashes[i]->sprite.type, 4);
       EXPECT_EQ(splashes[i]->sprite.ay, turns[i]);
-      EXPECT_EQ(splashes[i]->sprite.pos[0], 5.0f);
-      EXPECT_EQ(splashes[i]->sprite.pos[1], -999.0f);  // the water's top
-      EXPECT_EQ(splashes[i]->sprite.scale[0], 1.5f);
-      EXPECT_EQ(splashes[i]->sprite.scale[1], 2.0f);
-      EXPECT_EQ(splashes[i]->sprite.scale[2], 3.0f);
+      EXPECT_EQ(splashes[i]->sprite.px, 5.0f);
+      EXPECT_EQ(splashes[i]->sprite.py, -999.0f);  // the water's top
+      EXPECT_EQ(splashes[i]->sprite.sx, 1.5f);
+      EXPECT_EQ(splashes[i]->sprite.sy, 2.0f);
+      EXPECT_EQ(splashes[i]->sprite.sz, 3.0f);
     }
   }
   // Without a work there is no height or heading to place it by.
@@ -366,7 +363,6 @@ TEST_F(EffectServices, WaterSplashesUnderTheWorkTurnThreeWays) {
     EXPECT_EQ(orvek_en01_callbacks.ground_effect(nullptr, &in_water, 4, 1, 1, 1), 0);
   }
   EXPECT_EQ(live_slots(), 0u);
-  orvek::unregister_effect_routine(kSplash);
 }
 
 }  // namespace

@@ -290,9 +290,9 @@ struct ScreenRoom : CameraRoom {
     active.center_y = 77.0f;
   }
   RenderCut at(float x, float y, float z) {
-    world->eff[3].sprite.pos[0] = x;
-    world->eff[3].sprite.pos[1] = y;
-    world->eff[3].sprite.pos[2] = z;
+    world->eff[3].sprite.px = x;
+    world->eff[3].sprite.py = y;
+    world->eff[3].sprite.pz = z;
     return gkDrawSmallScreenRenderTexture(*world, active);
   }
 };

@@ -14,7 +14,7 @@
 #include "bridge/module_world_services.h"
 #include "bridge_support.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 
 namespace {
 
@@ -34,14 +34,10 @@ class EffectRequests : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
     EnemyServiceTest::SetUp();
-    orvek::register_effect_routine(kTestEffect, [](orvek::EffectSprite&) {});
-    orvek::register_effect_routine(kScatter, [](orvek::EffectSprite&) {});
     serve();
     orvek::init_ef(orvek::global_ef());
   }
   void TearDown() override {
-    orvek::unregister_effect_routine(kTestEffect);
-    orvek::unregister_effect_routine(kScatter);
     EnemyServiceTest::TearDown();
   }
   const orvek::OneTimeModuleTables& once() {
@@ -64,7 +60,7 @@ TEST_F(EffectRequests, ThePlainRequestKeepsTheGlobalAngles) {
     ASSERT_GE(n, 0);
     EXPECT_EQ(at(n).sprite.id, kTestEffect);
     EXPECT_EQ(at(n).sprite.type, 3);
-    EXPECT_EQ(at(n).sprite.pos[2], 3.0f);
+    EXPECT_EQ(at(n).sprite.pz, 3.0f);
     EXPECT_EQ(at(n).sprite.ay, earlier + 1);
     angles.push_back(at(n).sprite.ax);
   }
@@ -170,17 +166,17 @@ TEST_F(EffectRequests, TheScatterDrawsXThenZThenTheSizeForEachEffect) {
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const EffectSlot& s = *made[i];
-    EXPECT_EQ(s.sprite.pos[0], expected[i][0]);
-    EXPECT_EQ(s.sprite.pos[1], 2.0f);
-    EXPECT_EQ(s.sprite.pos[2], expected[i][1]);
+    EXPECT_EQ(s.sprite.px, expected[i][0]);
+    EXPECT_EQ(s.sprite.py, 2.0f);
+    EXPECT_EQ(s.sprite.pz, expected[i][1]);
     EXPECT_EQ(std::bit_cast<float>(orvek::effect_word(s, 45)), expected[i][2]);
     EXPECT_EQ(std::bit_cast<float>(orvek::effect_word(s, 12)), 0.05f);
     EXPECT_EQ(std::bit_cast<float>(orvek::effect_word(s, 46)), 0.9f);
     EXPECT_EQ(orvek::effect_word(s, 26), i);
     EXPECT_EQ(orvek::effect_word(s, 27), 10u) << "texture 10";
-    EXPECT_EQ(s.sprite.flags_b & 0x20, 0x20u);
+    EXPECT_EQ(s.sprite.flg2 & 0x20, 0x20u);
     EXPECT_EQ(s.sprite.ay, 0x4000);
-    EXPECT_EQ(s.sprite.scale[0], 2.0f);
+    EXPECT_EQ(s.sprite.sx, 2.0f);
   }
 }
 
@@ -274,9 +270,9 @@ TEST_F(EffectRequests, En15RepacksItsRecordForTheEn19Request) {
   const orvek::EffectSprite& s = at(n).sprite;
   EXPECT_EQ(s.id, kTestEffect);
   EXPECT_EQ(s.type, 3);
-  EXPECT_EQ(s.pos[0], 1.5f);
-  EXPECT_EQ(s.pos[2], 3.5f);
-  EXPECT_EQ(s.scale[2], 6.0f);
+  EXPECT_EQ(s.px, 1.5f);
+  EXPECT_EQ(s.pz, 3.5f);
+  EXPECT_EQ(s.sz, 6.0f);
   EXPECT_EQ(s.ax, 0x1000);
   EXPECT_EQ(s.ay, 0x2000);
   EXPECT_EQ(s.lkono, 12);

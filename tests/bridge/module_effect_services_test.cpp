@@ -105,7 +105,7 @@ TEST_F(ModuleEffectServices, TheEn12RecordRoundTripsKeepingTheId) {
   const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
   s.sprite.mode0 = 3;
   s.sprite.mode1 = 9;
-  s.sprite.pos[1] = 6.5f;
+  s.sprite.py = 6.5f;
   s.sprite.ax = 0x100;
   std::uint8_t record[80];
   ASSERT_EQ(effect_get_en12(n, record), 1);
@@ -119,7 +119,7 @@ TEST_F(ModuleEffectServices, TheEn12RecordRoundTripsKeepingTheId) {
   ASSERT_EQ(effect_set_en12(n, record), 1);
   EXPECT_EQ(s.sprite.id, 42) << "the id stays";
   EXPECT_EQ(orvek::effect_mode_word(s.sprite), whole) << "the record's whole word";
-  EXPECT_EQ(s.sprite.pos[1], 6.5f);
+  EXPECT_EQ(s.sprite.py, 6.5f);
   const orvek::WorldEntity& entity = world.entity(orvek::kEntityEffect, static_cast<std::uint32_t>(n));
   EXPECT_EQ(entity.position.y, 6.5f);
   EXPECT_EQ(entity.angle[0], 0x100);
@@ -169,7 +169,7 @@ TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
     ASSERT_GE(n, 0);
     EXPECT_EQ(asked, std::vector<std::string>{c.routine});
     const EffectSlot& s = world.eff[static_cast<std::size_t>(n)];
-    EXPECT_EQ(s.sprite.words_j[1], n) << "word 72 is the slot";
+    EXPECT_EQ(s.sprite.own_slot, n) << "word 72 is the slot";
     EXPECT_EQ(s.slot_bytes[orvek::kSlotRanThisTick], 0);
     EXPECT_EQ(s.slot_bytes[orvek::kSlotHoldB], 1);
     EXPECT_EQ(s.slot_scale[1], 1.0f);
@@ -218,16 +218,16 @@ TEST_F(ModuleEffectServices, Effect304AndTheSearch) {
   EXPECT_EQ(s.sprite.id, 304);
   EXPECT_EQ(s.sprite.flg, 0x8240001u);
   EXPECT_EQ(s.sprite.lkwkp, &data);
-  EXPECT_EQ(s.sprite.words_g[0], 4.0f);
+  EXPECT_EQ(s.sprite.vx, 4.0f);
   EXPECT_EQ(s.sprite.ct2, 3);
-  EXPECT_EQ(s.sprite.words_j[1], -1) << "no slot number";
+  EXPECT_EQ(s.sprite.own_slot, -1) << "no slot number";
 
   std::int32_t found = -5;
   EXPECT_EQ(effect_find_130_4(&found), 1);
   EXPECT_EQ(found, 0);
   EffectSlot& hidden = live_slot(130);
   hidden.sprite.type = 4;
-  hidden.sprite.flags_b = 0x1000000;
+  hidden.sprite.flg2 = 0x1000000;
   EffectSlot& shown = live_slot(130);
   shown.sprite.type = 4;
   EXPECT_EQ(effect_find_130_4(&found), 1);
@@ -284,8 +284,8 @@ TEST_F(ModuleEffectServices, LinkingToAWorkSetsTheLinkCode) {
   EffectSlot& s = live_slot(50);
   const std::int32_t n = static_cast<std::int32_t>(&s - world.eff.data());
   effect_link_to_work(n, &work, 2, 7);
-  EXPECT_EQ(s.sprite.flags_b & 0x20, 0x20u);
-  EXPECT_EQ(s.sprite.texture, 7);
+  EXPECT_EQ(s.sprite.flg2 & 0x20, 0x20u);
+  EXPECT_EQ(s.sprite.tex_id, 7);
   EXPECT_EQ(orvek::effect_word(s, 202), 0xC0000000u);
   EXPECT_EQ(s.slot_word, nullptr) << "the model row's lists come with the model binding";
   effect_link_to_work(-1, &work, 2, 7);
@@ -301,8 +301,8 @@ TEST_F(ModuleEffectServices, LinkingToAWorkSetsTheLinkCode) {
   const std::uint32_t pair = 0x77;
   std::memcpy(record + 28 + 8 * 3, &pair, 4);
   effect_set_fields(n, &work, record);
-  EXPECT_EQ(s.sprite.texture, 11);
-  EXPECT_EQ(s.sprite.words_a_value, 2.5f) << "word 12";
+  EXPECT_EQ(s.sprite.tex_id, 11);
+  EXPECT_EQ(s.sprite.vy, 2.5f) << "word 12";
   EXPECT_EQ(orvek::effect_word(s, 87 + 18), 0x77u);
 }
 
@@ -321,7 +321,7 @@ TEST_F(ModuleEffectServices, En22FieldsAndTheLoadedModelsTextures) {
   ORVEK_ENEMY_WORK stranger{};
   Record r{0x40, nullptr, 9, 26, 46, {1, 2, 3}, 35, &work, 4};
   effect_set_fields_en22(n, 0x7D, &r);  // every bit but 1
-  EXPECT_EQ(s.sprite.flags_b & 0x40, 0x40u);
+  EXPECT_EQ(s.sprite.flg2 & 0x40, 0x40u);
   EXPECT_EQ(orvek::effect_word(s, 26), 26u);
   EXPECT_EQ(orvek::effect_word(s, 46), 46u);
   EXPECT_EQ(orvek::effect_word(s, 21), 3u);
@@ -367,12 +367,12 @@ TEST_F(ModuleEffectServices, AcidTakesModelTwosTexturesOrReports) {
   // Without a model: the words are set, the list stays null.
   orvek::set_effect_word(s, 27, 9);
   gkEne14_Acid(&work, n, &position, rotation, 44);
-  EXPECT_EQ(s.sprite.flags_b & 0x20, 0x20u);
+  EXPECT_EQ(s.sprite.flg2 & 0x20, 0x20u);
   EXPECT_EQ(orvek::effect_word(s, 27), 0u);
   EXPECT_EQ(orvek::effect_word(s, 45), 0x100u);
   EXPECT_EQ(orvek::effect_word(s, 12), 0x200u);
   EXPECT_EQ(orvek::effect_word(s, 46), 0x300u);
-  EXPECT_EQ(s.sprite.pos[2], 3.0f);
+  EXPECT_EQ(s.sprite.pz, 3.0f);
   EXPECT_EQ(orvek::effect_word(s, 34), 44u);
   EXPECT_EQ(s.slot_word.get(), nullptr);
   EXPECT_TRUE(world.diagnostics.contains("gkEne14_Acid: epw->mdl[2].texP ohne Modell"));

@@ -24,7 +24,7 @@
 #include "assets/player_asset.h"
 #include "bridge/effect_sprite_words.h"
 #include "bridge/module_effect_requests.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "bridge/bind_scope.h"
 #include "bridge/module_world_services.h"
 #include "fixtures/bare_world.h"
@@ -108,7 +108,6 @@ void print_lights(orvek::World& world) {
 // Three effects 369 scattered around a point from a fixed seed.
 void print_scatter(orvek::World& world, ORVEK_ENEMY_WORK& work) {
   constexpr std::uint32_t kSeed = 0x2468ACE1u;
-  orvek::register_effect_routine(369, [](orvek::EffectSprite&) {});
   world.install_services();
   orvek::console_srand(kSeed);
   const orvek::NJS_VECTOR point{-7.5f, 1.0f, 33.125f};
@@ -117,10 +116,9 @@ void print_scatter(orvek::World& world, ORVEK_ENEMY_WORK& work) {
   int i = 0;
   for (const orvek::EffectSlot& s : world.eff) {
     if (!(s.sprite.flg & 3) || s.sprite.id != 369) continue;
-    std::printf("effect %d %08x %08x %08x %08x %u\n", i++, bits(s.sprite.pos[0]), bits(s.sprite.pos[1]),
-                bits(s.sprite.pos[2]), orvek::effect_word(s, 45), orvek::effect_word(s, 26));
+    std::printf("effect %d %08x %08x %08x %08x %u\n", i++, bits(s.sprite.px), bits(s.sprite.py),
+                bits(s.sprite.pz), orvek::effect_word(s, 45), orvek::effect_word(s, 26));
   }
-  orvek::unregister_effect_routine(369);
 }
 
 }  // namespace

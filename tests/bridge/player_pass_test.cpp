@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "assets/player_asset.h"
@@ -12,7 +13,7 @@
 #include "bridge/world_passes.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_records.h"
 #include "fixtures/motion_clip_bytes.h"
@@ -23,31 +24,17 @@ namespace {
 using namespace orvek;
 using bridge_test::Host;
 
-constexpr std::int32_t kParent = 50, kChild = 51;
+// Effect 4 runs every frame and stays alive undrawn; effect 50 (a reserved
+// room effect) ends in its first frame.
+constexpr std::int32_t kStays = 4, kEnds = 50;
 
-// Stand-in routines that note which works ran, by type; a parent of type 1
-// or 5 asks for a child of type 100 + its own.
 class PlayerPass : public bridge_test::StubFamilyTest {
  protected:
-  std::vector<std::int32_t> ran;
-
   void SetUp() override {
     StubFamilyTest::SetUp();
     take_effect_outbox();
-    register_effect_routine(kParent, [this](EffectSprite& w) {
-      ran.push_back(w.type);
-      if (w.type == 1 || w.type == 5) {
-        EF child;
-        child.id = kChild;
-        child.type = 100 + w.type;
-        queue_effect_request(child);
-      }
-    });
-    register_effect_routine(kChild, [this](EffectSprite& w) { ran.push_back(w.type); });
   }
   void TearDown() override {
-    unregister_effect_routine(kParent);
-    unregister_effect_routine(kChild);
     take_effect_outbox();
     StubFamilyTest::TearDown();
   }
@@ -58,22 +45,47 @@ class PlayerPass : public bridge_test::StubFamilyTest {
     w.eff[slot].sprite.type = type;
     w.eff[slot].sprite.flg = 1;
   }
+  // The types of the works that have run, in slot order.
+  static std::vector<std::int32_t> ran(const World& w) {
+    std::vector<std::int32_t> types;
+    for (const EffectSlot& slot : w.eff)
+      if (slot.started) types.push_back(slot.sprite.type);
+    return types;
+  }
 };
 
 TEST_F(PlayerPass, AnEffectsRequestExistsBeforeTheNextSlotRuns) {
   Host host;
   auto world = bridge_test::make_world(host);
   world->sp_flags = 0x8;
-  live(*world, 0, kParent, 1);  // its child lands in the free slot 1, above it: it runs this pass
-  live(*world, 2, kParent, 2);
-  live(*world, 3, kParent, 5);  // its child lands in slot 4
+  live(*world, 0, kStays, 1);
+  live(*world, 2, kStays, 2);
+  // Placed after index 0 into the free slot 1, above it: it runs this pass.
+  EF child;
+  child.id = kStays;
+  child.type = 101;
+  queue_effect_request(child);
   gkObjLinkSetObjPly(*world);
-  EXPECT_EQ(ran, (std::vector<std::int32_t>{1, 101, 2, 5, 105}));
-  ASSERT_EQ(world->eff.size(), 5u);
-  EXPECT_EQ(world->eff[1].sprite.id, kChild);
-  EXPECT_EQ(world->eff[4].sprite.type, 105);
-  for (std::size_t i : {0, 1, 2, 3, 4}) EXPECT_EQ(world->eff[i].slot_bytes[kSlotRanThisTick], 1) << i;
+  EXPECT_EQ(ran(*world), (std::vector<std::int32_t>{1, 101, 2}));
+  ASSERT_EQ(world->eff.size(), 3u);
+  EXPECT_EQ(world->eff[1].sprite.id, kStays);
+  EXPECT_EQ(world->effect_starts, (std::map<std::int32_t, std::uint64_t>{{kStays, 3}}));
   EXPECT_EQ(world->frame_count, 1u);
+
+  // A slot that ends frees itself before the drain after it: the request
+  // lands there, below the walk, and runs in the next pass.
+  auto second = bridge_test::make_world(host);
+  second->sp_flags = 0x8;
+  live(*second, 0, kEnds, 1);
+  live(*second, 2, kStays, 2);
+  child.type = 102;
+  queue_effect_request(child);
+  gkObjLinkSetObjPly(*second);
+  ASSERT_EQ(second->eff.size(), 3u);
+  EXPECT_EQ(second->eff[0].sprite.type, 102);
+  EXPECT_EQ(second->eff[0].started, 0);
+  gkObjLinkSetObjPly(*second);
+  EXPECT_EQ(second->eff[0].started, 1);
 }
 
 TEST_F(PlayerPass, WhatRunsAndWhatRetires) {
@@ -82,17 +94,18 @@ TEST_F(PlayerPass, WhatRunsAndWhatRetires) {
     std::int32_t sp_flags;
     std::uint32_t effect_run;
     std::int32_t id;
-    std::uint32_t flags_b;
+    std::uint32_t flg2;
     std::uint8_t hold_a, hold_b;
     bool runs;
     std::uint32_t flg_after;
     std::uint8_t retired;
   };
   const Case cases[] = {
-      {"plain", 0x8, 0, kParent, 0, 0, 0, true, 1, 0},
-      {"paused", 0x8, 0, kParent, 0x1000000, 0, 0, false, 1, 0},
-      {"forced without sp_flags", 0, 1, kParent, 0, 0, 0, true, 1, 0},
-      {"neither", 0, 0, kParent, 0, 1, 1, false, 1, 0},
+      {"plain", 0x8, 0, kStays, 0, 0, 0, true, 1, 0},
+      {"ends in its first frame", 0x8, 0, kEnds, 0, 1, 0, true, 0, 1},
+      {"paused", 0x8, 0, kStays, 0x1000000, 0, 0, false, 1, 0},
+      {"forced without sp_flags", 0, 1, kStays, 0, 0, 0, true, 1, 0},
+      {"neither", 0, 0, kStays, 0, 1, 1, false, 1, 0},
       {"number 400", 0x8, 0, 400, 0, 0, 0, false, 0, 0},
       {"number 400 with the first hold", 0x8, 0, 400, 0, 1, 0, false, 0, 1},
       {"number 511 with the second hold", 0x8, 0, 511, 0, 0, 1, false, 0, 1},
@@ -104,18 +117,18 @@ TEST_F(PlayerPass, WhatRunsAndWhatRetires) {
     world->effect_run = c.effect_run;
     live(*world, 0, c.id, 7);
     EffectSlot& slot = world->eff[0];
-    slot.sprite.flags_b = c.flags_b;
+    slot.sprite.flg2 = c.flg2;
     slot.slot_bytes[kSlotHoldA] = c.hold_a;
     slot.slot_bytes[kSlotHoldB] = c.hold_b;
     slot.slot_bytes[kSlotRanThisTick] = 1;
-    ran.clear();
     gkObjLinkSetObjPly(*world);
-    EXPECT_EQ(!ran.empty(), c.runs) << c.name;
+    EXPECT_EQ(slot.started != 0, c.runs) << c.name;
     EXPECT_EQ(slot.sprite.flg, c.flg_after) << c.name;
     EXPECT_EQ(slot.slot_flag, c.retired) << c.name;
-    // Without a run of the works ran-this-tick stays as the last pass left it.
+    // The pass clears the shown byte of every slot it visits; neither
+    // effect is drawn. Without a visit it stays as the last pass left it.
     const bool visited = (c.sp_flags & 0x8) || (c.effect_run & 1);
-    EXPECT_EQ(slot.slot_bytes[kSlotRanThisTick], visited ? (c.runs ? 1 : 0) : 1) << c.name;
+    EXPECT_EQ(slot.slot_bytes[kSlotRanThisTick], visited ? 0 : 1) << c.name;
   }
 }
 
@@ -145,16 +158,20 @@ TEST_F(PlayerPass, TheEffectNodeMapOnlyGrows) {
   auto world = bridge_test::make_world(host);
   world->sp_flags = 0x8;
   world->draw_flags = 0x10;
-  live(*world, 0, kParent, 2);
-  live(*world, 1, kParent, 3);
-  live(*world, 2, kParent, 4);
+  // Weapon flash slots are shown every frame their flash runs.
   for (std::size_t i : {0, 1, 2}) {
-    EffectSprite& s = world->eff[i].sprite;
+    live(*world, i, kStays, 2 + static_cast<std::int32_t>(i));
+    EffectSlot& slot = world->eff[i];
+    slot.weapon_flash_slot = 1;
+    slot.weapon_flash.flags = 1;
+    slot.weapon_flash.type = 1;
+    slot.weapon_flash.frames = 100;
+    EffectSprite& s = slot.sprite;
     s.link_kind = 3;
     s.link_index = 4;
     s.lkono = static_cast<std::int32_t>(i);
-    s.afterimage_node = 40 + static_cast<std::int32_t>(i);
-    s.drawn = 1;  // the draw order keeps drawn works
+    s.afterimage_alpha = 40 + static_cast<std::uint32_t>(i);
+    s.special_draw = 1;  // the draw order keeps works with their own geometry
   }
   world->entity(3, 4).hidden_nodes[1] = true;  // the node of slot 1 is hidden
   world->eff[2].sprite.link_kind = -1;          // no link record: never mapped
@@ -164,7 +181,7 @@ TEST_F(PlayerPass, TheEffectNodeMapOnlyGrows) {
   EXPECT_EQ(world->effect_pass_maps[1], (Map{{EffectPassKey{0, 0, 4, 3}, 40}}));
 
   world->eff[0].sprite.flg = 0;  // stops: its entry stays
-  world->eff[1].sprite.afterimage_node = 77;
+  world->eff[1].sprite.afterimage_alpha = 77;
   world->entity(3, 4).hidden_nodes[1] = false;
   gkObjLinkSetObjPly(*world);
   EXPECT_EQ(world->effect_pass_maps[0], (Map{{EffectPassKey{0, 0, 4, 3}, 40}}));
@@ -185,13 +202,13 @@ TEST_F(PlayerPass, AProbeThatThrowsLeavesBeforeAnyHookIsBound) {
   const PlayerAsset short_player(fixtures::player_record(layout), false);
   world->player_asset = &short_player;
   world->sp_flags = 0x9;
-  live(*world, 0, kParent, 2);
+  live(*world, 0, kStays, 2);
   const bridge_test::Bindings before;
   EXPECT_THROW(gkObjLinkSetObjPly(*world), std::runtime_error);
   EXPECT_FALSE(effect_hooks_owned_by(world.get()));
   EXPECT_TRUE(before == bridge_test::Bindings{});
   EXPECT_EQ(world->frame_count, 0u);
-  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(ran(*world).empty());
 }
 
 TEST_F(PlayerPass, NoHookOutlivesItsWorld) {
@@ -220,9 +237,9 @@ TEST_F(PlayerPass, NoHookOutlivesItsWorld) {
 
   auto b = bridge_test::make_world(host_b);
   b->sp_flags = 0x8;
-  live(*b, 0, kParent, 2);
+  live(*b, 0, kStays, 2);
   gkObjLinkSetObjPly(*b);
-  EXPECT_EQ(ran, std::vector<std::int32_t>{2});
+  EXPECT_EQ(ran(*b), std::vector<std::int32_t>{2});
   EXPECT_TRUE(effect_hooks_owned_by(b.get()));
   float height = 0;
   EXPECT_EQ(effect_wall_set(&height), &b->effect_walls);

@@ -167,8 +167,12 @@ TEST_F(ServiceTables, PureTestsAndWorldQueries) {
 
   // Services whose world part is not built yet answer neutrally and say so.
   EXPECT_EQ(e.floor_level(10.0f), 0);
-  // The bomb explosion's four effects have no routines yet: each fails.
-  EXPECT_EQ(e.spawn_explosion(&origin), 4);
+  // The bomb explosion's four effects are placed: no failure.
+  EXPECT_EQ(e.spawn_explosion(&origin), 0);
+  std::vector<std::int32_t> placed;
+  for (const orvek::EffectSlot& slot : world->eff)
+    if (slot.sprite.flg & 1) placed.push_back(slot.sprite.id);
+  EXPECT_EQ(placed, (std::vector<std::int32_t>{16, 23, 24, 24}));
   EXPECT_EQ(e.spawn_explosion(nullptr), 0);
   EXPECT_EQ(e.ground_position(&origin), -1000.0f);  // nothing lies below
   EXPECT_FALSE(world->diagnostics.contains("World::ground_position: not built yet"));

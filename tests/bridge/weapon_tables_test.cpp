@@ -6,7 +6,7 @@
 #include <set>
 
 #include "bridge/weapon_callbacks.h"
-#include "effects/effect_routines.h"
+#include "effects/native_effects.h"
 #include "fixtures/bare_world.h"
 #include "player/combat_work.h"
 #include "player/weapon_hits.h"
@@ -33,10 +33,8 @@ class WeaponTables : public ::testing::Test {
   void SetUp() override {
     orvek::take_effect_outbox();
     orvek::init_ef(orvek::global_ef());
-    orvek::register_effect_routine(kTestEffect, [](orvek::EffectSprite&) {});
   }
   void TearDown() override {
-    orvek::unregister_effect_routine(kTestEffect);
     orvek::take_effect_outbox();
     orvek::init_ef(orvek::global_ef());
   }
@@ -286,13 +284,14 @@ TEST_F(WeaponTables, AnEventCaseAdvancesTheWorldsCaseRingOnlyWhenSet) {
   orvek::reset_weapon_run_state();
   orvek::BoneMatrix joint, root;
   for (int i = 0; i < 16; i += 5) joint.m[i] = root.m[i] = 1;
-  // Weapon 3's case is effect 0: refused while no routine has that number.
+  // Weapon 3's case is effect 0: refused while the effect table is full.
+  world.eff.resize(orvek::kEffectSlots);
+  for (orvek::EffectSlot& slot : world.eff) slot.sprite.flg = 1;
   world.weapon_word = 31;
   world.event_shell_casing(0, 0, joint, root, 3, 9, 1, 0);
   EXPECT_EQ(world.weapon_word, 31);
-  orvek::register_effect_routine(0, [](orvek::EffectSprite&) {});
+  world.eff.clear();
   world.event_shell_casing(0, 0, joint, root, 3, 9, 1, 0);
-  orvek::unregister_effect_routine(0);
   EXPECT_EQ(world.weapon_word, 0);  // 31 + 1, kept in 0..31
   bool linked_case = false;
   for (const orvek::EffectSlot& slot : world.eff)

@@ -6,9 +6,15 @@
 
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "effects/effect_globals.h"
+#include "effects/effect_mirror_state.h"
 #include "effects/effect_request.h"
+#include "effects/effect_wind.h"
+#include "fixtures/allocation_count.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_records.h"
 #include "world/world.h"
@@ -18,6 +24,7 @@ namespace {
 using namespace orvek;
 
 const NJS_VECTOR kPoint{1, 2, 3};
+using Texts = std::set<std::string, std::less<>>;
 
 class EffectHooks : public ::testing::Test {
  protected:
@@ -29,13 +36,14 @@ class EffectHooks : public ::testing::Test {
     bind_extra_effect_work_hooks({}, {}, &owner);
     bind_effect_node_matrix_hook({}, &owner);
     bind_effect_link_angle_hook({}, &owner);
-    bind_effect_ground_provider(nullptr, &owner);
+    bind_effect_ground_provider(nullptr, {}, {}, &owner);
     bind_effect_position_check_hook({}, &owner);
     bind_effect_work_lookup_hook({}, &owner);
+    bind_effect_wall_set(nullptr, 0, &owner);
     unbind_effect_hooks_of(&owner);
     take_effect_outbox();
   }
-  static const std::set<std::string>& reports() { return effect_outbox().diagnostics; }
+  static const Texts& reports() { return effect_outbox().diagnostics; }
 };
 
 TEST_F(EffectHooks, UnboundCallbacksReportTheirTextAndAnswerNeutrally) {
@@ -96,7 +104,7 @@ TEST_F(EffectHooks, UnboundCallbacksReportTheirTextAndAnswerNeutrally) {
   for (const Case& c : cases) {
     take_effect_outbox();
     EXPECT_TRUE(c.neutral()) << c.text;
-    EXPECT_EQ(reports(), std::set<std::string>{c.text}) << c.text;
+    EXPECT_EQ(reports(), Texts{c.text}) << c.text;
   }
 }
 
@@ -105,7 +113,7 @@ TEST_F(EffectHooks, ASecondReportOfATextKeepsOneEntry) {
   EXPECT_TRUE(effect_check_play_enemy_se(2));
   effect_report("x");
   effect_report("x");
-  EXPECT_EQ(reports(), (std::set<std::string>{"gkEne_CheckPlayEffectSE ohne Stimmenbesitzer", "x"}));
+  EXPECT_EQ(reports(), (Texts{"gkEne_CheckPlayEffectSE ohne Stimmenbesitzer", "x"}));
 }
 
 TEST_F(EffectHooks, BoundCallbacksAnswerAndFailuresStillReport) {
@@ -135,7 +143,7 @@ TEST_F(EffectHooks, BoundCallbacksAnswerAndFailuresStillReport) {
   EXPECT_EQ(a + b, 30);
   EXPECT_FALSE(effect_room_program(4, a, b, "gkEff085"));
   EXPECT_FALSE(effect_enemy_texture(3, 12, "gkEff085"));
-  EXPECT_EQ(reports(), (std::set<std::string>{"gkEff085: ene[lkno].mlwP->texP->textures[12] fehlt",
+  EXPECT_EQ(reports(), (Texts{"gkEff085: ene[lkno].mlwP->texP->textures[12] fehlt",
                                               "gkEff085: rom->effp[op->type] ausserhalb rom->eff_n",
                                               "gkEff085: sys->ef_tn[9] ohne Effekttextur",
                                               "gkEff120: lkwkp->mlwP->objP[4/2].model UV ohne Besitzer"}));
@@ -209,13 +217,13 @@ TEST_F(EffectHooks, ExtraWorksComeFromThePoolAndGoBack) {
 
   EffectSprite w;
   EXPECT_FALSE(gkSetExtraEffectWork(w));
-  EXPECT_EQ(w.exp0, nullptr);
-  EXPECT_EQ(w.word_m, -1);
+  EXPECT_EQ(w.exp0_work, nullptr);
+  EXPECT_EQ(w.exp0_slot, -1);
 
   next = 37;
   ASSERT_TRUE(gkSetExtraEffectWork(w));
-  EXPECT_EQ(w.word_m, 37);
-  const auto* bytes = static_cast<const std::uint8_t*>(w.exp0.get());
+  EXPECT_EQ(w.exp0_slot, 37);
+  const std::uint8_t* bytes = w.exp0_work->data();
   std::uint32_t first = 0;
   std::memcpy(&first, bytes, 4);
   EXPECT_EQ(first, 2u);
@@ -224,17 +232,172 @@ TEST_F(EffectHooks, ExtraWorksComeFromThePoolAndGoBack) {
   EXPECT_EQ(release_extra_effect_work(w), 37);
   std::memcpy(&first, bytes, 4);
   EXPECT_EQ(first, 0u);
-  EXPECT_NE(w.exp0, nullptr);  // the work keeps its block
-  EXPECT_EQ(w.word_m, -1);
+  EXPECT_NE(w.exp0_work, nullptr);  // the work keeps its block
+  EXPECT_EQ(w.exp0_slot, -1);
   EXPECT_EQ(released, std::vector<std::int32_t>{37});
 
   EffectSprite plain;
-  plain.word_m = 3;
+  plain.exp0_slot = 3;
   bind_extra_effect_work_hooks({}, {});
   release_extra_effect_work(plain);
-  EXPECT_EQ(plain.word_m, -1);
+  EXPECT_EQ(plain.exp0_slot, -1);
   EXPECT_EQ(release_effect_slot(-4), -4);
   EXPECT_EQ(release_effect_slot(6), 6);
+}
+
+TEST_F(EffectHooks, AHeldTextIsReportedWithoutAllocating) {
+  effect_report("gkEff022: not built yet");
+  const std::string_view again = "gkEff022: not built yet";
+  const std::uint64_t before = fixtures::allocation_count();
+  for (int i = 0; i < 100; ++i) effect_report(again);
+  EXPECT_EQ(fixtures::allocation_count(), before);
+  EXPECT_EQ(reports().size(), 1u);
+}
+
+// An active floor area of kind (shape) 3 on floor 2 over x 10..14, z 20..23,
+// its value in the first tag.
+CollisionWall floor_area(std::uint32_t kind, std::uint32_t value, std::int32_t floor = 2) {
+  CollisionWall a;
+  a.flags = kWallActive;
+  a.shape = kind;
+  a.floor = floor;
+  a.x = 10, a.z = 20, a.width = 4, a.depth = 3;
+  a.tags[0] = value;
+  return a;
+}
+
+TEST_F(EffectHooks, FloorEffectsComeFromTheRoomsListThenTheNativeOne) {
+  EXPECT_THROW(
+      {
+        try {
+          effect_floor_effect(2, 11, 21, "gkEff301");
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "gkEff301 without the room's gkCheckFloorEffect floor table");
+          throw;
+        }
+      },
+      std::runtime_error);
+  const std::vector<CollisionWall> room = {floor_area(2, 9), floor_area(3, 5, 1), floor_area(3, 7)};
+  const std::vector<CompactWall> native = {CompactWall::from_wall(floor_area(3, 8, 4))};
+  bind_effect_ground_provider(nullptr, room, native);
+  struct Case {
+    const char* name;
+    std::int32_t floor;
+    float x, z;
+    bool found;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"the room's area of kind 3 on the floor", 2, 11, 21, true, 7},
+      {"an edge is inside", 2, 14, 23, true, 7},
+      {"just outside", 2, 14.01f, 21, false, 0},
+      {"another floor", 1, 11, 21, true, 5},
+      {"the native list", 4, 10, 20, true, 8},
+      {"no area on the floor", 3, 11, 21, false, 0},
+  };
+  for (const Case& c : cases) {
+    const EffectFloorEffect got = effect_floor_effect(c.floor, c.x, c.z, "gkEff301");
+    EXPECT_EQ(got.found, c.found) << c.name;
+    EXPECT_EQ(got.kind, c.found ? 3 : 0) << c.name;
+    EXPECT_EQ(got.value, c.value) << c.name;
+  }
+  // An area whose kind is not 3 never matches, whatever its extent.
+  const std::vector<CollisionWall> other = {floor_area(2, 9), floor_area(1, 9), floor_area(4, 9)};
+  bind_effect_ground_provider(nullptr, other, {});
+  EXPECT_FALSE(effect_floor_effect(2, 11, 21, "gkEff301").found);
+  CollisionWall off = floor_area(3, 6);
+  off.flags = 0;
+  const std::vector<CollisionWall> inactive = {off};
+  bind_effect_ground_provider(nullptr, inactive, {});
+  EXPECT_FALSE(effect_floor_effect(2, 11, 21, "gkEff301").found);
+}
+
+TEST_F(EffectHooks, TheWallAccessorsUseTheBoundWallSet) {
+  // Without a wall set: the caller's text and no hit, or the reflection's error.
+  EffectLineHit none = effect_collision_line({0, 1, 0}, {20, 1, 0}, 0x4400, -1, "gkEff301: line");
+  EXPECT_EQ(none.hit, 0);
+  EXPECT_FALSE(effect_line_hits_wall({0, 1, 0}, {20, 1, 0}, 0x4400, -1, "gkEff301: line"));
+  EXPECT_FALSE(effect_wall_hit({0, 0, 0}, 0, 1, 1, "gkEff000: wall"));
+  EXPECT_EQ(reports(), (Texts{"gkEff000: wall", "gkEff301: line"}));
+  NJS_VECTOR p{5, 0, 5};
+  std::int32_t heading = 0;
+  try {
+    effect_wall_reflect(p, 0, 1, 1, heading, "gkEff000");
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "gkEff000 without the room's gkCheckWallRefAngle provider");
+  }
+
+  // A box wall 10..12 along x, 0..5 high, -5..5 along z.
+  CollisionWall box;
+  box.flags = kWallActive;
+  box.shape = kWallBox;
+  box.attribute = 0x44;
+  box.x = 10, box.y = 0, box.z = -5, box.width = 2, box.height = 5, box.depth = 10;
+  const std::vector<CollisionWall> walls = {box};
+  bind_effect_wall_set(&walls, 5.0f);
+  take_effect_outbox();
+  const EffectLineHit hit = effect_collision_line({0, 1, 0}, {20, 1, 0}, 0, -1, "gkEff301: line");
+  EXPECT_EQ(hit.hit, 1);
+  EXPECT_FLOAT_EQ(hit.point.x, 10.0f);
+  EXPECT_EQ(hit.attribute, 0x44u);
+  EXPECT_EQ(hit.wall_flags, kWallActive);
+  EXPECT_FALSE(effect_line_hits_wall({0, 1, 0}, {8, 1, 0}, 0, -1, "gkEff301: line"));
+  EXPECT_TRUE(effect_wall_hit({10.5f, 1, 0}, 0, 0.5f, 1, "gkEff000: wall"));
+  EXPECT_FALSE(effect_wall_hit({0, 1, 0}, 0, 0.5f, 1, "gkEff000: wall"));
+  NJS_VECTOR inside{10.2f, 1, 0};
+  heading = 0x4000;
+  EXPECT_TRUE(effect_wall_reflect(inside, 0, 0.5f, 1, heading, "gkEff000"));
+  EXPECT_LT(inside.x, 10.0f) << "moved out of the wall's near side";
+  NJS_VECTOR clear{0, 1, 0};
+  EXPECT_FALSE(effect_wall_reflect(clear, 0, 0.5f, 1, heading, "gkEff000"));
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(EffectHooks, UvRowsStayInsideTheirTable) {
+  static constexpr EffectUvRow kRows[2] = {{0, 0, 0.25f, 0.25f}, {0.25f, 0, 0.25f, 0.5f}};
+  EffectSprite w;
+  struct Case {
+    std::int32_t row;
+    bool with_table;
+    const char* error;  // nullptr: the row is read
+  };
+  const Case cases[] = {
+      {1, true, nullptr},
+      {-1, true, "gkEff014 UV cursor below its original table"},
+      {-1, false, "gkEff014 UV cursor below its original table"},
+      {0, false, "gkEff014 without its original UV table"},
+      {2, true, "gkEff014 UV cursor past its original table"},
+  };
+  for (const Case& c : cases) {
+    w.uvp = c.with_table ? std::span<const EffectUvRow>(kRows) : std::span<const EffectUvRow>();
+    if (!c.error) {
+      EXPECT_EQ(effect_uv_row(w, c.row, "gkEff014").h, 0.5f);
+      continue;
+    }
+    try {
+      effect_uv_row(w, c.row, "gkEff014");
+      ADD_FAILURE() << c.error;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+}
+
+TEST_F(EffectHooks, TheSharedRecordsStartCalmAndKeepWhatIsWritten) {
+  EffectWind& wind = effect_wind_state();
+  const EffectWind saved = wind;
+  EXPECT_EQ(&wind, &effect_wind_state());
+  wind = EffectWind{};
+  wind.strength = 1.5f;
+  wind.direction = 0x4000;
+  wind.flash = 0x1A7;
+  EXPECT_EQ(wind.material_byte(), 0xA7) << "the materials take the flash word's low byte";
+  EXPECT_EQ(effect_wind_state().strength, 1.5f);
+  wind = saved;
+  EXPECT_EQ(&effect_blood_pool_counter(), &effect_blood_pool_counter());
+  EXPECT_EQ(&effect_127_level(), &effect_127_level());
+  EXPECT_EQ(&effect_mirror_state(), &effect_mirror_state());
 }
 
 }  // namespace

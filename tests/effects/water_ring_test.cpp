@@ -9,7 +9,7 @@
 
 #include "effects/effect_hooks.h"
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "effects/effect_water_ring.h"
 #include "player/water_wave.h"
 #include "world/world.h"
@@ -38,8 +38,8 @@ EffectSprite ring_at(float x, float z, std::int32_t lkono) {
   EffectSprite op;
   op.id = orvek::kWaterRingEffect;
   op.flg = 1;
-  op.pos[0] = x;
-  op.pos[2] = z;
+  op.px = x;
+  op.pz = z;
   op.lkono = lkono;
   return op;
 }
@@ -64,8 +64,8 @@ TEST(WaterRing, RaisesTheMidpointCircleAndGrows) {
   EffectSprite op = ring_at(13.7f, 24.2f, 10);
   orvek::gkEff108(op, kInWater, g);
   EXPECT_EQ(op.mode0, 1);
-  EXPECT_FLOAT_EQ(op.pos[0], 3.7f);
-  EXPECT_FLOAT_EQ(op.pos[2], 4.2f);
+  EXPECT_FLOAT_EQ(op.px, 3.7f);
+  EXPECT_FLOAT_EQ(op.pz, 4.2f);
   EXPECT_EQ(op.flg, 0x1000001u);  // hidden from the sprite draw, still live
   float height = 0;
   const std::set<std::pair<int, int>> radius1{{3, 5}, {3, 3}, {4, 4}, {2, 4}};
@@ -73,7 +73,7 @@ TEST(WaterRing, RaisesTheMidpointCircleAndGrows) {
   EXPECT_FLOAT_EQ(height, 1.0f);  // lkono / 10
   EXPECT_FLOAT_EQ(orvek::water_ring_radius(op), 1.5f);
   EXPECT_FLOAT_EQ(orvek::water_ring_growth(op), 0.492f);
-  EXPECT_FLOAT_EQ(op.scale[1], 0.99f);
+  EXPECT_FLOAT_EQ(op.sy, 0.99f);
 
   orvek::gkEff108(op, kInWater, g);
   orvek::gkEff108(op, kInWater, g);
@@ -125,7 +125,7 @@ TEST(WaterRing, EndsOrWaits) {
   orvek::gkEff108(op, kInWater, g);
   EXPECT_EQ(op.mode0, 0);
   EXPECT_EQ(op.flg, 0x1000001u);
-  EXPECT_EQ(op.pos[0], 13.0f);
+  EXPECT_EQ(op.px, 13.0f);
   EXPECT_TRUE(orvek::take_effect_outbox().diagnostics.contains(
       "gkEff108: sys->wt_wvp ohne gkObj005 (kein Wasserobjekt im Raum)"));
   g.built = true;
@@ -165,7 +165,8 @@ TEST(WaterRing, TheWorldRunsTheRing) {
   orvek::World world(&pose, &motion, &clock, nullptr, "data", "mods", 3);
   world.eff.resize(1);
   world.eff[0].sprite = ring_at(13.0f, 24.0f, 10);
-  orvek::run_effect_work(world, 0);
+  std::uint32_t index = 0;
+  orvek::run_effect_work(world, index);
   EXPECT_FALSE(world.diagnostics.contains("gkEff108"));
   EXPECT_EQ(world.eff[0].sprite.flg, 0u);
 }

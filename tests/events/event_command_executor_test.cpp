@@ -470,11 +470,11 @@ TEST_F(Executor, PlayerControlRequestsReleaseAndPlacement) {
   t.owner_kind = 4;
   t.owner_index = 1;
   world.eff[1].sprite.flg = 0x210003;
-  world.eff[1].sprite.flags_b = 0x10001;
+  world.eff[1].sprite.flg2 = 0x10001;
   world.eff[1].sprite.ct1 = 5;
   ASSERT_TRUE(run({100, 128}));
   EXPECT_EQ(world.eff[1].sprite.flg, 0x13u);
-  EXPECT_EQ(world.eff[1].sprite.flags_b, 0x1u);
+  EXPECT_EQ(world.eff[1].sprite.flg2, 0x1u);
   EXPECT_EQ(world.eff[1].sprite.ct1, 0);
   t.owner_kind = 3;
   EXPECT_FALSE(run({100, 128}));

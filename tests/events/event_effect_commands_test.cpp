@@ -55,8 +55,8 @@ TEST_F(EffectCommands, EffectsFromTheCommandAndFromTheSharedBlock) {
   const EffectSlot& placed = world.eff[1];
   EXPECT_EQ(placed.sprite.id, 0xFFFE);
   EXPECT_EQ(placed.sprite.type, 3);
-  EXPECT_FLOAT_EQ(placed.sprite.pos[0], 1.5f);
-  EXPECT_FLOAT_EQ(placed.sprite.pos[1], -2.0f);
+  EXPECT_FLOAT_EQ(placed.sprite.px, 1.5f);
+  EXPECT_FLOAT_EQ(placed.sprite.py, -2.0f);
   EXPECT_EQ(placed.sprite.ax, 16384);  // 90 x 182.04445 in single precision
   EXPECT_EQ(placed.sprite.ay, -8192);
   EXPECT_EQ(world.entity(4, 1).identity, 0xFFFE);
@@ -200,19 +200,19 @@ TEST_F(EffectCommands, CameraShakeAndTextureRectangles) {
   const EffectSprite first = world.eff[1].sprite;
   ASSERT_TRUE(run({170, 1, 128, 0, 0, 1, 128, 1, 0, 2}));
   for (int k = 0; k < 4; ++k) {
-    EXPECT_FLOAT_EQ(world.eff[1].sprite.corners[k].u, first.corners[k].u) << k;
-    EXPECT_FLOAT_EQ(world.eff[1].sprite.corners[k].v, first.corners[k].v) << k;
+    EXPECT_FLOAT_EQ(world.eff[1].sprite.vtx[k].u, first.vtx[k].u) << k;
+    EXPECT_FLOAT_EQ(world.eff[1].sprite.vtx[k].v, first.vtx[k].v) << k;
   }
   const float expected[4][2] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.25f, 1.0f}, {0.75f, 1.0f}};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_FLOAT_EQ(first.corners[k].u, expected[k][0]) << k;
-    EXPECT_FLOAT_EQ(first.corners[k].v, expected[k][1]) << k;
+    EXPECT_FLOAT_EQ(first.vtx[k].u, expected[k][0]) << k;
+    EXPECT_FLOAT_EQ(first.vtx[k].v, expected[k][1]) << k;
   }
   // Other effects take the rectangle upside down.
   ASSERT_TRUE(run({170, 2, 128, 0, 0, 1, 128, 1, 0, 2}));
   for (int k = 0; k < 4; ++k) {
-    EXPECT_FLOAT_EQ(world.eff[2].sprite.corners[k].u, expected[k ^ 2][0]) << k;
-    EXPECT_FLOAT_EQ(world.eff[2].sprite.corners[k].v, expected[k ^ 2][1]) << k;
+    EXPECT_FLOAT_EQ(world.eff[2].sprite.vtx[k].u, expected[k ^ 2][0]) << k;
+    EXPECT_FLOAT_EQ(world.eff[2].sprite.vtx[k].v, expected[k ^ 2][1]) << k;
   }
   for (std::uint8_t code : {67, 136, 170})
     EXPECT_THROW(run({code, 3, 0, 0, 0, 0, 0, 0, 0, 0}), std::runtime_error) << int(code);
@@ -378,11 +378,18 @@ TEST_F(EffectCommands, ShellCasingNeedsTheNodeAndTheRoot) {
   ASSERT_TRUE(run({74, 1, 6, 3, 0, 2, 0, 0}));
   EXPECT_TRUE(world.diagnostics.contains("gkYakkyouSet owP[3]"));
   EXPECT_FALSE(world.diagnostics.contains("gkEff0"));
-  // The player's node 13 and root exist: weapon 3's case (effect 0, which no
-  // routine draws here) is asked of the world.
+  // The player's node 13 and root exist: weapon 3's case (effect 0) is
+  // placed in the world.
   world.current_weapon = 3;
+  const auto cases = [&] {
+    std::size_t n = 0;
+    for (const EffectSlot& slot : world.eff) n += (slot.sprite.flg & 1) && slot.sprite.id == 0;
+    return n;
+  };
+  EXPECT_EQ(cases(), 0u);
   ASSERT_TRUE(run({74, 0, 0, 0, 0, 0, 2, 90}));
-  EXPECT_TRUE(world.diagnostics.contains("gkEff0"));
+  EXPECT_EQ(cases(), 1u);
+  EXPECT_FALSE(world.diagnostics.contains("gkEff0"));
 }
 
 TEST_F(EffectCommands, SnapshotRestoreKeepsTexturesAndFreesOrphanedSlots) {

@@ -333,15 +333,15 @@ TEST_F(OwnerPlacement, AbsolutePlacementGivesAnEffectItsFloorLevel) {
   world.floor_heights[5] = 3.0f;  // level 3 from height 3 up
   EffectSprite& sprite = world.eff[static_cast<std::size_t>(slot)].sprite;
   ASSERT_TRUE(control({7, 100, 0, 0xF4, 0x01, 0, 0}));  // (1, 5, 0)
-  EXPECT_EQ(sprite.floor, 3);
-  EXPECT_FLOAT_EQ(sprite.pos[1], 5.0f);
+  EXPECT_EQ(sprite.flr_no, 3);
+  EXPECT_FLOAT_EQ(sprite.py, 5.0f);
   ASSERT_TRUE(control({7, 100, 0, 100, 0, 0, 0}));      // (1, 1, 0)
-  EXPECT_EQ(sprite.floor, 0);
+  EXPECT_EQ(sprite.flr_no, 0);
   EventCommand place;
   place.code = 100;
   place.bytes = {100, 7, 0, 0, 0x2C, 0x01, 0, 0};        // (0, 3, 0)
   ASSERT_TRUE(world.execute_event_command(place));
-  EXPECT_EQ(sprite.floor, 3);
+  EXPECT_EQ(sprite.flr_no, 3);
   EXPECT_TRUE(world.diagnostics.empty());
   // The player placed absolutely: its record, the World's copy and its floor.
   own(0, 0);
@@ -482,10 +482,10 @@ TEST_F(OwnerPlacement, EffectOwnersTakeAllThreeAngles) {
   ASSERT_TRUE(control({11, 90, 180, 45}));
   EXPECT_EQ(sprite.ax, 16384);
   EXPECT_EQ(sprite.ay, 32768);
-  EXPECT_EQ(sprite.word_c, 8192);
+  EXPECT_EQ(sprite.az, 8192);
   ASSERT_TRUE(control({6, 0, 0, 2}));  // z step 182
   ASSERT_TRUE(control({3}));
-  EXPECT_EQ(sprite.word_c, 8192 + 182);
+  EXPECT_EQ(sprite.az, 8192 + 182);
   EXPECT_TRUE(world.diagnostics.empty());
 }
 

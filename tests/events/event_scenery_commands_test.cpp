@@ -188,10 +188,10 @@ TEST_F(SceneryCommands, EffectsByIdAndSlotEdits) {
   world.eff.resize(3);
   ASSERT_TRUE(run({67, 2, 0}));
   EXPECT_EQ(world.eff[2].slot_tail[kSlotHiddenByte], 1);
-  EXPECT_EQ(world.eff[2].sprite.flags_b, 0x1000000u);
+  EXPECT_EQ(world.eff[2].sprite.flg2, 0x1000000u);
   ASSERT_TRUE(run({67, 2, 1}));
   EXPECT_EQ(world.eff[2].slot_tail[kSlotHiddenByte], 0);
-  EXPECT_EQ(world.eff[2].sprite.flags_b, 0u);
+  EXPECT_EQ(world.eff[2].sprite.flg2, 0u);
   ASSERT_TRUE(run({145, 1, 9}));
   EXPECT_EQ(world.eff[1].sprite.ct0, 9);
   ASSERT_TRUE(run({173, 1, 4}));
@@ -201,12 +201,14 @@ TEST_F(SceneryCommands, EffectsByIdAndSlotEdits) {
   ASSERT_TRUE(run({210, 0, 0, 5, 100, 0, 0, 0, 25, 0}));
   const EffectSlot& s = world.eff[0];
   const float scale[3] = {2, -0.5f, 1}, offset[3] = {-1, 0, -0.25f};
+  const float drawn[3] = {s.sprite.sx, s.sprite.sy, s.sprite.sz}, base[3] = {s.sprite.bsx, s.sprite.bsy, s.sprite.bsz};
+  const float lo[3] = {s.sprite.lox, s.sprite.loy, s.sprite.loz};
   for (int k = 0; k < 3; ++k) {
     EXPECT_FLOAT_EQ(s.slot_scale[k], scale[k]);
-    EXPECT_FLOAT_EQ(s.sprite.scale[k], scale[k]);
-    EXPECT_FLOAT_EQ(s.sprite.base_scale[k], scale[k]);
+    EXPECT_FLOAT_EQ(drawn[k], scale[k]);
+    EXPECT_FLOAT_EQ(base[k], scale[k]);
     EXPECT_FLOAT_EQ(s.link_offset[k], offset[k]);
-    EXPECT_FLOAT_EQ(s.sprite.lo[k], offset[k]);
+    EXPECT_FLOAT_EQ(lo[k], offset[k]);
   }
   for (std::uint8_t code : {67, 145, 173, 209, 210}) {
     try {

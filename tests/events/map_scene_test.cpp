@@ -129,7 +129,8 @@ TEST_F(MapScene, ItemsNearerThanTwoAreMovedOutAndCountedPerVertex) {
   }
   // The line's ends: both colours the item's, placed at depth 2.
   const SceneLine& l = renderer.scene.lines[0];
-  EXPECT_EQ(l.color, 0xFF00FF00u);
+  EXPECT_EQ(l.start_color, 0xFF00FF00u);
+  EXPECT_EQ(l.end_color, 0xFF00FF00u);
   EXPECT_FLOAT_EQ(l.z0, 2.0f);
   EXPECT_FLOAT_EQ(l.x0, (10.0f - 320.0f) * 2.0f / (1.174f * 500.0f));
   EXPECT_FLOAT_EQ(l.y1, (400.0f - 240.0f) * 2.0f / 500.0f);

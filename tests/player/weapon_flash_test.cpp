@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assets/console_rand.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
 #include "player/weapon_flash.h"
@@ -510,14 +510,15 @@ TEST(WeaponFlash, TheEffectUpdateStepsAFlashSlot) {
   bad.type = 9;
   add_flash_slot(*world, bad);
 
-  run_effect_work(*world, 0);
+  std::uint32_t first = 0, second = 1;
+  run_effect_work(*world, first);
   EXPECT_EQ(world->eff[0].slot_bytes[kSlotRanThisTick], 1);
   EXPECT_EQ(world->eff[0].sprite.flg, 0x81u);
-  run_effect_work(*world, 0);
+  run_effect_work(*world, first);
   EXPECT_EQ(world->eff[0].slot_bytes[kSlotRanThisTick], 0);
   EXPECT_EQ(world->eff[0].sprite.flg, 0u);  // the flash ended, and with it the effect
 
-  run_effect_work(*world, 1);
+  run_effect_work(*world, second);
   EXPECT_EQ(world->eff[1].sprite.flg, 0u);
   EXPECT_EQ(world->render_warnings, std::set<std::string>{"weapon flash type outside original table"});
 }

@@ -73,8 +73,8 @@ class EffectLight : public testing::Test {
   // Slot 1 running, owned by character `index`, part `part`.
   void own_by(std::int32_t index, std::int32_t part = 0) {
     slot().sprite.flg = 1;
-    slot().sprite.words_s[1] = index;
-    slot().sprite.words_s[2] = part;
+    slot().sprite.mlwP = index;
+    slot().sprite.k = part;
   }
 
   PreRoomWorld world;
@@ -228,7 +228,7 @@ TEST_F(EffectLight, OwnerFailuresAreInvalidAndReportedOnce) {
     EXPECT_EQ(world->diagnostics, (std::set<std::string, std::less<>>{*c.text}));
     EXPECT_EQ(world->entities.size(), entity_count);
     EXPECT_EQ(slot().sprite.flg, before.sprite.flg);
-    EXPECT_EQ(slot().sprite.words_s[1], before.sprite.words_s[1]);
+    EXPECT_EQ(slot().sprite.mlwP, before.sprite.mlwP);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "effects/effect_request.h"
-#include "effects/effect_routines.h"
 #include "events/event_vm.h"
 #include "fixtures/event_script.h"
 #include "pre_room_world.h"
@@ -19,18 +18,13 @@ using orvek::EffectOutbox;
 using orvek::SoundRequestRecord;
 using world_test::PreRoomWorld;
 
-constexpr std::int32_t kRoutineEffect = 5;  // the one effect number with a routine here
+constexpr std::int32_t kRoutineEffect = 5;  // an effect id the dispatcher knows
+constexpr std::int32_t kUnknownEffect = 3;  // one it does not
 
 class EffectDrain : public testing::Test {
  protected:
-  void SetUp() override {
-    orvek::take_effect_outbox();
-    orvek::register_effect_routine(kRoutineEffect, [](orvek::EffectSprite&) {});
-  }
-  void TearDown() override {
-    orvek::unregister_effect_routine(kRoutineEffect);
-    orvek::take_effect_outbox();
-  }
+  void SetUp() override { orvek::take_effect_outbox(); }
+  void TearDown() override { orvek::take_effect_outbox(); }
 
   static EF request(std::int32_t id) {
     EF r;
@@ -59,7 +53,7 @@ TEST_F(EffectDrain, RequestsArePlacedInQueueOrderWithTheirLinksAndChildEntries) 
   EF dropped = request(kRoutineEffect);  // owned by the player, drops the link flag
   dropped.link_slot = 0;
   dropped.link_clear = 1;
-  EF failed = request(99);               // no routine: fails, and the parent records -1
+  EF failed = request(kUnknownEffect);   // unknown: fails, and the parent records -1
   failed.jno_parent = 0;
   failed.jno_index = 4;
   EF far = request(kRoutineEffect);      // link source and child index outside their ranges
@@ -100,7 +94,7 @@ TEST_F(EffectDrain, RequestsArePlacedInQueueOrderWithTheirLinksAndChildEntries) 
   for (std::size_t n = 1; n < world->eff.size(); ++n)
     for (auto j : world->eff[n].sprite.jno) EXPECT_EQ(j, 0) << n;
 
-  EXPECT_TRUE(world->diagnostics.contains("gkEff99"));
+  EXPECT_TRUE(world->diagnostics.contains("gkEff3"));
 }
 
 TEST_F(EffectDrain, TheOutboxIsTakenWholeAndLaterRequestsWaitForTheNextFlush) {
@@ -129,11 +123,11 @@ TEST_F(EffectDrain, OneDrainFillsHolesFirstThenGrowsAndAllocationAfterItScansAga
     r.px = static_cast<float>(k);
     orvek::queue_effect_request(r);
   }
-  orvek::queue_effect_request(request(99));  // fails between the placements
+  orvek::queue_effect_request(request(kUnknownEffect));  // fails between the placements
   orvek::queue_effect_request(request(kRoutineEffect));
   EXPECT_EQ(world->flush_effect_requests(), 1);
   const int order[] = {3, 7, 10, 11};
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(world->eff[order[k]].sprite.pos[0], static_cast<float>(k)) << k;
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(world->eff[order[k]].sprite.px, static_cast<float>(k)) << k;
   EXPECT_EQ(world->eff.size(), 13u);
 
   // A slot freed after the drain is found again by the next allocation.
@@ -295,6 +289,22 @@ TEST_F(EffectDrain, TheKillRequestKillsOnce) {
   unbound->flush_effect_requests();
   EXPECT_EQ(unbound->player_life.hp_copy, -1);
   EXPECT_EQ(unbound->player_life.damage_total, 0x80000000LL);
+}
+
+TEST_F(EffectDrain, TheEffectSignalIsAnsweredOncePerRoom) {
+  orvek::raise_effect_signal();
+  world->flush_effect_requests();
+  EXPECT_EQ(world->effect_signals, 1u);
+  EXPECT_EQ(world->effect_signal_latched, 1);
+  orvek::raise_effect_signal();
+  world->flush_effect_requests();
+  EXPECT_EQ(world->effect_signals, 1u);
+  EXPECT_EQ(orvek::effect_outbox().signal, 0) << "taken with the outbox";
+
+  PreRoomWorld next_room;
+  orvek::raise_effect_signal();
+  next_room->flush_effect_requests();
+  EXPECT_EQ(next_room->effect_signals, 1u);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(EffectSlotOperations, AddEffectWork) {
   EXPECT_EQ(a.slot_scale[0], 0.5f);
   EXPECT_EQ(a.slot_bytes[1], 0);
   EXPECT_EQ(a.slot_bytes[2], 1);
-  EXPECT_EQ(a.sprite.words_j[1], 0);
+  EXPECT_EQ(a.sprite.own_slot, 0);
   const WorldEntity& e = *w->find_entity(kEntityEffect, 0);
   EXPECT_EQ(e.position.z, 3.0f);
   EXPECT_EQ(e.angle[2], 30);
@@ -91,7 +91,7 @@ TEST(EffectSlotOperations, StopPasses) {
     slot.sprite.id = id;
     slot.sprite.flg = 1;
     slot.slot_bytes[1] = 1;
-    slot.sprite.word_m = 3;
+    slot.sprite.exp0_slot = 3;
     w->eff.push_back(slot);
   }
   w->eff.back().sprite.flg = 0;  // a free slot of id 7
@@ -109,7 +109,7 @@ TEST(EffectSlotOperations, StopPasses) {
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(w->eff[i].sprite.flg != 0, want[i].running) << want[i].id;
     EXPECT_EQ(w->eff[i].slot_bytes[1] != 0, want[i].running) << want[i].id;
-    EXPECT_EQ(w->eff[i].sprite.word_m, want[i].extra) << want[i].id;
+    EXPECT_EQ(w->eff[i].sprite.exp0_slot, want[i].extra) << want[i].id;
   }
   w->eff[11].sprite.id = 0;  // free, id 0: left alone
   w->eff[11].slot_bytes[1] = 1;
@@ -127,8 +127,8 @@ TEST(EffectSlotOperations, TextureListsAndVisibility) {
   EffectSlot slot;
   slot.sprite.flg = 1;
   slot.slot_bytes[1] = 1;
-  slot.sprite.texture = 2;
-  slot.sprite.atlas = 3;
+  slot.sprite.tex_id = 2;
+  slot.sprite.ani_ct = 3;
   w->eff.push_back(slot);
   w->effect_textures[2].resize(3);
   EXPECT_EQ(w->effect_texture_list(w->eff[0]), &w->effect_textures[2]);
@@ -140,28 +140,28 @@ TEST(EffectSlotOperations, TextureListsAndVisibility) {
   // The slot's own list, the texture number added to the cell.
   auto own = std::make_shared<std::vector<SceneTexture>>(5);
   w->eff[0].slot_word = own;
-  w->eff[0].sprite.flags_b = 0x20;
+  w->eff[0].sprite.flg2 = 0x20;
   EXPECT_EQ(w->effect_texture_list(w->eff[0]), own.get());
   EXPECT_FALSE(w->effect_visible(0));  // 3 + 2 of 5
-  w->eff[0].sprite.atlas = 2;
+  w->eff[0].sprite.ani_ct = 2;
   EXPECT_TRUE(w->effect_visible(0));
 
   struct Case {
     const char* name;
     void (*change)(World&);
   } cases[] = {
-      {"negative atlas", [](World& x) { x.eff[0].sprite.atlas = -1; }},
-      {"negative texture", [](World& x) { x.eff[0].sprite.texture = -1; }},
+      {"negative atlas", [](World& x) { x.eff[0].sprite.ani_ct = -1; }},
+      {"negative texture", [](World& x) { x.eff[0].sprite.tex_id = -1; }},
       {"retired", [](World& x) { x.eff[0].slot_flag = 1; }},
       {"not live", [](World& x) { x.eff[0].slot_bytes[1] = 0; }},
-      {"drawn", [](World& x) { x.eff[0].sprite.drawn = 1; }},
-      {"hide byte", [](World& x) { x.eff[0].sprite.words_a[0] = 0x10000; }},
+      {"special geometry", [](World& x) { x.eff[0].sprite.special_draw = 1; }},
+      {"screen-space polygon", [](World& x) { x.eff[0].sprite.draw2d_tex = 1; }},
       {"hidden flag", [](World& x) { x.eff[0].sprite.flg |= 0x1000000; }},
       {"tail flag", [](World& x) { x.eff[0].slot_tail[kSlotHiddenByte] = 1; }},
       {"no draw pass", [](World& x) { x.ts_flg = 0; }},
       {"mirror pass", [](World& x) {
          x.event_vm->flags.word0(kGmFlg) = 0x4000;
-         x.eff[0].sprite.words_a[1] = 0x40;
+         x.eff[0].sprite.draw_flg = 0x40;
        }},
       {"held light while the player is away", [](World& x) {
          x.eff[0].sprite.id = 9;

@@ -69,7 +69,8 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   EffectSlot& used = world->eff[2];  // a freed slot that still holds its last effect's state
   used.sprite.id = 77;
   used.sprite.jno[3] = 9;
-  used.sprite.exp0 = std::make_shared<int>(5);
+  used.sprite.exp0_work = std::make_shared<orvek::EffectExtraWork>();
+  used.sprite.parts.resize(2);
   used.lkflg = 3;
   used.slot_word = std::make_shared<const std::vector<orvek::SceneTexture>>(1);
   orvek::WorldEntity& entity = world->entity(orvek::kEntityEffect, 2);
@@ -84,8 +85,9 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   EXPECT_EQ(slot.slot_bytes[0], 0);
   EXPECT_EQ(slot.sprite.id, 0);
   EXPECT_EQ(slot.sprite.jno[3], 0);
-  EXPECT_EQ(slot.sprite.exp0, nullptr);
-  EXPECT_EQ(slot.sprite.texture, -1);
+  EXPECT_EQ(slot.sprite.exp0_work, nullptr);
+  EXPECT_TRUE(slot.sprite.parts.empty());
+  EXPECT_EQ(slot.sprite.tex_id, -1);
   EXPECT_EQ(slot.lkflg, 0u);
   EXPECT_EQ(slot.slot_word, nullptr);
   const orvek::WorldEntity* reset = world->find_entity(orvek::kEntityEffect, 2);

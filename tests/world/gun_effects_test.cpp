@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bridge/weapon_callbacks.h"
-#include "effects/effect_routines.h"
+#include "effects/native_effects.h"
 #include "events/event_vm.h"
 #include "fixtures/event_script.h"
 #include "pre_room_world.h"
@@ -19,14 +19,18 @@ using world_test::PreRoomWorld;
 
 class GunSpark : public testing::Test {
  protected:
-  void TearDown() override { orvek::unregister_effect_routine(orvek::kGunSparkEffect); }
+  void TearDown() override { orvek::bind_native_effect_double({}); }
+  // The spark's setter answers yes, as its effect will.
+  static void spark_answers() {
+    orvek::bind_native_effect_double([](orvek::EffectSprite&, std::string_view) { return true; });
+  }
   PreRoomWorld world;
   const NJS_VECTOR hit{1.0f, 2.0f, 3.0f};
   const NJS_VECTOR towards{0.0f, 0.0f, -1.0f};
 };
 
 TEST_F(GunSpark, APlacedSparkKeepsItsSlot) {
-  orvek::register_effect_routine(orvek::kGunSparkEffect, [](orvek::EffectSprite&) {});
+  spark_answers();
   world->eff.resize(2);
   world->eff[0].sprite.flg = 1;
   world->entity(orvek::kEntityEffect, 1).hidden = 1;  // left from an earlier effect
@@ -45,7 +49,7 @@ TEST_F(GunSpark, APlacedSparkKeepsItsSlot) {
   const orvek::EffectSlot& slot = world->eff[1];
   EXPECT_EQ(slot.sprite.id, orvek::kGunSparkEffect);
   EXPECT_NE(slot.sprite.flg & orvek::kEffectInUse, 0u);
-  EXPECT_EQ(slot.sprite.words_j[1], 1);  // its own slot number
+  EXPECT_EQ(slot.sprite.own_slot, 1);  // its own slot number
   EXPECT_EQ(slot.slot_bytes[1], 0);      // the display word 0x100
   EXPECT_EQ(slot.slot_bytes[2], 1);
   for (float scale : slot.slot_scale) EXPECT_EQ(scale, 1.0f);
@@ -80,7 +84,7 @@ TEST_F(GunSpark, AFullTableTouchesNothing) {
 }
 
 TEST_F(GunSpark, TheServiceBlocksSparkSlotIsTheGunSpark) {
-  orvek::register_effect_routine(orvek::kGunSparkEffect, [](orvek::EffectSprite&) {});
+  spark_answers();
   orvek::WeaponRequestContext context{&*world, 1, 3};
   const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
   ASSERT_NE(table.gun_spark, nullptr);

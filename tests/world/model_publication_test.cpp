@@ -94,15 +94,15 @@ TEST(ModelPublication, HiddenNodes) {
 
 TEST(ModelPublication, DrawOrderOfAfterimageWorks) {
   orvek::EffectSprite a, b, c, d, e;
-  a.draw_slot = 0;
-  b.draw_slot = 3;
-  c.draw_slot = 3;
-  d.draw_slot = 9;
-  d.drawn = 1;
-  e.draw_slot = -1;  // not drawn: left out
+  a.afterimage_draw = 0;
+  b.afterimage_draw = 3;
+  c.afterimage_draw = 3;
+  d.afterimage_draw = 9;
+  d.special_draw = 1;
+  e.afterimage_draw = -1;  // not drawn: left out
   const std::vector<orvek::EffectSprite*> order = orvek::collect_draw_objects({&a, &b, &c, &d, &e});
   EXPECT_EQ(order, (std::vector<orvek::EffectSprite*>{&d, &c, &a}));
-  e.drawn = 1;
+  e.special_draw = 1;
   EXPECT_EQ(orvek::collect_draw_objects({&e, &a}), (std::vector<orvek::EffectSprite*>{&e, &a}));
 }
 

@@ -127,9 +127,9 @@ TEST(RoomEffects, RecordsBecomeSlotsAndEntities) {
   EXPECT_EQ(s.sprite.id, 120);
   EXPECT_EQ(s.sprite.type, 7);
   EXPECT_EQ(s.sprite.flg, 0x101u);  // lkflg 0 clears the link bit
-  EXPECT_EQ(s.sprite.pos[2], 3.0f);
-  EXPECT_EQ(s.sprite.scale[0], 0.5f);
-  EXPECT_EQ(s.sprite.base_scale[1], 2.0f);
+  EXPECT_EQ(s.sprite.pz, 3.0f);
+  EXPECT_EQ(s.sprite.sx, 0.5f);
+  EXPECT_EQ(s.sprite.bsy, 2.0f);
   EXPECT_EQ(s.slot_scale[2], 3.0f);
   EXPECT_EQ(s.sprite.ax, 0x100);
   EXPECT_EQ(s.sprite.ay, 0x4000);
@@ -223,7 +223,7 @@ TEST(RoomEffects, LinksFollowTheirOwners) {
     EXPECT_EQ(s.lkflg, expected[i].lkflg) << i;
     EXPECT_EQ(s.lkno, expected[i].lkno) << i;
   }
-  EXPECT_EQ(w->eff[1].sprite.lo[0], 1.5f);
+  EXPECT_EQ(w->eff[1].sprite.lox, 1.5f);
   // The pairs as the table gives them, lkno past its table replaced by 0.
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> links = {
       {1, 0}, {3, 4}, {3, 4}, {3, 0}, {3, 5}, {4, 0}, {2, 0}, {5, 1}, {5, 0}, {0, 3}};

@@ -84,7 +84,7 @@ TEST(WorldBuild, HeaderValuesAmbientLightWallsAndSpawnsReachTheWorld) {
   EXPECT_EQ(linked.id, 1);
   EXPECT_EQ(linked.lkwkp, &w->link_anchor);
   EXPECT_EQ(linked.flg, 0x240081u);
-  EXPECT_EQ(linked.child_list[0], 0xFF);
+  EXPECT_EQ(linked.gauge[0], 0xFF);
   EXPECT_EQ(linked.lkono, 1);
   // The room bytes are the World's own copy.
   EXPECT_EQ(w->room_bytes, room);

@@ -52,17 +52,31 @@ TEST(WorldHooks, AnInterpreterOutlivingItsWorldCallsIntoNothing) {
   SUCCEED();
 }
 
-TEST(WorldHooks, FrameSnapshot) {
+TEST(WorldHooks, PlayerView) {
   world_test::RoomWorld w;
   w->flag_substitutes.bank5 = 0x55;
+  w->flag_substitutes.bank14 = 0x1000000;
   w->variant = 7;
-  WorldFrameSnapshot s = w->frame_snapshot();
+  w->ts_flg = 0x10;
+  w->sp_flags = 0x8;
+  w->weapon_word = 12;
+  w->player_hidden = 1;
+  PlayerView s;
+  s.update_only = 1;  // left from an earlier frame
+  world_player_snapshot(*w, s);
   EXPECT_EQ(s.st_flg, 0x55u);
+  EXPECT_EQ(s.pl_word3, 0x1000000u);
+  EXPECT_EQ(s.world_flg, 0x10u);
+  EXPECT_EQ(s.draw_st, 0x8u);
+  EXPECT_EQ(s.pl_word7, 12);
+  EXPECT_EQ(s.pl_word4, 1);
+  EXPECT_EQ(s.update_only, 0) << "the update sets it itself";
   EXPECT_EQ(s.gm_flg, 0u);
-  EXPECT_EQ(s.vm_word_b, 7);
-  EXPECT_EQ(s.camera_angles_valid, 0);
-  EXPECT_EQ(s.view_matrix[0], 1.0f);
-  EXPECT_EQ(s.eye[2], 0.0f);
+  EXPECT_EQ(s.ef_slow, 0);
+  EXPECT_EQ(s.variant, 7);
+  EXPECT_EQ(s.aim_set, 0);
+  EXPECT_EQ(s.view_mtx[0], 1.0f);
+  EXPECT_EQ(s.focus[2], 0.0f);
 
   EventVm& vm = w.attach_vm();
   w.bank(kGmFlg) = 0x40;
@@ -72,15 +86,17 @@ TEST(WorldHooks, FrameSnapshot) {
   w->active_camera.z = 5;
   w->active_camera.distance = 10;
   w->camera_valid = 1;
-  s = w->frame_snapshot();
+  vm.vm_word_a = 2;
+  world_player_snapshot(*w, s);
   EXPECT_EQ(s.gm_flg, 0x40u);
-  EXPECT_EQ(s.bank1_flag, 1);
-  EXPECT_EQ(s.vm_word_b, 3);
-  EXPECT_EQ(s.camera_angles_valid, 1);
-  EXPECT_EQ(s.view_matrix_valid, 1);
+  EXPECT_EQ(s.pl_hold, 1);
+  EXPECT_EQ(s.variant, 3);
+  EXPECT_EQ(s.ef_slow, 2);
+  EXPECT_EQ(s.aim_set, 1);
+  EXPECT_EQ(s.view_ok, 1);
   // Unturned: the eye lies `distance` behind the pivot along -z, looking +z.
-  EXPECT_EQ(s.eye[2], -5.0f);
-  EXPECT_EQ(s.view_direction[2], -1.0f);
+  EXPECT_EQ(s.focus[2], -5.0f);
+  EXPECT_EQ(s.view_dir[2], -1.0f);
 }
 
 TEST(WorldHooks, VisibleEnemies) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "effects/effect_defaults.h"
-#include "effects/effect_routines.h"
+#include "effects/effect_work_update.h"
 #include "player/weapon_tables.h"
 #include "room_world.h"
 #include "world/world_flags.h"
@@ -93,14 +93,11 @@ TEST(PlayerWallPass, TheTriggerAFacingRefusesIsPassedOver) {
 
 class WeaponLight : public testing::Test {
  protected:
-  static constexpr std::int32_t kMuzzleFlash = 9;
   void SetUp() override {
-    register_effect_routine(kMuzzleFlash, [](EffectSprite&) {});
     w->player_asset = &world_test::sample_player_asset();
     w->sp_flags = 1;
     w->current_weapon = 1;
   }
-  void TearDown() override { unregister_effect_routine(kMuzzleFlash); }
   std::uint32_t flg() { return static_cast<std::uint32_t>(w->flag_substitutes.bank13); }
 
   world_test::RoomWorld w;
@@ -198,7 +195,7 @@ TEST(EffectDefaults, TheLightRecordAsTheRoomFileHoldsIt) {
   EXPECT_EQ(slot.sprite.id, 9);
   EXPECT_EQ(slot.sprite.type, 2);
   EXPECT_EQ(slot.sprite.flg, 1u);
-  EXPECT_EQ(slot.sprite.scale[1], 0.5f);
+  EXPECT_EQ(slot.sprite.sy, 0.5f);
   EXPECT_EQ(slot.slot_scale[2], 0.5f);
   EXPECT_EQ(slot.sprite.link_kind, -1);
 

@@ -238,7 +238,8 @@ TEST(World, MembersAreReleasedInReverseOrder) {
     world->partner->entity.work = tracked("partner");
     world->owned_records.push_back(tracked("owned_records"));
     world->enemy_children.emplace_back().work = tracked("enemy_children");
-    world->eff.emplace_back().sprite.exp0 = tracked("eff");
+    static orvek::EffectExtraWork extra;  // owned through the tracked record
+    world->eff.emplace_back().sprite.exp0_work = std::shared_ptr<orvek::EffectExtraWork>(tracked("eff"), &extra);
   }
   EXPECT_EQ(released, (std::vector<std::string>{"eff", "enemy_children", "owned_records", "partner", "entities",
                                                 "player_entity"}));

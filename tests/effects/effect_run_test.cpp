@@ -1,0 +1,158 @@
+// The per-frame effect update through effect-run on the exported sample
+// tree, and the state dump's effect keys of orvek-runtime in the same room.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
+#include "runtime/process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+
+const std::string kEffectRun = std::string(ORVEK_BIN_DIR) + "/effect-run";
+constexpr const char* kRoom = "RM_0100.RDX";
+// The sample room's own effects take the first slots (ids 20, 31, 37, 50,
+// 50, 86, 100, then the permanent ground mark 1); requests land after them.
+constexpr int kFirstRequestSlot = 8;
+
+class EffectRun : public processtest::SampleTreeSuite<> {
+ protected:
+  static ProgramResult effect_run(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--data", tree().string(), "--room", kRoom};
+    all.insert(all.end(), args.begin(), args.end());
+    return fixtures::run_program(kEffectRun, all);
+  }
+  // The output's lines that start with `prefix`.
+  static std::vector<std::string> lines(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+  }
+  static std::string slot_prefix(int tick, int slot) {
+    return "t=" + std::to_string(tick) + " slot=" + std::to_string(slot) + " ";
+  }
+};
+
+TEST_F(EffectRun, TheRoomsReservedEffectsEndInTheirFirstFrame) {
+  const ProgramResult run = effect_run({"--ticks", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct Slot {
+    int slot, id;
+  };
+  for (const Slot s : {Slot{1, 31}, Slot{2, 37}, Slot{3, 50}, Slot{4, 50}, Slot{5, 86}}) {
+    const std::vector<std::string> first = lines(run.out, slot_prefix(1, s.slot));
+    ASSERT_EQ(first.size(), 1u) << s.slot << "\n" << run.out;
+    EXPECT_NE(first[0].find(" id=" + std::to_string(s.id) + " "), std::string::npos) << first[0];
+    EXPECT_NE(first[0].find(" flg=0x00000000 shown=0 "), std::string::npos) << first[0];
+  }
+  EXPECT_EQ(lines(run.out, "t=2 ").size(), 1u) << run.out;
+  // The room's table effects are stand-ins that say so; reserved ids report nothing.
+  EXPECT_NE(run.out.find("report gkEff020: not built yet\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("report gkEff100: not built yet\n"), std::string::npos) << run.out;
+  for (const char* gap : {"gkEff31", "gkEff37", "gkEff50", "gkEff86"})
+    EXPECT_EQ(run.out.find(std::string("report ") + gap + "\n"), std::string::npos) << gap;
+  // Only the permanent ground mark (slot 7) stays.
+  EXPECT_NE(run.out.find(slot_prefix(2, 7) + "id=1 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("end live=1\n"), std::string::npos) << run.out;
+}
+
+TEST_F(EffectRun, TheUpdatesEdgeCases) {
+  const std::string s7 = std::to_string(kFirstRequestSlot), s8 = std::to_string(kFirstRequestSlot + 1);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;  // substrings of the output
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"id 0 linked: a fresh work takes its offset, one at mode0 1 keeps its place",
+       {"--request", "id=0,flg=0x81,link_slot=0,px=1,py=2,pz=3,lo_set=1,lox=5,loy=6,loz=7", "--request",
+        "id=0,flg=0x81,link_slot=0,px=1,py=2,pz=3,lo_set=1,lox=5,loy=6,loz=7", "--at", "1:" + s8 + ":mode0=1"},
+       {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=0 ",
+        slot_prefix(1, kFirstRequestSlot + 1) + "id=0 type=0 mode0=1 ct0=0 flg=0x00000000 shown=0 pos=1,2,3 "},
+       {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=0 ct0=0 flg=0x00000000 shown=0 pos=1,2,3 "}},
+      {"lkflg 6 with index 128 reads no enemy",
+       {"--ticks", "2", "--request", "id=4,flg=0x81", "--at", "1:" + s7 + ":lkflg=6", "--at", "1:" + s7 + ":lkno=128"},
+       {slot_prefix(2, kFirstRequestSlot) + "id=4 ", "end live=2\n"},
+       {"effect:806"}},
+      {"id 29 armed switches its wall on the 32nd frame and ends",
+       {"--ticks", "33", "--request", "id=29", "--at", "1:" + s7 + ":wall_armed=1", "--at",
+        "1:" + s7 + ":wall_index=0"},
+       {slot_prefix(31, kFirstRequestSlot) + "id=29 type=0 mode0=0 ct0=31 flg=0x00000001 ",
+        slot_prefix(32, kFirstRequestSlot) + "id=29 type=0 mode0=0 ct0=0 flg=0x00000000 ", "end live=1\n"},
+       {slot_prefix(33, kFirstRequestSlot), "gkEff029"}},
+      {"a pointer link no actor owns is reported and kept",
+       {"--ticks", "3", "--request", "id=4,flg=0x81,lkwkp=stray"},
+       {slot_prefix(3, kFirstRequestSlot) + "id=4 type=0 mode0=0 ct0=0 flg=0x00000081 ",
+        "report effect:806: op->lkwkp ohne ene[]-Platz\n", "end live=2\n"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = effect_run(c.args);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    for (const std::string& e : c.expected) EXPECT_NE(run.out.find(e), std::string::npos) << c.name << ": " << e << "\n" << run.out;
+    for (const std::string& a : c.absent) EXPECT_EQ(run.out.find(a), std::string::npos) << c.name << ": " << a << "\n" << run.out;
+  }
+}
+
+TEST_F(EffectRun, BadCallsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"--request", "id=4,nosuchfield=1"}, 2, "effect-run: unknown field: nosuchfield"},
+      {{"--at", "1:7"}, 2, "effect-run: --at is tick:slot:field=value"},
+      {{"--at", "1:600:mode0=1"}, 1, "Error: --at names a slot outside the effect table"},
+      {{"--room", "RM_9999.RDX"}, 1, "Error: "},
+      {{"--room", "RM_9.RDX"}, 2, "effect-run: --room names RM_ and four digits with .RDX"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = effect_run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.text;
+    EXPECT_NE(run.err.find(c.text), std::string::npos) << run.err;
+  }
+}
+
+// orvek-runtime headless in the room: after the first tick no reserved room
+// effect is live, every work started once is counted by id, and two runs
+// dump the same bytes.
+TEST_F(EffectRun, TheStateDumpListsLiveWorksAndStartsByIdAlike) {
+  fixtures::TempDir dir;
+  const auto run = [&](const std::string& name) {
+    const fs::path state = dir.path() / name;
+    const ProgramResult r = run_in_game({"--frames", "3", "--room", kRoom, "--state", state.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return state;
+  };
+  const fs::path first = run("first.json"), second = run("second.json");
+  const ProgramResult same = fixtures::run_program("/usr/bin/cmp", {first.string(), second.string()});
+  EXPECT_EQ(same.status, 0) << same.out;
+
+  const ProgramResult reserved =
+      fixtures::run_program("/usr/bin/jq", {"-c", "[.effects[] | select(.id == 31 or .id == 37 or .id == 50 or .id == 86)]",
+                                            first.string()});
+  ASSERT_EQ(reserved.status, 0) << reserved.err;
+  EXPECT_EQ(reserved.out, "[]\n");
+  const ProgramResult starts = fixtures::run_program("/usr/bin/jq", {"-c", ".effect_starts", first.string()});
+  ASSERT_EQ(starts.status, 0) << starts.err;
+  EXPECT_EQ(starts.out, "{\"1\":1,\"20\":1,\"31\":1,\"37\":1,\"50\":2,\"86\":1,\"100\":1}\n");
+  const ProgramResult shape = fixtures::run_program(
+      "/usr/bin/jq", {"-e",
+                      ".effects | type == \"array\" and all(.[]; has(\"slot\") and has(\"id\") and has(\"type\") and "
+                      "has(\"mode0\") and has(\"flg\") and has(\"shown\") and (.pos | length == 3))",
+                      first.string()});
+  EXPECT_EQ(shape.status, 0) << shape.out << shape.err;
+}
+
+}  // namespace

@@ -3,11 +3,6 @@
 // decoded samples (all channels) per second.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -63,23 +58,8 @@ BenchFile& bench_file() {
 // Runs ffmpeg decoding the file to raw samples on standard output, which goes
 // to /dev/null; true when it exits with status 0.
 bool run_ffmpeg_decode(const BenchFile& f) {
-  const std::string input = f.path.string();
-  const char* argv[] = {f.ffmpeg.c_str(), "-nostdin", "-loglevel", "error", "-i", input.c_str(), "-f", "s16le", "-",
-                        nullptr};
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    const int null_out = open("/dev/null", O_WRONLY);
-    if (null_out < 0) _exit(127);
-    dup2(null_out, 1);
-    execv(argv[0], const_cast<char* const*>(argv));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return fixtures::run_program_to_null(f.ffmpeg,
+                                       {"-nostdin", "-loglevel", "error", "-i", f.path.string(), "-f", "s16le", "-"});
 }
 
 void DecodeAdx(benchmark::State& state) {

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static orvek::SceneSpawn pose{};
   static std::uint64_t motion = 0;
   static std::int64_t clock = 0;
-  static orvek::GameSound sound{"", "", 0};
+  static orvek::GameSound sound{"", ""};
   static std::unique_ptr<orvek::World> kept;
   static orvek::ORVEK_PLAYER_LOOK head;
   static std::uint32_t inputs = 0;

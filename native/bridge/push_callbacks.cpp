@@ -20,7 +20,7 @@ void World::queue_host_request(std::int32_t kind, std::int32_t value) {
 }
 
 void World::request_room_se(std::int32_t number) {
-  if (sound) sound_play_se(*sound, kRoomSoundBank, number & 0xFF, kRoomSoundChannel, 0);
+  if (sound) sound_play_se(*sound, kRoomSoundBank, number & 0xFF, kRoomSoundChannel);
 }
 
 const DecodedMotion* World::push_library_motion(std::uint32_t) {

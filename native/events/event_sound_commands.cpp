@@ -76,8 +76,7 @@ bool owner_node_se(EventCommandContext& c, GameSound& sound) {
   const NJS_VECTOR position = w.entity_point(static_cast<std::uint32_t>(c.task.owner_kind),
                                              static_cast<std::uint32_t>(c.task.owner_index), node, {0, 0, 0});
   const std::uint32_t attribute = w.floor_attribute_at_point(position, false);
-  return sound_play_object_se(sound, static_cast<std::int32_t>(attribute), kind, slot, position, flag == 0 ? 1 : 0,
-                              muffled(w));
+  return sound_play_object_se(sound, static_cast<std::int32_t>(attribute), kind, slot, flag == 0, position, muffled(w));
 }
 
 // Code 121: an enemy slot sound at a model control of an npc.
@@ -133,7 +132,7 @@ bool general_request(EventCommandContext& c, GameSound& sound) {
       return true;
     case 1:
       if (!request_position(c, position)) return true;
-      played = sound_play_object_se(sound, b8, b12, slot, position, 1, quiet);
+      played = sound_play_object_se(sound, b8, b12, slot, true, position, quiet);
       break;
     case 2:
       played = w.play_object_se(sound, se, 1, quiet ? 1 : 0);
@@ -170,7 +169,7 @@ bool general_request(EventCommandContext& c, GameSound& sound) {
       return true;
   }
   if (!played)
-    sound.unavailable_requests.push_back("gkEasySESet type " + std::to_string(type) + " slot " +
+    sound.audio_unavailable.push_back("gkEasySESet type " + std::to_string(type) + " slot " +
                                          std::to_string(slot) + " SeNo " + std::to_string(se));
   return true;
 }
@@ -186,11 +185,14 @@ bool run_sound_command(EventCommandContext& c) {
   GameSound& sound = *w.sound;
   const EventOperands& in = c.in;
   switch (c.command.code) {
+    // Music that cannot be read is reported, and the script goes on.
     case 21:
-      sound_play_bgm(sound, in.b(1), in.b(2) * kTimeUnit, -45);
+      sound_guarded(sound, "sound_play_bgm",
+                    [&](GameSound& s) { sound_play_bgm(s, in.b(1), in.b(2) * kTimeUnit, -45); });
       return true;
     case 166:
-      sound_play_bgm(sound, in.b(1), in.b(2) * kTimeUnit, -in.b(3));
+      sound_guarded(sound, "sound_play_bgm",
+                    [&](GameSound& s) { sound_play_bgm(s, in.b(1), in.b(2) * kTimeUnit, -in.b(3)); });
       return true;
     case 22:
       sound_fade_music_a(sound, in.b(1) * kTimeUnit);
@@ -282,7 +284,7 @@ bool run_sound_command(EventCommandContext& c) {
       sound_request_adv_music(sound, in.b(1), -in.b(2));
       return true;
     case 182:
-      sound.room_entry_pack = in.b(1);
+      sound.pending_room_sound_case = in.b(1);
       return true;
     default:  // 212
       sound_play_system_se(sound, in.u16(2));

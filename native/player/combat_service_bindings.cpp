@@ -137,7 +137,7 @@ void CombatController::bind_services(ItemWork& items, World* world, GameSound* s
     if (!world || !sound) return;
     const std::uint32_t floor = world->floor_attribute_at_point({x, 0.0f, z}, false);
     if (floor <= 4)
-      sound_play_object_se(*sound, static_cast<std::int32_t>(floor), 0, kFootstepSlot, listener_at(*sound), 0,
+      sound_play_object_se(*sound, static_cast<std::int32_t>(floor), 0, kFootstepSlot, true, listener_at(*sound),
                            loud(vm));
   };
   if (partner && partner->set_motion) {

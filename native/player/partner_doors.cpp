@@ -154,7 +154,7 @@ void cb_sound(void* context, std::int32_t se, std::int32_t kind, bool on) {
     se = se & 0xFF;
   }
   if (se == -1) return;
-  const bool played = world.sound && sound_play_se(*world.sound, 2, se, slot, 0);
+  const bool played = world.sound && sound_play_se(*world.sound, 2, se, se_slot_voice(static_cast<std::uint32_t>(slot)));
   if (!played) a.unbound_services |= (kind == 0 || kind == 1) ? 0x10u : 0x20u;
 }
 

@@ -267,7 +267,7 @@ void teleport_to_room(Host& host, std::uint32_t room, std::uint64_t spawn, std::
   MessageWindow window;
   std::unique_ptr<EventVm> interpreter;
   try {
-    sound = std::make_unique<GameSound>(host.options.data, host.mods, 0);
+    sound = std::make_unique<GameSound>(host.options.data, host.mods);
     world = std::make_unique<World>(bytes, scene, &spawn_point, &motion, &frame, sound.get(), host.options.data,
                                     host.mods, name.substr(0, name.size() - 4), 0);
     interpreter = std::make_unique<EventVm>(bytes, &items, &window);

@@ -96,7 +96,7 @@ void player_cb_motion_sound(void* context, std::int32_t se, std::int32_t kind, b
     se = static_cast<std::int8_t>(se & 0xFF);
   }
   if (se == -1) return;
-  const bool started = se >= 0 && host.game_sound && sound_play_se(*host.game_sound, 2, se, slot, 0);
+  const bool started = se >= 0 && host.game_sound && sound_play_se(*host.game_sound, 2, se, se_slot_voice(static_cast<std::uint32_t>(slot)));
   if (!started) set_status(status, kind < 2 ? 0x10 : 0x20);
 }
 

@@ -36,9 +36,9 @@ GameMessage fill_message_number(GameMessage text, std::uint32_t value) {
 
 std::uint32_t stream_hundredths(const GameSound& sound, std::uint32_t stream) {
   if (stream > 1) return 0;
-  const AdxStreamProgress& p = sound.streams[stream];
-  if (p.sample_rate == 0) return 0;
-  return static_cast<std::uint32_t>(static_cast<double>(p.samples_played) / p.sample_rate * 100.0);
+  const AudioSlot& slot = sound.audio_slots[stream];
+  if (slot.stream_rate == 0) return 0;
+  return static_cast<std::uint32_t>(slot.elapsed / slot.stream_rate * 100.0);
 }
 
 std::uint32_t status_progress_code(const EventFlags& flags) {
@@ -184,7 +184,9 @@ void bind_event_vm_hooks(Host& host) {
     if (h->game_sound) sound_host_fade(*h->game_sound, slot, 0);
   };
   vm.play_stream = [h](std::uint32_t n) {
-    if (h->game_sound) sound_play_adx_stream(*h->game_sound, 1, "ADV", n + 16, 1.0f, 0);
+    if (h->game_sound)
+      sound_guarded(*h->game_sound, "sound_play_adx_stream",
+                    [n](GameSound& s) { sound_play_adx_stream(s, 1, "ADV", n + 16, 1.0f, false, 0); });
   };
   vm.play_system_se = [h](std::uint32_t n) {
     if (h->game_sound) sound_play_system_se(*h->game_sound, static_cast<std::int32_t>(n));

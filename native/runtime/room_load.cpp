@@ -230,10 +230,10 @@ void load_room(Host& host, std::uint32_t mode) {
                            partner_character, host.partner_progress, effective_mode);
       world.set_player2_mode(host.options.player2);
       if (host.options.player2 != 0 && partner_character != ((host.options.player - 2) & 3)) {
-        sound_load_companion_voice_pack(*host.game_sound, partner_character);
+        sound_guarded(*host.game_sound, "sound_load_companion_voice_pack",
+                        [&](GameSound& s) { sound_load_companion_voice_pack(s, partner_character); });
       } else {
-        host.game_sound->companion_character = -1;
-        sound_load_se_bank(*host.game_sound, 5, {});
+        sound_clear_companion_voice(*host.game_sound);
       }
       bind_partner_spawn_hook(host);
     }
@@ -273,7 +273,7 @@ void load_room(Host& host, std::uint32_t mode) {
     const RoomIdentity identity = parse_room_identity(room_name);
     world.set_camera_cut(static_cast<std::uint32_t>(host.camera_index), true);
     gkInitActiveCamera(world, host.room_scene, host.camera_index);
-    host.game_sound->second_disc = identity.stage >= 6 ? 1 : 0;
+    host.game_sound->pack_number = identity.stage >= 6 ? 1 : 0;
     host.status_screen.stage = static_cast<std::int32_t>(identity.stage);
     host.status_screen.room = static_cast<std::int32_t>(identity.room);
     bind_status_screen_hooks(host);
@@ -284,11 +284,13 @@ void load_room(Host& host, std::uint32_t mode) {
     gkCheckCut(host, true);
     world.camera_cut_pass(host.room_scene, host.current_camera, host.camera_index, host.auto_camera_cuts);
     vm.run_room_start();
-    const std::uint32_t sound_case = host.game_sound->room_sound_case;
-    host.game_sound->room_sound_case = 0;
-    sound_load_room_pack(*host.game_sound, identity.stage, identity.room, sound_case);
-    sound_load_player_voice_pack(*host.game_sound, (host.options.player - 2) & 3);
-    sound_resume_bgm(*host.game_sound);
+    const std::uint32_t sound_case = static_cast<std::uint32_t>(host.game_sound->pending_room_sound_case);
+    host.game_sound->pending_room_sound_case = 0;
+    sound_guarded(*host.game_sound, "sound_load_room_pack",
+                    [&](GameSound& s) { sound_load_room_pack(s, identity.stage, identity.room, sound_case); });
+    sound_guarded(*host.game_sound, "sound_load_player_voice_pack",
+                    [&](GameSound& s) { sound_load_player_voice_pack(s, (host.options.player - 2) & 3); });
+    sound_guarded(*host.game_sound, "sound_resume_bgm", [](GameSound& s) { sound_resume_bgm(s); });
     world.delay_back_color_change(1);
     host.retired_event_vm.reset();
 

@@ -201,7 +201,7 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   };
   bind_game_over_hooks(host);
   bind_map_screen_hooks(host);
-  host.game_sound = std::make_unique<GameSound>(o.data, host.mods, o.disc == 2 ? 1 : 0);
+  host.game_sound = std::make_unique<GameSound>(o.data, host.mods);
   host.movie = std::make_unique<MoviePlayer>(o.data, host.mods, host.game_sound.get());
   host.audio_settings = std::make_unique<AudioSettingsStore>(host.paths.audio_config);
   sound_set_mode(*host.game_sound, host.audio_settings->sound_mode);

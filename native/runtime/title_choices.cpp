@@ -60,7 +60,9 @@ void start_new_game(Host& host) {
 void apply_title_choice(Host& host, std::int32_t choice) {
   switch (choice) {
     case 1:
-      if (host.game_sound) sound_play_adx_stream(*host.game_sound, kTitleMusicSlot, "ADV", 3, 1.0f, 0);
+      if (host.game_sound)
+        sound_guarded(*host.game_sound, "sound_play_adx_stream",
+                      [](GameSound& s) { sound_play_adx_stream(s, kTitleMusicSlot, "ADV", 3, 1.0f, false, 0); });
       break;
     case 2:
       start_new_game(host);

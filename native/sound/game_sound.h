@@ -1,53 +1,45 @@
 #pragma once
-// The running game's sound context: what the host, the world and the screens
-// ask of the sound, and the 48 kHz stereo mix the host hands to the audio
-// device every tick.
+// The running game's sound context: the sound driver and everything the
+// game-facing sound requests keep between calls (slot tables in the console
+// game's layout, host voices, reverb units, the loaded sound packs, the enemy
+// and object sound bookkeeping, the room's sound environment) and the report
+// lists "sequence_unavailable", "audio_played" and "audio_unavailable". The
+// host creates one from the data root and the mods directory; it loads
+// nothing until a room, a door or a sound asks for its packs.
 //
-// Stand-in: the synthesiser, the sound banks and packs, the voices and the
-// streams come with the sound subsystem. Until then a GameSound keeps the
-// fields its users read and write, mixes silence (nothing it could play is
-// loaded), and is a recording null sound: every request is kept in order with
-// its arguments (the oldest dropped beyond kMaxRecordedSoundRequests), a
-// request that reports whether it played answers that it did not, and each
-// kind of request is named once as "<request>: not built yet" for the report
-// at exit. The state belongs to the instance, so a temporary world's sound
-// never mixes with the running one's.
+// Every request is also kept in order in a log (the oldest dropped beyond
+// kMaxRecordedSoundRequests) for the tests and the debug views. Requests
+// whose routines come with later work are stand-ins: they play nothing,
+// answer that they did not play where they report it, and name themselves
+// once as "<request>: not built yet" for the report at exit.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <ostream>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assets/vector.h"
+#include "sound/game_sound_records.h"
+#include "sound/sound_driver.h"
 #include "sound/sound_requests.h"
+#include "sound/spu_reverb.h"
 
 namespace orvek {
-
-// Where sounds are heard from, written by the host each tick.
-struct SoundListener {
-  float eye_x = 0, eye_y = 0, eye_z = 0;
-  float player_x = 0, player_y = 0, player_z = 0;
-  std::uint32_t camera_angle = 0;
-};
-
-// The progress of one ADX stream slot.
-struct AdxStreamProgress {
-  std::uint64_t samples_played = 0;
-  std::uint32_t sample_rate = 0;
-};
 
 // One request as it was made.
 struct SoundRequestRecord {
   enum class Kind : std::uint8_t {
-    room_se,         // sound_play_se: bank, program, channel, flag
+    room_se,         // sound_play_se: bank, program, voice
     arms_slot10_se,  // sound_play_arms_slot10_se: attachment value, parameter; position
     background,      // sound_background_play: slot, parameter, fade
-    host,            // every other request: its routine and up to four arguments
+    host,            // every other request: its routine and up to six arguments
   };
   Kind kind = Kind::room_se;
   std::int32_t args[6] = {};
@@ -58,37 +50,77 @@ struct SoundRequestRecord {
 inline constexpr std::uint32_t kSoundMixRate = 48000;
 inline constexpr std::uint32_t kMaxSoundMixFrames = 480000;
 inline constexpr std::size_t kMaxRecordedSoundRequests = 4096;
+inline constexpr std::uint32_t kFramesPerDriverUpdate = 200;  // 240 Hz
+inline constexpr std::uint32_t kFramesPerRampStep = 800;      // 60 Hz
+inline constexpr std::uint32_t kFramesPerGameTick = 1600;     // 30 Hz
 
 class GameSound final : public SoundRequests {
  public:
-  // The data root, the mods directory (empty without mods) and the disc
-  // index (0, or 1 for the second disc). Reads nothing yet.
-  GameSound(std::filesystem::path data_root, std::filesystem::path mods_root, std::int32_t disc);
+  GameSound(std::filesystem::path data_root, std::filesystem::path mods_root);
+  ~GameSound() override;
+  GameSound(const GameSound&) = delete;
+  GameSound& operator=(const GameSound&) = delete;
 
   const std::filesystem::path& data_root() const { return data_root_; }
   const std::filesystem::path& mods_root() const { return mods_root_; }
-  std::int32_t disc() const { return disc_; }
 
-  std::uint8_t second_disc = 0;
-  std::uint32_t room_sound_case = 0;
-  std::int32_t companion_character = -1;
-  std::uint32_t output_mode = 0;  // 0 stereo, 1 mono
-  std::uint32_t voice_first = 1;  // the event voice group
-  std::uint32_t voice_count = 4;
+  // The members in the console game's order.
+  std::vector<std::string> sequence_unavailable;  // sequences that failed to start
+  std::int32_t companion_voice = -1;              // voice pack 0..3 of the partner, -1 none
+  std::vector<std::string> audio_played;          // names of the sounds played, in order
+  std::vector<std::string> audio_unavailable;     // sounds that could not play, packs that failed to load
+  std::int32_t sound_mode = 0;                    // 0 stereo, 1 mono
+  std::uint8_t movie_owns_streams = 0;
+  std::int32_t pack_number = 0;  // 0: the pack set "1", else "2"
+  SoundDriver driver;
+  std::int32_t driver_update_counter = 0;  // frames 0..199 to the next driver update
+  std::array<GsSlotInfoSe, kSeSlots> se_slots{};
+  std::array<std::uint16_t, kSePorts> se_allocation{};  // per SE bank: voices 0..7 held by SE slots
+  std::array<std::uint16_t, kSePorts> se_claims{};      // per SE bank: the voice started since the last flush
+  std::array<MidiHandle, kMidiHandles> midi_handles{};
+  std::array<std::uint16_t, 7> voice_status{};  // SE banks 0..5 and the sequence players: what sounds
+  std::array<std::uint8_t, kSoundVoices> spu_clip_voices{};  // an SPU clip plays on the voice
+  std::int32_t next_synthetic_program = 126;
+  std::uint8_t common_se_loaded = 0;  // COMMON.MLT installed (or tried) as SE bank 0
+  std::int32_t current_weapon_pack = -1;
+  std::array<ReverbUnit, 2> reverb_units{};
+  std::array<std::int32_t, 2> reverb_modes{};
+  ReverbDepthRamp reverb_depth_ramp;
+  std::array<AudioSlot, kSoundVoices> audio_slots{};
+  std::int32_t system_se_toggle = 2;
+  std::array<std::int32_t, 2> voice_window = {1, 4};  // object-request voices, room-sound voices
+  std::int32_t bgm_number = -1;
+  std::int32_t bgm_level = -127;
+  std::int32_t music_change_flags = 0;  // 8 new BGM waits, 2 new level waits, 1 stop at the next door
+  std::map<std::uint32_t, SharedSoundBytes> se_table_records;   // kind 2 per SE bank
+  std::map<std::uint32_t, SharedSoundBytes> sound_bank_records;  // kind 1 per sequence-file id
+  std::map<std::uint32_t, SharedSoundBytes> sequence_records;    // kind 0 per sequence-file id
+  std::int32_t room_pack_member = 0;
+  std::map<std::uint32_t, std::uint32_t> se_bank_owners;  // which pack loaded each SE bank
+  std::int32_t pending_room_sound_case = 0;  // set by event command 182 and snapshots, read by the next room load
+  std::int32_t current_room_sound_case = 0;
+  std::uint8_t room_load_hold = 0;
+  std::array<std::int32_t, kBackgroundSlots> background_programs = {-1, -1, -1};
+  std::array<std::int32_t, kBackgroundSlots> background_flags{};
+  std::array<EnemyInfo, kEnemySoundEntries> enemy_info{};
+  std::array<EnemyVoiceRequest, kEnemyVoices> enemy_voice_requests{};
+  std::array<DeferredBackgroundStart, kBackgroundSlots> deferred_background{};
+  std::array<std::uint8_t, kObjectVoices> object_se_toggles{};
+  std::int32_t stage_sound_set = 0;
+  std::map<std::int32_t, SharedSoundBytes> weapon_pack_cache;
+  std::array<LevelRamp, kSoundRamps> ramps{};
+  std::array<float, kStreamChannels> saved_music_levels{};  // per stream channel: the level a fade in aims at
+  std::array<ObjectRequest, kObjectRequests> object_requests{};
+  std::array<ObjectVoice, kObjectVoices> object_voices{};
+  std::array<std::int32_t, kObjectRequests> object_request_order{};
+  std::int32_t object_request_count = 0;
+  std::int32_t host_update_counter = 0;  // frames 0..799 to the next ramp step
   SoundListener listener;
-  std::array<AdxStreamProgress, 2> streams{};
-  // Requests that found nothing to play, as texts for the state dump.
-  std::vector<std::string> unavailable_requests;
-  // The sound pack word the next room load passes on, then clears.
-  std::int32_t room_entry_pack = 0;
-
-  // Per-frame volume and pan of the positional voices and of the object
-  // requests, with `occlusion` between a source and the listener.
-  // Stand-in: the voice scheduler comes with the sound system; each call is
-  // noted as not built yet.
-  using OcclusionProbe = std::function<int(const NJS_VECTOR& from, const NJS_VECTOR& to)>;
-  void sound_update_positional_voices(const OcclusionProbe& occlusion);
-  void sound_update_object_requests(const OcclusionProbe& occlusion);
+  std::array<std::uint8_t, 13> room_environment{};
+  std::int32_t room_reverb_depth = 0;
+  std::array<std::int32_t, kSeSlots> se_3d_flags{};
+  std::array<std::int32_t, kMidiHandles> midi_3d_flags{};
+  std::int32_t stream_3d_flag = 0;
 
   // The SoundRequests the screens use.
   void sound_play_system_se(std::int32_t n) override;
@@ -97,33 +129,200 @@ class GameSound final : public SoundRequests {
   void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) override;
   void sound_play_system_midi(std::uint32_t word) override;
 
+  // Per-frame volume and pan of the positional voices and of the object
+  // requests, with the level change between a listener and a source.
+  // Stand-in: the schedulers come with the enemy and object sounds.
+  using OcclusionProbe = std::function<int(const NJS_VECTOR& from, const NJS_VECTOR& to)>;
+  void sound_update_positional_voices(const OcclusionProbe& occlusion);
+  void sound_update_object_requests(const OcclusionProbe& occlusion);
+
   // Every request so far (at most the last kMaxRecordedSoundRequests), in
   // the order made.
   const std::deque<SoundRequestRecord>& requests() const { return requests_; }
   void clear_requests() { requests_.clear(); }
-  // "<request>: not built yet" for every kind of request made so far.
+  // "<request>: not built yet" for every stand-in asked for so far.
   const std::set<std::string, std::less<>>& not_built() const { return not_built_; }
 
-  // Notes a request made by `routine`.
+  // The log keeps the requests made from outside: what a request asks of
+  // other requests on its way is not logged again. A built request opens a
+  // scope, which logs it when no other request is under way.
+  class RequestScope {
+   public:
+    explicit RequestScope(GameSound& sound) : sound_(sound) { ++sound_.request_depth_; }
+    ~RequestScope() { --sound_.request_depth_; }
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+
+   private:
+    GameSound& sound_;
+  };
+  [[nodiscard]] RequestScope request(SoundRequestRecord record, std::string_view routine);
+  [[nodiscard]] RequestScope request(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
+  // Notes a request in the log (when no other request is under way).
+  void log(SoundRequestRecord request, std::string_view routine);
+  void log(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
+  // Notes a request of a stand-in: in the log and as not built yet.
   void record(SoundRequestRecord request, std::string_view routine);
-  // Notes a host request with up to six arguments.
   void record(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
+  // Names a stand-in part of a built routine as not built yet.
+  void note_not_built(std::string_view part);
 
  private:
   std::filesystem::path data_root_;
   std::filesystem::path mods_root_;
-  std::int32_t disc_ = 0;
   std::deque<SoundRequestRecord> requests_;
   std::set<std::string, std::less<>> not_built_;
+  std::uint32_t request_depth_ = 0;
 };
 
-// Plays program `program` of sound-effect bank `bank` on room effect channel
-// `channel`; false when nothing was played.
-bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, std::int32_t channel,
-                   std::int32_t flag);
+// ---- The context ----
+
+// Runs a sound step of a room load, a door or a screen: sound data never
+// stops the game, so an error of the step is reported in audio_unavailable
+// as "<step>: " + its text.
+template <typename Step>
+void sound_guarded(GameSound& sound, std::string_view step, Step&& run) {
+  try {
+    run(sound);
+  } catch (const std::exception& e) {
+    sound.audio_unavailable.push_back(std::string(step) + ": " + e.what());
+  }
+}
+
+// Both reverb units to mode 5 at depth 0, the driver's reverb callback, the
+// sequence players of the eight MIDI handles.
+void sound_init_reverb(GameSound& sound);
+// The voice of MIDI handle 0..7; above 7 throws "MIDI slot outside MidiHandle[8]".
+std::int32_t midi_slot_voice(const GameSound& sound, std::uint32_t handle);
+// The driver's sequence player of a voice (-1 for none) and the handle of a voice (-1 for none).
+std::int32_t sound_voice_sequence_player(std::uint32_t voice);
+std::int32_t sound_voice_midi_handle(std::uint32_t voice);
+// Queues a stop of handle h's sequence player.
+void sound_stop_midi_handle(GameSound& sound, std::uint32_t handle);
+// "1" or "2": the pack set of the context's pack number.
+char sound_pack_digit(const GameSound& sound);
+
+// ---- Voices and slots ----
+
+// The voice of SE slot 0..19; another slot throws "SE slot outside GsSlotInfoSe[20]".
+std::int32_t se_slot_voice(std::uint32_t slot);
+// The SE slot of a voice, -1 for none.
+std::int32_t sound_voice_se_slot(std::uint32_t voice);
+// Whether voice 0..32 sounds (or is about to): false above 32.
+bool sound_slot_playing(const GameSound& sound, std::uint32_t voice);
+// Starts an SE of `program` of `bank` on SE slot 0..19; false when refused.
+bool sound_se_slot_start(GameSound& sound, std::uint32_t slot, std::int32_t bank, std::int32_t program);
+void sound_set_stream_level(GameSound& sound, std::uint32_t channel, float level);
+void sound_set_voice_level(GameSound& sound, std::uint32_t voice, float level);
+void sound_set_voice_pan(GameSound& sound, std::uint32_t voice, float pan);
+void sound_set_voice_pitch(GameSound& sound, std::uint32_t voice, std::int32_t pitch);
+// A level ramp on a voice: from -1 keeps the current level.
+void sound_voice_ramp(GameSound& sound, std::uint32_t voice, float from, float to, std::int32_t ticks);
+// The byte a pan offset (0 centre) is sent as: trunc(int8(pan) / 2) + 64.
+inline std::uint8_t sound_pan_byte(float pan) {
+  const std::int8_t offset = static_cast<std::int8_t>(static_cast<std::int32_t>(pan));
+  return static_cast<std::uint8_t>(offset / 2 + 64);
+}
+// A level (0 full, -127 silent) as a linear gain.
+float sound_level_gain(float level);
+// Ramp steps of a packed time from game data: the hundreds count 30 steps,
+// the rest 0.6 each, halved; at least 1.
+std::int32_t sound_packed_steps(std::int32_t time);
+
+// ---- The per-step flush and ramps ----
+
+void sound_queue_request(SoundDriver& driver, const SoundDriverRequest& request);
+void sound_flush_requests(GameSound& sound);
+void sound_ramp_step(GameSound& sound);
+void sound_reset_audio_slot(GameSound& sound, std::uint32_t slot);
+
+// ---- The mixer ----
+
+// Renders `frames` stereo frames of signed 16-bit samples at 48000 Hz into
+// out (2 * frames values, left first), running the driver update every 200
+// and the ramp step every 800 frames of the continuous count. More than
+// 480000 frames throws "audio mix too large" before anything changes.
+void sound_mix_frames(GameSound& sound, std::vector<std::int16_t>& out, std::uint32_t frames);
+
+// ---- Sound effects ----
+
+// Plays SE `program` of `bank` on SE voice 3..32; false when it cannot.
+// Throws "invalid room effect channel" for another voice and "room SE on a
+// host voice without SE slot" for a voice without an SE slot.
+bool sound_play_se(GameSound& sound, std::int32_t bank, std::int32_t program, std::int32_t voice);
+// Plays a decoded clip on voice 0..32 with a gain of 0..8, looping or not;
+// throws "invalid audio channel/clip" for a clip or gain the mixer cannot play.
+void sound_play_clip(GameSound& sound, std::uint32_t voice, std::shared_ptr<const PcmClip> clip, float gain, bool loop);
+// Object and footstep sounds: program (a floor attribute for footsteps),
+// kind 0..5, object slot 0..2, whether to play (clear: only the alternation
+// of the slot's two SE slots moves), the position, and whether the sound is
+// centred (level and pan 0). False when nothing was played.
+bool sound_play_object_se(GameSound& sound, std::int32_t program, std::int32_t kind, std::uint32_t slot, bool play,
+                          const NJS_VECTOR& position, bool centred);
+
+// ---- Positional sound ----
+
+struct SoundPlacement {
+  std::int32_t pan = 0;
+  std::int32_t level = 0;
+  float distance = 0;
+};
+// Pan and level of a sound at `position` for the listener; `without_depth`
+// leaves out the room's reverb depth term.
+SoundPlacement sound_position_level(const GameSound& sound, const NJS_VECTOR& position, bool without_depth);
+
+// ---- Packs ----
+
+// The common sound-effect table COMMON.MLT as SE bank 0, once per context;
+// a table that cannot be read is reported in audio_unavailable.
+void sound_load_common_se_table(GameSound& sound);
+// The room's pack: SE tables, sequence files and banks, its environment.
+// Throws "invalid room sound key" and the pack's read and layout errors,
+// before anything changes.
+void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t room, std::uint32_t sound_case);
+// The partner's voice pack is dropped: no companion voice, no SE bank 5.
+void sound_clear_companion_voice(GameSound& sound);
+
+// ---- Streams ----
+
+// ADX stream `number` of `directory` on voice 0..32 at a gain, looping when
+// asked and the stream has loop points, fading in over `fade_in` ticks.
+// Throws "ADX stream requested while movie owns the streams", "audio fade
+// too long" and the file and decoder errors.
+void sound_play_adx_stream(GameSound& sound, std::uint32_t voice, std::string_view directory, std::uint32_t number,
+                           float gain, bool loop, std::int32_t fade_in);
+void sound_play_music_stream(GameSound& sound, std::string_view directory, std::uint32_t number, std::int32_t fade,
+                             std::int32_t level);
+// BGM n of the pack set's BGM directory with a fade time and a level.
+void sound_play_bgm(GameSound& sound, std::int32_t n, std::int32_t fade, std::int32_t level);
+// After a room change: the hold ends and the remembered music plays on.
+void sound_resume_bgm(GameSound& sound);
+// The directory name of a stream set in the context's pack set ("BGM" -> "BGM1").
+std::string sound_stream_dir(const GameSound& sound, std::string_view name);
+
+// ---- Fades, mode and reverb ----
+
+// Stops voice 0..32 at once (ticks 0) or fades its host clip out over
+// `ticks` game ticks. Throws "invalid audio slot", and the texts that send
+// SE, SPU and MIDI voice fades to their own requests.
+void sound_host_fade(GameSound& sound, std::uint32_t voice, std::int32_t ticks);
+// The music stream (A, voice 0) or the voice-line stream (B, voice 1) fades
+// out over a packed time (0 stops it at once); A also forgets the BGM.
+void sound_fade_music_a(GameSound& sound, std::int32_t time);
+void sound_fade_music_b(GameSound& sound, std::int32_t time);
+// Output mode 0 stereo, 1 mono; above 1 throws "invalid sound mode".
+void sound_set_mode(GameSound& sound, std::uint32_t mode);
+// The reverb of units 1 (bit value 1) and 2 (bit value 2): mode and depth.
+// A mode above 9 throws "SdrSetRev: mode invalid".
+void SdrSetRev(GameSound& sound, std::int32_t units, std::int32_t mode, std::int32_t depth);
+// Object-request voices 0..3 and room-sound voices; first + count above 5
+// gives 1 and 4.
+void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count);
+
+// ---- Stand-ins: recorded, nothing played yet ----
+
 // Plays the weapon's continuous sound (its attachment value) at a position on
-// sound-effect slot 10.
-// Whether it played (nothing can play yet).
+// sound-effect slot 10. Whether it played (nothing can play yet).
 bool sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
                                std::uint32_t parameter);
 // The player's weapon sound word with two words, at a position; `event`
@@ -133,36 +332,12 @@ bool sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, co
 // Starts or stops background sound slot 0..2 with a parameter and a fade
 // time; whether it played (nothing can play yet).
 bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
-// Plays object or door sound `number` of kind 0..5 on object slot 0..2 at a
-// position, the two voices of a slot taking turns; false when nothing was
-// played (nothing can be yet: the request is recorded with its number, kind,
-// slot, extra word and muffled flag and the position). A muffled sound
-// plays as heard through a wall.
-bool sound_play_object_se(GameSound& sound, std::int32_t number, std::int32_t kind, std::int32_t slot,
-                          const NJS_VECTOR& position, std::int32_t extra, bool muffled = false);
-
-// Renders `frames` stereo frames of signed 16-bit samples at 48000 Hz into
-// out (2 * frames values). Nothing is loaded that could sound, so the mix is
-// silence. More than 480000 frames throws "audio mix too large".
-void sound_mix_frames(GameSound& sound, std::vector<std::int16_t>& out, std::uint32_t frames);
-
-// Output mode 0 stereo, 1 mono; above 1 throws "invalid sound mode".
-void sound_set_mode(GameSound& sound, std::uint32_t mode);
-
-// The requests below are recorded and do nothing else yet.
 void sound_play_system_se(GameSound& sound, std::int32_t n);
-void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t room, std::uint32_t sound_case);
 void sound_load_player_voice_pack(GameSound& sound, std::int32_t character);
 void sound_load_companion_voice_pack(GameSound& sound, std::int32_t character);
-void sound_load_se_bank(GameSound& sound, std::uint32_t bank, const std::vector<std::uint8_t>& table);
-void sound_resume_bgm(GameSound& sound);
-// Starts BGM n with a fade and a volume offset; fades music channel A out.
-void sound_play_bgm(GameSound& sound, std::int32_t n, std::int32_t fade, std::int32_t volume);
-void sound_fade_music_a(GameSound& sound, std::int32_t ticks);
-void sound_host_fade(GameSound& sound, std::uint32_t slot, std::int32_t ticks);
 void sound_fade_enemy_voices(GameSound& sound);
-// Stores the disc selector of a door packet and loads that disc's common packs.
-void sound_load_common_packs(GameSound& sound, std::uint32_t disc);
+// Stores the sound set of a door packet and loads that set's common packs.
+void sound_load_common_packs(GameSound& sound, std::uint32_t set);
 // Prepares the sounds of door sound `door`; false when the door has none
 // (none can be prepared yet).
 bool sound_prepare_door(GameSound& sound, std::int32_t door);
@@ -170,10 +345,8 @@ bool sound_prepare_door(GameSound& sound, std::int32_t door);
 void sound_door_fade_out(GameSound& sound);
 // On a skipped door: tells the driver the music stream of the current mode.
 void sound_door_notify_stream(GameSound& sound);
-// Entry `entry` of the stream set `set` ("ADV" and the like) on stream slot
-// `slot`, at a volume of 0..1, fading in over `fade` ticks.
-void sound_play_adx_stream(GameSound& sound, std::uint32_t slot, std::string_view set, std::uint32_t entry,
-                           float volume, std::int32_t fade);
+// Fades voice groups in (kind 1) or out (kind 2) over a packed time.
+void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, std::int32_t time);
 // An enemy sound request: sound `se` of the enemy in table slot `enemy` at
 // a position, with a priority word and an extra word.
 void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t se,
@@ -182,16 +355,6 @@ void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR&
 bool sound_se_active(const GameSound& sound, std::int32_t owner, std::int32_t se);
 // Voice line n of the partner.
 void sound_play_companion_voice(GameSound& sound, std::int32_t n);
-// Whether audio slot 0..32 is sounding: nothing sounds yet; false above 32.
-bool sound_slot_playing(const GameSound& sound, std::uint32_t slot);
-// First voice 0..3 and count of the event voice group; first + count above 5
-// gives 1 and 4.
-void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count);
-
-// The event sound requests. Each is recorded; those that report whether
-// they played answer that they did not (nothing can play yet).
-// Music channel B fades out over `ticks` (0 stops it at once).
-void sound_fade_music_b(GameSound& sound, std::int32_t ticks);
 // Room sound n with program `program` at a position.
 bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t program, const NJS_VECTOR& position,
                                std::int32_t mode);
@@ -221,8 +384,10 @@ void sound_stop_enemy_slot(GameSound& sound, std::int32_t slot);
 void sound_stop_adv_music(GameSound& sound);
 void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t level);
 
-// A room's sound start: nine default channel records, the voices of MIDI
-// slots 3..7 stopped, the event voice window back to first voice 1, count 4.
+// A room's sound start: the room-load hold set (the room load's
+// sound_resume_bgm ends it) and the event voice window back to first 1,
+// count 4; the rest of the reset (object voices and requests, voices 8..12,
+// the 3D flags) comes with the enemy and object sounds.
 void reset_room_sound_state(GameSound& sound);
 
 }  // namespace orvek

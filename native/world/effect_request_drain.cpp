@@ -98,7 +98,7 @@ std::int32_t World::flush_effect_requests() {
   if (sound) {
     for (const std::uint32_t id : box.sounds)
       sound_play_se(*sound, static_cast<std::int32_t>((id >> 8) & 0xF), static_cast<std::int32_t>(id & 0xFF),
-                    kEffectSoundChannel, 0);
+                    kEffectSoundChannel);
   }
   for (const EffectWeaponSound& request : box.weapon_sounds) {
     std::uint32_t first = 0, second = 0;

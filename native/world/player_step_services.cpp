@@ -166,7 +166,8 @@ std::vector<CompactWall> World::push_block_walls() {
 }
 
 bool World::play_object_se(GameSound& sound, std::int32_t number, std::int32_t slot, std::int32_t extra) {
-  return sound_play_object_se(sound, number, kObjectSoundKind, slot, listener_position(sound), extra);
+  return sound_play_object_se(sound, number, kObjectSoundKind, static_cast<std::uint32_t>(slot), true,
+                              listener_position(sound), extra != 0);
 }
 
 void gkCheckFloorSound(World& world, const PlayerAsset& asset, std::uint32_t node, std::int32_t kind) {
@@ -193,8 +194,8 @@ void gkCheckFloorSound(World& world, const PlayerAsset& asset, std::uint32_t nod
   }
   const std::uint32_t attribute = world.floor_attribute_at(world.floor_level(position), x, z, false);
   if (world.sound) {
-    sound_play_object_se(*world.sound, static_cast<std::int32_t>(attribute), kind, kFloorSoundSlot,
-                         listener_position(*world.sound), 0);
+    sound_play_object_se(*world.sound, static_cast<std::int32_t>(attribute), kind, kFloorSoundSlot, true,
+                         listener_position(*world.sound), false);
   }
 }
 

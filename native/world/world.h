@@ -799,8 +799,8 @@ class World {
   // The push blocks' stair areas after the blocks were handed over; empty
   // without a push module.
   std::vector<CompactWall> push_block_walls();
-  // Object sound `number` (kind 3) on `slot` at the sound's listener;
-  // whether it played.
+  // Object sound `number` (kind 3) on `slot` at the sound's listener,
+  // centred (level and pan 0) when `extra` is not 0; whether it played.
   bool play_object_se(GameSound& sound, std::int32_t number, std::int32_t slot, std::int32_t extra);
 
   // ---- The player's collision lists (player_collision_lists.cpp) ----

@@ -27,7 +27,7 @@ constexpr std::int32_t kTestEffect = 60;
 class EffectCallbacksTest : public bridge_test::StubFamilyTest {
  protected:
   Host host;
-  GameSound sound{"", "", 0};
+  GameSound sound{"", ""};
   std::unique_ptr<World> world;
   EffectCallbacks cb;
 

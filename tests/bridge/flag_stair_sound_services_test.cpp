@@ -58,7 +58,7 @@ class FlagStairSoundServices : public bridge_test::StubFamilyTest {
   }
   std::uint32_t in_use(std::size_t i) const { return room.vm->areas[i].attr & 0x400000; }
 
-  orvek::GameSound sound{"", "", 0};
+  orvek::GameSound sound{"", ""};
   bridge_test::EventRoom room{1, 2};
   fixtures::BareWorld b;
   World& world = b.world;

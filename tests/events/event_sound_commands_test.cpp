@@ -26,7 +26,7 @@ class SoundCommands : public ::testing::Test {
   SceneSpawn pose{};
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
-  GameSound sound{"", "", 0};
+  GameSound sound{"", ""};
   World world{&pose, &motion, &clock, &sound, "", "", 0};
 
   bool run(std::vector<std::uint8_t> bytes, std::uint32_t task = 0) {
@@ -101,10 +101,9 @@ TEST_F(SoundCommands, EachCommandMakesItsCall) {
   // The voice window, the pack word of the next room and an object request
   // at a signed position.
   EXPECT_TRUE(run({117, 2, 3}));
-  EXPECT_EQ(sound.voice_first, 2u);
-  EXPECT_EQ(sound.voice_count, 3u);
+  EXPECT_EQ(sound.voice_window, (std::array<std::int32_t, 2>{2, 3}));
   EXPECT_TRUE(run({182, 9}));
-  EXPECT_EQ(sound.room_entry_pack, 9);
+  EXPECT_EQ(sound.pending_room_sound_case, 9);
   EXPECT_TRUE(run({139, 4, 1, 5, 100, 0, 200, 0, 50, 0, 7, 0}));
   ASSERT_EQ(sound.requests().size(), 1u);
   const SoundRequestRecord& request = sound.requests().front();
@@ -144,7 +143,7 @@ TEST_F(SoundCommands, GeneralRequestSlotsFlagsAndTypes) {
                                       {"sound_se_slot_command", {0, 2, 16, 8, 7}},
                                       {"sound_play_player_voice", {300, 0, 0, 0, 0}}};
   EXPECT_EQ(calls(5), expected);
-  EXPECT_TRUE(sound.unavailable_requests.empty());
+  EXPECT_TRUE(sound.audio_unavailable.empty());
 
   // Type 6 beyond its slots and type 5 beyond its slots are reported.
   EXPECT_TRUE(run({134, 6, 3, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 5, 0}));
@@ -160,7 +159,7 @@ TEST_F(SoundCommands, GeneralRequestSlotsFlagsAndTypes) {
   ASSERT_TRUE(run({134, 7, 2, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01}));
   ASSERT_TRUE(run({134, 6, 1, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 8, 0}));
   const std::vector<std::string> listed = {"gkEasySESet type 7 slot 2 SeNo 300", "gkEasySESet type 6 slot 1 SeNo 8"};
-  EXPECT_EQ(sound.unavailable_requests, listed);
+  EXPECT_EQ(sound.audio_unavailable, listed);
 
   // Type 1 at node 0 of npc 3; a missing npc is reported; the player before
   // its model was posed fails silently.

@@ -43,9 +43,14 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     };
     std::vector<int> game_overs;  // ticks of the game-over command
     std::set<std::uint32_t> showcase_codes;  // the world commands RM_0020's tasks issue, taken as applied
+    std::set<std::uint32_t> start_codes;     // and those of the start room (its music)
     vm.on_command = [&](const orvek::EventCommand& command) {
       if (index == fixtures::kSampleShowcaseRoom) {
         showcase_codes.insert(command.code);
+        return true;
+      }
+      if (index == fixtures::kSampleStartRoom) {
+        start_codes.insert(command.code);
         return true;
       }
       if (command.code != 0xC6) return false;
@@ -111,6 +116,9 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
+      if (index == fixtures::kSampleStartRoom) {
+        EXPECT_EQ(start_codes, std::set<std::uint32_t>{21});
+      }
     } else {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1})) << index;
       EXPECT_TRUE(doors.empty()) << index;

@@ -34,7 +34,7 @@ inline std::unique_ptr<orvek::Host> records_host() {
   h.combat = std::make_unique<CombatController>("", "");
   h.terminal = std::make_unique<ComputerTerminal>("", "");
   h.game_over = std::make_unique<GameOverScreen>("", "");
-  h.game_sound = std::make_unique<GameSound>("", "", 0);
+  h.game_sound = std::make_unique<GameSound>("", "");
   h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
   h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
   h.video_settings = std::make_unique<VideoSettingsStore>("");

@@ -209,9 +209,11 @@ TEST(RoomHookValues, MessageNumberPlaceholders) {
 }
 
 TEST(RoomHookValues, StreamTimeInHundredths) {
-  GameSound sound("", "", 0);
-  sound.streams[0] = {0, 0};
-  sound.streams[1] = {44100 * 3 + 441 * 5 + 100, 44100};
+  GameSound sound("", "");
+  sound.audio_slots[0].elapsed = 0;
+  sound.audio_slots[0].stream_rate = 0;
+  sound.audio_slots[1].elapsed = 44100 * 3 + 441 * 5 + 100;
+  sound.audio_slots[1].stream_rate = 44100;
   EXPECT_EQ(stream_hundredths(sound, 0), 0u);  // rate 0
   EXPECT_EQ(stream_hundredths(sound, 1), 305u);
   EXPECT_EQ(stream_hundredths(sound, 2), 0u);

@@ -67,7 +67,7 @@ TEST(SmallSteps, LiveTargetsAndTheStageRequest) {
 
 TEST(SmallSteps, ExchangeScreenEffectsPlayOnceAndResetInput) {
   Host host;
-  host.game_sound = std::make_unique<GameSound>("", "", 0);
+  host.game_sound = std::make_unique<GameSound>("", "");
   host.exchange_screen.sound_cue = 7;
   host.exchange_screen.changed = true;
   exchange_screen_effects(host);

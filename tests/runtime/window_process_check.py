@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """orvek-runtime in a window under Xvfb: the window title as X reports it,
 SIGTERM ending the run with its statistics and status 0, and the audio the
-disk driver wrote read back by sox as 48 kHz stereo silence.
+disk driver wrote read back by sox as 48 kHz stereo (what it holds is judged
+by window_sound_check.py).
 
     window_process_check.py <bin-directory>
 """
@@ -55,9 +56,7 @@ def main():
         stat = subprocess.run(["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", audio,
                                "-n", "stat"], capture_output=True, text=True, check=True).stderr
         samples = int(re.search(r"Samples read:\s+(\d+)", stat).group(1))
-        peak = float(re.search(r"Maximum amplitude:\s+(-?[0-9.]+)", stat).group(1))
         assert samples >= 48000, stat  # at least half a second of stereo frames
-        assert peak == 0.0, stat       # nothing sounds yet: the mix is silence
     print("window process: ok")
 
 

@@ -213,7 +213,7 @@ TEST(PushBlocks, ARoomWithBlocksGetsTheModule) {
 // sound flag word (bit 0x4) and the room walls.
 TEST(SoundListener, OcclusionFollowsTheRoomFlagsAndWalls) {
   world_test::RoomWorld w;
-  GameSound sound("", "", 0);
+  GameSound sound("", "");
   w->sound = &sound;
   w->room_header_offset = kHeader;
   w->room_walls = {world_test::wall(kWallBox, -1, 0, -5, 2, 5, 10)};

@@ -292,7 +292,7 @@ TEST(PushBlockWalls, TheModulesStairAreas) {
 
 TEST(PlayObjectSe, KindThreeAtTheListener) {
   world_test::RoomWorld w;
-  GameSound sound("data", "", 0);
+  GameSound sound("data", "");
   sound.listener.eye_x = 5;
   sound.listener.eye_y = 6;
   sound.listener.eye_z = 7;
@@ -343,7 +343,7 @@ TEST(FloorSound, PlaysTheFloorUnderTheNode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world_test::RoomWorld w;
-    GameSound sound("data", "", 0);
+    GameSound sound("data", "");
     sound.listener.eye_y = 30;
     w->sound = &sound;
     fixtures::EventRoomDesc desc;

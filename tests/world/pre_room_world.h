@@ -12,7 +12,7 @@ struct PreRoomWorld {
   orvek::SceneSpawn pose{};
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
-  orvek::GameSound sound{"data", "", 0};
+  orvek::GameSound sound{"data", ""};
   std::unique_ptr<orvek::World> world =
       std::make_unique<orvek::World>(&pose, &motion, &clock, &sound, "data", "", 0);
 

@@ -1,0 +1,174 @@
+#include "sound/sound_packs.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "assets/fs_error.h"
+#include "assets/texture_overrides.h"
+#include "sound/game_sound.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::uint32_t kPackIndexEnd = 0xFFFF;
+constexpr std::uint32_t kRoomBackgroundId = 3;
+constexpr std::uint32_t kPackMaxId = 15;
+constexpr std::uint64_t kRoomEnvironmentBytes = 16;
+constexpr std::size_t kRoomReverbDepthByte = 9;
+constexpr std::uint32_t kCompanionBank = 5;
+
+bool packs_regular_file(const std::filesystem::path& path) {
+  return fs_status(path).type() == std::filesystem::file_type::regular;
+}
+
+// A file of the mods directory when it is a regular file there, else the data tree's.
+std::filesystem::path packs_choose(const GameSound& sound, const std::filesystem::path& mods_relative,
+                                   const std::filesystem::path& data_relative) {
+  if (!sound.mods_root().empty()) {
+    const std::filesystem::path mod = sound.mods_root() / mods_relative;
+    if (packs_regular_file(mod)) return mod;
+  }
+  return sound.data_root() / data_relative;
+}
+
+// Sound banks the background sounds use (id 3) are taken from a new room
+// only while no background plays or one of the two asks for a change.
+bool packs_take_background(const GameSound& sound) {
+  const bool changing = (sound.background_flags[0] & 2) || (sound.background_flags[1] & 2);
+  const bool idle = sound.background_programs[0] < 0 && sound.background_programs[1] < 0;
+  return changing || idle;
+}
+
+void packs_check_room_record(const SoundPackRecord& record) {
+  if (record.kind <= kPackSeTable && record.id > kPackMaxId) throw std::runtime_error("invalid room sound bank");
+  if (record.kind == kPackEnvironment && record.data->size() < kRoomEnvironmentBytes)
+    throw std::runtime_error("short room sound environment record");
+  // The tables the port loads are read now, so that installing cannot fail.
+  if (record.kind == kPackSeTable && record.id < kSePorts) read_tq_table(*record.data);
+}
+
+void packs_apply_room_record(GameSound& sound, const SoundPackRecord& record, std::uint32_t member) {
+  switch (record.kind) {
+    case kPackEnvironment: {
+      std::copy_n(record.data->begin(), sound.room_environment.size(), sound.room_environment.begin());
+      ReverbDepthRamp& ramp = sound.reverb_depth_ramp;
+      ramp.target = static_cast<std::int8_t>(sound.room_environment[kRoomReverbDepthByte]) * 256;
+      ramp.steps_left = 16;
+      ramp.step = (ramp.target - ramp.current) / 16;
+      break;
+    }
+    case kPackSeTable:
+      sound.se_table_records[record.id] = record.data;
+      sound.se_bank_owners[record.id] = member;
+      if (record.id < kSePorts) sound_load_se_bank(sound.driver, record.id, record.data);
+      break;
+    case kPackSequenceFile:
+    case kPackSoundBank: {
+      if (record.id == kRoomBackgroundId) {
+        if (!packs_take_background(sound)) break;
+        for (const std::uint32_t voice : {24u, 25u})
+          if (sound_slot_playing(sound, voice)) sound_host_fade(sound, voice, 0);
+        sound.background_programs[0] = sound.background_programs[1] = -1;
+      }
+      auto& records = record.kind == kPackSoundBank ? sound.sound_bank_records : sound.sequence_records;
+      records[record.id] = record.data;
+      const auto bank = sound.sound_bank_records.find(record.id);
+      const auto file = sound.sequence_records.find(record.id);
+      sound_install_sequence_bank(sound.driver, record.id,
+                                  bank == sound.sound_bank_records.end() ? nullptr : bank->second,
+                                  file == sound.sequence_records.end() ? nullptr : file->second);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::string sound_pack_set_name(const GameSound& sound) { return std::string("MULTSPQ") + sound_pack_digit(sound); }
+
+Bytes sound_read_pack_index(const GameSound& sound) {
+  return read_asset(sound.data_root() / "files" / (sound_pack_set_name(sound) + ".IDX"), kMaxPackIndexBytes);
+}
+
+std::optional<std::uint32_t> sound_pack_index_find(const Bytes& index, std::uint32_t key) {
+  for (std::size_t at = 0; at + 2 <= index.size(); at += 2) {
+    const std::uint32_t value = index[at] | std::uint32_t{index[at + 1]} << 8;
+    if (value == kPackIndexEnd) break;
+    if (value == key) return static_cast<std::uint32_t>(at / 2);
+  }
+  return std::nullopt;
+}
+
+Bytes sound_read_pack_member(const GameSound& sound, std::uint32_t member) {
+  const std::string set = sound_pack_set_name(sound);
+  const std::string name = archive_entry_name(member) + ".bin";
+  return read_asset(packs_choose(sound, std::filesystem::path("audio") / set / name,
+                                 std::filesystem::path("archives") / set / name),
+                    kMaxPackMemberBytes);
+}
+
+std::vector<SoundPackRecord> sound_pack_records(const Bytes& member, const char* unterminated) {
+  const AssetView view(member);
+  std::vector<SoundPackRecord> records;
+  for (std::uint32_t n = 0; n < kPackRecords; ++n) {
+    const std::uint64_t at = std::uint64_t{n} * kPackRecordBytes;
+    const std::uint32_t offset = view.u32(at);
+    if (offset == 0) return records;
+    const std::uint32_t size = view.u32(at + 4);
+    view.check(offset, size);
+    SoundPackRecord record;
+    record.kind = view.u32(at + 8);
+    record.id = view.u32(at + 12);
+    record.data = std::make_shared<const SoundBytes>(member.begin() + offset, member.begin() + offset + size);
+    records.push_back(std::move(record));
+  }
+  if (unterminated) throw std::runtime_error(unterminated);
+  return records;
+}
+
+void sound_load_common_se_table(GameSound& sound) {
+  if (sound.data_root().empty() || sound.common_se_loaded) return;
+  sound.common_se_loaded = 1;
+  try {
+    const std::filesystem::path path = packs_choose(sound, "audio/system/COMMON.MLT", "files/COMMON.MLT");
+    if (!packs_regular_file(path)) return;
+    sound_load_se_bank(sound.driver, 0, std::make_shared<const SoundBytes>(read_asset(path, kMaxCommonTableBytes)));
+  } catch (const std::exception& e) {
+    // Sound data never stops the game: the common effects stay silent.
+    sound.audio_unavailable.push_back(std::string("sound_load_common_se_table: ") + e.what());
+  }
+}
+
+void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t room, std::uint32_t sound_case) {
+  const auto scope = sound.request("sound_load_room_pack", {stage, room, sound_case});
+  if (stage > 15 || room > 255 || sound_case > 15) throw std::runtime_error("invalid room sound key");
+  // Everything is read and checked before the context changes.
+  const Bytes index = sound_read_pack_index(sound);
+  const std::optional<std::uint32_t> member = sound_pack_index_find(index, stage * 1000 + room * 10 + sound_case);
+  std::vector<SoundPackRecord> records;
+  if (member) {
+    records = sound_pack_records(sound_read_pack_member(sound, *member), "unterminated room sound pack");
+    for (const SoundPackRecord& record : records) packs_check_room_record(record);
+  }
+  sound.room_environment = {};
+  sound.current_room_sound_case = static_cast<std::int32_t>(sound_case);
+  // Without a pack the previous room's tables, banks, sequences and reverb stay.
+  if (!member) return;
+  for (const SoundPackRecord& record : records) packs_apply_room_record(sound, record, *member);
+  sound.room_pack_member = static_cast<std::int32_t>(*member);
+  if (sound.companion_voice >= 0 && sound.se_table_records.count(kCompanionBank) == 0)
+    sound_load_companion_voice_pack(sound, sound.companion_voice);
+  sound.room_reverb_depth = static_cast<std::int8_t>(sound.room_environment[kRoomReverbDepthByte]);
+}
+
+void sound_clear_companion_voice(GameSound& sound) {
+  sound.companion_voice = -1;
+  sound.se_table_records.erase(kCompanionBank);
+  sound.se_bank_owners.erase(kCompanionBank);
+  sound_load_se_bank(sound.driver, kCompanionBank, nullptr);
+}
+
+}  // namespace orvek

@@ -1,0 +1,101 @@
+// Music and voice lines from ADX files: decoded whole and played as host
+// clips on the two stream voices, voice 0 for the music, voice 1 for voice
+// lines; the music of a room is remembered for the next one.
+#include <cmath>
+#include <stdexcept>
+
+#include "assets/fs_error.h"
+#include "assets/texture_overrides.h"
+#include "sound/adx.h"
+#include "sound/game_sound.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::uint64_t kMaxStreamBytes = 0x2000000;  // 32 MiB
+constexpr std::int32_t kMaxStreamFadeTicks = 18000;
+constexpr std::uint32_t kMusicVoice = 0;
+constexpr std::size_t kMusicRamp = kFirstStreamRamp;
+constexpr std::int32_t kMusicNewNumber = 8;
+constexpr std::int32_t kMusicNewLevel = 2;
+constexpr std::int32_t kResumeFadeTime = 120;
+constexpr std::int32_t kResumeLevelSteps = 42;
+
+std::filesystem::path streams_file(const GameSound& sound, std::string_view directory, std::uint32_t number) {
+  const std::string stem = archive_entry_name(number);
+  if (!sound.mods_root().empty()) {
+    const std::filesystem::path mod = sound.mods_root() / "audio" / std::string(directory) / (stem + ".adx");
+    if (fs_status(mod).type() == std::filesystem::file_type::regular) return mod;
+  }
+  return sound.data_root() / "archives" / std::string(directory) / (stem + ".bin");
+}
+
+}  // namespace
+
+std::string sound_stream_dir(const GameSound& sound, std::string_view name) {
+  return std::string(name) + sound_pack_digit(sound);
+}
+
+void sound_play_adx_stream(GameSound& sound, std::uint32_t voice, std::string_view directory, std::uint32_t number,
+                           float gain, bool loop, std::int32_t fade_in) {
+  const auto scope =
+      sound.request("sound_play_adx_stream", {voice, number, static_cast<std::int64_t>(gain * 100.0f), loop, fade_in});
+  if (voice <= 1 && sound.movie_owns_streams)
+    throw std::runtime_error("ADX stream requested while movie owns the streams");
+  if (fade_in > kMaxStreamFadeTicks) throw std::runtime_error("audio fade too long");
+  auto clip = std::make_shared<PcmClip>(decode_adx(read_asset(streams_file(sound, directory, number), kMaxStreamBytes)));
+  const bool looping = loop && clip->loop_start < clip->loop_end;
+  sound_play_clip(sound, voice, std::move(clip), gain, looping);
+  if (fade_in > 0) {
+    AudioSlot& slot = sound.audio_slots[voice];
+    slot.gain = 0;
+    slot.gain_frames = static_cast<std::uint32_t>(fade_in) * kFramesPerGameTick;
+  }
+  sound.audio_played.push_back(std::string(directory) + "/" + archive_entry_name(number));
+}
+
+void sound_play_music_stream(GameSound& sound, std::string_view directory, std::uint32_t number, std::int32_t fade,
+                             std::int32_t level) {
+  const auto scope = sound.request("sound_play_music_stream", {number, fade, level});
+  LevelRamp& ramp = sound.ramps[kMusicRamp];
+  if (fade != -1) {
+    sound.saved_music_levels[0] = static_cast<float>(level < -20 ? level + 20 : 0);
+    sound_set_stream_level(sound, 0, -127);
+    ramp.level_target = sound.saved_music_levels[0];
+    ramp.level_ticks = sound_packed_steps(fade + 1);
+    ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(ramp.level_ticks);
+    ramp.level_state = kRampRising;
+  }
+  sound_play_adx_stream(sound, kMusicVoice, directory, number, 1.0f, true, 0);
+  sound_set_stream_level(sound, 0, ramp.level);
+}
+
+void sound_play_bgm(GameSound& sound, std::int32_t n, std::int32_t fade, std::int32_t level) {
+  const auto scope = sound.request("sound_play_bgm", {n, fade, level});
+  sound_play_music_stream(sound, sound_stream_dir(sound, "BGM"), static_cast<std::uint32_t>(n), fade, level);
+  sound.bgm_number = n;
+  sound.bgm_level = level;
+}
+
+void sound_resume_bgm(GameSound& sound) {
+  const auto scope = sound.request("sound_resume_bgm");
+  sound.room_load_hold = 0;
+  if (sound.music_change_flags & kMusicNewNumber) {
+    sound_play_music_stream(sound, sound_stream_dir(sound, "BGM"), static_cast<std::uint32_t>(sound.bgm_number),
+                            kResumeFadeTime, sound.bgm_level);
+  } else if (sound.music_change_flags & kMusicNewLevel) {
+    LevelRamp& ramp = sound.ramps[kMusicRamp];
+    ramp.level = std::trunc(ramp.level);
+    ramp.level_target = static_cast<float>(sound.bgm_level);
+    ramp.level_ticks = kResumeLevelSteps;
+    ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(kResumeLevelSteps);
+    ramp.level_state = kRampRising;
+  }
+  sound.music_change_flags = 0;
+  // The background slots, the group fade in and the BGM sequence handle's
+  // fade come with the background sounds and the sequences.
+  sound_group_fade(sound, 1, 0xA3, kResumeFadeTime);
+}
+
+}  // namespace orvek

@@ -1,0 +1,237 @@
+#include "sound/spu_voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvek {
+
+namespace {
+
+// floor(32768 * 2^(i/12)): the semitones of an octave.
+constexpr std::array<std::uint32_t, 12> kSpuSemitones = {32768, 34716, 36780, 38967, 41285, 43740,
+                                                         46340, 49096, 52015, 55108, 58385, 61857};
+// floor(32768 * 2^(j/1536)): 1/128 semitone steps.
+constexpr std::array<std::uint32_t, 128> kSpuFineSteps = {
+    32768, 32782, 32797, 32812, 32827, 32842, 32856, 32871, 32886, 32901, 32916, 32931, 32945, 32960, 32975, 32990,
+    33005, 33020, 33035, 33050, 33065, 33080, 33094, 33109, 33124, 33139, 33154, 33169, 33184, 33199, 33214, 33229,
+    33244, 33259, 33274, 33289, 33304, 33319, 33334, 33349, 33364, 33379, 33394, 33410, 33425, 33440, 33455, 33470,
+    33485, 33500, 33515, 33530, 33546, 33561, 33576, 33591, 33606, 33621, 33636, 33652, 33667, 33682, 33697, 33712,
+    33728, 33743, 33758, 33773, 33789, 33804, 33819, 33834, 33850, 33865, 33880, 33896, 33911, 33926, 33941, 33957,
+    33972, 33987, 34003, 34018, 34033, 34049, 34064, 34080, 34095, 34110, 34126, 34141, 34157, 34172, 34187, 34203,
+    34218, 34234, 34249, 34265, 34280, 34296, 34311, 34327, 34342, 34358, 34373, 34389, 34404, 34420, 34435, 34451,
+    34466, 34482, 34497, 34513, 34528, 34544, 34560, 34575, 34591, 34606, 34622, 34638, 34653, 34669, 34685, 34700};
+
+constexpr std::int32_t kEnvelopeTop = 0x7fff;
+
+}  // namespace
+
+void spu_envelope_key_on(SpuEnvelope& envelope, std::uint16_t adsr1, std::uint16_t adsr2) {
+  envelope.adsr1 = adsr1;
+  envelope.adsr2 = adsr2;
+  envelope.level = 0;
+  envelope.counter = 0;
+  envelope.phase = kEnvelopeAttack;
+}
+
+void spu_envelope_key_off(SpuEnvelope& envelope) {
+  if (envelope.phase == kEnvelopeOff) return;
+  envelope.phase = kEnvelopeRelease;
+  envelope.counter = 0;
+}
+
+bool spu_envelope_step(SpuEnvelope& e) {
+  if (e.phase == kEnvelopeOff) return false;
+  bool exponential = true, decreasing = true;
+  std::int32_t shift = 0, step_bits = 0, step = -8;
+  switch (e.phase) {
+    case kEnvelopeAttack:
+      exponential = (e.adsr1 >> 15) & 1;
+      decreasing = false;
+      shift = (e.adsr1 >> 10) & 31;
+      step_bits = (e.adsr1 >> 8) & 3;
+      step = 7 - step_bits;
+      break;
+    case kEnvelopeDecay:
+      shift = (e.adsr1 >> 4) & 15;
+      break;
+    case kEnvelopeSustain:
+      exponential = (e.adsr2 >> 15) & 1;
+      decreasing = (e.adsr2 >> 14) & 1;
+      shift = (e.adsr2 >> 8) & 31;
+      step_bits = (e.adsr2 >> 6) & 3;
+      step = decreasing ? -8 + step_bits : 7 - step_bits;
+      break;
+    default:  // release
+      exponential = (e.adsr2 >> 5) & 1;
+      shift = e.adsr2 & 31;
+      break;
+  }
+  // Rate 127 holds the level.
+  if (shift * 4 + step_bits != 127) {
+    step *= 1 << std::max(11 - shift, 0);
+    std::int32_t increment = 0x8000 >> std::max(shift - 11, 0);
+    if (exponential) {
+      if (decreasing) {
+        step = (step * e.level) >> 15;
+      } else if (e.level > 0x6000) {
+        if (shift < 10) {
+          step >>= 2;
+        } else if (shift == 10) {
+          step >>= 1;
+          increment >>= 1;
+        } else {
+          increment >>= 2;
+        }
+      }
+    }
+    e.counter += std::max(increment, 1);
+    if (e.counter & 0x8000) {
+      e.level += step;
+      e.counter = 0;
+      e.level = decreasing ? std::max(e.level, 0) : std::min(e.level, kEnvelopeTop);
+    }
+  }
+  switch (e.phase) {
+    case kEnvelopeAttack:
+      if (e.level >= kEnvelopeTop) e.phase = kEnvelopeDecay;
+      break;
+    case kEnvelopeDecay:
+      if (e.level <= ((e.adsr1 & 15) << 11) + 0x800) e.phase = kEnvelopeSustain;
+      break;
+    case kEnvelopeRelease:
+      if (e.level <= 0) {
+        e.phase = kEnvelopeOff;
+        e.level = 0;
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+std::uint16_t spu_note_pitch(std::uint32_t rate, std::int32_t base_note, std::int32_t note, std::int32_t fine) {
+  if (fine < 0) {
+    const std::int32_t k = (127 - fine) / 128;
+    fine += 128 * k;
+    note -= k;
+  }
+  const std::int32_t f16 = static_cast<std::int16_t>(fine);
+  const std::int32_t s = static_cast<std::int16_t>(note) - base_note + f16 / 128;
+  std::int32_t r = f16 - (f16 / 128) * 128;
+  const std::int32_t q = s / 12;
+  std::int32_t m = s - 12 * q;
+  std::int32_t octave = q - 2;
+  if (m < 0 || (m == 0 && r < 0)) {
+    m += 12;
+    octave = q - 3;
+  }
+  if (r < 0) {
+    m = m - 1 + f16 / 128;
+    r = f16 + 128;
+  }
+  if (m > 11 || m < 0 || static_cast<std::uint32_t>(r) > 127)
+    throw std::runtime_error("Sony note pitch outside the original lookup tables");
+  std::uint32_t t = (kSpuFineSteps[static_cast<std::size_t>(r)] * kSpuSemitones[static_cast<std::size_t>(m)]) >> 16;
+  if (octave < 0) {
+    const std::uint32_t n = static_cast<std::uint32_t>(-octave);
+    t = (t + (1u << ((n - 1) & 31))) >> (n & 31);
+  }
+  const std::uint32_t base = static_cast<std::uint32_t>(std::uint64_t{rate} * 65536 / kSpuOutputRate);
+  const std::uint32_t result = (base * (t & 0xffff)) >> 16;
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(result, 0x3fff));
+}
+
+std::uint32_t midi_to_unit_level(std::uint32_t value) { return std::min(value, 127u) * 128 / 127; }
+
+std::uint32_t scale_midi_volume(std::uint32_t value, std::uint32_t master) {
+  return std::min(std::min(value, 127u) * std::min(master, 255u) / 128, 127u);
+}
+
+std::uint16_t spu_pan_volumes(std::int32_t p) {
+  std::uint32_t left = 128, right = 128;
+  if (p >= 127) {
+    left = 0;
+  } else if (p >= 65) {
+    left = static_cast<std::uint32_t>((16256 - 128 * p) / 63);
+  } else if (p == 64) {
+  } else if (p >= 2) {
+    right = static_cast<std::uint32_t>((128 * p - 128) / 63);
+  } else {
+    right = 0;
+  }
+  return static_cast<std::uint16_t>(left | right << 8);
+}
+
+std::int32_t spu_pan_combine(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  return std::clamp(std::abs(a) + std::abs(b) + std::abs(c) + d - 128, 0, 127);
+}
+
+SpuVolumes spu_voice_volumes(std::uint32_t level, std::uint32_t velocity, std::uint32_t channel_volume,
+                             std::uint32_t channel_expression, std::int32_t clip_pan, std::int32_t voice_pan) {
+  const std::uint32_t p1 = ((std::min(velocity, 127u) * level) >> 14) & 0xffff;
+  const std::uint32_t p2 = ((p1 * channel_volume * channel_expression) >> 14) & 0xffff;
+  const std::int32_t pan = std::clamp(std::clamp(voice_pan, -63, 63) + clip_pan, 0, 127);
+  const std::uint16_t gains = spu_pan_volumes(pan);
+  SpuVolumes v;
+  v.left = static_cast<std::uint16_t>(std::min(((gains & 0xff) * p2) >> 7, 0x3fffu));
+  v.right = static_cast<std::uint16_t>(std::min(((gains >> 8) * p2) >> 7, 0x3fffu));
+  return v;
+}
+
+void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float* right,
+                       float* reverb_left, float* reverb_right) {
+  if (!voice.clip || voice.stopped) return;
+  const PcmClip& clip = *voice.clip;
+  const std::uint32_t channels = clip.channels;
+  const std::uint64_t count = clip.frames();
+  if (channels == 0 || count == 0) return;
+  const bool looping = clip.loop_end > clip.loop_start;
+  // The decoders keep loop ends inside the clip; the bound keeps reads inside it whatever the clip.
+  const double end = static_cast<double>(looping ? std::min(clip.loop_end, count) : count);
+  const double loop_start = static_cast<double>(clip.loop_start);
+  const std::int16_t* samples = clip.samples.data();
+  const std::uint32_t right_channel = channels == 2 ? 1 : 0;
+  const std::uint8_t route = clip.spu_attribute;
+  const float volume_left = static_cast<float>(voice.volume_left) / 16384.0f;
+  const float volume_right = static_cast<float>(voice.volume_right) / 16384.0f;
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    const float g = spu_envelope_step(voice.envelope) ? static_cast<float>(voice.envelope.level) / 32768.0f : 0.0f;
+    if (voice.position >= end) {
+      voice.ended = 1;
+      if (!looping) {
+        voice.stopped = 1;
+        voice.envelope.phase = kEnvelopeOff;
+        voice.envelope.level = 0;
+        return;
+      }
+      voice.position = loop_start + std::fmod(voice.position - end, end - loop_start);
+    }
+    if (g != 0.0f) {
+      const std::uint64_t i = static_cast<std::uint64_t>(voice.position);
+      const float frac = static_cast<float>(voice.position - static_cast<double>(i));
+      const std::uint64_t j = looping && static_cast<double>(i + 1) >= end ? clip.loop_start
+                                                                            : std::min(i + 1, count - 1);
+      const float l0 = samples[i * channels], l1 = samples[j * channels];
+      const float r0 = samples[i * channels + right_channel], r1 = samples[j * channels + right_channel];
+      const float out_left = (l0 + (l1 - l0) * frac) * g * volume_left;
+      const float out_right = (r0 + (r1 - r0) * frac) * g * volume_right;
+      if (route & 1) left[f] += out_left;
+      if (route & 2) right[f] += out_right;
+      if (route & 4) reverb_left[f] += out_left;
+      if (route & 8) reverb_right[f] += out_right;
+    }
+    voice.position += voice.step;
+  }
+}
+
+void spu_mix_voices(std::array<SpuVoice, kSpuVoices>& voices, SpuMixSums& sums) {
+  for (std::uint32_t v = 0; v < kSpuVoices; ++v) {
+    float* reverb = sums.reverb[v / kSpuVoicesPerCore];
+    spu_mix_voice_run(voices[v], 1, &sums.left, &sums.right, &reverb[0], &reverb[1]);
+  }
+}
+
+}  // namespace orvek

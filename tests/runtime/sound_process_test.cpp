@@ -1,0 +1,94 @@
+// orvek-runtime as a process in the sample start room: the room start plays
+// the music, each step of the walking player plays its footstep from the
+// room's sound pack, the state dump names them in order, and a tree without
+// the pack index still runs, noting what could not load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+
+constexpr const char* kReadSound =
+    "import json, sys\n"
+    "d = json.load(open(sys.argv[1]))\n"
+    "print(len(d['spu_voice_peak']), d['spu_voice_peak'][0], d['spu_voice_peak'][1])\n"
+    "print(len(d['sequence_unavailable']))\n"
+    "for name in d['audio_played']: print('played', name)\n"
+    "for text in d['audio_unavailable']: print('unavailable', text)\n";
+
+class SoundProcess : public processtest::SampleTreeSuite<> {
+ protected:
+  static void SetUpTestSuite() {
+    SampleTreeSuite::SetUpTestSuite();
+    fixtures::write_text_file(dir_->path() / "forward.txt", "0 keys forward\n");
+    fixtures::write_text_file(dir_->path() / "still.txt", "");
+  }
+
+  // 120 ticks of the start room with a replay; the dump's sound keys as
+  // lines, the dump itself at dir/<name>.json.
+  static std::vector<std::string> run(const std::string& name, const std::string& replay,
+                                      const fs::path& tree_root = {}) {
+    const fs::path state = dir_->path() / (name + ".json");
+    const std::vector<std::string> args = {"--frames", "120", "--replay", (dir_->path() / replay).string(), "--state",
+                                           state.string()};
+    const ProgramResult r = tree_root.empty() ? run_in_game(args)
+                                              : processtest::run_in_game(tree_root, dir_->path() / "user", args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const ProgramResult json = processtest::read_state(kReadSound, state);
+    EXPECT_EQ(json.status, 0) << json.err;
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : json.out) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      lines.push_back(line);
+      line.clear();
+    }
+    return lines;
+  }
+};
+
+TEST_F(SoundProcess, TheMusicPlaysAndEveryStepSounds) {
+  const std::vector<std::string> walked = run("walked", "forward.txt");
+  ASSERT_GE(walked.size(), 4u);
+  EXPECT_EQ(walked[0].substr(0, 2), "2 ");
+  EXPECT_NE(walked[0], "2 0 0");  // the steps took voices
+  EXPECT_EQ(walked[1], "0");
+  EXPECT_EQ(walked[2], "played BGM1/0000");
+  // A step every 18 ticks from the sixth: seven in 120 ticks, each program 0
+  // (the floor's attribute at the spawn) of the room pack's SE bank 2.
+  std::vector<std::string> steps(walked.begin() + 3, walked.end());
+  EXPECT_EQ(steps, std::vector<std::string>(7, "played MULTSPQ1/0000/2/0000"));
+
+  const std::vector<std::string> still = run("still", "still.txt");
+  EXPECT_EQ(still, (std::vector<std::string>{"2 0 0", "0", "played BGM1/0000"}));
+
+  // The same run twice gives the same dump.
+  run("walked-again", "forward.txt");
+  EXPECT_EQ(fixtures::read_text_file(dir_->path() / "walked.json"),
+            fixtures::read_text_file(dir_->path() / "walked-again.json"));
+}
+
+TEST_F(SoundProcess, AMissingPackIndexIsNotedAndTheGameGoesOn) {
+  const fs::path other = dir_->path() / "no-index";
+  fs::create_directories(other);
+  fs::copy(tree(), other / "tree", fs::copy_options::recursive);
+  fs::remove(other / "tree/files/MULTSPQ1.IDX");
+  const std::vector<std::string> lines = run("no-index", "forward.txt", other / "tree");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "played BGM1/0000");
+  EXPECT_EQ(lines[3].rfind("unavailable sound_load_room_pack: ", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find("MULTSPQ1.IDX"), std::string::npos) << lines[3];
+  EXPECT_EQ(lines.size(), 4u);  // no bank: the steps play nothing
+}
+
+}  // namespace

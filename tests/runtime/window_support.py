@@ -1,0 +1,44 @@
+"""What the window checks under Xvfb share: the sample tree exported into a
+temporary directory, and orvek-runtime run in its window, with the I key
+held for a while when asked, until SIGTERM ends it."""
+import os
+import signal
+import subprocess
+import time
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
+
+
+def export_sample_tree(bin_dir, tmp):
+    """The sample disc written and exported into tmp; the tree's path."""
+    disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
+    run(os.path.join(bin_dir, "make-sample-disc"), disc)
+    run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+    return tree
+
+
+def run_in_window(bin_dir, tree, user, args, env, hold_key):
+    """orvek-runtime in the game in its window for 2.8 s, holding I for the
+    middle two seconds when hold_key is set; its standard output."""
+    proc = subprocess.Popen(
+        [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", user, "--in-game", "--windowed"] + args,
+        env=dict(os.environ, **env), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],
+                               capture_output=True, text=True, timeout=60)
+        window = found.stdout.split()[0]
+        run("xdotool", "windowfocus", window)
+        time.sleep(0.5)
+        if hold_key:
+            run("xdotool", "keydown", "--window", window, "i")
+        time.sleep(2.0)
+        if hold_key:
+            run("xdotool", "keyup", "--window", window, "i")
+        time.sleep(0.3)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=60)
+    assert proc.returncode == 0, (proc.returncode, err)
+    return out

@@ -1,0 +1,186 @@
+#include "sound/spu_voice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "fixtures/expect.h"
+
+namespace {
+
+using orvek::PcmClip;
+using orvek::SpuEnvelope;
+using orvek::SpuVoice;
+
+std::vector<std::int32_t> levels(SpuEnvelope e, int frames) {
+  std::vector<std::int32_t> out;
+  for (int i = 0; i < frames; ++i) {
+    orvek::spu_envelope_step(e);
+    out.push_back(e.level);
+  }
+  return out;
+}
+
+TEST(SpuEnvelope, PhasesFollowTheRegisterWords) {
+  // Attack shift 0, step 7 << 11 a frame: 14336, 28672, then the top; sustain
+  // level 15 puts the decay target above any level: the slowest decay ends
+  // before its first step and the sustain holds.
+  SpuEnvelope e;
+  orvek::spu_envelope_key_on(e, 0x00FF, 0x1FC0);
+  EXPECT_EQ(levels(e, 5), (std::vector<std::int32_t>{14336, 28672, 32767, 32767, 32767}));
+  for (int i = 0; i < 5; ++i) orvek::spu_envelope_step(e);
+  EXPECT_EQ(e.phase, orvek::kEnvelopeSustain);
+  // Release linear at shift 0: -8 << 11 a frame, then off.
+  orvek::spu_envelope_key_off(e);
+  EXPECT_EQ(e.phase, orvek::kEnvelopeRelease);
+  int frames = 0;
+  while (orvek::spu_envelope_step(e)) ++frames;
+  EXPECT_EQ(frames, 1);  // 32767 - 16384 = 16383 stays, the next step reaches 0
+  EXPECT_EQ(e.phase, orvek::kEnvelopeOff);
+  EXPECT_EQ(e.level, 0);
+  EXPECT_FALSE(orvek::spu_envelope_step(e));
+  orvek::spu_envelope_key_off(e);  // an envelope that is off stays off
+  EXPECT_EQ(e.phase, orvek::kEnvelopeOff);
+}
+
+TEST(SpuEnvelope, RateOneHundredTwentySevenNeverRises) {
+  SpuEnvelope e;
+  orvek::spu_envelope_key_on(e, 31 << 10 | 3 << 8, 0);
+  for (int i = 0; i < 100000; ++i) ASSERT_TRUE(orvek::spu_envelope_step(e));
+  EXPECT_EQ(e.level, 0);
+  EXPECT_EQ(e.phase, orvek::kEnvelopeAttack);
+}
+
+TEST(SpuEnvelope, SlowRatesCountFramesAndExponentialShapesTheStep) {
+  // Attack shift 13: increment 0x8000 >> 2, a step every fourth frame.
+  SpuEnvelope slow;
+  orvek::spu_envelope_key_on(slow, 13 << 10, 0);
+  EXPECT_EQ(levels(slow, 8), (std::vector<std::int32_t>{0, 0, 0, 7, 7, 7, 7, 14}));
+  // An exponential decay falls by half a frame at shift 0 (-16384 x level >> 15, rounded down).
+  SpuEnvelope decay;
+  decay.adsr1 = 0x0000;  // decay shift 0, sustain level 0 (target 0x800)
+  decay.phase = orvek::kEnvelopeDecay;
+  decay.level = 0x7fff;
+  EXPECT_EQ(levels(decay, 3), (std::vector<std::int32_t>{16383, 8191, 4095}));
+  // An increasing exponential attack above 0x6000 takes a quarter step below shift 10.
+  SpuEnvelope top;
+  top.adsr1 = 0x8000;  // exponential, shift 0, step bits 0
+  top.phase = orvek::kEnvelopeAttack;
+  top.level = 0x6001;
+  EXPECT_EQ(levels(top, 1), (std::vector<std::int32_t>{0x6001 + 14336 / 4}));
+}
+
+TEST(SpuNotePitch, KeysFineTunesAndRatesGiveTheConsolesPitch) {
+  struct Case {
+    std::uint32_t rate;
+    std::int32_t base, note, fine;
+    std::uint16_t pitch;
+  };
+  const Case cases[] = {
+      {48000, 60, 60, 0, 4096},   {24000, 60, 60, 0, 2048},    {48000, 60, 72, 0, 8192},
+      {48000, 60, 84, 0, 0x3fff}, {48000, 60, 96, 0, 0x3fff},  {48000, 60, 48, 0, 2048},
+      {48000, 60, 61, 0, 4340},   {48000, 60, 60, 128, 4340},  {48000, 60, 60, -128, 3866},
+      {48000, 60, 60, 64, 4216},  {22050, 60, 60, 0, 1881},    {48000, 60, 0, 0, 128},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(orvek::spu_note_pitch(c.rate, c.base, c.note, c.fine), c.pitch)
+        << c.rate << " " << c.base << " " << c.note << " " << c.fine;
+  EXPECT_EQ(fixtures::error_of([] { orvek::spu_note_pitch(48000, 60, 60, 40000); }),
+            "Sony note pitch outside the original lookup tables");
+}
+
+TEST(SpuLaws, PanVolumeAndLevelLaws) {
+  auto pan = [](int p) {
+    const std::uint16_t v = orvek::spu_pan_volumes(p);
+    return std::pair<int, int>{v & 0xFF, v >> 8};
+  };
+  EXPECT_EQ(pan(64), (std::pair<int, int>{128, 128}));
+  EXPECT_EQ(pan(0), (std::pair<int, int>{128, 0}));
+  EXPECT_EQ(pan(1), (std::pair<int, int>{128, 0}));
+  EXPECT_EQ(pan(2), (std::pair<int, int>{128, 2}));
+  EXPECT_EQ(pan(63), (std::pair<int, int>{128, 125}));
+  EXPECT_EQ(pan(65), (std::pair<int, int>{125, 128}));
+  EXPECT_EQ(pan(127), (std::pair<int, int>{0, 128}));
+  EXPECT_EQ(orvek::midi_to_unit_level(127), 128u);
+  EXPECT_EQ(orvek::midi_to_unit_level(200), 128u);
+  EXPECT_EQ(orvek::midi_to_unit_level(64), 64u);
+  EXPECT_EQ(orvek::scale_midi_volume(100, 128), 100u);
+  EXPECT_EQ(orvek::scale_midi_volume(127, 255), 127u);
+  EXPECT_EQ(orvek::spu_pan_combine(64, 64, 64, 0), 64);
+  EXPECT_EQ(orvek::spu_pan_combine(127, 127, 64, 0), 127);
+  // Full level, velocity and channel give 15877 both sides at the centre;
+  // a voice pan offset of 63 silences the left.
+  const orvek::SpuVolumes full = orvek::spu_voice_volumes(127 * 127 * 127, 127, 128, 128, 64, 0);
+  EXPECT_EQ(full.left, 15877);
+  EXPECT_EQ(full.right, 15877);
+  const orvek::SpuVolumes right = orvek::spu_voice_volumes(127 * 127 * 127, 127, 128, 128, 64, 100);
+  EXPECT_EQ(right.left, 0);
+  EXPECT_EQ(right.right, 15877);
+  EXPECT_EQ(orvek::spu_voice_volumes(127 * 127 * 127, 127, 64, 128, 64, 0).left, 7938);
+}
+
+std::shared_ptr<PcmClip> ramp_clip(std::uint32_t frames, std::uint32_t channels, std::uint64_t loop_start = 0,
+                                   std::uint64_t loop_end = 0) {
+  auto clip = std::make_shared<PcmClip>();
+  clip->sample_rate = 48000;
+  clip->channels = channels;
+  clip->spu_attribute = 3;
+  for (std::uint32_t f = 0; f < frames; ++f)
+    for (std::uint32_t c = 0; c < channels; ++c) clip->samples.push_back(static_cast<std::int16_t>(1000 * (f + 1) + c));
+  clip->loop_start = loop_start;
+  clip->loop_end = loop_end;
+  return clip;
+}
+
+// A voice playing the clip at full envelope level and unity volumes.
+SpuVoice voice_of(std::shared_ptr<PcmClip> clip, double step) {
+  SpuVoice v;
+  v.clip = std::move(clip);
+  v.step = step;
+  v.envelope.phase = orvek::kEnvelopeSustain;
+  v.envelope.adsr2 = 0x1FC0;  // held
+  v.envelope.level = 0x4000;  // g = 1/2
+  v.volume_left = v.volume_right = 16384;
+  return v;
+}
+
+TEST(SpuMix, OneShotStopsWithoutASampleAndLoopsWrapKeepingTheFraction) {
+  SpuVoice one_shot = voice_of(ramp_clip(2, 1), 1.0);
+  std::vector<float> left(4), right(4), rl(4), rr(4);
+  orvek::spu_mix_voice_run(one_shot, 4, left.data(), right.data(), rl.data(), rr.data());
+  // Frames 0 and 1 sound (mono: the same sample on both sides), frame 2 stops.
+  EXPECT_EQ(left, (std::vector<float>{500, 1000, 0, 0}));
+  EXPECT_EQ(right, left);
+  EXPECT_TRUE(one_shot.stopped);
+  EXPECT_TRUE(one_shot.ended);
+  EXPECT_EQ(one_shot.envelope.phase, orvek::kEnvelopeOff);
+  EXPECT_EQ(rl, (std::vector<float>(4, 0.0f)));
+
+  // Loop over frames 1..2 of four (loop end 3), stepping 1.5: positions 0,
+  // 1.5, 3 -> 1, 2.5, 4 -> 2.
+  SpuVoice looping = voice_of(ramp_clip(4, 2, 1, 3), 1.5);
+  std::vector<float> l(5), r(5), ql(5), qr(5);
+  orvek::spu_mix_voice_run(looping, 5, l.data(), r.data(), ql.data(), qr.data());
+  // Position 1.5 interpolates 2000..3000; 2.5 at the loop's end reads frame 1 next.
+  EXPECT_EQ(l, (std::vector<float>{500, 1250, 1000, 1250, 1500}));
+  EXPECT_EQ(r[0], 500.5f);
+  EXPECT_TRUE(looping.ended);
+  EXPECT_FALSE(looping.stopped);
+  EXPECT_DOUBLE_EQ(looping.position, 2.0 + 1.5);
+}
+
+TEST(SpuMix, AttributeBitsRouteDryAndReverb) {
+  auto clip = ramp_clip(4, 1);
+  clip->spu_attribute = 4 | 2;  // left to reverb, right dry
+  SpuVoice v = voice_of(clip, 1.0);
+  std::vector<float> left(1), right(1), rl(1), rr(1);
+  orvek::spu_mix_voice_run(v, 1, left.data(), right.data(), rl.data(), rr.data());
+  EXPECT_EQ(left[0], 0.0f);
+  EXPECT_EQ(right[0], 500.0f);
+  EXPECT_EQ(rl[0], 500.0f);
+  EXPECT_EQ(rr[0], 0.0f);
+}
+
+}  // namespace

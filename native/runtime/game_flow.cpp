@@ -38,7 +38,7 @@ void run_system_save_flow(Host& host) {
   if (flow.bgm_request >= 0) {
     const std::int32_t n = flow.bgm_request;
     flow.bgm_request = -1;
-    sound_play_bgm(*host.game_sound, n, 0, -45);
+    sound_guarded(*host.game_sound, "sound_play_bgm", [n](GameSound& s) { sound_play_bgm(s, n, 0, -45); });
   }
   if (flow.fade_request >= 0) {
     const std::int32_t n = flow.fade_request;

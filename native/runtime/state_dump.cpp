@@ -178,16 +178,16 @@ std::string state_dump_json(const Host& host) {
          ", \"trade_pane\": " + std::to_string(t.trade_pane) + ", \"trade_cells\": [" +
          std::to_string(t.trade_cells[0]) + ", " + std::to_string(t.trade_cells[1]) +
          "], \"trade_note\": " + json_string(t.trade_note) + ",\n";
-  if (const GameSound* sound = host.game_sound.get()) {
-    out += "  \"spu_voice_peak\": [" + std::to_string(sound->driver.spu_voice_peak[0]) + ", " +
-           std::to_string(sound->driver.spu_voice_peak[1]) + "],\n";
-    out += "  \"audio_played\": " + json_list(sound->audio_played) + ",\n";
-    out += "  \"audio_unavailable\": " + json_list(sound->audio_unavailable) + ",\n";
-    out += "  \"sequence_unavailable\": " + json_list(sound->sequence_unavailable) + ",\n";
-  }
   out += "  \"vibration_starts\": " + std::to_string(host.vibration.starts) + ",\n";
-  out += "  \"vibration_requests\": " + std::to_string(host.vibration.requests) + "\n";
-  return out + "}\n";
+  out += "  \"vibration_requests\": " + std::to_string(host.vibration.requests);
+  if (const GameSound* sound = host.game_sound.get()) {
+    out += ",\n  \"spu_voice_peak\": [" + std::to_string(sound->driver.spu_voice_peak[0]) + ", " +
+           std::to_string(sound->driver.spu_voice_peak[1]) + "]";
+    out += ",\n  \"audio_played\": " + json_list(sound->audio_played);
+    out += ",\n  \"audio_unavailable\": " + json_list(sound->audio_unavailable);
+    out += ",\n  \"sequence_unavailable\": " + json_list(sound->sequence_unavailable);
+  }
+  return out + "\n}\n";
 }
 
 void write_state_dump(const Host& host, const std::filesystem::path& path) {

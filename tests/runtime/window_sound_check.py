@@ -90,11 +90,13 @@ def tone_frequency(segment):
     return (k + offset) * RATE / (n * 8)
 
 
-def sox_stat(path, start, frames):
-    """sox's RMS amplitude and rough frequency of the left channel over frames [start, start + frames)."""
-    out = subprocess.run(["sox", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", "16", "-c", "2", path, "-n",
-                          "remix", "1", "trim", "%ds" % start, "%ds" % frames, "stat"],
-                         capture_output=True, text=True, check=True).stderr
+def sox_stat(path, samples):
+    """sox's RMS amplitude and rough frequency of mono samples, written as raw
+    16-bit to path (the device's underruns already taken out, so that a busy
+    machine's gaps do not lower the level)."""
+    samples.astype("<i2").tofile(path)
+    out = subprocess.run(["sox", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", "16", "-c", "1", path, "-n",
+                          "stat"], capture_output=True, text=True, check=True).stderr
     rms = float(re.search(r"RMS\s+amplitude:\s+([0-9.]+)", out).group(1))
     rough = float(re.search(r"Rough\s+frequency:\s+([0-9.]+)", out).group(1))
     return rms, rough
@@ -105,7 +107,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         tree = export_sample_tree(bin_dir, tmp)
 
-        path, walked = record(bin_dir, tree, tmp, "walked", True)
+        _, walked = record(bin_dir, tree, tmp, "walked", True)
         music = without_gaps(walked[:, 0])
         steps = onsets(music)
         assert len(steps) >= 2, steps
@@ -117,8 +119,7 @@ def main():
         rms = np.sqrt(np.mean(segment ** 2)) / 32768
         assert abs(hz - 400.0) <= 1.0, hz
         assert abs(rms - 0.198) <= 0.198 * 0.03, rms
-        start = int(np.argmax(np.abs(walked[:, 0]) > 0))
-        sox_rms, sox_hz = sox_stat(path, start + lead, len(segment) // 2)
+        sox_rms, sox_hz = sox_stat(os.path.join(tmp, "music.raw"), segment)
         assert abs(sox_rms - 0.198) <= 0.198 * 0.03, sox_rms
         assert abs(sox_hz - 400.0) <= 1.0, sox_hz
         gaps = np.diff(steps) / TICK

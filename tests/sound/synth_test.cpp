@@ -138,6 +138,31 @@ TEST_F(Synth, AProgramTheBankLacksIsReportedOnceAndSilent) {
   EXPECT_EQ(d.clip_cache.size(), 2u);
 }
 
+TEST_F(Synth, ABendOutsideThePitchTablesStopsItsVoiceOnce) {
+  auto clip = std::make_shared<orvek::PcmClip>();
+  clip->sample_rate = 22050;
+  clip->channels = 1;
+  clip->samples.assign(28000, 100);
+  clip->synth_voice = 1;
+  clip->key_tracked_pitch = 1;
+  clip->base_note = clip->note = 60;
+  clip->bend_range_up = 40000;
+  clip->adsr1 = 0x00FF;
+  clip->adsr2 = 0x1FC0;
+  clip->spu_attribute = 3;
+  orvek::synth_note_on(d, kUnit, 0, 60, 100, 1, {clip});
+  run(SynthCommand::pitch_bend, 127, 127);  // the full bend up
+  for (int update = 0; update < 3; ++update) {
+    orvek::synth_apply_keys(d);
+    orvek::synth_reclaim_and_update(d);
+  }
+  EXPECT_EQ(d.diagnostics, (std::vector<std::string>{
+                               "MODHSYN voice 23: Sony note pitch outside the original lookup tables"}));
+  EXPECT_TRUE(d.spu_voices[23].stopped);
+  // The silent voice goes back to the free list.
+  EXPECT_TRUE(d.playing_voices[0].empty());
+}
+
 TEST_F(Synth, HostVoiceOperations) {
   EXPECT_FALSE(orvek::synth_channel_busy(d, 3, 0));
   auto clip = std::make_shared<orvek::PcmClip>();

@@ -296,11 +296,12 @@ TEST(PlayObjectSe, KindThreeAtTheListener) {
   sound.listener.eye_x = 5;
   sound.listener.eye_y = 6;
   sound.listener.eye_z = 7;
-  EXPECT_FALSE(w->play_object_se(sound, 42, 1, 9));  // the sound plays nothing yet
+  EXPECT_FALSE(w->play_object_se(sound, 42, 1, 9));  // no sound pack: nothing plays
   ASSERT_EQ(sound.requests().size(), 1u);
   const SoundRequestRecord& r = sound.requests().front();
   EXPECT_EQ(r.routine, "sound_play_object_se");
-  EXPECT_EQ((std::vector<std::int32_t>(r.args, r.args + 4)), (std::vector<std::int32_t>{42, 3, 1, 9}));
+  // Program, kind 3, slot, played, centred (the extra word is not 0).
+  EXPECT_EQ((std::vector<std::int32_t>(r.args, r.args + 5)), (std::vector<std::int32_t>{42, 3, 1, 1, 1}));
   EXPECT_EQ(r.position.x, 5.0f);
   EXPECT_EQ(r.position.z, 7.0f);
 }
@@ -359,7 +360,8 @@ TEST(FloorSound, PlaysTheFloorUnderTheNode) {
     }
     ASSERT_EQ(sound.requests().size(), 1u);
     const SoundRequestRecord& r = sound.requests().front();
-    EXPECT_EQ((std::vector<std::int32_t>(r.args, r.args + 4)), (std::vector<std::int32_t>{c.played, 6, 1, 0}));
+    // Program, kind, slot 1, played, not centred.
+    EXPECT_EQ((std::vector<std::int32_t>(r.args, r.args + 5)), (std::vector<std::int32_t>{c.played, 6, 1, 1, 0}));
     EXPECT_EQ(r.position.y, 30.0f);
     EXPECT_TRUE(w->diagnostics.empty());
   }

@@ -78,6 +78,17 @@ int main(int argc, char** argv) {
     ByteWriter banks;
     banks.raw(stage_pli_record({1 << 8, 2 << 8 | 1})).raw(stage_tim2_record(banked)).raw(stage_bundle_end());
     seed("bundle", "banks", {}, banks.bytes());
+    // A plain picture, then a banked one of another size whose list opens
+    // with a bank that belongs to the texture before it.
+    Tim2Picture plain = banked;
+    plain.picture_format = 0;
+    plain.width = 8;
+    ByteWriter two_pictures;
+    Tim2Picture narrow = banked;
+    narrow.height = 1;
+    two_pictures.raw(stage_tim2_record(plain)).raw(stage_pli_record({1 << 8 | 1, 2 << 8}));
+    two_pictures.raw(stage_tim2_record(narrow)).raw(stage_bundle_end());
+    seed("bundle", "two_pictures", {}, two_pictures.bytes());
 
     seed("weapon", "both_hands", {0}, weapon_member(sample_weapon_layout(0)));
     seed("weapon", "right_only", {7}, weapon_member(sample_weapon_layout(1)));

@@ -107,7 +107,10 @@ Bytes read_room_file(const RoomSource& source, std::uint32_t index, std::uint64_
     const Bytes packed = read_afs_member(*source.archive, index, kMaxRoomMemberBytes);
     room = expand_decompress(packed, max_output);
   } else {
-    room = read_asset(source.root / "rooms" / room_tree_file_name(index), max_output);
+    // A room the tree lacks is named as such, not by the failed size query.
+    const std::filesystem::path path = source.root / "rooms" / room_tree_file_name(index);
+    if (fs_status(path).type() == std::filesystem::file_type::not_found) throw std::runtime_error("missing room file");
+    room = read_asset(path, max_output);
   }
   parse_rdt_info(room);
   return room;

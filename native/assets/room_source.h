@@ -79,7 +79,8 @@ struct RoomSource {
 // archive, which must hold exactly the 205 rooms of the table.
 RoomSource open_room_source(const std::filesystem::path& root);
 
-// The plain (expanded) room file of room index, its header checked.
+// The plain (expanded) room file of room index, its header checked; a room
+// the tree's rooms/ lacks is "missing room file".
 Bytes read_room_file(const RoomSource& source, std::uint32_t index, std::uint64_t max_output);
 
 inline constexpr std::uint32_t room_count() { return kRoomCount; }

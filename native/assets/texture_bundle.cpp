@@ -1,5 +1,6 @@
 #include "assets/texture_bundle.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -114,6 +115,11 @@ void decode_picture(AssetReader& reader, std::uint64_t record, std::uint32_t pay
   bundle_texels += texels * banks;
   if (bundle_texels > kMaxBundleTexels) throw std::runtime_error("stage texture bundle exceeds texel limit");
 
+  // A bank that joins the texture before it joins this picture's latest
+  // texture, never one of an earlier picture: that one has its own size and
+  // texels. When the picture has none yet the bank opens the picture's
+  // texture; with no texture before it at all the list is refused.
+  std::optional<std::size_t> own_texture;
   for (std::size_t g = 0; g < banks; ++g) {
     fill_bank(view, p, banked ? g * bank_stride : 0, banked, texture_pixels_mut(working));
     if (!banked) {
@@ -122,10 +128,11 @@ void decode_picture(AssetReader& reader, std::uint64_t record, std::uint32_t pay
     }
     const std::uint32_t entry = palette_list[g];
     const TexturePaletteBank bank{working.pixels, working.revision};
-    if ((entry & 0xFFu) != 0) {
-      if (textures.empty()) throw std::runtime_error("palette bank without texture");
-      textures.back().palette_banks[entry >> 8] = bank;
+    if ((entry & 0xFFu) != 0 && own_texture) {
+      textures[*own_texture].palette_banks[entry >> 8] = bank;
     } else {
+      if ((entry & 0xFFu) != 0 && textures.empty()) throw std::runtime_error("palette bank without texture");
+      own_texture = textures.size();
       working.palette_banks[entry >> 8] = bank;
       textures.push_back(working);
     }

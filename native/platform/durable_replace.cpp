@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/file_descriptor.h"
+#include "platform/replace_hook.h"
 
 namespace orvek {
 
@@ -23,6 +24,7 @@ void durable_replace(const std::filesystem::path& target, const std::filesystem:
     ::unlink(temporary.c_str());
     throw FileWriteError(FileWriteStep::write, errno_code(error), temporary);
   }
+  platform_detail::run_replace_hook();
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     error = errno;
     ::unlink(temporary.c_str());

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "platform/durable_replace.h"
+#include "platform/user_file.h"
 
 namespace orvek {
 
@@ -99,12 +98,12 @@ ThirdPersonCamera::ThirdPersonCamera(std::filesystem::path file) : path(std::mov
 }
 
 ThirdPersonSettings ThirdPersonCamera::load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read third_person settings: " + path.string());
-  std::string text(kMaxBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxBytes) throw std::runtime_error("third_person settings too long");
+  UserFileRead file = read_user_file(path, kMaxBytes);
+  if (file.status == UserFileStatus::too_large) throw std::runtime_error("third_person settings too long");
+  if (file.status == UserFileStatus::not_regular)
+    throw std::runtime_error("third_person settings not a regular file: " + path.string());
+  if (file.status != UserFileStatus::read) throw std::runtime_error("cannot read third_person settings: " + path.string());
+  const std::string text = std::move(file.text);
 
   ThirdPersonSettings s;
   std::istringstream lines(text);
@@ -167,9 +166,10 @@ std::string ThirdPersonCamera::settings_text(const ThirdPersonSettings& s) {
 void ThirdPersonCamera::save(const std::filesystem::path& path, const ThirdPersonSettings& s) {
   const std::string text = settings_text(s);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch();
+  // One temporary name for every save: one killed before its rename leaves a
+  // file that the next save takes over, never one more each time.
   std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(stamp).count());
+  temporary += ".tmp";
   try {
     durable_replace(path, temporary, text);
   } catch (const FileWriteError& e) {

@@ -10,7 +10,8 @@
 namespace orvek {
 
 std::uint32_t read_audio_settings(const std::filesystem::path& path) {
-  const std::optional<std::string> text = read_settings_text(path, kMaxAudioSettingsBytes, "audio.ini too large");
+  const std::optional<std::string> text =
+      read_settings_text(path, kMaxAudioSettingsBytes, "audio.ini too large", "audio.ini is not a regular file");
   return text ? parse_audio_settings(*text) : kSoundModeStereo;
 }
 

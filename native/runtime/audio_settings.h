@@ -29,8 +29,8 @@ struct AudioSettingsStore {
 };
 
 // The sound mode a file sets (stereo when it cannot be opened); throws
-// "invalid audio setting", "invalid sound_mode (expected stereo or mono)" or
-// "audio.ini too large".
+// "invalid audio setting", "invalid sound_mode (expected stereo or mono)",
+// "audio.ini too large" or "audio.ini is not a regular file".
 std::uint32_t read_audio_settings(const std::filesystem::path& path);
 
 // The sound mode of a file's text; throws the line errors of read_audio_settings.

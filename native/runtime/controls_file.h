@@ -19,8 +19,17 @@ namespace orvek {
 // first fault, behind "controls line <n>: " when the fault is in a line.
 InputConfig parse_controls(std::istream& text);
 
-// Reads a controls file of at most 65536 bytes.
+// Reads a controls file of at most 65536 bytes: "cannot read controls:
+// <path>" when it is missing or unreadable, the file-system error of
+// "file_size" for a directory, pipe or device (refused unopened), "controls
+// file too large", or the parser's fault named after the file
+// (controls_error_naming_file).
 InputConfig load_controls_file(const std::filesystem::path& path);
+
+// A parser fault as a controls file reports it: "controls line 24: ..." read
+// from controls.ini becomes "controls.ini line 24: ...", a fault of the whole
+// file becomes "controls.ini: ...".
+std::string controls_error_naming_file(const std::filesystem::path& path, std::string_view message);
 
 // The built-in default text, also what --write-controls writes.
 std::string_view default_controls_text();

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "assets/fs_error.h"
+#include "platform/user_file.h"
 #include "runtime/controls_file.h"
 #include "runtime/settings_line.h"
 
@@ -258,17 +257,29 @@ InputConfig parse_controls(std::istream& text) {
 }
 
 InputConfig load_controls_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) fail("cannot read controls: " + path.string());
-  if (fs_file_size(path) > max_file_size) fail("controls file too large");
-  // Read at most one byte past the limit, so a file that grew meanwhile is
-  // rejected as well.
-  std::string content(max_file_size + 1, '\0');
-  file.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(file.gcount()));
-  if (content.size() > max_file_size) fail("controls file too large");
-  std::istringstream text(content);
-  return parse_controls(text);
+  UserFileRead file = read_user_file(path, max_file_size);
+  if (file.status == UserFileStatus::too_large) fail("controls file too large");
+  // What has no size, a directory, a pipe or a device, fails as its size
+  // query does; it is never opened for reading.
+  if (file.status == UserFileStatus::not_regular) throw std::filesystem::filesystem_error("file_size", path, file.error);
+  if (file.status != UserFileStatus::read) fail("cannot read controls: " + path.string());
+  std::istringstream text(std::move(file.text));
+  try {
+    return parse_controls(text);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(controls_error_naming_file(path, e.what()));
+  }
+}
+
+std::string controls_error_naming_file(const std::filesystem::path& path, std::string_view message) {
+  // "controls line 24: ..." becomes "<name> line 24: ..."; an error of the
+  // whole file gets the name in front.
+  constexpr std::string_view line_prefix = "controls line ";
+  const std::string name = path.filename().string();
+  if (message.starts_with(line_prefix) && message.size() > line_prefix.size() &&
+      message[line_prefix.size()] >= '0' && message[line_prefix.size()] <= '9')
+    return name + std::string(message.substr(std::string_view("controls").size()));
+  return name + ": " + std::string(message);
 }
 
 }  // namespace orvek

@@ -9,7 +9,6 @@
 
 #include "assets/fs_error.h"
 #include "platform/durable_replace.h"
-#include "platform/monotonic_clock.h"
 #include "runtime/controls_file.h"
 
 namespace orvek {
@@ -118,8 +117,10 @@ void save_controls_file(const InputConfig& config, const std::filesystem::path& 
     parse_controls(check);
   }
   if (path.has_parent_path()) fs_create_directories(path.parent_path());
+  // One temporary name for every save: one killed before its rename leaves a
+  // file that the next save takes over, never one more each time.
   std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(monotonic_nanoseconds());
+  temporary += ".tmp";
   // The temporary is flushed to disk, renamed over the target and the rename
   // flushed too; on any failure the temporary is removed and the target kept.
   try {

@@ -41,16 +41,27 @@ void write_default_debug_config(const std::filesystem::path& path) {
   }
 }
 
-DebugConfig load_debug_config(const std::filesystem::path& path) {
+DebugConfig load_debug_config(const std::filesystem::path& path, std::string* write_failure) {
   DebugConfig config;
   if (!fs_exists(path)) {
-    write_default_debug_config(path);
+    if (!write_failure) {
+      write_default_debug_config(path);
+      return config;
+    }
+    // The default file is a convenience for editing: a user directory that
+    // cannot take it does not keep the game from starting.
+    try {
+      write_default_debug_config(path);
+    } catch (const std::exception& e) {
+      *write_failure = e.what();
+    }
     return config;
   }
   if (fs_file_size(path) > kMaxDebugConfigBytes) throw std::runtime_error("debug.ini exceeds 4096 bytes");
   // Bounded again while reading: the file may have grown since its size was taken.
   const std::optional<std::string> text =
-      read_settings_text(path, kMaxDebugConfigBytes, "debug.ini exceeds 4096 bytes");
+      read_settings_text(path, kMaxDebugConfigBytes, "debug.ini exceeds 4096 bytes",
+                         ("cannot read debug.ini: " + path.string()).c_str());
   if (!text) throw std::runtime_error("cannot read debug.ini: " + path.string());
 
   std::string section;

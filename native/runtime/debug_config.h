@@ -3,6 +3,7 @@
 // with its default text when missing, so that users find it to edit.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace orvek {
 
@@ -19,8 +20,10 @@ inline constexpr std::uint64_t kMaxDebugConfigBytes = 4096;
 
 // The settings of the file; a missing file is first written with the default
 // text. Throws the file-system error of "file_size", "debug.ini exceeds 4096
-// bytes", "cannot read debug.ini: <path>", or the first bad line's text.
-DebugConfig load_debug_config(const std::filesystem::path& path);
+// bytes", "cannot read debug.ini: <path>", or the first bad line's text. With
+// write_failure given, a default file that cannot be written is no error:
+// its text lands there and the defaults are returned.
+DebugConfig load_debug_config(const std::filesystem::path& path, std::string* write_failure = nullptr);
 
 // Writes the three default lines to a file that must not exist yet: "debug.ini
 // already exists", the file-system error of "create_directories", "cannot

@@ -97,7 +97,7 @@ void finish_door(Host& host) {
   if (!index) throw std::runtime_error("door room missing: " + name);
   const std::uint32_t spawn = static_cast<std::uint32_t>(request.spawn);
   {
-    const Scene destination = decode_room_scene(read_room_bytes(host, *index));
+    const Scene destination = decode_room(*index, read_room_bytes(host, *index));
     if (destination.cameras.empty()) throw std::runtime_error("door destination has no camera: " + name);
     if (!destination.spawns.empty() && spawn >= destination.spawns.size())
       throw std::runtime_error("DoorCall spawn " + std::to_string(spawn) + " outside " + name + " position table");
@@ -246,7 +246,7 @@ void close_screens(Host& host) {
 void teleport_to_room(Host& host, std::uint32_t room, std::uint64_t spawn, std::uint32_t mode) {
   if (room >= room_count()) throw std::runtime_error("Raum nicht vorhanden");
   Bytes bytes = read_room_bytes(host, room);
-  const Scene scene = decode_room_scene(bytes);
+  const Scene scene = decode_room(room, bytes);
   if (scene.cameras.empty()) throw std::runtime_error("Spawn oder Kamera nicht vorhanden");
   SceneSpawn spawn_point{};
   if (!scene.spawns.empty()) {
@@ -324,7 +324,7 @@ std::optional<SceneSpawn> find_door_destination_spawn(Host& host, const DoorRequ
     return std::nullopt;  // fields outside a room file name name no room
   }
   if (!index) return std::nullopt;
-  const Scene scene = decode_room_scene(read_room_bytes(host, *index));
+  const Scene scene = decode_room(*index, read_room_bytes(host, *index));
   const std::uint32_t spawn = static_cast<std::uint32_t>(request.spawn);
   if (scene.cameras.empty() || spawn >= scene.spawns.size()) return std::nullopt;
   return scene.spawns[spawn];

@@ -51,6 +51,20 @@ std::uint32_t bank_word(const Host& host, std::uint32_t bank) {
   return host.event_vm ? host.event_vm->flags.word0(bank) : 0;
 }
 
+// The quit key, where the menu router does not look at the frame: while
+// paused, with the debug menu open, on the title and under a game over. It
+// never ends a run while the typewriter may be saving.
+bool quit_key_outside_router(const Host& host) {
+  return !host.typewriter.open && pressed(host, input_action::quit);
+}
+
+// Ends the run from inside the tick: the tick-end step runs, the loop goes to rendering.
+void end_run_from_tick(Host& host) {
+  host.loop.running = false;
+  run_tick_end(host);
+  host.tick_state.leave_tick_loop = true;
+}
+
 void pause_audio(Host& host, bool pause) {
   if (host.sdl.audio_device != 0) SDL_PauseAudioDevice(host.sdl.audio_device, pause ? 1 : 0);
 }
@@ -253,6 +267,7 @@ void game_tick(Host& host) {
   if (!host.preview()) {
     // Debug menu.
     if (host.debug_menu->open) {
+      if (quit_key_outside_router(host)) return end_run_from_tick(host);
       run(host, S::debug_menu_input);
       if (host.debug_menu->open) {
         if (!host.control.path.empty()) {
@@ -268,6 +283,7 @@ void game_tick(Host& host) {
     }
     if (!host.game_running() && !host.typewriter.open) {
       // The title.
+      if (quit_key_outside_router(host)) return end_run_from_tick(host);
       run(host, S::title_menu);
       if (host.game_running()) {
         reset_player_inputs(host);
@@ -280,6 +296,7 @@ void game_tick(Host& host) {
     } else {
       // Pause, then the pause and quit keys.
       if (s.pause) {
+        if (quit_key_outside_router(host)) return end_run_from_tick(host);
         if (pressed(host, a::skip) || pressed(host, a::pause)) {
           s.pause = false;
           reset_player_inputs(host);
@@ -295,19 +312,12 @@ void game_tick(Host& host) {
         run_tick_end(host);
         return;
       }
-      if (!game_over_runs && run(host, S::router_frame)) {
-        host.loop.running = false;
-        run_tick_end(host);
-        s.leave_tick_loop = true;
-        return;
-      }
+      // The router reports the quit key in play; an open typewriter keeps the run.
+      const bool quit =
+          game_over_runs ? quit_key_outside_router(host) : run(host, S::router_frame) && !host.typewriter.open;
+      if (quit) return end_run_from_tick(host);
     }
-    if (host.quit_requested) {
-      host.loop.running = false;
-      run_tick_end(host);
-      s.leave_tick_loop = true;
-      return;
-    }
+    if (host.quit_requested) return end_run_from_tick(host);
     if (pressed(host, a::wireframe)) host.wireframe = !host.wireframe;
   }
 
@@ -347,6 +357,8 @@ void game_tick(Host& host) {
   world_steps(host, false, false);
   run_tick_end(host);
 }
+
+void headless_last_frame(Host& host) { headless_render(host, true); }
 
 bool headless_tick(Host& host, std::uint32_t t, bool last) {
   TickState& s = host.tick_state;

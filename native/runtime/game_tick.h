@@ -17,6 +17,10 @@ void game_tick(Host& host);
 // is fully drawn). Returns false when the title menu asked to quit.
 bool headless_tick(Host& host, std::uint32_t t, bool last);
 
+// Draws the current frame whole, as the last tick of a headless run does:
+// for a run that stops before its last tick.
+void headless_last_frame(Host& host);
+
 // Mixes 1/30 s of audio (1600 stereo frames at 48 kHz); queues it when an
 // audio device is open and holds less than 0.25 s, else drops it.
 void mix_audio(Host& host);

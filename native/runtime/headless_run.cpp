@@ -1,8 +1,11 @@
 #include "runtime/headless_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 
+#include "platform/stop_signals.h"
 #include "runtime/game_tick.h"
 #include "runtime/host.h"
 #include "runtime/run_report.h"
@@ -10,10 +13,21 @@
 namespace orvek {
 
 int headless_run(Host& host) {
-  const std::uint32_t n = host.options.frames == 0 ? 1 : host.options.frames;
+  std::uint32_t n = host.options.frames == 0 ? 1 : host.options.frames;
+  // SIGTERM and SIGINT (caught from the start of a headless run on) end the
+  // ticks early and the run cleanly: the frame reached is drawn whole, and the
+  // statistics count the ticks that ran.
   const auto start = std::chrono::steady_clock::now();
-  for (std::uint32_t t = 0; t < n; ++t)
+  for (std::uint32_t t = 0; t < n; ++t) {
+    if (stop_signal() != 0) {
+      std::cerr << "Headless run stopped by " << (stop_signal() == SIGINT ? "SIGINT" : "SIGTERM") << " after " << t
+                << " of " << n << " ticks\n";
+      n = std::max<std::uint32_t>(t, 1);
+      headless_last_frame(host);
+      break;
+    }
     if (!headless_tick(host, t, t + 1 == n)) break;
+  }
 
   if (!host.options.screenshot.empty()) write_screenshot(*host.raster, host.options.screenshot);
   const SceneRaster& raster = *host.raster;

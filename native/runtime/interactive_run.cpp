@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <iostream>
+#include <string>
 
 #include "platform/monotonic_clock.h"
 #include "platform/process_times.h"
@@ -93,6 +94,21 @@ void start_command_line_netplay(Host& host) {
   host.loop.snapshot_due = host.netplay->snapshot_due != 0;
 }
 
+// Unless SDL_VIDEODRIVER names a driver, SDL may fall back to a driver that
+// opens no window anywhere (offscreen, dummy) when no display can be reached,
+// and the game would run unseen for ever. Only the drivers that show a
+// window are offered, so that start-up fails with SDL's reason instead.
+void offer_only_window_drivers() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy") continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 void open_window(Host& host) {
@@ -146,6 +162,7 @@ int interactive_run(Host& host) {
   const RuntimeOptions& o = host.options;
   SDL_SetMainReady();
   set_controller_hints();
+  offer_only_window_drivers();
   sdl_check(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) == 0);
   if (!o.controller_mappings.empty()) add_controller_mappings(o.controller_mappings);
   host.player1 = std::make_unique<PlayerInput>(host.input_config, true, host.partner_asset ? 0 : -1);

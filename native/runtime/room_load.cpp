@@ -128,13 +128,18 @@ void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool
 }  // namespace
 
 Bytes read_room_bytes(Host& host, std::uint32_t room_index) {
-  std::string name = room_file_name(room_index);
-  name.replace(name.size() - 3, 3, "RDT");
-  if (!host.mods.empty()) {
-    const fs::path path = host.mods / "rooms" / name;
-    if (regular_file(path)) return read_asset(path, kMaxRoomFileBytes);
-  }
-  return read_room_file(*host.room_source, room_index, kMaxRoomFileBytes);
+  return naming_room(room_index, [&] {
+    const std::string name = room_tree_file_name(room_index);
+    if (!host.mods.empty()) {
+      const fs::path path = host.mods / "rooms" / name;
+      if (regular_file(path)) return read_asset(path, kMaxRoomFileBytes);
+    }
+    return read_room_file(*host.room_source, room_index, kMaxRoomFileBytes);
+  });
+}
+
+Scene decode_room(std::uint32_t room_index, const Bytes& bytes) {
+  return naming_room(room_index, [&] { return decode_room_scene(bytes); });
 }
 
 void load_room(Host& host, std::uint32_t mode) {
@@ -149,9 +154,9 @@ void load_room(Host& host, std::uint32_t mode) {
   const std::string tree_name = room_tree_file_name(host.room_index);
   const std::string room_stem = room_name.substr(0, room_name.size() - 4);
   const Bytes bytes = read_room_bytes(host, host.room_index);
-  host.room_scene = decode_room_scene(bytes);
+  host.room_scene = decode_room(host.room_index, bytes);
   apply_texture_overrides(host.room_scene, host.options.data, host.mods, fs::path("rooms") / room_stem);
-  if (host.room_scene.cameras.empty()) throw std::runtime_error("room contains no camera");
+  if (host.room_scene.cameras.empty()) throw std::runtime_error(tree_name + ": room contains no camera");
   host.stage_triangle_count = host.room_scene.triangles.size();
   host.room_texture_count = host.room_scene.textures.size();
   if (host.player_asset) {
@@ -211,9 +216,11 @@ void load_room(Host& host, std::uint32_t mode) {
   if (host.menu_resources) {
     host.message_window = MessageWindow{};
     // The World of the room, built from the room's bytes and its Scene.
-    host.world = std::make_unique<World>(bytes, host.room_scene, &host.player_spawn, &host.motion_index,
-                                         &host.animation_frame, host.game_sound.get(), host.options.data, host.mods,
-                                         room_stem, static_cast<std::int32_t>(host.item_work.game_mode));
+    host.world = naming_room(host.room_index, [&] {
+      return std::make_unique<World>(bytes, host.room_scene, &host.player_spawn, &host.motion_index,
+                                     &host.animation_frame, host.game_sound.get(), host.options.data, host.mods,
+                                     room_stem, static_cast<std::int32_t>(host.item_work.game_mode));
+    });
     World& world = *host.world;
     // Reports of carried-over code land in this room's world, as the room
     // set-up of a World built from the room's tables points them.
@@ -266,7 +273,7 @@ void load_room(Host& host, std::uint32_t mode) {
     world.set_en01_mode(host.item_work.game_mode);
 
     bool slots_loaded = false;
-    build_event_vm(host, bytes, character_changed, slots_loaded);
+    naming_room(host.room_index, [&] { build_event_vm(host, bytes, character_changed, slots_loaded); });
     EventVm& vm = *host.event_vm;
 
     // Room identity, cut, sound and the room start.

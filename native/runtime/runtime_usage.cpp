@@ -6,7 +6,7 @@ namespace orvek {
 const std::string_view kRuntimeUsage =
     "orvek-runtime 0.7.250 — original inventory and event interpreter in development\n"
     "--data <exported-native-data> --mods <mod-directory> --room <RM_0000.RDX>\n"
-    "Tab: inventory | Arrows: selection | Enter: confirm/action | Esc: cancel/quit\n"
+    "Tab: inventory | Arrows: selection | Enter: confirm/action | Esc: cancel/pause | F10: quit\n"
     "I/K: forward/back | J/L: turn | Shift+I: run | P (Select): cinematic skip | Space: video skip | F2: Debugmenue (debug.ini)\n"
     "R + Enter/Left Ctrl: aim + attack | Gamepad RB + A: aim + attack\n"
     "Gamepad: left stick/D-pad, A: action, B: run/cancel, Y: inventory, Back/Select: cinematic skip, Start: video skip\n"

@@ -1,23 +1,22 @@
 #include "runtime/settings_file.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "assets/fs_error.h"
 #include "platform/durable_replace.h"
+#include "platform/user_file.h"
 
 namespace orvek {
 
 std::optional<std::string> read_settings_text(const std::filesystem::path& path, std::uint64_t max_bytes,
-                                              const char* too_large) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  // One byte beyond the limit tells a file of exactly max_bytes from a longer one.
-  std::string text(max_bytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > max_bytes) throw std::runtime_error(too_large);
-  return text;
+                                              const char* too_large, const char* not_regular) {
+  UserFileRead file = read_user_file(path, max_bytes);
+  switch (file.status) {
+    case UserFileStatus::read: return std::move(file.text);
+    case UserFileStatus::too_large: throw std::runtime_error(too_large);
+    case UserFileStatus::not_regular: throw std::runtime_error(not_regular);
+    default: return std::nullopt;
+  }
 }
 
 void write_settings_file(const std::filesystem::path& path, std::string_view text, const SettingsWriteTexts& texts) {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing the host's small settings files whole: a bounded read
-// (a device or a huge file is refused, not swallowed) and a durable replace
-// whose failures each file reports in its own words.
+// (anything but a regular file, and a huge one, is refused unread) and a
+// durable replace whose failures each file reports in its own words.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,10 +10,12 @@
 
 namespace orvek {
 
-// The file's text, or nothing when it cannot be opened. More than max_bytes
-// throws std::runtime_error(too_large).
+// The file's text, or nothing when there is none or it cannot be opened.
+// More than max_bytes throws std::runtime_error(too_large), anything but a
+// regular file (a pipe, a directory, a device, also behind a link)
+// std::runtime_error(not_regular); neither is ever opened for reading.
 std::optional<std::string> read_settings_text(const std::filesystem::path& path, std::uint64_t max_bytes,
-                                              const char* too_large);
+                                              const char* too_large, const char* not_regular);
 
 // Calls f with each line of text, split at line feeds (the last line may lack one).
 template <typename F>

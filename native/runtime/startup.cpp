@@ -8,6 +8,7 @@
 #include "assets/player_loader.h"
 #include "assets/texture_overrides.h"
 #include "assets/tga.h"
+#include "platform/stop_signals.h"
 #include "runtime/controls_file.h"
 #include "runtime/data_root.h"
 #include "runtime/door_steps.h"
@@ -47,6 +48,22 @@ bool directory_exists(const fs::path& path) {
 bool is_regular(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
+}
+
+// Anything at the path, a dangling link included: what the run's new outputs
+// refuse to replace.
+bool startup_output_taken(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// The screenshot and the state dump are written at the end of the run and
+// never over anything; a taken path is refused before the first tick, with
+// the text the writer would give at the end.
+void refuse_taken_outputs(const RuntimeOptions& o) {
+  if (!o.screenshot.empty() && startup_output_taken(o.screenshot))
+    throw std::runtime_error("screenshot already exists");
+  if (!o.state.empty() && startup_output_taken(o.state)) throw std::runtime_error("state output already exists");
 }
 
 void print_banner(const Host& host) {
@@ -114,6 +131,9 @@ std::uint32_t start_room_index(std::string_view room) {
 StartupResult start_up(Host& host, int argc, char** argv) {
   RuntimeOptions& o = host.options;
   o = parse_runtime_options(argc, argv);
+  // A headless run ends cleanly on SIGTERM and SIGINT (windowed runs get them
+  // from SDL as a quit); one that comes during start-up stops it at its first tick.
+  if (o.headless) catch_stop_signals();
   host.mods_given = !o.mods.empty();
   const bool controls_given = !o.controls.empty();
   if (!o.data_given) resolve_data_root(o);
@@ -147,10 +167,14 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   host.room_source = open_room_source(o.data);
   if (o.verify_scenes) return {true, verify_scenes(*host.room_source, std::cout, std::cerr)};
 
-  host.debug_config = load_debug_config(host.paths.debug_config);
+  std::string debug_unwritten;
+  host.debug_config = load_debug_config(host.paths.debug_config, &debug_unwritten);
+  if (!debug_unwritten.empty())
+    std::cerr << "Debug config not written, the defaults apply: " << debug_unwritten << '\n';
   host.switches = {enemy_ai_enabled(o), enemy_grab_enabled(o, host.debug_config),
                    enemy_attacks_enabled(o, host.debug_config), player_ai_enabled(o)};
   check_netplay_options(o);
+  refuse_taken_outputs(o);
   host.loop.netplay_requested = o.netplay_port > 0 || !o.netplay_address.empty();
   print_banner(host);
 

@@ -125,7 +125,8 @@ std::string with_availability(std::string label, bool available) { return availa
 }  // namespace
 
 VideoSettings read_video_settings(const std::filesystem::path& path) {
-  const std::optional<std::string> text = read_settings_text(path, kMaxVideoSettingsBytes, "video.ini too large");
+  const std::optional<std::string> text =
+      read_settings_text(path, kMaxVideoSettingsBytes, "video.ini too large", "video.ini is not a regular file");
   return text ? parse_video_settings(*text) : VideoSettings{};
 }
 

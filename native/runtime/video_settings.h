@@ -39,7 +39,8 @@ struct VideoSettings {
 
 // The settings of a file; a missing or unopenable file gives the defaults.
 // Throws the text of the first bad line ("unknown video setting: quAlity",
-// "invalid video renderer: Vulkan", ...) or "video.ini too large".
+// "invalid video renderer: Vulkan", ...), "video.ini too large" or, for a
+// pipe, directory or device in its place, "video.ini is not a regular file".
 VideoSettings read_video_settings(const std::filesystem::path& path);
 
 // The settings of a file's text; throws what read_video_settings throws for a

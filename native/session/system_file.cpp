@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/user_file.h"
+
 namespace orvek {
 
 std::filesystem::path system_file_path(const std::filesystem::path& directory) {
@@ -31,14 +33,14 @@ CONFIGFILE parse_system_file(const Bytes& bytes) {
 }
 
 int load_system_file(const std::filesystem::path& directory, CONFIGFILE& record) {
-  const std::filesystem::path path = system_file_path(directory);
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (ec && status.type() != std::filesystem::file_type::not_found) return kSystemFileDamaged;
-  if (!std::filesystem::is_regular_file(status)) return kSystemFileMissing;
+  // A pipe, directory or device in the file's place is no system file; it is
+  // never opened for reading. A file much longer than the record is refused
+  // before it is read.
+  const UserFileRead file = read_user_file(system_file_path(directory), kSystemFileBytes + 1);
+  if (file.status == UserFileStatus::missing || file.status == UserFileStatus::not_regular) return kSystemFileMissing;
+  if (file.status != UserFileStatus::read) return kSystemFileDamaged;
   try {
-    // A file much longer than the record is refused before it is read.
-    record = parse_system_file(read_asset(path, kSystemFileBytes + 1));
+    record = parse_system_file(Bytes(file.text.begin(), file.text.end()));
     return kSystemFileLoaded;
   } catch (const std::exception&) {
     return kSystemFileDamaged;

@@ -159,15 +159,39 @@ TEST(TextureBundle, PaletteBanks) {
   EXPECT_EQ(*nibble[0].palette_banks.at(2).pixels, (std::vector<std::uint32_t>{0xFF300000}));
 }
 
-TEST(TextureBundle, BankJoinsATextureDecodedBefore) {
-  Tim2Picture p = indexed(1, 1, {0}, 1);
-  p.picture_format = 6;
-  const Bytes bytes = bundle({fixtures::stage_pli_record({9 << 8 | 1}), fixtures::stage_tim2_record(p), fixtures::stage_bundle_end()});
+// A bank that belongs to "the texture before it" belongs to the texture of
+// its own picture, never to one of an earlier picture, whose size and texels
+// are others: after a plain 4 x 2 picture, a banked 4 x 1 picture whose list
+// opens with such a bank gets a texture of its own. The same holds after a
+// texture decoded earlier into the same reader.
+TEST(TextureBundle, ABankBelongsToItsOwnPicture) {
+  Tim2Picture plain = indexed(4, 2, {0, 1, 2, 3, 4, 5, 6, 7}, 8);
+  Tim2Picture banked = indexed(4, 1, {1, 2, 3, 0}, 4);
+  banked.picture_format = 5;
+  const auto t = orvek::decode_texture_bundle(
+      bundle({fixtures::stage_tim2_record(plain), fixtures::stage_pli_record({1 << 8 | 1}),
+              fixtures::stage_tim2_record(banked), fixtures::stage_bundle_end()}),
+      0);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_TRUE(t[0].palette_banks.empty());
+  EXPECT_EQ(pixels_of(t[0]).size(), 8u);
+  ASSERT_EQ(t[1].width, 4u);
+  ASSERT_EQ(t[1].height, 1u);
+  ASSERT_EQ(t[1].palette_banks.size(), 1u);
+  const auto& bank = t[1].palette_banks.at(1);
+  ASSERT_TRUE(bank.pixels);
+  EXPECT_EQ(*bank.pixels, (std::vector<std::uint32_t>{0xFF010000, 0xFF020000, 0xFF030000, 0x00000000}));
+  EXPECT_EQ(pixels_of(t[1]), *bank.pixels);
+
+  Tim2Picture one = indexed(1, 1, {0}, 1);
+  one.picture_format = 6;
+  const Bytes bytes = bundle({fixtures::stage_pli_record({9 << 8 | 1}), fixtures::stage_tim2_record(one), fixtures::stage_bundle_end()});
   orvek::AssetReader reader(bytes);
   reader.scene.textures.emplace_back();
   orvek::decode_stage_texture_bundle(reader, 0);
-  ASSERT_EQ(reader.scene.textures.size(), 1u);
-  EXPECT_EQ(reader.scene.textures[0].palette_banks.count(9), 1u);
+  ASSERT_EQ(reader.scene.textures.size(), 2u);
+  EXPECT_TRUE(reader.scene.textures[0].palette_banks.empty());
+  EXPECT_EQ(reader.scene.textures[1].palette_banks.count(9), 1u);
 }
 
 TEST(TextureBundle, EndTagFirstAndOffset) {

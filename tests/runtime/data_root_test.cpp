@@ -2,6 +2,7 @@
 // executable) and the check that refuses an unfinished tree.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "fixtures/bytes.h"
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void make_tree(const fs::path& root) {
-  fixtures::write_text_file(root / "native-data.version", "1\n");
+  fixtures::write_text_file(root / "native-data.version", "orvek-assets-1\n");
   fs::create_directories(root / "rooms");
 }
 
@@ -67,27 +68,83 @@ TEST(ResolveDataRoot, AFailingStatusQueryIsAnError) {
   EXPECT_NE(out.find("status"), std::string::npos) << out;
 }
 
-TEST(CheckDataTree, RefusesATreeWithoutItsMarkerOrRooms) {
-  fixtures::TempDir dir;
+// Each case builds a folder; the check refuses it with the fixed text and,
+// in brackets, what it found there.
+TEST(CheckDataTree, RefusesAnUnfinishedTreeSayingWhatItFound) {
   const std::string tail = ": run orvek-assets on the extracted disc, or use --preview for archive inspection";
-  orvek::RuntimeOptions o;
-  o.data = dir / "tree";
-  const auto check = [&] { return fixtures::error_of([&] { orvek::check_data_tree(o); }); };
-  const std::string missing = "exported native data missing in " + o.data.string() + tail;
-  EXPECT_EQ(check(), missing);
-  fs::create_directories(o.data);
-  EXPECT_EQ(check(), missing);
-  fs::create_directories(o.data / "native-data.version");
-  fs::create_directories(o.data / "rooms");
-  EXPECT_EQ(check(), missing) << "a marker directory";
-  fs::remove(o.data / "native-data.version");
-  fs::remove(o.data / "rooms");
-  fixtures::write_text_file(o.data / "native-data.version", "1\n");
-  fixtures::write_text_file(o.data / "rooms", "");
-  EXPECT_EQ(check(), missing) << "rooms as a file";
-  fs::remove(o.data / "rooms");
-  fs::create_directories(o.data / "rooms");
-  EXPECT_EQ(check(), "(no error)");
+  const auto marker = [](const fs::path& tree, const std::string& text) {
+    fixtures::write_text_file(tree / "native-data.version", text);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> build;
+    std::string found;  // empty: the tree passes
+  } cases[] = {
+      {"nothing there", [](const fs::path&) {}, "no such directory"},
+      {"a file", [](const fs::path& t) { fixtures::write_text_file(t, "x"); }, "not a directory"},
+      {"an empty folder", [](const fs::path& t) { fs::create_directories(t); }, "the folder is empty"},
+      {"an extracted disc",
+       [](const fs::path& t) {
+         fixtures::write_text_file(t / "SYSTEM.CNF", "BOOT2 = cdrom0:\\QRST_246.80;1\n");
+         fixtures::write_text_file(t / "rdx_lnk.afs", "AFS");
+       },
+       "this is an extracted disc, not an exported tree"},
+      {"an unfinished export", [](const fs::path& t) { fs::create_directories(t / "rooms"); },
+       "no native-data.version: the export did not finish"},
+      {"a marker directory",
+       [](const fs::path& t) {
+         fs::create_directories(t / "native-data.version");
+         fs::create_directories(t / "rooms");
+       },
+       "native-data.version is not a regular file"},
+      {"a marker of another format",
+       [&](const fs::path& t) {
+         marker(t, "orvek-assets-0\n");
+         fs::create_directories(t / "rooms");
+       },
+       "native-data.version reads \"orvek-assets-0\", this build reads orvek-assets-1"},
+      {"a marker of control bytes",
+       [&](const fs::path& t) {
+         marker(t, std::string("\x1b[2J", 4) + "\r\n");
+         fs::create_directories(t / "rooms");
+       },
+       "native-data.version reads \"?[2J\", this build reads orvek-assets-1"},
+      {"an empty marker",
+       [&](const fs::path& t) {
+         marker(t, "");
+         fs::create_directories(t / "rooms");
+       },
+       "native-data.version reads \"\", this build reads orvek-assets-1"},
+      {"a huge marker",
+       [&](const fs::path& t) {
+         marker(t, std::string(300, 'x'));
+         fs::create_directories(t / "rooms");
+       },
+       "native-data.version is not one this build reads (this build reads orvek-assets-1)"},
+      {"rooms as a file",
+       [&](const fs::path& t) {
+         marker(t, "orvek-assets-1\n");
+         fixtures::write_text_file(t / "rooms", "");
+       },
+       "no rooms directory"},
+      {"no rooms", [&](const fs::path& t) { marker(t, "orvek-assets-1\n"); }, "no rooms directory"},
+      {"a finished tree", [](const fs::path& t) { make_tree(t); }, ""},
+      {"a finished tree written on Windows",
+       [&](const fs::path& t) {
+         marker(t, "orvek-assets-1\r\n");
+         fs::create_directories(t / "rooms");
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    fixtures::TempDir dir;
+    orvek::RuntimeOptions o;
+    o.data = dir / "tree";
+    c.build(o.data);
+    const std::string expected =
+        c.found.empty() ? "(no error)" : "exported native data missing in " + o.data.string() + tail + " (" + c.found + ")";
+    EXPECT_EQ(fixtures::error_of([&] { orvek::check_data_tree(o); }), expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,45 @@ TEST_F(TickOrder, PausedAndDebugMenuTicksDoNotAdvanceTheWorld) {
   host->debug_menu->open = 1;
   EXPECT_EQ(tick(), (Trace{"input_frames", "vibration", "debug_menu_input", "tick_end"}));
   EXPECT_EQ(host->tick, 0u);
+}
+
+// The quit key (F10) ends the run from every state of the game but an open
+// typewriter, which may be saving: paused, with the debug menu open, on the
+// title, under a game over and in play.
+TEST_F(TickOrder, TheQuitKeyEndsTheRunInEveryStateButTheTypewriter) {
+  const struct {
+    const char* state;
+    std::function<void(Host&)> set;
+    bool quits;
+  } cases[] = {
+      {"in play", [](Host&) {}, true},
+      {"paused", [](Host& h) { h.tick_state.pause = true; }, true},
+      {"debug menu open", [](Host& h) { h.debug_menu->open = 1; }, true},
+      {"title", [](Host& h) { h.main_menu->state = 0; }, true},
+      {"game over", [](Host& h) { h.game_over->state().active = true; }, true},
+      {"typewriter open", [](Host& h) { h.typewriter.open = 1; }, false},
+      {"paused, typewriter open", [](Host& h) { h.tick_state.pause = true, h.typewriter.open = 1; }, false},
+  };
+  for (const auto& c : cases) {
+    host = hosttest::records_host();
+    hosttest::record_steps(*host, log);
+    enter_room();
+    c.set(*host);
+    host->steps[HostStep::input_frames] = [&](Host& h) {
+      log.emplace_back("input_frames");
+      h.tick_state.player1_frame = InputFrame{};
+      h.tick_state.player1_frame.pressed[input_action::quit] = 1;
+      h.tick_state.player1_frame.held[input_action::quit] = 1;
+      return true;
+    };
+    const Trace trace = tick();
+    EXPECT_EQ(host->loop.running, !c.quits) << c.state;
+    if (c.quits) {
+      EXPECT_TRUE(host->tick_state.leave_tick_loop) << c.state;
+      EXPECT_EQ(trace.back(), "tick_end") << c.state;
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), "tick_end"), 1) << c.state;
+    }
+  }
 }
 
 TEST_F(TickOrder, DoorTickSkipsTheFreePlaySteps) {

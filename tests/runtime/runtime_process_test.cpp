@@ -271,7 +271,8 @@ TEST_F(RuntimeProcess, FatalErrors) {
   const ProgramResult empty = runtime({"--headless"}, run_dir / "empty");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err, "Native runtime error: exported native data missing in " + (run_dir / "empty").string() +
-                           ": run orvek-assets on the extracted disc, or use --preview for archive inspection\n");
+                           ": run orvek-assets on the extracted disc, or use --preview for archive inspection (no "
+                           "native-data.version: the export did not finish)\n");
 }
 
 TEST_F(RuntimeProcess, ModsRoomsAndBodiesWithinTheirLimits) {
@@ -283,7 +284,7 @@ TEST_F(RuntimeProcess, ModsRoomsAndBodiesWithinTheirLimits) {
   fs::resize_file(big, 0x4000000 + 1);
   const ProgramResult run = runtime({"--headless", "--in-game", "--mods", mods.string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Native runtime error: asset exceeds size limit: " + big.string() + "\n");
+  EXPECT_EQ(run.err, "Native runtime error: RM_0000.RDT: asset exceeds size limit: " + big.string() + "\n");
   EXPECT_NE(run.out.find("Mods: \"" + mods.string() + "\"; textures/hd: 0 files (no textures/hd folder)\n"),
             std::string::npos)
       << run.out;

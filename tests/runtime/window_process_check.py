@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """orvek-runtime in a window under Xvfb: the window title as X reports it,
-SIGTERM ending the run with its statistics and status 0, and the audio the
-disk driver wrote read back by sox as 48 kHz stereo (what it holds is judged
-by window_sound_check.py).
+SIGTERM ending the run with its statistics and status 0, the audio the disk
+driver wrote read back by sox as 48 kHz stereo (what it holds is judged by
+window_sound_check.py), and the quit key (F10) ending a paused game with
+status 0.
 
     window_process_check.py <bin-directory>
 """
@@ -17,6 +18,37 @@ import time
 
 def run(*args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
+
+
+def paused_then_quit(bin_dir, tree, tmp):
+    """P pauses the game, F10 two seconds later quits it: the run ends by
+    itself with status 0, and its ticks stood still while it was paused."""
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    proc = subprocess.Popen(
+        [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user-quit"),
+         "--in-game", "--windowed"],
+        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],
+                               capture_output=True, text=True, timeout=60)
+        window = found.stdout.split()[0]
+        run("xdotool", "windowfocus", window)
+        time.sleep(0.5)
+        run("xdotool", "key", "--window", window, "p")
+        time.sleep(2.0)
+        run("xdotool", "key", "--window", window, "F10")
+        out, err = proc.communicate(timeout=20)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+    assert proc.returncode == 0, (proc.returncode, err)
+    stats = re.search(r"\nPresentation: \d+ presents \(\d+ repeated\), \d+ renders, (\d+) simulation ticks, "
+                      r"\d+ loop passes, [0-9.e-]+ s cpu over ([0-9.e-]+) s ", out)
+    assert stats, out
+    ticks, wall = int(stats.group(1)), float(stats.group(2))
+    # At least a second and a half of the run ran no ticks: the pause held.
+    assert ticks / 30.0 < wall - 1.5, (ticks, wall)
 
 
 def main():
@@ -57,6 +89,7 @@ def main():
                                "-n", "stat"], capture_output=True, text=True, check=True).stderr
         samples = int(re.search(r"Samples read:\s+(\d+)", stat).group(1))
         assert samples >= 48000, stat  # at least half a second of stereo frames
+        paused_then_quit(bin_dir, tree, tmp)
     print("window process: ok")
 
 

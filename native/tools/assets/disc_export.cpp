@@ -6,6 +6,7 @@
 
 #include "assets/afs.h"
 #include "assets/angles.h"
+#include "assets/data_tree_marker.h"
 #include "assets/fs_error.h"
 #include "assets/new_file.h"
 #include "assets/player_asset.h"
@@ -28,8 +29,8 @@ namespace {
 
 constexpr std::uint32_t kFirstPlayerEntry = 10;
 constexpr std::uint32_t kLastPlayerEntry = 14;
-constexpr const char* kMarkerName = "native-data.version";
-constexpr const char* kMarkerLine = "orvek-assets-1";
+constexpr const char* kMarkerName = kDataTreeMarkerName;
+constexpr const char* kMarkerLine = kDataTreeFormat;
 
 std::string numbered(std::uint64_t n, const char* extension) { return archive_entry_name(n) + extension; }
 

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     if (command == "--inspect" && operands == 1) {
       orvek::inspect_disc(args[1], std::cout);
     } else if (command == "--verify-rooms" && operands == 1) {
-      orvek::export_rooms(args[1], std::nullopt, std::cout);
+      const int status = orvek::verify_rooms(args[1], std::cout, std::cerr);
+      std::cout.flush();
+      return status;
     } else if (command == "--export-rooms" && operands == 2) {
       orvek::export_rooms(args[1], std::filesystem::path(args[2]), std::cout);
     } else if (command == "--extract-room" && operands == 3) {

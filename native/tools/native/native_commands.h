@@ -3,7 +3,6 @@
 // read the disc only and write nothing but new outputs.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,10 +22,14 @@ void write_new_output(const std::filesystem::path& path, const Bytes& bytes);
 // of every archive the manifest lists.
 void inspect_disc(const std::filesystem::path& disc, std::ostream& out);
 
-// --verify-rooms (no output directory) and --export-rooms: reads, expands and
-// checks all 205 rooms; with an output directory writes them and rooms.csv.
-void export_rooms(const std::filesystem::path& disc, const std::optional<std::filesystem::path>& output,
-                  std::ostream& out);
+// --export-rooms: reads, expands and checks all 205 rooms, writes them and
+// rooms.csv; the first bad room ends the export.
+void export_rooms(const std::filesystem::path& disc, const std::filesystem::path& output, std::ostream& out);
+
+// --verify-rooms: reads, expands and checks all 205 rooms, a line for each
+// on out; a bad room is named on err ("Error: RM_0040.RDX: ...") and the check
+// goes on. The last line counts the rooms that failed; 1 when any did, else 0.
+int verify_rooms(const std::filesystem::path& disc, std::ostream& out, std::ostream& err);
 
 // The room whose table name equals name, ignoring ASCII letter case.
 Bytes read_room_by_name(const RoomSource& source, const std::string& name);

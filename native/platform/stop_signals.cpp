@@ -1,0 +1,35 @@
+#include "platform/stop_signals.h"
+
+#include <signal.h>
+
+namespace orvek {
+
+namespace {
+
+volatile sig_atomic_t stop_signal_caught = 0;
+
+// Notes the signal and gives both back their default, so that the next one
+// of either kind is not held off (sigaction is safe inside a handler).
+void stop_signal_note(int signal_number) {
+  if (stop_signal_caught == 0) stop_signal_caught = signal_number;
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGTERM, &fallback, nullptr);
+  sigaction(SIGINT, &fallback, nullptr);
+}
+
+}  // namespace
+
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = stop_signal_note;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+int stop_signal() { return stop_signal_caught; }
+
+}  // namespace orvek

@@ -1,0 +1,14 @@
+#pragma once
+// SIGTERM and SIGINT as a request to stop instead of an end: a run that looks
+// at stop_signal() between its steps finishes cleanly (statistics, report,
+// state dump, flushed output) and exits normally. A second signal of either
+// kind ends the process at once, as it would have without this.
+namespace orvek {
+
+// Catches the two signals from now on.
+void catch_stop_signals();
+
+// The number of the first signal caught (SIGTERM or SIGINT), 0 while none came.
+int stop_signal();
+
+}  // namespace orvek

@@ -160,8 +160,8 @@ TEST(RoomSource, CookedRoomsDirectoryWinsOverTheArchive) {
   EXPECT_EQ(orvek::read_room_file(source, 19, orvek::kMaxRoomFileBytes), room);
   EXPECT_EQ(error_of([&] { orvek::read_room_file(source, 19, room.size() - 1); }),
             "asset exceeds size limit: " + (dir / "rooms" / "RM_1000.RDT").string());
-  // A missing cooked room is found only when it is read.
-  EXPECT_THROW(orvek::read_room_file(source, 20, orvek::kMaxRoomFileBytes), fs::filesystem_error);
+  // A missing cooked room is found only when it is read, and named as such.
+  EXPECT_EQ(error_of([&] { orvek::read_room_file(source, 20, orvek::kMaxRoomFileBytes); }), "missing room file");
   fixtures::write_file(dir / "rooms" / "RM_1001.RDT", Bytes(2000, 0));
   EXPECT_EQ(error_of([&] { orvek::read_room_file(source, 20, orvek::kMaxRoomFileBytes); }), "unsupported RDT version");
 }

@@ -52,7 +52,7 @@ TEST(PlayerAsset, SampleRecordDecodesCompletely) {
   EXPECT_EQ(asset.motions[2]->positions.size(), 13u);
   EXPECT_EQ(asset.motion_bytes[2], fixtures::sample_player_motions()[2]);
   EXPECT_EQ(asset.translation_curves.size(), fixtures::kSampleCurveCount);
-  EXPECT_EQ(asset.translation_curves[6][8], 5.0f);
+  EXPECT_EQ(asset.translation_curves[6][8], -5.0f);  // a backing curve travels backwards
   EXPECT_EQ(asset.textures.size(), 1u);
   ASSERT_TRUE(asset.face);
   EXPECT_EQ(asset.face->keys.size(), 3u);

@@ -45,7 +45,8 @@ TEST(AudioSettingsFile, FileTextsGiveAModeOrStereoAndTheError) {
   const AudioSettingsStore missing(dir / "none.ini");
   EXPECT_EQ(missing.sound_mode, 0u);
   EXPECT_EQ(missing.status, "");
-  EXPECT_EQ(AudioSettingsStore("/dev/zero").status, "audio.ini too large");
+  // A device is refused unread, not read until the bound.
+  EXPECT_EQ(AudioSettingsStore("/dev/zero").status, "audio.ini is not a regular file");
 }
 
 TEST(AudioSettingsFile, ApplyWritesTheGoldenFileAndReportsFailures) {

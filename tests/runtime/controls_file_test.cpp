@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -278,16 +277,10 @@ TEST(ControlsFile, WriteDefaultReportsFileSystemFailures) {
     EXPECT_EQ(error.code(), std::errc::not_a_directory);
     EXPECT_NE(std::string(error.what()).find("create_directories"), std::string::npos) << error.what();
   }
-  // No file can be opened: the write fails at its open, and nothing is left.
-  const fs::path target = dir / "controls.ini";
-  rlimit files{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-  rlimit none = files;
-  none.rlim_cur = 0;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-  const std::string failed = error_of([&] { orvek::write_default_controls(target); });
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
-  EXPECT_EQ(failed, "cannot write controls: " + target.string());
+  // A directory no file can be made in (sysfs, which refuses even root): the
+  // write fails at its open, and nothing is left.
+  const fs::path target = "/sys/controls.ini";
+  EXPECT_EQ(error_of([&] { orvek::write_default_controls(target); }), "cannot write controls: " + target.string());
   EXPECT_FALSE(fs::exists(target));
   // A name as long as a name may be needs no longer one for its temporary.
   const fs::path long_name = dir / (std::string(251, 'c') + ".ini");

@@ -75,6 +75,13 @@ TEST(CheckDataTree, RefusesAnUnfinishedTreeSayingWhatItFound) {
   const auto marker = [](const fs::path& tree, const std::string& text) {
     fixtures::write_text_file(tree / "native-data.version", text);
   };
+  // A tree with its rooms directory and a marker of this text.
+  const auto tree_marked = [&](std::string text) {
+    return [=](const fs::path& t) {
+      marker(t, text);
+      fs::create_directories(t / "rooms");
+    };
+  };
   const struct {
     const char* what;
     std::function<void(const fs::path&)> build;
@@ -97,29 +104,12 @@ TEST(CheckDataTree, RefusesAnUnfinishedTreeSayingWhatItFound) {
          fs::create_directories(t / "rooms");
        },
        "native-data.version is not a regular file"},
-      {"a marker of another format",
-       [&](const fs::path& t) {
-         marker(t, "orvek-assets-0\n");
-         fs::create_directories(t / "rooms");
-       },
+      {"a marker of another format", tree_marked("orvek-assets-0\n"),
        "native-data.version reads \"orvek-assets-0\", this build reads orvek-assets-1"},
-      {"a marker of control bytes",
-       [&](const fs::path& t) {
-         marker(t, std::string("\x1b[2J", 4) + "\r\n");
-         fs::create_directories(t / "rooms");
-       },
+      {"a marker of control bytes", tree_marked(std::string("\x1b[2J", 4) + "\r\n"),
        "native-data.version reads \"?[2J\", this build reads orvek-assets-1"},
-      {"an empty marker",
-       [&](const fs::path& t) {
-         marker(t, "");
-         fs::create_directories(t / "rooms");
-       },
-       "native-data.version reads \"\", this build reads orvek-assets-1"},
-      {"a huge marker",
-       [&](const fs::path& t) {
-         marker(t, std::string(300, 'x'));
-         fs::create_directories(t / "rooms");
-       },
+      {"an empty marker", tree_marked(""), "native-data.version reads \"\", this build reads orvek-assets-1"},
+      {"a huge marker", tree_marked(std::string(300, 'x')),
        "native-data.version is not one this build reads (this build reads orvek-assets-1)"},
       {"rooms as a file",
        [&](const fs::path& t) {
@@ -129,12 +119,7 @@ TEST(CheckDataTree, RefusesAnUnfinishedTreeSayingWhatItFound) {
        "no rooms directory"},
       {"no rooms", [&](const fs::path& t) { marker(t, "orvek-assets-1\n"); }, "no rooms directory"},
       {"a finished tree", [](const fs::path& t) { make_tree(t); }, ""},
-      {"a finished tree written on Windows",
-       [&](const fs::path& t) {
-         marker(t, "orvek-assets-1\r\n");
-         fs::create_directories(t / "rooms");
-       },
-       ""},
+      {"a finished tree written on Windows", tree_marked("orvek-assets-1\r\n"), ""},
   };
   for (const auto& c : cases) {
     fixtures::TempDir dir;

@@ -40,34 +40,27 @@ def u32(data, offset):
     return struct.unpack_from("<I", data, offset)[0]
 
 
+def entries(record, pos):
+    """The (offset, length) of each entry of a section from pos: a u32 length
+    and that many bytes, up to the terminator; and the offset after it."""
+    found = []
+    while True:
+        n = u32(record, pos)
+        pos += 4
+        if n == NONE:
+            return found, pos
+        found.append((pos, n))
+        pos += n
+
+
 def sections(record):
     """The motion clips (bytes or None per number) and the curves of a record."""
-    pos = 0
-    length = u32(record, pos)
-    pos += 4 + length  # section 1: the model blocks
-    length = u32(record, pos)
-    motions_end = pos + 4 + length
-    pos += 4
-    clips = []
-    while True:
-        n = u32(record, pos)
-        pos += 4
-        if n == NONE:
-            break
-        clips.append(record[pos:pos + n] if n else None)
-        pos += n
-    assert pos == motions_end, "motion section length"
-    length = u32(record, pos)
-    pos += 4
-    curves = []
-    while True:
-        n = u32(record, pos)
-        pos += 4
-        if n == NONE:
-            break
-        curves.append(list(struct.unpack_from("<%df" % (n // 4), record, pos)))
-        pos += n
-    return clips, curves
+    pos = 4 + u32(record, 0)  # past section 1, the model blocks
+    motions, end = entries(record, pos + 4)
+    assert end == pos + 4 + u32(record, pos), "motion section length"
+    clips = [record[at:at + n] if n else None for at, n in motions]
+    curves, _ = entries(record, end + 4)
+    return clips, [list(struct.unpack_from("<%df" % (n // 4), record, at)) for at, n in curves]
 
 
 def clip_frames_and_root(clip):

@@ -135,13 +135,14 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
   EXPECT_EQ(fixtures::read_text_file(shot2), bmp);
   EXPECT_EQ(fixtures::read_text_file(state2), fixtures::read_text_file(state));
 
-  // An existing screenshot or state file is never overwritten.
+  // An existing screenshot or state file is never overwritten: it is refused
+  // before the run.
   const ProgramResult shot_exists = runtime({"--headless", "--in-game", "--screenshot", shot.string()});
   EXPECT_EQ(shot_exists.status, 1);
   EXPECT_TRUE(shot_exists.err.ends_with("Native runtime error: screenshot already exists\n")) << shot_exists.err;
   const ProgramResult state_exists = runtime({"--headless", "--in-game", "--state", state.string()});
   EXPECT_EQ(state_exists.status, 1);
-  EXPECT_NE(state_exists.out.find("Raster backend: software"), std::string::npos);  // the report came first
+  EXPECT_EQ(state_exists.out.find("Raster backend: software"), std::string::npos);  // no run, no report
   EXPECT_TRUE(state_exists.err.ends_with("Native runtime error: state output already exists\n")) << state_exists.err;
   EXPECT_EQ(fixtures::read_text_file(state), fixtures::read_text_file(state2));
 }

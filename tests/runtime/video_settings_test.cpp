@@ -89,11 +89,13 @@ TEST(VideoSettingsFile, MissingFileOrDeviceGivesDefaultsWithoutWriting) {
   EXPECT_EQ(store.settings.fullscreen, 1);
   EXPECT_EQ(store.status, "");
   EXPECT_FALSE(fs::exists(dir / "video.ini"));
-  // An endless device is cut off at the cap instead of filling memory.
+  // An endless device is refused unread instead of filling memory, and so is
+  // a directory.
   const VideoSettingsStore zero("/dev/zero");
-  EXPECT_EQ(zero.status, "video.ini ignoriert: video.ini too large");
+  EXPECT_EQ(zero.status, "video.ini ignoriert: video.ini is not a regular file");
   const VideoSettingsStore directory(dir.path());
   EXPECT_EQ(directory.settings, VideoSettings{});
+  EXPECT_EQ(directory.status, "video.ini ignoriert: video.ini is not a regular file");
 }
 
 TEST(VideoSettingsFile, WritesTheEighteenLinesOfTheGoldenFile) {

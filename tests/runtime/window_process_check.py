@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+from window_support import start_in_window
+
 
 def run(*args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
@@ -23,15 +25,10 @@ def run(*args, **kw):
 def paused_then_quit(bin_dir, tree, tmp):
     """P pauses the game, F10 two seconds later quits it: the run ends by
     itself with status 0, and its ticks stood still while it was paused."""
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    proc = subprocess.Popen(
-        [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user-quit"),
-         "--in-game", "--windowed"],
-        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    proc, window = start_in_window(
+        bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user-quit"), "--in-game", "--windowed"],
+        dict(os.environ, SDL_AUDIODRIVER="dummy"))
     try:
-        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],
-                               capture_output=True, text=True, timeout=60)
-        window = found.stdout.split()[0]
         run("xdotool", "windowfocus", window)
         time.sleep(0.5)
         run("xdotool", "key", "--window", window, "p")
@@ -58,15 +55,10 @@ def main():
         run(os.path.join(bin_dir, "make-sample-disc"), disc)
         run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
         audio = os.path.join(tmp, "audio.raw")
-        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
-        proc = subprocess.Popen(
-            [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
-             "--in-game", "--windowed"],
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        proc, window = start_in_window(
+            bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--in-game", "--windowed"],
+            dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio))
         try:
-            found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],
-                                   capture_output=True, text=True, timeout=60)
-            window = found.stdout.split()[0]
             name = run("xprop", "-id", window, "WM_NAME").stdout
             expected = 'WM_NAME(STRING) = "ORVEK native | RM_0000.RDX | Camera 1 | Motion 42 | Native development"\n'
             assert name == expected, name

@@ -1,6 +1,7 @@
 """What the window checks under Xvfb share: the sample tree exported into a
-temporary directory, and orvek-runtime run in its window, with the I key
-held for a while when asked, until SIGTERM ends it."""
+temporary directory, orvek-runtime started in a window and the X window it
+opened (found by its title), and a run in the game with the I key held for a
+while when asked, until SIGTERM ends it."""
 import os
 import signal
 import subprocess
@@ -19,16 +20,26 @@ def export_sample_tree(bin_dir, tmp):
     return tree
 
 
-def run_in_window(bin_dir, tree, user, args, env, hold_key):
-    """orvek-runtime in the game in its window for 2.8 s, holding I for the
-    middle two seconds when hold_key is set; its standard output."""
-    proc = subprocess.Popen(
-        [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", user, "--in-game", "--windowed"] + args,
-        env=dict(os.environ, **env), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def start_in_window(bin_dir, args, env):
+    """orvek-runtime with args, its output piped, and the id of its window."""
+    proc = subprocess.Popen([os.path.join(bin_dir, "orvek-runtime")] + args, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
     try:
         found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],
                                capture_output=True, text=True, timeout=60)
-        window = found.stdout.split()[0]
+        return proc, found.stdout.split()[0]
+    except BaseException:
+        proc.kill()
+        proc.communicate()
+        raise
+
+
+def run_in_window(bin_dir, tree, user, args, env, hold_key):
+    """orvek-runtime in the game in its window for 2.8 s, holding I for the
+    middle two seconds when hold_key is set; its standard output."""
+    proc, window = start_in_window(bin_dir, ["--data", tree, "--user-dir", user, "--in-game", "--windowed"] + args,
+                                   dict(os.environ, **env))
+    try:
         run("xdotool", "windowfocus", window)
         time.sleep(0.5)
         if hold_key:

@@ -187,13 +187,22 @@ TEST(OrvekNative, RoomFailuresNameTheCause) {
   fixtures::write_disc(dir / "short", short_disc);
   expect_failure(native({"--verify-rooms", (dir / "short").string()}),
                  "room archive does not match the US game's room table");
-  // Room 7 is an older format: the first seven rooms are reported, then the error.
+  // Room 7 is an older format: it is named with its error, the other 204
+  // rooms are checked all the same, and the last line counts the bad one.
   fixtures::Disc old = disc_with_rooms();
   old.rooms[7] = fixtures::RoomFileBuilder({.version = 1.7f}).build();
   fixtures::write_disc(dir / "old", old);
   const auto r = native({"--verify-rooms", (dir / "old").string()});
-  expect_failure(r, "unsupported RDT version");
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7);
+  expect_failure(r, "RM_0050.RDX: unsupported RDT version");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 205);
+  EXPECT_EQ(r.out.find("RM_0050.RDX: "), std::string::npos);
+  EXPECT_NE(r.out.find("\nRM_9370.RDX: "), std::string::npos);
+  std::uint64_t good_bytes = 0;
+  for (std::size_t i = 0; i < old.rooms.size(); ++i)
+    if (i != 7) good_bytes += old.rooms[i].size();
+  EXPECT_TRUE(r.out.ends_with("\nDecoded and inspected 204 of 205 rooms (" + std::to_string(good_bytes) +
+                              " bytes); 1 room failed.\n"))
+      << r.out.substr(r.out.size() - 120);
   // An archive whose table points past its end.
   fixtures::write_disc(dir / "hostile", fixtures::Disc{});
   fixtures::write_file(dir / "hostile" / "RDX_LNK.AFS", fixtures::afs_table(205, {{0x100000, 16}}, 8 + 205 * 8));

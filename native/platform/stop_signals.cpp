@@ -8,15 +8,8 @@ namespace {
 
 volatile sig_atomic_t stop_signal_caught = 0;
 
-// Notes the signal and gives both back their default, so that the next one
-// of either kind is not held off (sigaction is safe inside a handler).
 void stop_signal_note(int signal_number) {
   if (stop_signal_caught == 0) stop_signal_caught = signal_number;
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(SIGTERM, &fallback, nullptr);
-  sigaction(SIGINT, &fallback, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // SIGTERM and SIGINT as a request to stop instead of an end: a run that looks
 // at stop_signal() between its steps finishes cleanly (statistics, report,
-// state dump, flushed output) and exits normally. A second signal of either
-// kind ends the process at once, as it would have without this.
+// state dump, flushed output) and exits normally. Further signals change
+// nothing: tools such as timeout send theirs to the process and to its group,
+// so one stop request may come twice.
 namespace orvek {
 
 // Catches the two signals from now on.

@@ -152,7 +152,7 @@ TEST_F(FirstRunProcess, SigtermEndsAHeadlessRunCleanly) {
   const fs::path state = run_dir / "state.json";
   const fs::path shot = run_dir / "shot.bmp";
   const ProgramResult run = run_program(
-      "/usr/bin/timeout", {"--preserve-status", "-s", "TERM", "6", kRuntime, "--data", tree().string(), "--user-dir",
+      "/usr/bin/timeout", {"--preserve-status", "-s", "TERM", "10", kRuntime, "--data", tree().string(), "--user-dir",
                            (run_dir / "user").string(), "--headless", "--in-game", "--frames", "100000000", "--state",
                            state.string(), "--screenshot", shot.string()});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <initializer_list>
+
 namespace orvek {
 
 namespace {
@@ -19,8 +21,13 @@ void catch_stop_signals() {
   action.sa_handler = stop_signal_note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    // A signal the process was started ignoring (a background job of a
+    // script) stays ignored.
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
 }
 
 int stop_signal() { return stop_signal_caught; }

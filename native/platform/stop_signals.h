@@ -6,7 +6,8 @@
 // so one stop request may come twice.
 namespace orvek {
 
-// Catches the two signals from now on.
+// Catches the two signals from now on, each unless the process was started
+// with it ignored.
 void catch_stop_signals();
 
 // The number of the first signal caught (SIGTERM or SIGINT), 0 while none came.

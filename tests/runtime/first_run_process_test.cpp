@@ -4,6 +4,7 @@
 // no display, and damaged rooms and markers, each answered at once in words
 // that say which file or room is at fault.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,27 @@ TEST_F(FirstRunProcess, SigtermEndsAHeadlessRunCleanly) {
        shot.string()});
   EXPECT_GE(std::stoi(colours.out), 3) << colours.err;
   EXPECT_EQ(run.out.find(" 0 visible pixels"), std::string::npos) << run.out;
+}
+
+// SIGINT (Ctrl-C) ends it the same way; the state dump is written.
+TEST_F(FirstRunProcess, SigintEndsAHeadlessRunCleanly) {
+  const fs::path state = run_dir / "state-int.json";
+  // The run starts with SIGINT at its default even when these tests were
+  // started in the background, which ignores it for everything they start.
+  struct sigaction inherited {};
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ASSERT_EQ(::sigaction(SIGINT, &fallback, &inherited), 0);
+  const ProgramResult run = run_program(
+      "/usr/bin/timeout", {"--preserve-status", "--kill-after=30", "-s", "INT", "5", kRuntime, "--data",
+                           tree().string(), "--user-dir", (run_dir / "user").string(), "--headless", "--in-game",
+                           "--frames", "100000000", "--state", state.string()});
+  ::sigaction(SIGINT, &inherited, nullptr);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Headless run stopped by SIGINT after "), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("\nRendered "), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(state));
 }
 
 // A screenshot or state path that is taken is refused before the first tick,

@@ -15,11 +15,7 @@ import sys
 import tempfile
 import time
 
-from window_support import start_in_window
-
-
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
+from window_support import export_sample_tree, run, start_in_window
 
 
 def paused_then_quit(bin_dir, tree, tmp):
@@ -51,9 +47,7 @@ def paused_then_quit(bin_dir, tree, tmp):
 def main():
     bin_dir = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
-        run(os.path.join(bin_dir, "make-sample-disc"), disc)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree = export_sample_tree(bin_dir, tmp)
         audio = os.path.join(tmp, "audio.raw")
         proc, window = start_in_window(
             bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--in-game", "--windowed"],

@@ -10,6 +10,7 @@
 namespace orvek {
 namespace {
 
+constexpr std::uint32_t kMirrorEnemySet = 0x1;         // flg
 constexpr std::uint32_t kMotionBusy = 0x2;       // flg
 constexpr std::uint32_t kWorkHalt = 0x8000;      // flg
 constexpr std::uint32_t kInactive = 0x1000000;   // stflg
@@ -56,6 +57,7 @@ void World::capture_enemy_state(WorldEntity& entity) {
     entity.motion_clock = s.frm_no;
     entity.motion_rate = s.mtn_add;
   }
+  entity.enemy_set = (s.flg & kMirrorEnemySet) ? 1 : 0;
   entity.motion_busy = (s.flg & kMotionBusy) ? 1 : 0;
   entity.inactive = (s.stflg & kInactive) ? 1 : 0;
   entity.hidden = (s.mdflg & kHidden) ? 1 : 0;

@@ -461,10 +461,8 @@ void effect_link_model_texture(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::i
     model = actor.asset.get();
     break;
   }
-  if (model && object > 0) {
-    orvek::report_not_built("WorldEntity::part_model");
-    return;
-  }
+  // Object n > 0 is the model's object model n - 1: the entity's part n.
+  if (model && object > 0) model = host->part_model(object);
   if (!model) {
     world->report("en12 mdl[model].texP nicht geladen");
     return;

@@ -1,10 +1,12 @@
 // The player pass gkObjLinkSetObjPly: the effect routines' hooks for this
 // world, then, with the world current, the effect works, push blocks, room
 // objects, the item blink, the effect-node draw map, the models of
-// everything that is not a character, the light and the enemy model pass.
+// everything that is not a character, the faces, the light and the enemy
+// model pass.
 #include <stdexcept>
 
 #include "assets/console_rand.h"
+#include "assets/player_asset.h"
 #include "bridge/afterimage_hooks.h"
 #include "bridge/bind_scope.h"
 #include "bridge/effect_callbacks.h"
@@ -142,6 +144,21 @@ void map_effect_nodes(World& world) {
   }
 }
 
+// The faces of the room's characters with a face asset, one tick: their
+// expression keys and lip streams. A sub-player work (id above 90) whose
+// model its enemy code computes steps its face in the enemy control's mask
+// step instead.
+void player_pass_step_faces(World& world) {
+  constexpr std::uint16_t kLastEnemyId = 90;
+  for (const RoomActor& actor : world.room_actors) {
+    if (!actor.asset || !actor.asset->face) continue;
+    WorldEntity& e = world.entity(actor.kind, actor.index);
+    if (actor.kind == kEntityCharacter && e.has_enemy_work && e.native_enemy && e.enemy_work.id > kLastEnemyId)
+      continue;
+    world.step_entity_face_reported(e, *actor.asset);
+  }
+}
+
 }  // namespace
 
 void step_item_blink(WorldEntity& item) {
@@ -231,8 +248,8 @@ void gkObjLinkSetObjPly(World& world) {
   run_room_objects(world);
   blink_items(world);
   map_effect_nodes(world);
-  world.update_entity_models(false);
-  world.apply_lip_streams();
+  world.release_motion_overrides(false);
+  player_pass_step_faces(world);
   world.object_map.entries.clear();
   gkSetEasyDirLight(world);
   world.advance_entity_motions(false);

@@ -179,9 +179,10 @@ void control_mask_entry(ORVEK_ENEMY_WORK* work) {
   const auto* host = reinterpret_cast<const WorldEntity*>(work->handle);
   for (const RoomActor& actor : world->room_actors) {
     if (actor.kind != kEntityCharacter || !actor.asset) continue;
-    if (world->find_entity(kEntityCharacter, actor.index) != host) continue;
-    // The face stream belongs to the lip streams of the world.
-    if (actor.asset->face) report_not_built("apply_lip_stream");
+    WorldEntity* entity = world->find_entity(kEntityCharacter, actor.index);
+    if (entity != host) continue;
+    // The face of a work the player pass leaves to its enemy code.
+    if (actor.asset->face) world->step_entity_face_reported(*entity, *actor.asset);
     return;
   }
 }

@@ -206,7 +206,6 @@ void EventVm::latch_frame_flags() {
 }
 
 void EventVm::tick() {
-  if (on_tick) on_tick();
   if (!latched) {
     area_latch = area_latched;
     area_latched = 0;

@@ -44,6 +44,16 @@ inline constexpr std::uint32_t kEventItemSlots = 32;
 inline constexpr std::uint32_t kEventRunBudget = 10000;
 inline constexpr std::uint32_t kClockCap = 216000000;  // 1000 hours in sixtieths of a second
 
+// The values the host writes at every room load: the stage and room numbers
+// of the room's file name, the spawn the player entered by, the camera cut it
+// starts in and the room's variant (the variant value doubles as the door
+// extra word of door calls).
+inline constexpr std::uint32_t kEventStageValue = 0;
+inline constexpr std::uint32_t kEventRoomValue = 1;
+inline constexpr std::uint32_t kEventSpawnValue = 2;
+inline constexpr std::uint32_t kEventCameraValue = 15;
+inline constexpr std::uint32_t kEventVariantValue = 21;
+
 class EventVm {
  public:
   // Builds the interpreter for one room from the whole room file. game and
@@ -221,7 +231,6 @@ class EventVm {
   std::function<void(std::uint32_t n)> change_back_color;
   std::function<void(std::uint32_t camera, std::uint32_t key)> set_event_camera;
   std::function<bool()> pickup_message_blocked;                // bound by the menu router; unbound: false
-  std::function<void()> on_tick;                               // bound by the world; first thing of every tick
 
   // The area latch, which asks the player pass to swallow this tick's
   // pressed buttons; reading it clears it.

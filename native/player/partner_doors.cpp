@@ -16,8 +16,6 @@ namespace orvek {
 
 namespace {
 
-// The interpreter's value holding the room variant its doors lead to.
-constexpr std::size_t kVariantValue = 21;
 constexpr float kDoorReach = 4.5f;
 constexpr float kProbeLift = 12.5f;
 
@@ -204,7 +202,7 @@ std::optional<DoorRequest> World::partner_door_entry(std::int32_t index, bool ch
   if (!partner || !event_vm || index < 0 || std::size_t(index) >= event_vm->areas.size()) return std::nullopt;
   const PartnerActor& a = *partner;
   const EventArea& e = event_vm->areas[std::size_t(index)];
-  const std::int32_t vm_variant = static_cast<std::int32_t>(event_vm->values[kVariantValue]);
+  const std::int32_t vm_variant = static_cast<std::int32_t>(event_vm->values[kEventVariantValue]);
   if (!(e.flags & 0x1) || e.kind != 0 || e.match != a.floor || std::int32_t(e.param[0]) != stage ||
       vm_variant != variant)
     return std::nullopt;

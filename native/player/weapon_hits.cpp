@@ -157,12 +157,14 @@ std::int32_t gkCheckShotAtari(ORVEK_COMBAT_WORK* w, ORVEK_GA_WORK* shot) {
   NJS_VECTOR n = dir;
   vector_normalize(n);
   Capsule ray{start, add(start, scaled(n, length)), 0.0f};
+  // The shot's radius is its own record's: an alternate flash takes only
+  // its behaviour and damage column from weapon 6's row.
   const bool off_line = (shot->flags & 0xcu) != 0;
-  const float grow = off_line ? tab.rad_grow * 2.0f : tab.rad_grow;
-  const float most = off_line ? tab.rad_max * 1.2f : tab.rad_max;
+  const float grow = off_line ? shot->rad_grow * 2.0f : shot->rad_grow;
+  const float most = off_line ? shot->rad_max * 1.2f : shot->rad_max;
   NJS_VECTOR flat_dir{n.x, 0.0f, n.z};
   flat_dir = unit_vector(flat_dir);
-  const NJS_VECTOR behind = sub(start, scaled(n, tab.hit_rad));
+  const NJS_VECTOR behind = sub(start, scaled(n, shot->hit_rad));
 
   bool found = false;
   NJS_VECTOR best_point{};
@@ -184,7 +186,7 @@ std::int32_t gkCheckShotAtari(ORVEK_COMBAT_WORK* w, ORVEK_GA_WORK* shot) {
     nearest_point_on_unit_line(middle, start, n, c);
     const float d = distance(mzl, c);
     const float grown = d * grow;
-    const float radius = tab.hit_rad + (grown < most ? grown : most);
+    const float radius = shot->hit_rad + (grown < most ? grown : most);
     if (!launcher) {
       const NJS_VECTOR to_c = unit_vector({c.x - behind.x, 0.0f, c.z - behind.z});
       if (to_c.x * flat_dir.x + to_c.z * flat_dir.z < 0.0f) continue;

@@ -34,12 +34,6 @@ std::uint32_t stflg(const Host& host, const World& world) {
 
 std::int8_t floor_byte(std::int32_t floor) { return static_cast<std::int8_t>(floor); }
 
-// The world's current floor number.
-std::int32_t current_floor(Host& host, const World& world, const NJS_VECTOR& at) {
-  host.not_built.note("World current floor number");
-  return world.floor_level(at);
-}
-
 // The point the hysteresis is measured from: the placement's x and z, or the
 // translation of the body's node 0 while the camera follows that node.
 void hysteresis_point(Host& host, World& world, float& c, float& d) {
@@ -78,7 +72,9 @@ void gkCheckCut(Host& host, bool force) {
       floor = world ? world->floor_level(placement) : 0;
       if (const auto found = find_camera_area(scene, placement, floor_byte(floor))) host.camera_index = *found;
     } else {
-      floor = current_floor(host, *world, placement);
+      // The floor the world keeps for the player (set at the room's start
+      // and by stairs and scripts), not the one found under it.
+      floor = world->player_cells.floor;
       const auto found = find_camera_area(scene, placement, floor_byte(floor));
       if (found && *found != host.camera_index) {
         float c = s.x, d = s.z;

@@ -99,6 +99,22 @@ void schedule_control_line(ControlState& c, std::uint32_t tick, std::string line
   c.deferred.emplace(tick, std::move(line));
 }
 
+}  // namespace
+
+std::uint32_t held_control_pad_bits(const ControlInput& in) {
+  std::uint32_t pad = 0;
+  if (in.forward > 0) pad |= 0x21;
+  if (in.forward < 0) pad |= 0x42;
+  if (in.turn < 0) pad |= 0x4;
+  if (in.turn > 0) pad |= 0x8;
+  if (in.attack) pad |= 0x10;
+  if (in.next_target) pad |= 0x80;
+  if (in.aim) pad |= 0x100;
+  return pad;
+}
+
+namespace {
+
 // "keys": the held input of player 1 from the words, a duration word
 // scheduling its release; any route stops ("cancelled").
 void run_keys(Host& host, const std::vector<std::string>& words) {
@@ -137,13 +153,7 @@ void run_keys(Host& host, const std::vector<std::string>& words) {
       throw std::runtime_error("unknown replay key: " + w);
     }
   }
-  if (in.forward > 0) in.pad |= 0x21;
-  if (in.forward < 0) in.pad |= 0x42;
-  if (in.turn < 0) in.pad |= 0x4;
-  if (in.turn > 0) in.pad |= 0x8;
-  if (in.attack) in.pad |= 0x10;
-  if (in.next_target) in.pad |= 0x80;
-  if (in.aim) in.pad |= 0x100;
+  in.pad |= held_control_pad_bits(in);
 }
 
 // The player's model posed at its new place, so that the next frame and the
@@ -183,10 +193,12 @@ void run_position(Host& host, const std::string& text) {
   state.angle = static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) & 0xFFFFu);
   if (World* world = host.world.get()) {
     const NJS_VECTOR position{x, y, z};
+    // The world's current floor follows the player, as the room's floor
+    // hook moves it.
     const std::int32_t level = world->floor_level(position);
     PlayerStateBlock& s = world->player_state;
-    if (level != s.floor) s.previous_floor = s.floor;
-    s.floor = level;
+    if (level != world->player_cells.floor) s.previous_floor = world->player_cells.floor;
+    world->player_cells.floor = level;
     s.position = position;
     s.safe = position;
     s.raised_probe = {x, y + 12.5f, z};

@@ -28,6 +28,12 @@ struct ControlInput {
   std::uint32_t pad = 0;     // cleared at the start of every control tick
 };
 
+// The game pad bits of the held input (forward 0x21, back 0x42, left 4,
+// right 8, attack 0x10, next target 0x80, aim 0x100): the keys tick's pad
+// word gets them, and the host holds them in every tick's pad mask while
+// the keys are held, as a held pad button would be.
+std::uint32_t held_control_pad_bits(const ControlInput& input);
+
 // The input a "player2_keys" line holds for Player 2 until the next one.
 struct Player2Keys {
   std::int32_t forward = 0;  // 1 forward, -1 back

@@ -34,13 +34,6 @@ constexpr std::int32_t kDoorFadeInFrames = 5;
 constexpr std::uint32_t kHostSoundSlotDoor = 1;
 constexpr std::uint32_t kHostSoundSlots = 33;
 
-// Interpreter values the host keeps: the room's stage, room and spawn, and
-// the variant of its room file.
-constexpr std::size_t kStageValue = 0;
-constexpr std::size_t kRoomValue = 1;
-constexpr std::size_t kSpawnValue = 2;
-constexpr std::size_t kVariantValue = 21;
-
 // Starts a fade of the global fade; with an interpreter its running bit is
 // bank 10's, which the black-out waits on.
 void start_fade(Host& host, std::uint32_t argb, std::int32_t frames) {
@@ -91,7 +84,7 @@ void finish_door(Host& host) {
 
   // The destination is checked whole before anything of the host changes.
   DoorRequest request = door.request;
-  if (host.event_vm) request.variant = static_cast<std::int32_t>(host.event_vm->values[kVariantValue]);
+  if (host.event_vm) request.variant = static_cast<std::int32_t>(host.event_vm->values[kEventVariantValue]);
   const std::string name = request.room_file_name();
   const std::optional<std::uint32_t> index = room_index_of(name);
   if (!index) throw std::runtime_error("door room missing: " + name);
@@ -181,9 +174,9 @@ void begin_door(Host& host) {
     ts = (ts & ~0x800u) | 0x100000u;
     std::uint32_t& sp = vm->flags.word0(kSpFlg);
     sp = (sp & 0x200u) | 0x48u;
-    vm->values[kStageValue] = static_cast<std::uint32_t>(request.stage);
-    vm->values[kRoomValue] = static_cast<std::uint32_t>(request.room);
-    vm->values[kSpawnValue] = static_cast<std::uint32_t>(request.spawn);
+    vm->values[kEventStageValue] = static_cast<std::uint32_t>(request.stage);
+    vm->values[kEventRoomValue] = static_cast<std::uint32_t>(request.room);
+    vm->values[kEventSpawnValue] = static_cast<std::uint32_t>(request.spawn);
   }
   host.door_transition.begin(host.options.data, host.mods, request, false);
   host.door_state = kDoorStart;

@@ -5,6 +5,7 @@
 #include "assets/room_source.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
+#include "world/light_pass.h"
 
 namespace orvek {
 
@@ -59,7 +60,7 @@ bool filter_event_command(Host& host, const EventCommand& command) {
       const bool handled = execute_world_command(host, command);
       camera_step(host);
       host.world->apply_active_camera(host.room_scene, host.current_camera);
-      host.not_built.note("gkSetEasyDirLight");
+      gkSetEasyDirLight(*host.world);
       return handled;
     }
     case kMovieOpen:

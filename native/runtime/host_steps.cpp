@@ -14,6 +14,7 @@
 #include "runtime/play_checks.h"
 #include "runtime/player_control.h"
 #include "runtime/player_model_step.h"
+#include "runtime/room_hooks.h"
 #include "runtime/room_load.h"
 #include "runtime/scene_render.h"
 #include "runtime/small_steps.h"
@@ -109,6 +110,36 @@ void control_player(Host& host) {
   player_control_step(host, forward, run, turn);
 }
 
+// The interpreter's camera value follows the host's cut each tick it runs.
+void tell_event_vm_camera(Host& h) { h.event_vm->values[kEventCameraValue] = static_cast<std::uint32_t>(h.camera_index); }
+
+// The world's inputs of a free-play tick: the event word, the pad (held and
+// newly pressed) as far as the room's scripts let it reach the world, the
+// fade hooks, the player state mirrors and the hit points.
+void prepare_world_step(Host& h) {
+  constexpr std::uint32_t kPadReachesWorld = 0x20;  // bank 6 word 0
+  constexpr std::uint32_t kPadReduced = 0x4;        // bank 10 word 0
+  constexpr std::uint32_t kReducedPadBits = 0x1188F;
+  World& w = *h.world;
+  std::uint32_t held = h.tick_state.pad_mask;
+  std::uint32_t pressed = h.tick_state.pad_trigger;
+  if (const EventVm* vm = h.event_vm.get()) {
+    if (!(vm->flags.word0(kSpFlg) & kPadReachesWorld)) held = pressed = 0;
+    if (vm->flags.word0(kCbFlg) & kPadReduced) {
+      held &= kReducedPadBits;
+      pressed &= kReducedPadBits;
+    }
+  }
+  w.sp_flags = h.event_vm ? static_cast<std::int32_t>(h.event_vm->flags.word0(kSpFlg)) : -1;
+  w.held_buttons = held;
+  w.pad_trigger = pressed;
+  // The newly pressed bits are also what a held player's struggle reads.
+  w.player_status_bits = static_cast<std::uint16_t>(pressed);
+  bind_world_fade_hooks(h);
+  mirror_player_state(h);
+  mirror_player_hp(h);
+}
+
 }  // namespace
 
 HostStepTable default_host_steps() {
@@ -145,7 +176,9 @@ HostStepTable default_host_steps() {
     for (const std::string& line : it->second) run_control_command(h, line);
   });
   t[S::control_route_step] = step([](Host& h) { control_route_step(h); });
-  t[S::pad_edges] = step([](Host& h) { pad_edges(h, gameplay_pad_bits(h) | h.control.input.pad); });
+  t[S::pad_edges] = step([](Host& h) {
+    pad_edges(h, gameplay_pad_bits(h) | h.control.input.pad | held_control_pad_bits(h.control.input));
+  });
   t[S::exchange_screen_effects] = step([](Host& h) { exchange_screen_effects(h); });
   t[S::run_frame] = step([](Host& h) {
     const std::int32_t controllers = h.player1 ? static_cast<std::int32_t>(h.player1->controllers.size()) : 0;
@@ -171,6 +204,9 @@ HostStepTable default_host_steps() {
   });
   t[S::status_map_step] = step([](Host& h) { status_map_step(h, h.tick_state.door_tick); });
   t[S::find_interaction] = step([](Host& h) {
+    // The interpreter learns the cut and whether the status screen is open.
+    tell_event_vm_camera(h);
+    h.event_vm->status_open = h.status_open() ? 1 : 0;
     // The floor trigger the player stands on, on the floor found under it.
     const NJS_VECTOR position{h.player_spawn.x, h.player_spawn.y, h.player_spawn.z};
     std::int32_t floor = 0;
@@ -183,7 +219,10 @@ HostStepTable default_host_steps() {
     if (h.world) h.world->update_player_floor(floor);
   });
   t[S::latch_frame_flags] = step([](Host& h) { h.event_vm->latch_frame_flags(); });
-  t[S::event_tick] = step([](Host& h) { h.event_vm->tick(); });
+  t[S::event_tick] = step([](Host& h) {
+    tell_event_vm_camera(h);
+    h.event_vm->tick();
+  });
   t[S::start_deferred_env_actions] = step([](Host& h) { start_deferred_env_actions(h); });
   t[S::router_sync] = step([](Host& h) { h.router->sync(); });
   t[S::result_screen_tick] = step([](Host& h) {
@@ -200,17 +239,7 @@ HostStepTable default_host_steps() {
   t[S::tick_end] = step([](Host& h) { back_color_countdown_hook(h); });
   t[S::update_fog] = step([](Host& h) { h.world->update_fog(); });
   t[S::begin_door] = step([](Host& h) { begin_door(h); });
-  t[S::prepare_world] = step([](Host& h) {
-    // The event word: the interpreter's sp_flg word, all bits without one.
-    // The newly pressed pad bits are what a held player's struggle reads.
-    // The status words and the fade hooks go into fields of the world that
-    // come with the player's world services.
-    h.world->sp_flags = h.event_vm ? static_cast<std::int32_t>(h.event_vm->flags.word0(kSpFlg)) : -1;
-    h.world->pad_trigger = h.tick_state.pad_trigger;
-    h.world->player_status_bits = static_cast<std::uint16_t>(h.tick_state.pad_trigger);
-    h.not_built.note("World player-step inputs");
-    mirror_player_hp(h);
-  });
+  t[S::prepare_world] = step([](Host& h) { prepare_world_step(h); });
   t[S::run_type100_objects] = step([](Host& h) {
     h.world->run_type100_objects(h.event_vm->flags.word0(kCbFlg), h.event_vm->flags.word0(kPlayerStFlg),
                                  h.game_sound.get());

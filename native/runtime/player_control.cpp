@@ -266,7 +266,7 @@ void damage_step(Host& host) {
     const NJS_VECTOR start{p.x, p.y, p.z};
     const NJS_VECTOR target{p.x - d * angle_sin(angle), p.y, p.z - d * angle_cos(angle)};
     const NJS_VECTOR moved =
-        world.move_player(start, target, 3.5f, world.player_character != 0 ? 17.5f : 16.5f, pc.damage_slide);
+        world.move_player(start, target, 3.5f, world.player_body_height(), pc.damage_slide);
     p.x = moved.x;
     p.y = moved.y;
     p.z = moved.z;

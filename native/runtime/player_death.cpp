@@ -56,8 +56,7 @@ void slide(Host& host, const DeathSide& side) {
   const std::int32_t angle = spawn_angle(p);
   World& world = *host.world;
   const NJS_VECTOR moved = world.move_player({p.x, p.y, p.z}, {p.x - d * angle_sin(angle), p.y, p.z - d * angle_cos(angle)},
-                                             3.5f, world.player_character != 0 ? 17.5f : 16.5f,
-                                             host.player_control.damage_slide);
+                                             3.5f, world.player_body_height(), host.player_control.damage_slide);
   p.x = moved.x;
   p.y = moved.y;
   p.z = moved.z;

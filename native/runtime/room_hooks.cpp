@@ -25,6 +25,11 @@ void set_flag(EventVm& vm, std::uint32_t bank, std::uint32_t n) {
 constexpr std::uint32_t kStatusToggleFlag = 74;
 // Set once item 0x91 was taken away by the status screen's use hook.
 constexpr std::uint32_t kItemRemovedFlag = 480;
+// The running bit of a room light's flag word.
+constexpr std::uint32_t kRoomLightRunning = 0x2;
+// The camera state bit an event area's request needs, and the request bit.
+constexpr std::uint32_t kCameraAreaFollow = 0x400;
+constexpr std::uint32_t kCameraAreaRequest = 0x10;
 
 }  // namespace
 
@@ -118,9 +123,9 @@ void bind_event_vm_hooks(Host& host) {
   vm.on_task_started = [world](std::uint32_t slot) {
     if (world()) world()->reset_task_record(slot);
   };
-  vm.enemy_marked = [h, world](std::uint32_t) {
-    if (world()) h->not_built.note("WorldEntity set flag");
-    return false;
+  vm.enemy_marked = [world](std::uint32_t n) {
+    const WorldEntity* entity = world() ? world()->find_entity(kEntityCharacter, n) : nullptr;
+    return entity && entity->enemy_set;
   };
   vm.enemy_hp = [world](std::uint32_t n) -> std::optional<std::int32_t> {
     const WorldEntity* entity = world() ? world()->find_entity(kEntityCharacter, n) : nullptr;
@@ -130,15 +135,19 @@ void bind_event_vm_hooks(Host& host) {
   vm.set_enemy_hp = [world](std::uint32_t n, std::int32_t hp) {
     if (World* w = world()) w->set_enemy_hp(n, hp);
   };
-  vm.keep_enemy = [h, world](std::uint32_t) {
-    if (world()) h->not_built.note("World::mark_npc_entity");
+  vm.keep_enemy = [world](std::uint32_t n) {
+    if (World* w = world()) w->deactivate_npc(n);
   };
-  vm.keep_item_model = [h, world](std::uint32_t) {
-    if (world()) h->not_built.note("World::mark_item_entity");
+  vm.keep_item_model = [world](std::uint32_t n) {
+    if (World* w = world()) w->deactivate_item(n);
   };
-  vm.room_item_state = [h, world](std::uint32_t, std::uint32_t&, std::uint32_t&) {
-    if (world()) h->not_built.note("WorldEntity item words");
-    return false;
+  // The item's row words: its flag word and its item number.
+  vm.room_item_state = [world](std::uint32_t n, std::uint32_t& word, std::uint32_t& id) {
+    const WorldEntity* item = world() ? world()->find_entity(kEntityItem, n) : nullptr;
+    if (!item) return false;
+    word = item->object_flags;
+    id = static_cast<std::uint32_t>(item->identity);
+    return true;
   };
   vm.player_action = [h, world](std::uint32_t word) {
     World* w = world();
@@ -161,16 +170,19 @@ void bind_event_vm_hooks(Host& host) {
     if (kind == kEntityPlayer) return static_cast<std::uint32_t>(h->animation_frame);
     const WorldEntity* entity = w->find_entity(kind, index);
     if (!entity) return 0;
-    if (kind == kEntityCharacter && entity->has_enemy_work) h->not_built.note("enemy work motion frame");
+    if (kind == kEntityCharacter && entity->has_enemy_work) return static_cast<std::uint32_t>(entity->enemy_work.frm_no);
     return static_cast<std::uint32_t>(entity->motion_clock);
   };
   vm.entity_position = [world](std::uint32_t kind, std::uint32_t index) -> std::optional<NJS_VECTOR> {
     World* w = world();
     return w ? w->entity_position(kind, index) : std::nullopt;
   };
-  vm.enemy_node_position = [h, world](std::uint32_t, std::uint32_t) -> std::optional<NJS_VECTOR> {
-    if (world()) h->not_built.note("World::entity_matrix");
-    return std::nullopt;
+  vm.enemy_node_position = [world](std::uint32_t n, std::uint32_t node) -> std::optional<NJS_VECTOR> {
+    World* w = world();
+    if (!w || !w->find_entity(kEntityCharacter, n)) return std::nullopt;
+    const EntityMatrix at = w->entity_matrix(kEntityCharacter, n, node);
+    if (!at.valid) return std::nullopt;
+    return NJS_VECTOR{at.matrix.m[12], at.matrix.m[13], at.matrix.m[14]};
   };
   vm.place_item = [world](std::uint32_t index, NJS_VECTOR position) {
     if (World* w = world()) w->entity(kEntityItem, index).position = position;
@@ -241,11 +253,16 @@ void bind_event_vm_hooks(Host& host) {
   vm.update_pt_flags = [world](std::uint32_t clear, std::uint32_t set) {
     if (World* w = world()) w->ts_flg = (w->ts_flg & ~clear) | set;
   };
-  vm.release_light = [h, world] {
-    if (world()) h->not_built.note("World 176-byte record list");
+  // The second room light stops running.
+  vm.release_light = [world] {
+    World* w = world();
+    if (w && w->room_lights.size() > 1) w->room_lights[1].flags &= ~kRoomLightRunning;
   };
-  vm.on_area_event = [h, world] {
-    if (world()) h->not_built.note("World camera state and request words");
+  // An event area asks the camera to follow, unless an event camera holds it.
+  vm.on_area_event = [world] {
+    World* w = world();
+    if (!w || w->event_camera_on || !(w->camera_words_at(kCameraStateWord) & kCameraAreaFollow)) return;
+    w->set_camera_words_at(kCameraRequestWord, w->camera_words_at(kCameraRequestWord) | kCameraAreaRequest);
   };
   vm.end_camera_override = [world] {
     if (World* w = world()) w->end_camera_override();

@@ -5,8 +5,9 @@
 // one load keeps working after the next; without the holder it needs, a hook
 // does nothing and answers false, 0 or none.
 //
-// Hooks whose world operation is not built yet note "<operation>: not built
-// yet" among the host's gaps and answer the neutral value.
+// A hook whose operation belongs to a subsystem not built yet notes
+// "<operation>: not built yet" among the host's gaps and answers the neutral
+// value.
 #include <cstdint>
 
 #include "events/event_flags.h"

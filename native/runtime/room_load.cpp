@@ -90,12 +90,20 @@ void pose_player_at_spawn(Host& host) {
   }
 }
 
+// The stage and room numbers of the room's file name in the interpreter.
+void set_room_words(EventVm& vm, const RoomIdentity& identity) {
+  vm.values[kEventStageValue] = identity.stage;
+  vm.values[kEventRoomValue] = identity.room;
+}
+
 // The interpreter of the new room, carrying over the old one's state.
 void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool& slots_loaded) {
   std::unique_ptr<EventVm> old = std::move(host.event_vm);
   host.event_vm = std::make_unique<EventVm>(bytes, &host.item_work, &host.message_window);
   EventVm& vm = *host.event_vm;
   vm.item_operations = &host.item_operations;
+  // The costume of the body: 0 for the four characters' first bodies.
+  vm.change_index = static_cast<std::uint32_t>(host.options.player - 10) >> 2;
   if (old) vm.carry_over_from(*old);
   if (host.new_game_pending || host.item_slots_pending) {
     host.item_slots_pending = false;
@@ -257,6 +265,8 @@ void load_room(Host& host, std::uint32_t mode) {
     init_motion_state(host.control_state, host.player_spawn.x, host.player_spawn.z, spawn_angle(host.player_spawn),
                       armed, condition, static_cast<std::uint32_t>(host.motion_index));
     world.bind_player_action(&host.control_state);
+    // Characters 1 to 3 walk, slide and push with the taller body.
+    world.player_character = (host.options.player - 2) & 3;
     // The world's player hit points are the host's: what enemies take off
     // lands in the item state at once.
     world.player_life.hp = &host.item_work.hp;
@@ -264,6 +274,7 @@ void load_room(Host& host, std::uint32_t mode) {
     host.control_bypassed = true;
     host.control_pad_words[0] = host.control_pad_words[1] = 0;
     bind_weapon_flag_hooks(host);
+    world.position_probe = &host.position_probe;
     host.stand_generation = 0;
     // The enemy switches; the hp loss switch has no option of its own and
     // stays on.
@@ -276,14 +287,19 @@ void load_room(Host& host, std::uint32_t mode) {
     naming_room(host.room_index, [&] { build_event_vm(host, bytes, character_changed, slots_loaded); });
     EventVm& vm = *host.event_vm;
 
-    // Room identity, cut, sound and the room start.
+    // Room identity, cut, sound and the room start. The interpreter's room
+    // words come first: the cut's clip row and the scripts read them.
     const RoomIdentity identity = parse_room_identity(room_name);
+    set_room_words(vm, identity);
     world.set_camera_cut(static_cast<std::uint32_t>(host.camera_index), true);
     gkInitActiveCamera(world, host.room_scene, host.camera_index);
     host.game_sound->pack_number = identity.stage >= 6 ? 1 : 0;
     host.status_screen.stage = static_cast<std::int32_t>(identity.stage);
     host.status_screen.room = static_cast<std::int32_t>(identity.room);
     bind_status_screen_hooks(host);
+    vm.values[kEventSpawnValue] = static_cast<std::uint32_t>(host.options.spawn);
+    vm.values[kEventCameraValue] = static_cast<std::uint32_t>(host.camera_index);
+    vm.values[kEventVariantValue] = identity.variant;
     bind_event_vm_hooks(host);
     reset_room_sound_state(*host.game_sound);
     host.node_matrices.clear();
@@ -302,7 +318,7 @@ void load_room(Host& host, std::uint32_t mode) {
     host.retired_event_vm.reset();
 
     // The retry point of the game-over flow.
-    if (!host.room_entry_snapshot || (character_changed && easier_mode) || slots_loaded) {
+    if (!host.room_entry_snapshot || easier_mode || slots_loaded) {
       const SceneSpawn& s = host.player_spawn;
       const SnapshotPosition position{s.x,
                                       s.y,

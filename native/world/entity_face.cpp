@@ -119,4 +119,12 @@ void World::step_entity_face(WorldEntity& e, const PlayerAsset& asset) {
   }
 }
 
+void World::step_entity_face_reported(WorldEntity& e, const PlayerAsset& asset) {
+  try {
+    step_entity_face(e, asset);
+  } catch (const std::runtime_error& error) {
+    report(error.what());
+  }
+}
+
 }  // namespace orvek

@@ -147,9 +147,11 @@ void World::keep_wall_touch_marks(const std::vector<CollisionWall>& walls) {
   if (push_blocks) push_blocks->take_wall_flags(walls, room_walls.size() + wall_list.size());
 }
 
+float World::player_body_height() const { return player_character == 0 ? kLowBodyHeight : kHighBodyHeight; }
+
 void World::apply_player_step(NJS_VECTOR& position, std::int32_t heading) {
-  const float height = player_character == 0 ? kLowBodyHeight : kHighBodyHeight;
-  position = move_player(player_state.position, position, kPlayerRadius, height, player_state.arp, heading);
+  position = move_player(player_state.position, position, kPlayerRadius, player_body_height(), player_state.arp,
+                         heading);
 }
 
 void World::apply_pending_player_move(NJS_VECTOR& position, std::int32_t heading) {

@@ -252,6 +252,10 @@ struct FloorWords {
   std::int64_t marks[2] = {-1, -1};
 };
 
+// Words of World::camera_words.
+inline constexpr std::size_t kCameraStateWord = 1;
+inline constexpr std::size_t kCameraRequestWord = 2;
+
 // What the last copy into the active camera saw.
 struct CameraWord {
   std::uint32_t frame_seen = 0;       // keyframe_tick at the copy
@@ -557,8 +561,10 @@ class World {
   // Keeps the room's event interpreter (null unbinds) and installs the
   // World's hooks in it: the room start (sp_flg, the moth egg check, one
   // enemy pass), the interaction search (player_wall_pass), the player
-  // floor (system value 16) and the tick (clears
-  // byte 3 of player_control). Sets 0x918 in bank 13 word 0 and seeds the
+  // floor (system value 16) and the end of a scene (clears byte 3 of
+  // player_control; not every tick, or a routine that steps byte 3 over
+  // several ticks, such as a push, would never get past its first step).
+  // Sets 0x918 in bank 13 word 0 and seeds the
   // player state and floor from the player's pose. (world_hooks.cpp)
   void bind_event_vm(EventVm* vm);
   // Applies one instruction the room's event interpreter hands to the world
@@ -772,7 +778,7 @@ class World {
   // collision_walls built it) back to the room's walls and the push blocks'.
   void keep_wall_touch_marks(const std::vector<CollisionWall>& walls);
   // Moves the player from the stored player position to `position` (radius
-  // 3.5, 16.5 high for character 0, else 17.5) with the current offset
+  // 3.5, player_body_height() high) with the current offset
   // distance and the given heading; the result is written into `position`.
   void apply_player_step(NJS_VECTOR& position, std::int32_t heading);
 
@@ -780,8 +786,8 @@ class World {
   // The move of a block push from `from` toward `to`: a forward push input
   // (walking, not blocked) asks the push module to start a push and moves
   // with offset 2; otherwise the push request is dropped and the offset is 3
-  // running, 2 blocked, -1 backwards and 0 without input. The body is 17.5
-  // high with high_step, else 16.5. Returns where move_player leaves it.
+  // running, 2 blocked, -1 backwards and 0 without input. The body is
+  // player_body_height() high. Returns where move_player leaves it.
   NJS_VECTOR player_push_move(const NJS_VECTOR& from, const NJS_VECTOR& to, std::int32_t push_input, bool run,
                               std::int32_t blocked);
   // Whether a shown, live enemy lies within `limit` of the point (in x and z)
@@ -999,13 +1005,9 @@ class World {
   // into storage kept between calls, since the queries run many times a tick
   // and never nest.
   const std::vector<CollisionWall>& query_walls() const;
-  // Passes of the player pass whose world parts come later: each files
-  // "<routine>: not built yet" among the gaps and does nothing.
-  // mirror_player_pass does nothing until the scene build provides it.
-  // (player_pass_standins.cpp)
+  // The mirror view's copy of the player; nothing until the scene build
+  // provides it.
   void mirror_player_pass() {}
-  void update_entity_models(bool characters);
-  void apply_lip_streams();
   void control_water_waves();
 
   // ---- Room objects (room_objects.h has the single-object steps) ----
@@ -1284,6 +1286,9 @@ class World {
   // One tick of a character's face shown with model `asset`: its keys at its
   // face frame, the mouth from its lip stream while one plays.
   void step_entity_face(WorldEntity& entity, const PlayerAsset& asset);
+  // The same for the per-tick passes: a face the room's data cannot drive
+  // (a broken lip stream or key list) is reported among the gaps, not fatal.
+  void step_entity_face_reported(WorldEntity& entity, const PlayerAsset& asset);
 
   // ---- Model publication (model_publication.cpp) ----
   // The model of (kind, index, part): the published one, else part `part`
@@ -1454,7 +1459,12 @@ class World {
   std::map<PublishedModelKey, PublishedModel> published_models;
   void* pose_pointers[3] = {};
   CutOverride cut_override;
+  // Camera bookkeeping, 32-bit words: word 1 the camera state word, word 2
+  // the camera request word (the two words the frame snapshot shows).
   std::array<std::uint8_t, 48> camera_words{};
+  // (world_hooks.cpp)
+  std::uint32_t camera_words_at(std::size_t n) const;
+  void set_camera_words_at(std::size_t n, std::uint32_t value);
   NJS_VECTOR* camera_offset = nullptr;  // added to the active camera's position; the camera's owner's
   std::function<void(std::uint32_t colour, std::int32_t frames)> screen_fade;
   std::function<std::uint32_t()> previous_fade_colour;
@@ -1630,8 +1640,11 @@ class World {
 
   // ---- The player in the room, its cameras and fog ----
   std::uint8_t player_present = 1;          // the room has a player to move
-  std::int32_t player_character = 0;        // 0 for the first character's bodies
-  std::uint8_t high_step = 0;               // the push move's body is 17.5 high
+  // The step-height character, set at room load: 0 for the first
+  // character's bodies, whose walks, pushes, slides and falls move a body
+  // 16.5 high; the others' is 17.5 high.
+  std::int32_t player_character = 0;
+  float player_body_height() const;
   // The push module's request word: the index, in the combined wall list, of
   // the push-counting wall (a block's box) the player's last move pressed,
   // 0 for none; a walk hands it to the module to start a push.
@@ -1688,6 +1701,7 @@ class World {
   std::function<void(bool value)> weapon_flag_set_hook;  // stores the second
   std::function<void(std::uint32_t bits)> pad_consume_hook;  // clears pressed pad bits of the tick
   std::function<std::optional<SceneSpawn>(const DoorRequest&)> partner_spawn_hook;
+  NJS_VECTOR* position_probe = nullptr;     // the host's probe point, zeroed by every room load
   std::uint8_t camera_lock = 0;             // the cut check leaves the camera as it is, not even re-aimed
   std::uint32_t state_flags = 0x1;          // bit 0x1 shows the player
   std::int32_t player_visible_frames = 0;   // frames a hidden player is still drawn

@@ -262,6 +262,7 @@ struct WorldEntityFields {
   // The bridge's view of an enemy (native/bridge).
   std::uint8_t enemy_driven = 0;      // a dispatch routine exists for the work's id
   std::uint8_t motion_busy = 0;       // mirror of the work's flg 0x2
+  std::uint8_t enemy_set = 0;         // mirror of the work's flg 0x1: the enemy is set in the room
   std::uint8_t work_halt = 0;         // mirror of the work's flg 0x8000
   std::uint8_t flg_40000_mirror = 0;  // mirror of the work's flg 0x40000, set by event scripts
   std::uint8_t flg_20_mirror = 0;     // mirror of the work's flg 0x20, set by event scripts

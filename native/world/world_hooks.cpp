@@ -1,7 +1,7 @@
 // The World's hooks in the room's event interpreter and the services other
 // parts of the program ask of it once per frame: the frame's player view, the
-// visible enemies, the player's floor and tick, small entity switches and
-// the event arithmetic's safe divisions.
+// visible enemies, the player's floor and a scene's end, small entity
+// switches and the event arithmetic's safe divisions.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -83,9 +83,6 @@ void World::bind_event_vm(EventVm* vm) {
     world->player_cells.floor = level;
   };
   vm->on_event_ended = [owner] {
-    if (World* world = *owner) world->player_control[3] = 0;
-  };
-  vm->on_tick = [owner] {
     if (World* world = *owner) world->player_control[3] = 0;
   };
 }
@@ -172,6 +169,16 @@ std::vector<VisibleEnemy> World::visible_enemies() {
     out.push_back({key.index, e.identity, e.position.x, e.position.y, e.position.z, radius, height, e.hp});
   }
   return out;
+}
+
+std::uint32_t World::camera_words_at(std::size_t n) const {
+  std::uint32_t value = 0;
+  std::memcpy(&value, camera_words.data() + 4 * n, sizeof value);
+  return value;
+}
+
+void World::set_camera_words_at(std::size_t n, std::uint32_t value) {
+  std::memcpy(camera_words.data() + 4 * n, &value, sizeof value);
 }
 
 void World::deactivate_npc(std::uint32_t n) { entity(kEntityCharacter, n).inactive = 1; }

@@ -351,6 +351,17 @@ TEST_F(ModuleEffectServices, En22FieldsAndTheLoadedModelsTextures) {
   world.room_actors.push_back(std::move(actor));
   effect_link_model_texture(n, &work, 0);
   EXPECT_EQ(s.slot_word.get(), &model->textures);
+
+  // Object n > 0 is the model's object model n - 1, the entity's part n;
+  // past the last one the report.
+  ASSERT_FALSE(model->variant_assets.empty());
+  e.model = model;
+  effect_link_model_texture(n, &work, 1);
+  EXPECT_EQ(s.slot_word.get(), &model->variant_assets[0]->textures);
+  world.diagnostics.clear();
+  effect_link_model_texture(n, &work, static_cast<std::int32_t>(model->variant_assets.size()) + 1);
+  EXPECT_TRUE(world.diagnostics.contains("en12 mdl[model].texP nicht geladen"));
+  EXPECT_EQ(s.slot_word.get(), &model->variant_assets[0]->textures) << "the refusal leaves the slot's list";
 }
 
 TEST_F(ModuleEffectServices, AcidTakesModelTwosTexturesOrReports) {

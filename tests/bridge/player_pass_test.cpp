@@ -1,6 +1,7 @@
 // The player pass: the effect hooks it installs, the effect works it runs
 // with a flush after every slot, the slots it retires, the buttons the
-// events swallow, the effect-node map, and the hooks that go with their world.
+// events swallow, the effect-node map, the objects' models and the faces, and
+// the hooks that go with their world.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "assets/motion_clip.h"
 #include "assets/player_asset.h"
 #include "bridge/bridge_support.h"
 #include "bridge/world_passes.h"
@@ -151,6 +153,50 @@ TEST_F(PlayerPass, TheEventsTakeTheirButtons) {
     EXPECT_EQ(room.vm->area_latch, 0);
   }
   world->event_vm = nullptr;
+}
+
+// One pass releases the node overrides that the running motions of the
+// non-character entities drive, and steps the face of every character with
+// a face asset (a lip stream moves its mouth); the sub-player work whose
+// model its enemy code computes is left to the enemy control. Nothing of
+// the pass is reported as not built.
+TEST_F(PlayerPass, ObjectMotionsTakeTheirNodesBackAndFacesStep) {
+  Host host;
+  auto world = bridge_test::make_world(host);
+  world->room_motions.push_back(decode_player_motion(fixtures::simple_motion_clip(fixtures::kSampleNodes, 2)));
+  ModelNodeOverride held;
+  held.use_angle = true;
+  for (const std::uint32_t kind : {kEntityCharacter, kEntityObject}) {
+    RoomActor actor;
+    actor.kind = kind;
+    actor.index = 0;
+    actor.asset = std::make_unique<PlayerAsset>(fixtures::sample_player_record(0), false);
+    ASSERT_TRUE(actor.asset->face);
+    world->room_actors.push_back(std::move(actor));
+    WorldEntity& e = world->entity(kind, 0);
+    e.motion_on = 1;
+    e.node_overrides[3] = held;
+  }
+  RoomActor sub;
+  sub.kind = kEntityCharacter;
+  sub.index = 1;
+  sub.asset = std::make_unique<PlayerAsset>(fixtures::sample_player_record(0), false);
+  world->room_actors.push_back(std::move(sub));
+  WorldEntity& sub_player = world->entity(kEntityCharacter, 1);
+  sub_player.has_enemy_work = sub_player.native_enemy = 1;
+  sub_player.enemy_work.id = 91;
+
+  WorldEntity& speaker = world->entity(kEntityCharacter, 0);
+  speaker.face_flags = 0x4;
+  speaker.lip_stream = {1, 20, 255};
+  gkObjLinkSetObjPly(*world);
+  EXPECT_TRUE(world->entity(kEntityObject, 0).node_overrides.empty());
+  EXPECT_EQ(speaker.node_overrides.size(), 1u) << "the characters' overrides are the position pass's";
+  EXPECT_TRUE(speaker.face_pose_valid);
+  EXPECT_EQ(speaker.lip_shape, 1);
+  EXPECT_TRUE(world->entity(kEntityObject, 0).face_pose_valid);
+  EXPECT_FALSE(sub_player.face_pose_valid);
+  for (const std::string& gap : world->diagnostics) EXPECT_EQ(gap.find("not built yet"), std::string::npos) << gap;
 }
 
 TEST_F(PlayerPass, TheEffectNodeMapOnlyGrows) {

@@ -91,6 +91,32 @@ TEST_F(WeaponHits, TheAlternateFlashOfWeapon3UsesColumn6) {
   EXPECT_EQ(work->plp.output.hits, 1);
 }
 
+// The shot's radius at distance D is hit_rad + min(rad_max, D * rad_grow)
+// of its own record: an alternate flash of weapon 3 (radius 2 + min(4, 12)
+// = 6 at 30) reaches a body of radius 1 whose axis lies 6 off the ray, as
+// the plain shot does; a record with weapon 6's radii (2 + min(1, 6) = 3)
+// does not, flash or not.
+TEST_F(WeaponHits, TheShotRadiusIsTheRecordsOwn) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::int32_t radii_of;  // the row the record's radii come from
+    bool hit;
+  };
+  for (const Case c : {Case{"plain", 2, 3, true}, Case{"alternate flash", 0x102, 3, true},
+                       Case{"flash with weapon 6's radii", 0x102, 6, false}, Case{"plain with weapon 6's radii", 2, 6, false}}) {
+    SCOPED_TRACE(c.name);
+    world.enemies.clear();
+    world.table = {};
+    ORVEK_ENEMY_WORK& e = world.add_enemy({6, 0, -30}, 1, 1.0f).work;
+    ORVEK_GA_WORK shot = straight_shot(3, c.flags);
+    const orvek::WpnTabRow& radii = orvek::WpnTab[c.radii_of];
+    shot.hit_rad = radii.hit_rad, shot.rad_grow = radii.rad_grow, shot.rad_max = radii.rad_max;
+    EXPECT_EQ(orvek::gkCheckShotAtari(work, &shot), c.hit ? 1 : 0);
+    EXPECT_EQ(damage_of(e) > 0, c.hit);
+  }
+}
+
 TEST_F(WeaponHits, AKnifeThatTouchesAWallHitsNoEnemy) {
   ORVEK_ENEMY_WORK& e = world.add_enemy({0, 0, -3.5f}, 1, 1.0f).work;
   orvek::KnifeRecord knife;

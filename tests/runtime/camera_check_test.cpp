@@ -130,6 +130,19 @@ TEST_F(CameraCheck, ForcedCheckTakesTheAreaCameraAtOnce) {
   EXPECT_EQ(host->camera_index, 1u);
 }
 
+// The tracking check searches the floor the world keeps for the player (as
+// stairs and scripts set it); a forced check the floor under the player.
+TEST_F(CameraCheck, TrackingUsesTheWorldsCurrentFloor) {
+  place(-50, 0);  // floor 0 under the player
+  host->world->player_cells.floor = 1;
+  host->camera_index = 0;
+  gkCheckCut(*host, false);
+  EXPECT_EQ(host->camera_index, 2u);
+  gkCheckCut(*host, true);
+  EXPECT_EQ(host->camera_index, 0u);
+  EXPECT_TRUE(host->not_built.names().empty());
+}
+
 TEST_F(CameraCheck, ForcedCheckWithoutWorldUsesFloorZero) {
   host->world.reset();
   host->player_spawn.y = 5000;  // a world would put this on a higher floor

@@ -86,9 +86,15 @@ TEST_F(EventCommands, Code19TakesTheCutUpAgainOnlyWithByteOne) {
 
 TEST_F(EventCommands, Code91RunsTheCameraStepAndAppliesTheCamera) {
   east_of_border();
+  // A light the last light pass placed: the restart's light pass starts it
+  // over.
+  host->world->room_lights.assign(1, RoomLight{});
+  host->world->room_lights[0].tail = 1;
   const EventVm& vm = run(EventScript().op(0x5B, {0}).end());
   EXPECT_EQ(host->camera_index, 1u);
   EXPECT_EQ(host->world->camera_valid, 1);
+  EXPECT_EQ(host->world->room_lights[0].tail, 0);
+  EXPECT_TRUE(host->not_built.names().empty());
   // The executor ended the camera override: the command was applied.
   EXPECT_FALSE(executor_called());
   EXPECT_TRUE(vm.pending_world_bindings.empty());

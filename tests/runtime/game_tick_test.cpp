@@ -200,4 +200,58 @@ TEST(FindInteraction, AsksTheInterpreterAtThePlayer) {
   EXPECT_FALSE(h.not_built.names().contains("EventVm::find_interaction"));
 }
 
+// The free-play tick tells the interpreter the cut the host shows and
+// whether the status screen is open, before the interpreter looks at the
+// player and before each of its ticks.
+TEST(FindInteraction, TheInterpreterLearnsTheCameraIndex) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  hosttest::enter_sample_room(h, 0);
+  for (const HostStep step : {HostStep::find_interaction, HostStep::event_tick}) {
+    h.camera_index = 3;
+    h.event_vm->values[kEventCameraValue] = 0;
+    h.steps.run(step, h);
+    EXPECT_EQ(h.event_vm->values[kEventCameraValue], 3u) << host_step_name(step);
+  }
+}
+
+// The pad reaches the world only while bank 6 word 0 has 0x20, and only in
+// the bits 0x1188F while bank 10 word 0 has 0x4; without an interpreter as
+// it is. The step-input stand-in is gone.
+TEST(PrepareWorld, TheHeldAndPressedPadAsTheRoomLetsItThrough) {
+  struct Case {
+    const char* name;
+    bool vm;
+    std::uint32_t bank6, bank10;
+    std::uint32_t held, pressed;
+  };
+  constexpr std::uint32_t kMask = 0x3FFFF, kTrigger = 0x2F001;
+  const Case cases[] = {
+      {"reaching", true, 0x20, 0, kMask, kTrigger},
+      {"kept from the world", true, 0xFFFFFFDF, 0, 0, 0},
+      {"reduced", true, 0x20, 0x4, kMask & 0x1188F, kTrigger & 0x1188F},
+      {"no interpreter", false, 0, 0, kMask, kTrigger},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = hosttest::records_host();
+    Host& h = *host;
+    hosttest::enter_sample_room(h, 0);
+    if (c.vm) {
+      h.event_vm->flags.word0(kSpFlg) = c.bank6;
+      h.event_vm->flags.word0(kCbFlg) = c.bank10;
+    } else {
+      h.event_vm.reset();
+    }
+    h.tick_state.pad_mask = kMask;
+    h.tick_state.pad_trigger = kTrigger;
+    h.steps.run(HostStep::prepare_world, h);
+    EXPECT_EQ(h.world->held_buttons, c.held);
+    EXPECT_EQ(h.world->pad_trigger, c.pressed);
+    EXPECT_EQ(h.world->sp_flags, c.vm ? static_cast<std::int32_t>(c.bank6) : -1);
+    EXPECT_TRUE(h.world->screen_fade) << "the fade hooks are bound";
+    EXPECT_TRUE(h.not_built.names().empty());
+  }
+}
+
 }  // namespace

@@ -173,10 +173,93 @@ TEST_F(RoomHooks, HooksReachTheWorldOfEachCall) {
   host->tick_state.pad_mask = 0x11;
   host->tick_state.pad_trigger = 0x10;
   EXPECT_EQ(vm.pad_state(), (std::pair<std::uint32_t, std::uint32_t>{0x11, 0x10}));
+  EXPECT_TRUE(host->not_built.names().empty());
+}
 
-  // Not built operations answer the neutral value and are named.
-  EXPECT_FALSE(vm.enemy_marked(1));
-  EXPECT_TRUE(host->not_built.names().contains("WorldEntity set flag"));
+// The hooks of the enemy set check, the keep marks, the item words, the
+// enemy frame and node, the second room light and the camera request read
+// and write the world's own fields.
+TEST_F(RoomHooks, WorldFieldsBehindTheHooks) {
+  EventVm& vm = *host->event_vm;
+  World& world = *host->world;
+
+  // The set check answers the mark the enemy pass mirrors from the work.
+  world.entity(kEntityCharacter, 1).enemy_set = 1;
+  world.entity(kEntityCharacter, 2);
+  EXPECT_TRUE(vm.enemy_marked(1));
+  EXPECT_FALSE(vm.enemy_marked(2));
+  EXPECT_FALSE(vm.enemy_marked(3));
+  EXPECT_EQ(world.find_entity(kEntityCharacter, 3), nullptr);
+
+  // The keep marks make the entity when needed and take it out of play.
+  vm.keep_enemy(4);
+  vm.keep_item_model(5);
+  ASSERT_NE(world.find_entity(kEntityCharacter, 4), nullptr);
+  ASSERT_NE(world.find_entity(kEntityItem, 5), nullptr);
+  EXPECT_EQ(world.find_entity(kEntityCharacter, 4)->inactive, 1);
+  EXPECT_EQ(world.find_entity(kEntityItem, 5)->inactive, 1);
+
+  // An item's words are its row's flag word and item number.
+  WorldEntity& item = world.entity(kEntityItem, 6);
+  item.object_flags = 0x80000001u;
+  item.identity = 35;
+  std::uint32_t word = 7, id = 7;
+  EXPECT_TRUE(vm.room_item_state(6, word, id));
+  EXPECT_EQ(word, 0x80000001u);
+  EXPECT_EQ(id, 35u);
+  word = id = 7;
+  EXPECT_FALSE(vm.room_item_state(9, word, id));
+  EXPECT_EQ(word + id, 14u);
+
+  // A character with an enemy work answers the work's frame, not its clock.
+  WorldEntity& enemy = world.entity(kEntityCharacter, 7);
+  enemy.motion_clock = 0x30000;
+  enemy.has_enemy_work = 1;
+  enemy.enemy_work.frm_no = 0x58000;
+  EXPECT_EQ(vm.motion_frame(1, 7), 0x58000u);
+
+  // Node positions: a published node's translation; without published
+  // nodes the entity's own frame; none for a character that does not exist.
+  std::vector<BoneMatrix> nodes(3);
+  nodes[2].m[12] = 5, nodes[2].m[13] = 6, nodes[2].m[14] = 7;
+  world.entity(kEntityCharacter, 8).position = {40, 0, -3};
+  world.object_map.entries[{kEntityCharacter, 8}] = nodes;
+  const std::optional<NJS_VECTOR> published = vm.enemy_node_position(8, 2);
+  ASSERT_TRUE(published);
+  EXPECT_EQ(published->x, 5.0f);
+  EXPECT_EQ(published->z, 7.0f);
+  world.entity(kEntityCharacter, 9).position = {1, 2, 3};
+  const std::optional<NJS_VECTOR> own = vm.enemy_node_position(9, 4);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->y, 2.0f);
+  EXPECT_FALSE(vm.enemy_node_position(10, 0));
+  EXPECT_EQ(world.find_entity(kEntityCharacter, 10), nullptr);
+
+  // The second room light stops running; a room with one light keeps it.
+  world.room_lights.assign(1, RoomLight{});
+  world.room_lights[0].flags = 0x3;
+  vm.release_light();
+  EXPECT_EQ(world.room_lights[0].flags, 0x3u);
+  world.room_lights.assign(2, world.room_lights[0]);
+  vm.release_light();
+  EXPECT_EQ(world.room_lights[0].flags, 0x3u);
+  EXPECT_EQ(world.room_lights[1].flags, 0x1u);
+
+  // An event area asks for the camera request bit while the camera state
+  // word allows it and no event camera runs.
+  struct Case {
+    std::uint32_t state;
+    std::uint8_t event_camera;
+    std::uint32_t request;
+  };
+  for (const Case c : {Case{0x400, 0, 0x11}, Case{0x400, 1, 0x1}, Case{0x3FF, 0, 0x1}}) {
+    world.set_camera_words_at(kCameraStateWord, c.state);
+    world.set_camera_words_at(kCameraRequestWord, 0x1);
+    world.event_camera_on = c.event_camera;
+    vm.on_area_event();
+    EXPECT_EQ(world.camera_words_at(kCameraRequestWord), c.request) << c.state << " " << int(c.event_camera);
+  }
+  EXPECT_TRUE(host->not_built.names().empty());
 }
 
 TEST_F(RoomHooks, AHookOfAnEarlierLoadReachesTheCurrentWorld) {

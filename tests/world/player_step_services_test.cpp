@@ -152,13 +152,15 @@ TEST(PlayerPushMove, PressingABlockFaceAsksForThePushTheNextWalkStarts) {
   EXPECT_FALSE(r->push_blocks->has_push_work());
 }
 
+// The first character's body (16.5 high) passes below an underside 17 up;
+// the other characters' (17.5 high) meets it.
 TEST(PlayerPushMove, HighStepBodyMeetsALowerUnderside) {
   for (const bool high : {false, true}) {
     world_test::RoomWorld w;
     w->room_height = 40.0f;
     w->room_walls = {wall(kWallBox, 20, 17, -50, 10, 0, 100)};  // underside 17 up
     w.pose.word = 0x4000;
-    w->high_step = high ? 1 : 0;
+    w->player_character = high ? 1 : 0;
     const NJS_VECTOR p = w->player_push_move({0, 0, 0}, {25, 0, 0}, 0, false, 0);
     EXPECT_NEAR(p.x, high ? 16.5f : 25.0f, 1e-4f);
   }

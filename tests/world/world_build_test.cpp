@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/motion_clip.h"
+#include "bridge/en01_header.h"
 #include "fixtures/expect.h"
 #include "fixtures/motion_chunk_list.h"
 #include "fixtures/motion_clip_bytes.h"
@@ -328,6 +329,47 @@ TEST(WorldBuild, IdentityFourCharactersGetANativeBlockAndTheirMotion) {
   Host host3;
   const auto other = build_world(host3, npc_room({0}, {}, 53));
   EXPECT_EQ(other->find_entity(orvek::kEntityCharacter, 0)->event_pose, 0);
+}
+
+// A game mode the world was built with changes nothing; another one re-reads
+// the enemy records for it and resets each identity-4 block for the room
+// where its character stands, on the character's motion and frame.
+TEST(WorldBuild, TheEn01ModeResetsTheNativeBlocksOnlyWhenItChanges) {
+  std::vector<Bytes> clips(50);
+  clips[47] = fixtures::simple_motion_clip(18, 8);
+  clips[49] = fixtures::simple_motion_clip(18, 12);
+  Host host;
+  const auto w = build_world(host, npc_room({0, 3}, fixtures::motion_chunk_list(clips).bytes, 4), {}, "RM_1000", 1);
+  orvek::WorldEntity& moved = *w->find_entity(orvek::kEntityCharacter, 0);
+  orvek::WorldEntity& idle = *w->find_entity(orvek::kEntityCharacter, 1);
+  auto* block = static_cast<ORVEK_EN01*>(moved.work.get());
+  auto* idle_block = static_cast<ORVEK_EN01*>(idle.work.get());
+  moved.position = {12, 3, -4};
+  moved.draw_yaw = 0x2345;
+  moved.motion_clock = 0x30000;
+  moved.hp = idle.hp = 50;
+  block->header.mtn_rate = idle_block->header.mtn_rate = 7;
+  idle.idle_timer_on = 1;
+
+  w->set_en01_mode(1);  // the mode of the build
+  EXPECT_EQ(block->header.mtn_rate, 7);
+  EXPECT_EQ(moved.hp, 50);
+
+  w->set_en01_mode(2);
+  EXPECT_EQ(w->world_mode, 2);
+  EXPECT_EQ(w->en01_mode, 1);  // the room's enemy records read for the special variant
+  EXPECT_EQ(block->header.x, 12.0f);
+  EXPECT_EQ(block->header.y, 3.0f);
+  EXPECT_EQ(block->header.z, -4.0f);
+  EXPECT_EQ(block->header.ang, 0x2345);
+  EXPECT_EQ(block->header.mode, 0u);  // the character's variant
+  EXPECT_EQ(block->header.mtn_no, 47u);
+  EXPECT_EQ(block->header.frm_no, 0x30000);
+  EXPECT_EQ(block->header.mtn_rate, 0x10000);
+  EXPECT_EQ(moved.hp, 1) << "the first word of the block's state view";
+  // A character whose idle timer runs keeps its block as it was.
+  EXPECT_EQ(idle_block->header.mtn_rate, 7);
+  EXPECT_EQ(idle.hp, 50);
 }
 
 TEST(WorldBuild, EnemyLibrariesAreListedOncePerIdentityAndBounded) {

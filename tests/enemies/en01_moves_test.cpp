@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "assets/angles.h"
@@ -350,6 +352,54 @@ TEST(En01Checks, JawValuesStayInsideTheirTables) {
   }
 }
 
+// The chewing jaw over whole motions, against the curves as they are
+// described (runs written "value*count"): a cell typed wrong in the jaw
+// tables, here and in en01_tables_check.py alike, changes one frame.
+TEST(En01Checks, TheChewingJawFollowsItsDescribedCurves) {
+  const auto expand = [](const char* runs) {
+    std::vector<float> out;
+    std::istringstream in(runs);
+    for (std::string word; in >> word;) {
+      const std::size_t star = word.find('*');
+      const int count = star == std::string::npos ? 1 : std::stoi(word.substr(star + 1));
+      out.insert(out.end(), static_cast<std::size_t>(count), std::stof(word.substr(0, star)));
+    }
+    return out;
+  };
+  const std::string bite_tail =
+      " 900 800 700 600 500 300 150 0 250 500 250 500 250 500 250 0 500 250 0 250 500 250 0 500*5 250 0 0 250"
+      " 500 1000 1000 1000 750 750 500 500 250 0 250 0 250 500 250 0 250 500 250 500";
+  struct Case {
+    std::int32_t motion, first_frame;
+    std::string curve;
+  };
+  const Case cases[] = {
+      {8, 0, "0*10 200 400 600 800 1000*4" + bite_tail + " 500 0"},
+      {120, 0, "0*10 200 400 600 800 1000*4" + bite_tail + " 500 0"},
+      {85, 0, "0*7 200 400 600 800 1000*6" + bite_tail + " 250 0 0"},
+      {121, 0, "0*7 200 400 600 800 1000*6" + bite_tail + " 250 0 0"},
+      // The slow chew repeats every 40 frames.
+      {117, 40, "100 200 300 400 500 400 300 200 100 0 100 200 300 400 500 600 700 800 900 1000 900 800 700 600"
+                " 500 400 300 200 100 0*11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.motion);
+    ServiceDouble d;
+    Rig rig;
+    Pair p(d);
+    p.e.flag = kEn01FlagRebased;
+    p.w.mtn_no = c.motion;
+    const std::vector<float> want = expand(c.curve.c_str());
+    std::vector<float> jaw;
+    for (std::size_t f = 0; f < want.size(); ++f) {
+      p.w.frm_no = (c.first_frame + static_cast<std::int32_t>(f)) * 65536;
+      gkEne01_SetMtn(&p.w);
+      jaw.push_back(p.w.shp_ct);
+    }
+    EXPECT_EQ(jaw, want);
+  }
+}
+
 TEST(En01Checks, ChangeMotionKeepsARunningMotion) {
   ORVEK_ENEMY_WORK w{};
   w.mtn_no = 7, w.frm_no = 5 * 65536, w.hokan_count = 3, w.mtn_add = 0;
@@ -443,6 +493,25 @@ TEST(En01Motion, WalkStylesAndTheirSwitches) {
   p.w.mtn_no = 0, p.u.mtn_no = 200, p.w.frm_no = 9 * 65536;
   gkEne01_ChgWalkMtn(&p.w);
   EXPECT_EQ(p.w.frm_no, 9 * 65536);
+}
+
+// The three walk styles as described: style 0 walks with motions 0 and 200,
+// style 2 with 40 and 240, style 4 with 41 and 241 (main work and upper body).
+TEST(En01Motion, EachWalkStyleTakesItsDescribedMotionPair) {
+  struct Case {
+    std::int32_t style, main, upper;
+  };
+  for (const Case c : {Case{0, 0, 200}, Case{2, 40, 240}, Case{4, 41, 241}}) {
+    SCOPED_TRACE(c.style);
+    ServiceDouble d;
+    Rig rig;
+    Pair p(d);
+    p.e.walk_index = c.style;
+    p.w.mtn_no = 2, p.u.mtn_no = 202;  // standing
+    gkEne01_ChgWalkMtn(&p.w);
+    EXPECT_EQ(p.w.mtn_no, c.main);
+    EXPECT_EQ(p.u.mtn_no, c.upper);
+  }
 }
 
 TEST(En01Motion, BackSlideSlowsInFloat32) {

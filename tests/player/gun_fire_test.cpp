@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "assets/matrix.h"
+#include "combat_work_test.h"
 #include "fixtures/combat_world.h"
 #include "player/cartridge_cases.h"
 #include "player/combat_work.h"
@@ -14,20 +15,8 @@ namespace {
 
 using orvek::NJS_VECTOR;
 
-class GunFireEffects : public testing::Test {
+class GunFireEffects : public player_test::CombatWorkTest {
  protected:
-  void SetUp() override {
-    orvek::reset_weapon_run_state();
-    services = world.services();
-    work = orvek::weapon_work_create(&world.tables, &services);
-    ASSERT_NE(work, nullptr);
-    work->plp.sys = &world.sys;
-    world.pose(work->plp);
-  }
-  void TearDown() override {
-    orvek::weapon_work_destroy(work);
-    orvek::reset_weapon_run_state();
-  }
   NJS_VECTOR through_hand(int joint, NJS_VECTOR p) const {
     NJS_VECTOR out;
     orvek::njCalcPoint(work->plp.matrix[joint], p, out);
@@ -36,9 +25,6 @@ class GunFireEffects : public testing::Test {
   std::size_t reports_of(const char* text) const {
     return static_cast<std::size_t>(std::count(world.report_log.begin(), world.report_log.end(), text));
   }
-  fixtures::CombatWorld world;
-  ORVEK_COMBAT_SERVICES services;
-  ORVEK_COMBAT_WORK* work = nullptr;
 };
 
 TEST_F(GunFireEffects, Weapon12sFlashTurnsByTheCaseRing) {

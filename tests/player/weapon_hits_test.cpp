@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "combat_work_test.h"
 #include "fixtures/combat_world.h"
 #include "player/combat_work.h"
 #include "player/weapon_hits.h"
@@ -16,19 +17,8 @@ using orvek::NJS_VECTOR;
 
 std::int32_t damage_of(const ORVEK_ENEMY_WORK& e) { return std::accumulate(std::begin(e.dam), std::end(e.dam), 0); }
 
-class WeaponHits : public testing::Test {
+class WeaponHits : public player_test::CombatWorkTest {
  protected:
-  void SetUp() override {
-    services = world.services();
-    work = orvek::weapon_work_create(&world.tables, &services);
-    ASSERT_NE(work, nullptr);
-    work->plp.sys = &world.sys;
-    world.pose(work->plp);
-  }
-  void TearDown() override {
-    orvek::weapon_work_destroy(work);
-    orvek::reset_weapon_run_state();
-  }
   // A straight shot of the weapon from (0, 11, 0) along -z.
   ORVEK_GA_WORK straight_shot(std::int32_t weapon, std::uint32_t flags = 2) const {
     const orvek::WpnTabRow& tab = orvek::WpnTab[weapon];
@@ -40,9 +30,6 @@ class WeaponHits : public testing::Test {
     shot.dir[2] = -tab.range;
     return shot;
   }
-  fixtures::CombatWorld world;
-  ORVEK_COMBAT_SERVICES services;
-  ORVEK_COMBAT_WORK* work = nullptr;
 };
 
 TEST_F(WeaponHits, AWallStopsTheShotBehindItButNotBeforeIt) {

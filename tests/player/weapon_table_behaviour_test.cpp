@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string>
 
+#include "combat_work_test.h"
 #include "fixtures/combat_world.h"
 #include "player/combat_work.h"
 #include "player/weapon_hits.h"
@@ -16,22 +17,8 @@
 
 namespace {
 
-class WeaponTableBehaviour : public testing::Test {
+class WeaponTableBehaviour : public player_test::CombatWorkTest {
  protected:
-  void SetUp() override {
-    services = world.services();
-    work = orvek::weapon_work_create(&world.tables, &services);
-    ASSERT_NE(work, nullptr);
-    work->plp.sys = &world.sys;
-    world.pose(work->plp);
-  }
-  void TearDown() override {
-    orvek::weapon_work_destroy(work);
-    orvek::reset_weapon_run_state();
-  }
-  fixtures::CombatWorld world;
-  ORVEK_COMBAT_SERVICES services;
-  ORVEK_COMBAT_WORK* work = nullptr;
   ORVEK_COMBAT_OUTPUT out{};
 };
 

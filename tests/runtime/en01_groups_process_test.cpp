@@ -49,8 +49,9 @@ TEST_F(En01Groups, StandUpWithTheirPartsAndOneParent) {
 // The start room's crawler (type 2) lies, then crawls (clips 1 and 201) up
 // to the player, who stands at the spawn, turns towards it within its notice
 // reach (32 and 232), grabs it from the floor (9 and 209) and is stamped
-// dead (36 and 236, the player in the holder's clips); the run ends normally
-// and names no clip as missing.
+// dead (36 and 236, the player in the holder's clips), after which the player
+// plays its own clips again; the run ends normally and names no clip as
+// missing.
 TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
   const fs::path state = dir_->path() / "start.json";
   const ProgramResult run = run_room("RM_0000.RDX", state, "600");
@@ -69,8 +70,9 @@ TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
       state);
   ASSERT_EQ(json.status, 0) << json.err;
   // The crawler has come from its place 100 units off to the player and lies
-  // dead (clip 3 again); the player still plays its holder's clip.
-  EXPECT_EQ(json.out, "1 [True] [(True, 3)] True\n") << json.out;
+  // dead (clip 3 again); the stamp has played out and the player is back in
+  // its own clips.
+  EXPECT_EQ(json.out, "1 [True] [(True, 3)] False\n") << json.out;
 }
 
 // Hit points by sub-kind: game mode 0 takes 60 to 120, and sub-kind 21's

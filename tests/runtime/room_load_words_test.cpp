@@ -21,6 +21,7 @@
 #include "runtime/replay_lines.h"
 #include "runtime/room_load.h"
 #include "world/collision_wall.h"
+#include "world/room_objects.h"
 
 namespace {
 
@@ -178,26 +179,33 @@ TEST_F(RoomLoadOnSampleTree, TheRoomEntrySnapshotFollowsARequestInTheEasierModes
 }
 
 // RM_0090's revolving door: the player faces one of its leaves and holds
-// forward in a replay; the held pad reaches the world and the door turns
-// the player round with it. With bank 6's 0x20 clear the pad stays out of
-// the world and the door stands.
+// forward in a replay; the held pad reaches the world, the door leaves its
+// wait for its turn and hands the player to the push routine it turns the
+// player with. With bank 6's 0x20 clear the pad stays out of the world and
+// the door waits. (How far the leaf swings follows the push loop's clip,
+// whose library is not built yet.)
 TEST_F(RoomLoadOnSampleTree, TheRevolvingDoorTurnsUnderAHeldForwardKey) {
-  struct Case {
-    bool pad_reaches_world;
-    bool turns;
-  };
-  for (const Case c : {Case{true, true}, Case{false, false}}) {
-    SCOPED_TRACE(c.pad_reaches_world);
+  constexpr std::uint8_t kDoorPushRoutine = 22;  // the player's control mode the door asks for
+  for (const bool pad_reaches_world : {true, false}) {
+    SCOPED_TRACE(pad_reaches_world);
     const auto host = enter("RM_0090.RDX");
     Host& h = *host;
     const WorldEntity& door = *h.world->find_entity(kEntityObject, kRevolvingDoor);
-    ASSERT_EQ(door.variant, 7);
-    ASSERT_EQ(door.angle[1], 0);
-    if (!c.pad_reaches_world) h.event_vm->flags.word0(kSpFlg) &= ~0x20u;
+    ASSERT_EQ(door.variant, static_cast<std::int32_t>(kObjectRevolvingDoor));
+    if (!pad_reaches_world) h.event_vm->flags.word0(kSpFlg) &= ~0x20u;
     // On the +x side of the leaf along +z, facing it (-x).
     const float x = door.position.x + 3.0f, z = door.position.z + 5.0f;
-    play(h, 90, "0 position " + std::to_string(x) + " 0 " + std::to_string(z) + " 16384\n0 keys forward\n");
-    EXPECT_EQ(door.angle[1] != 0, c.turns) << door.angle[1];
+    h.replay_lines = parse_replay_text("0 position " + std::to_string(x) + " 0 " + std::to_string(z) +
+                                       " 16384\n0 keys forward\n");
+    bool turning = false, pushed = false;
+    for (std::uint32_t t = 0; t < 30; ++t) {
+      headless_tick(h, t, false);
+      const std::int32_t mode = object_work(door).door_mode;
+      turning = turning || mode == 2 || mode == 3;
+      pushed = pushed || h.world->player_control[2] == kDoorPushRoutine;
+    }
+    EXPECT_EQ(turning, pad_reaches_world);
+    EXPECT_EQ(pushed, pad_reaches_world);
   }
 }
 
@@ -244,7 +252,6 @@ TEST_F(RoomLoadOnSampleTree, ALipStreamMovesTheSpeakersJaw) {
     }
   }
   EXPECT_TRUE(moved) << "the jaw nodes carry their vertices";
-
 }
 
 }  // namespace

@@ -35,8 +35,12 @@ TEST(WorldHooks, BindSetsTheStartFlagsAndThePlayerFloor) {
   vm.set_player_floor(0xFF);  // unchanged: the previous level stays
   EXPECT_EQ(w->player_state.previous_floor, 1);
 
+  // A scene's end restarts the player's routine at its first step; an
+  // interpreter tick leaves the routine's step alone.
   w->player_control[3] = 9;
   vm.tick();
+  EXPECT_EQ(w->player_control[3], 9);
+  vm.on_event_ended();
   EXPECT_EQ(w->player_control[3], 0);
 }
 

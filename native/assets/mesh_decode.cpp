@@ -14,7 +14,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kNoOffset = 0xFFFFFFFFu;
+constexpr std::uint32_t kDecodeNoOffset = 0xFFFFFFFFu;
 constexpr std::uint32_t kMaxPolygonChunks = 65535;
 
 std::atomic<std::uint32_t> strip_id_counter{1};
@@ -71,7 +71,7 @@ void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* ma
   const std::uint64_t points = view.relative(base, points_rel, 12ull * point_count);
   const std::uint64_t meshsets = view.relative(base, meshsets_rel, 24ull * meshset_count);
   std::optional<std::uint64_t> normals;
-  if (normals_rel != kNoOffset) normals = view.relative(base, normals_rel, 0);
+  if (normals_rel != kDecodeNoOffset) normals = view.relative(base, normals_rel, 0);
 
   std::vector<SceneVertex> polygon;
   for (std::uint32_t s = 0; s < meshset_count; ++s) {
@@ -88,7 +88,7 @@ void decode_basic_mesh(AssetReader& reader, std::uint64_t model, const float* ma
     std::uint64_t cursor = view.relative(base, view.u32(set + 4), 0);
     std::optional<std::uint64_t> uv;
     const std::uint32_t uv_rel = view.u32(set + 20);
-    if (uv_rel != kNoOffset) uv = view.relative(base, uv_rel, 4);
+    if (uv_rel != kDecodeNoOffset) uv = view.relative(base, uv_rel, 4);
 
     const std::uint32_t diffuse = view.u32(material);
     const std::uint16_t texture = view.u16(material + 12);
@@ -342,7 +342,7 @@ void decode_chunk_model(AssetReader& reader, std::uint64_t model, const float* m
   const std::uint32_t vertex_rel = view.u32(model);
   const std::uint32_t polygon_rel = view.u32(model + 4);
   auto present = [&reader](std::uint32_t rel) {
-    return rel != kNoOffset && !(reader.offset_zero_is_null && rel == 0);
+    return rel != kDecodeNoOffset && !(reader.offset_zero_is_null && rel == 0);
   };
   if (present(vertex_rel)) decode_vertex_chunk_list(reader, view.relative(reader.model_base, vertex_rel, 0), matrix);
   if (present(polygon_rel)) decode_polygon_chunks(reader, view.relative(reader.model_base, polygon_rel, 0));

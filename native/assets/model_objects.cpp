@@ -10,8 +10,8 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kNoOffset = 0xFFFFFFFFu;
-constexpr std::uint32_t kMaxPolygonChunks = 65535;
+constexpr std::uint32_t kObjectsNoOffset = 0xFFFFFFFFu;
+constexpr std::uint32_t kObjectsMaxPolygonChunks = 65535;
 constexpr std::uint32_t kUvScanSteps = 65536;
 
 // Where an object's chunk model lies, as the accessors find it.
@@ -33,7 +33,7 @@ ObjectModel find_object_model(const AssetView& view, std::uint64_t model, std::u
   const std::uint64_t table =
       view.relative(found.base, view.u32(model + 12), std::uint64_t(count) * kModelObjectSize);
   const std::uint32_t link = view.u32(table + std::uint64_t(kModelObjectSize) * index + 4);
-  if (link != kNoOffset) found.record = view.relative(found.base, link, 0);
+  if (link != kObjectsNoOffset) found.record = view.relative(found.base, link, 0);
   return found;
 }
 
@@ -42,7 +42,7 @@ std::optional<std::uint64_t> polygon_list(const AssetView& view, std::uint64_t m
   const ObjectModel found = find_object_model(view, model, index, "objP[n].model on a Basic model");
   if (!found.record) return std::nullopt;
   const std::uint32_t list = view.u32(*found.record + 4);
-  if (list == kNoOffset) return std::nullopt;
+  if (list == kObjectsNoOffset) return std::nullopt;
   return view.relative(found.base, list, 0);
 }
 
@@ -70,7 +70,7 @@ std::optional<std::uint32_t> model_object_vlist(const Bytes& bytes, std::uint64_
   const ObjectModel found = find_object_model(view, model, index, "objP[n].model->vlist on a Basic model");
   if (!found.record) return std::nullopt;
   const std::uint32_t list = view.u32(*found.record);
-  if (list == kNoOffset) throw std::runtime_error("objP[n].model->vlist is NULL");
+  if (list == kObjectsNoOffset) throw std::runtime_error("objP[n].model->vlist is NULL");
   const std::uint64_t first = view.relative(found.base, list, 0);
   if (view.u8(first) == 255) return 0;
   return view.u16(first + 6);
@@ -81,7 +81,7 @@ std::optional<VertexChunkData> decode_vertex_chunks(const Bytes& bytes, std::uin
   const ObjectModel found = find_object_model(view, model, index, "objP[n].model on a Basic model");
   if (!found.record) return std::nullopt;
   const std::uint32_t list = view.u32(*found.record);
-  if (list == kNoOffset) return std::nullopt;
+  if (list == kObjectsNoOffset) return std::nullopt;
   const VertexChunk chunk = read_vertex_chunk(view, view.relative(found.base, list, 0), false);
   VertexChunkData data;
   data.type = chunk.type;
@@ -136,7 +136,7 @@ bool npSetOffsetUV(Bytes& bytes, std::uint64_t model, std::uint32_t index, std::
   const ObjectModel found = find_object_model(view, model, index, "objP[n].model on a Basic model");
   if (!found.record) return false;
   const std::uint32_t list = view.u32(*found.record + 4);
-  if (list == kNoOffset) return false;
+  if (list == kObjectsNoOffset) return false;
   std::uint64_t pos = view.relative(found.base, list, 0);
 
   auto advance = [&pos, model](std::int64_t by) {
@@ -148,7 +148,7 @@ bool npSetOffsetUV(Bytes& bytes, std::uint64_t model, std::uint32_t index, std::
   for (std::uint32_t n = 0;; ++n) {
     const std::uint8_t type = view.u8(pos);
     if (type == 255) return true;
-    if (n == kMaxPolygonChunks) throw std::runtime_error("npSetOffsetUV: unterminated polygon list");
+    if (n == kObjectsMaxPolygonChunks) throw std::runtime_error("npSetOffsetUV: unterminated polygon list");
     if (type == 8) {
       advance(4);
     } else if ((type >= 17 && type <= 23) || (type >= 56 && type <= 58)) {

@@ -10,10 +10,10 @@ namespace {
 
 constexpr std::uint32_t kHiddenModel = 0x8;
 
-float blend(float a, float b, float t) { return a == b ? a : a + (b - a) * t; }
+float object_blend(float a, float b, float t) { return a == b ? a : a + (b - a) * t; }
 
-NJS_VECTOR blend(const NJS_VECTOR& a, const NJS_VECTOR& b, float t) {
-  return {blend(a.x, b.x, t), blend(a.y, b.y, t), blend(a.z, b.z, t)};
+NJS_VECTOR object_blend(const NJS_VECTOR& a, const NJS_VECTOR& b, float t) {
+  return {object_blend(a.x, b.x, t), object_blend(a.y, b.y, t), object_blend(a.z, b.z, t)};
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ MorphVertex MorphObject::blend_vertex(std::uint64_t node, const MorphObject& oth
                                       std::uint64_t j, float t) const {
   const MorphVertex a = vertex(node, j);
   const MorphVertex b = other.vertex(other_node, j);
-  return {blend(a.position, b.position, t), blend(a.normal, b.normal, t)};
+  return {object_blend(a.position, b.position, t), object_blend(a.normal, b.normal, t)};
 }
 
 std::optional<MorphVertex> MorphObject::blend_delta(const MorphObject& other, std::uint64_t node, std::uint64_t j,

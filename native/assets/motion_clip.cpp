@@ -10,7 +10,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kNoOffset = 0xFFFFFFFFu;
+constexpr std::uint32_t kClipNoOffset = 0xFFFFFFFFu;
 constexpr std::uint64_t kPositionKeyBytes = 12;
 constexpr std::uint64_t kAngleKeyBytes = 6;
 
@@ -37,8 +37,8 @@ void charge_keys(AssetView block, std::uint64_t table, std::uint32_t channels, s
                  std::uint64_t& decoded_bytes, SharedMotionBudget* shared) {
   std::uint64_t bytes = 0;
   for (std::uint32_t c = 0; c < channels; ++c) {
-    if (block.u32(table + 8 * c) != kNoOffset) bytes += sizeof(NJS_VECTOR);
-    if (block.u32(table + 8 * c + 4) != kNoOffset) bytes += sizeof(MotionAngleKey);
+    if (block.u32(table + 8 * c) != kClipNoOffset) bytes += sizeof(NJS_VECTOR);
+    if (block.u32(table + 8 * c + 4) != kClipNoOffset) bytes += sizeof(MotionAngleKey);
   }
   const std::uint64_t clip = bytes * (std::uint64_t(frames) + kMaxMotionOverrunKeys);
   decoded_bytes += clip;
@@ -71,7 +71,7 @@ DecodedMotion decode_motion(AssetView block, std::uint64_t& decoded_bytes, Share
   motion.format = format;
   motion.interpolate = (format & 0x20) != 0;
 
-  if (track_offset != kNoOffset) {
+  if (track_offset != kClipNoOffset) {
     const std::uint64_t track = block.relative(base, track_offset, std::uint64_t(frames) * 2);
     motion.frame_track.resize(frames);
     for (std::uint32_t f = 0; f < frames; ++f) motion.frame_track[f] = block.s16(track + 2 * f);
@@ -85,7 +85,7 @@ DecodedMotion decode_motion(AssetView block, std::uint64_t& decoded_bytes, Share
   for (std::uint32_t c = 0; c < channels; ++c) {
     const std::uint32_t position_offset = block.u32(table + 8 * c);
     const std::uint32_t angle_offset = block.u32(table + 8 * c + 4);
-    if (position_offset != kNoOffset) {
+    if (position_offset != kClipNoOffset) {
       const std::uint64_t at = block.relative(base, position_offset, std::uint64_t(frames) * kPositionKeyBytes);
       auto& keys = motion.positions[c];
       keys.resize(frames);
@@ -95,7 +95,7 @@ DecodedMotion decode_motion(AssetView block, std::uint64_t& decoded_bytes, Share
       }
       arrays.push_back({at, kPositionKeyBytes});
     }
-    if (angle_offset != kNoOffset) {
+    if (angle_offset != kClipNoOffset) {
       const std::uint64_t at = block.relative(base, angle_offset, std::uint64_t(frames) * kAngleKeyBytes);
       auto& keys = motion.angles[c];
       keys.resize(frames);
@@ -118,7 +118,7 @@ DecodedMotion decode_motion(AssetView block, std::uint64_t& decoded_bytes, Share
   for (std::uint32_t c = 0; c < channels; ++c) {
     const std::uint32_t position_offset = block.u32(table + 8 * c);
     const std::uint32_t angle_offset = block.u32(table + 8 * c + 4);
-    if (position_offset != kNoOffset) {
+    if (position_offset != kClipNoOffset) {
       const std::uint64_t end = base + position_offset + std::uint64_t(frames) * kPositionKeyBytes;
       for (std::uint64_t k = 0; k < overrun; ++k) {
         const std::uint64_t key = end + kPositionKeyBytes * k;
@@ -126,7 +126,7 @@ DecodedMotion decode_motion(AssetView block, std::uint64_t& decoded_bytes, Share
             NJS_VECTOR{overrun_float(block, key), overrun_float(block, key + 4), overrun_float(block, key + 8)});
       }
     }
-    if (angle_offset != kNoOffset) {
+    if (angle_offset != kClipNoOffset) {
       const std::uint64_t end = base + angle_offset + std::uint64_t(frames) * kAngleKeyBytes;
       for (std::uint64_t k = 0; k < overrun; ++k) {
         const std::uint64_t key = end + kAngleKeyBytes * k;

@@ -17,7 +17,7 @@ constexpr std::uint32_t kMaxModelBlocks = 255;
 constexpr std::uint32_t kMaxMotionEntries = 1023;
 constexpr std::uint32_t kMaxTranslationCurves = 1023;
 
-[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+[[noreturn]] void asset_fail(const char* text) { throw std::runtime_error(text); }
 
 // Section 1: the model blocks up to the terminator. Keeps the first MDL block,
 // the last SKIN payload before it and the last MASK block.
@@ -32,16 +32,16 @@ ModelBlocks read_model_blocks(AssetView record, PlayerAsset& asset) {
   const std::uint64_t end = 4 + std::uint64_t(record.u32(0));
   std::uint64_t pos = 4;
   for (std::uint32_t blocks = 0;; ++blocks) {
-    if (pos == end) fail("missing player model/terminator");
-    if (end - pos < 4) fail("truncated player model record header");
+    if (pos == end) asset_fail("missing player model/terminator");
+    if (end - pos < 4) asset_fail("truncated player model record header");
     const std::uint32_t length = record.u32(pos);
     if (length == 0xFFFFFFFFu) break;
-    if (blocks == kMaxModelBlocks) fail("missing player model/terminator");
-    if (length > end - pos - 4) fail("player model block outside section");
+    if (blocks == kMaxModelBlocks) asset_fail("missing player model/terminator");
+    if (length > end - pos - 4) asset_fail("player model block outside section");
     const std::uint64_t start = pos + 4;
     pos = start + length;
     if (length == 0) continue;
-    if (length < 4) fail("truncated player model magic");
+    if (length < 4) asset_fail("truncated player model magic");
     record.check(start, length);
     const std::uint32_t magic = record.u32(start);
     const auto first = record.data + start;
@@ -54,10 +54,10 @@ ModelBlocks read_model_blocks(AssetView record, PlayerAsset& asset) {
       if (!has_model) asset.model_bytes.assign(first, first + length);
       has_model = true;
     } else {
-      fail("unknown player model record");
+      asset_fail("unknown player model record");
     }
   }
-  if (!has_model) fail("missing player model/terminator");
+  if (!has_model) asset_fail("missing player model/terminator");
   return found;
 }
 
@@ -65,7 +65,7 @@ ModelBlocks read_model_blocks(AssetView record, PlayerAsset& asset) {
 void read_skeleton(PlayerAsset& asset) {
   const AssetView model(asset.model_bytes);
   const std::uint32_t count = model.u16(6);
-  if (count < 1 || count > kMaxPlayerNodes) fail("invalid player bone count");
+  if (count < 1 || count > kMaxPlayerNodes) asset_fail("invalid player bone count");
   const PlayerNodeTable table = read_player_node_table(model);
   asset.rest_poses.resize(count);
   asset.child.resize(count);
@@ -86,15 +86,15 @@ void read_motions(AssetView record, std::uint64_t header, PlayerAsset& asset) {
   std::uint64_t pos = header + 4;
   std::uint64_t decoded_bytes = 0;
   for (std::uint32_t entries = 0;; ++entries) {
-    if (pos == end) fail("missing player motion list");
-    if (end - pos < 4) fail("truncated player motion record header");
+    if (pos == end) asset_fail("missing player motion list");
+    if (end - pos < 4) asset_fail("truncated player motion record header");
     const std::uint32_t length = record.u32(pos);
     if (length == 0xFFFFFFFFu) {
-      if (entries == 0) fail("missing player motion list");
+      if (entries == 0) asset_fail("missing player motion list");
       break;
     }
-    if (entries == kMaxMotionEntries) fail("missing player motion list");
-    if (length > end - pos - 4) fail("player motion block outside section");
+    if (entries == kMaxMotionEntries) asset_fail("missing player motion list");
+    if (length > end - pos - 4) asset_fail("player motion block outside section");
     const AssetView clip = record.sub(pos + 4, length);
     pos += 4 + std::uint64_t(length);
     if (length == 0) {
@@ -113,12 +113,12 @@ void read_translation_curves(AssetView record, std::uint64_t header, PlayerAsset
   const std::uint64_t end = header + 4 + std::uint64_t(record.u32(header));
   std::uint64_t pos = header + 4;
   for (std::uint32_t curves = 0;; ++curves) {
-    if (pos == end) fail("missing translation curve terminator");
-    if (end - pos < 4) fail("truncated translation curve header");
+    if (pos == end) asset_fail("missing translation curve terminator");
+    if (end - pos < 4) asset_fail("truncated translation curve header");
     const std::uint32_t length = record.u32(pos);
     if (length == 0xFFFFFFFFu) break;
-    if (curves == kMaxTranslationCurves) fail("missing translation curve terminator");
-    if (length < 8 || length % 4 != 0 || length > end - pos - 4) fail("invalid player translation curve");
+    if (curves == kMaxTranslationCurves) asset_fail("missing translation curve terminator");
+    if (length < 8 || length % 4 != 0 || length > end - pos - 4) asset_fail("invalid player translation curve");
     std::vector<float> curve(length / 4);
     for (std::uint32_t i = 0; i < length / 4; ++i) curve[i] = record.f32(pos + 4 + 4 * std::uint64_t(i));
     asset.translation_curves.push_back(std::move(curve));
@@ -152,7 +152,7 @@ PlayerAsset::PlayerAsset(const Bytes& record_bytes, bool omit_face_slots) {
   if (bundle.length != 0) {
     const AssetView data = record.sub(bundle.data, bundle.length);
     textures = decode_texture_bundle(Bytes(data.data, data.data + data.size), 0);
-    if (textures.empty()) fail("player texture bundle is empty");
+    if (textures.empty()) asset_fail("player texture bundle is empty");
   }
 }
 

@@ -11,15 +11,15 @@ namespace orvek {
 
 namespace {
 
-constexpr std::int64_t kFrameUnit = 0x10000;
+constexpr std::int64_t kMotionsFrameUnit = 0x10000;
 constexpr std::uint32_t kTurnStep = 819;
 constexpr std::uint64_t kBackStepMotion = 16;
 constexpr std::uint64_t kStandMotion = 42;
 
 // Where each locomotion motion starts its clock when it is switched to.
 std::int64_t locomotion_start(std::uint64_t motion) {
-  if (motion == 0) return 5 * kFrameUnit;
-  if (motion == kBackStepMotion) return 25 * kFrameUnit;
+  if (motion == 0) return 5 * kMotionsFrameUnit;
+  if (motion == kBackStepMotion) return 25 * kMotionsFrameUnit;
   return 0;
 }
 
@@ -78,7 +78,7 @@ void player_locomotion_step(const PlayerAsset& asset, LocomotionBody& body, std:
     if (curve_number >= asset.translation_curves.size() || asset.translation_curves[curve_number].size() < 2)
       throw std::runtime_error("player translation curve unavailable");
     const std::vector<float>& curve = asset.translation_curves[curve_number];
-    const std::int64_t span = std::int64_t(curve.size() - 1) * kFrameUnit;
+    const std::int64_t span = std::int64_t(curve.size() - 1) * kMotionsFrameUnit;
     std::int64_t g = clock % span;
     if (g < 0) g += span;
     const float v = curve[static_cast<std::size_t>(g >> 16) + 1];
@@ -88,7 +88,7 @@ void player_locomotion_step(const PlayerAsset& asset, LocomotionBody& body, std:
   }
 
   if (!asset.has_motion(motion)) throw std::runtime_error("player motion is unavailable: " + std::to_string(motion));
-  clock = (clock + kFrameUnit) % (std::int64_t(asset.motions[motion]->frames) * kFrameUnit);
+  clock = (clock + kMotionsFrameUnit) % (std::int64_t(asset.motions[motion]->frames) * kMotionsFrameUnit);
 }
 
 }  // namespace orvek

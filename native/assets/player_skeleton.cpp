@@ -21,7 +21,7 @@ constexpr std::size_t kPlainFaceSlots = 5;
 constexpr std::uint64_t kFirstSlotMeshByte = 53;
 constexpr std::uint64_t kLastSlotMeshByte = 63;
 
-[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+[[noreturn]] void skeleton_fail(const char* text) { throw std::runtime_error(text); }
 
 }  // namespace
 
@@ -36,12 +36,12 @@ void walk_node_matrices(const NodeWalk& walk, const std::vector<ModelPose>& pose
     const auto n = static_cast<std::size_t>(node);
     if (depth > kMaxWalkDepth || n >= poses.size() || n >= child.size() || n >= sibling.size() ||
         n >= out.size() || n >= reached.size() || reached[n])
-      fail("invalid/cyclic skeleton hierarchy");
+      skeleton_fail("invalid/cyclic skeleton hierarchy");
     reached[n] = true;
     float* m = out[n].m;
     const std::uint32_t flag = walk.flags && n < walk.flags->size() ? (*walk.flags)[n] : 0;
     if (walk.kind == NodeWalkKind::kept_matrix && (flag & 1)) {
-      if (!walk.kept || n >= walk.kept->size()) fail("owP flg 0x1 without a kept matrix");
+      if (!walk.kept || n >= walk.kept->size()) skeleton_fail("owP flg 0x1 without a kept matrix");
       matrix_copy(m, (*walk.kept)[n].m);
     } else if (walk.kind == NodeWalkKind::window && (flag & 1)) {
       // The matrix already in the output stays and is handed to the child.
@@ -68,13 +68,13 @@ void player_bone_matrices(const PlayerAsset& asset, std::vector<BoneMatrix>& out
   walk.translation_only = translation_only;
   walk_node_matrices(walk, poses, asset.child, asset.sibling, out, reached, 0, root, 0);
   for (bool r : reached)
-    if (!r) fail("unreachable player bone");
+    if (!r) skeleton_fail("unreachable player bone");
 }
 
 void build_object_slots(PlayerAsset& asset, const Bytes* mask, bool omit_face_slots) {
   const AssetView model(asset.model_bytes);
   const std::uint32_t count = model.u16(6);
-  if (count == 0 || count > kMaxPlayerNodes) fail("invalid face skeleton size");
+  if (count == 0 || count > kMaxPlayerNodes) skeleton_fail("invalid face skeleton size");
   const PlayerNodeTable table = read_player_node_table(model);
   auto link = [&](std::uint32_t node, std::uint64_t field) {
     return read_node_link(table, model.u32(table.record(node) + field), "face hierarchy link outside table");
@@ -88,14 +88,14 @@ void build_object_slots(PlayerAsset& asset, const Bytes* mask, bool omit_face_sl
         if (model.u32(table.record(n) + 4) != kNoLink) model_nodes.push_back(n);
       },
       "cyclic face hierarchy");
-  if (reached.size() < count) fail("unreachable face node");
+  if (reached.size() < count) skeleton_fail("unreachable face node");
 
   // Each tongue, jaw or gaze mesh the rig names gives its node one more slot.
   std::vector<std::uint32_t> extra(count, 0);
   if (mask) {
     const AssetView block(*mask);
     block.check(0, 64);
-    if (block.u32(0) != 0x4B53414Du) fail("invalid face mask header");
+    if (block.u32(0) != 0x4B53414Du) skeleton_fail("invalid face mask header");
     for (std::uint64_t b = kFirstSlotMeshByte; b <= kLastSlotMeshByte; ++b) {
       const std::uint8_t v = block.u8(b);
       if (v != 255 && v < model_nodes.size()) ++extra[model_nodes[v]];

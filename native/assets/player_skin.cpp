@@ -19,7 +19,7 @@ constexpr std::uint32_t kMaxSkinGroup = 255;
 constexpr std::uint32_t kMaxSkinVertices = 65535;
 constexpr std::uint32_t kMaxSkinWeight = 9;
 
-[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+[[noreturn]] void skin_fail(const char* text) { throw std::runtime_error(text); }
 
 
 void write_vector(Bytes& bytes, std::uint64_t at, const NJS_VECTOR& v) {
@@ -46,9 +46,9 @@ std::vector<std::uint32_t> skin_order(const PlayerAsset& asset, AssetView model,
 
 std::uint64_t skinned_vertex_chunk(AssetView model, std::uint64_t node) {
   const PlayerNodeTable table = read_player_node_table(model);
-  if (node >= table.count) fail("skin does not match PS2 vertex chunk");
+  if (node >= table.count) skin_fail("skin does not match PS2 vertex chunk");
   const std::uint32_t model_offset = model.u32(table.record(static_cast<std::uint32_t>(node)) + 4);
-  if (model_offset == kNoLink) fail("skin does not match PS2 vertex chunk");
+  if (model_offset == kNoLink) skin_fail("skin does not match PS2 vertex chunk");
   const std::uint64_t model_record = model.relative(table.base, model_offset, 24);
   return model.relative(table.base, model.u32(model_record), 8);
 }
@@ -62,19 +62,19 @@ void read_skin(PlayerAsset& asset, const std::vector<BoneMatrix>& rest) {
   for (std::uint32_t node : skin_order(asset, model, table)) {
     const std::uint32_t flags = skin.u32(pos);
     pos += 4;
-    if (flags & ~3u) fail("unsupported skin flags");
+    if (flags & ~3u) skin_fail("unsupported skin flags");
     if (flags != 0) {
       // The group is checked and dropped; nothing downstream uses it.
-      if (skin.u32(pos) > kMaxSkinGroup) fail("skin group outside bounds");
+      if (skin.u32(pos) > kMaxSkinGroup) skin_fail("skin group outside bounds");
       pos += 4;
     }
     if ((flags & 2) == 0) continue;
     const std::uint32_t count = skin.u32(pos);
     pos += 4;
-    if (count < 1 || count > kMaxSkinVertices) fail("invalid skin vertex count");
+    if (count < 1 || count > kMaxSkinVertices) skin_fail("invalid skin vertex count");
     const std::uint64_t chunk = skinned_vertex_chunk(model, node);
     if (model.u8(chunk) != kSkinnedChunkKind || model.u16(chunk + 6) != count)
-      fail("skin does not match PS2 vertex chunk");
+      skin_fail("skin does not match PS2 vertex chunk");
     skin.check(pos, 4 * std::uint64_t(count));
 
     PlayerSkinRecord record;
@@ -86,7 +86,7 @@ void read_skin(PlayerAsset& asset, const std::vector<BoneMatrix>& rest) {
     for (std::uint32_t j = 0; j < count; ++j) {
       const std::uint32_t word = skin.u32(pos + 4 * std::uint64_t(j));
       const std::uint32_t bone = skin_word_bone(word);
-      if (bone >= nodes || skin_word_weight(word) > kMaxSkinWeight) fail("invalid skin bone/weight");
+      if (bone >= nodes || skin_word_weight(word) > kMaxSkinWeight) skin_fail("invalid skin bone/weight");
       const std::uint64_t vertex = chunk + kSkinnedVertexStart + kSkinnedVertexBytes * j;
       const NJS_VECTOR p = read_vector(model, vertex);
       const float* bone_at = rest[bone].m + 12;
@@ -99,7 +99,7 @@ void read_skin(PlayerAsset& asset, const std::vector<BoneMatrix>& rest) {
   }
   // After the last record the data ends, or goes on with an end word.
   const std::uint64_t left = skin.size - pos;
-  if (left != 0 && (left < 4 || skin.u32(pos) != 0xFFFFFFFFu)) fail("skin records do not match skeleton");
+  if (left != 0 && (left < 4 || skin.u32(pos) != 0xFFFFFFFFu)) skin_fail("skin records do not match skeleton");
 }
 
 Bytes PlayerAsset::patched_model_bytes() const {

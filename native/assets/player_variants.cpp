@@ -11,7 +11,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kMagicSkin = 0x4E494B53u;  // "SKIN"
+constexpr std::uint32_t kVariantsMagicSkin = 0x4E494B53u;  // "SKIN"
 constexpr std::uint32_t kAlignedBit = 0x80000000u;
 // The strict scan gives up on blocks shorter than an MDL header.
 constexpr std::uint32_t kMinVariantBlock = 16;
@@ -39,7 +39,7 @@ std::vector<Segment> scan_segments(AssetView record, std::uint64_t motion_header
     if (length < kMinVariantBlock || length > motion_header - pos - 4) return {};
     const AssetView block = record.sub(pos + 4, length);
     const std::uint32_t magic = block.u32(0);
-    if (magic == kMagicSkin) {
+    if (magic == kVariantsMagicSkin) {
       pending_skin = block;
     } else if (is_mdl_magic(magic)) {
       segments.push_back({pending_skin, block, block.u32(8) != 0xFFFFFFFFu, {}});

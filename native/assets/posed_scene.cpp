@@ -19,7 +19,7 @@ namespace {
 
 // Slots from 11 on are addressed four places further in the slot list: the
 // four face slots 11 to 14 lie between the body slots.
-constexpr std::uint32_t kFirstFaceSlot = 11;
+constexpr std::uint32_t kSceneFirstFaceSlot = 11;
 constexpr std::uint32_t kLastFaceSlot = 14;
 constexpr std::uint32_t kFaceSlotSkip = 4;
 
@@ -151,7 +151,7 @@ Scene& build_posed_scene(const PlayerAsset& asset, Scene& out, ModelInstance ins
   for (const PlayerSkinRecord& r : asset.skin) {
     if (instance.skin_by_slot) {
       const std::uint32_t first_slot = asset.node_first_slot.at(r.node);
-      if (first_slot >= kFirstFaceSlot && first_slot <= kLastFaceSlot) continue;
+      if (first_slot >= kSceneFirstFaceSlot && first_slot <= kLastFaceSlot) continue;
     }
     std::vector<NJS_VECTOR>& positions = instance.skin_positions.at(r.node);
     std::vector<NJS_VECTOR>& normals = instance.skin_normals.at(r.node);
@@ -165,7 +165,7 @@ Scene& build_posed_scene(const PlayerAsset& asset, Scene& out, ModelInstance ins
       const std::uint32_t e = w >> 24;
       std::uint32_t t = e;
       if (instance.skin_by_slot) {
-        const std::uint32_t slot = e >= kFirstFaceSlot ? e + kFaceSlotSkip : e;
+        const std::uint32_t slot = e >= kSceneFirstFaceSlot ? e + kFaceSlotSkip : e;
         if (slot >= asset.object_slots.size() || asset.object_slots[slot] >= node_count)
           throw std::runtime_error("model control addresses a procedural or missing node");
         t = asset.object_slots[slot];

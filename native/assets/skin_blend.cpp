@@ -6,9 +6,9 @@ namespace orvek {
 
 namespace {
 
-Angle negated(std::int32_t angle) { return static_cast<Angle>(0u - static_cast<std::uint32_t>(angle)); }
+Angle skin_negated(std::int32_t angle) { return static_cast<Angle>(0u - static_cast<std::uint32_t>(angle)); }
 
-NJS_VECTOR blend(const NJS_VECTOR& part, const NJS_VECTOR& full, float weight) {
+NJS_VECTOR skin_blend_toward(const NJS_VECTOR& part, const NJS_VECTOR& full, float weight) {
   return {part.x + (full.x - part.x) * weight, part.y + (full.y - part.y) * weight, part.z + (full.z - part.z) * weight};
 }
 
@@ -16,7 +16,7 @@ NJS_VECTOR blend(const NJS_VECTOR& part, const NJS_VECTOR& full, float weight) {
 
 BoneMatrix unrotated_bone_matrix(const BoneMatrix& m, const ModelPose& pose) {
   BoneMatrix z = m;
-  matrix_rotate_xyz(z.m, negated(pose.angle[0]), negated(pose.angle[1]), negated(pose.angle[2]));
+  matrix_rotate_xyz(z.m, skin_negated(pose.angle[0]), skin_negated(pose.angle[1]), skin_negated(pose.angle[2]));
   return z;
 }
 
@@ -35,9 +35,9 @@ void skin_vertex(const float* full, const float* unrotated, const NJS_VECTOR& p,
   njCalcPoint(unrotated, p, part_position);
   NJS_VECTOR part_normal;
   transform_vector(unrotated, n, part_normal);
-  out_position = blend(part_position, full_position, kSkinWeights.at(weight_class));
+  out_position = skin_blend_toward(part_position, full_position, kSkinWeights.at(weight_class));
   const float normal_weight = static_cast<float>(weight_class + 1) * 0.1f;
-  out_normal = blend(part_normal, full_normal, normal_weight);
+  out_normal = skin_blend_toward(part_normal, full_normal, normal_weight);
 }
 
 }  // namespace orvek

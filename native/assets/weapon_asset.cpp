@@ -12,7 +12,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kLengthMask = 0x7FFFFFFFu;
-constexpr std::uint32_t kAlignedBit = 0x80000000u;
+constexpr std::uint32_t kAssetAlignedBit = 0x80000000u;
 constexpr std::uint32_t kEndOfList = 0xFFFFFFFFu;
 constexpr std::size_t kMaxWeaponClipEntries = 64;
 constexpr std::uint32_t kMaxNodeWalkDepth = 64;
@@ -32,7 +32,7 @@ Section read_section(AssetView view, std::uint64_t header, std::uint64_t alignme
   const std::uint32_t word = view.u32(header);
   Section s;
   s.start = header + 4;
-  if (word & kAlignedBit) s.start = align_up(s.start, alignment);
+  if (word & kAssetAlignedBit) s.start = align_up(s.start, alignment);
   s.length = word & kLengthMask;
   view.check(s.start, s.length);
   return s;

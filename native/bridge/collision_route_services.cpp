@@ -27,7 +27,7 @@ bool in_box(const CollisionWall& z, const NJS_VECTOR& p) {
          p.z <= z.z + z.depth;
 }
 
-NJS_VECTOR body_centre(const ORVEK_ENEMY_WORK& w) { return {w.px + w.aox, w.py + w.aoy, w.pz + w.aoz}; }
+NJS_VECTOR route_body_centre(const ORVEK_ENEMY_WORK& w) { return {w.px + w.aox, w.py + w.aoy, w.pz + w.aoz}; }
 
 bool inactive(const ORVEK_ENEMY_WORK& w) { return (w.stflg & kWorkNotShown) != 0; }
 
@@ -176,7 +176,7 @@ std::int32_t enemy_push_apart_entry(ORVEK_ENEMY_WORK* work) {
   World* world = served_world();
   if (!world || !work) return 0;
   if (work->flg2 & 1) return 1;
-  const NJS_VECTOR centre = body_centre(*work);
+  const NJS_VECTOR centre = route_body_centre(*work);
   const std::uint32_t live = std::min<std::uint32_t>(world->enemy_table.ene_n, 128);
   float sum_x = 0, sum_z = 0;
   std::uint32_t pushes = 0;
@@ -184,7 +184,7 @@ std::int32_t enemy_push_apart_entry(ORVEK_ENEMY_WORK* work) {
     ORVEK_ENEMY_WORK* other = world->enemy_table.ene[i];
     if (!other || other == work || (other->flg & 0x9) != 0x9 || inactive(*other)) continue;
     if ((other->flg & kEnemyLinked) && (!other->lkwkp || inactive(*other->lkwkp))) continue;
-    const NJS_VECTOR c2 = body_centre(*other);
+    const NJS_VECTOR c2 = route_body_centre(*other);
     const float dx = c2.x - centre.x, dz = c2.z - centre.z;
     const float reach = work->car + other->car;
     if (std::sqrt(dx * dx + dz * dz) >= reach) continue;

@@ -23,7 +23,7 @@ constexpr std::int32_t kEffectSoundOwner = 127;
 // gm_flg mask that plays weapon sounds as an event's.
 constexpr std::uint32_t kEventWeaponSound = 0x1000000u;
 
-NJS_VECTOR translation(const BoneMatrix& m) { return {m.m[12], m.m[13], m.m[14]}; }
+NJS_VECTOR callbacks_translation(const BoneMatrix& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
 }  // namespace
 
@@ -46,8 +46,8 @@ void World::player_weapon_se(const NJS_VECTOR& position, std::int32_t a, std::in
 bool World::player_capsule(ORVEK_ENEMY_CAPSULE& capsule) {
   BoneMatrix top, bottom;
   if (!player_node_matrix(4, top) || !player_node_matrix(0, bottom)) return false;
-  capsule.p0 = translation(top);
-  capsule.p1 = translation(bottom);
+  capsule.p0 = callbacks_translation(top);
+  capsule.p1 = callbacks_translation(bottom);
   capsule.r = 2.5f;
   return true;
 }
@@ -61,7 +61,7 @@ std::int32_t World::nearest_player_joint(const NJS_VECTOR& point) {
   for (std::size_t joint = 1; joint + 2 <= count; ++joint) {
     BoneMatrix m;
     if (!player_node_matrix(static_cast<std::uint32_t>(joint), m)) return -1;
-    const NJS_VECTOR p = translation(m);
+    const NJS_VECTOR p = callbacks_translation(m);
     const float dx = point.x - p.x, dy = point.y - p.y, dz = point.z - p.z;
     const float d = dx * dx + dy * dy + dz * dz;
     if (best < 0 || d < best_distance) {

@@ -29,7 +29,7 @@ constexpr std::uint32_t kNodeEffectFlags = 0x240001;
 constexpr std::uint32_t kNodeEffectOwned = 0x80;         // flg: words 54 and 55 name the owner
 constexpr std::int32_t kArrowEffect = 13;
 constexpr std::uint32_t kArrowLinkFigure = 2;            // the slot's link kind of a room figure
-constexpr std::uint32_t kLiveMask = 0x3, kLive = 0x1;
+constexpr std::uint32_t kServicesLiveMask = 0x3, kServicesLive = 0x1;
 
 // The blood type of each enemy id, first word of its BloodType row.
 constexpr std::int32_t kBloodType[31] = {0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 3, 2, 3, 3,
@@ -330,7 +330,7 @@ void erase_arrow_entry(ORVEK_ENEMY_WORK* work, std::int32_t arrow) {
   }
   for (EffectSlot& slot : world->eff) {
     EffectSprite& s = slot.sprite;
-    if ((s.flg & kLiveMask) != kLive || s.id != kArrowEffect) continue;
+    if ((s.flg & kServicesLiveMask) != kServicesLive || s.id != kArrowEffect) continue;
     if (slot.lkflg != kArrowLinkFigure || slot.lkno != figure ||
         slot.lkono_link != static_cast<std::uint32_t>(arrow))
       continue;

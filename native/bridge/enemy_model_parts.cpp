@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kHideNode = 0x8;  // evaluation flag: the node is not drawn
 
-WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
+WorldEntity* parts_entity_of(const ORVEK_ENEMY_WORK* work) {
   return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
 }
 
@@ -45,12 +45,12 @@ std::vector<std::uint32_t>* part_eval_flags_of(WorldEntity& e, std::int32_t part
 }  // namespace
 
 const PlayerAsset* enemy_part_model(ORVEK_ENEMY_WORK* work, std::int32_t part) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   return e ? e->part_model(part) : nullptr;
 }
 
 std::int32_t enemy_set_current_part(ORVEK_ENEMY_WORK* work, const PlayerAsset* model) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   if (!e) return 0;
   const std::int64_t i = e->part_index(model);
   if (i < 0) return 0;
@@ -59,7 +59,7 @@ std::int32_t enemy_set_current_part(ORVEK_ENEMY_WORK* work, const PlayerAsset* m
 }
 
 std::int32_t enemy_set_part_pair(ORVEK_ENEMY_WORK* work, const PlayerAsset* a, const PlayerAsset* b) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   if (!e) return 0;
   const std::int64_t ia = e->part_index(a), ib = e->part_index(b);
   if (ia < 0 || ib < 0) return 0;
@@ -69,7 +69,7 @@ std::int32_t enemy_set_part_pair(ORVEK_ENEMY_WORK* work, const PlayerAsset* a, c
 }
 
 std::int32_t enemy_part_node_positions(ORVEK_ENEMY_WORK* work, std::int32_t part, float* out, std::int32_t count) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   if (!e || !out || count <= 0) return 0;
   const PlayerAsset* m = e->part_model(part);
   if (!m) return 0;
@@ -80,7 +80,7 @@ std::int32_t enemy_part_node_positions(ORVEK_ENEMY_WORK* work, std::int32_t part
 }
 
 std::int32_t enemy_set_part_node_value(ORVEK_ENEMY_WORK* work, std::int32_t part, std::int32_t node, float value) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   if (!e) return 0;
   const PartNodes nodes = e->part_state(part);
   if (!has_node(nodes, node)) return 0;
@@ -89,7 +89,7 @@ std::int32_t enemy_set_part_node_value(ORVEK_ENEMY_WORK* work, std::int32_t part
 }
 
 std::int32_t enemy_set_current_parts_node_value(ORVEK_ENEMY_WORK* work, std::int32_t node, float value) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   if (!e) return 0;
   const PartNodes current = e->part_state(e->current_part);
   const PartNodes second = e->part_state(e->second_part);
@@ -101,7 +101,7 @@ std::int32_t enemy_set_current_parts_node_value(ORVEK_ENEMY_WORK* work, std::int
 
 std::int32_t enemy_set_part_node_hidden(ORVEK_ENEMY_WORK* work, std::int32_t part, std::int32_t node,
                                         std::int32_t hidden) {
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = parts_entity_of(work);
   if (!e) return 0;
   std::vector<std::uint32_t>* flags = part_eval_flags_of(*e, part);
   if (!flags || node < 0 || static_cast<std::size_t>(node) >= flags->size()) return 0;

@@ -24,7 +24,7 @@ constexpr std::uint32_t kLinkedLive = 0x81;         // flg: live and linked
 constexpr std::size_t kTableSlots = 128;
 constexpr std::size_t kFinishedSlots = 16;
 
-WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
+WorldEntity* pass_entity_of(const ORVEK_ENEMY_WORK* work) {
   return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
 }
 WorldEntity& owner_of(WorldEntity& e) { return e.model_owner ? *e.model_owner : e; }
@@ -115,7 +115,7 @@ int gkCalcModel(World& world, WorldEntity& e) {
     matrix_copy(r, node.matrix.m);
     offset = link_offset(w);
   } else if (w.lkwkp) {
-    WorldEntity* parent = entity_of(w.lkwkp);
+    WorldEntity* parent = pass_entity_of(w.lkwkp);
     WorldEntity* q = parent ? &owner_of(*parent) : nullptr;
     if (!q || !q->model_ready || w.lkono < 0 || static_cast<std::size_t>(w.lkono) >= q->node_matrices.size()) {
       world.report("gkCalcModel: lkwkp->owP[lkono] noch nicht berechnet");
@@ -142,7 +142,7 @@ void World::enemy_model_pass() {
   const std::uint32_t st_flg = event_vm ? event_vm->flags.word0(kStFlg) : 0;
   for (std::size_t i = 0; i < enemy_table.ene_n && i < kTableSlots; ++i) {
     ORVEK_ENEMY_WORK* w = enemy_table.ene[i];
-    WorldEntity* e = entity_of(w);
+    WorldEntity* e = pass_entity_of(w);
     if (!e || !(w->mdflg & kHasModel) || !orvek_enemy_should_draw(w, st_flg) || !e->enemy_driven) continue;
     // A linked work without a parent waits for the routine that links it.
     if ((w->flg & kEnemyLinked) && !w->lkwkp && !w->lk_pl) continue;
@@ -150,7 +150,7 @@ void World::enemy_model_pass() {
   }
   for (std::size_t j = 0; j < enemy_table.done_n && j < kFinishedSlots; ++j) {
     ORVEK_ENEMY_WORK* w = enemy_table.done[j];
-    WorldEntity* e = entity_of(w);
+    WorldEntity* e = pass_entity_of(w);
     if (!e || !(w->flg & kEnemyLive) || (w->stflg & kNotDrawn) || !(w->mdflg & kHasModel) || !e->enemy_driven)
       continue;
     gkCalcModel(*this, *e);
@@ -186,7 +186,7 @@ void World::recalc_enemy_model(WorldEntity& entity, std::int32_t what) {
 
 EntityMatrix World::enemy_joint_matrix(std::uint32_t slot, std::uint32_t joint) {
   if (slot >= enemy_table.ene_n || slot >= kTableSlots) return {};
-  WorldEntity* e = entity_of(enemy_table.ene[slot]);
+  WorldEntity* e = pass_entity_of(enemy_table.ene[slot]);
   if (!e) return {};
   const WorldEntity& o = owner_of(*e);
   const PlayerAsset* asset = model_of(o);

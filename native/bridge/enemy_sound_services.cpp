@@ -13,7 +13,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kWorkNotShown = 0x1000000;  // stflg: the work is inactive
+constexpr std::uint32_t kSoundWorkNotShown = 0x1000000;  // stflg: the work is inactive
 constexpr std::uint32_t kSystemSoundMarker = 0x80000000u;
 
 void request_enemy_se(World& world, std::int32_t enemy, const NJS_VECTOR* point, std::int32_t sound,
@@ -33,7 +33,7 @@ void enemy_se_entry(std::int32_t enemy, const NJS_VECTOR* point, std::int32_t so
         enemy >= 0 && enemy < 128 ? world->enemy_table.ene[static_cast<std::size_t>(enemy)] : nullptr;
     const std::uint32_t stflg = work ? work->stflg : 0;
     std::fprintf(stderr, "ZOMBIE_SE enemy_se enemy=%u se=%d inactive=%d stflg=%u\n", static_cast<unsigned>(enemy),
-                 sound, (stflg & kWorkNotShown) ? 1 : 0, static_cast<unsigned>(stflg));
+                 sound, (stflg & kSoundWorkNotShown) ? 1 : 0, static_cast<unsigned>(stflg));
   }
   request_enemy_se(*world, enemy, point, sound, 0);
 }

@@ -19,7 +19,7 @@ namespace orvek {
 namespace {
 
 // gm_flg (bank 11) and st_flg (bank 5) bits of the switches.
-constexpr std::uint32_t kCutSwitched = 0x20;     // gm_flg: a cut or key was switched this tick
+constexpr std::uint32_t kCamerasCutSwitched = 0x20;     // gm_flg: a cut or key was switched this tick
 constexpr std::uint32_t kCameraChanged = 0x1;    // st_flg
 constexpr std::uint32_t kKeyFogOn = 0x8;         // a key's flag word: the key has fog
 constexpr std::uint32_t kFogSwitchFrames = 4;    // a key's fog takes over this much before the cut's length
@@ -52,7 +52,7 @@ void World::select_camera_cut() {
 }
 
 void World::set_event_camera(std::uint32_t camera, std::uint32_t key, bool aim) {
-  vm_set(*this, kGmFlg, kCutSwitched);
+  vm_set(*this, kGmFlg, kCamerasCutSwitched);
   if (camera >= event_cameras.size()) throw std::runtime_error("event camera outside table");
   event_camera_index = static_cast<std::int32_t>(camera);
   if (key >= event_cameras[camera].keys.size()) throw std::runtime_error("event camera key outside table");
@@ -126,7 +126,7 @@ void gkChangeBackColor(World& world, std::uint32_t cut) {
 
   const bool clipped = (vm_word(world, kTsFlg) & kCutClipFlag) != 0;
   if (world.event_vm) {
-    vm_set(world, kGmFlg, kCutSwitched);
+    vm_set(world, kGmFlg, kCamerasCutSwitched);
     vm_set(world, kStFlg, kCameraChanged);
     if (clipped) {
       const RoomKey at = room_key(*world.event_vm);

@@ -13,7 +13,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kMirrored = 0x2;
-constexpr std::size_t kTableSlots = 128;
+constexpr std::size_t kEntriesTableSlots = 128;
 
 WorldEntity* character_with_work(World& world, std::uint32_t index) {
   WorldEntity* e = world.find_entity(kEntityCharacter, index);
@@ -51,14 +51,14 @@ bool World::event_move_enemy(std::uint32_t character, NJS_VECTOR& point, bool re
 }
 
 bool World::set_enemy_words(std::uint32_t slot, std::int32_t a, std::int32_t b) {
-  if (slot >= enemy_table.ene_n || slot >= kTableSlots || !enemy_table.ene[slot]) return false;
+  if (slot >= enemy_table.ene_n || slot >= kEntriesTableSlots || !enemy_table.ene[slot]) return false;
   deferred_enemy_requests.push_back({enemy_table.ene[slot], 0, 0, 0, a, b, 1});
   return true;
 }
 
 bool World::enemy_index_of_work(const ORVEK_ENEMY_WORK* work, std::uint32_t& slot) const {
   if (!work) return false;
-  for (std::uint32_t i = 0; i < enemy_table.ene_n && i < kTableSlots; ++i) {
+  for (std::uint32_t i = 0; i < enemy_table.ene_n && i < kEntriesTableSlots; ++i) {
     if (enemy_table.ene[i] != work) continue;
     slot = i;
     return true;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int32_t kStart = 0, kRunning = 1;
 constexpr std::uint32_t kStarted = 0x8000000u;
-constexpr std::uint32_t kHidden = 0x1000000u;
+constexpr std::uint32_t kMarkHidden = 0x1000000u;
 constexpr std::uint32_t kGroundStored = 0x2000;
 constexpr std::uint32_t kCharacterHidden = 0x1000008u;
 constexpr std::uint32_t kPicksFirstViewBit = 0x40000000u;
@@ -65,10 +65,10 @@ bool place(EffectSprite& work, const GroundMarkView& view, std::uint32_t view_fl
   }
   const bool view_hides = (view.status & kPicksFirstViewBit) ? !(view_flags & 0x1) : !(view_flags & 0x2);
   if ((view.status & kCharacterHidden) || (view.extra & 0x1) || view_hides) {
-    work.flg |= kHidden;
+    work.flg |= kMarkHidden;
     return false;
   }
-  work.flg &= ~kHidden;
+  work.flg &= ~kMarkHidden;
   return true;
 }
 

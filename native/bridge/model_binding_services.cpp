@@ -25,10 +25,10 @@ constexpr std::int32_t kWindowStep = 8;
 constexpr std::uint32_t kChildSpawnFlags = 129;  // live and linked
 constexpr std::uint16_t kChildSpawnId = 1;
 
-WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
+WorldEntity* binding_entity_of(const ORVEK_ENEMY_WORK* work) {
   return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
 }
-WorldEntity& record_of(WorldEntity& e) { return e.model_owner ? *e.model_owner : e; }
+WorldEntity& binding_record_of(WorldEntity& e) { return e.model_owner ? *e.model_owner : e; }
 
 std::size_t row_length(const PlayerAsset& row) { return row.variant_assets.size(); }
 
@@ -93,7 +93,7 @@ ORVEK_ENEMY_WORK* World::enemy_work_of(ORVEK_ENEMY_WORK* parent) {
   child.has_enemy_work = 1;
   child.enemy_driven = 1;
   child.identity = 1;
-  if (const WorldEntity* p = entity_of(parent))
+  if (const WorldEntity* p = binding_entity_of(parent))
     child.library_identity = p->library_identity >= 0 ? p->library_identity : p->identity;
   return &child.enemy_work;
 }
@@ -115,10 +115,10 @@ void set_call_func_entry(std::int32_t id) {
 
 void bind_model_slot_entry(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* source, std::int32_t k) {
   World* world = served_world();
-  WorldEntity* e = entity_of(work);
-  WorldEntity* from = entity_of(source);
+  WorldEntity* e = binding_entity_of(work);
+  WorldEntity* from = binding_entity_of(source);
   if (!world || !e || !from) return;
-  WorldEntity& s = record_of(*from);
+  WorldEntity& s = binding_record_of(*from);
   if (k == -1) {
     // A work never owns itself: binding to its own tree keeps its own.
     e->model_owner = &s == e ? nullptr : &s;
@@ -151,10 +151,10 @@ void bind_model_slot_entry(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* source, std
 
 std::int32_t select_model_entry(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* source, std::int32_t k) {
   World* world = served_world();
-  WorldEntity* e = entity_of(work);
-  WorldEntity* from = entity_of(source);
+  WorldEntity* e = binding_entity_of(work);
+  WorldEntity* from = binding_entity_of(source);
   if (!world || !e || !from) return 0;
-  WorldEntity& s = record_of(*from);
+  WorldEntity& s = binding_record_of(*from);
   const PlayerAsset* row = s.model_part_source;
   std::int64_t index = k;
   if (row) {
@@ -188,7 +188,7 @@ std::int32_t select_model_entry(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_WORK* source
 
 std::int32_t switch_model_slot_entry(ORVEK_ENEMY_WORK* work, std::int32_t k) {
   World* world = served_world();
-  WorldEntity* own = entity_of(work);
+  WorldEntity* own = binding_entity_of(work);
   if (!world || !own) return 0;
   WorldEntity& e = *own;
   if (e.model_owner || e.model_part_source) {
@@ -249,9 +249,9 @@ std::int32_t switch_model_slot_entry(ORVEK_ENEMY_WORK* work, std::int32_t k) {
 
 void object_window_shift_entry(ORVEK_ENEMY_WORK* work, std::int32_t up) {
   World* world = served_world();
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = binding_entity_of(work);
   if (!world || !e) return;
-  WorldEntity& r = record_of(*e);
+  WorldEntity& r = binding_record_of(*e);
   if (up) {
     r.node_base += kWindowStep;
   } else if (r.node_base >= kWindowStep) {
@@ -263,9 +263,9 @@ void object_window_shift_entry(ORVEK_ENEMY_WORK* work, std::int32_t up) {
 
 const void* model_texture_list_entry(ORVEK_ENEMY_WORK* work) {
   World* world = served_world();
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = binding_entity_of(work);
   if (!world || !e) return nullptr;
-  const PlayerAsset* asset = record_of(*e).model;
+  const PlayerAsset* asset = binding_record_of(*e).model;
   if (!asset) {
     world->report("mlwP->texP: Modell fehlt");
     return nullptr;
@@ -277,13 +277,13 @@ const void* model_texture_list_entry(ORVEK_ENEMY_WORK* work) {
 
 const void* model_row_texture_list_entry(ORVEK_ENEMY_WORK* work, std::int32_t k) {
   World* world = served_world();
-  WorldEntity* e = entity_of(work);
+  WorldEntity* e = binding_entity_of(work);
   if (!world || !e) return nullptr;
   if (k < 0) {
     world->report("mdl[k].texP: Index negativ");
     return nullptr;
   }
-  const WorldEntity& r = record_of(*e);
+  const WorldEntity& r = binding_record_of(*e);
   const PlayerAsset* row = r.model_part_source;
   std::int64_t start = r.model_part;
   if (!row) {

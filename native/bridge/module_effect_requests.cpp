@@ -23,7 +23,7 @@ namespace orvek {
 namespace {
 
 // Link modes of World::set_effect.
-constexpr std::uint32_t kLinkNone = 0, kLinkPlayer = 1, kLinkCharacter = 2, kLinkEnemySlot = 6;
+constexpr std::uint32_t kRequestsLinkNone = 0, kRequestsLinkPlayer = 1, kRequestsLinkCharacter = 2, kRequestsLinkEnemySlot = 6;
 constexpr std::uint32_t kEnemyTableLinks = 128;
 constexpr std::int32_t kNoEffect = -1;
 constexpr std::uint32_t kTexturedFlag = 0x20;  // flg2: the effect draws with a texture list of its own
@@ -52,7 +52,7 @@ NJS_VECTOR scale_of(const EF& ef) { return {ef.sx, ef.sy, ef.sz}; }
 
 std::int32_t start_unlinked(EF r) {
   World* world = served_world();
-  return world ? world->set_effect(r, kLinkNone, 0) : kNoEffect;
+  return world ? world->set_effect(r, kRequestsLinkNone, 0) : kNoEffect;
 }
 
 // Starts the request linked to the work's room figure or enemy-table slot
@@ -63,15 +63,15 @@ std::int32_t start_linked(World& world, EF r, ORVEK_ENEMY_WORK* link, const NJS_
     r.lo_set = 1;
     r.lox = link_point->x, r.loy = link_point->y, r.loz = link_point->z;
   }
-  if (!link) return world.set_effect(r, kLinkNone, 0);
+  if (!link) return world.set_effect(r, kRequestsLinkNone, 0);
   std::uint32_t index = 0;
   if (world.actor_id_of_work(link, index)) {
     r.lkwkp = link;
-    return world.set_effect(r, kLinkCharacter, index);
+    return world.set_effect(r, kRequestsLinkCharacter, index);
   }
   if (world.enemy_index_of_work(link, index) && index < kEnemyTableLinks) {
     r.lkwkp = link;
-    return world.set_effect(r, kLinkEnemySlot, index);
+    return world.set_effect(r, kRequestsLinkEnemySlot, index);
   }
   world.report(std::string("gkSetEffectTb: Linkwork ohne ene[]-Platz (") + module + ")");
   return kNoEffect;
@@ -300,7 +300,7 @@ std::int32_t gkSetEffectTb_en22(const void* record, const NJS_VECTOR* link_point
   // The player flag always means player 1, whichever player acts.
   if (player_flag) {
     if (link_point) r.lo_set = 1, r.lox = link_point->x, r.loy = link_point->y, r.loz = link_point->z;
-    return world->set_effect(r, orvek::kLinkPlayer, 0);
+    return world->set_effect(r, orvek::kRequestsLinkPlayer, 0);
   }
   return orvek::start_linked(*world, r, link, link_point, "en22");
 }
@@ -324,7 +324,7 @@ std::int32_t effect_request_textured_en21(ORVEK_ENEMY_WORK* work, std::int32_t i
   orvek::set_scale(g, {1.0f, 1.0f, 1.0f});
   if (ax) g.ax = *ax;
   if (ay) g.ay = *ay;
-  const std::int32_t slot = world->set_effect(orvek::global_ef_head(), orvek::kLinkNone, 0);
+  const std::int32_t slot = world->set_effect(orvek::global_ef_head(), orvek::kRequestsLinkNone, 0);
   if (slot >= 0) orvek::attach_texture(*world, slot, work, texture, orvek::kTextureBits);
   return slot;
 }
@@ -342,7 +342,7 @@ std::int32_t effect_scatter_369(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point,
     g.px = static_cast<float>(point->x + 2.0 * r - 1.0);
     g.py = point->y;
     g.pz = static_cast<float>(point->z + 2.0 * r2 - 1.0);
-    result = world->set_effect(orvek::global_ef_head(), orvek::kLinkNone, 0);
+    result = world->set_effect(orvek::global_ef_head(), orvek::kRequestsLinkNone, 0);
     // The third number is drawn for every effect, started or not, so that a
     // seed always gives the same sequence.
     const float size[3] = {static_cast<float>(1.0 + 0.4 * orvek::console_rand_unit()), 0.05f, 0.9f};

@@ -21,7 +21,7 @@ constexpr std::int32_t kEffect353 = 353, kEffect312 = 312, kEffect130 = 130, kEf
 constexpr std::int32_t kEffect304 = 304;
 constexpr std::uint32_t kEffect304Flags = 0x8240001;
 constexpr std::size_t kClawMatrixOffset = 60;
-constexpr std::int32_t kLinkNone = 0, kLinkFigure = 1, kLinkEnemy = 5;
+constexpr std::int32_t kServicesLinkNone = 0, kLinkFigure = 1, kLinkEnemy = 5;
 
 World* world_of_call() { return served_world(); }
 
@@ -72,7 +72,7 @@ std::int32_t fresh_slot(World& world, Initialise initialise) {
 // The link of a work for the blood initialisers; false for a work that is
 // neither a room figure nor a live enemy of the table.
 bool blood_link(const World& world, const ORVEK_ENEMY_WORK* work, std::int32_t& kind, std::int32_t& index) {
-  kind = kLinkNone;
+  kind = kServicesLinkNone;
   index = 0;
   if (!work) return true;
   for (const auto& [key, e] : world.entities) {
@@ -126,7 +126,7 @@ const void* texture_list(Slot slot, const char* routine, Args... args) {
   return slot(args...);
 }
 
-void set_texture_list(EffectSlot& slot, const void* list) {
+void services_set_texture_list(EffectSlot& slot, const void* list) {
   slot.slot_word = std::shared_ptr<const std::vector<SceneTexture>>(
       std::shared_ptr<void>{}, static_cast<const std::vector<SceneTexture>*>(list));
 }
@@ -376,7 +376,7 @@ void effect_link_to_work(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t
   if (!s) return;
   s->sprite.flg2 |= 0x20;
   s->sprite.tex_id = texture;
-  orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
+  orvek::services_set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
                                                   "model_row_texture_list", work, node));
   set_effect_word(*s, 202, 0xC0000000u);
 }
@@ -388,7 +388,7 @@ void effect_set_fields(std::int32_t slot, ORVEK_ENEMY_WORK* work, const void* re
   const auto bits = orvek::take<std::uint32_t>(record, 0);
   if (bits & 0x1) s->sprite.flg2 |= 0x20;
   if (bits & 0x2)
-    orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list, "model_texture_list",
+    orvek::services_set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list, "model_texture_list",
                                                     work));
   if (bits & 0x4) s->sprite.tex_id = orvek::take<std::int32_t>(record, 4);
   if (bits & 0x8) set_effect_word(*s, 5, orvek::take<std::uint32_t>(record, 8));
@@ -424,7 +424,7 @@ void effect_set_fields_en22(std::int32_t slot, std::uint32_t bits, const void* r
         world->report("txp[0] = epw->mlwP->texP: Work ohne Raumfigur (en22)");
         return;
       }
-      orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list,
+      orvek::services_set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_texture_list,
                                                       "model_texture_list", owner));
       set_effect_word(*s, 202, static_cast<std::uint32_t>(figure) | 0x80000000u);
     }
@@ -444,7 +444,7 @@ void effect_set_fields_en22(std::int32_t slot, std::uint32_t bits, const void* r
     }
     set_effect_word(*s, 203, static_cast<std::uint32_t>(figure));
     set_effect_word(*s, 204, static_cast<std::uint32_t>(node));
-    orvek::set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
+    orvek::services_set_texture_list(*s, orvek::texture_list(world->zonzon_services.model_row_texture_list,
                                                     "model_row_texture_list", linked, node));
   }
 }
@@ -467,7 +467,7 @@ void effect_link_model_texture(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::i
     world->report("en12 mdl[model].texP nicht geladen");
     return;
   }
-  orvek::set_texture_list(*s, &model->textures);
+  orvek::services_set_texture_list(*s, &model->textures);
 }
 
 void gkEne14_Acid(ORVEK_ENEMY_WORK* work, std::int32_t slot, const NJS_VECTOR* position, const std::int32_t* rotation,
@@ -486,7 +486,7 @@ void gkEne14_Acid(ORVEK_ENEMY_WORK* work, std::int32_t slot, const NJS_VECTOR* p
   }
   if (position) orvek::set_effect_position(s->sprite, *position);
   set_effect_word(*s, 34, static_cast<std::uint32_t>(value));
-  orvek::set_texture_list(*s, nullptr);
+  orvek::services_set_texture_list(*s, nullptr);
   orvek::WorldEntity* host = orvek::entity_of(work);
   const orvek::WorldEntity* record = host ? &orvek::record_of(*host) : nullptr;
   if (!record || (!record->model_part_source && !record->override_asset && !record->model)) {
@@ -498,7 +498,7 @@ void gkEne14_Acid(ORVEK_ENEMY_WORK* work, std::int32_t slot, const NJS_VECTOR* p
     world->report("gkEne14_Acid: epw->mdl[2].texP ohne Texturliste");
     return;
   }
-  orvek::set_texture_list(*s, list);
+  orvek::services_set_texture_list(*s, list);
 }
 
 std::int32_t gkEne19_SetLeftClaw(ORVEK_ENEMY_WORK* work, std::int32_t value, std::int32_t node) {

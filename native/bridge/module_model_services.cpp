@@ -21,7 +21,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kHideNode = 0x8;           // evaluation flag: the node is not drawn
+constexpr std::uint32_t kModelHideNode = 0x8;           // evaluation flag: the node is not drawn
 constexpr std::uint64_t kObjectRecordBytes = 52;
 constexpr std::uint64_t kPartRecordBytes = 24;
 constexpr std::uint64_t kMeshHeaderBytes = 64;
@@ -277,7 +277,7 @@ std::int32_t enemy_hide_node_tree(ORVEK_ENEMY_WORK* work, std::int32_t n, std::i
   std::vector<std::uint32_t>& flags = m.record->node_flags;
   const std::size_t first = orvek::windowed(*m.record, n, flags.size());
   if (first >= flags.size()) return 0;
-  auto mark = [&](std::size_t i) { flags[i] = hide ? flags[i] | orvek::kHideNode : flags[i] & ~orvek::kHideNode; };
+  auto mark = [&](std::size_t i) { flags[i] = hide ? flags[i] | orvek::kModelHideNode : flags[i] & ~orvek::kModelHideNode; };
   mark(first);
   // The subtree: the first child, then each visited node's child and next
   // sibling; an index outside the flags ends its branch, and no node is

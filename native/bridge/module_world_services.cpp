@@ -21,8 +21,6 @@
 namespace orvek {
 namespace {
 
-// Event flag banks, by their console names.
-constexpr std::uint32_t kEvFlg = 1, kRmFlg = 4, kStFlg = 5, kSpFlg = 6, kCbFlg = 10, kGmFlg = 11, kTsFlg = 12;
 // Index 2 of the read and update table is the world's own pt_flg.
 constexpr std::int32_t kPtFlgIndex = 2;
 constexpr std::uint32_t kUpdateBanks[4] = {kGmFlg, kStFlg, 0, kTsFlg};
@@ -48,7 +46,7 @@ static_assert(sizeof kLightEn17Order == 68);
 static_assert(sizeof(RoomLight) == kLightWords * 4);
 static_assert(offsetof(RoomLight, loaded) == kLightFlagByte);
 
-World* world_of_call() { return served_world(); }
+World* services_world_of_call() { return served_world(); }
 
 EventVm* vm_or_report(World& world, const char* text) {
   if (!world.event_vm) world.report(text);
@@ -66,7 +64,7 @@ std::uint32_t* flag_word_at(World& world, std::int32_t index) {
 }
 
 void clear_flags(std::int32_t index, std::uint32_t bits, const char* text) {
-  World* world = world_of_call();
+  World* world = services_world_of_call();
   if (!world) return;
   if (index < 0 || index >= 4 || !world->event_vm) return world->report(text);
   world->event_vm->flags.word0(kClearBanks[index]) &= ~bits;
@@ -141,7 +139,7 @@ std::int32_t wall_push_or_report(World& world, const WallCheckContext& body, NJS
 }
 
 std::int32_t clear_player_node_flags(std::int32_t node, std::uint32_t bits, const char* text) {
-  World* world = world_of_call();
+  World* world = services_world_of_call();
   if (!world) return 0;
   std::vector<std::uint32_t>& flags = world->player_model.motion_pose.node_flags;
   if (node < 0 || static_cast<std::size_t>(node) >= flags.size()) {
@@ -183,13 +181,13 @@ using orvek::World;
 // ---- Event flags ----
 
 std::uint32_t world_flag_word(std::int32_t index) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   const std::uint32_t* word = world ? orvek::flag_word_at(*world, index) : nullptr;
   return word ? *word : 0;
 }
 
 std::int32_t world_flag_word_update(std::int32_t index, std::uint32_t set, std::uint32_t clear) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   std::uint32_t* word = world ? orvek::flag_word_at(*world, index) : nullptr;
   if (!word) return 0;
   *word = set | (*word & ~clear);
@@ -197,7 +195,7 @@ std::int32_t world_flag_word_update(std::int32_t index, std::uint32_t set, std::
 }
 
 std::int32_t world_gm_flag_word(std::uint32_t* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !world->event_vm || !out) return 0;
   *out = world->event_vm->flags.word0(orvek::kGmFlg);
   return 1;
@@ -212,14 +210,14 @@ void world_flags_clear_en11(std::int32_t index, std::uint32_t bits) {
 }
 
 void world_rm_flag_update(std::uint32_t set, std::uint32_t clear) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !orvek::vm_or_report(*world, "sys->rm_flg: EventVm nicht gebunden")) return;
   std::uint32_t& word = world->event_vm->flags.word0(orvek::kRmFlg);
   word = (word | set) & ~clear;
 }
 
 void world_ev_flag_set(std::int32_t flag, std::int32_t set) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !orvek::vm_or_report(*world, "gkStFlg/gkCrFlg(sys->ev_flg) ohne EventVm")) return;
   try {
     world->event_vm->apply_flag(orvek::kEvFlg, static_cast<std::uint32_t>(flag), set != 0 ? 0 : 1);
@@ -230,7 +228,7 @@ void world_ev_flag_set(std::int32_t flag, std::int32_t set) {
 
 std::int32_t world_interaction_flags(std::int32_t interaction, std::uint32_t set, std::uint32_t clear,
                                      std::uint32_t* old) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !world->event_vm || interaction < 0) return 0;
   std::vector<orvek::EventArea>& areas = world->event_vm->areas;
   if (static_cast<std::size_t>(interaction) >= areas.size()) return 0;
@@ -241,7 +239,7 @@ std::int32_t world_interaction_flags(std::int32_t interaction, std::uint32_t set
 }
 
 void enemy_set_floor_prm2(std::int32_t trigger, std::int32_t value) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return;
   // The world's collision records of the floor triggers are made from the
   // interpreter's list on every query, so they carry the new byte at once.
@@ -254,19 +252,19 @@ void enemy_set_floor_prm2(std::int32_t trigger, std::int32_t value) {
 // ---- World words ----
 
 std::int32_t world_enemy_mode_out(std::int32_t* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !out) return 0;
   *out = world->world_mode;
   return 1;
 }
 
 std::int32_t world_enemy_mode() {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   return world ? world->world_mode : 0;
 }
 
 void world_set_grab_work(ORVEK_ENEMY_WORK* work, std::int32_t on) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return;
   orvek::PlayerExchangeState& x = world->player_exchange;
   if (on && work) {
@@ -280,25 +278,25 @@ void world_set_grab_work(ORVEK_ENEMY_WORK* work, std::int32_t on) {
 }
 
 std::int32_t world_player_hidden_clear(std::int32_t value) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || (value != 0 && value != 1)) return 0;
   if (value == 1) world->player_hidden = 0;
   return 1;
 }
 
 void world_set_weapon_status(std::int32_t value) {
-  if (World* world = orvek::world_of_call()) world->handoff.weapon_status = value & 0xFFFF;
+  if (World* world = orvek::services_world_of_call()) world->handoff.weapon_status = value & 0xFFFF;
 }
 
 void world_shared_value_set(std::int32_t value, float shared) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return;
   world->module_words.shared_float = shared;
   world->module_words.shared_int = value;
 }
 
 std::int32_t world_shared_value_get(std::int32_t* value, std::uint32_t* shared_bits) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   if (value) *value = world->module_words.shared_int;
   if (shared_bits) std::memcpy(shared_bits, &world->module_words.shared_float, 4);
@@ -306,7 +304,7 @@ std::int32_t world_shared_value_get(std::int32_t* value, std::uint32_t* shared_b
 }
 
 std::int32_t world_ambient_state_get(void* record) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !record) return 0;
   const orvek::PlayerHitRecord& hit = world->player_hit;
   const orvek::ModuleWorldWords& w = world->module_words;
@@ -319,7 +317,7 @@ std::int32_t world_ambient_state_get(void* record) {
 }
 
 void world_ambient_state_set(const void* record) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !record) return;
   orvek::PlayerHitRecord& hit = world->player_hit;
   const auto* in = static_cast<const std::uint8_t*>(record);
@@ -339,7 +337,7 @@ void world_ambient_state_set(const void* record) {
 }
 
 void world_point_set(const NJS_VECTOR* vector) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !vector) return;
   world->player_hit.dvx = vector->x;
   world->player_hit.dvy = vector->y;
@@ -347,26 +345,26 @@ void world_point_set(const NJS_VECTOR* vector) {
 }
 
 std::int32_t world_player_action_word(std::int32_t* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !world->module_words.player_action_valid || !out) return 0;
   *out = world->module_words.player_action_word;
   return 1;
 }
 
 void world_request_host_flag() {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (world && world->enemy_attacks) world->player_exchange.stflg_0x80000_raised = 1;
 }
 
 std::int32_t world_room_point(std::int32_t n, NJS_VECTOR* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !out || n < 0 || static_cast<std::size_t>(n) >= world->lock_points.size()) return 0;
   *out = world->lock_points[static_cast<std::size_t>(n)];
   return 1;
 }
 
 std::int32_t world_player_word_pair_get(std::int32_t* first, std::int32_t* second) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   if (first) *first = world->module_words.player_word_pair[0];
   if (second) *second = world->module_words.player_word_pair[1];
@@ -374,7 +372,7 @@ std::int32_t world_player_word_pair_get(std::int32_t* first, std::int32_t* secon
 }
 
 std::int32_t world_player_word_pair_set(std::int32_t first, std::int32_t second) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   world->module_words.player_word_pair[0] = first;
   world->module_words.player_word_pair[1] = second;
@@ -382,18 +380,18 @@ std::int32_t world_player_word_pair_set(std::int32_t first, std::int32_t second)
 }
 
 std::int32_t player_model_select(std::int32_t n) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !world->player_asset || !orvek::player_model_entry(*world->player_asset, n)) return 0;
   world->module_words.player_model_number = n;
   return 1;
 }
 
 void player_model_select_clear() {
-  if (World* world = orvek::world_of_call()) world->module_words.player_model_number = 0;
+  if (World* world = orvek::services_world_of_call()) world->module_words.player_model_number = 0;
 }
 
 std::int32_t world_set_en12_request(std::int32_t value) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   world->module_words.player_request_word = value;
   world->module_words.player_request_flag = 1;
@@ -401,7 +399,7 @@ std::int32_t world_set_en12_request(std::int32_t value) {
 }
 
 void world_room_object_colour(std::int32_t object, std::int32_t, std::uint32_t colour) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return;
   orvek::WorldEntity* e =
       object < 0 ? nullptr : world->find_entity(orvek::kEntityObject, static_cast<std::uint32_t>(object));
@@ -415,14 +413,14 @@ void world_room_object_colour(std::int32_t object, std::int32_t, std::uint32_t c
 void camera_offset_clear() { camera_offset_set(0, 0, 0); }
 
 void camera_offset_set(float x, float y, float z) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return;
   if (!world->camera_offset) return world->report(orvek::kCameraText);
   *world->camera_offset = NJS_VECTOR{x, y, z};
 }
 
 void camera_offset_y_set(float y) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return;
   if (!world->camera_offset) return world->report(orvek::kCameraText);
   world->camera_offset->y = y;
@@ -439,7 +437,7 @@ std::int32_t player_node_flags_clear_en09(std::int32_t node, std::uint32_t bits)
 }
 
 std::int32_t player_model_origin_reset() {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   std::vector<orvek::ModelPose>& nodes = world->player_model.motion_pose.pose;
   if (nodes.empty()) {
@@ -454,7 +452,7 @@ std::int32_t player_model_origin_reset() {
 // ---- Room lights ----
 
 std::int32_t world_room_light_get(void* record) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   const orvek::RoomLight* light = world && record ? orvek::light_at(*world, 2) : nullptr;
   if (!light) return 0;
   orvek::light_to_record(*light, orvek::kLightGetOrder, record);
@@ -462,7 +460,7 @@ std::int32_t world_room_light_get(void* record) {
 }
 
 void world_room_light_set_en22(const void* record) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !record) return;
   orvek::RoomLight* light = orvek::light_at(*world, 2);
   if (!light) return world->report("rom->lgtp[2] fehlt (en22)");
@@ -470,7 +468,7 @@ void world_room_light_set_en22(const void* record) {
 }
 
 void world_room_light_set_en17(std::int32_t n, const void* record) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !record) return;
   orvek::RoomLight* light = orvek::light_at(*world, n);
   if (!light) return world->report("rom->lgtp[" + std::to_string(n) + "] fehlt (en17)");
@@ -485,7 +483,7 @@ std::int32_t world_floor_area_find(std::int32_t floor, float x, float z, ORVEK_W
 
 std::int32_t world_floor_area_find_count(std::int32_t floor, float x, float z, ORVEK_WALL* out,
                                          std::int32_t* count) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   orvek::CollisionWall found;
   const std::int64_t at = orvek::floor_area_match(*world, floor, x, z, found);
@@ -496,7 +494,7 @@ std::int32_t world_floor_area_find_count(std::int32_t floor, float x, float z, O
 }
 
 std::int32_t world_floor_area_word(std::int32_t floor, float x, float z, std::int32_t* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   orvek::CollisionWall found;
   if (orvek::floor_area_match(*world, floor, x, z, found) < 0) return 0;
@@ -506,7 +504,7 @@ std::int32_t world_floor_area_word(std::int32_t floor, float x, float z, std::in
 
 std::int32_t world_wall_hit_query(const NJS_VECTOR* point, std::uint32_t flags, float radius, float step,
                                   ORVEK_WALL* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !point) return 0;
   try {
     const orvek::WallHit hit = world->find_wall_hit(*point, flags, radius, step);
@@ -520,20 +518,20 @@ std::int32_t world_wall_hit_query(const NJS_VECTOR* point, std::uint32_t flags, 
 }
 
 std::int32_t enemy_wall_push(NJS_VECTOR* point, float radius, float height) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   return orvek::wall_push_or_report(*world, world->acting_player_fields(), point, radius, height);
 }
 
 std::int32_t enemy_wall_push_en12(NJS_VECTOR* point) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   const float height = world->player_exchange.step_mode != 0 ? 17.5f : 16.5f;
   return orvek::wall_push_or_report(*world, world->acting_player_fields(), point, 3.5f, height);
 }
 
 std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, NJS_VECTOR* point, float radius, float height) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !point) return 0;
   std::vector<orvek::CollisionWall> walls;
   world->collect_collision_walls(walls);
@@ -567,7 +565,7 @@ std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, NJS_VECTOR* poi
 }
 
 std::int32_t gkCheckWallAttrB89(const orvek::CollisionWall* wall, std::int32_t* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !wall) return 0;
   if (out) *out = static_cast<std::int32_t>(wall->tags[0]);
   if (!orvek::vm_or_report(*world, "gkCheckWallAttrB89: sys->st_flg/cam.ncut ohne EventVm")) return 0;
@@ -601,7 +599,7 @@ void enemy_se_request(std::int32_t enemy, const NJS_VECTOR* position, std::int32
 }
 
 std::int32_t skin_copy_check_en27(std::int32_t, std::int32_t destination, std::int32_t source) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world) return 0;
   const orvek::PlayerAsset* asset = world->player_asset;
   if (destination != 8 || source != 7 || !asset || !orvek::player_model_entry(*asset, 7)) {
@@ -615,7 +613,7 @@ std::int32_t skin_copy_check_en27(std::int32_t, std::int32_t destination, std::i
 }
 
 std::int32_t en09_player_link_matrix(float* out) {
-  World* world = orvek::world_of_call();
+  World* world = orvek::services_world_of_call();
   if (!world || !out) return 0;
   if (world->acting_player == 1) {
     if (world->set_player2_motion(0, nullptr) == -2) return 0;

@@ -26,7 +26,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kHideNode = 0x8;  // evaluation flag: the node is not drawn
+constexpr std::uint32_t kNodeHideNode = 0x8;  // evaluation flag: the node is not drawn
 constexpr std::int32_t kMotionSlots = 512;
 
 constexpr const char* kNodePosition = "mlwP->objP[node].pos ausserhalb des Modells";
@@ -228,7 +228,7 @@ void node_hide_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t on)
     m.world->report("mlwP->objP[node].evalflags ausserhalb des Modells");
     return;
   }
-  flags[i] = on ? flags[i] | kHideNode : flags[i] & ~kHideNode;
+  flags[i] = on ? flags[i] | kNodeHideNode : flags[i] & ~kNodeHideNode;
 }
 
 void model_colour_entry(ORVEK_ENEMY_WORK* work, std::uint32_t colour) {

@@ -52,7 +52,7 @@ PlayerFlagWords player_flag_words(World& world) {
   return {reinterpret_cast<std::uint32_t&>(s.bank13), s.bank14, reinterpret_cast<std::uint32_t&>(s.bank15)};
 }
 
-const PlayerAsset* model_of(const WorldEntity& e) { return e.model ? e.model : e.override_asset; }
+const PlayerAsset* exchange_model_of(const WorldEntity& e) { return e.model ? e.model : e.override_asset; }
 
 }  // namespace
 
@@ -310,7 +310,7 @@ const DecodedMotion* World::enemy_motion_record(const WorldEntity& e, std::uint3
   }
   // The model's own clip, unless it is the rest-pose stand-in and the
   // room's library holds the clip (a walk of motion 0 plays from there).
-  if (const PlayerAsset* model = model_of(e); model && model->has_motion(index) && model->motion_frames(index) != 0 &&
+  if (const PlayerAsset* model = exchange_model_of(e); model && model->has_motion(index) && model->motion_frames(index) != 0 &&
                                               !(rest_pose_clip(*model->motions[index]) && has_enemy_motion(e, index, false)))
     return &*model->motions[index];
   if (!has_enemy_motion(e, index, false)) return nullptr;
@@ -341,7 +341,7 @@ WallCheckContext World::acting_player_fields() {
 }
 
 ControlNode motion_control_node(const WorldEntity& entity, std::uint32_t joint) {
-  const PlayerAsset* model = model_of(entity);
+  const PlayerAsset* model = exchange_model_of(entity);
   if (!model) return {};
   try {
     return {model->control_node(joint + static_cast<std::uint32_t>(entity.node_base)), true};

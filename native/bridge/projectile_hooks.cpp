@@ -19,14 +19,14 @@ namespace orvek {
 namespace {
 
 // Entries of the enemy table a projectile may name.
-constexpr std::int32_t kEnemySlots = 128;
+constexpr std::int32_t kHooksEnemySlots = 128;
 // flg2 bit of an enemy a bolt has hit.
 constexpr std::uint32_t kBoltHit = 0x4;
 
 NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 ORVEK_ENEMY_WORK* enemy_entry(World& world, std::int32_t n) {
-  if (n < 0 || n >= kEnemySlots || static_cast<std::uint32_t>(n) >= world.enemy_table.ene_n) return nullptr;
+  if (n < 0 || n >= kHooksEnemySlots || static_cast<std::uint32_t>(n) >= world.enemy_table.ene_n) return nullptr;
   return world.enemy_table.ene[n];
 }
 

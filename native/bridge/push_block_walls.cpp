@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t kWaterShape = 3;
 constexpr std::uint32_t kWaterKind = 1;
-constexpr float kPushRadius = 3.5f;
+constexpr float kWallsPushRadius = 3.5f;
 constexpr float kPushLowStep = 16.5f;
 constexpr float kPushHighStep = 17.5f;
 
@@ -78,7 +78,7 @@ bool World::player_push_step(std::uint8_t input) {
   if (event_vm) event_vm->bank13_copy = event_vm->flags.word0(kPlayerFlg);
 
   const float step = player_exchange.step_mode ? kPushHighStep : kPushLowStep;
-  const NJS_VECTOR end = move_player(start, after, kPushRadius, step, 0.0f);
+  const NJS_VECTOR end = move_player(start, after, kWallsPushRadius, step, 0.0f);
   player_pose->x = end.x;
   player_pose->y = end.y;
   player_pose->z = end.z;

@@ -16,9 +16,9 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kRenderCutsOn = 0x200;   // gm_flg: the room shows a render cut
-constexpr std::uint32_t kCutSwitched = 0x20;     // gm_flg: a cut or key was switched this tick
-constexpr std::uint32_t kCameraChanged = 0x1;    // st_flg
-constexpr std::uint8_t kModeNodeFollowed = 7;    // the player's first mode byte
+constexpr std::uint32_t kCutCutSwitched = 0x20;     // gm_flg: a cut or key was switched this tick
+constexpr std::uint32_t kCutCameraChanged = 0x1;    // st_flg
+constexpr std::uint8_t kCutModeNodeFollowed = 7;    // the player's first mode byte
 constexpr std::uint32_t kEffectOffView = 0x10;   // sprite.flg: the effect is kept out of views
 constexpr float kUnitsToRadians = 2.0f * std::numbers::pi_v<float> / 65536.0f;
 constexpr float kHalfWidth = 320.0f;
@@ -47,9 +47,9 @@ bool in_view(const SceneCamera& camera, const NJS_VECTOR& point) {
 RenderCut gkDrawSmallScreenRenderTexture(World& world, const SceneCamera& active) {
   RenderCut result;
   if (!world.event_vm || !(vm_word(world, kGmFlg) & kRenderCutsOn)) return result;
-  if (!world.render_cut_latch && !(vm_word(world, kStFlg) & kCameraChanged) &&
-      world.player_control[0] != kModeNodeFollowed) {
-    if (!(vm_word(world, kGmFlg) & kCutSwitched)) return result;
+  if (!world.render_cut_latch && !(vm_word(world, kStFlg) & kCutCameraChanged) &&
+      world.player_control[0] != kCutModeNodeFollowed) {
+    if (!(vm_word(world, kGmFlg) & kCutCutSwitched)) return result;
     world.render_cut_latch = 1;
   }
 

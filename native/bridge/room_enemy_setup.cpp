@@ -29,7 +29,7 @@ constexpr std::uint32_t kMothEggId = 27;
 
 std::uint64_t handle_of(WorldEntity& entity) { return reinterpret_cast<std::uint64_t>(&entity); }
 
-WorldEntity* entity_of(const ORVEK_ENEMY_WORK* work) {
+WorldEntity* setup_entity_of(const ORVEK_ENEMY_WORK* work) {
   return work ? reinterpret_cast<WorldEntity*>(work->handle) : nullptr;
 }
 
@@ -158,7 +158,7 @@ void World::setup_room_enemies() {
 
 WorldEntity* World::create_child_enemy(ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN& spawn, std::int32_t part,
                                        ORVEK_ENEMY_WORK* source) {
-  WorldEntity* parent_entity = entity_of(parent);
+  WorldEntity* parent_entity = setup_entity_of(parent);
   if (!parent_entity) return nullptr;
   // Registration asks the world's services (floor heights, reports).
   OneShotEntry entry(*this);
@@ -175,7 +175,7 @@ WorldEntity* World::create_child_enemy(ORVEK_ENEMY_WORK* parent, const ORVEK_ENE
   }
   child.enemy_driven = 1;
 
-  if (WorldEntity* source_entity = entity_of(source)) {
+  if (WorldEntity* source_entity = setup_entity_of(source)) {
     child.model_owner = &model_owner_of(*source_entity);
     child.model_part_source = source_entity->model_part_source;
     child.model_part = source_entity->model_part;

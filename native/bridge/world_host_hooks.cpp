@@ -15,7 +15,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kLinkNone = 0;  // set_effect: no link
+constexpr std::uint32_t kHooksLinkNone = 0;  // set_effect: no link
 constexpr std::uint32_t kWhite = 0xffffffffu;
 constexpr float kScreenWidth = 640, kScreenHeight = 480;
 constexpr float kLayerTexels[4] = {0.5f, 0.5f, 160.5f, 120.5f};  // u0, v0, u1, v1
@@ -70,7 +70,7 @@ SetEffectCallable set_effect_now_hook(World& world) {
     // Bytes 0 to 51: the flag word to the y angle.
     EF r = global_ef_head();
     r.lkono = half;
-    w->set_effect(r, kLinkNone, 0);
+    w->set_effect(r, kHooksLinkNone, 0);
   };
 }
 

@@ -14,9 +14,9 @@
 namespace orvek {
 namespace {
 
-constexpr std::int32_t kSpPlayer = 0x1;      // sp_flags: the player runs
-constexpr std::int32_t kSpCharacters = 0x2;  // sp_flags: the characters run
-constexpr std::int32_t kBodyIdentity = 4;    // characters whose bodies step through the transition triggers
+constexpr std::int32_t kPassesSpPlayer = 0x1;      // sp_flags: the player runs
+constexpr std::int32_t kPassesSpCharacters = 0x2;  // sp_flags: the characters run
+constexpr std::int32_t kPassesBodyIdentity = 4;    // characters whose bodies step through the transition triggers
 constexpr std::int32_t kHeldClockStill = 4;  // player_control_mode that holds a held player's clock
 constexpr std::uint32_t kMotionEnded = 0x400000u;      // flg: the set motion is on its last frame
 constexpr std::uint32_t kSafePositionFrozen = 0x1000000u;  // stflg
@@ -41,14 +41,14 @@ std::int64_t wrapped_clock(std::int64_t clock, std::int64_t rate, std::uint32_t 
 // Steps the bodies of the identity-4 characters through the room's
 // transition triggers.
 void step_bodies(World& world) {
-  if (!(world.sp_flags & kSpCharacters)) return;
+  if (!(world.sp_flags & kPassesSpCharacters)) return;
   std::vector<FloorAreaRecord> triggers;
   bool triggers_read = false;
   const NJS_VECTOR player = world.player_pose ? NJS_VECTOR{world.player_pose->x, world.player_pose->y,
                                                            world.player_pose->z}
                                               : NJS_VECTOR{};
   for (auto& [key, e] : world.entities) {
-    if (key.kind != kEntityCharacter || e.identity != kBodyIdentity || e.variant == 0) continue;
+    if (key.kind != kEntityCharacter || e.identity != kPassesBodyIdentity || e.variant == 0) continue;
     if (e.event_motion || e.hidden || e.inactive || e.motion_busy) continue;
     if (!triggers_read) {
       for (const CollisionWall& area : world.collision_floors()) triggers.push_back(FloorAreaRecord::from_wall(area));
@@ -91,7 +91,7 @@ void run_held_clock(World& world) {
   PlayerExchangeState& x = world.player_exchange;
   if (!world.player_model.grab.held) return;
   const bool own_control = !x.player_motion_locked && !world.player_model.grab.pose_from_library &&
-                           !x.player_set_motion && (world.sp_flags & kSpPlayer);
+                           !x.player_set_motion && (world.sp_flags & kPassesSpPlayer);
   if (x.player_special_move) {
     if (x.player_control_mode == kHeldClockStill) return;
     if (own_control) world.pl_smove08();
@@ -112,7 +112,7 @@ void run_held_clock(World& world) {
 }
 
 void keep_safe_position(World& world) {
-  if (!(world.sp_flags & kSpPlayer) || (stflg_word(world) & kSafePositionFrozen) || !world.player_pose) return;
+  if (!(world.sp_flags & kPassesSpPlayer) || (stflg_word(world) & kSafePositionFrozen) || !world.player_pose) return;
   PlayerExchangeState& x = world.player_exchange;
   x.last_player_position = {world.player_pose->x, world.player_pose->y, world.player_pose->z};
   x.last_player_position_valid = 1;
@@ -174,7 +174,7 @@ void World::position_pass() {
 }
 
 void World::mark_player_motion_end() {
-  if (!player_exchange.player_set_motion || player_exchange.player_motion_locked || !(sp_flags & kSpPlayer)) return;
+  if (!player_exchange.player_set_motion || player_exchange.player_motion_locked || !(sp_flags & kPassesSpPlayer)) return;
   if (set_motion_plp(static_cast<std::int32_t>(player_motion_rate)) == -2) return;
   const std::uint32_t frames = active_enemy_motion();
   if (frames == 0 || !player_motion_clock) return;

@@ -24,8 +24,6 @@ using orvek::NJS_VECTOR;
 
 namespace {
 
-constexpr const char* kNoRecord = "gkEne_CallocWork(0xb0, 8)";
-
 using State = void (*)(ORVEK_ENEMY_WORK*);
 
 constexpr State kMoveMode2W[17] = {&gkEne01_MV00, &gkEne01_MV01, &gkEne01_MV02, &gkEne01_MV03, &gkEne01_MV04,
@@ -38,7 +36,8 @@ constexpr State kDamageMode2W[17] = {&gkEne01_DG00, &gkEne01_DG01, &gkEne01_DG02
                                      &gkEne01_DG15, &gkEne01_DG16};
 constexpr State kDieMode2W[4] = {&gkEne01_DD00, &gkEne01_DD01, &gkEne01_DD02, &gkEne01_DD03};
 
-void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
+using en01::kNoRecord;
+using en01::report;
 
 bool is_upper(const EN01_EXP0* e) { return (e->flag & kEn01FlagUpperBody) != 0; }
 
@@ -135,7 +134,7 @@ void player_control(ORVEK_ENEMY_WORK* work, const EN01_EXP0* e) {
 }
 
 // The dead body's flags, on the work and its upper body.
-void lay_dead(ORVEK_ENEMY_WORK* work) {
+void lay_body_dead(ORVEK_ENEMY_WORK* work) {
   work->flg = (work->flg & ~0x2Au) | 0x2u;
   if (auto* upper = static_cast<ORVEK_ENEMY_WORK*>(work->exp1)) upper->flg = (upper->flg & ~0x2Au) | 0x2u;
 }
@@ -342,7 +341,7 @@ void gkEne01_DD01(ORVEK_ENEMY_WORK* work) {
     report(work, "gkEne01_DD01: mode3 ausserhalb (en01:10110)");
     return;
   }
-  lay_dead(work);
+  lay_body_dead(work);
   if (!(work->stflg & 0x100000u)) {
     const ORVEK_EN01_CONTEXT* context = orvek_en01_get_context();
     const auto pool = context && context->callbacks ? context->callbacks->blood_pool : nullptr;
@@ -363,7 +362,7 @@ void gkEne01_DD03(ORVEK_ENEMY_WORK* work) {
     report(work, "gkEne01_DD03: mode3 ausserhalb (en01:10222)");
     return;
   }
-  lay_dead(work);
+  lay_body_dead(work);
   work->py -= 100.0f;
   work->mode3 = 1;
 }

@@ -8,6 +8,7 @@
 #include "assets/matrix.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en01_callback_slots.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_data.h"
 #include "enemies/enemy_player.h"
 #include "enemies/zonzon_geometry.h"
@@ -17,9 +18,8 @@ using orvek::NJS_VECTOR;
 
 namespace {
 
-constexpr const char* kJointText = "mlwP->owP[joint].mtx";
-
-void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
+using en01::kJointText;
+using en01::report;
 
 // The world position of a joint of the work's model; false when it cannot
 // be read.
@@ -118,7 +118,7 @@ void upper_body_hurt(ORVEK_ENEMY_WORK* work) {
   if (auto* upper = static_cast<ORVEK_ENEMY_WORK*>(work->exp1)) upper->mode0 = 3;
 }
 
-bool read_player(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_PLAYER& player) {
+bool body_read_player(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_PLAYER& player) {
   const auto get = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::player_get);
   return get && get(&player);
 }
@@ -389,7 +389,7 @@ void gkEne01_CollCheckWall(ORVEK_ENEMY_WORK* b) {
     return;
   }
   ORVEK_ENEMY_PLAYER player{};
-  if (!read_player(b, player)) {
+  if (!body_read_player(b, player)) {
     report(b, "plp (en01:4218)");
     return;
   }
@@ -483,7 +483,7 @@ std::int32_t gkEne01_KaidanCheck(ORVEK_ENEMY_WORK* work) {
     return 0;
   }
   ORVEK_ENEMY_PLAYER player{};
-  if (!read_player(work, player)) {
+  if (!body_read_player(work, player)) {
     report(work, "plp (en01:11807)");
     return 0;
   }
@@ -527,7 +527,7 @@ void gkEne01_EnemyPushChk(ORVEK_ENEMY_WORK* work, std::int32_t mode) {
     return;
   }
   ORVEK_ENEMY_PLAYER player{};
-  if (!read_player(work, player)) {
+  if (!body_read_player(work, player)) {
     report(work, "plp (en01:8016)");
     return;
   }

@@ -17,7 +17,6 @@ const std::int16_t en01_bomb_hit_list[9] = {0, 0, 14, 0, 0, 0, 0, 0, 0};
 
 namespace {
 
-constexpr const char* kJoint = "mlwP->owP[0].mtx";
 constexpr std::uint32_t kHittable = 0x20u;
 constexpr std::uint32_t kHitNow = 0x4u;
 
@@ -51,7 +50,7 @@ bool detonating_hit(const ORVEK_ENEMY_WORK* w) {
 
 void explode(ORVEK_ENEMY_WORK* w) {
   float m[16];
-  if (!read_joint(w, w, 0, m, kJoint)) return;
+  if (!read_joint(w, w, 0, m, kRootJointText)) return;
   NJS_VECTOR at = through(m, {0.0f, 0.0f, 2.0f});
   float g = 0.0f;
   if (!ground(w, g)) return;
@@ -70,7 +69,7 @@ void explode(ORVEK_ENEMY_WORK* w) {
 // joint 0, radius 2.
 void bomb_capsule(ORVEK_ENEMY_WORK* w) {
   float m[16];
-  if (!read_joint(w, w, 0, m, kJoint)) return;
+  if (!read_joint(w, w, 0, m, kRootJointText)) return;
   const NJS_VECTOR a = through(m, {0.0f, 1.0f, 0.0f});
   const NJS_VECTOR b = through(m, {0.0f, -1.0f, 0.0f});
   std::memcpy(w->cap_p0, &a, sizeof w->cap_p0);

@@ -11,8 +11,6 @@ using namespace en01_sub;
 
 namespace {
 
-constexpr const char* kJoint = "mlwP->owP[0].mtx";
-
 // The flight words FlyingCap wrote: the speed (a float at byte 596), the
 // azimuth (654), the elevation (656), the spin (652) and the resting rim
 // point (658).
@@ -44,7 +42,7 @@ void bounce(ORVEK_ENEMY_WORK* w) {
 
 void fly(ORVEK_ENEMY_WORK* w) {
   float m[16];
-  if (!read_joint(w, w, 0, m, kJoint)) return;
+  if (!read_joint(w, w, 0, m, kRootJointText)) return;
   const float s = speed(w);
   const float h = orvek::angle_cos(elevation(w)) * s;
   m[12] -= orvek::angle_sin(azimuth(w)) * h;
@@ -88,7 +86,7 @@ void fly(ORVEK_ENEMY_WORK* w) {
 
 // The joint turned back about x by 0x600, written again.
 bool tip(ORVEK_ENEMY_WORK* w, float* m) {
-  if (!read_joint(w, w, 0, m, kJoint)) return false;
+  if (!read_joint(w, w, 0, m, kRootJointText)) return false;
   orvek::matrix_rotate_x(m, -0x600);
   return true;
 }
@@ -99,7 +97,7 @@ void gkEne01Cap_DG00(ORVEK_ENEMY_WORK* work) {
   if (!work) return;
   if (work->mode3 == 0) {
     float m[16];
-    if (!read_joint(work, work, 0, m, kJoint)) return;
+    if (!read_joint(work, work, 0, m, kRootJointText)) return;
     if (!water(work, m, false)) return;
     work->mode3 = 1;
     work->ct0 = work->ct1 = 0;
@@ -117,7 +115,7 @@ void gkEne01Cap_DG01(ORVEK_ENEMY_WORK* work) {
   float m[16];
   switch (work->mode3) {
     case 0:
-      if (!read_joint(work, work, 0, m, kJoint)) return;
+      if (!read_joint(work, work, 0, m, kRootJointText)) return;
       work->dpx = 0.16f;
       work->ct0 = work->ct1 = work->ct2 = 0;
       set_word(work, 0, 0x1000);
@@ -129,7 +127,7 @@ void gkEne01Cap_DG01(ORVEK_ENEMY_WORK* work) {
       work->mode3 = 1;
       [[fallthrough]];
     case 1: {
-      if (!read_joint(work, work, 0, m, kJoint)) return;
+      if (!read_joint(work, work, 0, m, kRootJointText)) return;
       if (m[13] <= r->base_mtx[13]) {
         work->mode3 = 2;
         work->ct0 = 0;

@@ -128,7 +128,7 @@ namespace {
 
 using en01::report;
 
-constexpr const char* kJointText = "mlwP->owP[joint].mtx";
+using en01::kJointText;
 constexpr const char* kAngleText = "mlwP->objP[n].ang";
 
 // Sound-number additions of the voice range, by personal type.
@@ -144,9 +144,9 @@ constexpr std::int32_t kFlinch[4][8] = {
     {-2048, -2560, -4096, -3584, -3072, -2048, -1024, -512},
 };
 
-constexpr std::uint32_t low16(std::int64_t v) { return static_cast<std::uint32_t>(v) & 0xFFFFu; }
+using en01::low16;
 
-const void* data_table(std::int32_t slot) {
+const void* checks_data_table(std::int32_t slot) {
   const ORVEK_EN01_DATA* data = orvek_en01_get_data();
   return data ? data->table[slot] : nullptr;
 }
@@ -287,7 +287,7 @@ void jaw(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, std::int32_t f) {
       break;
   }
   if (text) {
-    table = static_cast<const float*>(data_table(slot));
+    table = static_cast<const float*>(checks_data_table(slot));
     if (!table) report(work, text);
   }
   if (!table || index < 0 || index >= size) {
@@ -509,7 +509,7 @@ void gkEne01_SetBlood(ORVEK_ENEMY_WORK* work, std::int32_t flesh) {
     report(work, "gkEne01_SetBlood: exp0");
     return;
   }
-  const auto* rows = static_cast<const std::int32_t*>(data_table(4));
+  const auto* rows = static_cast<const std::int32_t*>(checks_data_table(4));
   if (!rows) {
     report(work, "En01_WpnDamageTbl (en01:934)");
     return;
@@ -559,10 +559,10 @@ void gkEne01_SetBlood(ORVEK_ENEMY_WORK* work, std::int32_t flesh) {
       if (row[2] == 9) {
         blood2(v, "plp->way (en01:3408)");
         blood4((work->dmflg & 0x40u) ? 3 : 0);
-      } else if (!data_table(8)) {
+      } else if (!checks_data_table(8)) {
         report(work, "en01prt_blood_tbl (en01:1123)");
       } else if (const auto b = en01_callback(&ORVEK_EN01_CALLBACKS::gkEne_SetBlood)) {
-        b(target, 0, data_table(8));
+        b(target, 0, checks_data_table(8));
       } else {
         report(work, "gkEne_SetBlood (zonzon:415)");
       }
@@ -641,7 +641,7 @@ void gkEne01_SetVibration(ORVEK_ENEMY_WORK* work, std::int32_t kind) {
 
 void gkEne01_SetWaterEffect(ORVEK_ENEMY_WORK* work, std::int32_t frame) {
   if (!work || !(work->stflg & 0x100000u)) return;
-  const auto* rows = static_cast<const EN01_WATER_ROW*>(data_table(11));
+  const auto* rows = static_cast<const EN01_WATER_ROW*>(checks_data_table(11));
   if (!rows) {
     report(work, "en01_weff_tbl (en01:2059)");
     return;

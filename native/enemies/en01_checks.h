@@ -81,6 +81,38 @@ bool enemy_list(ORVEK_ENEMY_WORK* work, std::int32_t& count, ORVEK_ENEMY_WORK* (
 inline std::int32_t wrap_add(std::int32_t a, std::int64_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(d));
 }
+// The low 16 bits of an angle sum or difference.
+constexpr std::uint32_t low16(std::int64_t v) { return static_cast<std::uint32_t>(v) & 0xFFFFu; }
+// The work's upper body (exp1), or null.
+inline ORVEK_ENEMY_WORK* upper_of(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_ENEMY_WORK*>(w->exp1); }
+// The turn word: a per-frame angle step worked out by a state.
+inline std::int32_t turn_word(const ORVEK_ENEMY_WORK* w) { return static_cast<std::int32_t>(w->family_180[1]); }
+inline void set_turn_word(ORVEK_ENEMY_WORK* w, std::int32_t v) { w->family_180[1] = static_cast<std::uint32_t>(v); }
+// The turn rate: the largest step toward a target per frame.
+inline std::int32_t turn_rate(const ORVEK_ENEMY_WORK* w) { return static_cast<std::int16_t>(w->family_652[1]); }
+inline void set_turn_rate(ORVEK_ENEMY_WORK* w, std::int32_t rate) { w->family_652[1] = static_cast<std::uint16_t>(rate); }
+// The four mode bytes at once.
+inline void set_modes4(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
+  w->mode0 = m0;
+  w->mode1 = m1;
+  w->mode2 = m2;
+  w->mode3 = m3;
+}
+// The motion wrapped round to its first frame this tick.
+inline bool wrapped(const ORVEK_ENEMY_WORK* w) { return (w->flg & 0x2000000u) != 0; }
+// The work's record; null after reporting `text`.
+inline EN01_EXP0* record_or_report(ORVEK_ENEMY_WORK* w, const char* text) {
+  if (!w) return nullptr;
+  EN01_EXP0* e = gkEne01_GetExp0(w);
+  if (!e) report(w, text);
+  return e;
+}
+// Report texts: a joint matrix that cannot be read, a work record that
+// cannot be allocated.
+inline constexpr const char* kJointText = "mlwP->owP[joint].mtx";
+inline constexpr const char* kNoRecord = "gkEne_CallocWork(0xb0, 8)";
+// flg and stflg: the body is in water.
+inline constexpr std::uint32_t kInWater = 0x100000u;
 // Counts v down by one and returns the new value.
 inline std::int32_t count_down(std::int32_t& v) { return v = wrap_add(v, -1); }
 // Copies the four mode bytes into the upper body (exp1) with mode0 `mode0`.

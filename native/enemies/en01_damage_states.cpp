@@ -16,7 +16,7 @@ using namespace en01_damage;
 
 namespace {
 
-constexpr std::uint32_t kInWater = 0x100000u;
+using en01::kInWater;
 
 void out_of_range(ORVEK_ENEMY_WORK* work, const char* text) { report(work, text); }
 
@@ -62,7 +62,7 @@ void wall_turn(ORVEK_ENEMY_WORK* w) {
   w->ct0 = wrap_add(w->ct0, -1);
 }
 
-void splash(ORVEK_ENEMY_WORK* w) {
+void water_splash_sound(ORVEK_ENEMY_WORK* w) {
   if (w->stflg & kInWater) gkEne01_SePlay(w, 0x2304);
 }
 
@@ -252,7 +252,7 @@ void gkEne01_DG03(ORVEK_ENEMY_WORK* work) {
       [[fallthrough]];
     case 1: {
       const std::int32_t f = frame_of(work);
-      if (f == 14 || f == 26) splash(work);
+      if (f == 14 || f == 26) water_splash_sound(work);
       if (f == 30) gkEne01_FlyingCap(work, 0);
       if (legs_intact(e) && work->frm_no < 22 * 65536 && wall_behind(work, e, 0)) {
         if (work->hp < 0) {
@@ -327,7 +327,7 @@ void gkEne01_DG04(ORVEK_ENEMY_WORK* work) {
       if (!(e->flag & kEn01FlagWallSlide) && work->frm_no <= 0x9FFFF) {
         work->ay = wrap_add(work->ay, orvek::angle_difference(work->ay, turn_word(work)) / 2);
       } else {
-        if (f == 19) splash(work);
+        if (f == 19) water_splash_sound(work);
         if (f == 10) e->flag &= ~kEn01FlagPushesFirm;
       }
       if (f == 7) gkEne01_FlyingCap(work, 1);

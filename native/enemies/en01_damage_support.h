@@ -10,28 +10,21 @@
 #include "enemies/en01.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en01_callback_slots.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_data.h"
 #include "enemies/enemy_work.h"
 #include "enemies/zonzon_report.h"
 
 namespace en01_damage {
 
-inline void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
-
-// The turn word: a per-frame angle step worked out by a state.
-inline std::int32_t turn_word(const ORVEK_ENEMY_WORK* w) { return static_cast<std::int32_t>(w->family_180[1]); }
-inline void set_turn_word(ORVEK_ENEMY_WORK* w, std::int32_t v) { w->family_180[1] = static_cast<std::uint32_t>(v); }
+using en01::report;
+using en01::set_turn_word;
+using en01::turn_word;
+using en01::upper_of;
+using en01::wrap_add;
 // The height a stair fall ends at.
 inline float stair_height(const ORVEK_ENEMY_WORK* w) { return std::bit_cast<float>(w->family_144[1]); }
 inline void set_stair_height(ORVEK_ENEMY_WORK* w, float v) { w->family_144[1] = std::bit_cast<std::uint32_t>(v); }
-
-// a + b wrapping round in 32 bits: angles, counters and hit points may hold
-// any value a script or a hit wrote.
-inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-inline ORVEK_ENEMY_WORK* upper_of(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_ENEMY_WORK*>(w->exp1); }
 
 // A random number of the work's service; without it "rand" is reported and
 // 0 used.

@@ -23,11 +23,11 @@ constexpr std::int32_t mtn_tbl[9][2] = {
     {37, 237}, {38, 238}, {3, 203}, {54, 254}, {51, 251}, {47, 247}, {132, 332}, {131, 331}, {133, 333},
 };
 
-constexpr std::uint32_t kInWater = 0x100000u;
+using en01::kInWater;
 constexpr const char* kWaterText = "gkCheckL2Water (hitchk:5561)";
 constexpr const char* kPoolText = "gkSetBloodPoolLnk (effsub3:145)";
 
-void lay_dead(ORVEK_ENEMY_WORK* w) { w->flg = (w->flg & ~0x2Au) | 0x2u; }
+void lay_work_dead(ORVEK_ENEMY_WORK* w) { w->flg = (w->flg & ~0x2Au) | 0x2u; }
 
 // The water surface above the body; false after a report.
 bool surface(ORVEK_ENEMY_WORK* w, float& out) {
@@ -213,7 +213,7 @@ void gkEne01_DD02(ORVEK_ENEMY_WORK* work) {
     cut_steps(work, e, "gkEne01_DD02: mode3 ausserhalb (en01:10138)");
     return;
   }
-  lay_dead(work);
+  lay_work_dead(work);
   const auto read = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::control_matrix);
   float m[16];
   if (!read || !read(work, 1, m)) return;
@@ -232,7 +232,7 @@ void gkEne01_DD02B(ORVEK_ENEMY_WORK* work) {
     cut_steps(work, e, "gkEne01_DD02B: mode3 ausserhalb (en01b:744)");
     return;
   }
-  lay_dead(work);
+  lay_work_dead(work);
   const auto point = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::control_point);
   const NJS_VECTOR local{0.0f, 0.0f, 3.0f};
   NJS_VECTOR at{};

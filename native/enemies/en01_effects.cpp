@@ -54,7 +54,7 @@ constexpr CapRow kCapRows[5] = {
     {32768, 6144, 2048, 0.6f, 0},
 };
 
-constexpr const char* kJointText = "mlwP->owP[joint].mtx";
+using en01::kJointText;
 constexpr const char* kEffectText = "gkSetEffectTb (effect:436)";
 constexpr const char* kFieldsText = "eff[eno] (effect)";
 constexpr const char* kFleshText = "gkEne_SetNikuhenEffect (zonzon:768)";

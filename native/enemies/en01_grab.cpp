@@ -25,8 +25,8 @@ using en01_damage::upper_of;
 
 namespace {
 
-constexpr const char* kNoRecord = "gkEne_CallocWork(0xb0, 8)";
-constexpr std::uint32_t kInWater = 0x100000u;
+using en01::kInWater;
+using en01::kNoRecord;
 constexpr std::uint32_t kWrapped = 0x2000000u;  // flg: the motion wrapped in the last step
 
 // The body sub-state (the wall sweep of the collision phase).
@@ -120,7 +120,7 @@ void bump(ORVEK_ENEMY_WORK* w, EN01_EXP0* e, std::uint8_t stair_step, std::uint8
 }
 
 // The fall down the stair behind the enemy.
-void stair_fall(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
+void grab_stair_fall(ORVEK_ENEMY_WORK* w, EN01_EXP0* e) {
   slide(w, e);
   gkEne01_BackDeathStep(w, 0, upper_of(w));
 }
@@ -351,7 +351,7 @@ void gkEne01_NG00(ORVEK_ENEMY_WORK* work) {
       return;
     case 6: ng00_player_died(work, e); return;
     case 7: return;
-    case 8: stair_fall(work, e); return;
+    case 8: grab_stair_fall(work, e); return;
     case 9:
       if (last_frame(work)) back_to_moving(work, e);
       return;
@@ -393,7 +393,7 @@ void gkEne01_NG01(ORVEK_ENEMY_WORK* work) {
       slide(work, e);
       if (last_frame(work)) slide_end(work, e);
       return;
-    case 4: stair_fall(work, e); return;
+    case 4: grab_stair_fall(work, e); return;
     default: report(work, "gkEne01_NG01: mode3 ausserhalb (en01:7132)"); return;
   }
 }

@@ -11,8 +11,8 @@ using en01_grab::report;
 
 namespace {
 
-// A direction at azimuth a and elevation e.
-NJS_VECTOR direction(std::int32_t a, std::int32_t e) {
+// A blood_direction at azimuth a and elevation e.
+NJS_VECTOR blood_direction(std::int32_t a, std::int32_t e) {
   const float c = orvek::angle_cos(e);
   return {-orvek::angle_sin(a) * c, orvek::angle_sin(e), -orvek::angle_cos(a) * c};
 }
@@ -25,7 +25,7 @@ void drop(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& offset, std::int32_t a, std::in
     report(w, "gkEne_SetBlood3 (zonzon:634)");
     return;
   }
-  const NJS_VECTOR dir = direction(a, e);
+  const NJS_VECTOR dir = blood_direction(a, e);
   blood(w, 10, &offset, &dir, size, type, kind, i);
 }
 
@@ -75,7 +75,7 @@ void gkEne01_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, s
       report(work, "gkEne_SetNikuhenEffect (zonzon:768)");
       continue;
     }
-    const NJS_VECTOR dir = direction(a, 0x1000);
+    const NJS_VECTOR dir = blood_direction(a, 0x1000);
     flesh(work, 0, point, &dir, type);
   }
 }

@@ -5,6 +5,7 @@
 #include "enemies/en01.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en01_callback_slots.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_body.h"
 #include "enemies/en01_motion.h"
 #include "enemies/enemy_player.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-constexpr const char* kNoRecord = "gkEne_CallocWork(0xb0, 8)";
+using en01::kNoRecord;
 
-void report(const ORVEK_ENEMY_WORK* work, const char* text) { orvek_enemy_report_own(work, text); }
+using en01::report;
 
 void register_child(ORVEK_ENEMY_WORK* work, std::int32_t id) {
   if (const auto set = en01_callback(&ORVEK_EN01_CALLBACKS::gkEne_SetCallFunc))
@@ -238,7 +239,7 @@ void set_up_upper(ORVEK_ENEMY_WORK* work, EN01_EXP0* e) {
   shadow(work, e, en01_shadow_b, 10);
 }
 
-void set_mode_word(ORVEK_ENEMY_WORK* work, std::uint32_t word) {
+void init_set_mode_word(ORVEK_ENEMY_WORK* work, std::uint32_t word) {
   work->mode0 = static_cast<std::uint8_t>(word);
   work->mode1 = static_cast<std::uint8_t>(word >> 8);
   work->mode2 = static_cast<std::uint8_t>(word >> 16);
@@ -268,11 +269,11 @@ void init_kind(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, bool upper) {
   }
   switch (en01_init_kind[work->type]) {
     case 0:
-      set_mode_word(work, 1);
+      init_set_mode_word(work, 1);
       closing_motion(work, upper);
       return;
     case 2:
-      set_mode_word(work, 1);
+      init_set_mode_word(work, 1);
       work->hp /= 2;
       e->flag &= ~0xFu;
       if (upper) {
@@ -284,7 +285,7 @@ void init_kind(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, bool upper) {
       }
       return;
     case 6:
-      set_mode_word(work, 0x40001);
+      init_set_mode_word(work, 0x40001);
       work->hp /= 2;
       if (upper) {
         e->flag &= ~0xFu;
@@ -298,17 +299,17 @@ void init_kind(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, bool upper) {
       return;
     case 10:
       work->flg &= ~0x20u;
-      set_mode_word(work, 1);
+      init_set_mode_word(work, 1);
       e->flag &= ~kEn01FlagRebased;
       closing_motion(work, upper);
       return;
     case 11:
-      set_mode_word(work, 1);
+      init_set_mode_word(work, 1);
       e->flag2 |= kEn01Flag2HoldPlace;
       closing_motion(work, upper);
       return;
     case 15:
-      set_mode_word(work, 0x40001);
+      init_set_mode_word(work, 0x40001);
       e->flag2 |= kEn01Flag2HoldPlace;
       if (upper) {
         work->mtn_no = 213;

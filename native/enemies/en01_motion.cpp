@@ -24,7 +24,7 @@ constexpr std::int32_t kFixRows = sizeof en01_mtn_tbl / sizeof en01_mtn_tbl[0];
 constexpr std::int32_t kSoundRows = sizeof en01_mtn_tbl2 / sizeof en01_mtn_tbl2[0];
 constexpr std::int32_t kVibrationRows = sizeof en01_mtn_tbl3 / sizeof en01_mtn_tbl3[0];
 
-void add_speed(ORVEK_ENEMY_WORK* work, std::int32_t angle) {
+void motion_add_speed(ORVEK_ENEMY_WORK* work, std::int32_t angle) {
   if (const auto add = en01_callback(&ORVEK_EN01_CALLBACKS::gkAddSpeed))
     add(work, angle);
   else
@@ -282,7 +282,7 @@ std::int32_t gkEne01_BackDeathStep(ORVEK_ENEMY_WORK* work, std::int32_t, ORVEK_E
   const std::int32_t f = work->frm_no / 65536;
   if (f >= 5 && f <= 31) {
     work->spd = 0.5f;
-    add_speed(work, 0x8000);
+    motion_add_speed(work, 0x8000);
   }
   const std::int32_t n = frames_or_report(work, work->mtn_no);
   if (f != n - 1) return n - 1;
@@ -306,7 +306,7 @@ void gkEne01_BackSlide(ORVEK_ENEMY_WORK* work) {
   if (!work) return;
   const double speed = 1.5 - work->ct0 * 0.14;
   work->spd = speed < 0.0 ? 0.05f : static_cast<float>(speed);
-  add_speed(work, 0x8000);
+  motion_add_speed(work, 0x8000);
   work->ct0 = en01::wrap_add(work->ct0, 1);
 }
 

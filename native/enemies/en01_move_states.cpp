@@ -18,25 +18,24 @@ const std::int32_t en01_rise_wait_tbl[5] = {15, 30, 45, 60, 90};
 
 namespace {
 
+using en01::record_or_report;
+using en01::set_modes4;
+using en01::set_turn_rate;
+using en01::turn_rate;
+
 using en01::report;
 using en01::random_below;
 
 constexpr std::uint32_t kLeaveRiseBits = 0x240240u;  // grab and rise bits dropped when lying ends
 
-constexpr std::uint32_t low16(std::int64_t v) { return static_cast<std::uint32_t>(v) & 0xFFFFu; }
+using en01::low16;
 
-ORVEK_ENEMY_WORK* upper_of(ORVEK_ENEMY_WORK* work) { return static_cast<ORVEK_ENEMY_WORK*>(work->exp1); }
+using en01::upper_of;
 
 // The angle step of the turning states (a signed word of the work).
-std::int32_t turn_rate(const ORVEK_ENEMY_WORK* work) { return static_cast<std::int16_t>(work->family_652[1]); }
-void set_turn_rate(ORVEK_ENEMY_WORK* work, std::int32_t rate) {
-  work->family_652[1] = static_cast<std::uint16_t>(rate);
-}
 // The per-frame turn a state computed once.
-std::int32_t turn_word(const ORVEK_ENEMY_WORK* work) { return static_cast<std::int32_t>(work->family_180[1]); }
-void set_turn_word(ORVEK_ENEMY_WORK* work, std::int32_t value) {
-  work->family_180[1] = static_cast<std::uint32_t>(value);
-}
+using en01::set_turn_word;
+using en01::turn_word;
 
 // Starts motion m on the work and u on its upper body; the motion no longer
 // carries either body.
@@ -65,12 +64,6 @@ void both_play(ORVEK_ENEMY_WORK* work, std::int32_t add) {
   if (ORVEK_ENEMY_WORK* upper = upper_of(work)) upper->mtn_add = add;
 }
 
-void set_modes4(ORVEK_ENEMY_WORK* work, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
-  work->mode0 = m0;
-  work->mode1 = m1;
-  work->mode2 = m2;
-  work->mode3 = m3;
-}
 
 // The windowed turn of w per frame toward the angle t; no turn once within
 // w either side, nor for a linked work.
@@ -81,12 +74,6 @@ std::int32_t window_step(const ORVEK_ENEMY_WORK* work, std::int32_t t, std::int3
   return e <= 0x8000u ? w : -w;
 }
 
-EN01_EXP0* record_or_report(ORVEK_ENEMY_WORK* work, const char* text) {
-  if (!work) return nullptr;
-  EN01_EXP0* e = gkEne01_GetExp0(work);
-  if (!e) report(work, text);
-  return e;
-}
 
 bool leg_lost(const EN01_EXP0* e) { return e->leg_dam[0] < 0 || e->leg_dam[1] < 0; }
 

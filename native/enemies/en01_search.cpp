@@ -16,10 +16,10 @@ namespace {
 
 using en01::report;
 
-constexpr const char* kJointText = "mlwP->owP[joint].mtx";
+using en01::kJointText;
 constexpr const char* kSearchText = "gkSearchPlayer (pwksub:664)";
 
-constexpr std::uint32_t low16(std::int64_t v) { return static_cast<std::uint32_t>(v) & 0xFFFFu; }
+using en01::low16;
 
 // The view-cone search of the bridge: false after a report when it is
 // missing or did not run; `seen` tells whether the player was in the cone.

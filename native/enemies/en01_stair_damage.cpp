@@ -18,11 +18,12 @@ using namespace en01_damage;
 
 namespace {
 
+using en01::wrapped;
+
 // The landing search of a ledge fall follows at most this many points.
 constexpr std::int32_t kLandingPoints = 64;
 
 bool climbing(const EN01_EXP0* e) { return (e->flag & kEn01FlagStairFloorDown) != 0; }
-bool wrapped(const ORVEK_ENEMY_WORK* w) { return (w->flg & 0x2000000u) != 0; }
 float frame_float(const ORVEK_ENEMY_WORK* w) { return static_cast<float>(w->frm_no) / 65536.0f; }
 
 // The fall of a state lives in the record's scratch words: direction,

@@ -17,22 +17,22 @@ using orvek::NJS_VECTOR;
 
 namespace {
 
+using en01::record_or_report;
+using en01::set_modes4;
+using en01::set_turn_rate;
+using en01::turn_rate;
+using en01::wrapped;
+
 using en01::random_below;
 using en01::report;
 
 constexpr std::uint32_t kRootPath = 0x1000000u;  // the motion carries the body along its own path
 constexpr std::uint32_t kRootTurn = 0x2000000u;  // ... while it turns toward tgt
 
-ORVEK_ENEMY_WORK* upper_of(ORVEK_ENEMY_WORK* work) { return static_cast<ORVEK_ENEMY_WORK*>(work->exp1); }
+using en01::upper_of;
 
-std::int32_t turn_rate(const ORVEK_ENEMY_WORK* work) { return static_cast<std::int16_t>(work->family_652[1]); }
-void set_turn_rate(ORVEK_ENEMY_WORK* work, std::int32_t rate) {
-  work->family_652[1] = static_cast<std::uint16_t>(rate);
-}
-std::int32_t turn_word(const ORVEK_ENEMY_WORK* work) { return static_cast<std::int32_t>(work->family_180[1]); }
-void set_turn_word(ORVEK_ENEMY_WORK* work, std::int32_t value) {
-  work->family_180[1] = static_cast<std::uint32_t>(value);
-}
+using en01::set_turn_word;
+using en01::turn_word;
 // The direction of the stair being walked.
 std::int32_t stair_angle(const ORVEK_ENEMY_WORK* work) { return static_cast<std::int32_t>(work->family_180[0]); }
 void set_stair_angle(ORVEK_ENEMY_WORK* work, std::int32_t value) {
@@ -46,26 +46,13 @@ float target_height(const ORVEK_ENEMY_WORK* work) {
 }
 void set_target_height(ORVEK_ENEMY_WORK* work, float h) { std::memcpy(&work->family_144[1], &h, sizeof h); }
 
-bool wrapped(const ORVEK_ENEMY_WORK* work) { return (work->flg & 0x2000000u) != 0; }
 bool noticed(const EN01_EXP0* e) { return (e->flag & kEn01FlagNoticed) != 0; }
 
-void set_modes4(ORVEK_ENEMY_WORK* work, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
-  work->mode0 = m0;
-  work->mode1 = m1;
-  work->mode2 = m2;
-  work->mode3 = m3;
-}
 
-EN01_EXP0* record_or_report(ORVEK_ENEMY_WORK* work, const char* text) {
-  if (!work) return nullptr;
-  EN01_EXP0* e = gkEne01_GetExp0(work);
-  if (!e) report(work, text);
-  return e;
-}
 
 // Starts m on the work and u on its upper body; `root` are the root bits
 // both records take (0: the motion does not carry the body).
-void start_pair(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, std::int32_t m, std::int32_t u, std::int32_t blend,
+void start_stair_pair(ORVEK_ENEMY_WORK* work, EN01_EXP0* e, std::int32_t m, std::int32_t u, std::int32_t blend,
                 std::uint32_t root = 0, std::int32_t frame = 0, bool play = true) {
   en01::start_motion(work, m, blend, frame, play);
   e->flag = (e->flag & ~kEn01FlagRootMove) | root;
@@ -143,7 +130,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
   const std::int32_t steps = e->kaidan[42];
   switch (work->mode3) {
     case 0: {
-      start_pair(work, e, 2, 202, 10);
+      start_stair_pair(work, e, 2, 202, 10);
       if (e->kaidan_no < 0) {
         report(work, "gkEne01_MV08: exp0+0x74 ohne Treppenflaeche (en01:6115)");
         return;
@@ -187,7 +174,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
       e->tgt[2] = player.pz;
       if (work->hokan_count != 0) return;
       const bool up = going_up(e);
-      start_pair(work, e, up ? 58 : 59, up ? 258 : 259, 10, kRootPath);
+      start_stair_pair(work, e, up ? 58 : 59, up ? 258 : 259, 10, kRootPath);
       work->ay = stair_angle(work);
       keep_place(work, e);
       work->mode3 = 2;
@@ -196,7 +183,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
     case 2: {
       if (!wrapped(work) || !step_done(work, e)) return;
       const bool up = going_up(e);
-      start_pair(work, e, up ? 56 : 57, up ? 256 : 257, 0, kRootPath, 1);
+      start_stair_pair(work, e, up ? 56 : 57, up ? 256 : 257, 0, kRootPath, 1);
       keep_place(work, e);
       work->mode3 = 3;
       return;
@@ -211,7 +198,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
       // two or fewer remain, so the walk always ends.
       if (left <= 2) {
         const bool up = going_up(e);
-        start_pair(work, e, up ? 60 : 61, up ? 260 : 261, 0, kRootPath, 1);
+        start_stair_pair(work, e, up ? 60 : 61, up ? 260 : 261, 0, kRootPath, 1);
         work->mode3 = 4;
       } else {
         work->frm_no = 65536;
@@ -241,7 +228,7 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
       if (e->walk_index < -1 || e->walk_index > 4)
         report(work, "en01_walk_mtn[walk_index] ausserhalb (en01:6312)");
       else
-        start_pair(work, e, en01_walk_mtn[e->walk_index], en01_walk_mtn[e->walk_index + 1], 15, 0, 50);
+        start_stair_pair(work, e, en01_walk_mtn[e->walk_index], en01_walk_mtn[e->walk_index + 1], 15, 0, 50);
       work->flg |= 0x40000u;
       work->flg2 &= ~0x1u;
       if (const auto release = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::gkSetUseKaidanFlag))
@@ -269,7 +256,7 @@ void gkEne01_MV09(ORVEK_ENEMY_WORK* work) {
   if (!e) return;
   switch (work->mode3) {
     case 0:
-      start_pair(work, e, 10, 210, 10);
+      start_stair_pair(work, e, 10, 210, 10);
       work->flg |= 0x40000u;
       work->ct0 = 0;
       work->mode3 = 1;
@@ -281,7 +268,7 @@ void gkEne01_MV09(ORVEK_ENEMY_WORK* work) {
         work->ct0 = en01::wrap_add(work->ct0, 1);
       }
       if (!wrapped(work)) return;
-      start_pair(work, e, 2, 202, 10);
+      start_stair_pair(work, e, 2, 202, 10);
       work->flg |= 0x40000u;
       work->ct0 = 20 + random_below(work, 16);
       work->mode3 = 2;
@@ -301,7 +288,7 @@ void gkEne01_MV10(ORVEK_ENEMY_WORK* work) {
   if (!e) return;
   switch (work->mode3) {
     case 0: {
-      start_pair(work, e, 3, 203, 10);
+      start_stair_pair(work, e, 3, 203, 10);
       const std::int32_t c = random_below(work, 10);
       work->ct0 = random_below(work, 128) + c * 20 + 15;
       work->mode3 = 1;
@@ -323,7 +310,7 @@ void gkEne01_MV11(ORVEK_ENEMY_WORK* work) {
   if (!e) return;
   switch (work->mode3) {
     case 0:
-      start_pair(work, e, 1, 201, 10, kRootTurn);
+      start_stair_pair(work, e, 1, 201, 10, kRootTurn);
       work->spd = 0.0f;
       set_turn_rate(work, 256);
       if (!noticed(e)) {
@@ -358,7 +345,7 @@ void gkEne01_MV12(ORVEK_ENEMY_WORK* work) {
   if (!e) return;
   switch (work->mode3) {
     case 0:
-      start_pair(work, e, 32, 232, 10, kRootTurn);
+      start_stair_pair(work, e, 32, 232, 10, kRootTurn);
       work->spd = 0.0f;
       set_turn_rate(work, 512);
       work->mode3 = 1;
@@ -382,9 +369,9 @@ void gkEne01_MV14(ORVEK_ENEMY_WORK* work) {
   if (!e) return;
   if (work->mode3 == 0) {
     if (work->type == 6 || work->type == 7)
-      start_pair(work, e, 3, 203, 10, 0, 0, false);
+      start_stair_pair(work, e, 3, 203, 10, 0, 0, false);
     else
-      start_pair(work, e, 37, 237, 0);
+      start_stair_pair(work, e, 37, 237, 0);
     work->mode3 = 1;
   }
 }
@@ -398,17 +385,17 @@ void gkEne01_MV15(ORVEK_ENEMY_WORK* work) {
       e->flag2 |= kEn01Flag2NoLegLoss;
       work->flg2 |= 0x1u;
       if (e->flag & kEn01FlagStairFloorDown) {
-        start_pair(work, e, 97, 297, 0);
+        start_stair_pair(work, e, 97, 297, 0);
         work->mode3 = 1;
       } else {
-        start_pair(work, e, 98, 298, 0, kRootPath);
+        start_stair_pair(work, e, 98, 298, 0, kRootPath);
         work->mode3 = 2;
       }
       return;
     case 1: {
       if (!wrapped(work)) return;
       if (work->hp >= 0) {
-        start_pair(work, e, 98, 298, 0, kRootPath);
+        start_stair_pair(work, e, 98, 298, 0, kRootPath);
         work->ay = en01::wrap_add(work->ay, 0x8000);
         work->mode3 = 2;
         return;
@@ -431,7 +418,7 @@ void gkEne01_MV15(ORVEK_ENEMY_WORK* work) {
     case 2: {
       if (work->hp < 0) {
         if (!wrapped(work)) return;
-        start_pair(work, e, 13, 213, 0, 0, 0, false);
+        start_stair_pair(work, e, 13, 213, 0, 0, 0, false);
         set_modes4(work, 4, 1, 0, 0);
         en01::mirror_modes(work);
         return;
@@ -443,7 +430,7 @@ void gkEne01_MV15(ORVEK_ENEMY_WORK* work) {
       }
       if (work->frm_no / 65536 + 4 != n) return;
       e->flag |= 0x40000u;
-      start_pair(work, e, 13, 213, 5);
+      start_stair_pair(work, e, 13, 213, 5);
       work->flg |= 0x40000u;
       set_modes4(work, 1, 0, 4, 1);
       work->ct0 = 0;
@@ -468,13 +455,13 @@ void gkEne01_MV16(ORVEK_ENEMY_WORK* work) {
             static_cast<std::uint32_t>(std::int64_t{en01::angle_to(work, root.x, root.z)} - work->ay + 910) & 0xFFFFu;
         if (d >= 2u * 910u) work->ay = en01::wrap_add(work->ay, d <= 0x8000u ? 910 : -910);
       }
-      start_pair(work, e, 110, 310, 5, kRootPath);
+      start_stair_pair(work, e, 110, 310, 5, kRootPath);
       work->mode3 = 1;
       return;
     }
     case 1:
       if (!wrapped(work)) return;
-      start_pair(work, e, 111, 311, 0);
+      start_stair_pair(work, e, 111, 311, 0);
       work->mode3 = 2;
       return;
     case 2:

@@ -13,7 +13,9 @@ using en01_damage::report;
 using en01_damage::wrap_add;
 using orvek::NJS_VECTOR;
 
-inline constexpr std::uint32_t kInWater = 0x100000u;
+using en01::kInWater;
+// The report text of a root joint matrix that cannot be read.
+inline constexpr const char* kRootJointText = "mlwP->owP[0].mtx";
 inline constexpr std::uint32_t kHiddenWithOwner = 0x1000000u;
 
 inline EN01_SUBPART* record_of(ORVEK_ENEMY_WORK* w) { return static_cast<EN01_SUBPART*>(w->exp0); }

@@ -277,7 +277,7 @@ void thrown_off(ORVEK_ENEMY_WORK* w, ORVEK_ENEMY_PLAYER& p) {
   write(w, p);
 }
 
-void set_motion(ORVEK_ENEMY_WORK* w) {
+void worm_set_motion(ORVEK_ENEMY_WORK* w) {
   if (const auto step = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::gkSetMotion))
     step(w, w->mtn_add, w->mtn_md);
   else
@@ -393,7 +393,7 @@ void gkEne01Worm(ORVEK_ENEMY_WORK* work) {
       break;
     default: report(work, "gkEne01Worm_Mode0[mode0] NULL/ausserhalb (en01sub:67)"); break;
   }
-  set_motion(work);
+  worm_set_motion(work);
 }
 
 void gkEne01_WormUnlinkPlayer(ORVEK_ENEMY_WORK* work) {

@@ -64,13 +64,13 @@ const JointRow* joint_row(const void* table, std::int32_t joint) {
 
 // The next number of the work's random service, or of the console
 // generator when the work has none.
-std::int32_t draw(const ORVEK_ENEMY_WORK* work) {
+std::int32_t blood_draw(const ORVEK_ENEMY_WORK* work) {
   if (const auto random = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::random)) return random();
   return orvek::console_rand();
 }
 
-// A draw as a fraction: the number times 2^-31.
-float unit(const ORVEK_ENEMY_WORK* work) { return static_cast<float>(draw(work)) * 4.656612873077392578125e-10f; }
+// A blood_draw as a fraction: the number times 2^-31.
+float blood_unit(const ORVEK_ENEMY_WORK* work) { return static_cast<float>(blood_draw(work)) * 4.656612873077392578125e-10f; }
 
 const BloodTypeRow* blood_type(const ORVEK_ENEMY_WORK* work, std::int32_t id) {
   if (id < 0 || id > 30) {
@@ -170,9 +170,9 @@ bool into_frame(const float* m, const NJS_VECTOR& p, NJS_VECTOR& out) {
 // turned to the side the blow came from.
 NJS_VECTOR spread_offset(const ORVEK_ENEMY_WORK* random_owner, const JointRow& row, const float* m,
                          const NJS_VECTOR& hit) {
-  const float rx = unit(random_owner);
+  const float rx = blood_unit(random_owner);
   const float x = row.x + row.x_range - 2.0f * row.x_range * rx;
-  const float ry = unit(random_owner);
+  const float ry = blood_unit(random_owner);
   const float y = row.y + row.y_range - 2.0f * row.y_range * ry;
   const float z = gkEne_IsInFrontOfMatrix(&hit, m) ? row.z : -row.z;
   return {x, y, z};
@@ -247,8 +247,8 @@ void console_quicksort(std::int32_t* keys, std::int32_t* items, std::int32_t lo,
 void joint_blood_at(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* table) {
   const JointRow* row = joint_row(table, joint);
   if (!row) return;
-  const std::int32_t type = 12 + draw(work) % 8;
-  const float scale = 0.5f + 0.5f * unit(work);
+  const std::int32_t type = 12 + blood_draw(work) % 8;
+  const float scale = 0.5f + 0.5f * blood_unit(work);
   float m[16];
   if (!joint_matrix({work, 0, 0}, work, joint, m)) {
     orvek_enemy_report(work, "zonzon:415 mlwP->owP[djnt_no].mtx");
@@ -264,8 +264,8 @@ void blood_drip_at(ORVEK_ENEMY_WORK* work, std::int32_t joint, const void* table
                    float water) {
   const JointRow* row = joint_row(table, joint);
   if (!row) return;
-  const std::int32_t ct3 = draw(work) % 10;
-  const float scale = row->scale + 0.5f * unit(work);
+  const std::int32_t ct3 = blood_draw(work) % 10;
+  const float scale = row->scale + 0.5f * blood_unit(work);
   float m[16];
   if (!joint_matrix({work, 0, 0}, work, joint, m)) {
     orvek_enemy_report(work, "zonzon:415 mlwP->owP[djnt_no].mtx");
@@ -301,11 +301,11 @@ void mince(ORVEK_ENEMY_WORK* work, std::int32_t type, const float* scale, std::i
   else
     orvek_enemy_report(work, "zonzon1:70 plp->px/pz");
   if (count <= 0) return;
-  const float s = scale ? *scale : 0.2f + 0.1f * unit(work);
+  const float s = scale ? *scale : 0.2f + 0.1f * blood_unit(work);
   const auto textures = orvek_shared_service(&ORVEK_ZONZON_SERVICES::model_row_texture_list);
   for (std::int32_t i = 0; i < count; ++i) {
     ORVEK_EFFECT_SET set = request(0x1, 250, type, row->colour, s, s, s);
-    set.ay = toward + orvek::saturate_cast<std::int32_t>(unit(work) * 21845.33f - 10922.66f);
+    set.ay = toward + orvek::saturate_cast<std::int32_t>(blood_unit(work) * 21845.33f - 10922.66f);
     const NJS_VECTOR at{work->dpx, work->dpy, work->dpz};
     const std::int32_t slot = start(work, set, &at, {nullptr, 0, 0}, 0);
     if (slot < 0) continue;
@@ -706,7 +706,7 @@ void gkEne_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, std::int32_t type, const NJS
     orvek_enemy_report(nullptr, "zonzon1:201 Work fehlt");
     return;
   }
-  const float r = unit(work);
+  const float r = blood_unit(work);
   const std::int32_t slot = start(work, request(0x1, 362, type, 0, 2.0f + r, 2.0f + r, 0), position, {work, 0, 0}, 0);
   if (slot < 0) return;
   ORVEK_EFFECT_FIELDS fields{};
@@ -728,8 +728,8 @@ void gkEne_SetNikuhenEffect2(ORVEK_ENEMY_WORK* work, std::int32_t type, const NJ
   NJS_VECTOR away = against_hit(work);
   orvek::vector_normalize(away);
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t z = draw(work) % 7281 - 3641;
-    const std::int32_t y = draw(work) % 7281 - 3641;
+    const std::int32_t z = blood_draw(work) % 7281 - 3641;
+    const std::int32_t y = blood_draw(work) % 7281 - 3641;
     float m[16];
     orvek::matrix_unit(m);
     orvek::matrix_rotate_zxy(m, 0, y, z);

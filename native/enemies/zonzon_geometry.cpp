@@ -14,7 +14,7 @@ namespace {
 std::int32_t to_angle(float radians) { return orvek::saturate_cast<std::int32_t>(radians * orvek::kRadiansToAngle); }
 
 std::int32_t low16_signed(std::int64_t value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
-std::uint32_t low16(std::int64_t value) { return static_cast<std::uint32_t>(value) & 0xFFFFu; }
+std::uint32_t zonzon_low16(std::int64_t value) { return static_cast<std::uint32_t>(value) & 0xFFFFu; }
 
 // ay moved by delta as a 32-bit word that is never wrapped to 16 bits.
 std::int32_t add_angle(std::int32_t ay, std::int64_t delta) {
@@ -98,10 +98,10 @@ void gkEne_TurnToward(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int3
   std::int64_t t = angle_from_point(work, point);
   std::int64_t s = step;
   if (s < 0) {
-    t = low16(t + 0x8000);
+    t = zonzon_low16(t + 0x8000);
     s = -s;
   }
-  const std::int64_t d = low16(t - work->ay + s);
+  const std::int64_t d = zonzon_low16(t - work->ay + s);
   if (d < 2 * s)
     work->ay = static_cast<std::int32_t>(t);
   else
@@ -111,7 +111,7 @@ void gkEne_TurnToward(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int3
 std::int32_t gkEne_GetTurnDir(const ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t step) {
   if (!work || !point || (work->flg & 0x80)) return 0;
   const std::int64_t t = angle_from_point(work, point);
-  const std::int64_t d = low16(t - work->ay + step);
+  const std::int64_t d = zonzon_low16(t - work->ay + step);
   if (d < 2 * std::int64_t{step}) return 0;
   return d <= 0x8000 ? step : static_cast<std::int32_t>(-std::int64_t{step});
 }
@@ -145,7 +145,7 @@ std::int32_t gkEne_IsHitFromBehind(const ORVEK_ENEMY_WORK* work) {
 
 std::int32_t gkEne_GetDirQuadrant(const NJS_VECTOR* v, std::int32_t a) {
   if (!v) return 0;
-  const std::uint32_t b = low16(std::int64_t{to_angle(std::atan2(v->x, v->z))} - a);
+  const std::uint32_t b = zonzon_low16(std::int64_t{to_angle(std::atan2(v->x, v->z))} - a);
   if (b >= 0xE000 || b < 0x2000) return 0;
   if (b < 0x6000) return 1;
   if (b < 0xA000) return 2;

@@ -13,7 +13,7 @@ namespace {
 constexpr ORVEK_COMBAT_WEAPON_ROW kZeroWeaponRow{};
 constexpr ORVEK_COMBAT_OBJECT_ROW kZeroObjectRow{};
 
-std::int32_t wrap_add(std::int32_t a, std::int64_t b) {
+std::int32_t hits_wrap_add(std::int32_t a, std::int64_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
@@ -70,7 +70,7 @@ void orvek_enemy_calc_damage(ORVEK_ENEMY_WORK* work, const ORVEK_COMBAT_WEAPON_R
       }
       work->dm_time = row.time;
       for (int band = 0; band < 3; ++band)
-        if (work->dmflg & (0x10u << band)) work->dm_acc = wrap_add(work->dm_acc, row.strength[band]);
+        if (work->dmflg & (0x10u << band)) work->dm_acc = hits_wrap_add(work->dm_acc, row.strength[band]);
     }
     std::int64_t d;
     if (row.threshold != 0 && work->dm_acc >= row.threshold) {
@@ -80,7 +80,7 @@ void orvek_enemy_calc_damage(ORVEK_ENEMY_WORK* work, const ORVEK_COMBAT_WEAPON_R
     } else {
       d = std::int64_t{c} * object.percent;
     }
-    work->dm_sum = wrap_add(work->dm_sum, std::int64_t{c} + d / 100);
+    work->dm_sum = hits_wrap_add(work->dm_sum, std::int64_t{c} + d / 100);
   }
 
   const NJS_VECTOR hit{work->dvx, work->dvy, work->dvz};

@@ -11,7 +11,7 @@ namespace orvek {
 
 namespace {
 
-constexpr float kRadiansToAngleUnits = 10430.381f;
+constexpr float kMotionRadiansToAngleUnits = 10430.381f;
 
 // Status bits the motions raise.
 constexpr std::uint32_t kSound0 = 0x10000;      // door sound 0 of nibble 1
@@ -21,7 +21,7 @@ constexpr std::uint32_t kSound3 = 0x80000;      // door sound 3 of nibble 1
 constexpr std::uint32_t kSound1B = 0x200000;    // door sound 1 of nibble 2
 constexpr std::uint32_t kSound2B = 0x400000;    // door sound 2 of nibble 2
 
-bool side_b(const DoorWork& work) { return (work.status & kDoorSideB) != 0; }
+bool motion_side_b(const DoorWork& work) { return (work.status & kDoorSideB) != 0; }
 bool second_leaf(const DoorWork& work) { return (work.status & kDoorSecondLeaf) != 0; }
 
 // The end test of a speed by mode: the speed against 0.
@@ -216,7 +216,7 @@ void door_slide_nodes(DoorWork& work) {
     const int head = 2 + 7 * group;
     orbit_node(n[head], work.motion_a, work.motion_b, work.motion_distance);
     const float x = n[head].x;
-    const std::int32_t angle = console_float_to_int(std::asin(x / work.motion_radius) * kRadiansToAngleUnits);
+    const std::int32_t angle = console_float_to_int(std::asin(x / work.motion_radius) * kMotionRadiansToAngleUnits);
     for (int k = 1; k <= 6; ++k) {
       n[head + k].x = -x * 0.5f;
       n[head + k].angle_z = (k % 2 == 1) ? angle : wrap_neg(angle);
@@ -312,7 +312,7 @@ void door_lift(DoorWork& work) {
   DoorNode* n = work.nodes;
   switch (work.motion_state) {
     case 0: {
-      const int s = side_b(work) ? 3 : 0;
+      const int s = motion_side_b(work) ? 3 : 0;
       work.motion_timer = door_word(p, 6);
       work.motion_count_a = door_word(p, 7);
       work.motion_distance = door_float(p, 8);
@@ -415,7 +415,7 @@ void door_spin(DoorWork& work) {
 
 void door_hide(DoorWork& work) {
   if (!work.nodes || work.motion_state != 0) return;
-  work.nodes[side_b(work) ? 3 : 2].eval_flags |= kDoorNodeHidden;
+  work.nodes[motion_side_b(work) ? 3 : 2].eval_flags |= kDoorNodeHidden;
   work.motion_state = 1;
 }
 

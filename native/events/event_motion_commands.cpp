@@ -22,7 +22,7 @@ constexpr std::uint32_t kLoopStop = 0x8;        // mtn_md: stop on the last fram
 constexpr std::uint32_t kLinearBlend = 0x20;    // mtn_md: the blend runs linearly
 constexpr std::int32_t kBlendSteps = 8;
 constexpr std::int32_t kHoldFrame = 6;          // the blend byte that starts without blending
-constexpr std::uint32_t kWorkLive = 0x1;
+constexpr std::uint32_t kCommandsWorkLive = 0x1;
 
 const char* const kEntityMotionUnavailable = "script entity motion unavailable";
 
@@ -428,7 +428,7 @@ void start_on_actor_work(EventCommandContext& c, WorldEntity& e, const MotionSta
   } else {
     work.hokan_count = kBlendSteps;
   }
-  if (e.has_enemy_work && (work.flg & kWorkLive)) c.world.recalc_enemy_model(e, m.b6);
+  if (e.has_enemy_work && (work.flg & kCommandsWorkLive)) c.world.recalc_enemy_model(e, m.b6);
 }
 
 bool start_on_entity(EventCommandContext& c, const Owner& o, const MotionStart& m) {
@@ -546,7 +546,7 @@ bool start_own_set_motion(EventCommandContext& c) {
     return false;
   }
   WorldEntity& e = o.entity();
-  if (!e.has_enemy_work || !(e.enemy_work.flg & kWorkLive) || e.native_enemy) {
+  if (!e.has_enemy_work || !(e.enemy_work.flg & kCommandsWorkLive) || e.native_enemy) {
     w.report("Common_controll 35: Work ohne native Gegnerbindung");
     return false;
   }
@@ -699,7 +699,7 @@ bool hold_mode(EventCommandContext& c) {
   e.event_motion_mode = value;
   if (e.native_enemy) {
     e.enemy_work.mode3 = static_cast<std::uint8_t>(value);
-  } else if (work_driven(e) && (e.enemy_work.flg & kWorkLive)) {
+  } else if (work_driven(e) && (e.enemy_work.flg & kCommandsWorkLive)) {
     e.enemy_work.mode3 = static_cast<std::uint8_t>(value);
     if (ORVEK_ENEMY_WORK* second = second_work(c.world, e.enemy_work))
       second->mode3 = static_cast<std::uint8_t>(value);

@@ -31,10 +31,6 @@ float signed_step(float step, std::int32_t sign) { return sign != 0 ? -step : st
 std::int32_t signed_angle(std::int32_t angle, std::int32_t sign) {
   return sign != 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(angle)) : angle;
 }
-// 32-bit angle sums wrap as the console's integers do.
-std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 // The player's flag word: word 0 of flag bank 13, or the World's own word
 // without an interpreter; every change is mirrored into the interpreter's copy.

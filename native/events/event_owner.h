@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "assets/wrapping.h"
 #include "events/event_command_families.h"
 #include "world/world.h"
 
@@ -35,8 +36,6 @@ inline std::int32_t& work_angle(ORVEK_ENEMY_WORK& w, int k) { return k == 0 ? w.
 
 float signed_step(float step, std::int32_t sign);
 std::int32_t signed_angle(std::int32_t angle, std::int32_t sign);
-// 32-bit angle sums wrap as the console's integers do.
-std::int32_t wrap_add(std::int32_t a, std::int32_t b);
 
 // The player's flag word: word 0 of flag bank 13, or the World's own word
 // without an interpreter; publish_player_flags mirrors it into the

@@ -15,11 +15,11 @@ constexpr std::uint32_t kInfinite = kItemInfinite;
 constexpr std::uint16_t kClassKey = 0x40;
 constexpr std::uint16_t kBoxInRoom9 = 0x0400;
 
-std::uint32_t id_of(std::uint32_t word) { return item_word_id(word); }
-std::uint32_t count_of(std::uint32_t word) { return word & 0xFFFF; }
-bool two_cells(std::uint32_t word) { return word != 0 && id_of(word) < kItemIds && (item_flags_of(id_of(word)) & kItemTwoCells); }
-bool stacks(std::uint32_t word) { return id_of(word) < kItemIds && (item_flags_of(id_of(word)) & kItemStacks); }
-std::uint32_t capacity_of(const ItemWork& items) { return items.side_pack ? 10u : 8u; }
+std::uint32_t exchange_id_of(std::uint32_t word) { return item_word_id(word); }
+std::uint32_t exchange_count_of(std::uint32_t word) { return word & 0xFFFF; }
+bool exchange_two_cells(std::uint32_t word) { return word != 0 && exchange_id_of(word) < kItemIds && (item_flags_of(exchange_id_of(word)) & kItemTwoCells); }
+bool stacks(std::uint32_t word) { return exchange_id_of(word) < kItemIds && (item_flags_of(exchange_id_of(word)) & kItemStacks); }
+std::uint32_t exchange_capacity_of(const ItemWork& items) { return items.side_pack ? 10u : 8u; }
 std::uint32_t last_cell_of(const ItemWork& items) { return items.side_pack ? 11u : 9u; }
 
 // The result id of the first row of `giver`'s combination list whose partner
@@ -41,7 +41,7 @@ std::uint32_t merge_result(std::uint32_t giver, std::uint32_t partner) {
 std::uint32_t cells_taken(const std::uint32_t* bank, std::uint32_t capacity) {
   std::uint32_t taken = 0;
   for (std::uint32_t cell = 2; cell < 2 + capacity && cell <= 11; ++cell)
-    taken += bank[cell] == 0 ? 0 : two_cells(bank[cell]) ? 2 : 1;
+    taken += bank[cell] == 0 ? 0 : exchange_two_cells(bank[cell]) ? 2 : 1;
   return taken;
 }
 
@@ -54,9 +54,9 @@ void take_off(ItemWork& items, std::uint32_t* bank) {
 }  // namespace
 
 std::uint32_t item_merge_words(std::uint32_t& x, std::uint32_t& y, std::uint32_t result) {
-  const std::uint32_t xid = id_of(x), yid = id_of(y);
+  const std::uint32_t xid = exchange_id_of(x), yid = exchange_id_of(y);
   const std::uint32_t limit = xid == 42 || yid == 42 ? 300 : 999;
-  const std::uint32_t h = (count_of(x) + count_of(y)) & 0xFFFF;
+  const std::uint32_t h = (exchange_count_of(x) + exchange_count_of(y)) & 0xFFFF;
   std::uint32_t loaded = 0;
   std::uint32_t rest_id = xid;
   if (yid == 6) {
@@ -92,11 +92,11 @@ bool item_box_exchange(ItemWork& items, std::uint32_t cell, std::uint32_t& outsi
   const std::uint32_t o = outside, b = bank[cell];
   const std::uint32_t room_code = stage * 100 + room;
   if (player == 0) {
-    if (o != 0 && id_of(o) < kItemIds && (item_flags_of(id_of(o)) & 0xFF) == kClassKey && room_code == 926) {
+    if (o != 0 && exchange_id_of(o) < kItemIds && (item_flags_of(exchange_id_of(o)) & 0xFF) == kClassKey && room_code == 926) {
       say(151);
       return false;
     }
-    const std::uint32_t bid = id_of(b);
+    const std::uint32_t bid = exchange_id_of(b);
     if (bid == 105 || bid == 106 || bid == 121) {
       say(150);
       return false;
@@ -107,45 +107,45 @@ bool item_box_exchange(ItemWork& items, std::uint32_t cell, std::uint32_t& outsi
     }
   }
 
-  const std::uint32_t capacity = capacity_of(items);
+  const std::uint32_t capacity = exchange_capacity_of(items);
   const std::uint32_t taken = cells_taken(bank, capacity);
   const std::uint32_t free = taken >= capacity ? 0 : capacity - taken;
   std::uint32_t lead = 0;
-  while (2 + lead <= 11 && two_cells(bank[2 + lead])) ++lead;
+  while (2 + lead <= 11 && exchange_two_cells(bank[2 + lead])) ++lead;
   const std::uint32_t last = last_cell_of(items);
 
   // How the bag takes the outside word; the default: the cell takes it.
   bool refused = false;
   enum class Place { cell, last_cell, fixed_cell } place = Place::cell;
-  if (two_cells(o)) {
+  if (exchange_two_cells(o)) {
     if (cell == 1) {
       refused = free <= 1;
       place = Place::last_cell;
     } else if (b == 0) {
       refused = free <= 1;
-    } else if (!two_cells(b)) {
+    } else if (!exchange_two_cells(b)) {
       refused = free == 0;
     }
   } else if (cell == 1) {
-    if (!fixed_cell_item(player, id_of(o))) {
+    if (!fixed_cell_item(player, exchange_id_of(o))) {
       if (free > 0) place = Place::last_cell;
       else refused = o != 0;
     }
-  } else if (o != 0 && fixed_cell_item(player, id_of(o))) {
+  } else if (o != 0 && fixed_cell_item(player, exchange_id_of(o))) {
     // The fixed item goes into cell 1; an item already there would be lost.
     place = Place::fixed_cell;
     refused = bank[1] != 0;
   }
 
   // Stacking first, whatever the placement said.
-  if (o != 0 && id_of(o) < kItemIds && stacks(o)) {
-    const std::uint32_t id = id_of(o);
+  if (o != 0 && exchange_id_of(o) < kItemIds && stacks(o)) {
+    const std::uint32_t id = exchange_id_of(o);
     std::uint32_t* stack = nullptr;
-    if (id_of(b) == id && b != 0) {
+    if (exchange_id_of(b) == id && b != 0) {
       stack = &bank[cell];
     } else if (b == 0) {
       for (std::uint32_t c = 2; c <= capacity + 1 && c <= 11; ++c)
-        if (id_of(bank[c]) == id && bank[c] != 0 && count_of(bank[c]) < 999) {
+        if (exchange_id_of(bank[c]) == id && bank[c] != 0 && exchange_count_of(bank[c]) < 999) {
           stack = &bank[c];
           break;
         }
@@ -180,22 +180,22 @@ bool item_box_exchange(ItemWork& items, std::uint32_t cell, std::uint32_t& outsi
   // The selection names the same item after the next re-pack.
   std::uint32_t& sel = bank[0];
   if (sel >= 2 && sel <= 11) {
-    const bool selected_two = two_cells(before[sel]);
+    const bool selected_two = exchange_two_cells(before[sel]);
     if (cell == 1) {
-      if (two_cells(o) && !selected_two) ++sel;
-    } else if (o == 0 || fixed_cell_item(player, id_of(o))) {
+      if (exchange_two_cells(o) && !selected_two) ++sel;
+    } else if (o == 0 || fixed_cell_item(player, exchange_id_of(o))) {
       if (sel > cell) --sel;
-    } else if (b == 0 && two_cells(o)) {
+    } else if (b == 0 && exchange_two_cells(o)) {
       if (!selected_two) ++sel;
-    } else if (two_cells(o) && !two_cells(b)) {
+    } else if (exchange_two_cells(o) && !exchange_two_cells(b)) {
       if (sel > cell && !selected_two) ++sel;
-    } else if (two_cells(b) && !two_cells(o)) {
+    } else if (exchange_two_cells(b) && !exchange_two_cells(o)) {
       if (cell > sel && selected_two) --sel;
     }
   }
   if (cursor && cell != 1 && (cell > lead + 2 || ((flags & 1) && cell == lead + 1))) {
-    if (two_cells(b) && !two_cells(o)) *cursor = std::int32_t(cell) + 1;
-    else if (two_cells(o) && !two_cells(b)) *cursor = std::int32_t(cell) - 1;
+    if (exchange_two_cells(b) && !exchange_two_cells(o)) *cursor = std::int32_t(cell) + 1;
+    else if (exchange_two_cells(o) && !exchange_two_cells(b)) *cursor = std::int32_t(cell) - 1;
   }
   return true;
 }
@@ -219,7 +219,7 @@ void add_tally(Tally& tally, const ItemWork& items) {
   for (std::uint32_t cell = 1; cell <= 11; ++cell) {
     const std::uint32_t word = bank[cell];
     if (word == 0) continue;
-    if (stacks(word)) tally[{true, id_of(word)}] += count_of(word);
+    if (stacks(word)) tally[{true, exchange_id_of(word)}] += exchange_count_of(word);
     else tally[{false, word}] += 1;
   }
 }
@@ -228,7 +228,7 @@ bool valid_bank(const ItemWork& items) {
   const std::uint32_t* bank = items.current_bank();
   if (bank[0] > 11) return false;
   for (std::uint32_t cell = 1; cell <= 11; ++cell)
-    if (id_of(bank[cell]) >= kItemIds) return false;
+    if (exchange_id_of(bank[cell]) >= kItemIds) return false;
   return true;
 }
 
@@ -259,7 +259,7 @@ ExchangeResult item_exchange_move(ItemWork& giver, ItemWork& receiver, std::uint
     return result;
   }
   if ((test_giver_item && !item_transferable(given)) || (test_receiver_item && !item_transferable(taken)) ||
-      fixed_cell_item(receiver.player, id_of(given)) || fixed_cell_item(giver.player, id_of(taken))) {
+      fixed_cell_item(receiver.player, exchange_id_of(given)) || fixed_cell_item(giver.player, exchange_id_of(taken))) {
     result.code = 3;
     return result;
   }

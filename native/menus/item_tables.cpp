@@ -188,7 +188,7 @@ constexpr FileItemRow kFileItemMap[] = {
     {313, 132, 4},  {718, 132, 4},  {104, 58, 5},   {929, 125, 6},  {712, 132, 7},
 };
 
-std::uint32_t id_of(std::uint32_t word) { return item_word_id(word); }
+std::uint32_t tables_id_of(std::uint32_t word) { return item_word_id(word); }
 
 // An item set entry: id and flag byte.
 constexpr std::uint32_t entry(std::uint32_t id, std::uint32_t flag) { return id | flag << 8; }
@@ -279,7 +279,7 @@ std::uint32_t item_used_cells(const ItemWork& items) {
   std::uint32_t used = 0;
   for (std::uint32_t cell = 2; cell <= 11; ++cell) {
     if (bank[cell] == 0) continue;
-    used += (item_flags_of(id_of(bank[cell])) & kItemTwoCells) ? 2 : 1;
+    used += (item_flags_of(tables_id_of(bank[cell])) & kItemTwoCells) ? 2 : 1;
   }
   return used;
 }
@@ -287,7 +287,7 @@ std::uint32_t item_used_cells(const ItemWork& items) {
 std::uint32_t item_find_cell(const ItemWork& items, std::uint32_t id) {
   const std::uint32_t* bank = items.current_bank();
   for (std::uint32_t cell = 1; cell <= 11; ++cell)
-    if (id_of(bank[cell]) == id) return cell;
+    if (tables_id_of(bank[cell]) == id) return cell;
   return 0;
 }
 
@@ -300,8 +300,8 @@ void item_repack(ItemWork& items) {
   for (int pass = 0; pass < 2; ++pass)
     for (std::uint32_t cell = 2; cell <= 11; ++cell) {
       const std::uint32_t w = bank[cell];
-      if (id_of(w) == 0) continue;
-      const bool two = (item_flags_of(id_of(w)) & kItemTwoCells) != 0;
+      if (tables_id_of(w) == 0) continue;
+      const bool two = (item_flags_of(tables_id_of(w)) & kItemTwoCells) != 0;
       if (two == (pass == 0)) packed[n++] = w;
     }
   std::copy(packed.begin(), packed.end(), bank + 2);
@@ -310,7 +310,7 @@ void item_repack(ItemWork& items) {
 void item_compact(ItemWork& items) { item_repack(items); }
 
 std::int32_t item_weapon_kind(std::uint32_t word, std::int32_t current_weapon) {
-  switch (id_of(word)) {
+  switch (tables_id_of(word)) {
     case 0: return 0;
     case 1: return 20;
     case 2: return 12;
@@ -337,7 +337,7 @@ std::int32_t item_weapon_kind(std::uint32_t word, std::int32_t current_weapon) {
 }
 
 std::uint32_t item_picture_id(std::uint32_t word) {
-  const std::uint32_t id = id_of(word);
+  const std::uint32_t id = tables_id_of(word);
   if (id == 72) return (word & 0x80000000u) ? 158 : 72;
   if (id == 82) return (word & 0xFFFF) ? 82 : 149;
   if (id == 145) return 159;
@@ -345,7 +345,7 @@ std::uint32_t item_picture_id(std::uint32_t word) {
 }
 
 bool item_transferable(std::uint32_t word) {
-  const std::uint32_t id = id_of(word);
+  const std::uint32_t id = tables_id_of(word);
   if (word == 0) return true;
   if (id >= kItemIds) return false;
   const ItemAttribute& a = item_attributes[id];

@@ -15,7 +15,7 @@ constexpr std::uint16_t kClassMask = 0x5F;
 constexpr std::uint16_t kClassMaterial = 0x04;
 constexpr std::uint16_t kClassRecovery = 0x08;
 constexpr std::uint16_t kClassSaveItem = 0x10;
-constexpr std::uint16_t kClassKey = 0x40;
+constexpr std::uint16_t kUseClassKey = 0x40;
 
 bool matches(const std::array<std::uint32_t, 4>& items, std::uint32_t id) {
   for (std::uint32_t item : items)
@@ -81,7 +81,7 @@ UseResult ItemUse(ItemWork& items, std::uint32_t cell, const std::array<std::uin
   const auto say = [&](std::uint32_t message) {
     if (!quiet) r.message = message;
   };
-  if (item_class == kItemWeapon || item_class == kClassKey) {
+  if (item_class == kItemWeapon || item_class == kUseClassKey) {
     r.handled = 2;
     if (!interaction) {
       say(161);

@@ -52,7 +52,7 @@ std::int32_t frame_on_row(const ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND&
   return rescale_motion_frame(pl_motion_frames(b, a.mtn_no), pl_motion_frames(b, row_motion(a, b, row)), a.frm_no);
 }
 
-void start_motion(ORVEK_PLAYER_ACTION& a, std::uint32_t motion, std::int32_t rate, std::int32_t count) {
+void action_start_motion(ORVEK_PLAYER_ACTION& a, std::uint32_t motion, std::int32_t rate, std::int32_t count) {
   a.mtn_no = motion;
   a.hokan_rate = rate;
   a.hokan_count = count;
@@ -105,7 +105,7 @@ void quick_turn(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, Words& w) {
   a.mode3 = 1;
   w.look |= 0x4u;
   a.frm_no = frame_on_row(a, b, kRowRun);
-  start_motion(a, row_motion(a, b, kRowRun), 0xA666, 16);
+  action_start_motion(a, row_motion(a, b, kRowRun), 0xA666, 16);
   a.move_class = 3.0f;
   a.yrct = 8;
   player_step_request(a, b, 17, 1, 15);
@@ -115,7 +115,7 @@ void stand(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, Words& w) {
   if (a.mode3 == 0) {
     const std::uint32_t kept = (w.stflg & 0x8000u) ? (w.flg & 0x10000u) : 0u;
     w.flg = (w.flg & 0xFD7EEFFFu) | kept;
-    start_motion(a, row_motion(a, b, kRowStand), 0xA666, 5);
+    action_start_motion(a, row_motion(a, b, kRowStand), 0xA666, 5);
     a.frm_no = 0;
     a.counter = 0;
     a.dx = 0.3f * (a.stand_x - a.x);
@@ -162,7 +162,7 @@ void walk(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w, float t) {
     w.flg &= ~0xC0000u;
     a.frm_no = (w.flg & 0x800000u) ? frame_on_row(a, b, kRowWalk) : 5 << 16;
     w.flg &= ~0x800000u;
-    start_motion(a, row_motion(a, b, kRowWalk), 0xA666, 8);
+    action_start_motion(a, row_motion(a, b, kRowWalk), 0xA666, 8);
     enter(a, w, 2.0f);
     wading_entry_effect(b, w);
   }
@@ -194,7 +194,7 @@ void run(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w) {
   if (a.mode3 == 0) {
     w.flg &= ~0xC0000u;
     a.frm_no = frame_on_row(a, b, kRowRun);
-    start_motion(a, row_motion(a, b, kRowRun), 0xA666, 4);
+    action_start_motion(a, row_motion(a, b, kRowRun), 0xA666, 4);
     enter(a, w, 3.0f);
   }
   if (a.mode3 == 1) {
@@ -237,7 +237,7 @@ void backward(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w, float t) {
     w.flg &= 0xFBF3FFFFu;
     a.frm_no = (w.flg & 0x2000000u) ? frame_on_row(a, b, kRowBackward) : 25 << 16;
     w.flg &= ~0x800000u;
-    start_motion(a, row_motion(a, b, kRowBackward), 0xC000, 8);
+    action_start_motion(a, row_motion(a, b, kRowBackward), 0xC000, 8);
     a.variant = 0;
     enter(a, w, -1.0f);
     wading_entry_effect(b, w);
@@ -261,7 +261,7 @@ void weapon_move(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w, float t
   if (a.mode3 == 0) {
     w.flg &= ~0xC0000u;
     a.frm_no = frame_on_row(a, b, kRowRun);
-    start_motion(a, row_motion(a, b, kRowWeaponMove), 0xC000, 8);
+    action_start_motion(a, row_motion(a, b, kRowWeaponMove), 0xC000, 8);
     a.variant = 0;
     enter(a, w, -1.0f);
   }
@@ -290,14 +290,14 @@ void weapon_move(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w, float t
 void idle(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Words& w) {
   if (a.mode3 == 0) {
     w.flg |= 0xD0000u;
-    start_motion(a, row_motion(a, b, kRowIdle), 0xC000, 8);
+    action_start_motion(a, row_motion(a, b, kRowIdle), 0xC000, 8);
     a.frm_no = 0;
     enter(a, w, 0.0f);
   }
   if (a.mode3 == 1) {
     const std::uint32_t frames = pl_motion_frames(b, a.mtn_no);
     if (frames != 0 && static_cast<std::int64_t>(a.frm_no / 65536) >= std::int64_t{frames} - 1) {
-      start_motion(a, row_motion(a, b, kRowIdle) + 1u, 0xC000, 4);
+      action_start_motion(a, row_motion(a, b, kRowIdle) + 1u, 0xC000, 4);
       a.frm_no = 0;
       a.mode3 = 2;
     }
@@ -316,7 +316,7 @@ void special_pose(ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, Words& w) 
     w.stflg |= 0x10000u;
     player_flags_mark_1e0(&w.look);
     w.env |= 0x1u;
-    start_motion(a, 45, 0xC000, 4);
+    action_start_motion(a, 45, 0xC000, 4);
     a.frm_no = 0;
     a.move_class = 0.0f;
     a.mode3 = 1;

@@ -19,7 +19,7 @@ constexpr std::int32_t kLadderUp = 20, kLadderDown = 21;
 
 constexpr std::int32_t kOneFrame = 0x10000;
 constexpr std::int32_t kTurnTolerance = 1309;
-constexpr float kUnitsPerDegree = 182.04445f;
+constexpr float kActionUnitsPerDegree = 182.04445f;
 constexpr float kLedgeHeight = 9.0f;
 
 // flg bits.
@@ -221,7 +221,7 @@ class Step {
     if (s_.step == 1 || s_.step == 2) {
       if (std::abs(s16(s_.target_angle) - s16(s_.angle_y)) > kTurnTolerance) {
         const float factor = s_.turn_factor ? *s_.turn_factor : 1.0f;
-        const std::int32_t t = saturate_cast<std::int32_t>(factor * 7.2f * kUnitsPerDegree);
+        const std::int32_t t = saturate_cast<std::int32_t>(factor * 7.2f * kActionUnitsPerDegree);
         s_.angle_y = s_.step == 1 ? s_.angle_y - t : s_.angle_y + t;
         s_.mtn_add = s_.step == 1 ? -kOneFrame : kOneFrame;
         return false;

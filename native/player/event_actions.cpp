@@ -14,10 +14,10 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kFlgMoveBits = 0xC0000, kFlgStepping = 0x200000, kFlgInterruptedRun = 0x800000;
+constexpr std::uint32_t kFlgMoveBits = 0xC0000, kActionsFlgStepping = 0x200000, kFlgInterruptedRun = 0x800000;
 constexpr std::uint32_t kWading = 0x100000;
-constexpr std::int32_t kOneFrame = 0x10000;
-constexpr float kUnitsPerDegree = 182.04445f;
+constexpr std::int32_t kActionsOneFrame = 0x10000;
+constexpr float kActionsUnitsPerDegree = 182.04445f;
 constexpr std::int32_t kPointTurnLimit = 910;
 constexpr std::uint32_t kStandMotionNumber = 42;  // an event motion number meaning the stand row
 
@@ -50,7 +50,7 @@ std::uint32_t event_frames(const ORVEK_PLAYER_BIND& b, std::uint32_t motion) {
   return b.callbacks.motion_frames(b.context, motion);
 }
 
-std::uint32_t row_motion(const ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, std::uint32_t row) {
+std::uint32_t actions_row_motion(const ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, std::uint32_t row) {
   return pl_mtn_act_reported(b, static_cast<std::uint32_t>(a.wpntp), static_cast<std::uint32_t>(a.dmlvl), row);
 }
 
@@ -58,14 +58,14 @@ void start(ORVEK_PLAYER_ACTION& a, std::uint32_t motion, std::int32_t rate, std:
   a.mtn_no = motion;
   a.hokan_rate = rate;
   a.hokan_count = count;
-  a.mtn_add = kOneFrame;
+  a.mtn_add = kActionsOneFrame;
 }
 
 std::int32_t rescaled(const ORVEK_PLAYER_ACTION& a, const ORVEK_PLAYER_BIND& b, std::uint32_t motion) {
   return rescale_motion_frame(event_frames(b, a.mtn_no), event_frames(b, motion), a.frm_no);
 }
 
-void move_along(ORVEK_PLAYER_ACTION& a, std::int32_t angle) {
+void actions_move_along(ORVEK_PLAYER_ACTION& a, std::int32_t angle) {
   a.x -= angle_sin(angle) * a.speed;
   a.z -= angle_cos(angle) * a.speed;
 }
@@ -95,7 +95,7 @@ void idle(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Flags& f) {
   if (a.mode3 == 0) {
     f.flg |= 0xD0000;
     f.look |= 0x4;
-    start(a, row_motion(a, b, kRowIdle), 0xC000, 8);
+    start(a, actions_row_motion(a, b, kRowIdle), 0xC000, 8);
     a.frm_no = 0;
     a.move_class = 0;
     a.mode3 = 1;
@@ -104,7 +104,7 @@ void idle(ORVEK_PLAYER_ACTION& a, ORVEK_PLAYER_BIND& b, Flags& f) {
   if (a.mode3 != 1) return;
   const std::uint32_t n = event_frames(b, a.mtn_no);
   if (n > 0 && (a.frm_no >> 16) >= static_cast<std::int32_t>(n) - 1) {
-    a.mtn_no = row_motion(a, b, kRowIdle) + 1;
+    a.mtn_no = actions_row_motion(a, b, kRowIdle) + 1;
     a.hokan_rate = 0xC000;
     a.hokan_count = 4;
     a.frm_no = 0;
@@ -116,7 +116,7 @@ void stand_or_turn(ORVEK_PLAYER_ACTION& a, const ORVEK_EVENT_PARAM& p, const Pla
   ORVEK_PLAYER_BIND& b = *in.bind;
   if (p.kind == 0) {
     if (a.mode3 == 0) {
-      start(a, row_motion(a, b, kRowStand), 0x8000, 8);
+      start(a, actions_row_motion(a, b, kRowStand), 0x8000, 8);
       a.frm_no = 0;
       a.counter = 0;
       a.move_class = 0;
@@ -134,18 +134,18 @@ void stand_or_turn(ORVEK_PLAYER_ACTION& a, const ORVEK_EVENT_PARAM& p, const Pla
   } else if (p.kind == 1 || p.kind == 2) {
     if (a.mode3 == 0) {
       f.flg &= ~kFlgMoveBits;
-      start(a, row_motion(a, b, kRowTurn), 0x8000, 8);
+      start(a, actions_row_motion(a, b, kRowTurn), 0x8000, 8);
       a.frm_no = 0;
       a.move_class = 0;
       a.mode3 = 1;
     }
-    const std::int32_t t = saturate_cast<std::int32_t>(a.turn_factor * 7.2f * kUnitsPerDegree);
+    const std::int32_t t = saturate_cast<std::int32_t>(a.turn_factor * 7.2f * kActionsUnitsPerDegree);
     a.angle = p.kind == 1 ? a.angle - t : a.angle + t;
-    a.mtn_add = p.kind == 1 ? -kOneFrame : kOneFrame;
+    a.mtn_add = p.kind == 1 ? -kActionsOneFrame : kActionsOneFrame;
     const std::int32_t frame = a.frm_no >> 16;
     if (frame == 1 || frame == static_cast<std::int32_t>(event_frames(b, a.mtn_no) / 2)) floor_step(a, in);
   }
-  f.flg &= ~kFlgStepping;
+  f.flg &= ~kActionsFlgStepping;
 }
 
 void event_move(ORVEK_PLAYER_ACTION& a, const ORVEK_EVENT_PARAM& p, ORVEK_PLAYER_BIND& b, Flags& f, int which) {
@@ -154,7 +154,7 @@ void event_move(ORVEK_PLAYER_ACTION& a, const ORVEK_EVENT_PARAM& p, ORVEK_PLAYER
   const bool wading = (f.stflg & kWading) != 0;
   if (a.mode3 == 0) {
     f.flg &= ~kFlgMoveBits;
-    const std::uint32_t motion = row_motion(a, b, m.row);
+    const std::uint32_t motion = actions_row_motion(a, b, m.row);
     if (run) {
       f.look |= 0x4;
       a.frm_no = rescaled(a, b, motion);
@@ -177,7 +177,7 @@ void event_move(ORVEK_PLAYER_ACTION& a, const ORVEK_EVENT_PARAM& p, ORVEK_PLAYER
     if (wading) speed *= 0.8f;
     if (run && a.dmlvl == 2) speed *= 0.8f;
     a.speed = speed;
-    const std::int32_t t = saturate_cast<std::int32_t>(m.degrees * a.turn_factor * kUnitsPerDegree);
+    const std::int32_t t = saturate_cast<std::int32_t>(m.degrees * a.turn_factor * kActionsUnitsPerDegree);
     if (p.kind == 1) a.angle -= t;
     if (p.kind == 2) a.angle += t;
     const std::int32_t frame = a.frm_no >> 16;
@@ -187,7 +187,7 @@ void event_move(ORVEK_PLAYER_ACTION& a, const ORVEK_EVENT_PARAM& p, ORVEK_PLAYER
     if (frame == footstep_frame(static_cast<std::uint32_t>(b.character), 1, m.step_kind))
       player_step_request(a, b, 21, variant, 19);
   }
-  move_along(a, backward ? a.angle - 0x8000 : a.angle);
+  actions_move_along(a, backward ? a.angle - 0x8000 : a.angle);
 }
 
 // Walking or running to the point packed in the variant word: x the word
@@ -199,11 +199,11 @@ void to_point(ORVEK_PLAYER_ACTION& a, ORVEK_EVENT_PARAM& p, ORVEK_PLAYER_BIND& b
   if (a.mode3 == 0) {
     if (!run) p.mode_word &= ~0x2;
     f.flg &= ~kFlgMoveBits;
-    const std::uint32_t motion = row_motion(a, b, run ? kRowRun : kRowWalk);
+    const std::uint32_t motion = actions_row_motion(a, b, run ? kRowRun : kRowWalk);
     a.frm_no = rescaled(a, b, motion);
     if (!run) f.flg &= ~kFlgInterruptedRun;
     start(a, motion, 0x8000, run ? 4 : 8);
-    if (!run) f.flg |= kFlgStepping;
+    if (!run) f.flg |= kActionsFlgStepping;
     a.mode3 = 1;
   }
   if (a.mode3 == 1) {
@@ -214,7 +214,7 @@ void to_point(ORVEK_PLAYER_ACTION& a, ORVEK_EVENT_PARAM& p, ORVEK_PLAYER_BIND& b
     if (frame == (run ? 10 : 17)) player_step_request(a, b, 17, variant, 15);
     if (frame == (run ? 0 : 35)) player_step_request(a, b, 21, variant, 19);
   }
-  move_along(a, a.angle);
+  actions_move_along(a, a.angle);
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ void pl_smove05(ORVEK_PLAYER_ACTION& a, ORVEK_EVENT_PARAM& p, const PlayerEventM
     case 0: {
       std::uint32_t motion = 0;
       if (use_number) {
-        motion = static_cast<std::uint32_t>(p.kind) == kStandMotionNumber ? row_motion(a, b, kRowStand)
+        motion = static_cast<std::uint32_t>(p.kind) == kStandMotionNumber ? actions_row_motion(a, b, kRowStand)
                                                                            : static_cast<std::uint32_t>(p.kind);
       } else if (p.kind >= 0 && p.kind < 32) {
         motion = basic_motion_pl(p.kind);
@@ -237,7 +237,7 @@ void pl_smove05(ORVEK_PLAYER_ACTION& a, ORVEK_EVENT_PARAM& p, const PlayerEventM
       a.hokan_rate = 0xC000;
       if (!use_number) {
         a.hokan_count = 8;
-        a.mtn_add = kOneFrame;
+        a.mtn_add = kActionsOneFrame;
       }
       a.mode3 = a.variant == 1 ? 3 : a.variant == 2 ? 4 : 1;
       a.mtn_no = motion;
@@ -248,7 +248,7 @@ void pl_smove05(ORVEK_PLAYER_ACTION& a, ORVEK_EVENT_PARAM& p, const PlayerEventM
       if (n > 0 && (a.frm_no >> 16) >= static_cast<std::int32_t>(n) - 1) {
         a.hokan_rate = 0xC000;
         a.hokan_count = 4;
-        if (!use_number) a.mtn_add = kOneFrame;
+        if (!use_number) a.mtn_add = kActionsOneFrame;
         a.mode3 = 2;
       }
       break;
@@ -257,13 +257,13 @@ void pl_smove05(ORVEK_PLAYER_ACTION& a, ORVEK_EVENT_PARAM& p, const PlayerEventM
       if ((a.frm_no >> 16) >= p.frame_limit - 1) {
         a.hokan_rate = 0xC000;
         a.hokan_count = 4;
-        if (!use_number) a.mtn_add = kOneFrame;
-        a.frm_no = (p.frame_limit - 2) * kOneFrame;  // the motion holds near the limit
+        if (!use_number) a.mtn_add = kActionsOneFrame;
+        a.frm_no = (p.frame_limit - 2) * kActionsOneFrame;  // the motion holds near the limit
       }
       break;
     case 4:
       p.frame_limit = a.frm_no / 65536;
-      a.frm_no = ((a.frm_no >> 16) - 1) * kOneFrame;  // under a forward clock the frame stays
+      a.frm_no = ((a.frm_no >> 16) - 1) * kActionsOneFrame;  // under a forward clock the frame stays
       break;
     default: break;
   }

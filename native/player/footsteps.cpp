@@ -10,11 +10,11 @@ constexpr std::uint8_t kStepFrames[2][7] = {
     {28, 18, 28, 30, 16, 8, 8},
 };
 
-constexpr std::uint32_t kWading = 0x100000;
+constexpr std::uint32_t kFootstepsWading = 0x100000;
 constexpr std::uint32_t kDeepWater = 0x8;
 constexpr std::uint32_t kStepSounded = 0x200;
 
-bool wading(const ORVEK_PLAYER_BIND& bind) { return bind.stflg && (*bind.stflg & kWading); }
+bool wading(const ORVEK_PLAYER_BIND& bind) { return bind.stflg && (*bind.stflg & kFootstepsWading); }
 bool deep_water(const ORVEK_PLAYER_BIND& bind) { return bind.env_flags && (*bind.env_flags & kDeepWater); }
 
 void step_sound(const ORVEK_PLAYER_BIND& bind, std::int32_t node, std::int32_t variant, std::int32_t splash_node) {

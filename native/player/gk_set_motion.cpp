@@ -8,7 +8,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::int64_t kOneFrame = 0x10000;
+constexpr std::int64_t kMotionOneFrame = 0x10000;
 constexpr float kFraction = 1.0f / 65536.0f;
 
 float blend_factor(const ORVEK_MOTION_STATE& state, std::uint32_t mtn_md) {
@@ -21,7 +21,7 @@ float blend_factor(const ORVEK_MOTION_STATE& state, std::uint32_t mtn_md) {
 }  // namespace
 
 std::int64_t motion_clip_end(std::uint32_t frames) {
-  return std::min<std::int64_t>(std::int64_t(frames) * kOneFrame, std::int64_t{1} << 31);
+  return std::min<std::int64_t>(std::int64_t(frames) * kMotionOneFrame, std::int64_t{1} << 31);
 }
 
 std::int32_t store_frame_position(std::int64_t position) {
@@ -75,7 +75,7 @@ int motion_clock_advance(ORVEK_MOTION_STATE& state, std::int32_t increment, std:
   std::int64_t position = state.frm_no;
   position += (ping_pong && state.mtn_rev != 0) ? -std::int64_t{increment} : std::int64_t{increment};
   if (ping_pong) {
-    if (position <= 0 || position >= end - kOneFrame) state.mtn_rev = ~state.mtn_rev;
+    if (position <= 0 || position >= end - kMotionOneFrame) state.mtn_rev = ~state.mtn_rev;
     state.frm_no = store_frame_position(position);
     return 0;
   }

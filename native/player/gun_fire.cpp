@@ -11,14 +11,14 @@ namespace orvek {
 
 namespace {
 
-constexpr NJS_VECTOR kWeapon22LeftMuzzle{-2.7218f, 0.1032f, -4.205f};
+constexpr NJS_VECTOR kFireWeapon22LeftMuzzle{-2.7218f, 0.1032f, -4.205f};
 
 
 // A local point of the entry in the hand's space: the left hand mirrors x,
 // weapon 22's left hand has its own muzzle.
 NJS_VECTOR hand_point(const float* p, std::int32_t weapon, bool left) {
   if (!left) return vec3(p);
-  if (weapon == 22) return kWeapon22LeftMuzzle;
+  if (weapon == 22) return kFireWeapon22LeftMuzzle;
   return {-p[0], p[1], p[2]};
 }
 

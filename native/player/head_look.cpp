@@ -20,7 +20,7 @@ void say(const ORVEK_LOOK_CALLBACKS& cb, const char* text) {
   if (cb.report) cb.report(cb.context, text);
 }
 
-std::int16_t s16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v)); }
+std::int16_t look_s16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v)); }
 
 // Look angle i's word in the head chain: head x, head y, neck x, neck y.
 constexpr int kLookWord[4] = {kHeadX, kHeadY, kNeckX, kNeckY};
@@ -35,7 +35,7 @@ void ease(ORVEK_PLAYER_LOOK& look, int i, const PlayerLookInfo& info, std::int32
     look.flags &= ~bit;
     return;
   }
-  look.look[i] = s16(look.look[i] + d / 4);
+  look.look[i] = look_s16(look.look[i] + d / 4);
   out[kLookWord[i]] = look.look[i];
 }
 
@@ -204,11 +204,11 @@ void gkSetHeadRotation(ORVEK_PLAYER_LOOK& look, const PlayerLookInfo& info, cons
   const float pitch = std::atan2(look.target[1] - info.head[1], std::sqrt(tx * tx + tz * tz));
   const float yaw = std::atan2(tx, tz);
 
-  const std::int32_t c = std::clamp<std::int32_t>(s16(wrap_sub(radians_to_angle(pitch), parent_x)), -6144, 6144);
+  const std::int32_t c = std::clamp<std::int32_t>(look_s16(wrap_sub(radians_to_angle(pitch), parent_x)), -6144, 6144);
   const std::int32_t e =
-      std::clamp<std::int32_t>(s16(wrap_add(wrap_sub(radians_to_angle(yaw), parent_y), -0x8000)), -8192, 8192);
-  const std::int16_t x = s16(look.look[0] + (c / 2 - look.look[0]) / 4);
-  const std::int16_t y = s16(look.look[1] + (e / 2 - look.look[1]) / 4);
+      std::clamp<std::int32_t>(look_s16(wrap_add(wrap_sub(radians_to_angle(yaw), parent_y), -0x8000)), -8192, 8192);
+  const std::int16_t x = look_s16(look.look[0] + (c / 2 - look.look[0]) / 4);
+  const std::int16_t y = look_s16(look.look[1] + (e / 2 - look.look[1]) / 4);
   look.look[0] = look.look[2] = x;
   look.look[1] = look.look[3] = y;
   out[kHeadX] = out[kNeckX] = x;
@@ -254,7 +254,7 @@ void player_head_look(ORVEK_PLAYER_LOOK& look, const PlayerLookInfo& info, const
       gkSetHeadRotation(look, info, list, count, cb, sx, sy, out);
     } else {
       for (int i = 0; i < 4; ++i)
-        if (!(look.flags & (0x20u << i))) look.look[i] = s16(info.head_chain[kLookWord[i]]);
+        if (!(look.flags & (0x20u << i))) look.look[i] = look_s16(info.head_chain[kLookWord[i]]);
     }
     ease(look, 0, info, out);
     ease(look, 1, info, out);
@@ -263,17 +263,17 @@ void player_head_look(ORVEK_PLAYER_LOOK& look, const PlayerLookInfo& info, const
                                            look.scripted_target[1], (look.look_mode & 0x20) != 0);
     look.scripted_value[0] = scripted_step(look.scripted_value[0], look.scripted_speed[0],
                                            look.scripted_target[0], (look.look_mode & 0x40) != 0);
-    look.look[0] = look.look[2] = s16(look.scripted_value[1]);
-    look.look[1] = look.look[3] = s16(look.scripted_value[0]);
+    look.look[0] = look.look[2] = look_s16(look.scripted_value[1]);
+    look.look[1] = look.look[3] = look_s16(look.scripted_value[0]);
     out[kHeadX] = out[kNeckX] = look.scripted_value[1];
     out[kHeadY] = out[kNeckY] = look.scripted_value[0];
   }
   ease(look, 2, info, out);
   ease(look, 3, info, out);
 
-  look.neck_sum[0] = s16(wrap_add(wrap_add(sx, out[kHeadX]), out[kNeckX]));
-  look.neck_sum[1] = s16(wrap_add(wrap_add(sy, out[kHeadY]), out[kNeckY]));
-  look.neck_sum[2] = s16(wrap_add(wrap_add(sz, out[kHeadZ]), out[kNeckZ]));
+  look.neck_sum[0] = look_s16(wrap_add(wrap_add(sx, out[kHeadX]), out[kNeckX]));
+  look.neck_sum[1] = look_s16(wrap_add(wrap_add(sy, out[kHeadY]), out[kNeckY]));
+  look.neck_sum[2] = look_s16(wrap_add(wrap_add(sz, out[kHeadZ]), out[kNeckZ]));
   std::copy(info.head, info.head + 3, look.head);
 
   look.pose_kind = info.pose_kind;

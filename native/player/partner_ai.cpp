@@ -21,10 +21,10 @@ namespace {
 constexpr std::uint32_t kRestrictedFireFlag = 74;  // of bank 1
 constexpr float kDoorStandOff = 4.5f;
 constexpr float kStairsStart = 9.0f;               // nearer than this the partner starts the action
-constexpr float kEyeLift = 8.0f;
+constexpr float kAiEyeLift = 8.0f;
 constexpr float kAimDownHeight = 6.0f;
 
-float xz_distance(float ax, float az, float bx, float bz) {
+float ai_xz_distance(float ax, float az, float bx, float bz) {
   const float dx = ax - bx, dz = az - bz;
   return std::sqrt(dx * dx + dz * dz);
 }
@@ -77,7 +77,7 @@ PartnerInput World::partner_ai() {
     if (const std::optional<DoorRequest> door = partner_door_entry(a.door_entry, false)) {
       const EventArea& area = event_vm->areas[std::size_t(a.door_entry)];
       const float cx = area.x0 + area.size_x / 2, cz = area.z0 + area.size_z / 2;
-      const float d = xz_distance(e.position.x, e.position.z, cx, cz);
+      const float d = ai_xz_distance(e.position.x, e.position.z, cx, cz);
       float gx = cx, gz = cz;
       if (d >= kDoorStandOff && d > 0) {
         gx = cx + (e.position.x - cx) * kDoorStandOff / d;
@@ -120,11 +120,11 @@ PartnerInput World::partner_ai() {
         // The edges in the order -x, +x, -z, +z: a point 1 inside and 1 outside the middle of each.
         const float inner[4][2] = {{x0 + 1, mz}, {x1 - 1, mz}, {mx, z0 + 1}, {mx, z1 - 1}};
         const float outer[4][2] = {{x0 - 1, mz}, {x1 + 1, mz}, {mx, z0 - 1}, {mx, z1 + 1}};
-        const NJS_VECTOR eye{e.position.x, y + kEyeLift, e.position.z};
+        const NJS_VECTOR eye{e.position.x, y + kAiEyeLift, e.position.z};
         for (std::uint32_t edge = 0; edge < 4; ++edge) {
-          const NJS_VECTOR out{outer[edge][0], y + kEyeLift, outer[edge][1]};
-          const NJS_VECTOR in{inner[edge][0], y + kEyeLift, inner[edge][1]};
-          const float d = xz_distance(e.position.x, e.position.z, in.x, in.z);
+          const NJS_VECTOR out{outer[edge][0], y + kAiEyeLift, outer[edge][1]};
+          const NJS_VECTOR in{inner[edge][0], y + kAiEyeLift, inner[edge][1]};
+          const float d = ai_xz_distance(e.position.x, e.position.z, in.x, in.z);
           const bool first = !check_wall_sphere({eye, out, 1.0f}, 0);
           const bool second = !check_wall_sphere({out, in, 1.0f}, 0);
           if (trace)

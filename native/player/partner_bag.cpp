@@ -15,8 +15,8 @@ namespace orvek {
 namespace {
 
 constexpr float kReach = 16.0f;
-constexpr float kEyeLift = 8.0f;
-constexpr std::uint16_t kHealingClass = 8;
+constexpr float kBagEyeLift = 8.0f;
+constexpr std::uint16_t kBagHealingClass = 8;
 constexpr std::uint32_t kSecondStatusBit = 0x200000;
 constexpr std::uint32_t kPoisonBit = 0x80000;
 
@@ -43,7 +43,7 @@ bool World::partner_within_reach() {
   const NJS_VECTOR& p2 = a.entity.position;
   const float dx = p1.x - p2.x, dz = p1.z - p2.z;
   if (std::sqrt(dx * dx + dz * dz) > kReach) return false;
-  return !check_wall_sphere({{p1.x, p1.y + kEyeLift, p1.z}, {p2.x, p2.y + kEyeLift, p2.z}, 0.1f}, 0);
+  return !check_wall_sphere({{p1.x, p1.y + kBagEyeLift, p1.z}, {p2.x, p2.y + kBagEyeLift, p2.z}, 0.1f}, 0);
 }
 
 
@@ -89,7 +89,7 @@ PartnerItemUse World::partner_use_item(std::uint32_t cell, std::uint32_t game_mo
   if (!partner_within_reach()) return out;
   PartnerActor& a = *partner;
   ItemWork& bag = a.progress->bag;
-  if (!usable_cell(bag, cell) || (flags_at(bag, cell) & 0x5F) != kHealingClass) return out;
+  if (!usable_cell(bag, cell) || (flags_at(bag, cell) & 0x5F) != kBagHealingClass) return out;
   WorldEntity& e = a.entity;
   bag.hp = e.hp;
   bag.game_mode = game_mode;

@@ -22,9 +22,9 @@ constexpr std::uint32_t kCrouchMotion = 45;
 constexpr std::uint32_t kDyingMotion = 25;
 constexpr std::uint32_t kDeadMotion = 26;
 constexpr std::uint32_t kHeadNode = 5;
-constexpr std::uint32_t kLastFrameBit = 0x400000;
+constexpr std::uint32_t kDamageLastFrameBit = 0x400000;
 constexpr std::uint32_t kAttackOnlyBits = 0x280000;
-constexpr std::uint32_t kPoisonBit = 0x80000;
+constexpr std::uint32_t kDamagePoisonBit = 0x80000;
 constexpr std::uint32_t kNotATarget = 0x80000000u;
 
 bool held_mode(std::uint8_t mode0) { return mode0 >= 4 && mode0 <= 6; }
@@ -108,7 +108,7 @@ bool World::apply_player2_hit(const ORVEK_ENEMY_PLAYER& in) {
 
   std::uint32_t stflg = in.stflg;
   if (!enemy_attacks) stflg = (stflg & ~kAttackOnlyBits) | (a.stflg & kAttackOnlyBits);
-  if ((stflg & kPoisonBit) && !(a.stflg & kPoisonBit)) p.bag.curable_status = 1;
+  if ((stflg & kDamagePoisonBit) && !(a.stflg & kDamagePoisonBit)) p.bag.curable_status = 1;
 
   a.flg = in.flg;
   a.env_flags = in.word_36;
@@ -269,7 +269,7 @@ void World::partner_damage_step() {
     if (sound) sound_play_companion_voice(*sound, a.mode1 == 1 ? 0x400 : (0x402 | (a.mode2 > 1 ? 1 : 0)));
     a.mode3 = 1;
   } else if (a.mode3 == 1) {
-    if (a.flg & kLastFrameBit) {
+    if (a.flg & kDamageLastFrameBit) {
       a.flg = (a.flg & 0xFFDEFFFBu) | 0x200000u;
       a.stflg &= ~0x10000u;
       set_routine_word(a, 1);
@@ -302,8 +302,8 @@ void World::partner_damage_step() {
   const DecodedMotion* clip = nullptr;
   set_player2_motion(a.grab_rate, &clip);
   if (clip && clip->frames != 0) {
-    if (e.motion_clock / 65536 >= std::int64_t(clip->frames) - 1) a.flg |= kLastFrameBit;
-    else a.flg &= ~kLastFrameBit;
+    if (e.motion_clock / 65536 >= std::int64_t(clip->frames) - 1) a.flg |= kDamageLastFrameBit;
+    else a.flg &= ~kDamageLastFrameBit;
   }
 }
 

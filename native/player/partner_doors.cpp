@@ -17,7 +17,7 @@ namespace orvek {
 namespace {
 
 constexpr float kDoorReach = 4.5f;
-constexpr float kProbeLift = 12.5f;
+constexpr float kDoorsProbeLift = 12.5f;
 
 bool ai_trace() { return std::getenv("ORVEK_AI_TRACE") != nullptr; }
 
@@ -280,7 +280,7 @@ bool World::place_partner(const SceneSpawn& position) {
   e.position = {position.x, position.y, position.z};
   e.angle[1] = static_cast<std::int32_t>(position.word & 0xFFFFu);
   a.last_position = e.position;
-  a.probe = {e.position.x, e.position.y + kProbeLift, e.position.z};
+  a.probe = {e.position.x, e.position.y + kDoorsProbeLift, e.position.z};
   a.lean = 0;
   a.floor = floor_level(e.position);
   pose_partner();
@@ -402,7 +402,7 @@ void World::partner_env_action_step() {
   pose_partner();
 
   if (running == 0) {
-    a.probe = {e.position.x, e.position.y + kProbeLift, e.position.z};
+    a.probe = {e.position.x, e.position.y + kDoorsProbeLift, e.position.z};
     a.status_flags &= ~0x4u;
     a.mode0 = 1;
     a.mode1 = a.mode2 = a.mode3 = 0;

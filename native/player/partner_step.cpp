@@ -18,27 +18,27 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kLastFrameBit = 0x400000;
+constexpr std::uint32_t kStepLastFrameBit = 0x400000;
 constexpr std::uint32_t kFlgNoStatusChange = 0x10000;
 constexpr std::uint32_t kFlgFootAnchor = 0x40000;
 constexpr std::uint32_t kFlgFloorLevels = 0x100;
 constexpr std::uint32_t kProbeClearsStflg = 0x20001;
-constexpr float kProbeLift = 12.5f;
+constexpr float kStepProbeLift = 12.5f;
 constexpr float kProbeHeight = 1.0f;
 constexpr float kBodyRadius = 3.5f;
 
-bool ai_trace() { return std::getenv("ORVEK_AI_TRACE") != nullptr; }
+bool step_ai_trace() { return std::getenv("ORVEK_AI_TRACE") != nullptr; }
 
-World& world_of(void* context) { return *static_cast<World*>(context); }
+World& step_world_of(void* context) { return *static_cast<World*>(context); }
 
 std::uint32_t cb_motion_frames(void* context, std::uint32_t motion) {
-  const World& world = world_of(context);
+  const World& world = step_world_of(context);
   const PlayerAsset& asset = *world.partner->asset;
   return asset.has_motion(motion) ? asset.motion_frames(motion) : 0;
 }
 
 const float* cb_translation_curve(void* context, std::int32_t curve, std::int32_t* length) {
-  const PlayerAsset& asset = *world_of(context).partner->asset;
+  const PlayerAsset& asset = *step_world_of(context).partner->asset;
   if (curve < 0 || static_cast<std::size_t>(curve) >= asset.translation_curves.size()) {
     if (length) *length = 0;
     return nullptr;
@@ -48,8 +48,8 @@ const float* cb_translation_curve(void* context, std::int32_t curve, std::int32_
   return list.data();
 }
 
-void cb_report(void* context, const char* text) {
-  if (text) world_of(context).partner_report(text);
+void step_cb_report(void* context, const char* text) {
+  if (text) step_world_of(context).partner_report(text);
 }
 
 // The tick's pad bits of the partner's input.
@@ -97,7 +97,7 @@ void World::partner_wall_step(const NJS_VECTOR& previous) {
 
   a.lean += (a.action.move_class - a.lean) * 0.5f;
   const float s = angle_sin(e.angle[1]), c = angle_cos(e.angle[1]);
-  NJS_VECTOR probe{e.position.x - a.lean * s, e.position.y + kProbeLift, e.position.z - a.lean * c};
+  NJS_VECTOR probe{e.position.x - a.lean * s, e.position.y + kStepProbeLift, e.position.z - a.lean * c};
 
   // The probe on its own flags: no floor snapping, no touch left over.
   const std::uint32_t saved_flg = a.flg, saved_stflg = a.stflg;
@@ -166,8 +166,8 @@ void World::partner_action_step(const PartnerInput& input, bool active) {
       const DecodedMotion* clip = nullptr;
       set_player2_motion(a.grab_rate, &clip);
       if (clip && clip->frames != 0) {
-        if (e.motion_clock / 65536 >= std::int64_t(clip->frames) - 1) a.flg |= kLastFrameBit;
-        else a.flg &= ~kLastFrameBit;
+        if (e.motion_clock / 65536 >= std::int64_t(clip->frames) - 1) a.flg |= kStepLastFrameBit;
+        else a.flg &= ~kStepLastFrameBit;
       }
     }
     return;
@@ -250,9 +250,9 @@ void World::partner_action_step(const PartnerInput& input, bool active) {
   bind.context = this;
   bind.callbacks.motion_frames = &cb_motion_frames;
   bind.callbacks.translation_curve = &cb_translation_curve;
-  bind.callbacks.report = &cb_report;
+  bind.callbacks.report = &step_cb_report;
 
-  const bool trace = ai_trace();
+  const bool trace = step_ai_trace();
   if (trace)
     std::fprintf(stderr,
                  "P2ACT before pad=%x mode2=%u mode3=%u mtn=%u frm=%d wmotion=%u wframe=%lld add=%d status=%x flg=%x\n",

@@ -14,8 +14,8 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kRestrictedFireFlag = 74;  // of bank 1
-constexpr std::int32_t kKnife = 2;
+constexpr std::uint32_t kAiRestrictedFireFlag = 74;  // of bank 1
+constexpr std::int32_t kAiKnife = 2;
 constexpr float kGunRange = 20.0f;
 
 }  // namespace
@@ -49,7 +49,7 @@ void player_ai_step(const PlayerAiContext& c, PlayerAiDecision& decision, Player
   const std::uint32_t* bank = bag.current_bank();
   const std::uint32_t selected = bank[0];
   const std::uint32_t count = selected >= 1 && selected <= 11 ? (bank[selected] & 0xFFFF) : 0;
-  if (w != kKnife && count == 0) {
+  if (w != kAiKnife && count == 0) {
     decision.text = "no-ammo";
     return;
   }
@@ -62,10 +62,10 @@ void player_ai_step(const PlayerAiContext& c, PlayerAiDecision& decision, Player
   s.heading = static_cast<std::int32_t>(p.word & 0xFFFF);
   s.floor = world->floor_level({p.x, p.y, p.z});
   s.mode2 = c.combat_mode2;
-  s.range = w == kKnife ? -1.0f : kGunRange;
-  s.armed = w == kKnife ? 1 : c.live_target;
+  s.range = w == kAiKnife ? -1.0f : kGunRange;
+  s.armed = w == kAiKnife ? 1 : c.live_target;
   s.may_fight = 1;
-  const bool restricted = world->event_vm && world->event_vm->test_flag(1, kRestrictedFireFlag);
+  const bool restricted = world->event_vm && world->event_vm->test_flag(1, kAiRestrictedFireFlag);
   s.repeat_fire = wpn_tab_ai_usable(w, restricted);
   s.busy = c.aim_ready;
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kAttrLevel = 0x1, kAttr2 = 0x2, kAttr4 = 0x4, kAttr40 = 0x40, kAttrOwn = 0x10000;
 constexpr std::uint32_t kAttrTouched = 0x20000;
-constexpr float kUnitsPerRadian = 10430.381f;
+constexpr float kCollisionUnitsPerRadian = 10430.381f;
 
 bool odd_shape(std::uint8_t shape) { return shape == 1 || shape == 3 || shape == 5; }
 bool box_shape(std::uint8_t shape) { return shape <= 1; }
@@ -216,7 +216,7 @@ bool push_block_resolve(PushBlock& b, const PushWallSet& walls) {
         for (const auto& c : corners) {
           const float cx = b.x + c[0], cz = b.z + c[1];
           if (std::hypot(w.x - cx, w.z - cz) >= r) continue;
-          const Angle a = saturate_cast<std::int32_t>(std::atan2(w.x - cx, w.z - cz) * kUnitsPerRadian);
+          const Angle a = saturate_cast<std::int32_t>(std::atan2(w.x - cx, w.z - cz) * kCollisionUnitsPerRadian);
           b.x = w.x - r * angle_sin(a) - c[0];
           b.z = w.z - r * angle_cos(a) - c[1];
           pushed = true;

@@ -21,7 +21,7 @@ constexpr std::uint32_t kTouched = 0x20000;
 constexpr std::uint32_t kBuiltFlags = 0x102000;
 constexpr std::uint32_t kStatusEveryStep = 0x200000, kStatusLastFrame = 0x400000, kStatusPushing = 0x10000000;
 constexpr std::uint32_t kFlagsPushing = 0x10080;
-constexpr std::int32_t kOneFrame = 0x10000;
+constexpr std::int32_t kBlockOneFrame = 0x10000;
 constexpr std::int32_t kBlendRate = 0xA666;
 constexpr std::int32_t kLeanMotion = 49, kPushMotion = 50;
 constexpr std::int32_t kPushDistanceCurve = 9;
@@ -38,7 +38,7 @@ constexpr BlockSize kSizes[8] = {
     {4.5f, 7.99f, 4.5f, true, 528},  {2.25f, 8.5f, 5.5f, false, 527},
 };
 
-std::int32_t s16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+std::int32_t block_s16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 
 CompactWall make_wall(std::uint8_t shape, std::int32_t level, std::uint32_t attribute, float x, float y, float z,
                       float width, float height, float depth, std::uint8_t kind, std::uint8_t owner) {
@@ -244,7 +244,7 @@ void PushBlockModule::set_motion(std::int32_t motion) {
   state_.motion = motion;
   state_.blend_rate = kBlendRate;
   state_.blend_left = 4;
-  state_.frame_step = kOneFrame;
+  state_.frame_step = kBlockOneFrame;
   state_.frame = 0;
 }
 
@@ -289,13 +289,13 @@ bool PushBlockModule::push_step(bool forward, std::array<std::uint32_t, 3>& word
       s.status &= ~0x28C0000u;
       set_motion(pl_mtn_act_at(static_cast<std::uint32_t>(s.weapon), static_cast<std::uint32_t>(s.danger), kRowTurn));
       s.target = ((s.heading + 0x2000) & ~0x3FFF) & 0xFFFF;
-      s.phase = s16(s.target - s.heading) < 0 ? 1 : 2;
+      s.phase = block_s16(s.target - s.heading) < 0 ? 1 : 2;
       break;
     case 1:
     case 2:
-      if (std::abs(s16(s.target) - s16(s.heading)) >= kTurnLimit) {
+      if (std::abs(block_s16(s.target) - block_s16(s.heading)) >= kTurnLimit) {
         const std::int32_t t = saturate_cast<std::int32_t>(s.turn_factor * 7.2f * 182.04445f);
-        s.frame_step = s.phase == 1 ? -kOneFrame : kOneFrame;
+        s.frame_step = s.phase == 1 ? -kBlockOneFrame : kBlockOneFrame;
         s.heading = s.phase == 1 ? s.heading - t : s.heading + t;
       } else {
         s.phase = 3;
@@ -336,7 +336,7 @@ bool PushBlockModule::push_step(bool forward, std::array<std::uint32_t, 3>& word
       s.mode = 8;
       const std::uint32_t n = frames_of(kLeanMotion);
       if (n == 0) s.errors |= kPushErrorMotion;
-      s.frame = n > 0 ? static_cast<std::int32_t>(n - 1) * kOneFrame : 0;
+      s.frame = n > 0 ? static_cast<std::int32_t>(n - 1) * kBlockOneFrame : 0;
       s.phase = 7;
       break;
     }
@@ -359,12 +359,12 @@ bool PushBlockModule::push_step(bool forward, std::array<std::uint32_t, 3>& word
   if (n == 0) {
     s.errors |= kPushErrorMotion;
   } else {
-    const std::int64_t end = std::int64_t{n} * kOneFrame;
+    const std::int64_t end = std::int64_t{n} * kBlockOneFrame;
     std::int64_t f = s.frame;
     if (s.mode & 0x1) {
       f += s.direction ? -std::int64_t{s.frame_step} : s.frame_step;
-      if (f < kOneFrame || f >= end - kOneFrame) s.direction = !s.direction;
-      f = std::clamp<std::int64_t>(f, 0, end - kOneFrame);
+      if (f < kBlockOneFrame || f >= end - kBlockOneFrame) s.direction = !s.direction;
+      f = std::clamp<std::int64_t>(f, 0, end - kBlockOneFrame);
     } else {
       f += s.frame_step;
       if (f < 0) f += end;

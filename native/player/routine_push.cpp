@@ -19,11 +19,11 @@ constexpr std::uint32_t kStatusBank = 5, kEnvBank = 15;
 // stflg while the push holds the player; the flg bits the lean-in clears.
 constexpr std::uint32_t kStPushing = 0x10080;
 constexpr std::uint32_t kFlgKeepOnLeanIn = 0xFD73FFFFu;
-constexpr std::uint32_t kFlgMoving = 0x200000, kFlgLastFrame = 0x400000, kFlgPushLoop = 0x10000000;
+constexpr std::uint32_t kFlgMoving = 0x200000, kPushFlgLastFrame = 0x400000, kFlgPushLoop = 0x10000000;
 constexpr std::uint32_t kStatusSpecial = 0x4, kEnvSpecialPose = 0x1;
 // Within this many angle units the player already faces the push direction.
 constexpr std::int32_t kFacingTolerance = 1309;
-constexpr std::int32_t kBlendRate = 0xA666, kBlendSteps = 4, kForward = 0x10000;
+constexpr std::int32_t kPushBlendRate = 0xA666, kBlendSteps = 4, kForward = 0x10000;
 // The push clips of the push library.
 constexpr std::uint32_t kPushLean = 0, kPushLoop = 1;
 // What a push asks for at each end of its loop: room sound 18 and a
@@ -56,7 +56,7 @@ void start_clip(World& world, ORVEK_PLAYER_ACTION& action, std::uint32_t clip, s
   world.push_library_selected = 1;
   *world.player_motion = clip;
   action.mtn_no = clip;
-  action.hokan_rate = kBlendRate;
+  action.hokan_rate = kPushBlendRate;
   action.hokan_count = kBlendSteps;
   action.mtn_add = add;
 }
@@ -100,7 +100,7 @@ bool gkCPM2_act_rpsh(World& world, bool held) {
         action.mtn_no = turn;
       }
       world.push_library_selected = 0;
-      action.hokan_rate = kBlendRate;
+      action.hokan_rate = kPushBlendRate;
       action.hokan_count = kBlendSteps;
       action.mtn_add = kForward;
       frame = 0;
@@ -128,7 +128,7 @@ bool gkCPM2_act_rpsh(World& world, bool held) {
       break;
     case 4:
       flg |= kFlgMoving;
-      if (flg & kFlgLastFrame) {
+      if (flg & kPushFlgLastFrame) {
         start_clip(world, action, kPushLoop, kForward);
         frame = 0;
         mode[3] = 5;
@@ -137,7 +137,7 @@ bool gkCPM2_act_rpsh(World& world, bool held) {
       break;
     case 5:
       flg |= kFlgPushLoop;
-      if (flg & kFlgLastFrame) signal_push(world);
+      if (flg & kPushFlgLastFrame) signal_push(world);
       if (!held) mode[3] = 6;
       break;
     case 6: {
@@ -174,8 +174,8 @@ bool gkCPM2_act_rpsh(World& world, bool held) {
     frame = 0;
   }
   // A clip without frames stands at its end, so the push never waits on it.
-  if (frame / 0x10000 >= std::int64_t{frames} - 1) flg |= kFlgLastFrame;
-  else flg &= ~kFlgLastFrame;
+  if (frame / 0x10000 >= std::int64_t{frames} - 1) flg |= kPushFlgLastFrame;
+  else flg &= ~kPushFlgLastFrame;
   action.frm_no = to_word(frame);
   world.event_vm->bank13_copy = flg;
   world.set_player_motion(*world.player_motion, to_word(posed), 0,

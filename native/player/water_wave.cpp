@@ -20,7 +20,7 @@ constexpr std::int16_t kUvSteps[16][2] = {
     {256, 0}, {256, 0}, {256, 0}, {-768, 256}, {256, 0}, {256, 0}, {256, 0}, {-768, -768},
 };
 
-std::int32_t wrap16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+std::int32_t wave_wrap16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 
 void say(const WaterWaveContext& c, const char* text) {
   if (c.report) c.report(c.context, text);
@@ -135,8 +135,8 @@ void gkObj005(WaterWaveWork& w, WaveGrid& grid, const WaterWaveContext& c) {
   if (w.disabled) return;
 
   if (w.uv_scroll) {
-    w.u_offset = wrap16(w.u_offset + kUvSteps[w.uv_step][0]);
-    w.v_offset = wrap16(w.v_offset + kUvSteps[w.uv_step][1]);
+    w.u_offset = wave_wrap16(w.u_offset + kUvSteps[w.uv_step][0]);
+    w.v_offset = wave_wrap16(w.v_offset + kUvSteps[w.uv_step][1]);
   }
   w.uv_step = (w.uv_step + 1) % 16;
 

@@ -11,7 +11,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kWallMask = 0x400;
+constexpr std::uint32_t kHitsWallMask = 0x400;
 
 
 void say(const ORVEK_FLY_SERVICES* s, const char* text) {
@@ -60,7 +60,7 @@ void gkCheckKnifeAtari(ORVEK_COMBAT_WORK* w, const KnifeRecord& knife) {
   }
   ORVEK_CB_WALL_HIT wall;
   float travelled = 0.0f;
-  if (sweep_walls(w, knife.wrist, knife.direction, kWallMask, &travelled, &wall)) {
+  if (sweep_walls(w, knife.wrist, knife.direction, kHitsWallMask, &travelled, &wall)) {
     const NJS_VECTOR point = vec3(wall.point);
     if (wall_takes_spark(w, wall)) gun_spark(w, point, unit_vector(sub(knife.wrist, point)), tab.spark - 4);
     weapon_sound(w, point, 277);
@@ -123,7 +123,7 @@ std::int32_t gkCheckFlyAtari(ORVEK_ENEMY_TABLE* table, const ORVEK_FLY_SHOT* obj
     const NJS_VECTOR from = closest_on_segment(position, body.p0, body.p1);
     if (s && s->check_wall_capsule) {
       const ORVEK_CB_CAPSULE line{from, position, 0.1f};
-      if (s->check_wall_capsule(s->context, &line, kWallMask)) continue;
+      if (s->check_wall_capsule(s->context, &line, kHitsWallMask)) continue;
     } else {
       say(s, "gkCheckC2WallN (pwksub:2172) ohne Wandsatz");
     }

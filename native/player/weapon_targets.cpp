@@ -11,7 +11,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kSightMask = 0x40000400;
+constexpr std::uint32_t kTargetsSightMask = 0x40000400;
 constexpr std::uint32_t kTargeted = 0x800;
 
 NJS_VECTOR facing(const ORVEK_COMBAT_PLAYER& p) { return {-angle_sin(p.ay), 0.0f, -angle_cos(p.ay)}; }
@@ -24,7 +24,7 @@ bool inside_cone(const NJS_VECTOR& to, const NJS_VECTOR& face, std::int32_t cone
 NJS_VECTOR eye(const ORVEK_COMBAT_PLAYER& p, float height) { return {p.px, p.py + height, p.pz}; }
 
 bool visible(ORVEK_COMBAT_WORK* w, const NJS_VECTOR& from, const NJS_VECTOR& to) {
-  return !wall_blocks(w, from, to, 0.1f, kSightMask);
+  return !wall_blocks(w, from, to, 0.1f, kTargetsSightMask);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kFlgControl = 0x10000, kFlgFirearm = 0x20000, kFlgFeet = 0x40000, kFlgFoot2 = 0x80000;
-constexpr std::uint32_t kFlgTurning = 0x100000, kFlgMoving = 0x200000, kFlgLastFrame = 0x400000;
+constexpr std::uint32_t kFlgTurning = 0x100000, kWorkFlgMoving = 0x200000, kWorkFlgLastFrame = 0x400000;
 constexpr std::uint32_t kFlgTurnStep = 0x4000000, kFlgNoFix = 0x8000000, kFlgSlide = 0x20000000;
 
 void refresh_output(ORVEK_COMBAT_PLAYER& p) {
@@ -71,12 +71,12 @@ void pad_control(ORVEK_COMBAT_WORK* w) {
   if (!(p.flg & kFlgControl)) {
     report(w, "gkControlPlayerPad (Laufsteuerung, player:1836-1960)");
     if ((sys.held & 0x1u) || !(p.act_flg & 0x80u)) {
-      p.flg &= ~kFlgMoving;
+      p.flg &= ~kWorkFlgMoving;
       p.act_flg &= ~0x400u;
       p.mode1 = 0;
       st_clear(w, 0x4);
     } else {
-      p.flg |= kFlgMoving;
+      p.flg |= kWorkFlgMoving;
       if (p.mode3 == 5) p.mode3 = 6;
     }
   }
@@ -158,7 +158,7 @@ void plant_feet(ORVEK_COMBAT_WORK* w) {
 
 void slide(ORVEK_COMBAT_PLAYER& p) {
   if (!(p.flg & kFlgSlide) || !(p.slide_spd > 0.0f)) return;
-  p.flg |= kFlgMoving;
+  p.flg |= kWorkFlgMoving;
   const std::int32_t d = p.ay + 0x8000;
   p.px -= angle_sin(d) * p.slide_spd;
   p.pz -= angle_cos(d) * p.slide_spd;
@@ -233,9 +233,9 @@ void weapon_work_tick(ORVEK_COMBAT_WORK* work, ORVEK_COMBAT_SYS* sys, ORVEK_COMB
   gkAimArms(work);
   const std::int64_t frames = play_motion(work);
   if ((static_cast<std::int64_t>(p.frm_no) >> 16) >= frames - 1)
-    p.flg |= kFlgLastFrame;
+    p.flg |= kWorkFlgLastFrame;
   else
-    p.flg &= ~kFlgLastFrame;
+    p.flg &= ~kWorkFlgLastFrame;
   plant_feet(work);
   slide(p);
   gkActionWeapon(work);

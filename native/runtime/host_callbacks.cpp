@@ -20,7 +20,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kBank5 = 5;
+constexpr std::uint32_t kCallbacksBank5 = 5;
 // Bank 11: the delayed back colour is pending.
 constexpr std::uint32_t kBackColourPending = 0x8000;
 // Bank 12 word 0 under this mask must read 0x3de00.
@@ -52,7 +52,7 @@ void back_color_countdown_hook(Host& host) {
   }
   gm_flg &= ~kBackColourPending;
   world.back_colour_applied = 1;
-  world.change_back_color((vm->flags.word0(kBank5) & 0x1) != 0);
+  world.change_back_color((vm->flags.word0(kCallbacksBank5) & 0x1) != 0);
 }
 
 void examine_check(Host& host) {

@@ -19,7 +19,7 @@ constexpr std::uint32_t kCbPadReduced = 0x4;
 // environment and push routines.
 constexpr std::uint8_t kMode0Normal = 1, kFirstEnvAction = 14, kLastEnvAction = 22;
 
-std::uint32_t bank_word(const Host& host, std::uint32_t bank) {
+std::uint32_t checks_bank_word(const Host& host, std::uint32_t bank) {
   return host.event_vm ? host.event_vm->flags.word0(bank) : 0;
 }
 
@@ -43,7 +43,7 @@ bool game_is_playing(const Host& host) {
 bool grabbed(const Host& host) {
   const World* world = host.world.get();
   return world && world->player_model.grab.held && game_is_playing(host) && !world->camera_lock &&
-         !world->player_hidden && !(bank_word(host, kCbFlg) & kCbPadReduced);
+         !world->player_hidden && !(checks_bank_word(host, kCbFlg) & kCbPadReduced);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ bool player_may_act(const Host& host) {
   if (!game_is_playing(host) || !host.player_asset) return false;
   const World* world = host.world.get();
   if (!world || world->camera_lock || world->event_camera_on || world_holds_player(*world)) return false;
-  if (bank_word(host, kCbFlg) & kCbPadReduced) return false;
+  if (checks_bank_word(host, kCbFlg) & kCbPadReduced) return false;
   const std::uint8_t mode2 = world->player_control[2];
   if (world->player_control[0] != kMode0Normal || (mode2 >= kFirstEnvAction && mode2 <= kLastEnvAction))
     return false;
@@ -65,7 +65,7 @@ bool player_is_free(const Host& host) {
       host.map_open || host.typewriter.open || terminal_active(host))
     return false;
   const std::uint32_t live = kSpLive | kSpDigital;
-  return !host.event_vm || (bank_word(host, kSpFlg) & live) == live;
+  return !host.event_vm || (checks_bank_word(host, kSpFlg) & live) == live;
 }
 
 bool pause_allowed(const Host& host) {
@@ -73,7 +73,7 @@ bool pause_allowed(const Host& host) {
   if (host.system_save_flow.active || debug_open(host) || host.pending_door_request) return false;
   if (host.typewriter.open || terminal_active(host) || host.status_open() || host.message_window.open) return false;
   if (movie_plays(host) || host.env_action.active != 0 || world_holds_player(*host.world)) return false;
-  return !(bank_word(host, kStFlg) & (kStPushing | kStMapShown));
+  return !(checks_bank_word(host, kStFlg) & (kStPushing | kStMapShown));
 }
 
 PartnerInput complete_partner_input(PartnerInput input, const PartnerInput& request) {
@@ -98,7 +98,7 @@ PartnerInput player2_keys_input(const Player2Keys& keys) {
 void partner_step(Host& host, const PartnerInput& input) {
   World* world = host.world.get();
   if (!world || !world->partner) return;
-  const bool active = player_is_free(host) && !(bank_word(host, kStFlg) & kStPushing);
+  const bool active = player_is_free(host) && !(checks_bank_word(host, kStFlg) & kStPushing);
   const PartnerInput merged = complete_partner_input(input, player2_keys_input(host.control.player2_keys));
   // A body that lacks a motion the partner needs ends the partner's part of
   // this tick; the text stays among the partner's reports.

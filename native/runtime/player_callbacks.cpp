@@ -15,7 +15,7 @@ namespace orvek {
 
 namespace {
 
-Host& host_of(void* context) { return *static_cast<Host*>(context); }
+Host& callbacks_host_of(void* context) { return *static_cast<Host*>(context); }
 
 constexpr std::int32_t kSplashEffect = 108;
 constexpr std::uint32_t kPlayerLink = 1;  // the effect's owner: the player (kind 0 + 1)
@@ -35,7 +35,7 @@ void set_status(std::uint32_t* status, std::uint32_t bit) {
 }  // namespace
 
 void player_cb_splash_effect(void* context, std::int32_t value) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!host.world) return;
   EF request;
   request.flg = 1;
@@ -52,12 +52,12 @@ void player_cb_splash_effect(void* context, std::int32_t value) {
 }
 
 void player_cb_report(void* context, const char* text) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (host.world && text) host.world->report(text);
 }
 
 void player_cb_set_effect(void* context, const EF* request, std::uint32_t* status) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!host.world || !request) return;
   EF copy;
   copy.flg = request->flg;
@@ -84,7 +84,7 @@ void player_cb_set_effect(void* context, const EF* request, std::uint32_t* statu
 }
 
 void player_cb_motion_sound(void* context, std::int32_t se, std::int32_t kind, bool on, std::uint32_t* status) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!on) return;
   std::int32_t slot = 6;
   if (kind < 2) {
@@ -101,7 +101,7 @@ void player_cb_motion_sound(void* context, std::int32_t se, std::int32_t kind, b
 }
 
 void player_cb_water_splash_node(void* context, std::int32_t node, std::int32_t angle) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!host.world) return;
   World& world = *host.world;
   NJS_VECTOR at;
@@ -113,7 +113,7 @@ void player_cb_water_splash_node(void* context, std::int32_t node, std::int32_t 
 }
 
 void player_cb_water_splash_at(void* context, std::int32_t node, std::int32_t type, float scale) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!host.world) return;
   World& world = *host.world;
   NJS_VECTOR at;
@@ -127,7 +127,7 @@ void player_cb_water_splash_at(void* context, std::int32_t node, std::int32_t ty
 
 std::int32_t player_cb_motion_frame_position(void* context, std::uint32_t motion, std::int32_t frame,
                                              NJS_VECTOR* out) {
-  const Host& host = host_of(context);
+  const Host& host = callbacks_host_of(context);
   const PlayerAsset* asset = host.player_asset.get();
   if (!asset || !asset->has_motion(motion) || motion >= asset->motions.size()) return 0;
   // A motion entry without payload throws bad_optional_access, by intent.
@@ -140,7 +140,7 @@ std::int32_t player_cb_motion_frame_position(void* context, std::uint32_t motion
 }
 
 bool player_cb_node_transform(void* context, std::uint32_t control, NJS_VECTOR* position, std::int32_t* angles) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!host.world || !position || !angles) return false;
   std::int32_t a[3] = {};
   if (!host.world->player_node_transform(control, *position, a)) return false;
@@ -149,13 +149,13 @@ bool player_cb_node_transform(void* context, std::uint32_t control, NJS_VECTOR* 
 }
 
 std::int32_t player_cb_line_blocked(void* context, NJS_VECTOR from, NJS_VECTOR to) {
-  Host& host = host_of(context);
+  Host& host = callbacks_host_of(context);
   if (!host.world) return 0;
   return host.world->check_wall_sphere(Capsule{from, to, 0.1f}, 0x400) ? 0 : 1;
 }
 
 const float* player_cb_table_entries(void* context, std::uint32_t i, std::uint32_t* count) {
-  const Host& host = host_of(context);
+  const Host& host = callbacks_host_of(context);
   if (count) *count = 0;
   if (!host.player_asset || i >= host.player_asset->translation_curves.size()) return nullptr;
   const std::vector<float>& values = host.player_asset->translation_curves[i];
@@ -163,6 +163,6 @@ const float* player_cb_table_entries(void* context, std::uint32_t i, std::uint32
   return values.data();
 }
 
-bool player_cb_action_check(void* context) { return try_start_env_action(host_of(context)); }
+bool player_cb_action_check(void* context) { return try_start_env_action(callbacks_host_of(context)); }
 
 }  // namespace orvek

@@ -25,34 +25,34 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kBank5 = 5, kBank15 = 15;
+constexpr std::uint32_t kControlBank5 = 5, kBank15 = 15;
 // Bank 6: the player is live (0x1); the pad reaches the routines (0x20).
-constexpr std::uint32_t kSpLive = 0x1, kSpDigital = 0x20;
+constexpr std::uint32_t kControlSpLive = 0x1, kControlSpDigital = 0x20;
 // stflg: the player is out of play.
 constexpr std::uint32_t kStOut = 0x1000000;
 // flg: the routines keep the action (transition skipped); the motion is at
 // its last frame; a position fix is due.
 constexpr std::uint32_t kFlgHeld = 0x10000, kFlgLastFrame = 0x400000, kFlgFixPosition = 0x40000;
-constexpr std::uint32_t kMode0Normal = 1, kMode0Damage = 2, kMode0Death = 3, kMode0Event = 7;
+constexpr std::uint32_t kControlMode0Normal = 1, kMode0Damage = 2, kMode0Death = 3, kMode0Event = 7;
 
 std::uint32_t word(Host& host, std::uint32_t bank) { return host.event_vm ? host.event_vm->flags.word0(bank) : 0; }
 
 bool live(Host& host) {
-  return host.event_vm && (word(host, kSpFlg) & kSpLive) && !(word(host, kPlayerStFlg) & kStOut);
+  return host.event_vm && (word(host, kSpFlg) & kControlSpLive) && !(word(host, kPlayerStFlg) & kStOut);
 }
 
 bool world_holds_player(const Host& host) {
   return host.world && (host.world->player_hidden != 0 || host.world->player_scripted != 0);
 }
 
-bool debug_open(const Host& host) { return host.debug_menu && host.debug_menu->open != 0; }
-bool movie_plays(const Host& host) { return host.movie && host.movie->playing != 0; }
-bool terminal_active(const Host& host) { return host.terminal && host.terminal->active; }
+bool control_debug_open(const Host& host) { return host.debug_menu && host.debug_menu->open != 0; }
+bool control_movie_plays(const Host& host) { return host.movie && host.movie->playing != 0; }
+bool control_terminal_active(const Host& host) { return host.terminal && host.terminal->active; }
 
 // No screen or menu has the player.
 bool player_free(const Host& host) {
-  return !debug_open(host) && host.game_running() && !host.status_open() && !host.message_window.open &&
-         !movie_plays(host) && !terminal_active(host);
+  return !control_debug_open(host) && host.game_running() && !host.status_open() && !host.message_window.open &&
+         !control_movie_plays(host) && !control_terminal_active(host);
 }
 
 bool player_fully_free(const Host& host) {
@@ -98,7 +98,7 @@ void block_push_step(Host& host, bool held) {
     player_flags_mark_1e0(&host.extra_state.flags);
   }
   world.player_push_step(held ? 1 : 0);
-  if (host.event_vm) set_bit(host.event_vm->flags.word0(kBank5), 0x4, push_active(world));
+  if (host.event_vm) set_bit(host.event_vm->flags.word0(kControlBank5), 0x4, push_active(world));
   host.tick_state.player_input.next_target = 0;
   host.player_control.player_moved = true;
   host.control_bypassed = true;
@@ -113,7 +113,7 @@ void routine_push_step(Host& host, bool held) {
     player_flags_mark_1e0(&host.extra_state.flags);
   }
   gkCPM2_act_rpsh(world, held);
-  if (host.event_vm) set_bit(host.event_vm->flags.word0(kBank5), 0x4, routine_push_active(world));
+  if (host.event_vm) set_bit(host.event_vm->flags.word0(kControlBank5), 0x4, routine_push_active(world));
   host.tick_state.player_input.next_target = 0;
   host.player_control.player_moved = true;
   host.control_bypassed = true;
@@ -122,16 +122,16 @@ void routine_push_step(Host& host, bool held) {
 
 // ---- Callbacks of the control context; the context is the host ----
 
-Host& host_of(void* context) { return *static_cast<Host*>(context); }
+Host& control_host_of(void* context) { return *static_cast<Host*>(context); }
 
-std::uint32_t cb_motion_frames(void* context, std::uint32_t motion) {
-  const Host& host = host_of(context);
+std::uint32_t control_cb_motion_frames(void* context, std::uint32_t motion) {
+  const Host& host = control_host_of(context);
   if (!host.player_asset || !host.player_asset->has_motion(motion)) return 0;
   return host.player_asset->motion_frames(motion);
 }
 
 const float* cb_translation_curve(void* context, std::int32_t curve, std::int32_t* length) {
-  const Host& host = host_of(context);
+  const Host& host = control_host_of(context);
   *length = 0;
   if (!host.player_asset || curve < 0 || static_cast<std::size_t>(curve) >= host.player_asset->translation_curves.size())
     return nullptr;
@@ -141,13 +141,13 @@ const float* cb_translation_curve(void* context, std::int32_t curve, std::int32_
 }
 
 void cb_step_sound(void* context, std::int32_t node, std::int32_t variant, std::int32_t) {
-  Host& host = host_of(context);
+  Host& host = control_host_of(context);
   if (host.world && host.player_asset)
     gkCheckFloorSound(*host.world, *host.player_asset, static_cast<std::uint32_t>(node), variant);
 }
 
 bool cb_enemy_in_sight(void* context, std::int32_t angle) {
-  Host& host = host_of(context);
+  Host& host = control_host_of(context);
   if (!host.world) return false;
   const NJS_VECTOR head{host.extra_state.head[0], host.extra_state.head[1], host.extra_state.head[2]};
   return host.world->enemy_in_sight(head, angle, 13653, 30.0f);
@@ -156,7 +156,7 @@ bool cb_enemy_in_sight(void* context, std::int32_t angle) {
 // The position of node record i of the world's player nodes; the
 // placement when there is no such record.
 NJS_VECTOR cb_node_position(void* context, std::int32_t node) {
-  const Host& host = host_of(context);
+  const Host& host = control_host_of(context);
   const SceneSpawn& p = host.player_spawn;
   if (!host.world || node < 0 || static_cast<std::size_t>(node) >= host.world->player_matrices.size())
     return {p.x, p.y, p.z};
@@ -167,7 +167,7 @@ NJS_VECTOR cb_node_position(void* context, std::int32_t node) {
 // The object sound an event motion asks for: object sound `se` on slot 1 at
 // the listener, as the event commands play object sounds.
 void cb_object_se(void* context, std::int32_t se) {
-  Host& host = host_of(context);
+  Host& host = control_host_of(context);
   if (host.world && host.game_sound) host.world->play_object_se(*host.game_sound, se, 1, 0);
 }
 
@@ -179,7 +179,7 @@ PlayerControlContext control_context(Host& host, std::uint32_t pad) {
   c.env_flags = &f.word0(kBank15);
   c.stflg = &f.word0(kPlayerStFlg);
   c.inventory_status = (host.item_work.lasting_status ? 0x200000u : 0u) | (host.item_work.curable_status ? 0x80000u : 0u);
-  c.status_flags = &f.word0(kBank5);
+  c.status_flags = &f.word0(kControlBank5);
   c.cb_flg = &f.word0(kCbFlg);
   c.look_flags = &host.extra_state.flags;
   std::uint32_t& previous = host.control_pad_words[0];
@@ -197,7 +197,7 @@ PlayerControlContext control_context(Host& host, std::uint32_t pad) {
   c.hp = host.item_work.hp;
   c.aux = 0;
   c.context = &host;
-  c.callbacks.motion_frames = &cb_motion_frames;
+  c.callbacks.motion_frames = &control_cb_motion_frames;
   c.callbacks.translation_curve = &cb_translation_curve;
   c.callbacks.step_sound = &cb_step_sound;
   c.callbacks.effect = &player_cb_splash_effect;
@@ -217,7 +217,7 @@ void damage_step(Host& host) {
   PlayerControlHost& pc = host.player_control;
   std::uint32_t& flg = host.event_vm->flags.word0(kPlayerFlg);
   std::uint32_t& stflg = host.event_vm->flags.word0(kPlayerStFlg);
-  std::uint32_t& bank5 = host.event_vm->flags.word0(kBank5);
+  std::uint32_t& bank5 = host.event_vm->flags.word0(kControlBank5);
   std::uint8_t* mode = world.player_control;
   host.control_bypassed = true;
   bank5 |= 0x4;
@@ -250,7 +250,7 @@ void damage_step(Host& host) {
   } else if (flg & kFlgLastFrame) {
     flg &= ~(kFlgHeld | 0x4u);
     stflg &= ~0x10000u;
-    mode[0] = kMode0Normal;
+    mode[0] = kControlMode0Normal;
     mode[1] = mode[2] = mode[3] = 0;
     pc.damage_recovery_pending = true;
     settled = true;
@@ -318,7 +318,7 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
   SceneSpawn& p = host.player_spawn;
 
   std::uint32_t pad = 0;
-  if (vm.flags.word0(kSpFlg) & kSpDigital) {
+  if (vm.flags.word0(kSpFlg) & kControlSpDigital) {
     pad = (run ? 0x400u : 0u) | (turn > 0 ? 8u : 0u) | (turn < 0 ? 4u : 0u) | (forward < 0 ? 2u : 0u) |
           (forward > 0 ? 1u : 0u);
     if (vm.flags.word0(kCbFlg) & 0x4) pad &= 0x1188F;
@@ -421,7 +421,7 @@ void control_substep(Host& host, std::int32_t forward, bool run, std::int32_t tu
     p.x = placed.x;
     p.y = placed.y;
     p.z = placed.z;
-    if (push_active(world)) vm.flags.word0(kBank5) |= 0x4;
+    if (push_active(world)) vm.flags.word0(kControlBank5) |= 0x4;
   } else {
     pc.player_moved = false;
     p.x = state.x;
@@ -484,7 +484,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
   }
   if (world) world->refresh_player_node_cache();
 
-  if (!vm || (vm->flags.word0(kSpFlg) & kSpDigital)) {
+  if (!vm || (vm->flags.word0(kSpFlg) & kControlSpDigital)) {
     pc.turn_ramp = turn != 0 ? ramp_toward(pc.turn_ramp, turn) : pc.turn_ramp / 2;
     pc.forward_ramp = forward != 0 ? ramp_toward(pc.forward_ramp, -forward) : pc.forward_ramp / 2;
   }
@@ -561,7 +561,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
         mode[1] = 0;
         flg &= ~0x200000u;
         stflg &= ~0x400u;
-        vm->flags.word0(kBank5) &= ~0x4u;
+        vm->flags.word0(kControlBank5) &= ~0x4u;
       } else {
         flg |= 0x200000u;
         if (mode[3] == 5) mode[3] = 6;
@@ -580,11 +580,11 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
   host.push_started = false;
 
   const bool event_motion = world && event_motion_runs(*world);
-  const bool blocked = debug_open(host) || !host.game_running() || host.pending_door_request ||
-                       terminal_active(host) || host.status_open() || (host.message_window.open && !event_motion) ||
-                       movie_plays(host) || world_holds_player(host) || (vm && !is_live);
+  const bool blocked = control_debug_open(host) || !host.game_running() || host.pending_door_request ||
+                       control_terminal_active(host) || host.status_open() || (host.message_window.open && !event_motion) ||
+                       control_movie_plays(host) || world_holds_player(host) || (vm && !is_live);
 
-  const bool digital = !vm || (vm->flags.word0(kSpFlg) & kSpDigital);
+  const bool digital = !vm || (vm->flags.word0(kSpFlg) & kControlSpDigital);
   const bool inhibit = vm && (vm->flags.word0(kCbFlg) & 0x4);
   bool combat_took = false;
   if (asset && !host.options.preview && host.combat) {
@@ -615,7 +615,7 @@ void control_step_body(Host& host, std::int32_t forward, bool run, std::int32_t 
   host.combat_started = false;
 
   if (blocked) {
-    if (world && (world_holds_player(host) || (vm && (vm->flags.word0(kBank5) & 0x4))))
+    if (world && (world_holds_player(host) || (vm && (vm->flags.word0(kControlBank5) & 0x4))))
       host.control_bypassed = true;
     return;
   }

@@ -22,8 +22,8 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint32_t kBank5 = 5, kBank15 = 15;
-constexpr std::uint32_t kFlgLastFrame = 0x400000;
+constexpr std::uint32_t kDeathBank5 = 5, kDeathBank15 = 15;
+constexpr std::uint32_t kDeathFlgLastFrame = 0x400000;
 // Bank 12: the game ends when the collapse is over.
 constexpr std::uint32_t kGameEndsOnDeath = 0x4000;
 
@@ -41,7 +41,7 @@ std::uint64_t checked_motion(const Host& host, std::uint64_t motion) {
   return motion;
 }
 
-void set_bit(std::uint32_t& w, std::uint32_t bit, bool on) { w = on ? (w | bit) : (w & ~bit); }
+void death_set_bit(std::uint32_t& w, std::uint32_t bit, bool on) { w = on ? (w | bit) : (w & ~bit); }
 
 // The collapse slides the body by the curve's distance at this frame.
 void slide(Host& host, const DeathSide& side) {
@@ -82,8 +82,8 @@ void player_death_step(Host& host) {
   PlayerControlHost& pc = host.player_control;
   PlayerControlState& state = host.control_state;
   std::uint8_t* mode = world.player_control;
-  f.word0(kBank5) |= 0x4;
-  f.word0(kBank15) |= 0x1;
+  f.word0(kDeathBank5) |= 0x4;
+  f.word0(kDeathBank15) |= 0x1;
   if (mode[1] > 1) throw std::runtime_error("gkCPM0_die: mode1 outside the original switch");
   const DeathSide& side = kSides[mode[1]];
   SceneSpawn& p = host.player_spawn;
@@ -128,7 +128,7 @@ void player_death_step(Host& host) {
     if (ground >= p.y) p.y = ground;
   }
 
-  end_damage_flags(f.word0(kGmFlg), f.word0(kBank5));
+  end_damage_flags(f.word0(kGmFlg), f.word0(kDeathBank5));
 
   world.set_player_motion(host.motion_index,
                           static_cast<std::int32_t>(std::clamp<std::int64_t>(host.animation_frame, INT32_MIN, INT32_MAX)),
@@ -138,7 +138,7 @@ void player_death_step(Host& host) {
   if (n > 0) {
     const std::int64_t end = std::int64_t{n} * 0x10000;
     host.animation_frame = ((host.animation_frame + 0x10000) % end + end) % end;
-    set_bit(f.word0(kPlayerFlg), kFlgLastFrame, host.animation_frame / 65536 >= std::int64_t{n} - 1);
+    death_set_bit(f.word0(kPlayerFlg), kDeathFlgLastFrame, host.animation_frame / 65536 >= std::int64_t{n} - 1);
   }
   gkCheckCut(host, false);
 }

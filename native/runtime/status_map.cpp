@@ -13,10 +13,10 @@ namespace {
 
 // Bank 5: a push or an event keeps the map key away (0x4); the map shows
 // (0x40000); the status screen's map request is ignored (0x8).
-constexpr std::uint32_t kStPushing = 0x4, kStMapShown = 0x40000, kStNoStatusMap = 0x8;
+constexpr std::uint32_t kMapStPushing = 0x4, kMapStMapShown = 0x40000, kStNoStatusMap = 0x8;
 // Bank 10: a fade runs (0x2); the pad is reduced (0x4); an event asks for the
 // map (0x10000).
-constexpr std::uint32_t kCbFading = kScreenFadeRunning, kCbPadReduced = 0x4, kCbMapRequest = 0x10000;
+constexpr std::uint32_t kCbFading = kScreenFadeRunning, kMapCbPadReduced = 0x4, kCbMapRequest = 0x10000;
 // Bank 11: a menu screen covers the world.
 constexpr std::uint32_t kGmScreenShown = 0x80000;
 // Bank 6: the world's word while a screen opens, while the map shows, and
@@ -78,7 +78,7 @@ void status_closed_step(Host& host, EventFlags& flags) {
     std::uint32_t& cb = flags.word0(kCbFlg);
     fade_back(cb);
     std::uint32_t& sp = flags.word0(kSpFlg);
-    sp = (cb & kCbPadReduced) ? (sp | kSpHeldBits) : kSpPlay;
+    sp = (cb & kMapCbPadReduced) ? (sp | kSpHeldBits) : kSpPlay;
   }
   if (!host.result_screen.stand_motion && host.world) host.world->stand_player_motion();
   host.result_screen.stand_motion = 0;
@@ -90,11 +90,11 @@ void open_map_by_request(Host& host, EventFlags& flags, bool held) {
   const std::uint32_t st = flags.word0(kStFlg);
   const bool event_request = (cb & kCbMapRequest) != 0;
   const bool map_key =
-      !(st & kStPushing) && !(cb & kCbPadReduced) && (host.tick_state.pad_trigger & kPadMap) != 0;
+      !(st & kMapStPushing) && !(cb & kMapCbPadReduced) && (host.tick_state.pad_trigger & kPadMap) != 0;
   if (!(event_request || map_key) || held || host.map_open) return;
   cb &= ~kCbMapRequest;
   flags.word0(kGmFlg) |= kGmScreenShown;
-  flags.word0(kStFlg) |= kStMapShown;
+  flags.word0(kStFlg) |= kMapStMapShown;
   flags.word0(kSpFlg) = kSpMapShown;
   host.map_mode = event_request ? 1 : 0;
   quiet_world(host);
@@ -110,7 +110,7 @@ void open_map_from_status(Host& host, EventFlags& flags, bool held) {
   host.status_screen.map_requested = 0;
   if (held || host.map_open) return;
   flags.word0(kGmFlg) |= kGmScreenShown;
-  flags.word0(kStFlg) |= kStMapShown;
+  flags.word0(kStFlg) |= kMapStMapShown;
   host.map_mode = 2;
   screen_fade().previous = 0;
   host.map_screen.reset(2, map_request(host));
@@ -122,7 +122,7 @@ void open_map_from_status(Host& host, EventFlags& flags, bool held) {
 void close_map(Host& host, EventFlags& flags) {
   host.map_screen.set_options();
   flags.word0(kGmFlg) &= ~kGmScreenShown;
-  flags.word0(kStFlg) &= ~kStMapShown;
+  flags.word0(kStFlg) &= ~kMapStMapShown;
   host.map_open = false;
   host.map_view_built = false;
   if (host.map_mode != 2) flags.word0(kSpFlg) = kSpPlay;

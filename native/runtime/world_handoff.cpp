@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kBank4 = 4;
 // Bank 12: the game ends when the player dies.
-constexpr std::uint32_t kGameEndsOnDeath = 0x4000;
+constexpr std::uint32_t kHandoffGameEndsOnDeath = 0x4000;
 // Offsets of the player work's two words the host owns in its control state.
 constexpr std::uint32_t kWorkFieldAuxA = 72, kWorkFieldAuxB = 80;
 
@@ -63,10 +63,10 @@ void drain_world_requests(Host& host) {
 
   EventVm* vm = host.event_vm.get();
   // The world's request stays up until mirror_player_hp sees the player alive.
-  const bool world_ends = w.game_end_request && vm && (vm->flags.word0(kTsFlg) & kGameEndsOnDeath);
+  const bool world_ends = w.game_end_request && vm && (vm->flags.word0(kTsFlg) & kHandoffGameEndsOnDeath);
   if (world_ends || (vm && vm->game_end)) {
     vm->game_end = 0;
-    vm->flags.word0(kTsFlg) &= ~kGameEndsOnDeath;
+    vm->flags.word0(kTsFlg) &= ~kHandoffGameEndsOnDeath;
     host.game_over_request = true;
   }
   if (vm) {

@@ -13,19 +13,19 @@ constexpr float kParallelCosine = 0.975f;
 constexpr float kTouchingLines = 0.158f;
 constexpr float kFlatSegment = 0.025f;
 
-NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+NJS_VECTOR primitives_minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 NJS_VECTOR plus_scaled(const NJS_VECTOR& a, const NJS_VECTOR& d, float s) {
   return {a.x + d.x * s, a.y + d.y * s, a.z + d.z * s};
 }
-float distance_squared(const NJS_VECTOR& a, const NJS_VECTOR& b) { return vector_length_squared(minus(a, b)); }
+float distance_squared(const NJS_VECTOR& a, const NJS_VECTOR& b) { return vector_length_squared(primitives_minus(a, b)); }
 
-Line line_of(const Capsule& c) { return {c.p0, minus(c.p1, c.p0)}; }
+Line line_of(const Capsule& c) { return {c.p0, primitives_minus(c.p1, c.p0)}; }
 
 // Clamps a point of the capsule's line to the capsule's segment: to p0 when
 // it lies behind p0, to p1 when it lies farther than the segment's length.
 NJS_VECTOR clamp_to_segment(const NJS_VECTOR& q, const Capsule& c, float length) {
-  const NJS_VECTOR from_start = minus(q, c.p0);
-  if (vector_dot(unit_vector(from_start), unit_vector(minus(c.p1, c.p0))) <= 0) return c.p0;
+  const NJS_VECTOR from_start = primitives_minus(q, c.p0);
+  if (vector_dot(unit_vector(from_start), unit_vector(primitives_minus(c.p1, c.p0))) <= 0) return c.p0;
   if (length < vector_length(from_start)) return c.p1;
   return q;
 }
@@ -48,7 +48,7 @@ float line_line_closest_points(const Line& line1, const Line& line2, NJS_VECTOR*
     if (on_line1) *on_line1 = line1.origin;
     return point_line_distance(line1.origin, line2, on_line2);
   }
-  const NJS_VECTOR w = minus(line2.origin, line1.origin);
+  const NJS_VECTOR w = primitives_minus(line2.origin, line1.origin);
   const float a = vector_dot(w, u1), b = vector_dot(w, u2);
   const float k = 1.0f - m * m;
   if (on_line1) *on_line1 = plus_scaled(line1.origin, u1, (a - b * m) / k);
@@ -63,7 +63,7 @@ bool capsules_overlap_at(const Capsule& a, const Capsule& b, NJS_VECTOR& contact
   // Capsules whose segments' boxes lie farther apart than the radii reach
   // (|ra + rb|: the reach is compared squared) cannot touch.
   if (segments_apart(a.p0, a.p1, b.p0, b.p1, std::fabs(a.radius + b.radius))) return false;
-  const float length_a = vector_length(minus(a.p1, a.p0)), length_b = vector_length(minus(b.p1, b.p0));
+  const float length_a = vector_length(primitives_minus(a.p1, a.p0)), length_b = vector_length(primitives_minus(b.p1, b.p0));
   const bool swap = length_b < length_a;
   const Capsule& s = swap ? b : a;
   const Capsule& l = swap ? a : b;
@@ -84,7 +84,7 @@ bool capsules_overlap_at(const Capsule& a, const Capsule& b, NJS_VECTOR& contact
     hit = within(ql, qs, reach);
   }
   if (!hit) return false;
-  const NJS_VECTOR towards = minus(ql, qs);
+  const NJS_VECTOR towards = primitives_minus(ql, qs);
   contact = vector_length(towards) > s.radius ? plus_scaled(qs, unit_vector(towards), s.radius) : ql;
   return true;
 }
@@ -97,7 +97,7 @@ bool capsules_overlap(const Capsule& a, const Capsule& b) {
 bool sphere_hits_capsule(const Sphere& sphere, const Capsule& capsule) {
   NJS_VECTOR q;
   point_line_distance(sphere.centre, line_of(capsule), &q);
-  const NJS_VECTOR axis = minus(capsule.p1, capsule.p0), from_start = minus(q, capsule.p0);
+  const NJS_VECTOR axis = primitives_minus(capsule.p1, capsule.p0), from_start = primitives_minus(q, capsule.p0);
   const float length = vector_length(axis), w = vector_length(from_start);
   const float reach = capsule.radius + sphere.radius;
   if (vector_dot(unit_vector(from_start), unit_vector(axis)) > 0) {
@@ -118,8 +118,8 @@ bool spheres_overlap(const Sphere& a, const Sphere& b) {
 void capsule_nearest_point(const NJS_VECTOR& p, const Capsule& capsule, NJS_VECTOR& result) {
   NJS_VECTOR q;
   point_line_distance(p, line_of(capsule), &q);
-  q = clamp_to_segment(q, capsule, vector_length(minus(capsule.p1, capsule.p0)));
-  const NJS_VECTOR outward = minus(p, q);
+  q = clamp_to_segment(q, capsule, vector_length(primitives_minus(capsule.p1, capsule.p0)));
+  const NJS_VECTOR outward = primitives_minus(p, q);
   result = vector_length(outward) > capsule.radius ? plus_scaled(q, unit_vector(outward), capsule.radius) : p;
 }
 
@@ -158,9 +158,9 @@ bool box_top_crossing(const NJS_VECTOR& p, const NJS_VECTOR& d, const NJS_VECTOR
   } else {
     return false;
   }
-  if (!(vector_dot(minus(x, p), d) > 0)) return false;
+  if (!(vector_dot(primitives_minus(x, p), d) > 0)) return false;
   if (!(c.x <= x.x && x.x <= c.x + e.x && c.z <= x.z && x.z <= c.z + e.z)) return false;
-  if (!(vector_length(minus(p, x)) <= length)) return false;
+  if (!(vector_length(primitives_minus(p, x)) <= length)) return false;
   crossing = x;
   return true;
 }

@@ -16,7 +16,7 @@ namespace orvek {
 namespace {
 
 // Bits of the sprite's flag words.
-constexpr std::uint32_t kEffectRunning = 0x1;
+constexpr std::uint32_t kOperationsEffectRunning = 0x1;
 constexpr std::uint32_t kOwnTextures = 0x20;        // flg2: the slot's own texture list
 constexpr std::uint32_t kEffectHidden = 0x1000000;  // flg | flg2
 constexpr std::uint32_t kDrawPass = 0x10;           // world_flg
@@ -93,7 +93,7 @@ void World::reset_effect_slots() {
 void World::stop_room_effects() {
   auto pass = [this](auto&& step) {
     for (std::size_t i = 0; i < eff.size(); ++i) {
-      if (eff[i].sprite.flg & kEffectRunning) step(i, eff[i]);
+      if (eff[i].sprite.flg & kOperationsEffectRunning) step(i, eff[i]);
     }
   };
   auto stop_listed = [](const auto& stopped, const auto& released) {
@@ -117,7 +117,7 @@ void World::stop_room_effects() {
 
 void World::clear_effect_works() {
   for (EffectSlot& slot : eff) {
-    if ((slot.sprite.flg & kEffectRunning) && (slot.sprite.id == 0 || slot.sprite.id == 7)) stop(slot);
+    if ((slot.sprite.flg & kOperationsEffectRunning) && (slot.sprite.id == 0 || slot.sprite.id == 7)) stop(slot);
   }
 }
 

@@ -14,7 +14,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint8_t kRoomMotionSource = 1;
-constexpr std::uint32_t kEnemyWorkHoldsPart = 0x2;  // enemy work's mdflg: its part is fixed
+constexpr std::uint32_t kMotionEnemyWorkHoldsPart = 0x2;  // enemy work's mdflg: its part is fixed
 
 void apply_overrides(std::vector<ModelPose>& pose, const ModelNodeOverrides& overrides) {
   for (const auto& [node, o] : overrides) {
@@ -62,7 +62,7 @@ void release_motion_driven_overrides(ModelNodeOverrides& overrides, const Decode
 }
 
 std::uint32_t entity_model_part(const WorldEntity& e) {
-  const bool held = e.part_lock || (e.has_enemy_work && (e.enemy_work.mdflg & kEnemyWorkHoldsPart));
+  const bool held = e.part_lock || (e.has_enemy_work && (e.enemy_work.mdflg & kMotionEnemyWorkHoldsPart));
   if (held || !e.part_override_on || e.part_override == 0) return static_cast<std::uint32_t>(e.model_part);
   return static_cast<std::uint32_t>(e.part_override);
 }

@@ -16,15 +16,15 @@
 namespace orvek {
 namespace {
 
-constexpr float kDegreesPerUnit = 360.0f / 65536.0f;
+constexpr float kFlightDegreesPerUnit = 360.0f / 65536.0f;
 // st_flg (bank 5) bits of the playback.
 constexpr std::uint32_t kFlightRunning = 0x10;
 constexpr std::uint32_t kFlightHeld = 0x80;         // the frame count does not advance
-constexpr std::uint32_t kEyeFromEvent = 0x800000;
+constexpr std::uint32_t kFlightEyeFromEvent = 0x800000;
 // gm_flg (bank 11) bits.
 constexpr std::uint32_t kFlightWaits = 0x1;         // a finished flight holds without posing
-constexpr std::uint32_t kEyeLeaving = 0x80000;
-constexpr std::uint32_t kShowPlayer = 0x1;          // ts_flg
+constexpr std::uint32_t kFlightEyeLeaving = 0x80000;
+constexpr std::uint32_t kFlightShowPlayer = 0x1;          // ts_flg
 
 constexpr std::uint32_t kLockEffect = 5;
 constexpr std::uint32_t kLockPoint = 6;
@@ -54,8 +54,8 @@ std::array<std::int32_t, 3> key_angles(World& world, const EventCameraKey& key) 
 }
 
 NJS_VECTOR degrees(const std::array<std::int32_t, 3>& a) {
-  return {static_cast<float>(a[0]) * kDegreesPerUnit, static_cast<float>(a[1]) * kDegreesPerUnit,
-          static_cast<float>(a[2]) * kDegreesPerUnit};
+  return {static_cast<float>(a[0]) * kFlightDegreesPerUnit, static_cast<float>(a[1]) * kFlightDegreesPerUnit,
+          static_cast<float>(a[2]) * kFlightDegreesPerUnit};
 }
 
 std::int32_t colour_byte(float c) { return saturate_cast<std::int32_t>(std::clamp(c, 0.0f, 255.0f)); }
@@ -206,12 +206,12 @@ void World::step_event_camera() {
     fog_state.fog_bytes_valid = false;
     if (event_vm) {
       std::uint32_t& st_flg = event_vm->flags.word0(kStFlg);
-      const bool from_eye = (st_flg & kEyeFromEvent) != 0;
+      const bool from_eye = (st_flg & kFlightEyeFromEvent) != 0;
       st_flg |= kFlightRunning;
       if (from_eye) {
-        st_flg &= ~kEyeFromEvent;
-        event_vm->flags.word0(kGmFlg) &= ~kEyeLeaving;
-        ts_flg |= kShowPlayer;
+        st_flg &= ~kFlightEyeFromEvent;
+        event_vm->flags.word0(kGmFlg) &= ~kFlightEyeLeaving;
+        ts_flg |= kFlightShowPlayer;
       }
     }
     state.keyframe_tick = 0;

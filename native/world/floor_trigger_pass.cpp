@@ -12,12 +12,12 @@ constexpr float kBehindDistance = 6.0f;
 
 enum TriggerKind : std::uint32_t { kTriggerKind1 = 1, kTriggerKind3 = 3, kTriggerKind4 = 4 };
 
-bool in_rectangle(const CollisionWall& w, float x, float z) {
+bool pass_in_rectangle(const CollisionWall& w, float x, float z) {
   return w.x <= x && x <= w.x + w.width && w.z <= z && z <= w.z + w.depth;
 }
 
 bool in_box(const CollisionWall& w, const NJS_VECTOR& p) {
-  return in_rectangle(w, p.x, p.z) && w.y <= p.y && p.y <= w.y + w.height;
+  return pass_in_rectangle(w, p.x, p.z) && w.y <= p.y && p.y <= w.y + w.height;
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void hitchk_floor_wall_pass(const CollisionContext& context, const WallCheckCont
     if (!t.active()) continue;
     bool floor_index_hit = false;
     if (t.shape == kWallBox && (t.attribute & kWallFloorBound)) {
-      floor_index_hit = t.floor == *body.floor && in_rectangle(t, bx, bz);
+      floor_index_hit = t.floor == *body.floor && pass_in_rectangle(t, bx, bz);
     } else if (in_box(t, position)) {
       if (t.shape == kWallBox) {
         floor_index_hit = true;

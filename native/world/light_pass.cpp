@@ -13,7 +13,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kLightOn = 0x1;
-constexpr std::uint32_t kLightRunning = 0x2;
+constexpr std::uint32_t kPassLightRunning = 0x2;
 constexpr std::uint32_t kSimpleLights = 0x80;     // gm_flg
 constexpr std::int32_t kLightsDuringFlight = 4;   // room lights that run while an event camera plays
 constexpr std::uint32_t kCopyPlacement = 0x80;    // sp_flags: lights take their placement each frame
@@ -72,7 +72,7 @@ void World::step_light(RoomLight& light, bool enable) {
   if (!(light.flags & kLightOn) || !enable) return;
   const LightLinkState link = light_link_state(*this, light);
   if (link.linked && !link.alive) {
-    light.flags &= ~(kLightOn | kLightRunning);
+    light.flags &= ~(kLightOn | kPassLightRunning);
     return;
   }
   if (!light.loaded) {
@@ -109,7 +109,7 @@ void World::step_light(RoomLight& light, bool enable) {
       if (light.cut_word_b == 0) {
         light.cut_word_b = 1;
       } else if (light.cut_word_b == 1) {
-        light.flags &= ~kLightRunning;
+        light.flags &= ~kPassLightRunning;
         set_finished(light, true);
       }
       break;
@@ -117,7 +117,7 @@ void World::step_light(RoomLight& light, bool enable) {
       cosine_colour(light);
       advance_phase(light);
       if (static_cast<std::int32_t>(light.cut_word_a) > static_cast<std::int32_t>(kPhaseLimit)) {
-        light.flags &= ~kLightRunning;
+        light.flags &= ~kPassLightRunning;
         set_finished(light, true);
       }
       break;
@@ -138,7 +138,7 @@ void gkControlLight(World& world, RoomLight& light, bool enable) {
   }
   const std::uint32_t slot = world.efid[effect];
   if (!(world.eff[slot].sprite.flg & 1u)) {
-    light.flags &= ~(kLightOn | kLightRunning);
+    light.flags &= ~(kLightOn | kPassLightRunning);
     set_finished(light, false);
     return;
   }
@@ -171,14 +171,14 @@ void gkSetEasyDirLight(World& world) {
     }
     RoomLight& light = world.room_lights.front();
     const std::uint32_t type = light.words[kType];
-    if (light.flags & kLightRunning) {
+    if (light.flags & kPassLightRunning) {
       if (type == kOneShot) {
         if (light.cut_word_b == 0) light.cut_word_b = 1;
-        else if (light.cut_word_b == 1) light.flags &= ~kLightRunning;
+        else if (light.cut_word_b == 1) light.flags &= ~kPassLightRunning;
       } else if (type == kCosineFade) {
         advance_phase(light);
         const auto phase = static_cast<std::int32_t>(light.cut_word_a);
-        if (phase >= 0 && phase > static_cast<std::int32_t>(kPhaseLimit)) light.flags &= ~kLightRunning;
+        if (phase >= 0 && phase > static_cast<std::int32_t>(kPhaseLimit)) light.flags &= ~kPassLightRunning;
       }
     }
     if (type == kOneShot || type == kCosineFade)
@@ -190,10 +190,10 @@ void gkSetEasyDirLight(World& world) {
                                 : world.room_lights.size();
   for (std::size_t i = 0; i < count; ++i) {
     RoomLight& light = world.room_lights[i];
-    gkControlLight(world, light, (light.flags & kLightRunning) != 0);
+    gkControlLight(world, light, (light.flags & kPassLightRunning) != 0);
   }
   if (world.event_camera_on) {
-    for (RoomLight& light : world.cut_lights) gkControlLight(world, light, (light.flags & kLightRunning) != 0);
+    for (RoomLight& light : world.cut_lights) gkControlLight(world, light, (light.flags & kPassLightRunning) != 0);
   }
 }
 

@@ -4,7 +4,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint64_t kObjectBytes = 52;
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kColorsNone = 0xFFFFFFFFu;
 constexpr std::uint8_t kHiddenObject = 0x08;
 constexpr std::uint32_t kMaxChunksPerObject = 65536;
 constexpr std::uint8_t kChunkEnd = 0xFF;
@@ -52,9 +52,9 @@ bool model_set_object_colors(Bytes& bytes, std::uint64_t model, std::uint32_t to
     const std::uint64_t record = table + kObjectBytes * object;
     if (view.u8(record) & kHiddenObject) continue;
     const std::uint32_t model_record = view.u32(record + 4);
-    if (model_record == kNone) continue;
+    if (model_record == kColorsNone) continue;
     const std::uint32_t polygons = view.u32(base + model_record + 4);
-    if (polygons == kNone) continue;
+    if (polygons == kColorsNone) continue;
     if (!paint_chunks(bytes, base + polygons, colour)) return false;
   }
   return true;

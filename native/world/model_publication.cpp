@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t kHiddenNode = 0x08;
 constexpr std::uint32_t kSkinBySlot = 0x100;  // enemy work's mdflg
-constexpr std::uint32_t kHeadNode = 5;
+constexpr std::uint32_t kPublicationHeadNode = 5;
 constexpr std::size_t kDrawPlaces = 6;
 
 const RoomActor* first_actor(const std::vector<RoomActor>& actors, std::uint32_t kind, std::uint32_t index,
@@ -165,7 +165,7 @@ NpcHeadPose World::npc_head_pose(std::uint32_t n) {
   NpcHeadPose pose;
   const WorldEntity* e = find_entity(kEntityCharacter, n);
   if (!e || !e->has_enemy_work || !e->model_ready || !e->model) return pose;
-  const EntityMatrix head = entity_matrix(kEntityCharacter, n, kHeadNode, 0);
+  const EntityMatrix head = entity_matrix(kEntityCharacter, n, kPublicationHeadNode, 0);
   if (!head.valid) return pose;
   pose.head = head.matrix;
   for (std::uint32_t control = 0; control < 6; ++control) {

@@ -16,7 +16,7 @@ constexpr std::uint32_t kLookControl = 8;
 constexpr std::uint32_t kTurnControl = 11;
 
 // The node of a model control, or -1 when the control names none.
-std::int64_t control_node_of(const PlayerAsset& asset, std::uint32_t control) {
+std::int64_t posing_control_node_of(const PlayerAsset& asset, std::uint32_t control) {
   if (control >= asset.object_slots.size() || asset.object_slots[control] >= asset.rest_poses.size()) return -1;
   return asset.object_slots[control];
 }
@@ -62,11 +62,11 @@ void World::pose_npc_entities() {
     sample_motion_pose(asset, pose, clip, current_motion_clock(e),
                        asset.motion_node_map(static_cast<std::uint32_t>(clip.positions.size())), {});
     if (e.look_active) {
-      const std::int64_t node = control_node_of(asset, kLookControl);
+      const std::int64_t node = posing_control_node_of(asset, kLookControl);
       if (node >= 0 && std::uint64_t(node) < pose.size())
         set_angles(e.node_overrides[std::uint32_t(node)], e.look_angle[0], e.look_angle[1], pose[node].angle[2]);
     }
-    const std::int64_t node = control_node_of(asset, kTurnControl);
+    const std::int64_t node = posing_control_node_of(asset, kTurnControl);
     if (node >= 0 && std::uint64_t(node) < pose.size())
       set_angles(e.node_overrides[std::uint32_t(node)], pose[node].angle[0], e.turn_angle_y, pose[node].angle[2]);
   }

@@ -7,7 +7,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint64_t kObjectBytes = 52;
+constexpr std::uint64_t kHierarchyObjectBytes = 52;
 constexpr std::uint32_t kNoLink = 0xFFFFFFFFu;
 
 constexpr std::uint32_t kKeepPosition = 0x01;
@@ -25,8 +25,8 @@ void ObjectHierarchyWalk::walk_object_node(std::uint64_t address, const float* p
   // Siblings share the parent and the depth: they are walked in a loop, so
   // a long sibling chain costs no stack.
   while (true) {
-    if (depth > kMaxObjectDepth || address < first || (address - first) % kObjectBytes != 0) outside();
-    const std::uint64_t index = (address - first) / kObjectBytes;
+    if (depth > kMaxObjectDepth || address < first || (address - first) % kHierarchyObjectBytes != 0) outside();
+    const std::uint64_t index = (address - first) / kHierarchyObjectBytes;
     if (index >= out->size()) outside();
     if (visited[index]) throw std::runtime_error("cyclic object model hierarchy");
     visited[index] = 1;
@@ -69,7 +69,7 @@ ObjectHierarchyWalk begin_object_walk(AssetView room, std::uint64_t model, const
   ObjectHierarchyWalk walk;
   walk.room = room;
   walk.base = model + room.u16(model + 4);
-  walk.first = room.relative(walk.base, room.u32(model + 12), kObjectBytes * poses.size());
+  walk.first = room.relative(walk.base, room.u32(model + 12), kHierarchyObjectBytes * poses.size());
   walk.poses = &poses;
   walk.overrides = &overrides;
   walk.out = &out;

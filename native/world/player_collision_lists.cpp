@@ -13,7 +13,7 @@ namespace {
 // Room objects of this type are push blocks.
 constexpr std::int32_t kPushBlockObjectType = 1;
 constexpr std::uint32_t kObjectActive = 0x1;
-constexpr std::uint32_t kObjectMovingWall = 0x100000;
+constexpr std::uint32_t kListsMovingWallFlag = 0x100000;
 
 CollisionWall area_wall(const EventArea& area) {
   CollisionWall w;
@@ -106,7 +106,7 @@ void World::sync_push_blocks() {
   push_block_objects.clear();
   for (const auto& [key, entity] : entities) {
     if (key.kind != kEntityObject || entity.variant != kPushBlockObjectType) continue;
-    if (!(entity.object_flags & kObjectActive) || (entity.object_flags & kObjectMovingWall)) continue;
+    if (!(entity.object_flags & kObjectActive) || (entity.object_flags & kListsMovingWallFlag)) continue;
     PushBlockEntry block;
     block.object = key.index;
     block.flags = entity.object_flags;

@@ -26,13 +26,13 @@ constexpr std::uint32_t kProbeOnGroundMode = 3;
 
 // The player's flg bit that lets walls stop it; without it only the
 // triggers see the move.
-constexpr std::uint32_t kBodyHitsWalls = 0x10;
+constexpr std::uint32_t kMovementBodyHitsWalls = 0x10;
 // stflg: the player is held in place; no move runs.
 constexpr std::uint32_t kBodyHeld = 0x1000000;
 // stflg bits the probe's move must not see or leave behind.
 constexpr std::uint32_t kProbeClearsStflg = 0x20001;
 // sp_flg (bank 6): the player may move.
-constexpr std::uint32_t kPlayerMayMove = 0x1;
+constexpr std::uint32_t kMovementPlayerMayMove = 0x1;
 
 // Script value the interpreter keeps the player's trigger index in.
 constexpr std::size_t kPlayerTriggerValue = 16;
@@ -78,7 +78,7 @@ NJS_VECTOR World::move_player(const NJS_VECTOR& start, NJS_VECTOR target, float 
   if (heading) body.heading = *heading;
 
   if (!player_present) return target;
-  if (event_vm && !(event_vm->flags.word0(kSpFlg) & kPlayerMayMove)) return target;
+  if (event_vm && !(event_vm->flags.word0(kSpFlg) & kMovementPlayerMayMove)) return target;
   if (*body.stflg & kBodyHeld) return target;
 
   PlayerStateBlock& state = player_state;
@@ -109,7 +109,7 @@ NJS_VECTOR World::move_player(const NJS_VECTOR& start, NJS_VECTOR target, float 
 
   // The wall this move presses against, for the push request.
   *body.pressed_wall = -1;
-  if (!(*body.flg & kBodyHitsWalls)) {
+  if (!(*body.flg & kMovementBodyHitsWalls)) {
     state.raised_probe = probe;
     trigger_pass();
     push_state = 0;
@@ -158,7 +158,7 @@ void World::apply_pending_player_move(NJS_VECTOR& position, std::int32_t heading
   const bool pending = player_state.pending_step != 0;
   player_state.pending_step = 0;
   if (!pending || !(sp_flags & 0x1) || player_state.step_done) return;
-  if (event_vm && !(event_vm->flags.word0(kSpFlg) & kPlayerMayMove)) return;
+  if (event_vm && !(event_vm->flags.word0(kSpFlg) & kMovementPlayerMayMove)) return;
   player_state.step_word = 0;
   apply_player_step(position, heading);
   player_state.step_done = 1;

@@ -19,7 +19,7 @@
 namespace orvek {
 namespace {
 
-constexpr float kPlayerRadius = 3.5f;
+constexpr float kStepPlayerRadius = 3.5f;
 
 // Offset distances of the push move.
 constexpr float kRunPush = 3.0f;
@@ -82,7 +82,7 @@ NJS_VECTOR World::player_push_move(const NJS_VECTOR& from, const NJS_VECTOR& to,
     if (push_input > 0) speed = run ? kRunPush : kWalkPush;
     else if (push_input < 0) speed = kBackPush;
   }
-  return move_player(from, to, kPlayerRadius, player_body_height(), speed);
+  return move_player(from, to, kStepPlayerRadius, player_body_height(), speed);
 }
 
 bool World::enemy_in_sight(const NJS_VECTOR& point, std::int32_t facing, std::int32_t cone, float limit) {

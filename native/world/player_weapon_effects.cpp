@@ -11,10 +11,10 @@ namespace orvek {
 namespace {
 
 constexpr std::int32_t kLightWeapon = 1;
-constexpr std::uint32_t kPlayerAway = 0x1000000;     // bank 14: the player is not in the room
+constexpr std::uint32_t kEffectsPlayerAway = 0x1000000;     // bank 14: the player is not in the room
 constexpr std::uint32_t kLightSetUp = 0x1000000;     // flg: the sprite and light are set up
 constexpr std::uint32_t kKeepsLight = 0x20000000;    // st_flg: a scripted light keeps light 1
-constexpr std::uint32_t kLightRunning = 0x2;         // the light's flags
+constexpr std::uint32_t kEffectsLightRunning = 0x2;         // the light's flags
 constexpr std::uint32_t kHandNode = 9;               // the weapon hand
 constexpr std::size_t kHeldLight = 1;
 
@@ -25,10 +25,10 @@ void World::player_weapon_effects() {
   std::uint32_t& flg = event_vm ? event_vm->flags.word0(kPlayerFlg)
                                 : reinterpret_cast<std::uint32_t&>(flag_substitutes.bank13);
   const auto light_off = [this] {
-    if (room_lights.size() > kHeldLight) room_lights[kHeldLight].flags &= ~kLightRunning;
+    if (room_lights.size() > kHeldLight) room_lights[kHeldLight].flags &= ~kEffectsLightRunning;
   };
 
-  if (stflg & kPlayerAway) {
+  if (stflg & kEffectsPlayerAway) {
     const std::uint32_t st_flg = event_vm ? event_vm->flags.word0(kStFlg) : flag_substitutes.bank5;
     if (current_weapon == kLightWeapon && !(st_flg & kKeepsLight)) light_off();
     return;
@@ -50,9 +50,9 @@ void World::player_weapon_effects() {
       const std::int32_t slot = set_effect(request, kEntityPlayer + 1, 0);
       if (slot >= 0) eff[static_cast<std::size_t>(slot)].slot_bytes[0] = 1;
       light = effect_light_defaults();
-      light.flags |= kLightRunning;
-    } else if (!(light.flags & kLightRunning)) {
-      light.flags |= kLightRunning;
+      light.flags |= kEffectsLightRunning;
+    } else if (!(light.flags & kEffectsLightRunning)) {
+      light.flags |= kEffectsLightRunning;
       light.words[2] = 1;
       light.words[3] = 0;
       light.words[4] = kHandNode;

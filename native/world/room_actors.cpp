@@ -14,7 +14,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+constexpr std::uint32_t kActorsEnd = 0xFFFFFFFFu;
 constexpr std::uint64_t kNodeBytes = 52;
 
 constexpr std::uint32_t tag(char a, char b, char c, char d) {
@@ -114,8 +114,8 @@ void RoomActorBuilder::build_npc_model(std::uint32_t index, std::uint64_t model,
   std::uint64_t at = model;
   for (std::uint32_t chunk = 0, part = 0; chunk < kMaxActorChunks; ++chunk) {
     const std::uint32_t length = room_.u32(at);
-    if (length == kEnd) break;
-    if (length != 0 && is_model_tag(room_.u32(at + 4)) && room_.u32(at + 12) != kEnd)
+    if (length == kActorsEnd) break;
+    if (length != 0 && is_model_tag(room_.u32(at + 4)) && room_.u32(at + 12) != kActorsEnd)
       textures.push_back(texture_for({kEntityCharacter, identity, texture_variant, part++}));
     at += 4 + std::uint64_t(length);
   }
@@ -124,9 +124,9 @@ void RoomActorBuilder::build_npc_model(std::uint32_t index, std::uint64_t model,
   bool usable = false;
   for (std::uint32_t chunk = 0; chunk < kMaxActorChunks; ++chunk) {
     const std::uint32_t length = room_.u32(at);
-    if (length == kEnd) break;
+    if (length == kActorsEnd) break;
     if (length != 0 && is_model_tag(room_.u32(at + 4))) {
-      usable = room_.u32(at + 16) != kEnd;  // a model without an object table is no model
+      usable = room_.u32(at + 16) != kActorsEnd;  // a model without an object table is no model
       break;
     }
     at += 4 + std::uint64_t(length);
@@ -172,7 +172,7 @@ void RoomActorBuilder::build_object_model(std::uint32_t kind, std::uint32_t inde
   const auto cached = texture_cache_.find(key);
   if (cached != texture_cache_.end()) {
     texture = cached->second;
-  } else if (room_.u32(block + 8) != kEnd) {
+  } else if (room_.u32(block + 8) != kActorsEnd) {
     texture = texture_for(key);
   }
 
@@ -215,7 +215,7 @@ Bytes collect_room_actor_chunks(AssetView room, std::uint64_t offset, const std:
   std::uint64_t at = offset;
   for (std::uint32_t chunk = 0; chunk < kMaxActorChunks; ++chunk) {
     const std::uint32_t length = room.u32(at);
-    if (length == kEnd) break;
+    if (length == kActorsEnd) break;
     const std::uint64_t data = at + 4;
     at = data + length;
     if (length == 0) continue;

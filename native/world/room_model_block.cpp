@@ -7,15 +7,15 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+constexpr std::uint32_t kBlockEnd = 0xFFFFFFFFu;
 
 // The clips of one chunk list, each behind its length, appended to `motions`.
 void append_chunk_list(AssetView room, std::uint64_t list, Bytes& motions, std::uint32_t& count) {
-  if (list > room.size) throw_relative_outside(0, list > kEnd ? kEnd : static_cast<std::uint32_t>(list), room.size);
+  if (list > room.size) throw_relative_outside(0, list > kBlockEnd ? kBlockEnd : static_cast<std::uint32_t>(list), room.size);
   std::uint64_t at = list;
   for (; count < kMaxLibraryMotions; ++count) {
     const std::uint32_t length = room.u32(at);
-    if (length == kEnd) return;
+    if (length == kBlockEnd) return;
     const std::uint64_t data = at + 4;
     room.relative(data, length, 0);
     const AssetView clip(room.data + data, length);
@@ -60,17 +60,17 @@ Bytes build_motion_library(AssetView room, Bytes image, std::uint16_t node_count
     append_u32_le(motions, static_cast<std::uint32_t>(empty.size()));
     motions.insert(motions.end(), empty.begin(), empty.end());
   }
-  append_u32_le(motions, kEnd);
+  append_u32_le(motions, kBlockEnd);
 
   Bytes record;
   record.reserve(image.size() + motions.size() + 32);
   append_u32_le(record, static_cast<std::uint32_t>(image.size() + 4));
   record.insert(record.end(), image.begin(), image.end());
-  append_u32_le(record, kEnd);
+  append_u32_le(record, kBlockEnd);
   append_u32_le(record, static_cast<std::uint32_t>(motions.size()));
   record.insert(record.end(), motions.begin(), motions.end());
   append_u32_le(record, 4);  // translation curves: none
-  append_u32_le(record, kEnd);
+  append_u32_le(record, kBlockEnd);
   append_texture_sections(record, room, texture_offsets);
   return record;
 }

@@ -22,7 +22,7 @@ constexpr float kDegreesToAngle = 182.04445f;
 constexpr std::int32_t kOneDegree = 182;
 
 // Player control bytes 2 and 3: the control mode and its step.
-constexpr std::uint8_t kTurnControl = 22;
+constexpr std::uint8_t kDoorTurnControl = 22;
 constexpr std::uint8_t kTurnRiding = 5;
 constexpr std::uint8_t kTurnDone = 6;
 
@@ -89,7 +89,7 @@ void wait_for_push(World& world, WorldEntity& e, ObjectRoutineWork& work) {
   world.player_turn.target = side > 0.0f ? yaw + 0x4000 : yaw - 0x4000;
   work.door_mode = side > 0.0f ? 2 : 3;
   q |= kDoorTurning;
-  world.player_control[2] = kTurnControl;
+  world.player_control[2] = kDoorTurnControl;
   world.player_control[3] = 0;
   work.door_reach = t;
   world.player_turn.flag = 1;

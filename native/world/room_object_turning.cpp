@@ -10,16 +10,16 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kTurningNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kObjectHidden = 0x08;
 constexpr std::uint64_t kModelObjectBytes = 52;
-constexpr float kDegreesToAngle = 182.04445f;
+constexpr float kTurningDegreesToAngle = 182.04445f;
 
 // Material chunks: their colours' top bytes are the alphas the wind sets.
 constexpr std::uint8_t kFirstMaterialChunk = 17, kLastMaterialChunk = 23;
 
 void spin(WorldEntity& e) {
-  const std::uint16_t step = static_cast<std::uint16_t>(saturate_cast<std::int32_t>(float(e.aspd) * 0.5f * kDegreesToAngle));
+  const std::uint16_t step = static_cast<std::uint16_t>(saturate_cast<std::int32_t>(float(e.aspd) * 0.5f * kTurningDegreesToAngle));
   e.angle[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.angle[1]) + step);
   e.draw_yaw = e.angle[1];
 }
@@ -59,9 +59,9 @@ void follow_wind(World& world, std::uint32_t index, WorldEntity& e) {
     for (std::uint32_t n = 0; n < objects; ++n) {
       const std::uint64_t object = table + kModelObjectBytes * n;
       const std::uint32_t model_link = view.u32(object + 4);
-      if (model_link == kNone || (view.u32(object) & kObjectHidden)) continue;
+      if (model_link == kTurningNone || (view.u32(object) & kObjectHidden)) continue;
       const std::uint32_t polygons = view.u32(base + model_link + 4);
-      if (polygons == kNone) continue;
+      if (polygons == kTurningNone) continue;
       const std::uint64_t list = base + polygons;
       // Bytes 7 and 11 are alphas only inside a material chunk; a type-17
       // chunk ends at byte 8, so its byte 11 is the next chunk's.

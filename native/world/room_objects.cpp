@@ -11,11 +11,11 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kObjectsNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kCutListedObjectsOnly = 0x40000000u;  // cb_flg: only objects 0 to 3 run
 constexpr std::uint32_t kFirstCutListedObject = 4;
-constexpr std::uint32_t kObjectHidden = 0x08;
-constexpr std::uint64_t kModelObjectBytes = 52;
+constexpr std::uint32_t kObjectsObjectHidden = 0x08;
+constexpr std::uint64_t kObjectsModelObjectBytes = 52;
 
 // Room header fields of the room path (the spawn table).
 constexpr std::uint64_t kPathTableField = 36, kPathCountField = 164;
@@ -92,11 +92,11 @@ float gkControlAlphaFadeObject(World& world, std::uint32_t kind, std::uint32_t i
         world.report("gkControlAlphaFadeObject: Knoten ausserhalb von objP");
         break;
       }
-      const std::uint64_t object = table + kModelObjectBytes * std::uint64_t(f);
+      const std::uint64_t object = table + kObjectsModelObjectBytes * std::uint64_t(f);
       const std::uint32_t model_link = view.u32(object + 4);
-      if (model_link == kNone || (view.u32(object) & kObjectHidden)) continue;
+      if (model_link == kObjectsNone || (view.u32(object) & kObjectsObjectHidden)) continue;
       const std::uint32_t polygons = view.u32(base + model_link + 4);
-      if (polygons == kNone) continue;
+      if (polygons == kObjectsNone) continue;
       const auto kept = e.fade_alpha.find(static_cast<std::uint32_t>(f));
       const float current = kept != e.fade_alpha.end() ? kept->second : view.u8(base + polygons + 7);
       // A fade of no frames (or a NaN count) reaches its target at once.

@@ -10,7 +10,7 @@
 namespace orvek {
 namespace {
 
-NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+NJS_VECTOR tests_minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 float& axis_of(NJS_VECTOR& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -30,23 +30,23 @@ bool either_side_rejects(float a, float b, float low, float high) {
 }  // namespace
 
 SegmentProbe::SegmentProbe(const NJS_VECTOR& from, const NJS_VECTOR& to)
-    : start(from), end(to), delta(minus(to, from)) {}
+    : start(from), end(to), delta(tests_minus(to, from)) {}
 
 bool SegmentProbe::hit_polygon(const NJS_VECTOR* points, int count) {
   if (count < 3) return false;
   NJS_VECTOR n;
   triangle_normal3(points[0], points[1], points[2], n);
-  const NJS_VECTOR d = minus(end, start);
+  const NJS_VECTOR d = tests_minus(end, start);
   if (!(vector_dot(n, d) < 0)) return false;  // front faces only
   NJS_VECTOR x;
   if (line_plane_intersect(start, d, points[0], n, x) != 0) return false;
-  const NJS_VECTOR along = minus(x, start);
+  const NJS_VECTOR along = tests_minus(x, start);
   if (!(vector_dot(along, d) >= 0) || !(vector_length(along) < vector_length(d))) return false;
   for (int i = 0; i < count; ++i) {
     const NJS_VECTOR& a = points[i];
     const NJS_VECTOR& b = points[(i + 1) % count];
     NJS_VECTOR side;
-    vector_cross(minus(b, a), minus(x, a), side);
+    vector_cross(tests_minus(b, a), tests_minus(x, a), side);
     if (!(vector_dot(side, n) >= 0)) return false;  // a point on an edge is inside
   }
   end = x;
@@ -271,7 +271,7 @@ float nearest_point_on_line(const NJS_VECTOR& point, const NJS_VECTOR& origin, c
 
 float nearest_point_on_unit_line(const NJS_VECTOR& point, const NJS_VECTOR& origin, const NJS_VECTOR& d,
                                  NJS_VECTOR& nearest) {
-  const NJS_VECTOR v = minus(point, origin);
+  const NJS_VECTOR v = tests_minus(point, origin);
   const float v2 = vector_length_squared(v);
   if (v2 == 0) {
     nearest = origin;
@@ -289,7 +289,7 @@ float line_plane_intersect(const NJS_VECTOR& origin, const NJS_VECTOR& direction
   const float m = inverse_sqrt(vector_length_squared(plane_normal));
   const NJS_VECTOR n{plane_normal.x * m, plane_normal.y * m, plane_normal.z * m};
   const float c = vector_dot(d, n);
-  const float distance = vector_dot(minus(origin, plane_point), n);
+  const float distance = vector_dot(tests_minus(origin, plane_point), n);
   if (std::fabs(c) > 0.025f) {
     const float t = -distance / c;
     point = {origin.x + d.x * t, origin.y + d.y * t, origin.z + d.z * t};

@@ -15,7 +15,7 @@ constexpr int kProbeHit = -28;
 // A triangle's top and a hanging box's top are lowered by this much.
 constexpr float kTopInset = 0.1f;
 
-NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+NJS_VECTOR query_minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 bool skipped(const CollisionWall& wall, CapsuleTestMode mode, std::uint32_t flags) {
   if (!wall.active() || wall.shape > kWallSlab) return true;
@@ -32,7 +32,7 @@ bool segment_meets_triangle(const CollisionWall& wall, float default_height, con
                             const NJS_VECTOR& b) {
   const float h = wall.height_or(default_height);
   const float w = wall.width, d = wall.depth;
-  const NJS_VECTOR direction = minus(b, a);
+  const NJS_VECTOR direction = query_minus(b, a);
   const float length = vector_length(direction);
   const NJS_VECTOR planes[4][2] = {
       {{wall.x, wall.y + h - kTopInset, wall.z}, {0, 1, 0}},
@@ -45,7 +45,7 @@ bool segment_meets_triangle(const CollisionWall& wall, float default_height, con
   for (const auto& plane : planes) {
     NJS_VECTOR x;
     if (line_plane_intersect(a, direction, plane[0], plane[1], x) != 0) continue;
-    const NJS_VECTOR along = minus(x, a);
+    const NJS_VECTOR along = query_minus(x, a);
     if (vector_dot(along, direction) > 0 && triangle_prism_contains(wall, default_height, x) &&
         vector_length(along) < length)
       return true;

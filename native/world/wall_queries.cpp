@@ -6,7 +6,7 @@
 namespace orvek {
 namespace {
 
-bool in_band(float wall_y, float height, const NJS_VECTOR& p, float step) {
+bool queries_in_band(float wall_y, float height, const NJS_VECTOR& p, float step) {
   return wall_y <= p.y + step && p.y <= wall_y + height;
 }
 
@@ -109,20 +109,20 @@ bool touches(const CollisionWall& wall, float default_height, const NJS_VECTOR& 
   switch (wall.shape) {
     case kWallBox:
     case kWallBoxWall:
-      return on_grown_rectangle(wall.x, wall.z, wall.width, wall.depth, r, p) && in_band(wall.y, h, p, step);
+      return on_grown_rectangle(wall.x, wall.z, wall.width, wall.depth, r, p) && queries_in_band(wall.y, h, p, step);
     case kWallCylinder:
     case kWallCylinderWall: {
       // The distance is at least the larger of |dx| and |dz| (away from underflow).
       const float reach = r + wall.width, dx = std::fabs(p.x - wall.x), dz = std::fabs(p.z - wall.z);
       if ((dx >= reach && dx > 1e-18f) || (dz >= reach && dz > 1e-18f)) return false;
-      return in_band(wall.y, h, p, step) && horizontal_distance(wall.x, wall.z, p) < reach;
+      return queries_in_band(wall.y, h, p, step) && horizontal_distance(wall.x, wall.z, p) < reach;
     }
     case kWallTriangle:
     case kWallTriangleWall:
       return wall.triangle_contains(default_height, p, r, step);
     case kWallRamp: {
       const float ox = p.x - wall.x, oz = p.z - wall.z;
-      return in_band(wall.y, h, p, step) && 0 <= ox && ox < wall.width && 0 <= oz && oz < wall.depth;
+      return queries_in_band(wall.y, h, p, step) && 0 <= ox && ox < wall.width && 0 <= oz && oz < wall.depth;
     }
     case kWallSlab: {
       if (!on_grown_rectangle(wall.x, wall.z, wall.width, wall.depth, r, p)) return false;
@@ -164,7 +164,7 @@ bool may_touch(const CollisionWall& wall, const NJS_VECTOR& p, float r) {
   }
 }
 
-bool is_pure_wall(std::uint32_t shape) {
+bool queries_is_pure_wall(std::uint32_t shape) {
   return shape == kWallBoxWall || shape == kWallCylinderWall || shape == kWallTriangleWall;
 }
 
@@ -172,7 +172,7 @@ WallHit first_touch(std::span<const CollisionWall> walls, float default_height, 
                     std::uint32_t flags, float r, float step, bool filter_ex) {
   for (const CollisionWall& wall : walls) {
     if (!wall.active()) continue;
-    if ((flags & kQueryNoPureWalls) && is_pure_wall(wall.shape)) continue;
+    if ((flags & kQueryNoPureWalls) && queries_is_pure_wall(wall.shape)) continue;
     if (filter_ex && (flags & kQueryFilterEx) && wall.shape != kWallRamp && (wall.attribute & kWallFilteredEx))
       continue;
     if (may_touch(wall, p, r) && touches(wall, default_height, p, flags, r, step)) return {wall, true};

@@ -15,7 +15,7 @@ constexpr float kInset = 0.1f;
 // Caps of round walls are only tested by casts steeper than this.
 constexpr float kSteepCast = 0.025f;
 
-NJS_VECTOR minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+NJS_VECTOR cast_minus(const NJS_VECTOR& a, const NJS_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 float horizontal_distance(const NJS_VECTOR& p, float x, float z) {
   const float dx = p.x - x, dz = p.z - z;
@@ -33,7 +33,7 @@ struct Cast {
 
   // Records x for wall i when it is nearer than every crossing so far.
   void record(const NJS_VECTOR& x, std::int32_t i) {
-    const float distance = vector_length(minus(x, origin));
+    const float distance = vector_length(cast_minus(x, origin));
     if (!(distance < best)) return;
     best = distance;
     point = x;

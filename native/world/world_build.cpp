@@ -18,7 +18,7 @@
 namespace orvek {
 namespace {
 
-constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+constexpr std::uint32_t kBuildEnd = 0xFFFFFFFFu;
 
 // Room header fields.
 constexpr std::uint64_t kNpcTableField = 8, kNpcCountField = 136;
@@ -64,7 +64,7 @@ struct Chunk {
 
 Chunk next_chunk(AssetView room, std::uint64_t& at) {
   const std::uint32_t length = room.u32(at);
-  if (length == kEnd) return {at + 4, 0, true};
+  if (length == kBuildEnd) return {at + 4, 0, true};
   Chunk chunk{at + 4, length, false};
   at = chunk.data + length;
   return chunk;
@@ -238,7 +238,7 @@ World::World(Bytes room_file, const Scene& scene, SceneSpawn* pose, std::uint64_
       std::uint64_t at = list;
       for (;;) {
         const std::uint32_t length = room.u32(at);
-        if (length == kEnd) break;
+        if (length == kBuildEnd) break;
         if (library.clips.size() == kMaxLibraryClips) throw std::runtime_error("unterminated enemy motion library");
         room.relative(at + 4, length, 0);
         library.clips.push_back({at + 4, length});

@@ -12,7 +12,7 @@ namespace {
 using namespace orvek;
 using Matrix = std::array<float, 16>;
 
-std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t matrix_bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 Matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
@@ -108,7 +108,7 @@ TEST_F(MatrixTest, MultiplyAppliesSourceFirst) {
   neg[0] = -0.0f;
   z[0] = 0.0f;
   matrix_multiply(z.data(), neg.data());
-  EXPECT_EQ(bits_of(z[0]), 0u);
+  EXPECT_EQ(matrix_bits_of(z[0]), 0u);
 }
 
 TEST_F(MatrixTest, Inversion) {
@@ -123,7 +123,7 @@ TEST_F(MatrixTest, Inversion) {
   for (const Case& c : refused) {
     Matrix m = c.m;
     EXPECT_EQ(matrix_invert(m.data()), 0);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(bits_of(m[i]), bits_of(c.m[i]));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix_bits_of(m[i]), matrix_bits_of(c.m[i]));
   }
   Matrix big = diagonal(1e30f, 1, 1, 1);
   EXPECT_EQ(matrix_invert(big.data()), 1);
@@ -205,7 +205,7 @@ TEST_F(MatrixTest, Projection) {
   EXPECT_EQ(projection_matrix[15], 500.0f);
   set_projection_aspect(true);
   EXPECT_EQ(projection_aspect, 0.75f);
-  EXPECT_EQ(bits_of(projection_matrix[0]), bits_of(1.174f * 0.75f));
+  EXPECT_EQ(matrix_bits_of(projection_matrix[0]), matrix_bits_of(1.174f * 0.75f));
   EXPECT_NEAR(projection_matrix[0], 0.8805f, 1e-6f);
   EXPECT_EQ(projection_matrix[5], 1.0f);
   EXPECT_EQ(projection_matrix[10], 1.0f);

@@ -27,7 +27,7 @@ orvek::SceneTexture texture_of(std::uint32_t w, std::uint32_t h, std::vector<std
   return t;
 }
 
-std::vector<std::uint32_t> pixels_of(const orvek::SceneTexture& t) { return orvek::texture_pixels(t); }
+std::vector<std::uint32_t> overrides_pixels_of(const orvek::SceneTexture& t) { return orvek::texture_pixels(t); }
 
 // The counters are process-wide; tests look at what one call added.
 orvek::TextureModStats added_by(auto&& fn) {
@@ -87,12 +87,12 @@ TEST(TextureOverrides, Precedence) {
   scene.textures.push_back(texture_of(2, 1, decoded4));
   const auto added = added_by([&] { orvek::apply_texture_overrides(scene, t.data.path(), t.mods.path(), t.set); });
   expect_stats(added, 1, 2, 1, 1, "all sources");
-  EXPECT_EQ(pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kMod}));
-  EXPECT_EQ(pixels_of(scene.textures[1]), (std::vector<std::uint32_t>(4, kHd)));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kMod}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[1]), (std::vector<std::uint32_t>(4, kHd)));
   EXPECT_EQ(scene.textures[1].width, 2u);
-  EXPECT_EQ(pixels_of(scene.textures[2]), (std::vector<std::uint32_t>{kData + 0x100}));
-  EXPECT_EQ(pixels_of(scene.textures[3]), (std::vector<std::uint32_t>{kDecoded}));
-  EXPECT_EQ(pixels_of(scene.textures[4]), (std::vector<std::uint32_t>{kHd}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[2]), (std::vector<std::uint32_t>{kData + 0x100}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[3]), (std::vector<std::uint32_t>{kDecoded}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[4]), (std::vector<std::uint32_t>{kHd}));
 }
 
 TEST(TextureOverrides, WithoutModsOnlyTheDataTreeCounts) {
@@ -112,8 +112,8 @@ TEST(TextureOverrides, WithoutModsOnlyTheDataTreeCounts) {
     });
     orvek::set_texture_mods_enabled(1);
     expect_stats(added, 0, 0, 1, 1, switch_off ? "switch off" : "no mods root");
-    EXPECT_EQ(pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kData}));
-    EXPECT_EQ(pixels_of(scene.textures[1]), (std::vector<std::uint32_t>{kDecoded}));
+    EXPECT_EQ(overrides_pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kData}));
+    EXPECT_EQ(overrides_pixels_of(scene.textures[1]), (std::vector<std::uint32_t>{kDecoded}));
   }
   EXPECT_EQ(orvek::texture_mods_enabled(), 1);
 }
@@ -141,8 +141,8 @@ TEST(TextureOverrides, HdDigestIgnoresRleCompression) {
   scene.textures = {texture_of(1, 1, {kDecoded}), texture_of(1, 1, {kDecoded})};
   const auto added = added_by([&] { orvek::apply_texture_overrides(scene, t.data.path(), t.mods.path(), t.set); });
   expect_stats(added, 0, 2, 0, 0, "HD for both forms");
-  EXPECT_EQ(pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kHd}));
-  EXPECT_EQ(pixels_of(scene.textures[1]), (std::vector<std::uint32_t>{kHd}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kHd}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[1]), (std::vector<std::uint32_t>{kHd}));
 }
 
 TEST(TextureOverrides, EmptyTextureStaysDecodedEvenWithHdFiles) {
@@ -186,7 +186,7 @@ TEST(TextureOverrides, HdDirectoryIsAskedOncePerModsRoot) {
   fixtures::write_file(t.hd_file(exported), fixtures::tga_exported(1, 1, {kHd}));
   expect_stats(added_by([&] { orvek::apply_texture_overrides(scene, t.data.path(), t.mods.path(), t.set); }), 0, 0, 0,
                1, "after textures/hd was created");
-  EXPECT_EQ(pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kDecoded}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kDecoded}));
 }
 
 TEST(TextureOverrides, BrokenFileEndsTheCallAndKeepsEarlierReplacements) {
@@ -204,7 +204,7 @@ TEST(TextureOverrides, BrokenFileEndsTheCallAndKeepsEarlierReplacements) {
   });
   EXPECT_EQ(error, "texture must be RGB/RGBA or 8-bit colour-mapped TGA: " + t.data_file(1).string());
   expect_stats(added, 0, 0, 1, 0, "stopped at the broken file");
-  EXPECT_EQ(pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kData}));
+  EXPECT_EQ(overrides_pixels_of(scene.textures[0]), (std::vector<std::uint32_t>{kData}));
 }
 
 TEST(TextureOverrides, PaletteBanks) {
@@ -216,9 +216,9 @@ TEST(TextureOverrides, PaletteBanks) {
   fixtures::write_file(t.mods / "textures/palettes/menu/0000/0001/0000.tga", fixtures::tga_exported(1, 1, {kMod}));
   const auto banks = orvek::load_palette_textures(base, t.data.path(), t.mods.path(), "menu", 0);
   ASSERT_EQ(banks.size(), 2u);
-  EXPECT_EQ(pixels_of(banks.at(1)), (std::vector<std::uint32_t>{kMod}));
+  EXPECT_EQ(overrides_pixels_of(banks.at(1)), (std::vector<std::uint32_t>{kMod}));
   EXPECT_EQ(banks.at(1).clamp_v, 1);
-  EXPECT_EQ(pixels_of(banks.at(3)), (std::vector<std::uint32_t>{0xFF000033}));
+  EXPECT_EQ(overrides_pixels_of(banks.at(3)), (std::vector<std::uint32_t>{0xFF000033}));
   EXPECT_EQ(banks.at(3).revision, 6u);
   EXPECT_TRUE(banks.at(3).palette_banks.empty());
 }

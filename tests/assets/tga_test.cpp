@@ -168,7 +168,7 @@ TEST(DecodeTga, IndexOutsideThePalette) {
   EXPECT_EQ(orvek::decode_tga(tga_file(colour_mapped(1, 16, 2, 24), {}, map, {17}), "t.tga").bytes.size(), 21u);
 }
 
-std::vector<std::uint32_t> pixels_of(const orvek::SceneTexture& t) { return orvek::texture_pixels(t); }
+std::vector<std::uint32_t> tga_pixels_of(const orvek::SceneTexture& t) { return orvek::texture_pixels(t); }
 
 TEST(LoadTgaTexture, OnePixelOfThreeBytes) {
   fixtures::TempDir dir;
@@ -176,7 +176,7 @@ TEST(LoadTgaTexture, OnePixelOfThreeBytes) {
   const auto t = orvek::load_tga_texture(dir / "t.tga");
   EXPECT_EQ(t.width, 1u);
   EXPECT_EQ(t.height, 1u);
-  EXPECT_EQ(pixels_of(t), (std::vector<std::uint32_t>{0xFF030201}));
+  EXPECT_EQ(tga_pixels_of(t), (std::vector<std::uint32_t>{0xFF030201}));
   EXPECT_EQ(t.revision, 2u);  // one write to size the pixels, one per pixel
   EXPECT_TRUE(t.palette_banks.empty());
   EXPECT_EQ(t.clamp_u, 0);
@@ -203,7 +203,7 @@ TEST(LoadTgaTexture, OriginBitsTurnTheImageUpright) {
   for (const auto& c : cases) {
     fixtures::write_file(dir / "t.tga", tga_file(true_colour(2, 2, 32, c.descriptor), {}, {}, data));
     const auto t = orvek::load_tga_texture(dir / "t.tga");
-    EXPECT_EQ(pixels_of(t), c.upright) << int(c.descriptor);
+    EXPECT_EQ(tga_pixels_of(t), c.upright) << int(c.descriptor);
     EXPECT_EQ(t.revision, 5u);
   }
 }
@@ -214,7 +214,7 @@ TEST(LoadTgaTexture, ColourMappedAndRle) {
   hd.descriptor = 0x20;
   fixtures::TempDir dir;
   fixtures::write_file(dir / "t.tga", tga_file(hd, {}, {1, 2, 3, 4, 5, 6}, {0x81, 1, 0x00, 0}));
-  EXPECT_EQ(pixels_of(orvek::load_tga_texture(dir / "t.tga")),
+  EXPECT_EQ(tga_pixels_of(orvek::load_tga_texture(dir / "t.tga")),
             (std::vector<std::uint32_t>{0xFF060504, 0xFF060504, 0xFF030201}));
 }
 
@@ -236,7 +236,7 @@ TEST(EncodeTgaTexture, ExportedForm) {
   const auto back = orvek::load_tga_texture(dir / "t.tga");
   EXPECT_EQ(back.width, 2u);
   EXPECT_EQ(back.height, 2u);
-  EXPECT_EQ(pixels_of(back), pixels_of(t));
+  EXPECT_EQ(tga_pixels_of(back), tga_pixels_of(t));
 }
 
 TEST(EncodeTgaTexture, InvalidTextures) {

@@ -26,7 +26,7 @@ void put(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
   std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 
-constexpr std::int32_t kTestEffect = 77;  // an effect id the tests give a routine
+constexpr std::int32_t kServicesTestEffect = 77;  // an effect id the tests give a routine
 
 class EffectServices : public bridge_test::EnemyServiceTest {
  public:
@@ -147,7 +147,7 @@ TEST_F(EffectServices, EffectsLinkToFiguresEnemiesOrNothing) {
     SCOPED_TRACE(c.name);
     stub_family_set_input(c.input);
     const std::size_t live = live_slots(), size = world.eff.size();
-    const auto a = run({{STUB_ENEMY, 38, kTestEffect, c.selector, 0, 0, {1, 2, 3}}});
+    const auto a = run({{STUB_ENEMY, 38, kServicesTestEffect, c.selector, 0, 0, {1, 2, 3}}});
     if (!c.started) {
       EXPECT_EQ(a[0].result, -1);
       EXPECT_EQ(live_slots(), live);
@@ -157,7 +157,7 @@ TEST_F(EffectServices, EffectsLinkToFiguresEnemiesOrNothing) {
     }
     ASSERT_GE(a[0].result, 0);
     const EffectSlot& s = world.eff[static_cast<std::size_t>(a[0].result)];
-    EXPECT_EQ(s.sprite.id, kTestEffect);
+    EXPECT_EQ(s.sprite.id, kServicesTestEffect);
     EXPECT_EQ(s.lkflg, c.kind);
   }
 }
@@ -275,7 +275,7 @@ TEST_F(EffectServices, TheShortTableFormCarriesTheLastColour) {
   auto request = [](std::uint32_t colour, std::uint32_t flags) {
     std::vector<std::uint8_t> r(48, 0);
     put<std::uint32_t>(r, 0, 1);
-    put<std::int32_t>(r, 4, kTestEffect);
+    put<std::int32_t>(r, 4, kServicesTestEffect);
     put<float>(r, 12, 7.0f);
     put<std::uint32_t>(r, 36, colour);
     put<std::uint32_t>(r, 40, 0x102);

@@ -20,7 +20,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint32_t kCutSwitched = 0x20;  // gm_flg
+constexpr std::uint32_t kCamerasCutSwitched = 0x20;  // gm_flg
 constexpr std::uint32_t kRenderCutsOn = 0x200;  // gm_flg
 
 EventCameraKey key_at(float x, float y, float z, std::uint32_t angle_x, std::uint32_t angle_y) {
@@ -82,7 +82,7 @@ TEST(EventCameras, SwitchingToAKeyTakesItsCameraWordsAndFlags) {
   EXPECT_EQ(w->event_key_values[0], 7.5f);
   EXPECT_EQ(w->event_key_values[1], -2.0f);
   EXPECT_EQ(w->fog_state.fog_countdown, 3);
-  EXPECT_EQ(vm.flags.word0(kGmFlg) & (kCutSwitched | kFogRefresh), kCutSwitched | kFogRefresh);
+  EXPECT_EQ(vm.flags.word0(kGmFlg) & (kCamerasCutSwitched | kFogRefresh), kCamerasCutSwitched | kFogRefresh);
   EXPECT_EQ(vm.flags.word0(kStFlg) & 1u, 1u);
 
   // Without the fog switch the key's fog starts at once.
@@ -174,7 +174,7 @@ TEST(EventCameras, ScriptedCutsTakeTheCutAndItsBackColour) {
   EXPECT_EQ(w->camera_state.camera.x, 200.0f);
   EXPECT_EQ(w->fog_state.fog_color, 0x030609u);
   EXPECT_EQ(back_color(), 0x304D50u);
-  EXPECT_EQ(vm.flags.word0(kGmFlg) & kCutSwitched, kCutSwitched);
+  EXPECT_EQ(vm.flags.word0(kGmFlg) & kCamerasCutSwitched, kCamerasCutSwitched);
   EXPECT_EQ(vm.flags.word0(kStFlg) & 1u, 1u);
 
   vm.flags.word(kEvFlg, 9) = 0x80000000u >> (297 & 31) | 0x80000000u >> (292 & 31);
@@ -353,7 +353,7 @@ TEST(EventCameras, RenderCutRefusals) {
   // A cut switch starts the render and the latch keeps it going.
   ScreenRoom w;
   w.bank(kStFlg) = 0;
-  w.bank(kGmFlg) = kRenderCutsOn | kCutSwitched;
+  w.bank(kGmFlg) = kRenderCutsOn | kCamerasCutSwitched;
   EXPECT_TRUE(w.at(0, 0, -100).valid);
   w.bank(kGmFlg) = kRenderCutsOn;
   EXPECT_TRUE(w.at(0, 0, -100).valid);

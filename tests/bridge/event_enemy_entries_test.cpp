@@ -1,4 +1,4 @@
-// The event side's entries into enemy works and the lookups from a work.
+// The event side's entries into entries_enemy works and the lookups from a work.
 #include <gtest/gtest.h>
 
 #include "assets/player_asset.h"
@@ -11,7 +11,7 @@ namespace {
 
 using orvek::WorldEntity;
 
-WorldEntity& enemy(orvek::World& world, std::uint32_t index, std::uint32_t slot) {
+WorldEntity& entries_enemy(orvek::World& world, std::uint32_t index, std::uint32_t slot) {
   WorldEntity& e = world.entity(orvek::kEntityCharacter, index);
   e.has_enemy_work = 1;
   e.enemy_work.flg = kEnemyLive;
@@ -23,7 +23,7 @@ WorldEntity& enemy(orvek::World& world, std::uint32_t index, std::uint32_t slot)
 
 TEST(EventEnemyEntries, ARelativeMoveIsQueuedFromTheWork) {
   fixtures::BareWorld b;
-  WorldEntity& e = enemy(b.world, 2, 0);
+  WorldEntity& e = entries_enemy(b.world, 2, 0);
   e.enemy_work.px = 10;
   e.enemy_work.py = 5;
   e.enemy_work.pz = 20;
@@ -51,7 +51,7 @@ TEST(EventEnemyEntries, ARelativeMoveIsQueuedFromTheWork) {
 
 TEST(EventEnemyEntries, WordsGoToLiveSlotsOnly) {
   fixtures::BareWorld b;
-  WorldEntity& e = enemy(b.world, 1, 4);
+  WorldEntity& e = entries_enemy(b.world, 1, 4);
   b.world.enemy_table.ene_n = 130;
   EXPECT_TRUE(b.world.set_enemy_words(4, 7, -8));
   EXPECT_FALSE(b.world.set_enemy_words(128, 1, 1));
@@ -77,7 +77,7 @@ TEST(EventEnemyEntries, TheBloodAngle) {
   for (const Case& c : cases) EXPECT_EQ(orvek::event_blood_angle(c.degrees, c.flags), c.want) << c.degrees;
 
   fixtures::BareWorld b;
-  WorldEntity& e = enemy(b.world, 2, 0);
+  WorldEntity& e = entries_enemy(b.world, 2, 0);
   EXPECT_FALSE(b.world.event_enemy_blood(5, 3, 1, 0, 90, {}));
   b.world.install_services();
   EXPECT_TRUE(b.world.event_enemy_blood(2, 3, 1, 2, 90, {1, 2, 3}));
@@ -93,7 +93,7 @@ TEST(EventEnemyEntries, TheBloodAngle) {
 
 TEST(EventEnemyEntries, WorkLookups) {
   fixtures::BareWorld b;
-  WorldEntity& e = enemy(b.world, 6, 2);
+  WorldEntity& e = entries_enemy(b.world, 6, 2);
   std::uint32_t slot = 99;
   EXPECT_TRUE(b.world.enemy_index_of_work(&e.enemy_work, slot));
   EXPECT_EQ(slot, 2u);

@@ -22,7 +22,7 @@ using orvek::EF;
 using orvek::EffectSlot;
 using orvek::NJS_VECTOR;
 
-constexpr std::int32_t kTestEffect = 77;  // an effect id the tests give a routine
+constexpr std::int32_t kRequestsTestEffect = 77;  // an effect id the tests give a routine
 constexpr std::int32_t kScatter = 369;
 
 template <typename F, typename Table>
@@ -56,9 +56,9 @@ TEST_F(EffectRequests, ThePlainRequestKeepsTheGlobalAngles) {
   for (std::int32_t earlier : {0x1111, 0x2222}) {
     orvek::global_ef().ax = earlier;
     orvek::global_ef().ay = earlier + 1;
-    const std::int32_t n = plain(kTestEffect, 3, 1, &position, &scale);
+    const std::int32_t n = plain(kRequestsTestEffect, 3, 1, &position, &scale);
     ASSERT_GE(n, 0);
-    EXPECT_EQ(at(n).sprite.id, kTestEffect);
+    EXPECT_EQ(at(n).sprite.id, kRequestsTestEffect);
     EXPECT_EQ(at(n).sprite.type, 3);
     EXPECT_EQ(at(n).sprite.pz, 3.0f);
     EXPECT_EQ(at(n).sprite.ay, earlier + 1);
@@ -79,7 +79,7 @@ TEST_F(EffectRequests, TheEn05RequestTakesTheTypeOnlyWithItsFlag) {
   };
   for (const Case c : {Case{0, 5}, Case{1, 9}}) {
     orvek::global_ef().type = 5;
-    const std::int32_t n = request(kTestEffect, 9, 1, &position, &scale, 42, c.type_flag);
+    const std::int32_t n = request(kRequestsTestEffect, 9, 1, &position, &scale, 42, c.type_flag);
     ASSERT_GE(n, 0);
     EXPECT_EQ(at(n).sprite.type, c.type) << c.type_flag;
     EXPECT_EQ(at(n).sprite.lkono, 42) << "the value is request word 13";
@@ -92,7 +92,7 @@ using En22 = std::int32_t (*)(const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*,
 TEST_F(EffectRequests, TheEn22RequestLinksPlayerOneWhicheverPlayerActs) {
   std::uint32_t record[13] = {};
   record[0] = 1;
-  record[1] = kTestEffect;
+  record[1] = kRequestsTestEffect;
   ORVEK_ENEMY_WORK stranger{};
   world.acting_player = 1;
   orvek::BindScope scope(world);
@@ -130,7 +130,7 @@ using En19 = std::int32_t (*)(std::uint32_t, const void*, const NJS_VECTOR*, ORV
 
 TEST_F(EffectRequests, En29ReachesTheEn19RequestAndItsReport) {
   std::uint32_t record[13] = {};
-  record[1] = kTestEffect;
+  record[1] = kRequestsTestEffect;
   ORVEK_ENEMY_WORK stranger{};
   orvek::BindScope scope(world);
   const auto request = slot<En19>(once().en29, 6);
@@ -218,7 +218,7 @@ TEST_F(EffectRequests, TheFlagRequestTakesOnlyTheChosenRecordWords) {
   const float record_f[10] = {0, 0, 0, 0, 11, 12, 13, 21, 22, 23};
   std::uint32_t record[10];
   std::memcpy(record, record_f, sizeof record);
-  record[0] = kTestEffect, record[1] = 4, record[2] = 0x41, record[3] = 6;
+  record[0] = kRequestsTestEffect, record[1] = 4, record[2] = 0x41, record[3] = 6;
   struct Case {
     const char* name;
     std::uint32_t bits;
@@ -228,11 +228,11 @@ TEST_F(EffectRequests, TheFlagRequestTakesOnlyTheChosenRecordWords) {
     float x, sx;
   };
   const Case cases[] = {
-      {"id only", 0x01, kTestEffect, 0, 1, 0, 0, 1},
-      {"id, type and flg", 0x07, kTestEffect, 4, 0x41, 0, 0, 1},
-      {"word 4 is bit 5", 0x21, kTestEffect, 0, 1, 6, 0, 1},
-      {"position is bit 3", 0x09, kTestEffect, 0, 1, 0, 11, 1},
-      {"scale is bit 4", 0x11, kTestEffect, 0, 1, 0, 0, 21},
+      {"id only", 0x01, kRequestsTestEffect, 0, 1, 0, 0, 1},
+      {"id, type and flg", 0x07, kRequestsTestEffect, 4, 0x41, 0, 0, 1},
+      {"word 4 is bit 5", 0x21, kRequestsTestEffect, 0, 1, 6, 0, 1},
+      {"position is bit 3", 0x09, kRequestsTestEffect, 0, 1, 0, 11, 1},
+      {"scale is bit 4", 0x11, kRequestsTestEffect, 0, 1, 0, 0, 21},
   };
   orvek::BindScope scope(world);
   const auto request = slot<Flags2>(once().en02, 11);
@@ -257,7 +257,7 @@ using En15 = std::int32_t (*)(std::uint32_t, const void*, const NJS_VECTOR*, ORV
 TEST_F(EffectRequests, En15RepacksItsRecordForTheEn19Request) {
   // {flg, id, type, word 4, x, y, z, sx, sy, sz, ax, ay}
   const float floats[6] = {1.5f, 2.5f, 3.5f, 4.0f, 5.0f, 6.0f};
-  std::uint32_t record[12] = {1, kTestEffect, 3, 8};
+  std::uint32_t record[12] = {1, kRequestsTestEffect, 3, 8};
   std::memcpy(record + 4, floats, sizeof floats);
   record[10] = 0x1000, record[11] = 0x2000;
   orvek::BindScope scope(world);
@@ -268,7 +268,7 @@ TEST_F(EffectRequests, En15RepacksItsRecordForTheEn19Request) {
   orvek_en19_set_services(nullptr);
   ASSERT_GE(n, 0);
   const orvek::EffectSprite& s = at(n).sprite;
-  EXPECT_EQ(s.id, kTestEffect);
+  EXPECT_EQ(s.id, kRequestsTestEffect);
   EXPECT_EQ(s.type, 3);
   EXPECT_EQ(s.px, 1.5f);
   EXPECT_EQ(s.pz, 3.5f);

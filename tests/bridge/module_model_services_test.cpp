@@ -21,7 +21,7 @@ namespace {
 
 using orvek::WorldEntity;
 
-const orvek::PlayerAsset& sample_body() {
+const orvek::PlayerAsset& model_sample_body() {
   static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
   return asset;
 }
@@ -37,7 +37,7 @@ class ModuleModelServices : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
     EnemyServiceTest::SetUp();
-    give_model(e, sample_body());
+    give_model(e, model_sample_body());
     serve();
     entry = std::make_unique<orvek::OneShotEntry>(world);
   }
@@ -58,7 +58,7 @@ class ModuleModelServices : public bridge_test::EnemyServiceTest {
 
 TEST_F(ModuleModelServices, WorksSharingAModelRecordShareItsWindow) {
   WorldEntity& owner = world.entity(orvek::kEntityCharacter, 2);
-  give_model(owner, sample_body());
+  give_model(owner, model_sample_body());
   WorldEntity& other = world.entity(orvek::kEntityCharacter, 3);
   other.has_enemy_work = 1;
   other.enemy_work.handle = reinterpret_cast<std::uint64_t>(&other);
@@ -111,7 +111,7 @@ TEST_F(ModuleModelServices, HeadFramesClampToTheRowAndReportOnce) {
 }
 
 TEST_F(ModuleModelServices, HidingALeafChangesOnlyIt) {
-  const orvek::PlayerAsset& asset = sample_body();
+  const orvek::PlayerAsset& asset = model_sample_body();
   std::int32_t leaf = -1, parent = -1;
   for (std::size_t i = 0; i < asset.child.size(); ++i) {
     if (asset.child[i] < 0 && leaf < 0) leaf = static_cast<std::int32_t>(i);
@@ -133,7 +133,7 @@ TEST_F(ModuleModelServices, HidingALeafChangesOnlyIt) {
 }
 
 TEST_F(ModuleModelServices, TheAttackHitKeepsTheFirstOfEqualDistances) {
-  const orvek::PlayerAsset& asset = sample_body();
+  const orvek::PlayerAsset& asset = model_sample_body();
   work.cap_p0[1] = -10.0f;
   work.cap_p1[1] = 10.0f;
   work.cap_r = 5.0f;
@@ -216,14 +216,14 @@ TEST_F(ModuleModelServices, ABoundOrLinkedModelRetiresThePrivateBytes) {
   const fixtures::MdlLayout mdl = fixtures::enemy_model_mdl({{{{1, 2, 3}}, {4, 4, 4, 4}}, {{{5, 5, 5}}, {6}}});
   const std::unique_ptr<orvek::PlayerAsset> asset = fixtures::asset_with_model_bytes(mdl.bytes);
   give_model(e, *asset);
-  world.player_asset = &sample_body();
+  world.player_asset = &model_sample_body();
   struct Case {
     const char* name;
     std::function<std::int32_t()> change;
   };
   WorldEntity& other = world.entity(orvek::kEntityCharacter, 4);
   other.enemy_work.handle = reinterpret_cast<std::uint64_t>(&other);
-  give_model(other, sample_body());
+  give_model(other, model_sample_body());
   const Case cases[] = {
       {"the player's model", [&] { return enemy_bind_player_model(&work, 0); }},
       {"another work's model", [&] { return enemy_link_model(&work, &other.enemy_work, 0); }},
@@ -237,13 +237,13 @@ TEST_F(ModuleModelServices, ABoundOrLinkedModelRetiresThePrivateBytes) {
     ASSERT_EQ(enemy_model_block(&work, 0, 0, &block, &size), 1);
     const std::size_t retired = world.retired_model_bytes.size();
     EXPECT_EQ(c.change(), 1);
-    EXPECT_EQ(e.model, &sample_body());
+    EXPECT_EQ(e.model, &model_sample_body());
     EXPECT_TRUE(e.model_bytes_copy.empty());
     EXPECT_EQ(world.retired_model_bytes.size(), retired + 1);
     // Carried-over code may still read through the old pointer.
     EXPECT_EQ(*static_cast<const std::uint8_t*>(block), 4);
-    EXPECT_EQ(e.node_poses.size(), sample_body().rest_poses.size());
-    EXPECT_EQ(e.model_part_source, &sample_body());
+    EXPECT_EQ(e.node_poses.size(), model_sample_body().rest_poses.size());
+    EXPECT_EQ(e.model_part_source, &model_sample_body());
   }
   EXPECT_EQ(e.node_base, 3) << "linking keeps the window; binding the player's model resets it";
   EXPECT_EQ(enemy_bind_player_model(&work, 0), 1);
@@ -341,7 +341,7 @@ TEST_F(ModuleModelServices, AssetTypeAndReloadRequests) {
   EXPECT_EQ(enemy_request_mdl_reload(&work), 0);
   EXPECT_EQ(e.model_reload, 0);
   EXPECT_EQ(work.mtn_grp, 18) << "nothing changes without a player asset";
-  world.player_asset = &sample_body();
+  world.player_asset = &model_sample_body();
   EXPECT_EQ(enemy_request_mdl_reload(&work), 1);
   EXPECT_EQ(e.model_reload, 1);
   EXPECT_EQ(work.mtn_grp, 0);
@@ -364,7 +364,7 @@ TEST_F(ModuleModelServices, ChildWorksJoinTheTableOrLeaveNothing) {
 
   ORVEK_ENEMY_WORK* modelled = enemy_spawn_child_model(&work, &spawn, 0);
   ASSERT_NE(modelled, nullptr);
-  EXPECT_EQ(orvek::entity_of(modelled)->model, &sample_body());
+  EXPECT_EQ(orvek::entity_of(modelled)->model, &model_sample_body());
   ORVEK_ENEMY_WORK* linked = enemy_spawn_child_model_linked(&work, &spawn, 0, plain);
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(orvek::entity_of(linked)->model_owner, child);

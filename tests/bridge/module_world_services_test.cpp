@@ -17,7 +17,7 @@ namespace {
 using orvek::NJS_VECTOR;
 
 template <typename F, typename Table>
-F slot(const Table& table, std::size_t n) {
+F services_slot(const Table& table, std::size_t n) {
   return reinterpret_cast<F>(table.slot[n]);
 }
 
@@ -42,9 +42,9 @@ using RmUpdate = void (*)(std::uint32_t, std::uint32_t);
 TEST_F(ModuleWorldStateServices, FlagWordsSetWinsInTheUpdateAndClearWinsInTheRoomFlags) {
   world.bind_event_vm(room.vm.get());
   orvek::BindScope scope(world);
-  const auto word = slot<FlagWord>(once().en15, 9);
-  const auto update = slot<FlagUpdate>(once().en15, 10);
-  const auto rm_update = slot<RmUpdate>(once().en02, 4);
+  const auto word = services_slot<FlagWord>(once().en15, 9);
+  const auto update = services_slot<FlagUpdate>(once().en15, 10);
+  const auto rm_update = services_slot<RmUpdate>(once().en02, 4);
   struct Case {
     const char* name;
     std::int32_t index;
@@ -66,8 +66,8 @@ TEST_F(ModuleWorldStateServices, FlagWordsSetWinsInTheUpdateAndClearWinsInTheRoo
 
 TEST_F(ModuleWorldStateServices, FlagWordsWithoutAnInterpreterOrOutsideTheTableReport) {
   orvek::BindScope scope(world);
-  const auto word = slot<FlagWord>(once().en15, 9);
-  const auto update = slot<FlagUpdate>(once().en15, 10);
+  const auto word = services_slot<FlagWord>(once().en15, 9);
+  const auto update = services_slot<FlagUpdate>(once().en15, 10);
   const char* text = "sys->gm_flg/st_flg/ts_flg: EventVm nicht gebunden";
   world.module_words.pt_flg = 0x40;
   EXPECT_EQ(word(2), 0x40u) << "index 2 is the world's own word";
@@ -110,9 +110,9 @@ TEST_F(ModuleWorldStateServices, RoomLightsMoveTheirWordsInTheRecordOrder) {
   const std::vector<int> get_order = {0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 11, 12, 13, 8, 9, 10, 26, 7, 43};
   const std::vector<int> en17_order = {0, 2, 6, 1, 17, 18, 19, 20, 21, 3, 4, 5, 8, 9, 10, 7, 26};
   orvek::BindScope scope(world);
-  const auto get = slot<LightGet>(orvek::en22_module_table(), 3);
-  const auto set22 = slot<LightSet>(orvek::en22_module_table(), 4);
-  const auto set17 = slot<LightSetN>(once().en17, 17);
+  const auto get = services_slot<LightGet>(orvek::en22_module_table(), 3);
+  const auto set22 = services_slot<LightSet>(orvek::en22_module_table(), 4);
+  const auto set17 = services_slot<LightSetN>(once().en17, 17);
 
   number_lights(world, 3);
   std::uint32_t out[21];
@@ -169,7 +169,7 @@ TEST_F(ModuleWorldStateServices, FloorAreaSearchCountsEveryRecordBeforeTheMatch)
       floor_area(1, 2, 1, 0, 0, 0x5678),   // a later match never counts
   };
   orvek::BindScope scope(world);
-  const auto find_count = slot<FindCount>(once().en02, 8);
+  const auto find_count = services_slot<FindCount>(once().en02, 8);
   const auto area_word = reinterpret_cast<AreaWord>(orvek::build_en16_table(
       orvek::current_module_table_sources(world.zonzon_services)).slot[4]);
   ORVEK_WALL out{};
@@ -200,7 +200,7 @@ TEST_F(ModuleWorldStateServices, AMatchAmongTheNativeFloorsCountsEveryRoomFloorB
   const orvek::CompactWall match = orvek::CompactWall::from_wall(floor_area(1, 2, 1, 0, 0, 0x45));
   world.push_blocks = std::make_unique<AreaPush>(std::vector<orvek::CompactWall>{elsewhere, match});
   orvek::BindScope scope(world);
-  const auto find_count = slot<FindCount>(once().en19, 9);
+  const auto find_count = services_slot<FindCount>(once().en19, 9);
   ORVEK_WALL out{};
   std::int32_t count = -1;
   ASSERT_EQ(find_count(1, 3.0f, 4.0f, &out, &count), 1);
@@ -219,7 +219,7 @@ TEST_F(ModuleWorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttr
   wall.x = 100, wall.width = 1, wall.depth = 1, wall.height = 5;
   world.room_walls = {wall};
   orvek::BindScope scope(world);
-  const auto check = slot<DummyWall>(once().en02, 13);
+  const auto check = services_slot<DummyWall>(once().en02, 13);
   const std::size_t before = world.diagnostics.size();
   NJS_VECTOR p{1, 2, 3};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(check(0, 0, &p, 2.0f, 10.0f), 0);
@@ -258,7 +258,7 @@ TEST_F(ModuleWorldStateServices, TheSkinCopyCheckKnowsOnlySkinEightFromSeven) {
       {"8 from 6", 8, 6, 8, false, 0, only},
   };
   orvek::BindScope scope(world);
-  const auto check = slot<SkinCheck>(orvek::en27_module_table(), 5);
+  const auto check = services_slot<SkinCheck>(orvek::en27_module_table(), 5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orvek::PlayerAsset asset(*body);
@@ -289,7 +289,7 @@ TEST_F(ModuleWorldStateServices, TheAmbientStateMarksTheSharedFloatWhenItChanges
       {"a NaN over a NaN", nan, nan, true},
   };
   orvek::BindScope scope(world);
-  const auto set = slot<AmbientSet>(once().en15, 1);
+  const auto set = services_slot<AmbientSet>(once().en15, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world.module_words.shared_float = c.stored;
@@ -310,7 +310,7 @@ using GrabWork = void (*)(ORVEK_ENEMY_WORK*, std::int32_t);
 
 TEST_F(ModuleWorldStateServices, TheGrabWorkHoldsAndReleasesThePlayer) {
   orvek::BindScope scope(world);
-  const auto grab = slot<GrabWork>(orvek::en13_module_table(), 7);
+  const auto grab = services_slot<GrabWork>(orvek::en13_module_table(), 7);
   work.id = 0x1234;
   grab(&work, 1);
   EXPECT_EQ(world.player_model.grab.pose_from_library, 1);
@@ -380,7 +380,7 @@ using Void3f = void (*)(float, float, float);
 
 TEST_F(ModuleWorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners) {
   orvek::BindScope scope(world);
-  const auto hidden_clear = slot<WordIn>(once().en02, 7);
+  const auto hidden_clear = services_slot<WordIn>(once().en02, 7);
   world.player_hidden = 1;
   EXPECT_EQ(hidden_clear(2), 0);
   EXPECT_EQ(hidden_clear(0), 1);
@@ -388,7 +388,7 @@ TEST_F(ModuleWorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners)
   EXPECT_EQ(hidden_clear(1), 1);
   EXPECT_EQ(world.player_hidden, 0);
 
-  const auto host_flag = slot<Void0>(once().en05, 14);
+  const auto host_flag = services_slot<Void0>(once().en05, 14);
   world.enemy_attacks = 0;
   host_flag();
   EXPECT_EQ(world.player_exchange.stflg_0x80000_raised, 0) << "no request while enemies may not attack";
@@ -396,7 +396,7 @@ TEST_F(ModuleWorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners)
   host_flag();
   EXPECT_EQ(world.player_exchange.stflg_0x80000_raised, 1);
 
-  const auto select = slot<WordIn>(once().en05, 13);
+  const auto select = services_slot<WordIn>(once().en05, 13);
   EXPECT_EQ(select(0), 0) << "no player asset";
   orvek::PlayerAsset asset(*bridge_test::body_marked(0));
   asset.attachments = {nullptr, bridge_test::body_marked(1)};
@@ -409,16 +409,16 @@ TEST_F(ModuleWorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners)
   EXPECT_EQ(world.module_words.player_model_number, 2);
   world.player_asset = nullptr;
 
-  const auto offset_set = slot<Void3f>(orvek::en13_module_table(), 5);
+  const auto offset_set = services_slot<Void3f>(orvek::en13_module_table(), 5);
   offset_set(1, 2, 3);
   EXPECT_TRUE(world.diagnostics.contains("cam.ofx/ofy/ofz ohne Kamerabesitzer"));
   NJS_VECTOR offset{9, 9, 9};
   world.camera_offset = &offset;
   offset_set(1, 2, 3);
   EXPECT_EQ(offset.z, 3.0f);
-  slot<void (*)(float)>(once().en17, 15)(5);
+  services_slot<void (*)(float)>(once().en17, 15)(5);
   EXPECT_EQ(offset.y, 5.0f);
-  slot<Void0>(once().en17, 16)();
+  services_slot<Void0>(once().en17, 16)();
   EXPECT_EQ(offset.x, 0.0f);
   EXPECT_EQ(offset.y, 0.0f);
   world.camera_offset = nullptr;
@@ -432,8 +432,8 @@ TEST_F(ModuleWorldStateServices, InteractionsAndFloorTriggersTakeTheirFlagsAndPr
   room.vm->areas[1].flags = 0x0F;
   room.vm->floor_areas.assign(1, orvek::EventArea{});
   orvek::BindScope scope(world);
-  const auto interaction = slot<Interaction>(once().en05, 11);
-  const auto prm2 = slot<Prm2>(orvek::en27_module_table(), 2);
+  const auto interaction = services_slot<Interaction>(once().en05, 11);
+  const auto prm2 = services_slot<Prm2>(orvek::en27_module_table(), 2);
   std::uint32_t old = 0;
   EXPECT_EQ(interaction(1, 0x10, 0x1, &old), 0) << "no interpreter";
   world.bind_event_vm(room.vm.get());

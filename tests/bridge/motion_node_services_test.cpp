@@ -19,7 +19,7 @@ namespace {
 using orvek::World;
 using orvek::WorldEntity;
 
-const orvek::PlayerAsset& sample_body() {
+const orvek::PlayerAsset& node_sample_body() {
   static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
   return asset;
 }
@@ -59,7 +59,7 @@ class MotionNodeServices : public bridge_test::EnemyServiceTest {
     world.set_motion_routine = &FakeMotion::run;
     e.node_base = 0;
     e.no_model = 0;
-    const orvek::PlayerAsset& asset = sample_body();
+    const orvek::PlayerAsset& asset = node_sample_body();
     e.model = &asset;
     e.node_poses = asset.rest_poses;
     e.node_flags.assign(asset.rest_poses.size(), 0);
@@ -272,7 +272,7 @@ TEST_F(MotionNodeServices, NodeAccessorsOutsideTheModelReportAndWriteNothing) {
 }
 
 TEST_F(MotionNodeServices, MotionRecordsAndJointsThroughTheSlots) {
-  orvek::BoneMatrix& control0 = e.node_matrices[sample_body().control_node(0)];
+  orvek::BoneMatrix& control0 = e.node_matrices[node_sample_body().control_node(0)];
   control0.m[12] = 5.0f;
   control0.m[0] = control0.m[5] = control0.m[10] = control0.m[15] = 1.0f;
   const auto a = run({
@@ -444,7 +444,7 @@ TEST_F(MotionNodeServices, FrameCountOfTheCurrentEnemyOrThePlayer) {
   world.enemy_table.cur = 2;
   auto a = run({{STUB_ENEMY, 52, kMotion, 1, 0, 0, {}}});
   EXPECT_EQ(a[0].result, 0) << "no player asset";
-  world.player_asset = &sample_body();
+  world.player_asset = &node_sample_body();
   a = run({{STUB_ENEMY, 52, kMotion, 1, 0, 0, {}}, {STUB_ENEMY, 52, 9, 1, 0, 0, {}}, {STUB_ENEMY, 52, 100000, 0, 0, 0, {}}});
   EXPECT_EQ(a[0].result, 4);
   EXPECT_EQ(a[1].result, 0);

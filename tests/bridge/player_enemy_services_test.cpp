@@ -15,19 +15,19 @@ namespace {
 
 using orvek::World;
 
-const orvek::PlayerAsset& sample_body() {
+const orvek::PlayerAsset& services_sample_body() {
   static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
   return asset;
 }
 
 template <typename T>
-T get(const std::uint8_t* bytes, std::size_t at) {
+T get(const std::uint8_t* bytes, std::size_t services_at) {
   T value;
-  std::memcpy(&value, bytes + at, sizeof value);
+  std::memcpy(&value, bytes + services_at, sizeof value);
   return value;
 }
 
-orvek::BoneMatrix at(float x, float y, float z) {
+orvek::BoneMatrix services_at(float x, float y, float z) {
   orvek::BoneMatrix m;
   m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
   m.m[12] = x;
@@ -40,7 +40,7 @@ class PlayerEnemyServices : public bridge_test::EnemyServiceTest {
  public:
   void SetUp() override {
     EnemyServiceTest::SetUp();
-    world.player_asset = &sample_body();
+    world.player_asset = &services_sample_body();
     serve();
   }
   void with_partner(std::int32_t mode, std::int32_t hp) {
@@ -116,7 +116,7 @@ TEST_F(PlayerEnemyServices, DamageToPlayerOneOrThePartner) {
 }
 
 TEST_F(PlayerEnemyServices, NodesJointPairAndMatrix) {
-  world.player_matrices = {at(0, 1, 0), at(0, 2, 0), at(0, 3, 0), at(0, 4, 0), at(5, 6, 7)};
+  world.player_matrices = {services_at(0, 1, 0), services_at(0, 2, 0), services_at(0, 3, 0), services_at(0, 4, 0), services_at(5, 6, 7)};
   world.player_entity.model_matrix_valid = 1;
   world.player_entity.model_matrix[12] = 42.0f;
   const auto a = run({
@@ -146,7 +146,7 @@ TEST_F(PlayerEnemyServices, NodesJointPairAndMatrix) {
 }
 
 TEST_F(PlayerEnemyServices, ControlNodeOverrides) {
-  const std::uint32_t node = sample_body().control_node(2);
+  const std::uint32_t node = services_sample_body().control_node(2);
   const auto a = run({
       {STUB_EN04, 23, 2, 3, 9.0f, 0, {}},  // component 3: refused
   });
@@ -173,7 +173,7 @@ TEST_F(PlayerEnemyServices, PushesSummaryAndSubeventState) {
   b.pose.x = 1.0f;
   b.pose.y = 2.0f;
   b.pose.z = 3.0f;
-  world.player_matrices.assign(3, at(1, 2, 3));
+  world.player_matrices.assign(3, services_at(1, 2, 3));
   const auto a = run({
       {STUB_EN04, 30, 7, 0, 0, 0, {}},               // count 7
       {STUB_EN04, 30, 2, 3, 0, 0, {}},               // index past the joints
@@ -194,7 +194,7 @@ TEST_F(PlayerEnemyServices, PushesSummaryAndSubeventState) {
   // The summary: the position, three zero words, then words 27, 8 and 10.
   EXPECT_EQ(a[4].result, 1);
   EXPECT_EQ(get<float>(a[4].out, 0), 5.0f);
-  for (std::size_t at : {12, 16, 20}) EXPECT_EQ(get<std::uint32_t>(a[4].out, at), 0u);
+  for (std::size_t services_at : {12, 16, 20}) EXPECT_EQ(get<std::uint32_t>(a[4].out, services_at), 0u);
   EXPECT_EQ(get<float>(a[4].out, 24), 2.5f);
   EXPECT_EQ(get<std::uint32_t>(a[4].out, 32), world.flag_substitutes.bank14);
   EXPECT_EQ(a[6].result, 1);

@@ -18,7 +18,7 @@ using orvek::World;
 constexpr std::int64_t kFrame = 0x10000;
 constexpr std::uint32_t kMotionEnded = 0x400000;
 
-const orvek::PlayerAsset& sample_body() {
+const orvek::PlayerAsset& pass_sample_body() {
   static const orvek::PlayerAsset asset(fixtures::sample_player_record(0), false);
   return asset;
 }
@@ -26,7 +26,7 @@ const orvek::PlayerAsset& sample_body() {
 // A world with the sample body and the player running (sp_flags mask 1).
 struct PlayerWorld : fixtures::BareWorld {
   PlayerWorld() {
-    world.player_asset = &sample_body();
+    world.player_asset = &pass_sample_body();
     world.sp_flags = 0x1;
   }
 };
@@ -86,7 +86,7 @@ TEST(PositionPass, AHeldPlayerOnRoomMotionsWrapsByTheRoomList) {
   b.clock = 4 * kFrame;
   b.world.position_pass();
   EXPECT_EQ(b.clock, 0);
-  // A motion of no frames, or none at all, leaves the clock where it is.
+  // A motion of no frames, or none pass_at all, leaves the clock where it is.
   for (std::uint64_t motion : {0u, 7u}) {
     b.motion = motion;
     b.clock = 3 * kFrame;
@@ -154,7 +154,7 @@ TEST(PositionPass, ActingForTheSecondPlayerChangesNothing) {
   EXPECT_EQ(b.clock, 3 * kFrame);
 }
 
-orvek::BoneMatrix at(float x, float y, float z) {
+orvek::BoneMatrix pass_at(float x, float y, float z) {
   orvek::BoneMatrix m;
   m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1;
   m.m[12] = x;
@@ -176,7 +176,7 @@ TEST(PositionPass, TheSafePositionAndItsAnchor) {
   EXPECT_EQ(b.world.player_exchange.last_player_position.x, 5);
   EXPECT_EQ(b.world.player_exchange.last_player_position.z, 7);
 
-  // The anchor follows node 0's x and z at the player's height in steps
+  // The anchor follows node 0's x and z pass_at the player's height in steps
   // above 0.3.
   struct Step {
     float x;
@@ -184,7 +184,7 @@ TEST(PositionPass, TheSafePositionAndItsAnchor) {
   };
   b.world.player_exchange.player_anchor = {0, 2, 0};
   for (const Step s : {Step{0.2f, 0.0f}, Step{0.3f, 0.0f}, Step{0.31f, 0.31f}, Step{0.5f, 0.31f}, Step{0.62f, 0.62f}}) {
-    b.world.player_matrices = {at(s.x, 40, 0)};
+    b.world.player_matrices = {pass_at(s.x, 40, 0)};
     b.world.position_pass();
     EXPECT_EQ(b.world.player_exchange.player_anchor.x, s.want) << s.x;
     EXPECT_EQ(b.world.player_exchange.player_anchor.y, 2) << s.x;
@@ -225,7 +225,7 @@ TEST(PositionPass, TheTraceWritesOneLinePerPass) {
   const std::string line =
       "POSITION_FRAME pos=1.5,-2,300.125 mode=258 flg=918 stflg=40000000 floor=0 arn=0.5 arp=0 safe=3,4 body=0\n";
   std::size_t count = 0;
-  for (std::size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
+  for (std::size_t pass_at = err.find(line); pass_at != std::string::npos; pass_at = err.find(line, pass_at + 1)) ++count;
   EXPECT_EQ(count * line.size(), err.size()) << err;
   EXPECT_EQ(count, 2u);
 }

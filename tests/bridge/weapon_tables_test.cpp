@@ -26,7 +26,7 @@ std::set<int> filled_slots(const ORVEK_COMBAT_SERVICES& table) {
   return filled;
 }
 
-constexpr std::int32_t kTestEffect = 77;
+constexpr std::int32_t kTablesTestEffect = 77;
 
 class WeaponTables : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class WeaponTables : public ::testing::Test {
   ORVEK_CB_EFFECT request(std::uint32_t linked = 0, std::uint32_t mode = 0) const {
     ORVEK_CB_EFFECT r;
     r.flg = 1;
-    r.id = kTestEffect;
+    r.id = kTablesTestEffect;
     r.type = 2;
     r.position[0] = 1.5f;
     r.scale[0] = r.scale[1] = r.scale[2] = 2.0f;
@@ -133,7 +133,7 @@ TEST_F(WeaponTables, TheRequestContextSetsTheEffectAtOnce) {
     const std::int32_t slot = table.set_effect(table.context, &r);
     ASSERT_GE(slot, 0);
     const orvek::EffectSlot& made = world.eff[static_cast<std::size_t>(slot)];
-    EXPECT_EQ(made.sprite.id, kTestEffect);
+    EXPECT_EQ(made.sprite.id, kTablesTestEffect);
     EXPECT_EQ(made.lkflg, c.lkflg);
     EXPECT_EQ(made.lkno, c.lkno);
   }
@@ -183,7 +183,7 @@ TEST_F(WeaponTables, TheWorldContextOnlyQueues) {
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0].link_slot, -1);
   EXPECT_EQ(queued[1].link_slot, 0);
-  EXPECT_EQ(queued[1].id, kTestEffect);
+  EXPECT_EQ(queued[1].id, kTablesTestEffect);
   EXPECT_EQ(queued[1].lkono, 4);
 }
 
@@ -207,7 +207,7 @@ TEST_F(WeaponTables, TheGlobalModeCopiesIntoTheGlobalRequest) {
     const ORVEK_CB_EFFECT r = request(0, c.mode);
     table.set_effect(table.context, &r);
     const orvek::EF& g = orvek::global_ef();
-    EXPECT_EQ(g.id, c.copied ? kTestEffect : 0);
+    EXPECT_EQ(g.id, c.copied ? kTablesTestEffect : 0);
     EXPECT_EQ(g.px, c.copied ? 1.5f : 0.0f);
     EXPECT_EQ(g.ay, c.copied ? -0x200 : 0);
     EXPECT_EQ(g.ax, c.global_ax);
@@ -306,7 +306,7 @@ TEST_F(WeaponTables, TheModelWorkIsOneRecordRefilledOnEveryCall) {
   ORVEK_ENEMY_WORK* first = world.model_work_of(r);
   ASSERT_EQ(world.model_scratch.size(), 1u);
   EXPECT_EQ(first, &world.model_scratch[0]);
-  EXPECT_EQ(first->id, kTestEffect);
+  EXPECT_EQ(first->id, kTablesTestEffect);
   EXPECT_EQ(first->px, 1.5f);
   EXPECT_EQ(first->ay, -0x200);
   first->hp = 99;  // the routine's own use of the record

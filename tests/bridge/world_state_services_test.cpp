@@ -20,11 +20,11 @@ using orvek::World;
 using orvek::WorldEntity;
 
 template <typename T>
-void put(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
+void state_put(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
   std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 template <typename T>
-T get(const std::uint8_t* bytes, std::size_t at) {
+T state_get(const std::uint8_t* bytes, std::size_t at) {
   T value;
   std::memcpy(&value, bytes + at, sizeof value);
   return value;
@@ -99,17 +99,17 @@ TEST_F(WorldStateServices, RoomObjectsInTheirConsoleForms) {
 
   // The write form: every field but the read-only word at byte 8.
   std::vector<std::uint8_t> record(36, 0);
-  put<std::uint32_t>(record, 0, 0x1001);
-  put<std::uint32_t>(record, 4, 0x1002);
-  put<std::uint16_t>(record, 8, 0xBEEF);
+  state_put<std::uint32_t>(record, 0, 0x1001);
+  state_put<std::uint32_t>(record, 4, 0x1002);
+  state_put<std::uint16_t>(record, 8, 0xBEEF);
   record[10] = 0x0A;
   record[11] = 0x0B;
-  put<std::uint32_t>(record, 12, 0x1003);
-  put<float>(record, 16, 4.0f);
-  put<float>(record, 20, 5.0f);
-  put<float>(record, 24, 6.0f);
-  put<std::uint32_t>(record, 28, 0x1007);
-  put<std::uint32_t>(record, 32, 0x1008);
+  state_put<std::uint32_t>(record, 12, 0x1003);
+  state_put<float>(record, 16, 4.0f);
+  state_put<float>(record, 20, 5.0f);
+  state_put<float>(record, 24, 6.0f);
+  state_put<std::uint32_t>(record, 28, 0x1007);
+  state_put<std::uint32_t>(record, 32, 0x1008);
   stub_family_set_input(record.data());
 
   const auto a = run({
@@ -124,16 +124,16 @@ TEST_F(WorldStateServices, RoomObjectsInTheirConsoleForms) {
 
   EXPECT_EQ(a[1].result, 1);
   const std::uint8_t* r = a[1].out;
-  EXPECT_EQ(get<std::uint32_t>(r, 0), 0x81u);
-  EXPECT_EQ(get<std::uint32_t>(r, 4), 0x11u);
-  EXPECT_EQ(get<std::uint16_t>(r, 8), 0x2233u);
+  EXPECT_EQ(state_get<std::uint32_t>(r, 0), 0x81u);
+  EXPECT_EQ(state_get<std::uint32_t>(r, 4), 0x11u);
+  EXPECT_EQ(state_get<std::uint16_t>(r, 8), 0x2233u);
   EXPECT_EQ(r[10], 0x44);
   EXPECT_EQ(r[11], 0x55);
-  EXPECT_EQ(get<std::uint32_t>(r, 12), 0x66u);
-  EXPECT_EQ(get<float>(r, 16), 1.5f);
-  EXPECT_EQ(get<float>(r, 24), 8.25f);
-  EXPECT_EQ(get<std::uint32_t>(r, 28), 0x77u);
-  EXPECT_EQ(get<std::uint32_t>(r, 32), 0x88u);
+  EXPECT_EQ(state_get<std::uint32_t>(r, 12), 0x66u);
+  EXPECT_EQ(state_get<float>(r, 16), 1.5f);
+  EXPECT_EQ(state_get<float>(r, 24), 8.25f);
+  EXPECT_EQ(state_get<std::uint32_t>(r, 28), 0x77u);
+  EXPECT_EQ(state_get<std::uint32_t>(r, 32), 0x88u);
 
   EXPECT_EQ(a[2].result, 0);
   EXPECT_TRUE(bridge_test::output_untouched(a[2], 36));
@@ -142,12 +142,12 @@ TEST_F(WorldStateServices, RoomObjectsInTheirConsoleForms) {
   // the world translation.
   EXPECT_EQ(a[3].result, 1);
   const std::uint8_t* l = a[3].out;
-  EXPECT_EQ(get<std::uint32_t>(l, 0), 0x01u);
-  EXPECT_EQ(get<float>(l, 20), 1.5f);
-  EXPECT_EQ(get<std::uint32_t>(l, 32), 0x88u);
-  EXPECT_EQ(get<std::uint32_t>(l, 36), 0x99u);
-  EXPECT_EQ(get<float>(l, 40), 1.5f);
-  EXPECT_EQ(get<float>(l, 48), 8.25f);
+  EXPECT_EQ(state_get<std::uint32_t>(l, 0), 0x01u);
+  EXPECT_EQ(state_get<float>(l, 20), 1.5f);
+  EXPECT_EQ(state_get<std::uint32_t>(l, 32), 0x88u);
+  EXPECT_EQ(state_get<std::uint32_t>(l, 36), 0x99u);
+  EXPECT_EQ(state_get<float>(l, 40), 1.5f);
+  EXPECT_EQ(state_get<float>(l, 48), 8.25f);
   EXPECT_FALSE(world.diagnostics.contains("sys->obwp[].mlwP->owP[0] ohne Objektbaum"));
 
   // The write landed in the same call as its report.
@@ -178,8 +178,8 @@ TEST_F(WorldStateServices, AnObjectWithoutAPlaceReadsZeroTranslationAndReports) 
   o.parent_index = 4;
   const auto a = run({{STUB_ENEMY, 68, 4, 0, 0, 0, {}}});
   EXPECT_EQ(a[0].result, 1);
-  EXPECT_EQ(get<float>(a[0].out, 20), 1.0f);
-  for (std::size_t at : {40, 44, 48}) EXPECT_EQ(get<float>(a[0].out, at), 0.0f) << at;
+  EXPECT_EQ(state_get<float>(a[0].out, 20), 1.0f);
+  for (std::size_t at : {40, 44, 48}) EXPECT_EQ(state_get<float>(a[0].out, at), 0.0f) << at;
   EXPECT_TRUE(world.diagnostics.contains("sys->obwp[].mlwP->owP[0] ohne Objektbaum"));
 }
 
@@ -201,14 +201,14 @@ TEST_F(WorldStateServices, TheLinkFormLinksAndUnlinks) {
     WorldEntity& o = object(2);
     o.object_words = {};
     std::vector<std::uint8_t> record(52, 0);
-    put<std::uint32_t>(record, 0, c.flags);
-    put<std::uint32_t>(record, 4, 0xAB);
-    put<std::uint32_t>(record, 8, 0xCD);
-    put<float>(record, 12, 0.5f);
-    put<float>(record, 16, 0.25f);
-    put<float>(record, 24, 9.0f);
-    put<std::uint32_t>(record, 32, 0x808);
-    put<std::uint32_t>(record, 36, 0x909);
+    state_put<std::uint32_t>(record, 0, c.flags);
+    state_put<std::uint32_t>(record, 4, 0xAB);
+    state_put<std::uint32_t>(record, 8, 0xCD);
+    state_put<float>(record, 12, 0.5f);
+    state_put<float>(record, 16, 0.25f);
+    state_put<float>(record, 24, 9.0f);
+    state_put<std::uint32_t>(record, 32, 0x808);
+    state_put<std::uint32_t>(record, 36, 0x909);
     stub_family_set_input(record.data());
     run({{STUB_ENEMY, 69, 2, c.with_work, 0, 0, {}}, {STUB_ENEMY, 68, 2, 0, 0, 0, {}}});
     EXPECT_EQ(o.object_flags, c.flags);
@@ -265,22 +265,22 @@ TEST_F(WorldStateServices, HitInfoAndMirroredWords) {
       {STUB_EN04, 29, 0, 0, 0, 0, {}},
   });
   EXPECT_EQ(a[3].result, 1);
-  EXPECT_EQ(get<float>(a[3].out, 0), 1.0f);
-  EXPECT_EQ(get<float>(a[3].out, 8), 3.0f);
-  EXPECT_EQ(get<std::int32_t>(a[3].out, 12), 5);
-  EXPECT_EQ(get<std::int32_t>(a[3].out, 16), 77) << "nothing writes the second word";
-  EXPECT_EQ(get<std::int32_t>(a[3].out, 20), 6);
+  EXPECT_EQ(state_get<float>(a[3].out, 0), 1.0f);
+  EXPECT_EQ(state_get<float>(a[3].out, 8), 3.0f);
+  EXPECT_EQ(state_get<std::int32_t>(a[3].out, 12), 5);
+  EXPECT_EQ(state_get<std::int32_t>(a[3].out, 16), 77) << "nothing writes the second word";
+  EXPECT_EQ(state_get<std::int32_t>(a[3].out, 20), 6);
   EXPECT_EQ(a[4].result, 0x1234);
   EXPECT_EQ(a[5].result, 0);
   EXPECT_TRUE(bridge_test::output_untouched(a[5], 4));
   EXPECT_EQ(a[6].result, 1);
-  EXPECT_EQ(get<std::uint32_t>(a[6].out, 0), 0x5678u);
+  EXPECT_EQ(state_get<std::uint32_t>(a[6].out, 0), 0x5678u);
 
   std::int32_t hp = 50;
   world.player_life.hp = &hp;
   const auto bound = run({{STUB_EN01, 9, 0, 0, 0, 0, {}}});
   EXPECT_EQ(bound[0].result, 1);
-  EXPECT_EQ(get<std::uint32_t>(bound[0].out, 0), 0x1234u);
+  EXPECT_EQ(state_get<std::uint32_t>(bound[0].out, 0), 0x1234u);
   world.player_life.hp = nullptr;
 }
 
@@ -296,7 +296,7 @@ TEST_F(WorldStateServices, TheWeaponTableAnswersRowsZeroTo22) {
     const auto a = run({{c.table, c.slot, c.weapon, 0, 0, 0, {}}});
     EXPECT_EQ(a[0].result, c.result);
     if (c.result) {
-      EXPECT_EQ(get<std::uint32_t>(a[0].out, 0), orvek::WpnTab[c.weapon].flg);
+      EXPECT_EQ(state_get<std::uint32_t>(a[0].out, 0), orvek::WpnTab[c.weapon].flg);
     } else {
       EXPECT_TRUE(bridge_test::output_untouched(a[0], 4));
     }

@@ -25,12 +25,12 @@ namespace {
 using enemy_test::ServiceDouble;
 using orvek::NJS_VECTOR;
 
-ServiceDouble& dbl() { return *ServiceDouble::current; }
+ServiceDouble& moves_dbl() { return *ServiceDouble::current; }
 
 // The family's callbacks over the double: node angles in a map, the view
 // cone answering a scripted sighting, route services with a scripted zone,
 // frame counts by motion and a recorder of the fixed-point calls.
-struct Rig {
+struct MovesRig {
   ORVEK_EN01_CALLBACKS callbacks{};
   ORVEK_EN01_CONTEXT context{};
   ORVEK_EN01_DATA data{};
@@ -44,7 +44,7 @@ struct Rig {
   static inline std::vector<std::int32_t> playing;
   static inline std::uint32_t room_flags = 0;
 
-  Rig() {
+  MovesRig() {
     angles.clear();
     seen = false;
     searches = 0;
@@ -96,18 +96,18 @@ struct Rig {
     orvek_en01_set_context(&context);
     orvek_en01_set_data(&data);
 
-    ServiceDouble& d = dbl();
-    d.work.table_count = [] { return static_cast<std::int32_t>(dbl().list.size()); };
+    ServiceDouble& d = moves_dbl();
+    d.work.table_count = [] { return static_cast<std::int32_t>(moves_dbl().list.size()); };
     d.work.table_work = [](std::int32_t i) {
-      return i >= 0 && static_cast<std::size_t>(i) < dbl().list.size() ? dbl().list[static_cast<std::size_t>(i)]
+      return i >= 0 && static_cast<std::size_t>(i) < moves_dbl().list.size() ? moves_dbl().list[static_cast<std::size_t>(i)]
                                                                        : nullptr;
     };
-    d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) { dbl().player = *p; };
+    d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) { moves_dbl().player = *p; };
     d.work.player_node_matrix = [](std::int32_t node, float* m) {
       for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
-      const NJS_VECTOR p = static_cast<std::size_t>(node) < dbl().player_joints.size()
-                               ? dbl().player_joints[static_cast<std::size_t>(node)]
-                               : NJS_VECTOR{dbl().player.px, dbl().player.py, dbl().player.pz};
+      const NJS_VECTOR p = static_cast<std::size_t>(node) < moves_dbl().player_joints.size()
+                               ? moves_dbl().player_joints[static_cast<std::size_t>(node)]
+                               : NJS_VECTOR{moves_dbl().player.px, moves_dbl().player.py, moves_dbl().player.pz};
       m[12] = p.x, m[13] = p.y, m[14] = p.z;
       return 1;
     };
@@ -121,13 +121,13 @@ struct Rig {
       return 0;
     };
     d.work.vibration = [](std::int32_t code, std::int32_t value) {
-      dbl().vibrations.emplace_back(code, value);
+      moves_dbl().vibrations.emplace_back(code, value);
       return 0;
     };
     d.work.system_flags = [](std::int32_t) { return room_flags; };
     d.work_joints.assign(18, NJS_VECTOR{});
   }
-  ~Rig() {
+  ~MovesRig() {
     orvek_en01_set_context(nullptr);
     orvek_en01_set_data(nullptr);
   }
@@ -162,7 +162,7 @@ struct Pair {
 };
 
 std::int32_t angle_of(const ORVEK_ENEMY_WORK* w, std::int32_t node, std::int32_t axis) {
-  return Rig::angles[{w, node * 4 + axis}];
+  return MovesRig::angles[{w, node * 4 + axis}];
 }
 
 std::vector<std::int32_t> sound_numbers(const ServiceDouble& d) {
@@ -193,10 +193,10 @@ TEST(En01Checks, NeckTurnsInStepsWithinItsRangeAndSnapsWhenClose) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     d.player_joints.assign(6, c.player_joint);
-    Rig::angles[{&p.w, 11 * 4 + 1}] = c.start;
+    MovesRig::angles[{&p.w, 11 * 4 + 1}] = c.start;
     for (std::int32_t want : c.expected) {
       gkEne01_RotNeck(&p.w, 11, 5);
       EXPECT_EQ(angle_of(&p.w, 11, 1) & 0xFFFF, want);
@@ -228,18 +228,18 @@ TEST(En01Checks, SoundsShiftByPersonalityAndWater) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.e.personal_type = c.personal_type;
     if (c.water) p.w.stflg |= 0x100000u;
-    Rig::playing = c.already_playing;
+    MovesRig::playing = c.already_playing;
     d.randoms = c.randoms;
     gkEne01_SePlay(&p.w, c.sound);
     EXPECT_EQ(sound_numbers(d), c.expected);
   }
   // An unknown personality plays nothing and says why.
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.e.personal_type = 27;
   gkEne01_SePlay(&p.w, 0x14);
@@ -252,7 +252,7 @@ TEST(En01Checks, WallNormalSlidesStraightBackAndIgnoresSoftWalls) {
   for (std::int32_t ay : {0, 0x2000, 0x5555, 0xC000}) {
     SCOPED_TRACE(ay);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.w.px = 4, p.w.py = 1, p.w.pz = -2;
     p.w.ay = ay;
@@ -278,7 +278,7 @@ TEST(En01Checks, WallNormalSlidesStraightBackAndIgnoresSoftWalls) {
 
 TEST(En01Checks, WormNeedsTheFirstPlayerAndNoStairWalker) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   ORVEK_ENEMY_WORK worm{};
   p.e.worm = &worm;
@@ -304,7 +304,7 @@ TEST(En01Checks, WormNeedsTheFirstPlayerAndNoStairWalker) {
 
 TEST(En01Checks, FlinchRunsEightStepsAndClearsItsBit) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.e.flag = kEn01FlagNoReaction | kEn01FlagHitFront;
   std::vector<std::int32_t> x, y;
@@ -326,7 +326,7 @@ TEST(En01Checks, FlinchRunsEightStepsAndClearsItsBit) {
 
 TEST(En01Checks, JawValuesStayInsideTheirTables) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.e.flag = kEn01FlagRebased;
   struct Case {
@@ -422,7 +422,7 @@ TEST(En01Motion, FrameEventsPlaySoundsAndVibrations) {
   for (std::int32_t motion : {8, 120}) {
     SCOPED_TRACE(motion);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.w.mtn_no = motion;
     gkEne01_CheckMtnTbl(&p.w, 24);
@@ -439,7 +439,7 @@ TEST(En01Motion, FrameEventsPlaySoundsAndVibrations) {
 
 TEST(En01Motion, ALostArmPassesTheFixedPointToTheNextTriple) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   // One row for motion 70: kind 10 (an arm) and kind 2 over the same frames.
   static const std::int32_t rows[2][10] = {{70, 10, 0, 20, 2, 0, 20, -1, 0, 0}, {-1, -1, 0, 0, -1, 0, 0, -1, 0, 0}};
@@ -449,17 +449,17 @@ TEST(En01Motion, ALostArmPassesTheFixedPointToTheNextTriple) {
   p.w.flg |= 0x40000u;
   p.w.px = 10, p.w.pz = 10;
   gkEne01_CheckMtnTbl(&p.w, 5);
-  EXPECT_EQ(Rig::fixes, std::vector<const std::uint8_t*>{en01_nodes_e});
+  EXPECT_EQ(MovesRig::fixes, std::vector<const std::uint8_t*>{en01_nodes_e});
   p.e.arm_dam[0] = -1;
   gkEne01_CheckMtnTbl(&p.w, 5);
-  EXPECT_EQ(Rig::fixes, (std::vector<const std::uint8_t*>{en01_nodes_e, en01_nodes_c}));
+  EXPECT_EQ(MovesRig::fixes, (std::vector<const std::uint8_t*>{en01_nodes_e, en01_nodes_c}));
   EXPECT_EQ(p.w.px, 8.0f);
   EXPECT_EQ(p.w.pz, 6.0f);
 }
 
 TEST(En01Motion, WalkStylesAndTheirSwitches) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair a(d), b(d), c(d);
   d.randoms = {5};  // 5 mod 3 = 2: style 4
   gkEne01_GetWalkMotion(&a.w);
@@ -489,7 +489,7 @@ TEST(En01Motion, WalkStylesAndTheirSwitches) {
   p.w.mtn_no = 0, p.u.mtn_no = 200, p.w.frm_no = 9 * 65536;
   gkEne01_ChgWalkMtn(&p.w);
   EXPECT_EQ(p.w.frm_no, 0);
-  Rig::frames = {{0, 60}, {117, 30}};
+  MovesRig::frames = {{0, 60}, {117, 30}};
   p.w.mtn_no = 0, p.u.mtn_no = 200, p.w.frm_no = 9 * 65536;
   gkEne01_ChgWalkMtn(&p.w);
   EXPECT_EQ(p.w.frm_no, 9 * 65536);
@@ -516,7 +516,7 @@ TEST(En01Motion, EachWalkStyleTakesItsDescribedMotionPair) {
 
 TEST(En01Motion, BackSlideSlowsInFloat32) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   const float expected[] = {1.5f, static_cast<float>(1.5 - 0.14), static_cast<float>(1.5 - 10 * 0.14), 0.05f, 0.05f};
   const std::int32_t counts[] = {0, 1, 10, 11, 30};
@@ -534,11 +534,11 @@ TEST(En01Motion, BackSlideSlowsInFloat32) {
 
 TEST(En01Search, ASightingAtCountFiveHoldsTheNoticeUntilTheWrap) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   std::vector<bool> noticed;
   for (int frame = 0; frame < 34; ++frame) {
-    Rig::seen = frame == 5;
+    MovesRig::seen = frame == 5;
     gkEne01_EneSearch(&p.w);
     noticed.push_back((p.e.srch_flg & 0x40u) != 0);
     EXPECT_LE(p.e.srch_flg & 0x1F, 30);
@@ -549,9 +549,9 @@ TEST(En01Search, ASightingAtCountFiveHoldsTheNoticeUntilTheWrap) {
 
 TEST(En01Search, GrabsCompareHeightsExactly) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
-  Rig::seen = true;
+  MovesRig::seen = true;
   d.player.px = 0, d.player.pz = -3;
   EXPECT_EQ(gkEne01_EatCheck(&p.w, 8192, 5.5f, 0), 1);
   d.player.py = 0.001f;
@@ -589,7 +589,7 @@ TEST(En01Search, ActionChoices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.w.mode2 = c.mode2;
     p.w.mtn_no = c.motion;
@@ -600,7 +600,7 @@ TEST(En01Search, ActionChoices) {
     d.player.hp = c.player_hp, d.player.ay = c.player_ay;
     p.e.pl_dist = std::sqrt(c.player_x * c.player_x + c.player_z * c.player_z);
     // The view cone: 30 degrees off is outside it.
-    Rig::seen = std::fabs(std::atan2(c.player_x, -c.player_z)) < 0.4;
+    MovesRig::seen = std::fabs(std::atan2(c.player_x, -c.player_z)) < 0.4;
     d.randoms = c.randoms;
     d.work.gkCollisionCheckLine = nullptr;
     EXPECT_EQ(gkEne01_ActionModeCheck(&p.w), c.result);
@@ -612,22 +612,22 @@ TEST(En01Search, RoutePlanning) {
   for (std::uint16_t type : {5, 1}) {
     SCOPED_TRACE(type);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.w.type = type;
     p.e.flag = kEn01FlagNoticed;
     p.e.pl_dist = 80;
     p.e.route_zone = 4;
-    Rig::zone = 3;
+    MovesRig::zone = 3;
     for (int i = 0; i < 300; ++i) gkEne01_Brain00(&p.w);
     // Type 5 plans every frame; the others when they reach the planned zone
     // (never here) or after 255 frames.
-    EXPECT_EQ(Rig::route_calls, type == 5 ? 300 : 1);
+    EXPECT_EQ(MovesRig::route_calls, type == 5 ? 300 : 1);
   }
   // A route query that finds no zone writes no waypoint: the body keeps
   // heading for the player, not for the room's origin.
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.w.type = 5;
   d.player.px = 12.0f;
@@ -654,9 +654,9 @@ TEST(En01Search, SkinKinds) {
 
 TEST(En01Moves, StandStartsAtARandomFrameOfTheEntryMotion) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
-  Rig::frames = {{40, 60}, {2, 10}};
+  MovesRig::frames = {{40, 60}, {2, 10}};
   p.w.mtn_no = 40;
   d.randoms = {125, 3, 1};
   gkEne01_MV00(&p.w);
@@ -673,7 +673,7 @@ TEST(En01Moves, StandStartsAtARandomFrameOfTheEntryMotion) {
 
 TEST(En01Moves, WanderStopsOnlyInsideAStopWindow) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.e.walk_index = 0;
   p.e.pl_dist = 40;
@@ -692,7 +692,7 @@ TEST(En01Moves, WanderStopsOnlyInsideAStopWindow) {
 
 TEST(En01Moves, ATypeFiveChaseLungesAtAnyDistance) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.w.type = 5;
   p.e.walk_index = 0;
@@ -711,7 +711,7 @@ TEST(En01Moves, ATypeFiveChaseLungesAtAnyDistance) {
 
 TEST(En01Moves, OnlyOneOfTwoLyingEnemiesRisesInAFrame) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair a(d), b(d);
   for (Pair* p : {&a, &b}) {
     p->modes(1, 1, 4, 1);
@@ -730,7 +730,7 @@ TEST(En01Moves, OnlyOneOfTwoLyingEnemiesRisesInAFrame) {
 
 TEST(En01Moves, AWeakTypeElevenStaysDownAsACrawler) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.w.type = 11;
   p.w.hp = 14;
@@ -749,9 +749,9 @@ TEST(En01Moves, TheLungeGrabCatchesOnlyOnFramesEightToTwelve) {
     for (bool held : {false, true}) {
       SCOPED_TRACE(frame * 10 + held);
       ServiceDouble d;
-      Rig rig;
+      MovesRig rig;
       Pair p(d);
-      Rig::seen = true;
+      MovesRig::seen = true;
       d.player.pz = -4;
       d.player.flg = held ? 0x4u : 0u;
       p.modes(1, 0, 5, 1);
@@ -772,7 +772,7 @@ TEST(En01Moves, TurnAroundTakesTwentyThreeEqualSteps) {
   for (std::int32_t to_player : {0x6000, 0xA000}) {
     SCOPED_TRACE(to_player);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     // The player lies in the direction whose facing is `to_player`.
     d.player.px = -std::sin(to_player * M_PI / 32768.0) * 20;
@@ -806,7 +806,7 @@ struct StairEnd {
 
 std::int32_t stair_cycles(std::uint8_t steps, bool down, StairEnd& end) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   static std::vector<std::pair<std::int32_t, std::int32_t>> flags;
   flags.clear();
@@ -854,7 +854,7 @@ TEST(En01Moves, StairsOfAnyCountEnd) {
 
 TEST(En01Moves, CrawlerDriver) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.w.type = 2;
   p.modes(1, 0, 3, 0);
@@ -874,7 +874,7 @@ TEST(En01Moves, CrawlerDriver) {
 
 TEST(En01Moves, CrawlerWanderNoticedNeverCountsWrapsAndStopsEarlyBehind) {
   ServiceDouble d;
-  Rig rig;
+  MovesRig rig;
   Pair p(d);
   p.e.flag = kEn01FlagNoticed;
   p.e.pl_dist = 100;

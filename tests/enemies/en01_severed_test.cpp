@@ -48,7 +48,7 @@ struct PartWorld {
   std::vector<std::int32_t> pads;
   std::int32_t modelless_reads = 0;  // node angles asked of no model
 };
-PartWorld* g = nullptr;
+PartWorld* severed_g = nullptr;
 
 struct PartRig {
   ServiceDouble d;
@@ -61,16 +61,16 @@ struct PartRig {
   EN01_SUBPART record{};
 
   PartRig() {
-    g = &world;
+    severed_g = &world;
     d.work.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t n, float* m) {
-      const auto it = g->joints.find({w, n});
-      if (it == g->joints.end()) return 0;
+      const auto it = severed_g->joints.find({w, n});
+      if (it == severed_g->joints.end()) return 0;
       std::memcpy(m, it->second.m, 64);
       return 1;
     };
-    d.work.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return g->frames; };
-    d.work.motion_frame_count = [](std::int32_t, std::int32_t) { return g->frames; };
-    d.work.player_status_code = [] { return g->lever; };
+    d.work.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return severed_g->frames; };
+    d.work.motion_frame_count = [](std::int32_t, std::int32_t) { return severed_g->frames; };
+    d.work.player_status_code = [] { return severed_g->lever; };
     d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) { ServiceDouble::current->player = *p; };
     d.work.player_node_matrix = [](std::int32_t, float* m) {
       const Matrix p11 = at(0.0f, 12.0f, -1.0f);
@@ -78,31 +78,31 @@ struct PartRig {
       return 1;
     };
     cb.joint_matrix_copy = [](ORVEK_ENEMY_WORK* w, std::int32_t n, const float* m) {
-      std::memcpy(g->joints[{w, n}].m, m, 64);
+      std::memcpy(severed_g->joints[{w, n}].m, m, 64);
       return 1;
     };
-    cb.joint_flags_or = [](ORVEK_ENEMY_WORK* w, std::int32_t n, std::uint32_t bits) { g->joint_flags[{w, n}] |= bits; };
+    cb.joint_flags_or = [](ORVEK_ENEMY_WORK* w, std::int32_t n, std::uint32_t bits) { severed_g->joint_flags[{w, n}] |= bits; };
     cb.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t n, NJS_VECTOR* p, std::int32_t* a) {
-      if (p) *p = g->node_positions[n];
+      if (p) *p = severed_g->node_positions[n];
       if (a)
-        for (std::int32_t k = 0; k < 3; ++k) a[k] = g->node_angles[{n, k}];
+        for (std::int32_t k = 0; k < 3; ++k) a[k] = severed_g->node_angles[{n, k}];
       return 1;
     };
     cb.node_angle = [](ORVEK_ENEMY_WORK* model, std::int32_t n, std::int32_t axis) {
-      g->modelless_reads += model == nullptr;
-      return g->node_angles[{n, axis}];
+      severed_g->modelless_reads += model == nullptr;
+      return severed_g->node_angles[{n, axis}];
     };
     cb.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t axis, std::int32_t v) {
-      g->node_angles[{n, axis}] = v;
+      severed_g->node_angles[{n, axis}] = v;
     };
-    cb.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t) { ++g->blood; };
+    cb.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t) { ++severed_g->blood; };
     cb.wall_hit_compact = [](const NJS_VECTOR* p, std::uint32_t, float, float, ORVEK_WALL* out) {
-      if (!(p->y < g->floor_y)) return 0;
+      if (!(p->y < severed_g->floor_y)) return 0;
       out->attribute = 7;
       return 1;
     };
     cb.link_to_player = [](ORVEK_ENEMY_WORK*, std::int32_t on) {
-      g->binds.push_back(on);
+      severed_g->binds.push_back(on);
       return 1;
     };
     cb.player_matrix = [](float* m) {
@@ -112,11 +112,11 @@ struct PartRig {
       return 1;
     };
     cb.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t) {
-      ++g->moves;
+      ++severed_g->moves;
       w->pz -= w->spd;
     };
     cb.game_hook = [](std::int32_t code, std::int32_t, std::int32_t) {
-      g->pads.push_back(code);
+      severed_g->pads.push_back(code);
       return code;
     };
     cb.player_extension_float = [](std::uint32_t, float) {};

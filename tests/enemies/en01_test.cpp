@@ -16,12 +16,12 @@ namespace {
 using enemy_test::ServiceDouble;
 using orvek::NJS_VECTOR;
 
-ServiceDouble& dbl() { return *ServiceDouble::current; }
+ServiceDouble& en01_dbl() { return *ServiceDouble::current; }
 
 // The family around a double: children come from a pool of works, each
 // linked (flg 0x81) and registered in the double's list; the data record
 // and the context are bound.
-struct Family {
+struct En01Family {
   ORVEK_EN01_CALLBACKS callbacks{};
   ORVEK_EN01_CONTEXT context{};
   ORVEK_EN01_DATA data{};
@@ -30,7 +30,7 @@ struct Family {
   static inline std::vector<std::int32_t> registered;
   static inline std::vector<std::pair<ORVEK_ENEMY_WORK*, std::int32_t>> models;
   static inline std::deque<EN01_EXP0> records;
-  explicit Family(std::int32_t game_mode = 0) {
+  explicit En01Family(std::int32_t game_mode = 0) {
     pool.clear();
     pool_limit = 64;
     registered.clear();
@@ -41,7 +41,7 @@ struct Family {
       ORVEK_ENEMY_WORK& child = pool.emplace_back();
       child.svc = owner->svc;
       child.flg = 0x81;
-      dbl().list.push_back(&child);
+      en01_dbl().list.push_back(&child);
       return &child;
     };
     callbacks.gkEne_SetCallFunc = [](std::int32_t id) { registered.push_back(id); };
@@ -55,10 +55,10 @@ struct Family {
     orvek_en01_fill_data(&data);
     orvek_en01_set_context(&context);
     orvek_en01_set_data(&data);
-    ServiceDouble& d = dbl();
-    d.work.table_count = [] { return static_cast<std::int32_t>(dbl().list.size()); };
+    ServiceDouble& d = en01_dbl();
+    d.work.table_count = [] { return static_cast<std::int32_t>(en01_dbl().list.size()); };
     d.work.table_work = [](std::int32_t i) {
-      return i >= 0 && static_cast<std::size_t>(i) < dbl().list.size() ? dbl().list[static_cast<std::size_t>(i)]
+      return i >= 0 && static_cast<std::size_t>(i) < en01_dbl().list.size() ? en01_dbl().list[static_cast<std::size_t>(i)]
                                                                        : nullptr;
     };
     d.work.world_alloc = [](std::uint32_t n) -> void* {
@@ -68,17 +68,17 @@ struct Family {
     d.work.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t word, float, float, float) {
       return 100 + word;
     };
-    d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) { dbl().player = *p; };
+    d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) { en01_dbl().player = *p; };
     d.work.player_node_matrix = [](std::int32_t, float* m) {
       for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
-      m[12] = dbl().player.px;
-      m[13] = dbl().player.py;
-      m[14] = dbl().player.pz;
+      m[12] = en01_dbl().player.px;
+      m[13] = en01_dbl().player.py;
+      m[14] = en01_dbl().player.pz;
       return 1;
     };
     d.work_joints.assign(18, NJS_VECTOR{});
   }
-  ~Family() {
+  ~En01Family() {
     orvek_en01_set_context(nullptr);
     orvek_en01_set_data(nullptr);
   }
@@ -96,7 +96,7 @@ ORVEK_ENEMY_WORK spawn(ServiceDouble& d, std::uint8_t stype, std::uint16_t type 
 
 std::vector<std::uint16_t> child_ids() {
   std::vector<std::uint16_t> ids;
-  for (const ORVEK_ENEMY_WORK& c : Family::pool) ids.push_back(c.id);
+  for (const ORVEK_ENEMY_WORK& c : En01Family::pool) ids.push_back(c.id);
   return ids;
 }
 
@@ -117,7 +117,7 @@ TEST(En01Init, ChildrenBySubKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.stype));
     ServiceDouble d;
-    Family f;
+    En01Family f;
     ORVEK_ENEMY_WORK w = spawn(d, c.stype);
     d.list.insert(d.list.begin(), &w);
     gkEne01(&w);
@@ -126,14 +126,14 @@ TEST(En01Init, ChildrenBySubKind) {
     EXPECT_EQ(w.mode0, 1);
     const EN01_EXP0* e = gkEne01_GetExp0(&w);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(w.exp1, &Family::pool[0]);
-    EXPECT_EQ(e->head, &Family::pool[1]);
+    EXPECT_EQ(w.exp1, &En01Family::pool[0]);
+    EXPECT_EQ(e->head, &En01Family::pool[1]);
     EXPECT_EQ(e->shadow_no, 101);
     EXPECT_EQ(w.cap_list, en01_cap_list_w);
     EXPECT_EQ(w.wall_r, 3.8f);
     EXPECT_EQ(w.flg & 0x178u, c.type == 10 ? 0x158u : 0x178u);  // a fixed body drops 0x20
     EXPECT_EQ(e->mat_col, 0xFFB2B2B2u);
-    for (const ORVEK_ENEMY_WORK& child : Family::pool) {
+    for (const ORVEK_ENEMY_WORK& child : En01Family::pool) {
       EXPECT_EQ(child.lkwkp, child.id == 38 ? nullptr : &w);
       EXPECT_EQ(child.mdflg & 0x21u, child.id == 34 ? 0x20u : 0x21u);  // the cap loses 0x1
     }
@@ -142,17 +142,17 @@ TEST(En01Init, ChildrenBySubKind) {
 
 TEST(En01Init, OneParentForTheFirstLiveMainWork) {
   ServiceDouble d;
-  Family f;
+  En01Family f;
   ORVEK_ENEMY_WORK fixed = spawn(d, 0, 10), first = spawn(d, 0), second = spawn(d, 0);
   first.flg = second.flg = 0x1;
   d.list = {&fixed, &first, &second};
   gkEne01_Init(&second, nullptr);
-  EXPECT_EQ(std::count(Family::registered.begin(), Family::registered.end(), 38), 0);
+  EXPECT_EQ(std::count(En01Family::registered.begin(), En01Family::registered.end(), 38), 0);
   gkEne01_Init(&first, nullptr);
-  EXPECT_EQ(std::count(Family::registered.begin(), Family::registered.end(), 38), 1);
+  EXPECT_EQ(std::count(En01Family::registered.begin(), En01Family::registered.end(), 38), 1);
   // No live main work in the table at all: the work makes the parent.
   ServiceDouble e;
-  Family g;
+  En01Family g;
   ORVEK_ENEMY_WORK alone = spawn(e, 0);
   alone.flg = 0;
   gkEne01_Init(&alone, nullptr);
@@ -176,10 +176,10 @@ TEST(En01Init, HitPointsByPersonalTypeAndGameMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.stype));
     ServiceDouble d;
-    Family f(c.game_mode);
+    En01Family f(c.game_mode);
     d.randoms = {c.draw};
     ORVEK_ENEMY_WORK w = spawn(d, c.stype);
-    Family::pool_limit = 0;  // no children: only the hit points draw
+    En01Family::pool_limit = 0;  // no children: only the hit points draw
     gkEne01_Init(&w, nullptr);
     EXPECT_EQ(w.hp, c.hp);
   }
@@ -187,11 +187,11 @@ TEST(En01Init, HitPointsByPersonalTypeAndGameMode) {
 
 TEST(En01Init, AReusedRecordKeepsChildrenAndShadow) {
   ServiceDouble d;
-  Family f;
+  En01Family f;
   ORVEK_ENEMY_WORK w = spawn(d, 5);
   d.list = {&w};
   gkEne01_Init(&w, nullptr);
-  const std::size_t made = Family::pool.size();
+  const std::size_t made = En01Family::pool.size();
   EN01_EXP0* e = gkEne01_GetExp0(&w);
   ORVEK_ENEMY_WORK* head = e->head;
   e->pl_dist = 12;
@@ -201,7 +201,7 @@ TEST(En01Init, AReusedRecordKeepsChildrenAndShadow) {
   stairs.clear();
   d.work.gkSetUseKaidanFlag = [](std::int32_t n, std::int32_t on) { stairs.emplace_back(n, on); };
   gkEne01_Init(&w, nullptr);
-  EXPECT_EQ(Family::pool.size(), made);
+  EXPECT_EQ(En01Family::pool.size(), made);
   EXPECT_EQ(e->head, head);
   EXPECT_EQ(e->shadow_no, 101);
   EXPECT_EQ(e->pl_dist, 0.0f);
@@ -212,7 +212,7 @@ TEST(En01Frame, TypesOneThreeAndSevenBurnFromTheFirstFrame) {
   for (const std::uint16_t type : {1, 3, 5, 7}) {
     SCOPED_TRACE(type);
     ServiceDouble d;
-    Family f;
+    En01Family f;
     ORVEK_ENEMY_WORK w = spawn(d, 0, type);
     d.list = {&w};
     gkEne01(&w);  // initialisation
@@ -224,7 +224,7 @@ TEST(En01Frame, TypesOneThreeAndSevenBurnFromTheFirstFrame) {
 
 TEST(En01Frame, WithoutARecordOnlyTheDamageAndBodyPhasesRun) {
   ServiceDouble d;
-  Family f;
+  En01Family f;
   ORVEK_ENEMY_WORK w = spawn(d, 0);
   w.mode0 = 1;
   gkEne01(&w);
@@ -265,7 +265,7 @@ TEST(En01Frame, StateTablesAndTheirReports) {
     SCOPED_TRACE(std::to_string(c.mode0) + "/" + std::to_string(c.type) + "/" + std::to_string(c.mode2) +
                  (c.upper ? "B" : "W"));
     ServiceDouble d;
-    Family f;
+    En01Family f;
     EN01_EXP0 e{};
     ORVEK_ENEMY_WORK w = spawn(d, 0, c.type);
     w.exp0 = &e;
@@ -283,7 +283,7 @@ TEST(En01Frame, StateTablesAndTheirReports) {
 
 TEST(En01Frame, DeathAndTheEndOfALightDamage) {
   ServiceDouble d;
-  Family f;
+  En01Family f;
   EN01_EXP0 e{}, ue{};
   ORVEK_ENEMY_WORK w = spawn(d, 0), upper = spawn(d, 0);
   w.exp0 = &e;
@@ -338,7 +338,7 @@ TEST(En01Frame, ThePositionTraceNamesEveryPhaseThatMoved) {
   const auto run = [](bool traced) {
     fixtures::ScopedEnv trace("ORVEK_POSITION_TRACE", traced ? "1" : nullptr);
     ServiceDouble d;
-    Family f;
+    En01Family f;
     ORVEK_ENEMY_WORK owner = spawn(d, 0);
     ORVEK_ENEMY_WORK w = spawn(d, 0);
     w.set_index = 4;

@@ -12,7 +12,7 @@ using enemy_test::PlayerHit;
 using enemy_test::ServiceDouble;
 using orvek::NJS_VECTOR;
 
-ORVEK_ENEMY_WORK work_of(ServiceDouble& d) {
+ORVEK_ENEMY_WORK hits_work_of(ServiceDouble& d) {
   ORVEK_ENEMY_WORK w{};
   w.svc = &d.work;
   return w;
@@ -53,7 +53,7 @@ TEST(EnemyDamage, RowsBandsThresholdAndSides) {
     SCOPED_TRACE(c.name);
     ServiceDouble d;
     d.object_count = c.objects_in_model;
-    ORVEK_ENEMY_WORK w = work_of(d);
+    ORVEK_ENEMY_WORK w = hits_work_of(d);
     w.wpnr_no = c.weapon;
     w.dmflg = c.dmflg | 0x1;
     w.dm_wpn = c.dm_wpn;
@@ -76,7 +76,7 @@ TEST(EnemyDamage, MissingTablesAndCounts) {
   const ORVEK_COMBAT_WEAPON_ROW rows[1] = {};
   const ORVEK_COMBAT_OBJECT_ROW objects[1] = {};
   ServiceDouble d;
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = hits_work_of(d);
   w.dm_sum = 7;
   gkEne_CalcDamage(&w, nullptr, objects);
   EXPECT_EQ(w.dm_sum, 7);
@@ -137,7 +137,7 @@ TEST(EnemyHits, BlowsOnWorksAndThePlayer) {
   ServiceDouble d;
   d.object_count = 4;
   d.work_joints = {{0, 0, 0}, {0, 4, 0}, {0, 9, 0}, {0, 9.5f, 0}};
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = hits_work_of(d);
   // Joint 3 (the last) is nearest but never chosen.
   const NJS_VECTOR p{1, 9.6f, 0};
   gkEne_HitPlayerJoint({&w, 0, 0}, &p);
@@ -184,7 +184,7 @@ TEST(EnemyHits, BlowsOnWorksAndThePlayer) {
 TEST(EnemyHits, JointPositionAndPlayerHitForwards) {
   ServiceDouble d;
   d.work_joints = {{1, 2, 3}};
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = hits_work_of(d);
   NJS_VECTOR out{};
   EXPECT_EQ(gkEne_GetJointPos(&w, 0, &out), 1);
   EXPECT_EQ(out.z, 3.0f);
@@ -204,7 +204,7 @@ TEST(EnemyHits, JointPositionAndPlayerHitForwards) {
 
 TEST(EnemyPush, BodiesGiveWay) {
   ServiceDouble d;
-  ORVEK_ENEMY_WORK a = work_of(d), b = work_of(d), ghost = work_of(d);
+  ORVEK_ENEMY_WORK a = hits_work_of(d), b = hits_work_of(d), ghost = hits_work_of(d);
   a.flg = 0x9;
   a.car = 2.5f;
   a.aoy = 1;
@@ -247,7 +247,7 @@ TEST(EnemyPush, BodiesGiveWay) {
 
 TEST(EnemyPush, MissingServices) {
   ServiceDouble d;
-  ORVEK_ENEMY_WORK a = work_of(d);
+  ORVEK_ENEMY_WORK a = hits_work_of(d);
   a.car = 2.5f;
   a.px = 1;
   d.list = {&a};
@@ -268,7 +268,7 @@ TEST(EnemyPush, MissingServices) {
 
 TEST(EnemyPush, StruggleInput) {
   ServiceDouble d;
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = hits_work_of(d);
   const std::pair<std::uint32_t, std::int32_t> cases[] = {
       {0x0, 0}, {0x1, 4}, {0x8, 4}, {0x100, 3}, {0x2000, 3}, {0x400, 3}, {0x800, 3},
       {0x200, 0}, {0x1000, 0}, {0x10, 0}, {0x2D0F, 7}, {0x101, 7}};

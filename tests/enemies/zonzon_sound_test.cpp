@@ -11,7 +11,7 @@ using enemy_test::ServiceDouble;
 using enemy_test::SoundCall;
 using orvek::NJS_VECTOR;
 
-ORVEK_ENEMY_WORK work_of(ServiceDouble& d) {
+ORVEK_ENEMY_WORK sound_work_of(ServiceDouble& d) {
   ORVEK_ENEMY_WORK w{};
   w.svc = &d.work;
   w.px = 1;
@@ -23,7 +23,7 @@ ORVEK_ENEMY_WORK work_of(ServiceDouble& d) {
 TEST(EnemySound, RequestsGoToTheirSlotsWithTheCurrentBank) {
   ServiceDouble d;
   d.current_slot = 12;
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = sound_work_of(d);
   const NJS_VECTOR at{4, 5, 6};
   gkEne_CallSE(&w, &at, 30);
   gkEne_CallSEEx(&w, &at, 31, 99);
@@ -80,7 +80,7 @@ TEST(EnemySound, MissingServicesAndMutedWorks) {
   };
   for (const Case& c : cases) {
     ServiceDouble d;
-    ORVEK_ENEMY_WORK w = work_of(d);
+    ORVEK_ENEMY_WORK w = sound_work_of(d);
     c.remove(d);
     c.call(&w);
     EXPECT_EQ(d.work_reports, c.work_report ? std::vector<std::string>{c.work_report} : std::vector<std::string>{})
@@ -93,7 +93,7 @@ TEST(EnemySound, MissingServicesAndMutedWorks) {
 
   // A muted work with missing services neither requests nor reports.
   ServiceDouble d;
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = sound_work_of(d);
   w.flg = 0x10000;
   gkEne_CallSE(&w, nullptr, 1);
   gkEne_PlayerVoice(&w, 1);

@@ -13,7 +13,7 @@ using enemy_test::ServiceDouble;
 using orvek::NJS_VECTOR;
 
 // A work at the origin facing -z (ay 0), with its wall-check parameters.
-ORVEK_ENEMY_WORK work_of(ServiceDouble& d) {
+ORVEK_ENEMY_WORK walls_work_of(ServiceDouble& d) {
   ORVEK_ENEMY_WORK w{};
   w.svc = &d.work;
   w.wall_r = 1;
@@ -78,7 +78,7 @@ TEST(EnemyWalls, ProbesAheadAndToTheSides) {
     SCOPED_TRACE(c.name);
     ServiceDouble d;
     walls(d, c.right_wall);
-    ORVEK_ENEMY_WORK w = work_of(d);
+    ORVEK_ENEMY_WORK w = walls_work_of(d);
     w.ay = c.ay;
     w.aox = c.aox;
     w.aoz = c.aoz;
@@ -90,7 +90,7 @@ TEST(EnemyWalls, ProbesAheadAndToTheSides) {
 TEST(EnemyWalls, StepTrials) {
   ServiceDouble d;
   walls(d, false);
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = walls_work_of(d);
   w.px = 0.5f;
   w.py = 0.25f;
   w.pz = 0.75f;
@@ -136,7 +136,7 @@ TEST(EnemyWalls, StepTrials) {
 TEST(EnemyWalls, ExtendedStepTrial) {
   ServiceDouble d;
   walls(d, false);
-  ORVEK_ENEMY_WORK w = work_of(d);
+  ORVEK_ENEMY_WORK w = walls_work_of(d);
   const NJS_VECTOR from{0, 0, 0};
   NJS_VECTOR out{};
   const NJS_VECTOR into{0, 0, -7.5f};

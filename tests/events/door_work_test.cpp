@@ -22,7 +22,7 @@ using fixtures::door_record;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr std::int32_t kInvalidInt = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kWorkInvalidInt = std::numeric_limits<std::int32_t>::min();
 
 // A work over its own records and 64 nodes.
 struct Rig {
@@ -58,9 +58,9 @@ TEST(DoorWork, FloatToIntGivesTheInvalidAnswerForNanAndOutOfRange) {
   };
   const Case cases[] = {
       {1.9, 1},        {-1.9, -1},         {2147483647.0, 2147483647}, {2147483647.9, 2147483647},
-      {-2147483648.0, kInvalidInt},        {-2147483648.9, kInvalidInt}, {2147483648.0, kInvalidInt},
-      {-2147483649.0, kInvalidInt},        {kNaN, kInvalidInt},          {kInf, kInvalidInt},
-      {-kInf, kInvalidInt}, {-0.5, 0},
+      {-2147483648.0, kWorkInvalidInt},        {-2147483648.9, kWorkInvalidInt}, {2147483648.0, kWorkInvalidInt},
+      {-2147483649.0, kWorkInvalidInt},        {kNaN, kWorkInvalidInt},          {kInf, kWorkInvalidInt},
+      {-kInf, kWorkInvalidInt}, {-0.5, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(console_float_to_int(c.value), c.expected) << c.value;
 }

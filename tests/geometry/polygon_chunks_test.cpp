@@ -39,7 +39,7 @@ std::string list_error(auto&& body, int points = 64) {
   return error_of([&] { decode_list(body, points); });
 }
 
-std::vector<Corners> all_corners(const Scene& scene) {
+std::vector<Corners> chunks_all_corners(const Scene& scene) {
   std::vector<Corners> out;
   for (const auto& t : scene.triangles) out.push_back(corners(t));
   return out;
@@ -59,7 +59,7 @@ TEST(PolygonChunks, StripOrderAndReversedFirstTriangle) {
   for (const auto& c : cases) {
     for (int type : {64, 65, 66}) {
       Scene scene = decode_list([&](ByteWriter& p) { poly_strips(p, type, 0, {c.strip}); });
-      EXPECT_EQ(all_corners(scene), c.expected) << c.name << " type " << type;
+      EXPECT_EQ(chunks_all_corners(scene), c.expected) << c.name << " type " << type;
     }
   }
 }
@@ -67,7 +67,7 @@ TEST(PolygonChunks, StripOrderAndReversedFirstTriangle) {
 TEST(PolygonChunks, UserWordsAreSkippedFromTheThirdVertexOn) {
   for (int user = 0; user < 4; ++user) {
     Scene scene = decode_list([&](ByteWriter& p) { poly_strips(p, 65, 0, {strip_run(0, 5), strip_run(10, 3)}, user); });
-    EXPECT_EQ(all_corners(scene), (std::vector<Corners>{{0, 1, 2}, {2, 1, 3}, {2, 3, 4}, {10, 11, 12}}))
+    EXPECT_EQ(chunks_all_corners(scene), (std::vector<Corners>{{0, 1, 2}, {2, 1, 3}, {2, 3, 4}, {10, 11, 12}}))
         << user << " user words";
   }
 }

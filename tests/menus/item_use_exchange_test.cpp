@@ -15,7 +15,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint32_t W(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
+constexpr std::uint32_t ExchangeW(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
 
 ItemWork bag_of(std::initializer_list<std::uint32_t> cells, std::uint32_t mode = 0, std::uint32_t player = 0) {
   ItemWork items;
@@ -44,10 +44,10 @@ TEST(ItemHealAndUse, Table) {
       {"item 21 adds 100 in mode 2", bag_of({}, 2), [](ItemWork& i) { i.hp = 40; }, 21, 140, 0, true, 0},
       {"mode 2 ceiling 320", bag_of({}, 2), [](ItemWork& i) { i.hp = 300; }, 24, 320, 0, true, 0},
       {"a blocked cure", bag_of({}), [](ItemWork& i) { i.hp = 40; i.lasting_status = 1; }, 23, 40, 198, false, 0},
-      {"item 22 from the bag is kept", bag_of({W(22, 1)}), [](ItemWork& i) { i.hp = 40; }, 0, 40, 161, false,
-       W(22, 1)},
-      {"item 21 from the bag is used up", bag_of({W(21, 1)}), [](ItemWork& i) { i.hp = 40; }, 0, 90, 0, true, 0},
-      {"a weapon cannot be used", bag_of({W(4, 7)}), [](ItemWork& i) { i.hp = 40; }, 0, 40, 161, false, W(4, 7)},
+      {"item 22 from the bag is kept", bag_of({ExchangeW(22, 1)}), [](ItemWork& i) { i.hp = 40; }, 0, 40, 161, false,
+       ExchangeW(22, 1)},
+      {"item 21 from the bag is used up", bag_of({ExchangeW(21, 1)}), [](ItemWork& i) { i.hp = 40; }, 0, 90, 0, true, 0},
+      {"a weapon cannot be used", bag_of({ExchangeW(4, 7)}), [](ItemWork& i) { i.hp = 40; }, 0, 40, 161, false, ExchangeW(4, 7)},
   };
   for (Row row : rows) {
     SCOPED_TRACE(row.name);
@@ -71,11 +71,11 @@ TEST(ItemHealAndUse, Table) {
 }
 
 TEST(ItemUseValidation, RefusesBeforeChanging) {
-  ItemWork items = bag_of({W(21, 1)});
+  ItemWork items = bag_of({ExchangeW(21, 1)});
   std::uint32_t flags = 0;
   EXPECT_THROW(ItemUse(items, 3, nullptr, flags, 1, 0, 0, false), std::runtime_error);  // an empty cell
   EXPECT_THROW(ItemUse(items, 2, nullptr, flags, 1, 0, 5, false), std::runtime_error);  // condition 5
-  EXPECT_EQ(items.current_bank()[2], W(21, 1));
+  EXPECT_EQ(items.current_bank()[2], ExchangeW(21, 1));
 }
 
 TEST(ItemBoxExchange, Table) {
@@ -90,24 +90,24 @@ TEST(ItemBoxExchange, Table) {
   };
   // Cell 1 holds item 55 (player 0's fixed items are 50 and 55).
   const auto with_cell1 = [](ItemWork items) {
-    items.current_bank()[1] = W(55, 1);
+    items.current_bank()[1] = ExchangeW(55, 1);
     return items;
   };
   const Row rows[] = {
-      {"a key item 105 stays in the bag", bag_of({W(105, 1)}), 2, 0, 101, false, 150, {0, W(105, 1), 0, 0},
+      {"a key item 105 stays in the bag", bag_of({ExchangeW(105, 1)}), 2, 0, 101, false, 150, {0, ExchangeW(105, 1), 0, 0},
        0},
-      {"a fixed item onto another cell goes into the empty cell 1", bag_of({W(12, 5), W(21, 1)}), 3, W(50, 1), 101,
-       true, 0, {W(50, 1), W(12, 5), 0, 0}, W(21, 1)},
+      {"a fixed item onto another cell goes into the empty cell 1", bag_of({ExchangeW(12, 5), ExchangeW(21, 1)}), 3, ExchangeW(50, 1), 101,
+       true, 0, {ExchangeW(50, 1), ExchangeW(12, 5), 0, 0}, ExchangeW(21, 1)},
       // Writing it into cell 1 would lose the item there: refused instead.
-      {"a fixed item onto another cell while cell 1 holds one", with_cell1(bag_of({W(12, 5), W(21, 1)})), 3,
-       W(50, 1), 101, false, 159, {W(55, 1), W(12, 5), W(21, 1), 0}, W(50, 1)},
-      {"an item without 0x400 in room 9", bag_of({W(3, 7)}), 2, 0, 9, false, 200, {0, W(3, 7), 0, 0}, 0},
-      {"box rounds stack onto the bag's", bag_of({W(12, 990)}), 3, W(12, 30), 101, true, 0,
-       {0, W(12, 999), 0, 0}, W(12, 21)},
-      {"a plain swap", bag_of({W(12, 5), W(21, 1)}), 3, W(4, 7), 101, true, 0, {0, W(12, 5), W(4, 7), 0},
-       W(21, 1)},
-      {"a two-cell item into cell 1 lands in the last cell", bag_of({W(12, 5)}), 1, W(3, 7), 101, true, 0,
-       {0, W(12, 5), 0, 0}, 0},
+      {"a fixed item onto another cell while cell 1 holds one", with_cell1(bag_of({ExchangeW(12, 5), ExchangeW(21, 1)})), 3,
+       ExchangeW(50, 1), 101, false, 159, {ExchangeW(55, 1), ExchangeW(12, 5), ExchangeW(21, 1), 0}, ExchangeW(50, 1)},
+      {"an item without 0x400 in room 9", bag_of({ExchangeW(3, 7)}), 2, 0, 9, false, 200, {0, ExchangeW(3, 7), 0, 0}, 0},
+      {"box rounds stack onto the bag's", bag_of({ExchangeW(12, 990)}), 3, ExchangeW(12, 30), 101, true, 0,
+       {0, ExchangeW(12, 999), 0, 0}, ExchangeW(12, 21)},
+      {"a plain swap", bag_of({ExchangeW(12, 5), ExchangeW(21, 1)}), 3, ExchangeW(4, 7), 101, true, 0, {0, ExchangeW(12, 5), ExchangeW(4, 7), 0},
+       ExchangeW(21, 1)},
+      {"a two-cell item into cell 1 lands in the last cell", bag_of({ExchangeW(12, 5)}), 1, ExchangeW(3, 7), 101, true, 0,
+       {0, ExchangeW(12, 5), 0, 0}, 0},
   };
   for (Row row : rows) {
     SCOPED_TRACE(row.name);
@@ -120,7 +120,7 @@ TEST(ItemBoxExchange, Table) {
     for (std::uint32_t c = 1; c <= 4; ++c) EXPECT_EQ(bank[c], row.cells[c - 1]) << "cell " << c;
     EXPECT_EQ(outside, row.outside_after);
     if (row.cell == 1 && row.result) {
-      EXPECT_EQ(bank[9], W(3, 7));
+      EXPECT_EQ(bank[9], ExchangeW(3, 7));
     }
   }
 }
@@ -145,19 +145,19 @@ TEST(ItemExchangeMove, RefusalsRestoreBothRecordsExactly) {
   // it over the bag has one free cell, and the partner's two-cell item (also
   // equipped) cannot come back. Both equips are taken off on the way and
   // must come back with the bags.
-  ItemWork full = bag_of({W(5, 3), W(13, 1), W(14, 1), W(15, 1), W(16, 1), W(17, 1), W(18, 1), W(21, 1)});
+  ItemWork full = bag_of({ExchangeW(5, 3), ExchangeW(13, 1), ExchangeW(14, 1), ExchangeW(15, 1), ExchangeW(16, 1), ExchangeW(17, 1), ExchangeW(18, 1), ExchangeW(21, 1)});
   full.current_bank()[0] = 2;
   full.weapon = 3;
   full.equip_request = {0, 3, 0, 0};
-  ItemWork armed = bag_of({W(3, 7)}, 0, 1);
+  ItemWork armed = bag_of({ExchangeW(3, 7)}, 0, 1);
   armed.current_bank()[0] = 2;
   armed.weapon = 5;
   armed.equip_request = {0, 5, 1, 0};
   const Row rows[] = {
       {"a two-cell item cannot come back", full, armed, 2, 2, false, false, 2, 159},
-      {"a key item with the test asked for", bag_of({W(50, 1)}), bag_of({}, 0, 1), 2, 2, true, true, 3, 0},
+      {"a key item with the test asked for", bag_of({ExchangeW(50, 1)}), bag_of({}, 0, 1), 2, 2, true, true, 3, 0},
       {"both cells empty", bag_of({}), bag_of({}, 0, 1), 2, 2, false, false, 1, 0},
-      {"a cell outside the bag", bag_of({W(12, 1)}), bag_of({}, 0, 1), 10, 2, false, false, 4, 0},
+      {"a cell outside the bag", bag_of({ExchangeW(12, 1)}), bag_of({}, 0, 1), 10, 2, false, false, 4, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -175,18 +175,18 @@ TEST(ItemExchangeMove, RefusalsRestoreBothRecordsExactly) {
 }
 
 TEST(ItemExchangeMove, MovesAndStacksBetweenBags) {
-  ItemWork giver = bag_of({W(12, 5), W(21, 1)});
-  ItemWork receiver = bag_of({W(12, 10)}, 0, 1);
+  ItemWork giver = bag_of({ExchangeW(12, 5), ExchangeW(21, 1)});
+  ItemWork receiver = bag_of({ExchangeW(12, 10)}, 0, 1);
   // Onto the receiver's empty cell the rounds join its stack.
   ExchangeResult r = item_exchange_move(giver, receiver, 2, 3, 1, 1, false, false);
   EXPECT_EQ(r.code, 0u);
-  EXPECT_EQ(receiver.current_bank()[2], W(12, 15));
-  EXPECT_EQ(giver.current_bank()[2], W(21, 1));
+  EXPECT_EQ(receiver.current_bank()[2], ExchangeW(12, 15));
+  EXPECT_EQ(giver.current_bank()[2], ExchangeW(21, 1));
   // A swap of the herb for the stack.
   r = item_exchange_move(giver, receiver, 2, 2, 1, 1, false, false);
   EXPECT_EQ(r.code, 0u);
-  EXPECT_EQ(giver.current_bank()[2], W(12, 15));
-  EXPECT_EQ(receiver.current_bank()[2], W(21, 1));
+  EXPECT_EQ(giver.current_bank()[2], ExchangeW(12, 15));
+  EXPECT_EQ(receiver.current_bank()[2], ExchangeW(21, 1));
 }
 
 }  // namespace

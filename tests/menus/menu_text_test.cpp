@@ -18,7 +18,7 @@ namespace {
 using namespace orvek;
 using fixtures::ByteWriter;
 
-constexpr std::uint32_t kBack = 0xFF000000u;
+constexpr std::uint32_t kTextBack = 0xFF000000u;
 
 // The message file: item names 0 (which names itself) and 1 ("AB"), and
 // system message 0 ("A").
@@ -37,7 +37,7 @@ fixtures::Bytes message_file() {
 struct Fixture {
   fixtures::TempDir dir;
   MenuResources resources{dir.path(), ""};
-  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(640 * 480, kBack);
+  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(640 * 480, kTextBack);
   MenuCanvas canvas{640, 480, px.data()};
 
   Fixture() {
@@ -84,7 +84,7 @@ TEST(MenuText, GlyphsNewLinesSpacesAndQuestionMarks) {
               for (int x : span(92, 107)) s.insert(x);        // byte 200 too
               return s;
             }());
-  EXPECT_EQ(f.at(10, 25), kBack);  // ink starts at row 6 of the cell
+  EXPECT_EQ(f.at(10, 25), kTextBack);  // ink starts at row 6 of the cell
 }
 
 TEST(MenuText, ColourCodesAndChoiceMarks) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace orvek;
 
-struct Scene {
+struct ActionsScene {
   std::set<std::string> reports;
   std::uint32_t frames = 20;
   std::uint32_t flg = 0, look = 0, stflg = 0, env = 0, status = 0, cb = 0;
@@ -22,7 +22,7 @@ struct Scene {
   ORVEK_PLAYER_ACTION action;
   ORVEK_EVENT_PARAM params;
 
-  Scene() {
+  ActionsScene() {
     bind.flg = &flg;
     bind.look_flags = &look;
     bind.stflg = &stflg;
@@ -30,8 +30,8 @@ struct Scene {
     bind.status_flags = &status;
     bind.cb_flg = &cb;
     bind.context = this;
-    bind.callbacks.motion_frames = [](void* c, std::uint32_t) { return static_cast<Scene*>(c)->frames; };
-    bind.callbacks.report = [](void* c, const char* t) { static_cast<Scene*>(c)->reports.insert(t); };
+    bind.callbacks.motion_frames = [](void* c, std::uint32_t) { return static_cast<ActionsScene*>(c)->frames; };
+    bind.callbacks.report = [](void* c, const char* t) { static_cast<ActionsScene*>(c)->reports.insert(t); };
     bind.callbacks.step_sound = [](void*, std::int32_t, std::int32_t, std::int32_t) {};
     init_motion_state(action, 0.0f, 10.0f, 0, 0, 0, 42);
   }
@@ -44,7 +44,7 @@ struct Scene {
 
 TEST(EventActions, TableEndAndEventMotions) {
   {
-    Scene s;
+    ActionsScene s;
     s.action.mode2 = 10;
     EXPECT_EQ(s.tick(), 0);
     EXPECT_TRUE(s.reports.contains("gkCPM0_event: plp->mode2 ausserhalb von gkCPM0_event_tbl"));
@@ -54,7 +54,7 @@ TEST(EventActions, TableEndAndEventMotions) {
     std::int32_t motion;  // -1: unchanged, with the report
   };
   for (const Case c : {Case{0, 200}, Case{29, 229}, Case{30, 0}, Case{31, 0}, Case{32, -1}}) {
-    Scene s;
+    ActionsScene s;
     s.action.mode2 = 5;
     s.params.kind = c.kind;
     s.params.mode_word = 0x3;
@@ -64,7 +64,7 @@ TEST(EventActions, TableEndAndEventMotions) {
     EXPECT_EQ(s.params.mode_word, c.motion < 0 ? 0x3 : 0x1) << c.kind;
   }
   // Action 8 plays the number itself; 42 is the stand row.
-  Scene s;
+  ActionsScene s;
   s.action.mode2 = 8;
   s.params.kind = 42;
   s.tick();
@@ -73,13 +73,13 @@ TEST(EventActions, TableEndAndEventMotions) {
 
 TEST(EventActions, VariantsOfTheEventMotion) {
   // Variant 0 plays once and reaches step 2 at the last frame.
-  Scene once;
+  ActionsScene once;
   once.action.mode2 = 5;
   once.params.kind = 3;
   for (int t = 0; t < 40; ++t) once.tick();
   EXPECT_EQ(once.action.mode3, 2);
   // Variant 1 holds the motion looping over its two frames before the limit.
-  Scene hold;
+  ActionsScene hold;
   hold.action.mode2 = 5;
   hold.action.variant = 1;
   hold.params.kind = 3;
@@ -93,7 +93,7 @@ TEST(EventActions, VariantsOfTheEventMotion) {
   EXPECT_EQ(highest, 9);
   EXPECT_GE(hold.action.frm_no >> 16, 8);
   // Variant 2 stops where it stands: the limit takes the frame.
-  Scene stop;
+  ActionsScene stop;
   stop.action.mode2 = 5;
   stop.action.variant = 2;
   stop.params.kind = 3;
@@ -104,7 +104,7 @@ TEST(EventActions, VariantsOfTheEventMotion) {
 
 TEST(EventActions, WalkWithoutFramesAndWalkToAPoint) {
   // A walk of a motion without frames reports the division and moves 0.18.
-  Scene walk;
+  ActionsScene walk;
   walk.frames = 0;
   walk.action.mode2 = 2;
   walk.tick();
@@ -114,7 +114,7 @@ TEST(EventActions, WalkWithoutFramesAndWalkToAPoint) {
   EXPECT_NEAR(walk.action.z, 10.0f - 2 * 0.18f, 1e-5f);
 
   // Walking to a point turns at most 910 a tick, and gets there.
-  Scene to;
+  ActionsScene to;
   to.action.mode2 = 6;
   to.action.variant = static_cast<std::int32_t>((300u << 16) | 0);  // (3.0, 0.0), behind and beside
   std::int32_t last = to.action.angle;
@@ -130,7 +130,7 @@ TEST(EventActions, WalkWithoutFramesAndWalkToAPoint) {
   // The packed x is the word divided toward zero: 0xFF6AFF38 is (-1.49,
   // -2.0) (its high half would say -1.50), straight ahead of a player at x
   // -1.49 facing 0.
-  Scene packed;
+  ActionsScene packed;
   packed.action.mode2 = 6;
   packed.action.x = -1.49f;
   packed.action.variant = static_cast<std::int32_t>(0xFF6AFF38u);

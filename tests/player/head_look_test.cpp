@@ -17,7 +17,7 @@ using orvek::PlayerLookInfo;
 
 // A player at the origin facing -z (angle 0), head at height 15, with one
 // listed enemy and callbacks that see everything unless told otherwise.
-struct Scene {
+struct LookScene {
   ORVEK_PLAYER_LOOK look;
   PlayerLookInfo info;
   std::vector<ORVEK_LOOK_ENEMY> list;
@@ -26,7 +26,7 @@ struct Scene {
   orvek::ORVEK_LOOK_CALLBACKS cb;
   std::int32_t out[orvek::kHeadChainWords] = {};
 
-  Scene() {
+  LookScene() {
     orvek::init_sine_table();
     orvek::reset_player_extra_state(look, 0);
     look.flags |= orvek::kLookEnabled;
@@ -35,9 +35,9 @@ struct Scene {
     info.enemy_count = 1;
     cb.context = this;
     cb.line_of_sight = [](void* c, const orvek::NJS_VECTOR*, const orvek::NJS_VECTOR*) {
-      return static_cast<Scene*>(c)->clear;
+      return static_cast<LookScene*>(c)->clear;
     };
-    cb.report = [](void* c, const char* t) { static_cast<Scene*>(c)->reports.emplace_back(t); };
+    cb.report = [](void* c, const char* t) { static_cast<LookScene*>(c)->reports.emplace_back(t); };
   }
   void enemy_at(float x, float y, float z) {
     ORVEK_LOOK_ENEMY e;
@@ -55,7 +55,7 @@ struct Scene {
 };
 
 TEST(HeadLook, TracksAnEnemyInFrontOnlyAfterThirtyTicks) {
-  Scene s;
+  LookScene s;
   s.enemy_at(10, 15, -40);
   s.tick(31);
   EXPECT_EQ(s.look.flags & orvek::kLookTracking, 0u);
@@ -71,7 +71,7 @@ TEST(HeadLook, TracksAnEnemyInFrontOnlyAfterThirtyTicks) {
 
 TEST(HeadLook, NeverChoosesATargetBehind) {
   for (float z : {5.0f, 20.0f, 100.0f}) {
-    Scene s;
+    LookScene s;
     s.enemy_at(0.5f, 15, z);
     s.tick(100);
     EXPECT_EQ(s.look.flags & orvek::kLookTracking, 0u) << z;
@@ -82,7 +82,7 @@ TEST(HeadLook, NeverChoosesATargetBehind) {
 }
 
 TEST(HeadLook, ABlockedLineDropsTheTargetAndTheHeadEasesBack) {
-  Scene s;
+  LookScene s;
   s.enemy_at(-30, 15, -30);
   s.tick(60);
   ASSERT_EQ(s.look.flags & orvek::kLookTracking, orvek::kLookTracking);
@@ -101,7 +101,7 @@ TEST(HeadLook, ABlockedLineDropsTheTargetAndTheHeadEasesBack) {
 }
 
 TEST(HeadLook, SmallTargetMovesKeepTheAimPoint) {
-  Scene s;
+  LookScene s;
   s.look.target_kind = 2;
   s.look.target_index = 0;
   s.look.flags |= orvek::kLookTracking;
@@ -122,7 +122,7 @@ TEST(HeadLook, SmallTargetMovesKeepTheAimPoint) {
 TEST(HeadLook, PitchAndYawStayWithinHalfTheirClamps) {
   const float points[][3] = {{0, 500, -1}, {0, -500, -1}, {-500, 15, 0.1f}, {500, 15, 0.1f}, {3, 200, -3}};
   for (const auto& p : points) {
-    Scene s;
+    LookScene s;
     s.look.target_kind = 2;
     s.look.target_index = 0;
     s.enemy_at(p[0], p[1], p[2]);
@@ -139,7 +139,7 @@ TEST(HeadLook, PitchAndYawStayWithinHalfTheirClamps) {
 }
 
 TEST(HeadLook, BlinksShowTheEyeFramesAndCharacterThreeNeverBlinks) {
-  Scene s;
+  LookScene s;
   s.tick(31);
   s.info.random = 0.99f;
   std::vector<std::int32_t> frames;
@@ -151,14 +151,14 @@ TEST(HeadLook, BlinksShowTheEyeFramesAndCharacterThreeNeverBlinks) {
   EXPECT_EQ(frames, (std::vector<std::int32_t>{0, 0, 1, 1, 2, 2, 1, 0, 0}));
   EXPECT_EQ(s.look.flags & orvek::kLookBlinkRunning, 0u);
 
-  Scene three;
+  LookScene three;
   orvek::reset_player_extra_state(three.look, 3);
   three.info.random = 0.99f;
   for (int i = 0; i < 100; ++i) {
     three.tick();
     EXPECT_EQ(three.look.blink_value, -1);
   }
-  Scene lying;  // pose kind 4 starts no blink
+  LookScene lying;  // pose kind 4 starts no blink
   lying.info.random = 0.99f;
   lying.info.pose_kind = 4;
   lying.tick(100);
@@ -175,7 +175,7 @@ TEST(HeadLook, ResetAndMissingServices) {
   EXPECT_EQ(look.character, 2);
   EXPECT_EQ(look.search_ticks, 0);
 
-  Scene s;
+  LookScene s;
   s.enemy_at(0, 15, -40);
   s.cb.line_of_sight = nullptr;
   s.tick();

@@ -15,13 +15,13 @@ namespace {
 using namespace orvek;
 using partner_test::spawn_at;
 
-constexpr std::uint32_t word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
+constexpr std::uint32_t screen_word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
 
-constexpr std::uint32_t kTwoCellGun = 3;
-constexpr std::uint32_t kHandgun = 5;  // loaded with item 12
-constexpr std::uint32_t kRounds = 12;
-constexpr std::uint32_t kHerb = 21;
-constexpr std::uint32_t kKnife = 8;
+constexpr std::uint32_t kScreenTwoCellGun = 3;
+constexpr std::uint32_t kScreenHandgun = 5;  // loaded with item 12
+constexpr std::uint32_t kScreenRounds = 12;
+constexpr std::uint32_t kScreenHerb = 21;
+constexpr std::uint32_t kScreenKnife = 8;
 
 void empty_bag(ItemWork& bag) {
   std::uint32_t* b = bag.current_bank();
@@ -110,8 +110,8 @@ TEST(ItemExchangeScreen, TwoCellItemsCoverTwoCells) {
   bag.init();
   empty_bag(bag);
   std::uint32_t* b = bag.current_bank();
-  b[2] = word(kTwoCellGun, 7);
-  b[3] = word(kRounds, 4);
+  b[2] = screen_word(kScreenTwoCellGun, 7);
+  b[3] = screen_word(kScreenRounds, 4);
   EXPECT_EQ(item_slot_at_cell(bag, 0), 2u);
   EXPECT_EQ(item_slot_at_cell(bag, 1), 2u);
   EXPECT_EQ(item_slot_at_cell(bag, 2), 3u);
@@ -124,7 +124,7 @@ TEST(ItemExchangeScreen, TwoCellItemsCoverTwoCells) {
 
 TEST(ItemExchangeScreen, PickPlaceAndRefuse) {
   ExchangeRoom r;
-  r.mine.current_bank()[2] = word(kRounds, 5);
+  r.mine.current_bank()[2] = screen_word(kScreenRounds, 5);
   ASSERT_TRUE(r.screen.open(r.w.world));
   // Pick up player 1's rounds: the cursor goes over to the partner's bag.
   r.command(kExchangeConfirm);
@@ -174,11 +174,11 @@ TEST(ItemExchangeScreen, ExchangeNotesAndCues) {
   };
   const Row rows[] = {
       {"a two-cell item that cannot come back",
-       {word(kHandgun, 3), word(13, 1), word(14, 1), word(15, 1), word(16, 1), word(17, 1), word(18, 1),
-        word(kHerb, 1)},
-       {word(kTwoCellGun, 7)}, "Not enough space."},
-      {"a key item for the npc", {word(kPlainKey, 1)}, {}, "This item cannot be traded."},
-      {"a bag holding an unknown item", {word(kRounds, 5), word(200, 1)}, {}, "Exchange refused. Items unchanged."},
+       {screen_word(kScreenHandgun, 3), screen_word(13, 1), screen_word(14, 1), screen_word(15, 1), screen_word(16, 1), screen_word(17, 1), screen_word(18, 1),
+        screen_word(kScreenHerb, 1)},
+       {screen_word(kScreenTwoCellGun, 7)}, "Not enough space."},
+      {"a key item for the npc", {screen_word(kPlainKey, 1)}, {}, "This item cannot be traded."},
+      {"a bag holding an unknown item", {screen_word(kScreenRounds, 5), screen_word(200, 1)}, {}, "Exchange refused. Items unchanged."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -234,10 +234,10 @@ TEST(ItemExchangeScreen, ActionMenuPerItem) {
   ItemWork& bag = r.theirs();
   empty_bag(bag);
   std::uint32_t* b = bag.current_bank();
-  b[2] = word(kHandgun, 3);
-  b[3] = word(kKnife, 0);
-  b[4] = word(kHerb, 1);
-  b[5] = word(kRounds, 9);
+  b[2] = screen_word(kScreenHandgun, 3);
+  b[3] = screen_word(kScreenKnife, 0);
+  b[4] = screen_word(kScreenHerb, 1);
+  b[5] = screen_word(kScreenRounds, 9);
   ASSERT_TRUE(item_equip(bag, 2));
   ASSERT_GE(bag.weapon, 3);
   ASSERT_TRUE(r.screen.open(r.w.world));
@@ -305,7 +305,7 @@ TEST(ItemExchangeScreen, UseMessageStaysUntilTheNextCommand) {
   ExchangeRoom r;
   ItemWork& bag = r.theirs();
   empty_bag(bag);
-  bag.current_bank()[2] = word(kHerb, 1);
+  bag.current_bank()[2] = screen_word(kScreenHerb, 1);
   r.w.world.partner->entity.hp = 150;  // a herb on a nearly healthy partner
   ASSERT_TRUE(r.screen.open(r.w.world));
   r.screen.trade_pane = 1;
@@ -337,14 +337,14 @@ TEST(ItemExchangeScreen, AUseWithoutEffectShowsItsMessage) {
     ExchangeRoom r;
     ItemWork& bag = r.theirs();
     empty_bag(bag);
-    bag.current_bank()[2] = word(kNoEffect, 1);
+    bag.current_bank()[2] = screen_word(kNoEffect, 1);
     ASSERT_TRUE(r.screen.open(r.w.world));
     use(r);
     EXPECT_EQ(r.screen.trade_note, "This item cannot be used now.");
     EXPECT_EQ(r.screen.sound_cue, kCueRefusal);
     EXPECT_EQ(r.screen.message_no, 161u);
     EXPECT_EQ(r.screen.bottom_text("shown"), "shown");
-    EXPECT_EQ(bag.current_bank()[2], word(kNoEffect, 1));  // not used up
+    EXPECT_EQ(bag.current_bank()[2], screen_word(kNoEffect, 1));  // not used up
     r.screen.toggle_partner_actions(r.w.world);
     if (ending == 0) {
       EXPECT_EQ(r.screen.message_no, 0u);  // the aim

@@ -12,11 +12,11 @@ namespace {
 using namespace orvek;
 using partner_test::spawn_at;
 
-constexpr std::uint32_t word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
+constexpr std::uint32_t bag_word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
 
-constexpr std::uint32_t kHandgun = 5;   // a one-cell firearm loaded with item 12
-constexpr std::uint32_t kRounds = 12;   // its stacking ammunition
-constexpr std::uint32_t kHerb = 21;     // heals 50
+constexpr std::uint32_t kBagHandgun = 5;   // a one-cell firearm loaded with item 12
+constexpr std::uint32_t kBagRounds = 12;   // its stacking ammunition
+constexpr std::uint32_t kBagHerb = 21;     // heals 50
 constexpr std::uint32_t kKeyItem = 50;
 
 TEST(PartnerBag, ReachByDistanceAndWalls) {
@@ -39,8 +39,8 @@ TEST(PartnerBag, DownedNpcIsHealedButNotArmed) {
   PartnerActor& a = w.make(2, spawn_at(0, 0, 4));
   ItemWork& bag = a.progress->bag;
   std::uint32_t* bank = bag.current_bank();
-  bank[3] = word(kHandgun, 7);
-  bank[4] = word(kHerb, 1);
+  bank[3] = bag_word(kBagHandgun, 7);
+  bank[4] = bag_word(kBagHerb, 1);
   a.entity.hp = 5;
   ASSERT_TRUE(w.world.damage_partner(20));
   for (std::uint32_t tick = 0; tick < 200 && a.progress->life != kPartnerDowned; ++tick)
@@ -62,8 +62,8 @@ TEST(PartnerBag, EquipReloadAndTheirRefusals) {
   PartnerActor& a = w.make(2, spawn_at(0, 0, 4));
   ItemWork& bag = a.progress->bag;
   std::uint32_t* bank = bag.current_bank();
-  bank[3] = word(kHandgun, 2);
-  bank[4] = word(kRounds, 10);
+  bank[3] = bag_word(kBagHandgun, 2);
+  bank[4] = bag_word(kBagRounds, 10);
   EXPECT_FALSE(w.world.partner_equip_item(4));   // not a weapon
   EXPECT_FALSE(w.world.partner_equip_item(10));  // outside the usable cells
   ASSERT_TRUE(w.world.partner_equip_item(3));
@@ -79,7 +79,7 @@ TEST(PartnerBag, PoisonedPartnerHealsWithCondition4) {
   partner_test::PartnerWorld w;
   PartnerActor& a = w.make(2, spawn_at(0, 0, 4));
   ItemWork& bag = a.progress->bag;
-  bag.current_bank()[3] = word(kHerb, 1);
+  bag.current_bank()[3] = bag_word(kBagHerb, 1);
   bag.curable_status = 1;
   a.entity.hp = 100;
   const PartnerItemUse use = w.world.partner_use_item(3, 0);
@@ -98,15 +98,15 @@ TEST(PartnerBag, ExchangeBothWaysAndKeyItemsStay) {
   std::uint32_t* m = mine.current_bank();
   for (std::uint32_t c = 2; c <= 11; ++c) m[c] = 0;
   m[0] = 0;
-  m[2] = word(kRounds, 5);
-  m[3] = word(kKeyItem, 1);
+  m[2] = bag_word(kBagRounds, 5);
+  m[3] = bag_word(kKeyItem, 1);
   std::uint32_t* p = a.progress->bag.current_bank();
   EXPECT_EQ(w.world.partner_exchange_item(mine, false, 2, 5), 0u);
-  EXPECT_EQ(m[2], word(kKeyItem, 1));
-  EXPECT_NE(std::find(p + 2, p + 10, word(kRounds, 5)), p + 10);
+  EXPECT_EQ(m[2], bag_word(kKeyItem, 1));
+  EXPECT_NE(std::find(p + 2, p + 10, bag_word(kBagRounds, 5)), p + 10);
   // The npc partner refuses key items.
   EXPECT_EQ(w.world.partner_exchange_item(mine, false, 2, 6), 3u);
-  EXPECT_EQ(m[2], word(kKeyItem, 1));
+  EXPECT_EQ(m[2], bag_word(kKeyItem, 1));
 }
 
 // What goes into an npc partner's bag must be an item it can use; what it
@@ -124,7 +124,7 @@ TEST(PartnerBag, TheNpcBagTakesOnlyItemsItCanUse) {
   const Row rows[] = {
       {"a key item to the npc", 2, false, kPlainKey, 3},
       {"a material to the npc", 2, false, kMaterial, 3},
-      {"rounds to the npc", 2, false, kRounds, 0},
+      {"rounds to the npc", 2, false, kBagRounds, 0},
       {"a key item from the npc", 2, true, kPlainKey, 0},
       {"a key item to player 2", 1, false, kPlainKey, 0},
   };
@@ -138,9 +138,9 @@ TEST(PartnerBag, TheNpcBagTakesOnlyItemsItCanUse) {
     std::fill(m, m + 12, 0u);
     std::uint32_t* p = a.progress->bag.current_bank();
     std::fill(p, p + 12, 0u);
-    (row.from_partner ? p : m)[2] = word(row.item, 1);
+    (row.from_partner ? p : m)[2] = bag_word(row.item, 1);
     EXPECT_EQ(w.world.partner_exchange_item(mine, row.from_partner, 2, 2), row.code);
-    EXPECT_EQ((row.code == 0) == row.from_partner, m[2] == word(row.item, 1));
+    EXPECT_EQ((row.code == 0) == row.from_partner, m[2] == bag_word(row.item, 1));
   }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint32_t word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
+constexpr std::uint32_t ai_word(std::uint32_t id, std::uint32_t count) { return id << 16 | count; }
 
 struct AutoFightRoom {
   partner_test::PartnerWorld w;
@@ -24,7 +24,7 @@ struct AutoFightRoom {
     bag.init();
     std::uint32_t* bank = bag.current_bank();
     bank[0] = 2;
-    bank[2] = word(item, count);
+    bank[2] = ai_word(item, count);
     bag.weapon = weapon;
     c.enabled = true;
     c.player_free = true;
@@ -56,7 +56,7 @@ TEST(PlayerAi, WhenItStandsAside) {
       {"yield", 3, 10, [](AutoFightRoom& r) { r.c.other_input = true; }},
       {"unarmed", 0, 0, [](AutoFightRoom&) {}},
       // The selected cell is empty although the next cell holds ammunition.
-      {"no-ammo", 3, 0, [](AutoFightRoom& r) { r.bag.current_bank()[3] = word(12 /*rounds*/, 30); }},
+      {"no-ammo", 3, 0, [](AutoFightRoom& r) { r.bag.current_bank()[3] = ai_word(12 /*rounds*/, 30); }},
       // Nothing selected counts as an empty cell.
       {"no-ammo", 3, 10, [](AutoFightRoom& r) { r.bag.current_bank()[0] = 0; }},
   };

@@ -9,7 +9,6 @@
 #include "fixtures/bytes.h"
 #include "fixtures/sample_body22.h"
 #include "fixtures/sample_chain.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/sample_players.h"
 #include "player_test_support.h"
 
@@ -96,10 +95,8 @@ TEST(PlayerLoader, CookedFileSizeLimit) {
 }
 
 TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
-  TempDir dir;
-  fixtures::write_sample_disc(dir / "disc");
   for (std::uint32_t entry = 10; entry <= 14; ++entry) {
-    const PlayerAsset asset = load_player_asset(dir / "disc", entry, true);
+    const PlayerAsset asset = load_player_asset(ORVEK_SAMPLE_DISC_DIR, entry, true);
     // 22-node bodies: the hips are node 1, every node but the head skinned.
     ASSERT_EQ(asset.rest_poses.size(), fixtures::kBody22Nodes) << entry;
     EXPECT_FLOAT_EQ(asset.rest_poses[1].position[1], body_hips(entry - 10)) << entry;

@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 using orvek::ThirdPersonCamera;
 using orvek::ThirdPersonSettings;
 
-struct TempDir {
+struct CameraTempDir {
   fs::path path;
-  TempDir() {
+  CameraTempDir() {
     path = fs::temp_directory_path() / ("orvek_third_person_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);
   }
-  ~TempDir() {
+  ~CameraTempDir() {
     std::error_code ec;
     fs::permissions(path, fs::perms::owner_all, ec);
     fs::remove_all(path, ec);
@@ -44,7 +44,7 @@ std::string read(const fs::path& path) {
 }
 
 std::string load_error(const std::string& text) {
-  TempDir dir;
+  CameraTempDir dir;
   write(dir.path / "third_person.ini", text);
   try {
     ThirdPersonCamera::load(dir.path / "third_person.ini");
@@ -55,7 +55,7 @@ std::string load_error(const std::string& text) {
 }
 
 TEST(ThirdPersonSettingsFile, SavedFileIsExactAndReadsBackInConfigparser) {
-  TempDir dir;
+  CameraTempDir dir;
   const fs::path file = dir.path / "sub" / "third_person.ini";
   ThirdPersonCamera camera(file);
   EXPECT_EQ(camera.settings, ThirdPersonSettings{});  // missing: defaults
@@ -112,7 +112,7 @@ TEST(ThirdPersonSettingsFile, ErrorTexts) {
   };
   for (const Case& c : cases) EXPECT_EQ(load_error(c.text), c.error) << c.text.substr(0, 60);
 
-  TempDir dir;
+  CameraTempDir dir;
   write(dir.path / "t.ini", "[third_person]\nfov = 30 ; a comment\nheight = 3 # another\n");
   const ThirdPersonSettings s = ThirdPersonCamera::load(dir.path / "t.ini");
   EXPECT_EQ(s.fov, 30.0f);
@@ -138,7 +138,7 @@ TEST(ThirdPersonSettingsFile, ErrorTexts) {
 }
 
 TEST(ThirdPersonSettingsFile, FailedRenameKeepsTheOldFile) {
-  TempDir dir;
+  CameraTempDir dir;
   // The target is a non-empty directory: the rename cannot replace it.
   const fs::path blocked = dir.path / "blocked.ini";
   fs::create_directories(blocked / "keep");
@@ -154,7 +154,7 @@ TEST(ThirdPersonSettingsFile, FailedRenameKeepsTheOldFile) {
 }
 
 TEST(ThirdPersonSettingsFile, ReadOnlyDirectoryKeepsTheOldFile) {
-  TempDir dir;
+  CameraTempDir dir;
   const fs::path locked = dir.path / "locked";
   fs::create_directories(locked);
   write(locked / "third_person.ini", "old");

@@ -19,7 +19,7 @@ namespace {
 
 using orvek::World;
 
-struct WorldHost {
+struct MotionWorldHost {
   orvek::SceneSpawn pose;
   std::uint64_t motion = 7;
   std::int64_t clock = 0;
@@ -51,7 +51,7 @@ int recording_set_motion(orvek::ORVEK_MOTION_STATE& state, std::int32_t incremen
 }
 
 struct EventMotionWorld {
-  WorldHost host;
+  MotionWorldHost host;
   World world{&host.pose, &host.motion, &host.clock, nullptr, "data", "mods", 3};
   orvek::PlayerAsset body{fixtures::sample_player_record(), false};
   orvek::ORVEK_PLAYER_ACTION action;

@@ -16,7 +16,6 @@
 #include "fixtures/mdl.h"
 #include "fixtures/motion_clip_bytes.h"
 #include "fixtures/player_record_bytes.h"
-#include "fixtures/sample_disc.h"
 #include "fixtures/tga.h"
 #include "fixtures/weapon_member.h"
 
@@ -332,9 +331,7 @@ TEST_F(WeaponFiles, HandsTakeTheirOwnTextureSets) {
 }
 
 TEST(WeaponAsset, SampleDiscHoldsArmedMembers) {
-  fixtures::TempDir dir;
-  fixtures::write_sample_disc(dir / "disc");
-  const AfsArchive system = open_afs(find_disc_file(dir / "disc", "SYSTEM.AFS"));
+  const AfsArchive system = open_afs(find_disc_file(ORVEK_SAMPLE_DISC_DIR, "SYSTEM.AFS"));
   const WeaponAsset both = decode_weapon_asset(read_afs_member(system, 20, kMaxWeaponBytes));
   EXPECT_FALSE(both.right.triangles.empty());
   EXPECT_FALSE(both.left.triangles.empty());

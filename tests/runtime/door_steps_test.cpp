@@ -27,7 +27,7 @@ namespace {
 using namespace orvek;
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kStartRoom = 1;        // RM_0010
+constexpr std::uint32_t kStepsStartRoom = 1;        // RM_0010
 constexpr std::uint32_t kDestinationRoom = 6;  // RM_0040, one spawn
 
 DoorRequest to_destination(std::int32_t door, std::uint32_t flags = 0) {
@@ -49,7 +49,7 @@ class DoorSteps : public ::testing::Test {
 
   void SetUp() override {
     const fixtures::ExportSample sample = fixtures::export_sample();
-    for (const std::uint32_t room : {kStartRoom, kDestinationRoom}) {
+    for (const std::uint32_t room : {kStepsStartRoom, kDestinationRoom}) {
       std::string name = room_file_name(room);
       name.replace(name.size() - 3, 3, "RDT");
       fixtures::write_file(dir / "rooms" / name, sample.rooms.at(room));
@@ -67,7 +67,7 @@ class DoorSteps : public ::testing::Test {
     host->options.data = dir.path();
     host->room_source = open_room_source(dir.path());
     host->main_menu->state = kGameStateRunning;
-    host->room_index = kStartRoom;
+    host->room_index = kStepsStartRoom;
     load_room(*host, 0);
     HostStepFunction& entry = host->steps[HostStep::door_step];
     entry = [inner = entry, this](Host& h) {
@@ -209,7 +209,7 @@ TEST_F(DoorSteps, AFaultyDestinationChangesNothing) {
     std::string error;
     for (int t = 0; t < 100 && (error.empty() || error == "(no error)"); ++t) error = fixtures::error_of([&] { tick(); });
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(host->room_index, kStartRoom);
+    EXPECT_EQ(host->room_index, kStepsStartRoom);
     EXPECT_EQ(host->options.spawn, spawn_option);
     EXPECT_EQ(host->motion_index, 7u);
     EXPECT_FALSE(host->door_done);
@@ -239,7 +239,7 @@ TEST_F(DoorSteps, ADestinationWithoutCamerasIsRefusedWithTheDoorAsItWas) {
     error = fixtures::error_of([&] { tick(); });
   }
   EXPECT_EQ(error, "door destination has no camera: RM_0040.RDX");
-  EXPECT_EQ(host->room_index, kStartRoom);
+  EXPECT_EQ(host->room_index, kStepsStartRoom);
   EXPECT_EQ(host->door_state, state);
   EXPECT_TRUE(host->door_active);
   EXPECT_FALSE(host->door_done);
@@ -324,7 +324,7 @@ TEST_F(DoorSteps, AFailedTeleportLeavesTheGameAsItWas) {
     const std::string error = fixtures::error_of([&] { teleport_to_room(*host, c.room, c.spawn, 2); });
     EXPECT_NE(error, "(no error)") << c.room;
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
-    EXPECT_EQ(host->room_index, kStartRoom);
+    EXPECT_EQ(host->room_index, kStepsStartRoom);
     EXPECT_EQ(host->world.get(), world);
     EXPECT_EQ(current_report_sink, sink);
     EXPECT_EQ(host->status_screen.open, 1);
@@ -342,7 +342,7 @@ TEST_F(DoorSteps, AFailedTeleportLeavesTheGameAsItWas) {
   ASSERT_NE(sink, nullptr);
   EXPECT_EQ(fixtures::error_of([&] { teleport_to_room(*host, kDestinationRoom, 0, 2); }), "invalid event table");
   EXPECT_EQ(current_report_sink, sink);
-  EXPECT_EQ(host->room_index, kStartRoom);
+  EXPECT_EQ(host->room_index, kStepsStartRoom);
 
   const SceneSpawn before = host->player_spawn;
   EXPECT_THROW(debug_position_row(*host, host->room_scene.spawns.size()), std::out_of_range);

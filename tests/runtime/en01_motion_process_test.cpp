@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
-std::size_t count_of(const std::string& text, const std::string& what) {
+std::size_t process_count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
@@ -39,7 +39,7 @@ TEST(En01Motion, BodiesOfTheEnemy01RoomRunAndWalk) {
                                {"--frames", "300", "--enemy-ai", "on", "--enemy-attacks", "off", "--room",
                                 orvek::room_file_name(fixtures::kSampleEnemy01Room), "--state", state.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
-  EXPECT_GE(count_of(run.err, "POS phase=orvek_en01_main_loop(w)"), 100u);
+  EXPECT_GE(process_count_of(run.err, "POS phase=orvek_en01_main_loop(w)"), 100u);
 
   // Where the groups stood at the start, in row order.
   std::ostringstream rows;

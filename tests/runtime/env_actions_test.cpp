@@ -67,7 +67,7 @@ std::unique_ptr<Host> stairs_host() {
 // The reference: the probe points by the console's sine table (sinf of i
 // units for a quarter wave, 16383 - i mirrored), the entry taken and the
 // action, with no walls in the room.
-const char* const kReference = R"(
+const char* const kActionsReference = R"(
 import sys
 import numpy as np
 f = np.float32
@@ -137,7 +137,7 @@ TEST(EnvActions, ActionCheckOverAGridMatchesTheReference) {
       }
   const std::string input = points.str();
   const fixtures::ProgramResult reference =
-      fixtures::run_program("/bin/sh", {"-c", "printf '%s' \"$1\" | /usr/bin/python3 -c \"$2\"", "sh", input, kReference});
+      fixtures::run_program("/bin/sh", {"-c", "printf '%s' \"$1\" | /usr/bin/python3 -c \"$2\"", "sh", input, kActionsReference});
   ASSERT_EQ(reference.status, 0) << reference.err;
   std::string joined;
   for (const std::string& g : got) joined += (joined.empty() ? "" : " ") + g;

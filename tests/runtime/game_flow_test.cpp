@@ -18,7 +18,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint32_t kStartRoom = 1;  // RM_0010
+constexpr std::uint32_t kFlowStartRoom = 1;  // RM_0010
 
 class GameFlow : public ::testing::Test {
  protected:
@@ -28,12 +28,12 @@ class GameFlow : public ::testing::Test {
   void SetUp() override {
     screen_fade() = ScreenFade{};
     set_back_color(0);
-    fixtures::write_file(dir / "rooms/RM_0010.RDT", fixtures::export_sample().rooms.at(kStartRoom));
+    fixtures::write_file(dir / "rooms/RM_0010.RDT", fixtures::export_sample().rooms.at(kFlowStartRoom));
     host = hosttest::records_host();
     host->options.data = dir.path();
     host->room_source = open_room_source(dir.path());
     host->main_menu->state = kGameStateRunning;
-    host->room_index = kStartRoom;
+    host->room_index = kFlowStartRoom;
     load_room(*host, 0);
   }
   void TearDown() override {
@@ -77,7 +77,7 @@ TEST_F(GameFlow, ARetryRestoresTheEntrySnapshotAndKeepsTheFlagsOfDeath) {
     end_game_over(3);
     gkPopGameData(*host);
 
-    EXPECT_EQ(host->room_index, kStartRoom);
+    EXPECT_EQ(host->room_index, kFlowStartRoom);
     EXPECT_FALSE(host->pending_restore);
     EXPECT_FALSE(host->game_over->is_active());
     EXPECT_EQ(host->player_spawn.x, entry_x);
@@ -118,7 +118,7 @@ TEST_F(GameFlow, AFailedRetryLeavesTheGameAsItWas) {
     const std::string error = fixtures::error_of([&] { gkPopGameData(*host); });
     EXPECT_NE(error, "(no error)") << c.room;
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.room;
-    EXPECT_EQ(host->room_index, kStartRoom);
+    EXPECT_EQ(host->room_index, kFlowStartRoom);
     EXPECT_EQ(host->event_vm.get(), vm);
     EXPECT_EQ(host->item_work.hp, 3);
     EXPECT_FALSE(host->pending_restore);
@@ -165,7 +165,7 @@ TEST_F(GameFlow, ContinueOnTheGameOverScreenReturnsToTheTitle) {
   gkPopGameData(*host);
   EXPECT_FALSE(host->event_vm);
   EXPECT_EQ(host->main_menu->state, 0);
-  EXPECT_EQ(host->room_index, kStartRoom);
+  EXPECT_EQ(host->room_index, kFlowStartRoom);
 }
 
 TEST_F(GameFlow, TheSystemDataFlowsStandInReturnsToTheTitle) {

@@ -15,7 +15,7 @@ using orvek::DebugConfig;
 using orvek::RuntimeOptions;
 using orvek::VideoSettings;
 
-RuntimeOptions parse(std::vector<std::string> args) {
+RuntimeOptions precedence_parse(std::vector<std::string> args) {
   std::vector<const char*> argv{"orvek-runtime"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   return orvek::parse_runtime_options(static_cast<int>(argv.size()), argv.data());
@@ -141,13 +141,13 @@ TEST(OptionPrecedence, OptionThenSettingsFileThenComputedDefault) {
       {"10", {"--list-controllers"}, none, plain, mods, " /user/saves /user/video.ini"},
   };
   for (const Case& c : cases) {
-    RuntimeOptions o = parse(c.args);
+    RuntimeOptions o = precedence_parse(c.args);
     EXPECT_EQ(c.decide(o, c.debug, c.video), c.expected) << "rule " << c.rule << " #" << c.args.size();
   }
 }
 
 TEST(OptionPrecedence, EveryEmptyPathGetsItsUserDataDefault) {
-  RuntimeOptions o = parse({"--data", "/t/data"});
+  RuntimeOptions o = precedence_parse({"--data", "/t/data"});
   orvek::fill_default_paths(o, "/u");
   EXPECT_EQ(o.mods, "/t/mods");
   EXPECT_EQ(o.saves, "/u/saves");

@@ -19,7 +19,7 @@ namespace {
 
 using namespace orvek;
 
-std::string error_of(Host& h, const std::string& line) {
+std::string host_error_of(Host& h, const std::string& line) {
   return fixtures::error_of([&] { run_control_command(h, line); });
 }
 
@@ -37,20 +37,20 @@ std::unique_ptr<Host> partner_host(std::int32_t mode) {
 TEST(Player2Commands, ErrorsWithoutAPartnerOrBadValues) {
   auto host = hosttest::records_host();
   Host& h = *host;
-  EXPECT_EQ(error_of(h, " player2_mode npc"), "start with --player2 local or npc before switching mode");
-  EXPECT_EQ(error_of(h, " player2_mode Npc"), "Player 2 mode expects off, local or npc");
-  EXPECT_EQ(error_of(h, " player2_door 0"), "diagnostic NPC door order unavailable");
-  EXPECT_EQ(error_of(h, " player2_position 1 2 3 4"), "invalid diagnostic Player 2 position");
-  EXPECT_EQ(error_of(h, " player2_damage 5"), "player2_damage expects positive damage in a loaded room");
-  EXPECT_EQ(error_of(h, " player2_keys forward jump"), "unknown Player 2 key: jump");
+  EXPECT_EQ(host_error_of(h, " player2_mode npc"), "start with --player2 local or npc before switching mode");
+  EXPECT_EQ(host_error_of(h, " player2_mode Npc"), "Player 2 mode expects off, local or npc");
+  EXPECT_EQ(host_error_of(h, " player2_door 0"), "diagnostic NPC door order unavailable");
+  EXPECT_EQ(host_error_of(h, " player2_position 1 2 3 4"), "invalid diagnostic Player 2 position");
+  EXPECT_EQ(host_error_of(h, " player2_damage 5"), "player2_damage expects positive damage in a loaded room");
+  EXPECT_EQ(host_error_of(h, " player2_keys forward jump"), "unknown Player 2 key: jump");
 
   auto with = partner_host(2);
   Host& p = *with;
-  EXPECT_EQ(error_of(p, " player2_position 1 2 nan 4"), "invalid diagnostic Player 2 position");
-  EXPECT_EQ(error_of(p, " player2_position 1 2"), "invalid diagnostic Player 2 position");
-  EXPECT_EQ(error_of(p, " player2_damage 0"), "player2_damage expects positive damage in a loaded room");
-  EXPECT_EQ(error_of(p, " player2_damage x"), "player2_damage expects positive damage in a loaded room");
-  EXPECT_EQ(error_of(p, " player2_door x"), "diagnostic NPC door order unavailable");
+  EXPECT_EQ(host_error_of(p, " player2_position 1 2 nan 4"), "invalid diagnostic Player 2 position");
+  EXPECT_EQ(host_error_of(p, " player2_position 1 2"), "invalid diagnostic Player 2 position");
+  EXPECT_EQ(host_error_of(p, " player2_damage 0"), "player2_damage expects positive damage in a loaded room");
+  EXPECT_EQ(host_error_of(p, " player2_damage x"), "player2_damage expects positive damage in a loaded room");
+  EXPECT_EQ(host_error_of(p, " player2_door x"), "diagnostic NPC door order unavailable");
 }
 
 TEST(Player2Commands, ModeKeysPositionAndDamage) {

@@ -34,7 +34,7 @@ std::unique_ptr<Host> free_game() {
   return host;
 }
 
-struct Case {
+struct ChecksCase {
   std::string name;
   std::function<void(Host&)> change;
   bool may_act, is_free, pause;
@@ -43,7 +43,7 @@ struct Case {
 void set_bits(Host& h, std::uint32_t bank, std::uint32_t bits) { h.event_vm->flags.word0(bank) |= bits; }
 
 TEST(PlayChecks, TruthTables) {
-  const std::vector<Case> cases = {
+  const std::vector<ChecksCase> cases = {
       {"every check holds", [](Host&) {}, true, true, true},
       // What keeps the player from acting, and so from moving.
       {"--preview", [](Host& h) { h.options.preview = true; }, false, false, true},
@@ -108,7 +108,7 @@ TEST(PlayChecks, TruthTables) {
       {"grabbed, status screen", [](Host& h) { h.world->player_model.grab.held = 1, h.status_screen.open = 1; },
        true, false, false},
   };
-  for (const Case& c : cases) {
+  for (const ChecksCase& c : cases) {
     auto host = free_game();
     c.change(*host);
     EXPECT_EQ(player_may_act(*host), c.may_act) << c.name;

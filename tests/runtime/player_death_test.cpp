@@ -79,7 +79,7 @@ std::unique_ptr<Host> dying_host(std::uint8_t mode1) {
   return host;
 }
 
-std::vector<std::int32_t> voices(const Host& h) { return hosttest::sound_requests(h, "sound_play_player_voice"); }
+std::vector<std::int32_t> death_voices(const Host& h) { return hosttest::sound_requests(h, "sound_play_player_voice"); }
 
 TEST(PlayerDeath, CollapseByMode1ThenLyingOnTheWrapTick) {
   struct Case {
@@ -92,7 +92,7 @@ TEST(PlayerDeath, CollapseByMode1ThenLyingOnTheWrapTick) {
     Host& h = *host;
     h.event_vm->flags.word0(kTsFlg) |= 0x4000;  // the death ends the game
     player_control_step(h, 0, false, 0);
-    EXPECT_EQ(voices(h), std::vector<std::int32_t>{1025});
+    EXPECT_EQ(death_voices(h), std::vector<std::int32_t>{1025});
     EXPECT_EQ(h.motion_index, c.collapse);
     EXPECT_EQ(h.player_control.damage_slide, c.slide);
     EXPECT_EQ(h.world->player_control[3], 1);

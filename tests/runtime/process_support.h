@@ -11,7 +11,6 @@
 
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
-#include "fixtures/sample_disc.h"
 
 namespace processtest {
 
@@ -19,12 +18,10 @@ inline const std::string kRuntime = std::string(ORVEK_BIN_DIR) + "/orvek-runtime
 inline const std::string kAssets = std::string(ORVEK_BIN_DIR) + "/orvek-assets";
 inline const char* const kPython = "/usr/bin/python3";
 
-// Writes the sample disc to root/disc and exports it with orvek-assets into
-// root/tree.
+// Exports the build's sample disc with orvek-assets into root/tree.
 inline void export_sample_tree(const std::filesystem::path& root) {
-  fixtures::write_sample_disc(root / "disc");
   const fixtures::ProgramResult exported =
-      fixtures::run_program(kAssets, {(root / "disc").string(), (root / "tree").string()});
+      fixtures::run_program(kAssets, {ORVEK_SAMPLE_DISC_DIR, (root / "tree").string()});
   ASSERT_EQ(exported.status, 0) << exported.err;
 }
 

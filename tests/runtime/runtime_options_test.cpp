@@ -18,14 +18,14 @@ namespace {
 
 using orvek::RuntimeOptions;
 
-RuntimeOptions parse(std::vector<std::string> args) {
+RuntimeOptions options_parse(std::vector<std::string> args) {
   std::vector<const char*> argv{"orvek-runtime"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   return orvek::parse_runtime_options(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(RuntimeOptions, NoArgumentsGiveTheDefaults) {
-  const RuntimeOptions o = parse({});
+  const RuntimeOptions o = options_parse({});
   EXPECT_EQ(o.data, "data");
   EXPECT_FALSE(o.data_given);
   EXPECT_TRUE(o.mods.empty());
@@ -53,14 +53,14 @@ TEST(RuntimeOptions, NoArgumentsGiveTheDefaults) {
 }
 
 // One argument list each: what it sets (checked by `check`) or the error text.
-struct Case {
+struct OptionsCase {
   std::vector<std::string> args;
   std::string error;  // "(no error)" when it parses
   std::function<bool(const RuntimeOptions&)> check = [](const RuntimeOptions&) { return true; };
 };
 
 TEST(RuntimeOptions, EveryOptionItsEdgeValuesAndItsErrorText) {
-  const Case cases[] = {
+  const OptionsCase cases[] = {
       // Paths and texts.
       {{"--data", "trees/native"}, "(no error)", [](auto& o) { return o.data == "trees/native" && o.data_given; }},
       {{"--data"}, "missing value for --data"},
@@ -156,11 +156,11 @@ TEST(RuntimeOptions, EveryOptionItsEdgeValuesAndItsErrorText) {
       {{"--data=x"}, "unknown option: --data=x"},
       {{"--bogus", "--help"}, "unknown option: --bogus"},
   };
-  for (const Case& c : cases) {
+  for (const OptionsCase& c : cases) {
     std::string joined;
     for (const std::string& a : c.args) joined += "[" + a + "]";
     RuntimeOptions o;
-    EXPECT_EQ(fixtures::error_of([&] { o = parse(c.args); }), c.error) << joined;
+    EXPECT_EQ(fixtures::error_of([&] { o = options_parse(c.args); }), c.error) << joined;
     if (c.error == "(no error)") {
       EXPECT_TRUE(c.check(o)) << joined;
     }
@@ -168,11 +168,11 @@ TEST(RuntimeOptions, EveryOptionItsEdgeValuesAndItsErrorText) {
 }
 
 TEST(RuntimeOptions, ConversionErrorsHaveTheirStandardTypes) {
-  EXPECT_THROW(parse({"--frame", "x"}), std::invalid_argument);
-  EXPECT_THROW(parse({"--frame", "-99999999999999999999"}), std::out_of_range);
-  EXPECT_THROW(parse({"--camera", "99999999999999999999999"}), std::out_of_range);
-  EXPECT_THROW(parse({"--data", "\xC3"}), std::system_error);
-  EXPECT_THROW(parse({"--mods", "bad\xFFpath"}), std::system_error);
+  EXPECT_THROW(options_parse({"--frame", "x"}), std::invalid_argument);
+  EXPECT_THROW(options_parse({"--frame", "-99999999999999999999"}), std::out_of_range);
+  EXPECT_THROW(options_parse({"--camera", "99999999999999999999999"}), std::out_of_range);
+  EXPECT_THROW(options_parse({"--data", "\xC3"}), std::system_error);
+  EXPECT_THROW(options_parse({"--mods", "bad\xFFpath"}), std::system_error);
 }
 
 // --help ends the process with status 0 after printing the usage; the child
@@ -183,13 +183,13 @@ TEST(RuntimeOptions, HelpPrintsTheUsageAndEndsBeforeLaterArguments) {
   EXPECT_EXIT(
       {
         if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(3);
-        parse({"--data", "x", "--help", "--bogus"});
+        options_parse({"--data", "x", "--help", "--bogus"});
         std::_Exit(2);
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(fixtures::read_text_file(out), orvek::kRuntimeUsage);
   // The argument after a value option is its value, even --help.
-  EXPECT_EQ(parse({"--data", "--help"}).data, "--help");
+  EXPECT_EQ(options_parse({"--data", "--help"}).data, "--help");
 }
 
 TEST(RuntimeOptions, UsageTextMatchesTheGoldenFileByteForByte) {

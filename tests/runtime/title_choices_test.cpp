@@ -20,7 +20,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint32_t kStartRoom = 1;  // RM_0010
+constexpr std::uint32_t kChoicesStartRoom = 1;  // RM_0010
 
 class TitleChoices : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class TitleChoices : public ::testing::Test {
 
   void SetUp() override {
     screen_fade() = ScreenFade{};
-    fixtures::write_file(dir / "rooms/RM_0010.RDT", fixtures::export_sample().rooms.at(kStartRoom));
+    fixtures::write_file(dir / "rooms/RM_0010.RDT", fixtures::export_sample().rooms.at(kChoicesStartRoom));
     title();
   }
   void TearDown() override {
@@ -41,7 +41,7 @@ class TitleChoices : public ::testing::Test {
     host = hosttest::records_host();
     host->options.data = dir.path();
     host->room_source = open_room_source(dir.path());
-    host->room_index = kStartRoom;
+    host->room_index = kChoicesStartRoom;
   }
   std::vector<std::string> sound_routines() const {
     std::vector<std::string> out;

@@ -24,7 +24,7 @@ VideoSettings with(auto&& change) {
 }
 
 // A file text, the settings the store ends with, and its status.
-struct Case {
+struct SettingsCase {
   std::string text;
   VideoSettings settings;
   std::string status;
@@ -33,7 +33,7 @@ struct Case {
 TEST(VideoSettingsFile, FileTextsGiveSettingsOrAreIgnoredWhole) {
   const VideoSettings defaults;
   const std::string ignored = "video.ini ignoriert: ";
-  const Case cases[] = {
+  const SettingsCase cases[] = {
       {"", defaults, ""},
       {"quality=ultra", with([](auto& s) { s.quality = 3; }), ""},
       {"  quality \t=\t ultra \r\n", with([](auto& s) { s.quality = 3; }), ""},
@@ -71,7 +71,7 @@ TEST(VideoSettingsFile, FileTextsGiveSettingsOrAreIgnoredWhole) {
       {"quality = low\n" + std::string(65536 - 13, '#'), defaults, ignored + "video.ini too large"},
   };
   fixtures::TempDir dir;
-  for (const Case& c : cases) {
+  for (const SettingsCase& c : cases) {
     fixtures::write_text_file(dir / "video.ini", c.text);
     const VideoSettingsStore store(dir / "video.ini");
     EXPECT_EQ(store.settings, c.settings) << c.text.substr(0, 80);

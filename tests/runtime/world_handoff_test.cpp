@@ -18,7 +18,7 @@ namespace {
 
 using namespace orvek;
 
-std::unique_ptr<Host> room_host() {
+std::unique_ptr<Host> handoff_room_host() {
   auto host = hosttest::records_host();
   hosttest::enter_sample_room(*host, 0);
   return host;
@@ -35,7 +35,7 @@ TEST(WorldHandoff, PendingDamageKeepsTheFloorOfTheLethalByte) {
       {INT32_MAX - 1, -5, 0, INT32_MAX}, {-20, INT32_MAX, 1, 0},
   };
   for (const Case& c : cases) {
-    auto host = room_host();
+    auto host = handoff_room_host();
     Host& h = *host;
     h.item_work.hp = c.hp;
     h.world->handoff.pending_damage = c.damage;
@@ -47,7 +47,7 @@ TEST(WorldHandoff, PendingDamageKeepsTheFloorOfTheLethalByte) {
 }
 
 TEST(WorldHandoff, WorkFieldsStatusExchangeWordAndFlagBits) {
-  auto host = room_host();
+  auto host = handoff_room_host();
   Host& h = *host;
   PlayerHandoff& w = h.world->handoff;
   h.world->pexp_float_list = {{72, 11.0f}, {76, 99.0f}, {80, 22.0f}};
@@ -75,7 +75,7 @@ TEST(WorldHandoff, WorkFieldsStatusExchangeWordAndFlagBits) {
 }
 
 TEST(WorldHandoff, VibrationsStartInOrderBeforeTheNewGate) {
-  auto host = room_host();
+  auto host = handoff_room_host();
   Host& h = *host;
   h.vibration.controller_present = 1;
   PlayerHandoff& w = h.world->handoff;
@@ -95,7 +95,7 @@ TEST(WorldHandoff, VibrationsStartInOrderBeforeTheNewGate) {
 
 TEST(WorldHandoff, GameEndNeedsAnInterpreterThatEndsTheGameOnDeath) {
   {
-    auto host = room_host();
+    auto host = handoff_room_host();
     Host& h = *host;
     h.event_vm.reset();
     h.world->handoff.game_end_request = 1;
@@ -103,7 +103,7 @@ TEST(WorldHandoff, GameEndNeedsAnInterpreterThatEndsTheGameOnDeath) {
     EXPECT_FALSE(h.game_over_request);
   }
   {
-    auto host = room_host();
+    auto host = handoff_room_host();
     Host& h = *host;
     h.world->handoff.game_end_request = 1;
     drain_world_requests(h);
@@ -115,7 +115,7 @@ TEST(WorldHandoff, GameEndNeedsAnInterpreterThatEndsTheGameOnDeath) {
     EXPECT_EQ(h.world->handoff.game_end_request, 1);  // withdrawn only by a living player's mirror
   }
   {
-    auto host = room_host();
+    auto host = handoff_room_host();
     Host& h = *host;
     h.event_vm->game_end = 1;
     drain_world_requests(h);
@@ -139,7 +139,7 @@ TEST(WorldHandoff, MirrorPlayerHpRules) {
       {0, 9, 9, 0},
   };
   for (const Case& c : cases) {
-    auto host = room_host();
+    auto host = handoff_room_host();
     Host& h = *host;
     World& world = *h.world;
     world.player_life.hp_copy = -7;
@@ -153,7 +153,7 @@ TEST(WorldHandoff, MirrorPlayerHpRules) {
 }
 
 TEST(WorldHandoff, MirrorPlayerStateAndNoWorld) {
-  auto host = room_host();
+  auto host = handoff_room_host();
   Host& h = *host;
   h.player_control.words.translation_word = 123;
   h.player_control.words.env_param_a = 4;

@@ -32,7 +32,7 @@ Bytes join(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-std::array<int, 28> nibbles_of(std::initializer_list<int> first, int rest = 0) {
+std::array<int, 28> adpcm_nibbles_of(std::initializer_list<int> first, int rest = 0) {
   std::array<int, 28> n;
   n.fill(rest);
   std::copy(first.begin(), first.end(), n.begin());
@@ -44,7 +44,7 @@ std::vector<std::int16_t> head(const PcmClip& clip, std::size_t count) {
 }
 
 TEST(SpuAdpcm, OneFrameWithoutFlagsIsTwentyEightSamplesWithoutLoop) {
-  const PcmClip clip = decode_spu_adpcm(spu_frame(0, 12, 0, nibbles_of({1, 2, -1, -8, 7}, 3)), 22050);
+  const PcmClip clip = decode_spu_adpcm(spu_frame(0, 12, 0, adpcm_nibbles_of({1, 2, -1, -8, 7}, 3)), 22050);
   EXPECT_EQ(clip.sample_rate, 22050u);
   EXPECT_EQ(clip.channels, 1u);
   ASSERT_EQ(clip.samples.size(), 28u);
@@ -70,25 +70,25 @@ TEST(SpuAdpcm, SampleRule) {
     std::vector<std::int16_t> last_frame_head;
   };
   const Case cases[] = {
-      {"shift 12 adds the bare nibble", {spu_frame(0, 12, 0, nibbles_of({-8, 7, -1, 0}))}, {-8, 7, -1, 0}},
-      {"shift 0 adds the nibble times 4096", {spu_frame(0, 0, 0, nibbles_of({7, -8, 1, -1}))},
+      {"shift 12 adds the bare nibble", {spu_frame(0, 12, 0, adpcm_nibbles_of({-8, 7, -1, 0}))}, {-8, 7, -1, 0}},
+      {"shift 0 adds the nibble times 4096", {spu_frame(0, 0, 0, adpcm_nibbles_of({7, -8, 1, -1}))},
        {28672, -32768, 4096, -4096}},
-      {"shift 4 adds the nibble times 256", {spu_frame(0, 4, 0, nibbles_of({3, -3}))}, {768, -768}},
+      {"shift 4 adds the nibble times 256", {spu_frame(0, 4, 0, adpcm_nibbles_of({3, -3}))}, {768, -768}},
       {"the low nibble of a byte comes first",
        {join({Bytes{0x0C, 0x00, 0x7A}, Bytes(13, 0)})}, {-6, 7}},
       // h1 = -1: floor(-60 / 64) = -1, where a division towards zero gives 0.
       {"prediction rounds towards minus infinity",
-       {spu_frame(0, 12, 0, nibbles_of({}, 0)), spu_frame(0, 12, 0, nibbles_of({}, -1)),
-        spu_frame(1, 12, 0, nibbles_of({0, 0, 1}))},
+       {spu_frame(0, 12, 0, adpcm_nibbles_of({}, 0)), spu_frame(0, 12, 0, adpcm_nibbles_of({}, -1)),
+        spu_frame(1, 12, 0, adpcm_nibbles_of({0, 0, 1}))},
        {-1, -1, 0}},
       // h1 = h2 = 64: (98 - 55) * 64 / 64 = 43.
-      {"predictor 3", {spu_frame(0, 6, 0, nibbles_of({}, 1)), spu_frame(3, 12, 0, nibbles_of({0}))}, {43}},
+      {"predictor 3", {spu_frame(0, 6, 0, adpcm_nibbles_of({}, 1)), spu_frame(3, 12, 0, adpcm_nibbles_of({0}))}, {43}},
       // h1 = h2 = 64: (122 - 60) * 64 / 64 = 62.
-      {"predictor 4", {spu_frame(0, 6, 0, nibbles_of({}, 1)), spu_frame(4, 12, 0, nibbles_of({0}))}, {62}},
+      {"predictor 4", {spu_frame(0, 6, 0, adpcm_nibbles_of({}, 1)), spu_frame(4, 12, 0, adpcm_nibbles_of({0}))}, {62}},
       // 28672, then 28672 + 26880 clamps to 32767 and the clamped value is the
       // history: floor(60 * 32767 / 64) = 30719.
       {"outputs clamp and the clamped value is the history",
-       {spu_frame(1, 0, 0, nibbles_of({7, 7, 0, -8, -8, -8}))}, {28672, 32767, 30719, -3969, -32768, -32768}},
+       {spu_frame(1, 0, 0, adpcm_nibbles_of({7, 7, 0, -8, -8, -8}))}, {28672, 32767, 30719, -3969, -32768, -32768}},
   };
   for (const Case& c : cases) {
     Bytes all;
@@ -105,10 +105,10 @@ TEST(SpuAdpcm, PredictorTwoUsesBothHistoryValues) {
   // Build h2 = 50 and h1 = 100 with a predictor-0 frame: its last two nibbles
   // at shift 12 can only reach 7, so use shift 8 (steps of 16) and adjust.
   // 48 = 3 * 16, 96 = 6 * 16: (115 * 96 - 52 * 48) / 64 = 133.5 -> 133.
-  auto n = nibbles_of({}, 0);
+  auto n = adpcm_nibbles_of({}, 0);
   n[26] = 3;
   n[27] = 6;
-  const PcmClip clip = decode_spu_adpcm(join({spu_frame(0, 8, 0, n), spu_frame(2, 12, 0, nibbles_of({1}))}), 8000);
+  const PcmClip clip = decode_spu_adpcm(join({spu_frame(0, 8, 0, n), spu_frame(2, 12, 0, adpcm_nibbles_of({1}))}), 8000);
   EXPECT_EQ(clip.samples[26], 48);
   EXPECT_EQ(clip.samples[27], 96);
   EXPECT_EQ(clip.samples[28], 134);  // 133 + the nibble 1
@@ -117,8 +117,8 @@ TEST(SpuAdpcm, PredictorTwoUsesBothHistoryValues) {
 }
 
 TEST(SpuAdpcm, LoopFlags) {
-  const Bytes plain = spu_frame(0, 12, 0, nibbles_of({}, 1));
-  const Bytes loud = spu_frame(0, 12, 0, nibbles_of({}, 5));
+  const Bytes plain = spu_frame(0, 12, 0, adpcm_nibbles_of({}, 1));
+  const Bytes loud = spu_frame(0, 12, 0, adpcm_nibbles_of({}, 5));
   struct Case {
     const char* what;
     Bytes frames;
@@ -139,7 +139,7 @@ TEST(SpuAdpcm, LoopFlags) {
       {"repeat without end does not stop", join({spu_frame(0, 12, 2), plain}), 56, 0, 0},
       {"flag byte 7 sets both loop points around its frame and ends", join({plain, loud, spu_frame(0, 12, 7), plain}),
        84, 56, 84},
-      {"flag byte 7 alone", join({spu_frame(0, 12, 7, nibbles_of({}, 7))}), 28, 0, 28},
+      {"flag byte 7 alone", join({spu_frame(0, 12, 7, adpcm_nibbles_of({}, 7))}), 28, 0, 28},
   };
   for (const Case& c : cases) {
     const PcmClip clip = decode_spu_adpcm(c.frames, 32000);
@@ -151,17 +151,17 @@ TEST(SpuAdpcm, LoopFlags) {
 
 TEST(SpuAdpcm, SilentFrameOutputsZerosWhateverItsNibbles) {
   const PcmClip clip =
-      decode_spu_adpcm(join({spu_frame(0, 12, 0, nibbles_of({}, 3)), spu_frame(4, 0, 7, nibbles_of({}, 7))}), 32000);
+      decode_spu_adpcm(join({spu_frame(0, 12, 0, adpcm_nibbles_of({}, 3)), spu_frame(4, 0, 7, adpcm_nibbles_of({}, 7))}), 32000);
   ASSERT_EQ(clip.samples.size(), 56u);
   for (std::size_t i = 28; i < 56; ++i) EXPECT_EQ(clip.samples[i], 0) << i;
 }
 
 TEST(SpuAdpcm, BytesAfterTheEndFrameAreNotLookedAt) {
-  const Bytes body = join({spu_frame(2, 9, 0, nibbles_of({3, -4, 5})), spu_frame(0, 12, 4), spu_frame(1, 3, 3)});
+  const Bytes body = join({spu_frame(2, 9, 0, adpcm_nibbles_of({3, -4, 5})), spu_frame(0, 12, 4), spu_frame(1, 3, 3)});
   const PcmClip alone = decode_spu_adpcm(body, 22050);
   // Filler frames after the end, even ones that would be refused.
   const PcmClip padded =
-      decode_spu_adpcm(join({body, spu_frame(0, 12, 0, nibbles_of({}, 7)), Bytes{0xFF, 0xFF}, Bytes(14, 0xFF)}), 22050);
+      decode_spu_adpcm(join({body, spu_frame(0, 12, 0, adpcm_nibbles_of({}, 7)), Bytes{0xFF, 0xFF}, Bytes(14, 0xFF)}), 22050);
   EXPECT_EQ(padded.samples, alone.samples);
   EXPECT_EQ(padded.loop_start, alone.loop_start);
   EXPECT_EQ(padded.loop_end, alone.loop_end);

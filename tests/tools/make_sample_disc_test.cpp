@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kUsage = "usage: make-sample-disc <new-directory> [<new-mods-directory>]\n";
+const std::string kDiscUsage = "usage: make-sample-disc <new-directory> [<new-mods-directory>]\n";
 
 TEST(MakeSampleDisc, OptionsPrintTheUsage) {
   struct Case {
@@ -28,7 +28,7 @@ TEST(MakeSampleDisc, OptionsPrintTheUsage) {
     const auto r = fixtures::run_program(tooltest::tool("make-sample-disc"), c.args);
     const std::string what = c.args.empty() ? std::string("no arguments") : c.args[0];
     EXPECT_EQ(r.status, c.status) << what;
-    EXPECT_EQ(r.out, kUsage) << what;
+    EXPECT_EQ(r.out, kDiscUsage) << what;
     EXPECT_EQ(r.err, "") << what;
     for (const std::string& arg : c.args) EXPECT_FALSE(fs::exists(arg)) << arg << " was written";
   }

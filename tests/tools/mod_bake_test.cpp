@@ -64,7 +64,7 @@ std::string md5_of_file(const fs::path& path) {
   return run.out.substr(0, 32);
 }
 
-std::string upper(std::string s) {
+std::string bake_upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -171,11 +171,11 @@ TEST(ModBake, HdTexturesReplaceEveryTreeTextureWithTheirDigest) {
   const std::string key_a = md5_of_file(d.tree / "textures/rooms/RM_0000/0000.tga");
   const std::string key_b = md5_of_file(d.tree / "textures/items/0001/0000.tga");
   write_file(d.mods / "textures/hd" / (key_a + ".tga"), fixtures::tga_exported(1, 1, kPixelsC));
-  write_file(d.mods / "textures/hd" / (upper(key_b) + ".tga"), fixtures::tga_exported(1, 1, kPixelsD));
+  write_file(d.mods / "textures/hd" / (bake_upper(key_b) + ".tga"), fixtures::tga_exported(1, 1, kPixelsD));
   write_file(d.mods / "textures/hd/nested" / (key_b + ".tga"), fixtures::tga_exported(1, 1, kPixelsD));
   const auto run = d.bake();
   ASSERT_EQ(run.status, 0) << run.err;
-  // Both exported copies of A and the RLE copy of A; B's upper-case key matches nothing.
+  // Both exported copies of A and the RLE copy of A; B's bake_upper-case key matches nothing.
   EXPECT_EQ(run.out, d.summary(0, 3, 2, 0));
   const Bytes c = fixtures::tga_exported(1, 1, kPixelsC);
   EXPECT_EQ(d.tree_file("textures/rooms/RM_0000/0000.tga"), c);

@@ -23,7 +23,7 @@ using fixtures::adx_block;
 using fixtures::AdxHeader;
 using fixtures::Bytes;
 
-const std::string kUsage = "usage: orvek-audio input.adx new.wav\n";
+const std::string kAudioUsage = "usage: orvek-audio input.adx new.wav\n";
 const std::string kTool = std::string(ORVEK_BIN_DIR) + "/orvek-audio";
 
 fixtures::ProgramResult run_audio(const std::vector<std::string>& args) { return fixtures::run_program(kTool, args); }
@@ -157,7 +157,7 @@ TEST(OrvekAudio, WrongArgumentCountsPrintTheUsageAndFail) {
   for (const auto& args : cases) {
     const auto r = run_audio(args);
     EXPECT_EQ(r.status, 1) << args.size() << " arguments";
-    EXPECT_EQ(r.err, kUsage) << args.size() << " arguments";
+    EXPECT_EQ(r.err, kAudioUsage) << args.size() << " arguments";
     EXPECT_EQ(r.out, "") << args.size() << " arguments";
   }
 }

@@ -23,7 +23,7 @@ namespace {
 using fixtures::Bytes;
 namespace fs = std::filesystem;
 
-const std::string kUsage =
+const std::string kNativeUsage =
     "orvek-native: native port data tools (not a playable game)\n"
     "  --inspect <extracted-disc-directory>\n"
     "  --expand <compressed-file> <new-output-file> <max-output-bytes>\n"
@@ -35,7 +35,7 @@ fixtures::ProgramResult native(const std::vector<std::string>& args) {
   return fixtures::run_program(std::string(ORVEK_BIN_DIR) + "/orvek-native", args);
 }
 
-Bytes read_bytes(const fs::path& path) {
+Bytes native_read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -67,7 +67,7 @@ fixtures::Disc disc_with_rooms() {
 TEST(OrvekNative, UsageAndWrongCalls) {
   const auto none = native({});
   EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.out, kUsage);
+  EXPECT_EQ(none.out, kNativeUsage);
   EXPECT_EQ(none.err, "");
   const std::vector<std::vector<std::string>> wrong = {
       {"--inspect"}, {"--inspect", "a", "b"}, {"--verify-rooms", "a", "b"}, {"--export-rooms", "a"},
@@ -77,7 +77,7 @@ TEST(OrvekNative, UsageAndWrongCalls) {
   for (const auto& args : wrong) {
     const auto r = native(args);
     EXPECT_EQ(r.status, 2) << args[0];
-    EXPECT_EQ(r.out, kUsage);
+    EXPECT_EQ(r.out, kNativeUsage);
     EXPECT_EQ(r.err, "");
   }
 }
@@ -226,7 +226,7 @@ TEST(OrvekNative, ExportsRoomsAndTheirManifest) {
             std::string::npos);
   for (std::uint32_t i : {0u, 1u, 100u, 204u}) {
     const std::string name = i == 0 ? "RM_0000.RDT" : i == 1 ? "RM_0010.RDT" : i == 100 ? "RM_5650.RDT" : "RM_9370.RDT";
-    EXPECT_EQ(read_bytes(out / name), disc.rooms[i]) << name;
+    EXPECT_EQ(native_read_bytes(out / name), disc.rooms[i]) << name;
   }
   const std::string csv = fixtures::read_text_file(out / "rooms.csv");
   const std::string size0 = std::to_string(disc.rooms[0].size());
@@ -279,10 +279,10 @@ TEST(OrvekNative, ExtractsOneRoomByName) {
   auto r = native({"--extract-room", disc, "rm_1000.rdx", (dir / "room").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Decoded rm_1000.rdx (" + std::to_string(rooms()[19].size()) + " bytes)\n");
-  EXPECT_EQ(read_bytes(dir / "room"), rooms()[19]);
+  EXPECT_EQ(native_read_bytes(dir / "room"), rooms()[19]);
   r = native({"--extract-room", disc, "RM_1000.RDX", (dir / "room").string()});
   expect_failure(r, "output already exists: " + (dir / "room").string());
-  EXPECT_EQ(read_bytes(dir / "room"), rooms()[19]);
+  EXPECT_EQ(native_read_bytes(dir / "room"), rooms()[19]);
   expect_failure(native({"--extract-room", disc, "RM_1000.RDT", (dir / "other").string()}),
                  "unknown room: RM_1000.RDT");
   expect_failure(native({"--extract-room", disc, "RM_1003.RDX", (dir / "other").string()}),
@@ -303,7 +303,7 @@ TEST(OrvekNative, ExpandsAnyFile) {
   auto r = native({"--expand", packed, (dir / "plain").string(), "5000"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Expanded 5000 bytes\n");
-  EXPECT_EQ(read_bytes(dir / "plain"), plain);
+  EXPECT_EQ(native_read_bytes(dir / "plain"), plain);
 
   struct Case { std::string limit; std::string error; };
   const Case limits[] = {{"0", "invalid output limit"},

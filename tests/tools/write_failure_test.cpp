@@ -30,7 +30,7 @@ fixtures::ProgramResult run_limited(int blocks, const std::string& tool, const s
   return fixtures::run_program("/bin/sh", shell);
 }
 
-const std::vector<Bytes>& rooms() {
+const std::vector<Bytes>& failure_rooms() {
   static const std::vector<Bytes> sample = fixtures::sample_rooms();
   return sample;
 }
@@ -59,7 +59,7 @@ Bytes picture_bundle() {
 TEST(WriteFailures, NoToolLeavesAFileCutShort) {
   fixtures::TempDir dir;
   fixtures::Disc disc;
-  disc.rooms = rooms();
+  disc.rooms = failure_rooms();
   fixtures::write_disc(dir / "disc", disc);
   const std::string disc_dir = (dir / "disc").string();
   Bytes plain(5000);
@@ -97,8 +97,8 @@ TEST(WriteFailures, NoToolLeavesAFileCutShort) {
        "Asset export error: cannot write asset: " + (tree / "textures/fonts/0000.tga").string(),
        tree / "textures/fonts/0000.tga"},
   };
-  ASSERT_GT(rooms()[19].size(), 512u);
-  ASSERT_GT(rooms()[0].size(), 512u);
+  ASSERT_GT(failure_rooms()[19].size(), 512u);
+  ASSERT_GT(failure_rooms()[0].size(), 512u);
   for (const Case& c : cases) {
     const auto r = run_limited(1, c.tool, c.args);
     EXPECT_EQ(r.status, 1) << c.what;
@@ -108,13 +108,13 @@ TEST(WriteFailures, NoToolLeavesAFileCutShort) {
   // The same calls without the limit write the files whole.
   EXPECT_EQ(run_limited(64, "orvek-native", {"--extract-room", disc_dir, "RM_1000.RDX", (dir / "room").string()}).status,
             0);
-  EXPECT_EQ(tooltest::read_bytes(dir / "room"), rooms()[19]);
+  EXPECT_EQ(tooltest::read_bytes(dir / "room"), failure_rooms()[19]);
 }
 
 TEST(WriteFailures, AFullExportLeavesNoDiscFileCutShort) {
   fixtures::TempDir dir;
   fixtures::Disc disc;
-  disc.rooms = rooms();
+  disc.rooms = failure_rooms();
   Bytes big(300 * 1024);
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i ^ i >> 9);
   disc.files = {{"DATA/BIG.BIN", big}};

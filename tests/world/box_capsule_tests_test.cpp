@@ -13,7 +13,7 @@ namespace {
 using namespace orvek;
 using world_test::wall;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kTestsNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The unit square of the plane y = 0.
 const NJS_VECTOR kC0{0, 0, 0}, kC1{1, 0, 0}, kC2{1, 0, 1}, kC3{0, 0, 1};
@@ -31,7 +31,7 @@ TEST(PointInQuad, Cases) {
       {"outside", {1.5f, 0, 0.5f}, false},
       {"above the centre: the angles no longer add up", {0.5f, 0.5f, 0.5f}, false},
       {"slightly above the centre still counts", {0.5f, 0.005f, 0.5f}, true},
-      {"NaN", {kNaN, 0, 0.5f}, false},
+      {"NaN", {kTestsNaN, 0, 0.5f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,7 +55,7 @@ TEST(SegmentCrossesQuad, Cases) {
       {"parallel (cosine 0.025 or less)", {0.5f, 0.01f, 0.5f}, {10, -0.25f, 0}, false},
       {"steep enough", {-3.35f, 0.1f, 0.5f}, {10, -0.26f, 0}, true},
       {"zero length", {0.5f, 0, 0.5f}, {0, 0, 0}, false},
-      {"NaN", {kNaN, 1, 0.5f}, {0, -2, 0}, false},
+      {"NaN", {kTestsNaN, 1, 0.5f}, {0, -2, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +82,7 @@ TEST(SegmentSegmentTest, Cases) {
       // cosine 0.996: parallel, so only a's ends count; both lie far away.
       {"parallel by 0.995, middle over the rod", {{-40, 0.3f, -3.6f}, {60, 0.3f, 5.36f}, 0.1f}, false},
       {"zero-length a on the rod", {{3, 0.5f, 0}, {3, 0.5f, 0}, 0}, true},
-      {"NaN", {{kNaN, 0, 0}, {5, 3, 0}, 1}, false},
+      {"NaN", {{kTestsNaN, 0, 0}, {5, 3, 0}, 1}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,7 +115,7 @@ TEST(BoxTouchesCapsule, Cases) {
       {"through a face only (no edge near)", {{5, 10, 5}, {5, -5, 5}, 0}, true},
       {"inside entirely", {{4, 2, 4}, {6, 3, 6}, 0}, true},
       {"rejected on x", {{11, 2, 5}, {20, 2, 5}, 0.9f}, false},
-      {"NaN", {{kNaN, 2, 5}, {20, 2, 5}, 0.5f}, false},
+      {"NaN", {{kTestsNaN, 2, 5}, {20, 2, 5}, 0.5f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +137,7 @@ TEST(BoxCapsuleTest, Cases) {
       {"deep inside touches nothing", {{4, 2, 4}, {6, 3, 6}, 0.5f}, false},
       {"an end inside near a face", {{9.8f, 2, 5}, {9.9f, 2, 5}, 0.5f}, true},
       {"zero-length far away", {{30, 2, 5}, {30, 2, 5}, 0.5f}, false},
-      {"NaN", {{kNaN, 2, 5}, {20, 2, 5}, 0.5f}, false},
+      {"NaN", {{kTestsNaN, 2, 5}, {20, 2, 5}, 0.5f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ TEST(TrianglePrismContains, EveryDirection) {
       {"direction 3 beyond the hypotenuse", wall(kWallTriangle, 0, 0, 0, -10, 5, -10, 3), {-6, 1, -6}, false},
       {"height 0 takes the default (20)", wall(kWallTriangle, 0, 0, 0, 10, 0, 10, 0), {2, 19, 2}, true},
       {"zero width", wall(kWallTriangle, 0, 0, 0, 0, 5, 10, 0), {0, 1, 2}, false},
-      {"NaN", wall(kWallTriangle, 0, 0, 0, 10, 5, 10, 0), {kNaN, 1, 2}, false},
+      {"NaN", wall(kWallTriangle, 0, 0, 0, 10, 5, 10, 0), {kTestsNaN, 1, 2}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

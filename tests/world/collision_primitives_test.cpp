@@ -13,7 +13,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPrimitivesNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 void expect_point(const NJS_VECTOR& p, float x, float y, float z, float tolerance = 1e-5f) {
@@ -66,7 +66,7 @@ TEST(LineLineClosestPoints, DegenerateInputGivesNumbersOrNaNNeverAFault) {
   expect_point(p, 1, 2, 3);
   expect_point(q, 1, 0, 0);
   EXPECT_EQ(line_line_closest_points({{1, 2, 3}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, &p, &q), 0);
-  EXPECT_TRUE(std::isnan(line_line_closest_points({{kNaN, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}}, &p, &q)));
+  EXPECT_TRUE(std::isnan(line_line_closest_points({{kPrimitivesNaN, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}}, &p, &q)));
   line_line_closest_points({{kInf, 0, 0}, {1, kInf, 0}}, {{0, 1, 0}, {0, 0, 1}}, &p, &q);
 }
 
@@ -102,7 +102,7 @@ TEST(CapsulesOverlap, Cases) {
       {"zero-length capsule inside the other", rod, {{4, 0.5f, 0}, {4, 0.5f, 0}, 0}, true},
       {"zero-length capsule outside", rod, {{4, 1.5f, 0}, {4, 1.5f, 0}, 0.4f}, false},
       {"both zero-length", {{0, 0, 0}, {0, 0, 0}, 1}, {{0, 1.5f, 0}, {0, 1.5f, 0}, 1}, true},
-      {"a NaN end never hits", rod, {{kNaN, 0, 0}, {1, 9, 1}, 1}, false},
+      {"a NaN end never hits", rod, {{kPrimitivesNaN, 0, 0}, {1, 9, 1}, 1}, false},
       {"infinite end never faults", rod, {{kInf, 0, 0}, {1, 1, 1}, 1}, false},
   };
   for (const Case& c : cases) {
@@ -142,7 +142,7 @@ TEST(SphereHitsCapsule, Cases) {
       {"behind p0 within the cap", {{-1.9f, 0, 0}, 1}, true},
       {"behind p0, apart", {{-2.1f, 0, 0}, 1}, false},
       {"zero radii on the axis", {{3, 0, 0}, 0}, true},
-      {"NaN", {{kNaN, 0, 0}, 1}, false},
+      {"NaN", {{kPrimitivesNaN, 0, 0}, 1}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +155,7 @@ TEST(SpheresOverlap, Boundary) {
   EXPECT_TRUE(spheres_overlap({{0, 0, 0}, 1}, {{3, 0, 0}, 2}));
   EXPECT_FALSE(spheres_overlap({{0, 0, 0}, 1}, {{3.001f, 0, 0}, 2}));
   EXPECT_TRUE(spheres_overlap({{1, 1, 1}, 0}, {{1, 1, 1}, 0}));
-  EXPECT_FALSE(spheres_overlap({{kNaN, 1, 1}, 5}, {{1, 1, 1}, 5}));
+  EXPECT_FALSE(spheres_overlap({{kPrimitivesNaN, 1, 1}, 5}, {{1, 1, 1}, 5}));
 }
 
 TEST(CapsuleNearestPoint, Cases) {
@@ -205,7 +205,7 @@ TEST(CompactBoxPushOut, Cases) {
       {"head below the base", 5, -3.01f, 5, 2, 2, 3, 5, 0, 5, 5},
       {"height 0 takes the default (20)", 5, 15, 5, 2, 2, 3, 0, 1, 12, 5},
       {"zero half sizes", 2, 0, 5, 0, 0, 0, 5, 1, 0, 5},
-      {"NaN is outside", kNaN, 0, 5, 2, 2, 3, 5, 0, kNaN, 5},
+      {"NaN is outside", kPrimitivesNaN, 0, 5, 2, 2, 3, 5, 0, kPrimitivesNaN, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,7 +233,7 @@ TEST(PointInQuadScan, EdgesAndChains) {
       {"the right chain's x is outside", 10, 6, false},
       {"left of the left chain", -0.1f, 4, false},
       {"below the quad", 5, -0.001f, false},
-      {"NaN", kNaN, 5, false},
+      {"NaN", kPrimitivesNaN, 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-// The World's effect slot operations: placing a request with and without
+// The World's effect slot operations: placing a effect_request with and without
 // an owner, a full table, resetting, the three stop passes, clearing the
 // works of ids 0 and 7, texture lists and visibility, and the explosions.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 using namespace orvek;
 
-EF request(std::int32_t id) {
+EF effect_request(std::int32_t id) {
   EF r;
   r.flg = 0x5;
   r.id = id;
@@ -31,7 +31,7 @@ EF request(std::int32_t id) {
 TEST(EffectSlotOperations, AddEffectWork) {
   world_test::RoomWorld w;
   w->entity(kEntityEffect, 0).hidden = 1;
-  const std::int32_t plain = w->add_effect_work(request(40), 0, 0);
+  const std::int32_t plain = w->add_effect_work(effect_request(40), 0, 0);
   ASSERT_EQ(plain, 0);
   const EffectSlot& a = w->eff[0];
   EXPECT_EQ(a.sprite.flg, 0x5u);
@@ -46,7 +46,7 @@ TEST(EffectSlotOperations, AddEffectWork) {
   EXPECT_EQ(e.angle[2], 30);
   EXPECT_EQ(e.hidden, 0);
 
-  const std::int32_t linked = w->add_effect_work(request(41), 2, 5);
+  const std::int32_t linked = w->add_effect_work(effect_request(41), 2, 5);
   ASSERT_EQ(linked, 1);
   const EffectSlot& b = w->eff[1];
   EXPECT_EQ(b.sprite.flg, 0x85u);
@@ -61,14 +61,14 @@ TEST(EffectSlotOperations, AddEffectWork) {
   while (w->eff.size() < kEffectSlots) w->eff.emplace_back();
   for (EffectSlot& slot : w->eff) slot.sprite.flg |= 1;
   w->eff[7].sprite.id = 77;
-  EXPECT_EQ(w->add_effect_work(request(42), 0, 0), -1);
+  EXPECT_EQ(w->add_effect_work(effect_request(42), 0, 0), -1);
   EXPECT_EQ(w->eff[7].sprite.id, 77);
 }
 
 TEST(EffectSlotOperations, ResetRetiresEverySlot) {
   world_test::RoomWorld w;
-  w->add_effect_work(request(40), 0, 0);
-  w->add_effect_work(request(41), 0, 0);
+  w->add_effect_work(effect_request(40), 0, 0);
+  w->add_effect_work(effect_request(41), 0, 0);
   w->entity(kEntityEffect, 1).position = {9, 9, 9};
   w->render_targets[1];
   w->reset_effect_slots();

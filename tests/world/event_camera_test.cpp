@@ -22,7 +22,7 @@ using orvek::Bytes;
 using orvek::EventCamera;
 
 constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr std::uint32_t kNaN = 0x7FC00000u, kNegativeNaN = 0xFFC00001u, kInfinity = 0x7F800000u,
+constexpr std::uint32_t kCameraNaN = 0x7FC00000u, kNegativeNaN = 0xFFC00001u, kInfinity = 0x7F800000u,
                         kNegativeInfinity = 0xFF800000u;
 
 // A key with a distinct value in every field the reader takes.
@@ -134,7 +134,7 @@ TEST(EventCameras, FogValuesAreClampedByTheirSignAndPositionsMustBeFinite) {
     std::uint32_t bits;
     float expected;
   } clamps[] = {
-      {kNaN, kLargest}, {kNegativeNaN, -kLargest}, {kInfinity, kLargest}, {kNegativeInfinity, -kLargest},
+      {kCameraNaN, kLargest}, {kNegativeNaN, -kLargest}, {kInfinity, kLargest}, {kNegativeInfinity, -kLargest},
       {float_bits(-0.0f), -0.0f}, {0x00000001u, 1.4e-45f},
   };
   for (const auto& c : clamps) {

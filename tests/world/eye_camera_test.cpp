@@ -11,9 +11,9 @@ namespace {
 
 using namespace orvek;
 
-struct EyeRoom : world_test::RoomWorld {
+struct CameraEyeRoom : world_test::RoomWorld {
   Scene scene;
-  explicit EyeRoom(std::int32_t blend_frames) {
+  explicit CameraEyeRoom(std::int32_t blend_frames) {
     SceneCamera cut = default_scene_camera();
     cut.blend_frames = blend_frames;
     cut.x = 50;
@@ -35,7 +35,7 @@ struct EyeRoom : world_test::RoomWorld {
 
 TEST(EyeCamera, OneFrameMoveSnapsAndNegativeBlendCountsAsOne) {
   for (std::int32_t blend : {0, -1, -100}) {
-    EyeRoom w(blend);
+    CameraEyeRoom w(blend);
     w.frame();
     const EyeCamera& eye = w->eye_camera;
     EXPECT_EQ(eye.state, 1u) << blend;
@@ -47,7 +47,7 @@ TEST(EyeCamera, OneFrameMoveSnapsAndNegativeBlendCountsAsOne) {
 }
 
 TEST(EyeCamera, FirstFrameMovesNothingThenAShare) {
-  EyeRoom w(3);  // n = 4
+  CameraEyeRoom w(3);  // n = 4
   w.frame();
   EXPECT_EQ(w->eye_camera.position.x, 10.0f);  // k = 0
   EXPECT_EQ(w->eye_camera.tick, 1);
@@ -57,7 +57,7 @@ TEST(EyeCamera, FirstFrameMovesNothingThenAShare) {
 }
 
 TEST(EyeCamera, HoldsOnTheHeadWithTheAimPitch) {
-  EyeRoom w(0);
+  CameraEyeRoom w(0);
   w.frame();
   w->eye_camera.aim_enabled = 1;
   w->eye_camera.aim_flags = 4;
@@ -71,7 +71,7 @@ TEST(EyeCamera, HoldsOnTheHeadWithTheAimPitch) {
 }
 
 TEST(EyeCamera, WayOutAimsTheCutAtTheGroundPoint) {
-  EyeRoom w(1);  // n = 2
+  CameraEyeRoom w(1);  // n = 2
   w->eye_camera.state = 1;
   w.pose = {3, 0, 4};
   w.frame(false);
@@ -92,7 +92,7 @@ TEST(EyeCamera, WayOutAimsTheCutAtTheGroundPoint) {
 }
 
 TEST(EyeCamera, ReportsWithoutCutOrHead) {
-  EyeRoom w(0);
+  CameraEyeRoom w(0);
   gkControlPlEyeCamera(*w, w.scene, 1, true);
   EXPECT_EQ(w->diagnostics.count("gkControlPlEyeCamera: cam.ncut ausserhalb der Schnitttabelle"), 1u);
   EXPECT_EQ(w->eye_camera.tick, 0);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kLevelsNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(FloorLevel, LevelOfHeight) {
   std::array<float, 32> flat{};
@@ -31,8 +31,8 @@ TEST(FloorLevel, LevelOfHeight) {
     std::int32_t level;
   };
   const Case cases[] = {
-      {&flat, 0.0f, 0},     {&flat, -1e9f, 0},       {&flat, kNaN, 0},       {&flat, 1e9f, 0},
-      {&stacked, 2999.9f, 0}, {&stacked, 3000.0f, 1}, {&stacked, 7000.0f, 2}, {&stacked, kNaN, 0},
+      {&flat, 0.0f, 0},     {&flat, -1e9f, 0},       {&flat, kLevelsNaN, 0},       {&flat, 1e9f, 0},
+      {&stacked, 2999.9f, 0}, {&stacked, 3000.0f, 1}, {&stacked, 7000.0f, 2}, {&stacked, kLevelsNaN, 0},
       {&stacked, -1.0f, 0},   {&low, -500.0f, -2},     {&low, -1.0f, -2},      {&low, 0.0f, 0},
       {&low, 3500.0f, 1},     {&low, -501.0f, 0},      {&top, 49.0f, 0},       {&top, 50.0f, 28},
   };
@@ -91,7 +91,7 @@ TEST(FloorAttribute, AreasAndPushAreas) {
       {0, 45, 5, false, 0},   {1, 45, 5, false, 13},  // other levels
       {0, 65, 5, false, 0},   {0, 85, 5, false, 0},   // inactive, not a floor area
       {0, 104, 4, false, 21}, {0, 122, 2, true, 25},  {0, 122, 2, false, 0},
-      {0, kNaN, 5, false, 0},
+      {0, kLevelsNaN, 5, false, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(floor_attribute_in(areas, pushes, c.level, c.x, c.z, c.first_exclusive), c.want)

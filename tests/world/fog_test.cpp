@@ -12,7 +12,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kFogInf = std::numeric_limits<float>::infinity();
 
 TEST(FogTable, EdgeValues) {
   FogTable record;
@@ -35,7 +35,7 @@ TEST(FogTable, RefusalsLeaveTheRecord) {
     const char* error;
   };
   const Case cases[] = {
-      {-10.0f, kInf, "fog generation: nonfinite camera parameters"},
+      {-10.0f, kFogInf, "fog generation: nonfinite camera parameters"},
       {std::numeric_limits<float>::quiet_NaN(), -10.0f, "fog generation: nonfinite camera parameters"},
       {-10.0f, 0.0f, "fog generation: unsupported density exponent/sign"},
       {-10.0f, 50.0f, "fog generation: unsupported density exponent/sign"},
@@ -72,7 +72,7 @@ TEST(FogTable, WorldRefreshReportsEachRefusalOnce) {
   w->fog_state.fog_value_b = 10.0f;
   w->update_fog_table();
   w->update_fog_table();
-  w->fog_state.fog_value_b = kInf;
+  w->fog_state.fog_value_b = kFogInf;
   w->update_fog_table();
   EXPECT_EQ(w->fog_table.table, good.table);
   EXPECT_EQ(w->fog_table.in_use, 1);

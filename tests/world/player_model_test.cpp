@@ -212,7 +212,7 @@ TEST(PlayerModel, NodePosesAndGrabPoseMatrices) {
 }
 
 // A push module holding a push motion and frame.
-class FakePush : public orvek::PlayerPush {
+class ModelFakePush : public orvek::PlayerPush {
  public:
   const orvek::PlayerAsset* player_asset() const override { return &sample_body(); }
   std::uint64_t push_motion() const override { return motion; }
@@ -224,7 +224,7 @@ class FakePush : public orvek::PlayerPush {
 };
 
 TEST(PlayerModel, PushPoseOverrides) {
-  FakePush push;
+  ModelFakePush push;
   const ModelNodeOverrides pose = push.pose_overrides();
   ASSERT_EQ(pose.size(), sample_body().rest_poses.size());
   orvek::DecodedMotion interpolating = *sample_body().motions[3];
@@ -355,7 +355,7 @@ TEST(PlayerModel, AHeldPlayerIgnoresThePushPoseAndTheExtraOverrides) {
   world.bind_player_asset(&body);
   host->motion = 3;
   host->clock = 0x20000;
-  world.push_blocks = std::make_unique<FakePush>();
+  world.push_blocks = std::make_unique<ModelFakePush>();
   world.player_model.push_pose = 1;
   ModelNodeOverrides extra;
   extra[1].use_angle = true;

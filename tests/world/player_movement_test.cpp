@@ -20,7 +20,7 @@ using namespace orvek;
 using fixtures::error_of;
 using world_test::wall;
 
-constexpr std::uint32_t kHeader = 0x40;
+constexpr std::uint32_t kMovementHeader = 0x40;
 constexpr float kRadius = 3.5f;
 constexpr float kHeight = 16.5f;
 constexpr std::uint32_t kEast = 0x4000;  // heading along +x
@@ -32,11 +32,11 @@ constexpr std::uint32_t kFlg = 13, kStflg = 14, kSpFlg = 6, kCbFlg = 10;
 // `count` may claim more records than there are.
 Bytes room_file(const std::vector<std::array<std::uint8_t, 36>>& records, std::uint32_t count) {
   fixtures::ByteWriter w;
-  w.zeros(kHeader + 1004);
+  w.zeros(kMovementHeader + 1004);
   const auto table = static_cast<std::uint32_t>(w.size());
   for (const auto& r : records) w.raw(Bytes(r.begin(), r.end()));
-  w.put_u32(kHeader + 28, table);
-  w.put_u32(kHeader + 156, count);
+  w.put_u32(kMovementHeader + 28, table);
+  w.put_u32(kMovementHeader + 156, count);
   return w.take();
 }
 
@@ -57,7 +57,7 @@ struct MoveRoom {
   world_test::RoomWorld w;
 
   explicit MoveRoom(float x0 = 20.0f, float width = 10.0f) {
-    w->room_header_offset = kHeader;
+    w->room_header_offset = kMovementHeader;
     w->room_bytes = room_file({floor_area()}, 1);
     w->room_height = 40.0f;
     w->room_walls = {wall(kWallBox, x0, 0.0f, -50.0f, width, 0.0f, 100.0f)};

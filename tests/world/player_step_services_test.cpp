@@ -23,7 +23,7 @@ using namespace orvek;
 using world_test::wall;
 
 // A push module that records its push requests and answers as told.
-struct FakePush : PlayerPush {
+struct StepFakePush : PlayerPush {
   bool starts = false;
   std::uint32_t state_seen = 0;
   NJS_VECTOR position_seen{};
@@ -69,9 +69,9 @@ TEST(PlayerPushMove, OffsetsAndPushRequests) {
     world_test::RoomWorld w;
     w.pose = {1, 2, 3, 0x1234, 0};
     w->player_asset = &world_test::sample_player_asset();
-    auto push = std::make_unique<FakePush>();
+    auto push = std::make_unique<StepFakePush>();
     push->starts = c.starts;
-    FakePush& fake = *push;
+    StepFakePush& fake = *push;
     w->push_blocks = std::move(push);
     w->push_state = 9;
     w->push_parameters = 77;
@@ -89,8 +89,8 @@ TEST(PlayerPushMove, OffsetsAndPushRequests) {
 
   // Without the player asset or the game flag no push is asked for.
   world_test::RoomWorld w;
-  auto push = std::make_unique<FakePush>();
-  FakePush& fake = *push;
+  auto push = std::make_unique<StepFakePush>();
+  StepFakePush& fake = *push;
   w->push_blocks = std::move(push);
   w->player_push_move({0, 0, 0}, {10, 0, 0}, 1, false, 0);
   w->player_asset = &world_test::sample_player_asset();
@@ -281,7 +281,7 @@ TEST(EntityPosition, PlayerAndEntities) {
 TEST(PushBlockWalls, TheModulesStairAreas) {
   world_test::RoomWorld w;
   EXPECT_TRUE(w->push_block_walls().empty());
-  auto push = std::make_unique<FakePush>();
+  auto push = std::make_unique<StepFakePush>();
   CompactWall stair;
   stair.shape = 2;
   stair.x = 4;

@@ -121,8 +121,8 @@ void light_steps(Words& w) {
   }
 }
 
-const world_probe::Register r1{"event_flight", &event_flight};
-const world_probe::Register r2{"eye_camera_in", &eye_camera_in};
-const world_probe::Register r3{"light_steps", &light_steps};
+const world_probe::Register flight_r1{"event_flight", &event_flight};
+const world_probe::Register flight_r2{"eye_camera_in", &eye_camera_in};
+const world_probe::Register flight_r3{"light_steps", &light_steps};
 
 }  // namespace

@@ -73,7 +73,7 @@ void reflect(Words& w) {
 
 // default height, 32 floor heights, start, target, radius, step, flags,
 // second flags, walls -> position
-void sweep(Words& w) {
+void walls_sweep(Words& w) {
   const float height = w.f();
   std::array<float, 32> floors;
   for (float& f : floors) f = w.f();
@@ -129,8 +129,8 @@ void polygon(Words& w) {
   w.put(end);
 }
 
-// point, origin, direction -> distance, nearest
-void nearest(Words& w) {
+// point, origin, direction -> distance, walls_nearest
+void walls_nearest(Words& w) {
   const NJS_VECTOR p = w.vec(), origin = w.vec(), direction = w.vec();
   NJS_VECTOR out{};
   w.put(nearest_point_on_line(p, origin, direction, out));
@@ -150,19 +150,19 @@ void sine_table(Words& w) {
   for (float v : orvek::sine_table) w.put(v);
 }
 
-const world_probe::Register ops[] = {
+const world_probe::Register walls_ops[] = {
     {"sine_table", &sine_table},
     {"wall_ground_height", &ground_height},
     {"ground_position", &ground_position},
     {"find_wall_hit", &wall_hit<false>},
     {"find_wall_hit_ex", &wall_hit<true>},
     {"reflect", &reflect},
-    {"collision_sweep_move", &sweep},
+    {"collision_sweep_move", &walls_sweep},
     {"collision_ray_distance", &ray},
     {"collision_check_line", &line<false>},
     {"collision_check_line2", &line<true>},
     {"segment_polygon_hit", &polygon},
-    {"nearest_point_on_line", &nearest},
+    {"nearest_point_on_line", &walls_nearest},
     {"line_plane_intersect", &plane},
 };
 

@@ -19,7 +19,7 @@ using orvek::AssetView;
 using orvek::Bytes;
 using orvek::RoomLight;
 
-constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr float kLightLargest = std::numeric_limits<float>::max();
 
 // A light with a distinct value in every field.
 RoomLightBytes full_light() {
@@ -103,8 +103,8 @@ TEST(RoomLights, FloatsAreClampedByTheSignBit) {
     std::uint32_t bits;
     float expected;
   } cases[] = {
-      {0x7FC00000u, kLargest}, {0xFFC00000u, -kLargest}, {0x7F800000u, kLargest}, {0xFF800000u, -kLargest},
-      {0x7F7FFFFFu, kLargest}, {float_bits(-2.5f), -2.5f},
+      {0x7FC00000u, kLightLargest}, {0xFFC00000u, -kLightLargest}, {0x7F800000u, kLightLargest}, {0xFF800000u, -kLightLargest},
+      {0x7F7FFFFFu, kLightLargest}, {float_bits(-2.5f), -2.5f},
   };
   for (const auto& c : cases) {
     RoomLightBytes light = full_light();

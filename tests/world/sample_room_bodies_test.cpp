@@ -21,8 +21,8 @@ namespace {
 
 using namespace orvek;
 
-constexpr float kR = 3.5f;
-constexpr float kH = 16.5f;
+constexpr float kBodiesR = 3.5f;
+constexpr float kBodiesH = 16.5f;
 
 CollisionWall wall_of(const fixtures::WallRecord& r) {
   CollisionWall w;
@@ -41,13 +41,13 @@ CollisionWall wall_of(const fixtures::WallRecord& r) {
   return w;
 }
 
-struct Room {
+struct BodiesRoom {
   std::vector<CollisionWall> walls;
   std::vector<CollisionWall> floor_areas;
   float room_height = 0;
   std::array<float, 32> floor_heights{};
 
-  explicit Room(std::uint32_t index) {
+  explicit BodiesRoom(std::uint32_t index) {
     const fixtures::SampleRoomWalls s = fixtures::sample_room_walls(index);
     for (const auto& r : s.walls) walls.push_back(wall_of(r));
     for (const auto& r : s.floor_areas) floor_areas.push_back(wall_of(r));
@@ -81,9 +81,9 @@ bool inside_solid(const CollisionWall& w, float default_height, const NJS_VECTOR
 TEST(SampleRoomBodies, WalkersNeverEndInsideAWall) {
   int touched_steps = 0, rooms_touched = 0;
   for (std::uint32_t index = 0; index < 205; ++index) {
-    Room room(index);
+    BodiesRoom room(index);
     std::mt19937 random(index);
-    std::uniform_real_distribution<float> turn(-0.08f, 0.08f), stride(0.9f * kR, kR);
+    std::uniform_real_distribution<float> turn(-0.08f, 0.08f), stride(0.9f * kBodiesR, kBodiesR);
     // One walker from each spawn towards each wall of the room, 300 steps of
     // at most one radius with a slowly wandering heading: the near walls are
     // reached, and the walkers slide along them.
@@ -100,8 +100,8 @@ TEST(SampleRoomBodies, WalkersNeverEndInsideAWall) {
           heading += turn(random);
           const float length = stride(random);
           NJS_VECTOR target{p.x + std::sin(heading) * length, p.y, p.z + std::cos(heading) * length};
-          touched_steps += hitchk_move_work(room.context(), cells.bind(), target, p, kR, kH);
-          const NJS_VECTOR middle{target.x, target.y + kH / 2, target.z};
+          touched_steps += hitchk_move_work(room.context(), cells.bind(), target, p, kBodiesR, kBodiesH);
+          const NJS_VECTOR middle{target.x, target.y + kBodiesH / 2, target.z};
           for (std::size_t k = 0; k < room.walls.size(); ++k) {
             ASSERT_FALSE(inside_solid(room.walls[k], room.room_height, middle))
                 << "room " << index << " step " << step << " wall " << k << " at " << target.x << ", " << target.z;
@@ -121,7 +121,7 @@ TEST(SampleRoomBodies, WalkersNeverEndInsideAWall) {
 TEST(SampleRoomBodies, FeaturesAcrossTheRooms) {
   int box_walls = 0, round_walls = 0, triangle_walls = 0, push_boxes = 0, invisible = 0, transition_rooms = 0;
   for (std::uint32_t index = 0; index < 205; ++index) {
-    Room room(index);
+    BodiesRoom room(index);
     int triggers = 0;
     for (const CollisionWall& w : room.walls) {
       box_walls += w.shape == kWallBoxWall && w.attribute == 0 && w.floor == 0;
@@ -145,7 +145,7 @@ TEST(SampleRoomBodies, FeaturesAcrossTheRooms) {
 TEST(SampleRoomBodies, ProbesPassTheInvisibleWallThatCapsulesHit) {
   const std::uint32_t index = 5;
   ASSERT_TRUE(fixtures::sample_room_has_probe_invisible_wall(index));
-  Room room(index);
+  BodiesRoom room(index);
   const float d = fixtures::sample_room_half_depth(index);
   const NJS_VECTOR a{0, 100, d / 3 - 200}, b{0, 100, d / 3 + 200};
   EXPECT_EQ(collision_probe_point(room.walls, room.room_height, 0x4, a, b), 0);
@@ -158,7 +158,7 @@ TEST(SampleRoomBodies, ProbesPassTheInvisibleWallThatCapsulesHit) {
 TEST(SampleRoomBodies, PushingAgainstThePushBoxCounts) {
   const std::uint32_t index = 3;
   ASSERT_TRUE(fixtures::sample_room_has_push_box(index));
-  Room room(index);
+  BodiesRoom room(index);
   const float d = fixtures::sample_room_half_depth(index);
   BodyCells cells;
   WallCheckContext body = cells.bind();
@@ -166,11 +166,11 @@ TEST(SampleRoomBodies, PushingAgainstThePushBoxCounts) {
   // The body stands south of the box and heads +z: the point five units
   // behind it lies on the box while it is pressed against the box's south face.
   body.heading = 0;
-  NJS_VECTOR p{0, 0, d / 2 + 150 + kR + 1};
+  NJS_VECTOR p{0, 0, d / 2 + 150 + kBodiesR + 1};
   for (int frame = 1; frame <= 5; ++frame) {
     NJS_VECTOR target{p.x, p.y, p.z - 2};
-    EXPECT_TRUE(hitchk_move_work(room.context(), body, target, p, kR, kH));
-    EXPECT_NEAR(target.z, d / 2 + 150 + kR, 1e-3f);
+    EXPECT_TRUE(hitchk_move_work(room.context(), body, target, p, kBodiesR, kBodiesH));
+    EXPECT_NEAR(target.z, d / 2 + 150 + kBodiesR, 1e-3f);
     EXPECT_EQ(cells.push_counter, frame);
     p = target;
   }
@@ -179,7 +179,7 @@ TEST(SampleRoomBodies, PushingAgainstThePushBoxCounts) {
 TEST(SampleRoomBodies, FollowersComeThroughTheTransitionTriggers) {
   const std::uint32_t index = 8;
   ASSERT_TRUE(fixtures::sample_room_has_transitions(index));
-  Room room(index);
+  BodiesRoom room(index);
   std::vector<FloorAreaRecord> triggers;
   for (const CollisionWall& area : room.floor_areas) triggers.push_back(FloorAreaRecord::from_wall(area));
   const float w = fixtures::sample_room_half_width(index);

@@ -19,13 +19,13 @@ using world_test::inactive;
 using world_test::wall;
 using world_test::with_attribute;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kDefault = 20;
+constexpr float kQueryNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kQueryDefault = 20;
 
 const CollisionWall kBox = wall(kWallBox, 0, 0, 0, 10, 5, 10);
 const CollisionWall kRoundWall = wall(kWallCylinderWall, 20, 0, 0, 3, 5, 0);
 const CollisionWall kRamp = wall(kWallRamp, 40, 0, 0, 10, 5, 10, 0);
-const CollisionWall kTriangle = wall(kWallTriangle, 60, 0, 0, 10, 5, 10, 0);
+const CollisionWall kQueryTriangle = wall(kWallTriangle, 60, 0, 0, 10, 5, 10, 0);
 const CollisionWall kHanging = wall(kWallSlab, 80, 10, 0, 10, -3, 10);
 
 // A horizontal segment across x = x0 at height y and depth z.
@@ -49,9 +49,9 @@ TEST(WallsHitSphere, Cases) {
       {"attribute 0x2000000 under 0x40000000", {with_attribute(kBox, 0x2000000)}, across_x(0, 2, 5, 0.5f), 0x40000000, false},
       {"attribute 0x2000000 without the flag", {with_attribute(kBox, 0x2000000)}, across_x(0, 2, 5, 0.5f), 0, true},
       {"probe-invisible walls stop capsules", {with_attribute(kBox, 0x10)}, across_x(0, 2, 5, 0.5f), 0, true},
-      {"a segment crossing a triangle's diagonal plane", {kTriangle}, {{58, 2, 3}, {64, 2, 3}, 0}, 0, true},
-      {"a triangle ignores the radius", {kTriangle}, {{58, 2, -1}, {72, 2, -1}, 5}, 0, false},
-      {"a segment starting inside a triangle", {kTriangle}, {{61, 2, 1}, {61, 2, 2}, 0}, 0, false},
+      {"a segment crossing a triangle's diagonal plane", {kQueryTriangle}, {{58, 2, 3}, {64, 2, 3}, 0}, 0, true},
+      {"a triangle ignores the radius", {kQueryTriangle}, {{58, 2, -1}, {72, 2, -1}, 5}, 0, false},
+      {"a segment starting inside a triangle", {kQueryTriangle}, {{61, 2, 1}, {61, 2, 2}, 0}, 0, false},
       {"under a hanging box", {kHanging}, {{85, 8.5f, 5}, {85, 6.5f, 5}, 0}, 0, true},
       {"in the lowered 0.1 of its top", {kHanging}, {{85, 9.95f, 5}, {85, 9.95f, 6}, 0}, 0, false},
       {"inactive walls", {inactive(kBox)}, across_x(0, 2, 5, 0.5f), 0, false},
@@ -59,13 +59,13 @@ TEST(WallsHitSphere, Cases) {
       {"the second wall touches", {kRamp, kBox}, across_x(0, 2, 5, 0.5f), 0, true},
       {"a point inside a box", {kBox}, {{0.5f, 2, 5}, {0.5f, 2, 5}, 0}, 0, true},
       {"a point exactly on a face is rejected by the strict bounds", {kBox}, {{0, 2, 5}, {0, 2, 5}, 0}, 0, false},
-      {"a NaN end", {kBox}, {{kNaN, 2, 5}, {50, 2, 50}, 0.5f}, 0, false},
-      {"a NaN end, the other inside", {kBox}, {{kNaN, 2, 5}, {5, 2, 5}, 0.5f}, 0, true},
+      {"a NaN end", {kBox}, {{kQueryNaN, 2, 5}, {50, 2, 50}, 0.5f}, 0, false},
+      {"a NaN end, the other inside", {kBox}, {{kQueryNaN, 2, 5}, {5, 2, 5}, 0.5f}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(walls_hit_sphere(c.walls, kDefault, c.capsule, c.flags), c.hit);
-    EXPECT_EQ(walls_capsule_test(c.walls, kDefault, c.capsule.p0, c.capsule.p1, c.capsule.radius,
+    EXPECT_EQ(walls_hit_sphere(c.walls, kQueryDefault, c.capsule, c.flags), c.hit);
+    EXPECT_EQ(walls_capsule_test(c.walls, kQueryDefault, c.capsule.p0, c.capsule.p1, c.capsule.radius,
                                  CapsuleTestMode::capsule, c.flags),
               c.hit);
   }
@@ -117,13 +117,13 @@ TEST(WallsNearBox, KeepsEveryWallACapsuleInsideTouches) {
       walls.push_back(w);
     }
     std::vector<CollisionWall> near;
-    walls_near_box(walls, kDefault, lo, hi, flags, near);
+    walls_near_box(walls, kQueryDefault, lo, hi, flags, near);
     for (const CollisionWall& w : walls) {
       const bool kept = std::any_of(near.begin(), near.end(), [&](const CollisionWall& n) {
         return n.shape == w.shape && n.x == w.x && n.y == w.y && n.z == w.z && n.width == w.width;
       });
       bool touches = false;
-      for (const Capsule& c : capsules) touches = touches || walls_hit_sphere(std::vector{w}, kDefault, c, flags);
+      for (const Capsule& c : capsules) touches = touches || walls_hit_sphere(std::vector{w}, kQueryDefault, c, flags);
       if (touches) {
         ++touched;
         EXPECT_TRUE(kept) << "round " << round << " shape " << w.shape;
@@ -137,23 +137,23 @@ TEST(WallsNearBox, KeepsEveryWallACapsuleInsideTouches) {
 }
 
 TEST(WallsNearBox, DropsSkippedWallsAndKeepsAllForANaNBox) {
-  const std::vector<CollisionWall> walls{kBox, kRoundWall, kRamp, kTriangle, kHanging, inactive(kBox),
+  const std::vector<CollisionWall> walls{kBox, kRoundWall, kRamp, kQueryTriangle, kHanging, inactive(kBox),
                                          wall(8, 0, 0, 0, 10, 5, 10)};
   const NJS_VECTOR lo{-100, -100, -100}, hi{100, 100, 100};
   std::vector<CollisionWall> near;
-  walls_near_box(walls, kDefault, lo, hi, 0, near);
+  walls_near_box(walls, kQueryDefault, lo, hi, 0, near);
   ASSERT_EQ(near.size(), 4u);  // the ramp, the inactive wall and shape 8 are left out, in list order
   EXPECT_EQ(near[1].shape, kWallCylinderWall);
   near.clear();
-  walls_near_box(walls, kDefault, lo, hi, 0x400, near);
+  walls_near_box(walls, kQueryDefault, lo, hi, 0x400, near);
   EXPECT_EQ(near.size(), 3u);  // and the round wall under 0x400
 
   // A box clear of everything keeps nothing; with a NaN corner it keeps
   // every wall the mode tests.
   near.clear();
-  walls_near_box(walls, kDefault, {500, 0, 500}, {510, 5, 510}, 0, near);
+  walls_near_box(walls, kQueryDefault, {500, 0, 500}, {510, 5, 510}, 0, near);
   EXPECT_TRUE(near.empty());
-  walls_near_box(walls, kDefault, {kNaN, 0, 500}, {510, 5, 510}, 0, near);
+  walls_near_box(walls, kQueryDefault, {kQueryNaN, 0, 500}, {510, 5, 510}, 0, near);
   EXPECT_EQ(near.size(), 4u);
 }
 
@@ -177,7 +177,7 @@ TEST(CollisionProbePoint, Cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<CollisionWall> walls{c.wall};
-    EXPECT_EQ(collision_probe_point(walls, kDefault, c.flags, a, b), c.result);
+    EXPECT_EQ(collision_probe_point(walls, kQueryDefault, c.flags, a, b), c.result);
   }
 }
 

@@ -18,8 +18,8 @@ using namespace orvek;
 using world_test::inactive;
 using world_test::wall;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kDefault = 20;
+constexpr float kCastNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kCastDefault = 20;
 
 struct Result {
   bool hit;
@@ -31,7 +31,7 @@ struct Result {
 Result cast(const std::vector<CollisionWall>& walls, NJS_VECTOR origin, NJS_VECTOR displacement,
             std::uint32_t flags = 0) {
   Result r{};
-  r.hit = walls_sweep_sphere(walls, kDefault, {origin, displacement}, flags, &r.distance, &r.point, &r.index);
+  r.hit = walls_sweep_sphere(walls, kCastDefault, {origin, displacement}, flags, &r.distance, &r.point, &r.index);
   return r;
 }
 
@@ -98,15 +98,15 @@ TEST(WallsSweepSphere, Cases) {
 
 TEST(WallsSweepSphere, RampStopsTheCastButNotACapsule) {
   const std::vector<CollisionWall> walls{wall(kWallRamp, 40, 0, 0, 10, 5, 10, 0)};
-  EXPECT_TRUE(walls_sweep_sphere(walls, kDefault, {{44, 10, 5}, {0, -20, 0}}, 0));
-  EXPECT_FALSE(walls_hit_sphere(walls, kDefault, {{44, 10, 5}, {44, -10, 5}, 0.5f}, 0));
+  EXPECT_TRUE(walls_sweep_sphere(walls, kCastDefault, {{44, 10, 5}, {0, -20, 0}}, 0));
+  EXPECT_FALSE(walls_hit_sphere(walls, kCastDefault, {{44, 10, 5}, {44, -10, 5}, 0.5f}, 0));
 }
 
 TEST(WallsSweepSphere, OutputsAreOptional) {
   const std::vector<CollisionWall> walls{wall(kWallBox, 10, 0, 0, 10, 5, 10)};
-  EXPECT_TRUE(walls_sweep_sphere(walls, kDefault, {{0, 2, 5}, {50, 0, 0}}, 0));
+  EXPECT_TRUE(walls_sweep_sphere(walls, kCastDefault, {{0, 2, 5}, {50, 0, 0}}, 0));
   std::int32_t index = 7;
-  EXPECT_TRUE(walls_sweep_sphere(walls, kDefault, {{0, 2, 5}, {50, 0, 0}}, 0, nullptr, nullptr, &index));
+  EXPECT_TRUE(walls_sweep_sphere(walls, kCastDefault, {{0, 2, 5}, {50, 0, 0}}, 0, nullptr, nullptr, &index));
   EXPECT_EQ(index, 0);
 }
 
@@ -115,10 +115,10 @@ TEST(WallsSweepSphere, NonFiniteInputHitsNothing) {
                                          wall(kWallTriangle, 60, 0, 0, 10, 5, 10, 0),
                                          wall(kWallRamp, 40, 0, 0, 10, 5, 10, 0)};
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  for (const SegmentCast& q : {SegmentCast{{kNaN, 2, 5}, {50, 0, 0}}, SegmentCast{{0, 2, 5}, {kInf, 0, 0}},
-                               SegmentCast{{0, 2, 5}, {kNaN, kNaN, kNaN}}}) {
+  for (const SegmentCast& q : {SegmentCast{{kCastNaN, 2, 5}, {50, 0, 0}}, SegmentCast{{0, 2, 5}, {kInf, 0, 0}},
+                               SegmentCast{{0, 2, 5}, {kCastNaN, kCastNaN, kCastNaN}}}) {
     std::int32_t index = 0;
-    EXPECT_FALSE(walls_sweep_sphere(walls, kDefault, q, 0, nullptr, nullptr, &index));
+    EXPECT_FALSE(walls_sweep_sphere(walls, kCastDefault, q, 0, nullptr, nullptr, &index));
     EXPECT_EQ(index, -1);
   }
 }

@@ -24,8 +24,6 @@ using world_test::Bytes;
 using world_test::Host;
 using world_test::test_room;
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
 Bytes wall_records(std::uint32_t count) {
   ByteWriter w;
   for (std::uint32_t i = 0; i < count; ++i) {

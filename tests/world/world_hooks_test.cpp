@@ -12,7 +12,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr float kHooksLargest = std::numeric_limits<float>::max();
 
 TEST(WorldHooks, BindSetsTheStartFlagsAndThePlayerFloor) {
   world_test::RoomWorld w;
@@ -150,13 +150,13 @@ TEST(WorldHooks, SafeRatios) {
   struct Case {
     float got, want;
   } cases[] = {
-      {safe_ratio(5, 0), kLargest},
-      {safe_ratio(-5, 0), -kLargest},
+      {safe_ratio(5, 0), kHooksLargest},
+      {safe_ratio(-5, 0), -kHooksLargest},
       {safe_ratio(0, 0), 0.0f},
       {safe_ratio(6, 3), 6.0f * (1.0f / 3.0f)},
-      {safe_scaled_ratio(1.5f, 4, 0), kLargest},  // largest times 4 is infinite
-      {safe_scaled_ratio(-1.5f, 1, 0), -kLargest},
-      {safe_scaled_ratio(-1.5f, -2, 0), kLargest},
+      {safe_scaled_ratio(1.5f, 4, 0), kHooksLargest},  // largest times 4 is infinite
+      {safe_scaled_ratio(-1.5f, 1, 0), -kHooksLargest},
+      {safe_scaled_ratio(-1.5f, -2, 0), kHooksLargest},
       {safe_scaled_ratio(9.0f, 2, 3), 6.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);

@@ -18,7 +18,7 @@ using orvek::DecodedMotion;
 using orvek::World;
 using orvek::WorldEntity;
 
-struct Host {
+struct MotionsHost {
   orvek::SceneSpawn pose;
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
@@ -27,7 +27,7 @@ struct Host {
 // A World whose room bytes hold one chunk list with the given clips (clip
 // numbers not listed are empty), and the library of `identity` over them.
 struct LibraryWorld {
-  Host host;
+  MotionsHost host;
   World world{&host.pose, &host.motion, &host.clock, nullptr, {}, {}, 0};
 
   LibraryWorld(std::uint32_t identity, const std::map<std::uint32_t, Bytes>& clips) {
@@ -41,7 +41,7 @@ struct LibraryWorld {
   }
 };
 
-Bytes clip(std::uint32_t channels, std::uint32_t frames) { return fixtures::simple_motion_clip(channels, frames); }
+Bytes clip_bytes(std::uint32_t channels, std::uint32_t frames) { return fixtures::simple_motion_clip(channels, frames); }
 
 WorldEntity entity(std::int32_t identity, std::int32_t library_identity = -1, std::int32_t state_word = 0) {
   WorldEntity e;
@@ -52,8 +52,8 @@ WorldEntity entity(std::int32_t identity, std::int32_t library_identity = -1, st
 }
 
 TEST(WorldMotions, SplitLibraryClipsJoinOnce) {
-  LibraryWorld lw(1, {{5, clip(8, 4)}, {205, clip(10, 4)}, {7, clip(10, 4)}, {9, clip(10, 3)}, {200, clip(8, 4)},
-                      {400, clip(10, 4)}});
+  LibraryWorld lw(1, {{5, clip_bytes(8, 4)}, {205, clip_bytes(10, 4)}, {7, clip_bytes(10, 4)}, {9, clip_bytes(10, 3)}, {200, clip_bytes(8, 4)},
+                      {400, clip_bytes(10, 4)}});
   World& w = lw.world;
   const struct {
     const char* name;
@@ -89,7 +89,7 @@ TEST(WorldMotions, SplitLibraryClipsJoinOnce) {
 }
 
 TEST(WorldMotions, LibraryLookupFailures) {
-  LibraryWorld lw(1, {{5, clip(8, 4)}, {205, clip(9, 4)}, {6, clip(8, 4)}, {10, clip(8, 2)}, {210, clip(10, 3)}});
+  LibraryWorld lw(1, {{5, clip_bytes(8, 4)}, {205, clip_bytes(9, 4)}, {6, clip_bytes(8, 4)}, {10, clip_bytes(8, 2)}, {210, clip_bytes(10, 3)}});
   World& w = lw.world;
   // A clip the library lacks is a MissingEnemyClip naming it; clips that
   // are there but do not fit are plain errors.
@@ -125,7 +125,7 @@ TEST(WorldMotions, LibraryLookupFailures) {
 }
 
 TEST(WorldMotions, EnemyLibraryMotionDecodesOnceAndNamesWhatIsMissing) {
-  LibraryWorld lw(4, {{0, clip(3, 2)}, {2, clip(5, 6)}});
+  LibraryWorld lw(4, {{0, clip_bytes(3, 2)}, {2, clip_bytes(5, 6)}});
   World& w = lw.world;
   const DecodedMotion& first = w.enemy_library_motion(4, 2);
   EXPECT_EQ(first.positions.size(), 5u);
@@ -148,9 +148,9 @@ TEST(WorldMotions, EnemyLibraryMotionDecodesOnceAndNamesWhatIsMissing) {
 }
 
 TEST(WorldMotions, FailedDecodesCacheNothing) {
-  Bytes broken = clip(8, 4);
+  Bytes broken = clip_bytes(8, 4);
   broken[2] = 'X';  // no longer "MTN"
-  LibraryWorld lw(1, {{0, broken}, {1, clip(8, 2)}});
+  LibraryWorld lw(1, {{0, broken}, {1, clip_bytes(8, 2)}});
   World& w = lw.world;
   // A clip whose bytes leave the room.
   w.enemy_motion_library.at(1).clips.push_back({w.room_bytes.size() - 4, 64});
@@ -168,12 +168,12 @@ TEST(WorldMotions, FailedDecodesCacheNothing) {
 }
 
 DecodedMotion decoded(std::uint32_t channels, std::uint32_t frames) {
-  const Bytes bytes = clip(channels, frames);
+  const Bytes bytes = clip_bytes(channels, frames);
   return orvek::decode_player_motion(orvek::AssetView(bytes));
 }
 
 TEST(WorldMotions, RoomClipsJoinWithTheNextClip) {
-  Host host;
+  MotionsHost host;
   World w(&host.pose, &host.motion, &host.clock, nullptr, {}, {}, 0);
   w.room_motions = {decoded(8, 3), decoded(10, 3), decoded(8, 3), decoded(9, 3), decoded(8, 5)};
   const DecodedMotion& joined = w.segmented_entity_motion(entity(1), 0, true);
@@ -206,7 +206,7 @@ TEST(WorldMotions, JoinNeedsEqualLengthAndInterpolation) {
 }
 
 TEST(MotionBlockFrames, ReadsTheFrameCountOfMotionBlocks) {
-  const Bytes block = clip(3, 77);
+  const Bytes block = clip_bytes(3, 77);
   EXPECT_EQ(orvek::motion_block_frames(orvek::AssetView(block)), 77u);
   fixtures::ClipLayout layout;
   layout.base = 40;

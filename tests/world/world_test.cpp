@@ -18,18 +18,18 @@ using orvek::WorldEntity;
 static_assert(!std::is_copy_constructible_v<World> && !std::is_copy_assignable_v<World>);
 static_assert(!std::is_move_constructible_v<World> && !std::is_move_assignable_v<World>);
 
-struct Host {
+struct WorldHost {
   orvek::SceneSpawn pose;
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
 };
 
-std::unique_ptr<World> make_world(Host& host) {
+std::unique_ptr<World> make_world(WorldHost& host) {
   return std::make_unique<World>(&host.pose, &host.motion, &host.clock, nullptr, "data", "mods", 3);
 }
 
 TEST(World, PreRoomStateHasTheRecordDefaults) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   const World& w = *world;
   struct Case {
@@ -101,7 +101,7 @@ TEST(World, PreRoomStateHasTheRecordDefaults) {
 }
 
 TEST(World, EffectTableNeverRelocatesItsSlots) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   const orvek::EffectSlot* first = world->eff.data();
   for (std::size_t i = 0; i < orvek::kEffectSlots; ++i) {
@@ -112,7 +112,7 @@ TEST(World, EffectTableNeverRelocatesItsSlots) {
 }
 
 TEST(World, EntityIsGetOrCreateWithinTheKeyLimits) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   const struct {
     std::uint32_t kind, index;
@@ -139,7 +139,7 @@ TEST(World, EntityIsGetOrCreateWithinTheKeyLimits) {
 }
 
 TEST(World, FindEntityNeverCreates) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   EXPECT_EQ(world->find_entity(1, 3), nullptr);
   EXPECT_EQ(world->find_entity(9, 99999), nullptr);
@@ -159,7 +159,7 @@ void link(World& w, std::uint32_t kind, std::uint32_t index, std::int32_t parent
 }
 
 TEST(World, HiddenFollowsParentsExceptForRoomItems) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   World& w = *world;
   w.entity(2, 0).hidden = 1;            // a hidden object
@@ -192,7 +192,7 @@ TEST(World, HiddenFollowsParentsExceptForRoomItems) {
 }
 
 TEST(World, HiddenEndsOnParentLoops) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   World& w = *world;
   // Two entities hanging from each other, and one hanging from itself.
@@ -213,7 +213,7 @@ TEST(World, HiddenEndsOnParentLoops) {
 }
 
 TEST(World, ReportKeepsEachTextOnce) {
-  Host host;
+  WorldHost host;
   const auto world = make_world(host);
   world->report("gkSetEffectLink: text");
   world->report("another");
@@ -230,7 +230,7 @@ TEST(World, MembersAreReleasedInReverseOrder) {
     });
   };
   {
-    Host host;
+    WorldHost host;
     auto world = make_world(host);
     world->player_entity.work = tracked("player_entity");
     world->entity(1, 0).work = tracked("entities");

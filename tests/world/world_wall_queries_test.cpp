@@ -20,7 +20,7 @@ using world_test::inactive;
 using world_test::wall;
 
 // A push-block module whose walls and areas the test chooses.
-class FakePush : public PlayerPush {
+class QueriesFakePush : public PlayerPush {
  public:
   std::vector<CollisionWall> walls;
   std::vector<CompactWall> areas;
@@ -28,13 +28,13 @@ class FakePush : public PlayerPush {
   std::vector<CompactWall> push_areas() const override { return areas; }
 };
 
-struct Host {
+struct QueriesHost {
   SceneSpawn pose;
   std::uint64_t motion = 0;
   std::int64_t clock = 0;
 };
 
-std::unique_ptr<World> make_world(Host& host) {
+std::unique_ptr<World> queries_make_world(QueriesHost& host) {
   return std::make_unique<World>(&host.pose, &host.motion, &host.clock, nullptr, "data", "mods", 3);
 }
 
@@ -49,8 +49,8 @@ CollisionWall round_floor(float x = 0, std::uint32_t kind = 1) {
 }
 
 TEST(WorldCollisionWalls, RoomWallsNativeListsAndPushBlocksInOrder) {
-  Host host;
-  const auto world = make_world(host);
+  QueriesHost host;
+  const auto world = queries_make_world(host);
   world->room_walls = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 1), tagged(wall(0, 0, 0, 0, 1, 1, 1), 2)};
   world->wall_list = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 3)};
   world->moving_walls = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 6)};
@@ -60,7 +60,7 @@ TEST(WorldCollisionWalls, RoomWallsNativeListsAndPushBlocksInOrder) {
     return t;
   };
   EXPECT_EQ(tags(), (std::vector<std::uint32_t>{1, 2, 3, 6}));
-  auto push = std::make_unique<FakePush>();
+  auto push = std::make_unique<QueriesFakePush>();
   push->walls = {tagged(wall(0, 0, 0, 0, 1, 1, 1), 4), tagged(wall(0, 0, 0, 0, 1, 1, 1), 5)};
   world->push_blocks = std::move(push);
   EXPECT_EQ(tags(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
@@ -70,8 +70,8 @@ TEST(WorldCollisionWalls, RoomWallsNativeListsAndPushBlocksInOrder) {
 }
 
 TEST(WorldSweepWalls, OutputsAndTheHitWall) {
-  Host host;
-  const auto world = make_world(host);
+  QueriesHost host;
+  const auto world = queries_make_world(host);
   world->room_height = 20;
   world->room_walls = {wall(kWallBox, 100, 0, 0, 10, 5, 10)};
   // A box of height 0 (the room height) in the native list: index 1.
@@ -132,11 +132,11 @@ TEST(WorldLineHitsRoundWalls, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Host host;
-    const auto world = make_world(host);
+    QueriesHost host;
+    const auto world = queries_make_world(host);
     world->sound_floors = c.floors;
     if (!c.areas.empty()) {
-      auto push = std::make_unique<FakePush>();
+      auto push = std::make_unique<QueriesFakePush>();
       push->areas = c.areas;
       world->push_blocks = std::move(push);
     }
@@ -154,8 +154,8 @@ TEST(WorldLineHitsRoundWalls, Cases) {
 }
 
 TEST(WorldWallQueries, LineChecksSphereAndWallHitOverTheWholeList) {
-  Host host;
-  const auto world = make_world(host);
+  QueriesHost host;
+  const auto world = queries_make_world(host);
   world->room_height = 30.0f;
   // The only wall is a carried-over one: the queries see the whole list.
   world->wall_list = {tagged(wall(kWallBox, 10, 0, 0, 2, 20, 10), 9)};
@@ -185,8 +185,8 @@ TEST(WorldWallQueries, LineChecksSphereAndWallHitOverTheWholeList) {
 }
 
 TEST(WorldWallQueries, GroundSeesTheWallsAddedSinceTheLastRefresh) {
-  Host host;
-  const auto world = make_world(host);
+  QueriesHost host;
+  const auto world = queries_make_world(host);
   world->room_height = 30.0f;
   world->room_walls = {wall(kWallBox, 0, 0, 0, 10, 1, 10)};
   EXPECT_EQ(world->ground_position({5, 5, 5}), 1.0f);
@@ -197,8 +197,8 @@ TEST(WorldWallQueries, GroundSeesTheWallsAddedSinceTheLastRefresh) {
 }
 
 TEST(WorldWallQueries, FloorAreaRecordsKeepTheAreasInOrder) {
-  Host host;
-  const auto world = make_world(host);
+  QueriesHost host;
+  const auto world = queries_make_world(host);
   CollisionWall a = world_test::with_attribute(wall(kWallCylinderWall, 1, 2, 3, 4, 5, 6, 2), 0x40, -2);
   a.tags = {2, 0x1FF, 7, 8};
   world->sound_floors = {a, inactive(wall(kWallBox, 9, 0, 9, 1, 1, 1))};
@@ -217,8 +217,8 @@ TEST(WorldWallQueries, FloorAreaRecordsKeepTheAreasInOrder) {
 }
 
 TEST(WorldFollowerTransitions, DrawFromTheCollisionStepsOwnGenerator) {
-  Host host;
-  const auto world = make_world(host);
+  QueriesHost host;
+  const auto world = queries_make_world(host);
   ASSERT_TRUE(world->follower_transitions.random);
   // state * 214013 + 2531011 from the seed 1, answering bits 16 to 30: the
   // first five values of that generator. Draws from the game's generator in

@@ -75,7 +75,7 @@ Log* g_log = nullptr;
 
 // The family bound around a double: context, data record and callbacks
 // that record; a main work with its record and an upper body with its own.
-struct Rig {
+struct DamageRig {
   ServiceDouble d;
   Log log;
   ORVEK_EN01_CALLBACKS cb{};
@@ -86,7 +86,7 @@ struct Rig {
   ORVEK_ENEMY_WORK upper{};
   EN01_EXP0 ue{};
 
-  Rig() {
+  DamageRig() {
     g_log = &log;
     cb.gkSetEffectTb = [](const void* r, const NJS_VECTOR* offset, ORVEK_ENEMY_WORK* link, std::int32_t joint) {
       Effect e{};
@@ -170,7 +170,7 @@ struct Rig {
     e.shadow_no = -1;
     e.kaidan_no = -1;
   }
-  ~Rig() {
+  ~DamageRig() {
     orvek_en01_set_context(nullptr);
     orvek_en01_set_data(nullptr);
     g_log = nullptr;
@@ -195,7 +195,7 @@ bool has(const ServiceDouble& d, const std::string& text) { return enemy_test::r
 // ---------------------------------------------------------------- effects
 
 TEST(En01Effects, FireKindLightsItsPartsOnceWithTheirJointsOffsetsAndWaterHeight) {
-  Rig r;
+  DamageRig r;
   r.d.randoms = {7, 8, 9};
   gkEne01_LinkFireEffect(&r.w, 8);
   // Kind 8: parts 11, 10, 13 on joints 5, 4, 7; two effects each (sub-kinds 0, 1).
@@ -235,7 +235,7 @@ TEST(En01Effects, FireKindLightsItsPartsOnceWithTheirJointsOffsetsAndWaterHeight
 
 TEST(En01Effects, FireUnderWaterStopsAtTheSurfaceAndBadInputReports) {
   {
-    Rig r;
+    DamageRig r;
     r.w.stflg = 0x100000;
     gkEne01_LinkFireEffect(&r.w, 0);
     ASSERT_EQ(r.log.fields.size(), 14u);
@@ -257,7 +257,7 @@ TEST(En01Effects, FireUnderWaterStopsAtTheSurfaceAndBadInputReports) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r;
+    DamageRig r;
     r.w.stflg = 0x100000;
     if (!c.water_service) r.cb.line_hits_round_walls = nullptr;
     if (!c.data) orvek_en01_set_data(nullptr);
@@ -282,7 +282,7 @@ TEST(En01Effects, MouthBloodOnTheListedFramesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.motion) + "/" + std::to_string(c.frame));
-    Rig r;
+    DamageRig r;
     r.w.mtn_no = c.motion;
     r.w.ay = 0x12345;
     gkEne01_MouthBlood(&r.w, c.frame);
@@ -298,12 +298,12 @@ TEST(En01Effects, MouthBloodOnTheListedFramesOnly) {
 
 TEST(En01Effects, FlyingCapSetsTheCapsFlightAndIsSilentWithoutACap) {
   {
-    Rig r;
+    DamageRig r;
     gkEne01_FlyingCap(&r.w, 1);
     EXPECT_TRUE(r.d.all_reports().empty());
     EXPECT_TRUE(r.log.joint_flags.empty());
   }
-  Rig r;
+  DamageRig r;
   ORVEK_ENEMY_WORK cap{};
   cap.flg = 0x81;
   r.e.cap = &cap;
@@ -343,13 +343,13 @@ TEST(En01Effects, StairBehindWithin33point75DegreesOfStraightBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + "/" + std::to_string(c.ay));
-    Rig r;
+    DamageRig r;
     r.log.stair_found = true;
     r.log.stair.group2 = c.code;
     r.w.ay = c.ay;
     EXPECT_EQ(gkEne01_StairBehind(&r.w), c.expect);
   }
-  Rig r;
+  DamageRig r;
   r.log.stair_found = true;
   r.log.stair.group2 = 4;
   EXPECT_EQ(gkEne01_StairBehind(&r.w), 0);
@@ -361,7 +361,7 @@ TEST(En01Effects, StairBehindWithin33point75DegreesOfStraightBack) {
 }
 
 TEST(En01Effects, LimbChunksBodyBurstAndStumpBlood) {
-  Rig r;
+  DamageRig r;
   r.d.work_joints[6] = {1.0f, 2.0f, 3.0f};
   gkEne01_LimbChunks(&r.w, 6);
   // One splash (5/2) and 24 chunks (363/3), all at the joint point moved by (0, 1, -1).
@@ -435,7 +435,7 @@ TEST(En01DamageCheck, ReactionsByWeaponAndThreshold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 1;
     r.w.mode1 = 1;
     r.w.wpnr_no = c.weapon;
@@ -450,7 +450,7 @@ TEST(En01DamageCheck, ReactionsByWeaponAndThreshold) {
 
 TEST(En01DamageCheck, LegComesOffBeforeTheHeadTestOnlyForLegWeapons) {
   {
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 1;
     r.w.wpnr_no = 11;
     r.e.leg_dam[0] = 50;
@@ -464,7 +464,7 @@ TEST(En01DamageCheck, LegComesOffBeforeTheHeadTestOnlyForLegWeapons) {
     EXPECT_EQ(r.log.effects.size(), 25u) << "the limb's chunks";
   }
   {
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 1;
     r.w.wpnr_no = 11;
     r.e.leg_dam[1] = 60;
@@ -475,7 +475,7 @@ TEST(En01DamageCheck, LegComesOffBeforeTheHeadTestOnlyForLegWeapons) {
     EXPECT_EQ(r.w.hp, -1) << "type 12 dies of a lost leg";
   }
   {
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 1;
     r.w.mode1 = 1;
     r.w.wpnr_no = 3;
@@ -486,7 +486,7 @@ TEST(En01DamageCheck, LegComesOffBeforeTheHeadTestOnlyForLegWeapons) {
     EXPECT_TRUE(r.e.flag & kEn01FlagNoReaction);
   }
   {
-    Rig r;  // the head bursts and the check goes on
+    DamageRig r;  // the head bursts and the check goes on
     r.join_upper();
     r.w.mode0 = 1;
     r.w.wpnr_no = 19;
@@ -503,7 +503,7 @@ TEST(En01DamageCheck, LegComesOffBeforeTheHeadTestOnlyForLegWeapons) {
 }
 
 TEST(En01DamageCheck, HitInTheMiddleOfMotion13FromBehindReplaysItBackwardAtHalfSpeed) {
-  Rig r;
+  DamageRig r;
   r.join_upper();
   r.w.mode0 = 1;
   r.w.wpnr_no = 3;
@@ -526,7 +526,7 @@ TEST(En01DamageCheck, HitInTheMiddleOfMotion13FromBehindReplaysItBackwardAtHalfS
   EXPECT_EQ(static_cast<std::int32_t>(r.w.family_180[1]), 1234);
 
   // Frames 36-59 from behind: motion 11 from frame 18, sub-state 6.
-  Rig s;
+  DamageRig s;
   s.w.mode0 = 1;
   s.w.wpnr_no = 3;
   s.w.dmflg = 0x1;
@@ -545,7 +545,7 @@ TEST(En01DamageCheck, HitInTheMiddleOfMotion13FromBehindReplaysItBackwardAtHalfS
 TEST(En01DamageCheck, OnlyWeakEnemiesBiteBack) {
   for (const std::int32_t hp : {1, 25}) {
     SCOPED_TRACE(hp);
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 1;
     r.w.mode1 = 1;
     r.w.wpnr_no = 3;  // may bite
@@ -559,7 +559,7 @@ TEST(En01DamageCheck, OnlyWeakEnemiesBiteBack) {
 
 TEST(En01DamageCheck, StairsDecideTheFall) {
   {
-    Rig r;  // a stair edge under a knock-down: off the ledge
+    DamageRig r;  // a stair edge under a knock-down: off the ledge
     r.w.mode0 = 1;
     r.w.wpnr_no = 11;
     r.w.dmflg = 0x1;
@@ -570,7 +570,7 @@ TEST(En01DamageCheck, StairsDecideTheFall) {
     EXPECT_EQ(r.w.mode2, 14);
   }
   {
-    Rig r;  // falling back down a stair from behind
+    DamageRig r;  // falling back down a stair from behind
     r.w.mode0 = 1;
     r.w.wpnr_no = 11;
     r.w.dmflg = 0x1;
@@ -608,7 +608,7 @@ TEST(En01DamageCheck, TheCheckRunsOnlyOnHitLooseMainWorks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r;
+    DamageRig r;
     r.w.flg = c.flg;
     r.w.type = c.type;
     r.w.wpnr_no = 3;
@@ -619,7 +619,7 @@ TEST(En01DamageCheck, TheCheckRunsOnlyOnHitLooseMainWorks) {
 }
 
 TEST(En01DamageCheck, FullCheckBooksDamageAndCopiesTheReactionToTheUpperBody) {
-  Rig r;
+  DamageRig r;
   r.join_upper();
   r.w.flg = 0x5;
   r.w.mode0 = 1;
@@ -646,7 +646,7 @@ TEST(En01DamageCheck, FullCheckBooksDamageAndCopiesTheReactionToTheUpperBody) {
 // ---------------------------------------------------------- damage booking
 
 TEST(En01DamageAdd, HighestHitNodeWinsAndLostLegsBookNothing) {
-  Rig r;
+  DamageRig r;
   r.w.dm_wpn = 3;
   r.w.dam[2] = 5;
   r.w.dam[9] = 7;
@@ -662,7 +662,7 @@ TEST(En01DamageAdd, HighestHitNodeWinsAndLostLegsBookNothing) {
   EXPECT_FALSE(r.e.flag2 & 0x4u) << "damage on a lost leg is no leg hit";
   EXPECT_EQ(r.w.hp, 15);
 
-  Rig s;
+  DamageRig s;
   s.w.dm_wpn = 3;
   s.w.dam[6] = 4;
   s.w.dm_sum = 4;
@@ -678,7 +678,7 @@ TEST(En01DamageAdd, FlameWeaponLightsLegKindsAfterALegHit) {
   } const cases[] = {{3, true}, {7, true}, {2, false}, {9, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
-    Rig r;
+    DamageRig r;
     r.e.leg_dam[1] = -1;  // a lost leg still counts as a leg hit for the fire
     r.w.dm_wpn = 14;      // flame weapon (0x1000)
     r.w.dam[c.node] = 2;
@@ -695,7 +695,7 @@ TEST(En01DamageAdd, FlameWeaponLightsLegKindsAfterALegHit) {
     EXPECT_TRUE(r.e.flag & kEn01FlagFireLinked);
     EXPECT_TRUE(r.log.colours.empty()) << "only a charring weapon colours the body";
   }
-  Rig r;
+  DamageRig r;
   ORVEK_ENEMY_WORK cap{};
   cap.flg = 0x81;
   r.e.cap = &cap;
@@ -710,7 +710,7 @@ TEST(En01DamageAdd, FlameWeaponLightsLegKindsAfterALegHit) {
 }
 
 TEST(En01DamageAdd, BloodSprayAtMostOncePerTenFrames) {
-  Rig r;
+  DamageRig r;
   r.w.dm_wpn = 15;  // 0x8000
   r.w.dam[9] = 1;
   for (int frame = 0; frame < 25; ++frame) {
@@ -722,7 +722,7 @@ TEST(En01DamageAdd, BloodSprayAtMostOncePerTenFrames) {
 }
 
 TEST(En01DamageAdd, ASeveredHeadStaysSevered) {
-  Rig r;
+  DamageRig r;
   r.e.head_dam = -1;
   r.w.dm_wpn = 3;
   r.w.dam[11] = 5;
@@ -740,7 +740,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> g_stair_flags;
 int g_ground_calls = 0;
 
 TEST(En01DamageStates, StairFallReleasesTheFlagItReserved) {
-  Rig r;
+  DamageRig r;
   g_stair_flags.clear();
   r.d.work.gkSetUseKaidanFlag = [](std::int32_t n, std::int32_t on) { g_stair_flags.emplace_back(n, on); };
   r.d.work.floor_level = [](float) { return 0; };
@@ -778,7 +778,7 @@ TEST(En01DamageStates, LedgeFallLandingSearchIsBounded) {
   static float ground = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig r;
+    DamageRig r;
     ground = c.ground;
     g_ground_calls = 0;
     r.d.work.ground_position = [](const NJS_VECTOR*) {
@@ -811,7 +811,7 @@ void run(State state, ORVEK_ENEMY_WORK& w, int n) {
 TEST(En01DamageStates, LooseUpperBodyWaitsTwentyFramesThenCrawlsOrDies) {
   for (const std::int32_t hp : {5, -1}) {
     SCOPED_TRACE(hp);
-    Rig r;
+    DamageRig r;
     ORVEK_ENEMY_WORK& b = r.upper;
     r.join_upper();
     b.mode0 = 3;
@@ -837,7 +837,7 @@ TEST(En01DamageStates, LooseUpperBodyWaitsTwentyFramesThenCrawlsOrDies) {
 }
 
 TEST(En01DamageStates, CutInHalfHandsTheTorsoItsOwnState) {
-  Rig r;
+  DamageRig r;
   r.join_upper();
   r.w.mode0 = 3;
   r.w.mode2 = 5;
@@ -862,7 +862,7 @@ TEST(En01DamageStates, CutInHalfHandsTheTorsoItsOwnState) {
 TEST(En01DamageStates, BiteBackCatchesWithZeroHitPointsAndFailsBelow) {
   for (const std::int32_t hp : {0, -1}) {
     SCOPED_TRACE(hp);
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 3;
     r.w.mode2 = 6;
     r.w.hp = hp;
@@ -888,7 +888,7 @@ TEST(En01DamageStates, BiteBackCatchesWithZeroHitPointsAndFailsBelow) {
 }
 
 TEST(En01DamageStates, BiteBackTurnsToThePlayer) {
-  Rig r;
+  DamageRig r;
   r.w.mode0 = 3;
   r.w.mode2 = 6;
   r.w.hp = 3;
@@ -907,7 +907,7 @@ TEST(En01DamageStates, LongStairTumbleLandsAfterItsSteps) {
   } const cases[] = {{5, 0, 0.0f}, {8, 3, 4.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.steps));
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 3;
     r.w.mode2 = 8;
     r.w.py = 20.0f;
@@ -955,7 +955,7 @@ TEST(En01DamageStates, LongStairTumbleLandsAfterItsSteps) {
 TEST(En01DamageStates, StaggeredWalkEndsAfterTwentyToThirtyNineFrames) {
   for (const std::int32_t draw : {0, 19, 39}) {
     SCOPED_TRACE(draw);
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 3;
     r.w.mode2 = 15;
     r.d.randoms = {draw};
@@ -973,7 +973,7 @@ TEST(En01DamageStates, StaggeredWalkEndsAfterTwentyToThirtyNineFrames) {
 }
 
 TEST(En01DamageStates, KnockedBackwardsPushesOnFrames16To20) {
-  Rig r;
+  DamageRig r;
   r.w.mode0 = 3;
   r.w.mode2 = 4;
   r.w.ay = 0;
@@ -1001,7 +1001,7 @@ TEST(En01DeathStates, LandDeathTwitchesElevenToFifteenTimes) {
   } const cases[] = {{0}, {4}, {7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.twitches_draw);
-    Rig r;
+    DamageRig r;
     r.join_upper();
     r.w.mode0 = 4;
     r.w.mode1 = 0;
@@ -1046,7 +1046,7 @@ TEST(En01DeathStates, CrawlerPoolLiesAheadOrBehindAndWaterKeepsItsLandMotion) {
   } const cases[] = {{3, 0, 1.0f}, {3, kEn01FlagWormBurst, -1.0f}, {4, 0, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode1));
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 4;
     r.w.mode1 = c.mode1;
     r.e.flag = c.flag;
@@ -1057,7 +1057,7 @@ TEST(En01DeathStates, CrawlerPoolLiesAheadOrBehindAndWaterKeepsItsLandMotion) {
   }
   for (const std::uint8_t m1 : {3, 4, 5}) {
     SCOPED_TRACE(static_cast<int>(m1));
-    Rig r;
+    DamageRig r;
     r.w.mode0 = 4;
     r.w.mode1 = m1;
     r.w.stflg = 0x100000;
@@ -1069,7 +1069,7 @@ TEST(En01DeathStates, CrawlerPoolLiesAheadOrBehindAndWaterKeepsItsLandMotion) {
 }
 
 TEST(En01DeathStates, WaterDeathRisesAndBobsWithoutSettling) {
-  Rig r;
+  DamageRig r;
   r.w.mode0 = 4;
   r.w.mode1 = 0;
   r.w.stflg = 0x100000;

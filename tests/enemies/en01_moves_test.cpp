@@ -385,7 +385,7 @@ TEST(En01Checks, TheChewingJawFollowsItsDescribedCurves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.motion);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.e.flag = kEn01FlagRebased;
     p.w.mtn_no = c.motion;
@@ -504,7 +504,7 @@ TEST(En01Motion, EachWalkStyleTakesItsDescribedMotionPair) {
   for (const Case c : {Case{0, 0, 200}, Case{2, 40, 240}, Case{4, 41, 241}}) {
     SCOPED_TRACE(c.style);
     ServiceDouble d;
-    Rig rig;
+    MovesRig rig;
     Pair p(d);
     p.e.walk_index = c.style;
     p.w.mtn_no = 2, p.u.mtn_no = 202;  // standing

@@ -272,8 +272,6 @@ TEST_F(DoorSteps, TheDestinationSpawnForThePartner) {
   EXPECT_FALSE(find_door_destination_spawn(*host, outside).has_value());
 }
 
-}  // namespace
-
 // --- Teleports -----------------------------------------------------------------
 
 TEST_F(DoorSteps, ATeleportLoadsTheRoomAndResetsScreensSoundsAndDoors) {
@@ -348,3 +346,5 @@ TEST_F(DoorSteps, AFailedTeleportLeavesTheGameAsItWas) {
   EXPECT_THROW(debug_position_row(*host, host->room_scene.spawns.size()), std::out_of_range);
   EXPECT_EQ(host->player_spawn.x, before.x);
 }
+
+}  // namespace

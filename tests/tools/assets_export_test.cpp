@@ -105,12 +105,12 @@ class SampleExport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<fixtures::TempDir>();
-    fixtures::write_disc(disc(), tool_disc());
     run_ = run_program(kAssets, {disc().string(), tree().string()});
   }
   static void TearDownTestSuite() { dir_.reset(); }
 
-  static fs::path disc() { return dir_->path() / "disc"; }
+  // The build's copy of the sample disc (tool_disc() written out), only read.
+  static fs::path disc() { return ORVEK_SAMPLE_DISC_DIR; }
   static fs::path tree() { return dir_->path() / "tree"; }
 
   static inline std::unique_ptr<fixtures::TempDir> dir_;

@@ -13,6 +13,18 @@ namespace orvek {
 
 class SceneRaster;
 
+// A corner of a textured quad: canvas position, texture coordinates in 0..1
+// of the texture's size, the colour the texel is multiplied with (its alpha
+// the opacity), the colour added after that (its alpha unused) and a depth
+// the drawing does not use (the status screen sorts its quads by it).
+struct QuadVertex {
+  float x = 0, y = 0;
+  float u = 0, v = 0;
+  std::uint32_t colour = 0xFFFFFFFFu;
+  std::uint32_t offset = 0;
+  float depth = 0;
+};
+
 struct MenuCanvas {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -25,6 +37,16 @@ struct MenuCanvas {
 
   // Writes argb unchanged into [x, x+w) x [y, y+h), clipped to the canvas.
   void fill_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t argb);
+  // A quarter of each channel over the rectangle, clipped like fill_rect.
+  void darken_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  // Every pixel mixed toward argb by min(amount, 255) / 255; 0 changes nothing.
+  void fade_toward(std::uint32_t argb, std::uint32_t amount);
+  // The source rectangle (sx, sy, sw, sh) stretched over (x, y, w, h), each
+  // destination pixel from one texel (clamped to the texture), blended with
+  // the colour; a colour of alpha 0, or a texture with fewer texels than its
+  // size, draws nothing.
+  void blit_scaled(const SceneTexture& texture, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                   std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh, std::uint32_t argb);
 
   // The texture's rectangle from (left, top) to (right, bottom) (texels,
   // right and bottom exclusive) drawn into a w x h rectangle at (x, y),
@@ -38,7 +60,16 @@ struct MenuCanvas {
   void blit_rotated_256(const SceneTexture& texture, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                         std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                         std::uint32_t argb, bool mirror, std::int32_t angle);
+  // A textured quad filled as the box around its corners, every attribute
+  // interpolated bilinearly between the corners (the first vertex of each
+  // quarter of the box is that corner), in floats; a box thinner than half a
+  // pixel or a texture without texels draws nothing.
+  void draw_quad(const SceneTexture& texture, const QuadVertex (&quad)[4]);
 };
+
+// (int(alpha x 255) << 24) | red << 16 | green << 8 | blue, each float
+// clamped to [0, 1] first (a NaN counts as 0).
+std::uint32_t argb_from_color4(float alpha, float red, float green, float blue);
 
 // x / 255 for 0 <= x <= 255 * 255, without a division.
 inline constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }

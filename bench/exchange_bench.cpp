@@ -53,8 +53,8 @@ void BM_ExchangeRender(benchmark::State& state) {
   // piece of the screen is drawn.
   fixtures::TempDir dir;
   fixtures::write_menu_tree(dir.path());
-  MenuResources resources(dir.path(), "");
-  resources.load();
+  MenuResources resources;
+  resources.load(dir.path(), "");
   ItemWork a = bag(0, {word(3, 7), word(5, 15), word(12, 30), word(21, 1), word(13, 3), word(14, 2), word(4, 7)});
   a.current_bank()[0] = 3;
   ItemWork b = bag(1, {word(8, 0), word(21, 2), word(12, 9), word(22, 1), word(5, 10), word(13, 1), word(14, 1),

@@ -226,7 +226,14 @@ void EventVm::tick() {
     values[7] = std::uint32_t(window->selection);
     window_flags |= 0x1800;
   }
-  const int stepped = window->step();
+  int stepped = 0;
+  try {
+    stepped = window->step();
+  } catch (const std::exception& error) {
+    // A message the window cannot show is closed as if it had ended.
+    record_blocked("message " + std::to_string(window->message_no) + ": " + error.what());
+    end_message();
+  }
   if (window->cursor_moved) {
     window_flags |= 0x0C;
     if (play_system_se) play_system_se(2);

@@ -37,7 +37,7 @@ constexpr std::uint32_t kRecordBytes = 40;
 constexpr std::uint32_t kMaxStatusRecords = 1024;
 constexpr int kMaxDrawnNameDepth = 4;
 
-bool regular_file_at(const fs::path& path) { return fs::is_regular_file(fs_status(path)); }
+bool menu_regular_file_at(const fs::path& path) { return fs::is_regular_file(fs_status(path)); }
 
 // The grey copy of a font page: opaque texels become grey levels of their
 // brightest channel, stretched over the page's range of levels.
@@ -76,17 +76,21 @@ MenuSprite read_record(const AssetView& view, std::uint64_t at) {
   return r;
 }
 
-struct DrawCursor {
+struct MenuTextCursor {
   std::int32_t x, y, x0;
   std::int32_t choice = 0;
   std::uint32_t colour;
+  ItemNameBudget names;
 };
 
-void draw_codes(MenuResources& res, MenuCanvas& canvas, const GameMessage& message, DrawCursor& at, float sx,
-                float sy, bool grey, std::int32_t selection, int depth) {
+template <typename Codes>
+void menu_draw_codes(const MenuResources& res, MenuCanvas& canvas, const Codes& message, std::size_t size,
+                     MenuTextCursor& at, float sx, float sy, bool grey, std::int32_t selection, int depth) {
   const std::vector<SceneTexture>& pages = grey ? res.grey_pages : res.font_pages;
   const std::int32_t cell_w = std::int32_t(sx * 28), cell_h = std::int32_t(sy * 28);
-  for (std::size_t i = 0; i < message.size(); ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
+    // The codes of inserted names count against the text's bound.
+    if (depth > 0 && !at.names.take(1)) return;
     const std::uint16_t code = message[i];
     if (code == kMessageEnd) return;
     if (code == kMessageNewLine) {
@@ -95,23 +99,24 @@ void draw_codes(MenuResources& res, MenuCanvas& canvas, const GameMessage& messa
     } else if (code == kMessageSpace) {
       at.x += std::int32_t(sx * 14);
     } else if (code == kMessageItemName) {
-      if (++i >= message.size()) return;
+      if (++i >= size) return;
       if (depth >= kMaxDrawnNameDepth) throw std::runtime_error("recursive item-name message");
-      draw_codes(res, canvas, res.item_name(message[i]), at, sx, sy, grey, selection, depth + 1);
+      if (at.names.exceeded) continue;
+      const ItemNameCodes name = res.item_name_codes(message[i]);
+      menu_draw_codes(res, canvas, name, name.size, at, sx, sy, grey, selection, depth + 1);
+      if (at.names.exceeded) {
+        if (depth > 0) return;
+        res.report_name_expansion();
+      }
     } else if (code == kMessageChoice) {
       if (at.choice == selection && !pages.empty())
         canvas.blit_rotated_256(pages[0], at.x, at.y, cell_w, cell_h, 140, 14, 154, 28, at.colour, false, 0);
       ++at.choice;
       at.x += std::int32_t(sx * 28);
     } else if (code < 0xFE00) {
-      const std::uint32_t page = code / kGlyphsPerPage;
-      if (page >= pages.size()) continue;
-      const SceneTexture& tex = pages[page];
-      const std::int64_t column = code % kGlyphsPerPage % 18, row = code % kGlyphsPerPage / 18;
-      const std::int64_t pw = tex.width, ph = tex.height;
-      canvas.blit_rotated(tex, at.x, at.y, cell_w, cell_h, std::int32_t(pw * column * 14 / 256),
-                          std::int32_t(ph * row * 14 / 256), std::int32_t(pw * (column * 14 + 14) / 256),
-                          std::int32_t(ph * (row * 14 + 14) / 256), at.colour, false, 0);
+      // A glyph on a page the font lacks draws nothing and keeps the cursor.
+      if (code / kGlyphsPerPage >= pages.size()) continue;
+      draw_font_glyph(pages, canvas, code, at.x, at.y, cell_w, cell_h, at.colour);
       const std::int32_t w = code < glyph_width_table.size() ? glyph_width_table[code] : 28;
       at.x += std::int32_t(float(w) * sx);
     } else if (code <= 0xFEFF) {
@@ -130,6 +135,18 @@ void draw_codes(MenuResources& res, MenuCanvas& canvas, const GameMessage& messa
 std::uint16_t glyph_of(unsigned char byte) { return byte >= 32 && byte <= 139 ? std::uint16_t(byte - 32) : 31; }
 
 }  // namespace
+
+void draw_font_glyph(const std::vector<SceneTexture>& pages, MenuCanvas& canvas, std::uint32_t g, std::int32_t x,
+                     std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
+  const std::uint32_t page = g / kGlyphsPerPage;
+  if (page >= pages.size()) return;
+  const SceneTexture& tex = pages[page];
+  const std::int64_t column = g % kGlyphsPerPage % 18, row = g % kGlyphsPerPage / 18;
+  const std::int64_t pw = tex.width, ph = tex.height;
+  canvas.blit_rotated(tex, x, y, w, h, std::int32_t(pw * column * 14 / 256), std::int32_t(ph * row * 14 / 256),
+                      std::int32_t(pw * (column * 14 + 14) / 256), std::int32_t(ph * (row * 14 + 14) / 256), colour,
+                      false, 0);
+}
 
 StatusSprites parse_status_sprites(const Bytes& bytes) {
   const AssetView view(bytes);
@@ -168,77 +185,81 @@ StatusSprites parse_status_sprites(const Bytes& bytes) {
   return out;
 }
 
-MenuResources::MenuResources(fs::path data, fs::path mods) : data_root(std::move(data)), mods_root(std::move(mods)) {}
-
-void MenuResources::load() {
-  // Each piece is read whole before it is kept; a failure leaves it empty.
-  auto piece = [&](const char* rel, auto&& read) {
-    const fs::path path = data_root / rel;
-    if (!regular_file_at(path)) {
-      missing.insert(rel);
-      return;
-    }
-    try {
-      read(path);
-    } catch (const std::exception& e) {
-      missing.insert(std::string(rel) + ": " + e.what());
-    }
-  };
-  piece(kMessagePath, [&](const fs::path& path) {
-    Bytes bytes = read_asset(path, kMaxMessageFileBytes);
-    const AssetView view(bytes);
-    const std::uint32_t second = view.u32(0);
-    view.check(second, 0);
-    view.check(std::uint64_t(second) + 8, 4);
-    message_file = std::move(bytes);
-    system_table = std::uint64_t(second) + 8;
-  });
-  piece(kMenuBundlePath, [&](const fs::path& path) {
-    Scene scene;
-    scene.textures = decode_texture_bundle(read_asset(path, kMaxTextureBundleBytes), 0);
-    if (scene.textures.empty()) throw std::out_of_range("invalid vector subscript");
-    std::map<std::uint32_t, SceneTexture> banks = load_palette_textures(scene.textures[0], data_root, mods_root, "menu", 0);
-    apply_texture_overrides(scene, data_root, mods_root, "menu");
-    menu_textures = std::move(scene.textures);
-    palette_banks = std::move(banks);
-  });
-  {
-    Scene fonts;
-    fonts.textures.resize(kFontPages);
-    try {
-      apply_texture_overrides(fonts, data_root, mods_root, "fonts");
-      if (std::all_of(fonts.textures.begin(), fonts.textures.end(), [](const SceneTexture& t) { return t.width != 0; })) {
-        font_pages = std::move(fonts.textures);
-        for (const SceneTexture& page : font_pages) grey_pages.push_back(grey_page(page));
-      } else {
-        missing.insert(kFontDirectory);
-      }
-    } catch (const std::exception& e) {
-      missing.insert(std::string(kFontDirectory) + ": " + e.what());
-    }
-  }
-  piece(kStatusSpritePath,
-        [&](const fs::path& path) { status_sprites = parse_status_sprites(read_asset(path, kMaxStatusSpriteBytes)); });
+void MenuResources::load(fs::path data, fs::path mods) {
+  *this = MenuResources{};
+  data_root = std::move(data);
+  mods_root = std::move(mods);
+  load_font_atlas();
+  load_message_file(read_asset(data_root / kMessagePath, kMaxMessageFileBytes));
+  // The sprite records are the exchange screen's own file; a tree without it
+  // draws that screen without its frame pieces.
+  const fs::path sprites = data_root / kStatusSpritePath;
+  if (menu_regular_file_at(sprites)) status_sprites = parse_status_sprites(read_asset(sprites, kMaxStatusSpriteBytes));
 }
 
-GameMessage MenuResources::message(std::uint32_t n) {
+void MenuResources::load_message_file(Bytes bytes) {
+  const AssetView view(bytes);
+  const std::uint32_t second = view.u32(0);
+  view.check(second, 0);
+  view.check(std::uint64_t(second) + 8, 4);
+  system_table = std::uint64_t(second) + 8;
+  message_file = std::move(bytes);
+  bind_item_name_table(message_file);
+  item_names_ = bound_item_name_table();
+}
+
+void MenuResources::load_font_atlas() {
+  // Everything is built aside first: a failed reload keeps what was loaded.
+  Scene menu;
+  menu.textures = decode_texture_bundle(read_asset(data_root / kMenuBundlePath, kMaxTextureBundleBytes), 0);
+  if (menu.textures.empty()) throw std::out_of_range("invalid vector subscript");
+  SceneTexture base = menu.textures[0];
+  std::map<std::uint32_t, SceneTexture> banks = load_palette_textures(base, data_root, mods_root, "menu", 0);
+  apply_texture_overrides(menu, data_root, mods_root, "menu");
+  Scene fonts;
+  fonts.textures.resize(kFontPages);
+  apply_texture_overrides(fonts, data_root, mods_root, "fonts");
+  for (const SceneTexture& page : fonts.textures)
+    if (page.width == 0) throw std::runtime_error("missing cooked font atlas under " + (data_root / kFontDirectory).string());
+  std::vector<SceneTexture> grey;
+  for (const SceneTexture& page : fonts.textures) grey.push_back(grey_page(page));
+
+  menu_textures = std::move(menu.textures);
+  palette_base = std::move(base);
+  palette_banks = std::move(banks);
+  font_pages = std::move(fonts.textures);
+  grey_pages = std::move(grey);
+  item_textures.clear();
+  file_pages.clear();
+  title_textures.clear();
+  screen_textures.clear();
+}
+
+// Resources that were never loaded (a test's host) hold no messages: every
+// message and name is the empty one.
+GameMessage MenuResources::message(std::uint32_t n) const {
   if (message_file.empty()) return {kMessageEnd};
   return message_by_index(message_file, system_table, n);
 }
 
-GameMessage MenuResources::item_name(std::uint32_t n) {
-  if (message_file.empty()) return {kMessageEnd};
-  return message_by_index(message_file, kItemNameTable, n);
+GameMessage MenuResources::item_name(std::uint32_t n) const {
+  if (!item_names_) return {kMessageEnd};
+  return item_names_->message(n);
 }
 
-std::string MenuResources::message_text(const GameMessage& message) const {
-  if (message_file.empty()) return orvek::message_text(message);
-  const AssetView names(message_file);
-  return orvek::message_text(message, &names);
+std::string MenuResources::item_name_text(std::uint32_t n) const { return message_text(item_name(n)); }
+
+ItemNameCodes MenuResources::item_name_codes(std::uint32_t n) const {
+  if (!item_names_) return {};
+  return item_names_->name(n);
+}
+
+void MenuResources::report_name_expansion() const {
+  if (item_names_) item_names_->report_expansion();
 }
 
 void MenuResources::draw_icon(MenuCanvas& canvas, std::uint32_t t, std::int32_t x, std::int32_t y,
-                              std::int32_t height, std::int32_t width) {
+                              std::int32_t height, std::int32_t width) const {
   std::int32_t e = 0, f = 0;
   switch (t) {
     case 30: e = 17, f = 13; break;
@@ -273,11 +294,11 @@ void MenuResources::draw_icon(MenuCanvas& canvas, std::uint32_t t, std::int32_t 
 }
 
 void MenuResources::draw_item_count(MenuCanvas& canvas, std::uint32_t w, std::int32_t x, std::int32_t y,
-                                    bool low_row) {
+                                    bool low_row) const {
   const std::uint32_t t = w >> 16 & 0xFF;
   const std::uint16_t a = item_flags_of(t);
   const std::uint32_t m = a & 0x1800u;
-  // Without the menu bundle there is nothing to draw with (the tree's lack is reported).
+  // Resources that were never loaded have no digits to draw with.
   if (m == 0 || menu_textures.empty()) return;
   std::uint32_t glyphs[4];
   std::size_t count = 0;
@@ -321,11 +342,11 @@ void MenuResources::draw_item_count(MenuCanvas& canvas, std::uint32_t w, std::in
   }
 }
 
-void draw_message(MenuResources& resources, MenuCanvas& canvas, const GameMessage& message, std::int32_t x,
+void draw_message(const MenuResources& resources, MenuCanvas& canvas, const GameMessage& message, std::int32_t x,
                   std::int32_t y, float scale_x, std::uint32_t colour, bool grey_font, std::int32_t selection,
                   float scale_y) {
-  DrawCursor at{x, y, x, 0, colour};
-  draw_codes(resources, canvas, message, at, scale_x, scale_y, grey_font, selection, 0);
+  MenuTextCursor at{x, y, x, 0, colour, {}};
+  menu_draw_codes(resources, canvas, message, message.size(), at, scale_x, scale_y, grey_font, selection, 0);
 }
 
 GameMessage ascii_message(std::string_view text) {
@@ -339,18 +360,18 @@ GameMessage ascii_message(std::string_view text) {
   return codes;
 }
 
-void draw_text(MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x, std::int32_t y,
-               float scale, std::uint32_t colour) {
+void draw_text(const MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
+               std::int32_t y, float scale, std::uint32_t colour) {
   draw_message(resources, canvas, ascii_message(text), x, y, scale, colour, false, -1, 1.0f);
 }
 
-void draw_text(MenuResources& resources, SceneRaster& frame, std::string_view text, std::int32_t x, std::int32_t y,
-               float scale, std::uint32_t colour) {
+void draw_text(const MenuResources& resources, SceneRaster& frame, std::string_view text, std::int32_t x,
+               std::int32_t y, float scale, std::uint32_t colour) {
   MenuCanvas canvas(frame);
   draw_text(resources, canvas, text, x, y, scale, colour);
 }
 
-void draw_text_scaled(MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
+void draw_text_scaled(const MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
                       std::int32_t y, float scale_x, std::uint32_t colour, float scale_y) {
   draw_message(resources, canvas, ascii_message(text), x, y, scale_x, colour, true, -1, scale_y);
 }
@@ -366,6 +387,43 @@ float ascii_text_widthf(std::string_view text, float scale) {
 
 std::int32_t ascii_text_width(std::string_view text, float scale) {
   return std::int32_t(ascii_text_widthf(text, scale));
+}
+
+void draw_glyph_run(const MenuResources& resources, MenuCanvas& canvas, const GameMessage& message, float x, float y,
+                    std::uint32_t colour, float scale_x, float scale_y, float line_scale, std::uint32_t count,
+                    bool count_spaces) {
+  const float start_x = x;
+  std::uint32_t left = count;
+  const float cell_w = scale_x * 28, cell_h = scale_y * 28;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const std::uint16_t code = message[i];
+    if (code == kMessageEnd) return;
+    if (code == kMessageNewLine) {
+      x = start_x;
+      y += line_scale * 30;
+    } else if (code == kMessageSpace) {
+      if (count != 0 && count_spaces && --left == 0) return;
+      x += scale_x * 14;
+    } else if (code == kMessagePause || code == kMessageItemName) {
+      ++i;
+    } else if (code == kMessageChoice) {
+      x += scale_x * 28;
+    } else if (code < 0xFE00) {
+      const std::uint32_t page = code / kGlyphsPerPage;
+      if (page >= resources.font_pages.size())
+        throw std::runtime_error("typewriter glyph missing from original font atlas");
+      const std::uint32_t cell = code % kGlyphsPerPage;
+      const float u = float(cell % 18 * 14) / 256.0f, v = float(cell / 18 * 14) / 256.0f;
+      const float u1 = u + 0.0546875f, v1 = v + 0.0546875f;
+      const QuadVertex quad[4] = {{x, y, u, v, colour, 0, 0},
+                                  {x + cell_w, y, u1, v, colour, 0, 0},
+                                  {x, y + cell_h, u, v1, colour, 0, 0},
+                                  {x + cell_w, y + cell_h, u1, v1, colour, 0, 0}};
+      canvas.draw_quad(resources.font_pages[page], quad);
+      if (count != 0 && --left == 0) return;
+      x += float(code < 108 ? glyph_width_table[code] : 0) * scale_x;
+    }
+  }
 }
 
 }  // namespace orvek

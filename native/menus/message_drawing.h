@@ -1,19 +1,15 @@
 #pragma once
 // Drawing game text onto a finished picture, as the screens that talk to the
-// player do (the retry question of the game-over screen, for one). The menu
-// resources implement it with the game font; callers hold only this interface.
-//
-// Stand-in: the menu resources come with the menus subsystem. Until then the
-// runtime binds UnbuiltMessageDrawing, which draws nothing and remembers that
-// it was asked, so that the host can print "draw_message: not built yet" at
-// exit. Tests bind recorders of their own.
+// player do (the retry question of the game-over screen, the terminal's
+// messages). Callers hold only the interface; the runtime binds the game
+// font's drawing of its menu resources, tests bind recorders of their own.
 #include <cstdint>
-#include <ostream>
 
 #include "menus/game_message.h"
 
 namespace orvek {
 
+class MenuResources;
 class SceneRaster;
 
 class MessageDrawing {
@@ -26,19 +22,16 @@ class MessageDrawing {
                             float scale, std::uint32_t color) = 0;
 };
 
-class UnbuiltMessageDrawing final : public MessageDrawing {
+// The game font: draw_message of the menu resources with the grey pages (the
+// colour tints the glyphs), no choice cursor and a vertical scale of 1, as
+// the status screen draws its texts. Without resources (the archive preview)
+// nothing is drawn.
+class FontMessageDrawing final : public MessageDrawing {
  public:
-  void draw_message(SceneRaster&, const GameMessage&, std::int32_t, std::int32_t, float, std::uint32_t) override {
-    asked_ = true;
-  }
-  bool not_built() const { return asked_; }
-  // "draw_message: not built yet" once it was asked.
-  void report_not_built(std::ostream& out) const {
-    if (asked_) out << "draw_message: not built yet\n";
-  }
+  const MenuResources* resources = nullptr;
 
- private:
-  bool asked_ = false;
+  void draw_message(SceneRaster& raster, const GameMessage& message, std::int32_t x, std::int32_t y, float scale,
+                    std::uint32_t color) override;
 };
 
 }  // namespace orvek

@@ -194,7 +194,7 @@ void ItemExchangeScreen::draw(MenuCanvas& canvas, MenuResources& resources, cons
   view.pick_pane = pick_pane;
   view.pick_cell = pick_cell;
   if (trade_actions) view.entries = action_entries(world);
-  view.bottom_text = bottom_text(message_no != 0 ? resources.message_text(resources.message(message_no)) : std::string());
+  view.bottom_text = bottom_text(message_no != 0 ? message_text(resources.message(message_no)) : std::string());
   view.action_cursor = action_cursor;
   item_exchange_render(resources, canvas, view);
 }

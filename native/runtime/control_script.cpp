@@ -4,6 +4,7 @@
 //   sdl_text <text>           SDL_TEXTINPUT events of at most 31 bytes each
 //   trade_actions             the exchange screen's partner actions
 //   trade                     opens or closes the partner item exchange
+//   pause                     the pause key pressed in this tick's frame
 //   player2_door <i>          "diagnostic NPC door order unavailable"
 //   player2_position x y z a  "invalid diagnostic Player 2 position"
 //   player2_damage <n>        "player2_damage expects positive damage in a loaded room"
@@ -424,6 +425,8 @@ void run_control_command(Host& host, const std::string& line) {
     exchange_toggle_actions(host);
   } else if (command == "trade") {
     toggle_item_exchange(host);
+  } else if (command == "pause") {
+    c.pause_pressed = true;
   } else if (command == "player2_door") {
     const std::optional<std::int32_t> index = control_number<std::int32_t>(words, 1);
     if (!index || !host.world || !host.world->order_partner_door(*index))

@@ -89,6 +89,7 @@ struct ControlState {
   std::uint32_t current_tick = 0;  // the tick whose lines run
   ControlInput input;
   Player2Keys player2_keys;
+  bool pause_pressed = false;  // a "pause" line: the pause key is pressed in the tick's input frame
   // The control file's bounds: lines that failed (when they pass the bound
   // the file is no longer read), and whether reading has stopped.
   std::uint32_t failed_lines = 0;

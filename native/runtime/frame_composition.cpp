@@ -9,6 +9,9 @@
 #include "assets/room_source.h"
 #include "events/screen_fade.h"
 #include "menus/menu_canvas.h"
+#include "menus/message_window_drawing.h"
+#include "menus/pause_overlay.h"
+#include "menus/play_timer.h"
 #include "platform/append_line.h"
 #include "platform/monotonic_clock.h"
 #include "runtime/exchange_hooks.h"
@@ -68,8 +71,19 @@ void draw_world_view(Host& host) {
   host.not_built.note("gkDrawThermometer");
 }
 
+// A menu overlay of the game view; its drawing error becomes a render
+// warning of the room.
+template <typename Draw>
+void draw_overlay(Host& host, const char* name, Draw&& draw) {
+  try {
+    draw();
+  } catch (const std::exception& e) {
+    if (host.world) host.world->render_warnings.insert(std::string(name) + ": " + e.what());
+  }
+}
+
 // Row 8: the game itself with its overlays.
-void compose_in_game(Host& host, [[maybe_unused]] std::int32_t controllers) {
+void compose_in_game(Host& host, std::int32_t controllers) {
   SceneRaster& raster = *host.raster;
   const bool door = door_transition_running(host);
   if (!terminal_in_phase(host, kMonitorShown) && !terminal_in_phase(host, kMonitorBlack) && !door)
@@ -77,13 +91,18 @@ void compose_in_game(Host& host, [[maybe_unused]] std::int32_t controllers) {
   if (!door && !status_hides_game(host) && !terminal_in_phase(host, kMonitorShown)) apply_screen_fade(raster);
   host.movie->draw_frame(raster);
   if (host.menu_resources) {
-    host.not_built.note("StatusScreen::render");
+    const MenuResources& resources = *host.menu_resources;
+    MenuCanvas canvas(raster);
+    // The closed status screen shows only the room's message window.
+    if (host.status_screen.open) host.not_built.note("StatusScreen::render");
+    else draw_overlay(host, "draw_message_window", [&] { draw_message_window(resources, canvas, host.message_window, false); });
     host.result_screen.draw(raster);
     if (host.event_vm) {
-      host.not_built.note("draw_play_timer");
+      draw_overlay(host, "draw_play_timer", [&] { draw_play_timer(resources, canvas, *host.event_vm); });
       host.terminal->draw(raster, host.message_drawing, *host.event_vm);
     }
-    if (host.tick_state.pause) host.not_built.note("draw_pause_overlay");
+    if (host.tick_state.pause)
+      draw_overlay(host, "draw_pause_overlay", [&] { draw_pause_overlay(resources, canvas, controllers > 0); });
   }
   if (door) host.door_transition.draw(raster);
 }

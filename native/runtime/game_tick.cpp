@@ -47,6 +47,13 @@ bool pressed(const Host& host, int action) {
   return host.tick_state.player1_frame.pressed[static_cast<std::size_t>(action)] != 0;
 }
 
+// A control line's press of the pause key joins Player 1's frame of the tick.
+void press_scripted_pause(Host& host) {
+  if (!host.control.pause_pressed) return;
+  host.control.pause_pressed = false;
+  host.tick_state.player1_frame.pressed[input_action::pause] = 1;
+}
+
 std::uint32_t bank_word(const Host& host, std::uint32_t bank) {
   return host.event_vm ? host.event_vm->flags.word0(bank) : 0;
 }
@@ -258,6 +265,7 @@ void game_tick(Host& host) {
   run_deferred_cut(host);
   s.tick_end_armed = true;
   run(host, S::input_frames);
+  press_scripted_pause(host);
   if (host.netplay) run(host, S::netplay_exchange);
   s.player2_frame_copy = s.player2_frame;
   run(host, S::vibration);
@@ -384,6 +392,25 @@ bool headless_tick(Host& host, std::uint32_t t, bool last) {
   s.next_tick = t + 1;
   s.player1_frame = InputFrame{};
   s.player2_frame = InputFrame{};
+  press_scripted_pause(host);
+  // The pause, as in a windowed run: a paused game only mixes its sound and
+  // shows the overlay until the pause or skip key.
+  namespace a = input_action;
+  if (s.pause) {
+    if (pressed(host, a::skip) || pressed(host, a::pause)) s.pause = false;
+    s.tick_end_armed = true;
+    run(host, S::mix_audio);
+    headless_render(host, last);
+    run_tick_end(host);
+    return !host.quit_requested;
+  }
+  if (!(host.game_over && host.game_over->is_active()) && pressed(host, a::pause) && run(host, S::pause_allowed)) {
+    s.pause = true;
+    s.tick_end_armed = true;
+    headless_render(host, last);
+    run_tick_end(host);
+    return !host.quit_requested;
+  }
   const bool exchange_open = host.exchange_screen.trade_open;
   close_exchange_out_of_reach(host);
   if (exchange_open || s.exchange_frame_only) {

@@ -207,7 +207,7 @@ struct Host {
   std::unique_ptr<ComputerTerminal> terminal;
   MapScreenState map_screen;
   std::unique_ptr<GameOverScreen> game_over;
-  UnbuiltMessageDrawing message_drawing;
+  FontMessageDrawing message_drawing;  // the game font of menu_resources
   std::unique_ptr<GameSound> game_sound;
   std::unique_ptr<MoviePlayer> movie;
   std::unique_ptr<AudioSettingsStore> audio_settings;

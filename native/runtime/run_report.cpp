@@ -40,7 +40,6 @@ void report_stand_ins(const Host& host, std::ostream& err) {
   add(host.not_built.names());
   add(host.item_operations.not_built());
   add(host.status_screen.not_built());
-  if (host.message_drawing.not_built()) all.note("draw_message");
   if (host.menu_resources) add(host.menu_resources->not_built.names());
   if (host.main_menu) add(host.main_menu->not_built.names());
   if (host.movie) add(host.movie->not_built.names());
@@ -52,8 +51,6 @@ void report_stand_ins(const Host& host, std::ostream& err) {
   for (const std::string& name : all.names()) lines.insert(name + ": not built yet");
   if (host.game_sound) lines.insert(host.game_sound->not_built().begin(), host.game_sound->not_built().end());
   for (const std::string& line : lines) err << line << '\n';
-  if (host.menu_resources)
-    for (const std::string& piece : host.menu_resources->missing) err << "Menu data missing: " << piece << '\n';
   if (host.raster)
     for (const std::string& gap : host.raster->gaps) err << gap << '\n';
 }

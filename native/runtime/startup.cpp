@@ -180,8 +180,9 @@ StartupResult start_up(Host& host, int argc, char** argv) {
 
   // Game records, Player 2 and the player body.
   if (!o.preview) {
-    host.menu_resources = std::make_unique<MenuResources>(o.data, host.mods);
-    host.menu_resources->load();
+    host.menu_resources = std::make_unique<MenuResources>();
+    host.menu_resources->load(o.data, host.mods);
+    host.message_drawing.resources = host.menu_resources.get();
   }
   item_work_init(host.item_work, o.player == 11 ? 1 : o.player == 12 ? 2 : 0);
   if (o.inventory) {

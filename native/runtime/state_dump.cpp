@@ -142,6 +142,23 @@ std::string effect_starts_json(const Host& host) {
   return out + "}";
 }
 
+// The room's message window: what it shows and whether it waits for a key
+// (turnable: a page end; closable: the end of the message) or a choice.
+std::string dialog_json(const MessageWindow& d) {
+  const bool shown = d.open != 0;
+  const std::uint32_t flags = d.window_flags;
+  auto flag = [](bool b) { return b ? "true" : "false"; };
+  std::string out = std::string("  \"dialog_open\": ") + flag(shown);
+  out += ", \"dialog_index\": " + std::to_string(static_cast<std::uint32_t>(d.message_no));
+  out += ", \"dialog_text\": " + json_string(shown ? message_text(d.page_codes) : std::string());
+  out += ", \"dialog_choices\": " + std::to_string(shown ? d.page_count() : 0u);
+  out += std::string(", \"dialog_choosing\": ") + flag(shown && (flags & kWindowChoosing));
+  out += ", \"dialog_selection\": " + std::to_string(d.selection);
+  out += std::string(", \"dialog_closable\": ") + flag(shown && (flags & 0x5000u) == 0x5000u);
+  out += std::string(", \"dialog_turnable\": ") + flag(shown && (flags & 0xFFFFu) < 0x4000u && (flags & kWindowWaitKey));
+  return out + ",\n";
+}
+
 }  // namespace
 
 std::string state_dump_json(const Host& host) {
@@ -157,6 +174,7 @@ std::string state_dump_json(const Host& host) {
   out += "  \"room_changes\": " + std::to_string(host.room_loads > 0 ? host.room_loads - 1 : 0) + ",\n";
   out += std::string("  \"game_over_active\": ") +
          (host.game_over && host.game_over->is_active() ? "true" : "false") + ",\n";
+  out += dialog_json(host.message_window);
   out += combat_json(host.combat.get());
   out += "  \"enemy_gaps\": " + (host.world ? enemy_gaps_json(*host.world) : std::string("[]")) + ",\n";
   out += "  \"blocked_commands\": " + (host.event_vm ? json_list(host.event_vm->blocked_commands) : std::string("[]")) +

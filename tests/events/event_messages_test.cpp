@@ -210,7 +210,15 @@ TEST(EventMessages, ScriptMessageThroughTheWindowAndItsClose) {
   EXPECT_EQ(room.window.message_no, 1);
   EXPECT_EQ(room.window.codes, fixtures::text_message("HELLO"));
   EXPECT_EQ(room->flags.word0(6) & 7u, 0u);
-  room.frame();  // the window ends its text; st_flg mirrors the window's state
+  // The window reveals HELLO a glyph a frame and then ends its text; st_flg
+  // mirrors the window's state.
+  for (int frame = 0; frame < 5; ++frame) {
+    room.frame();
+    EXPECT_EQ(room->flags.word0(5) & 0x5200u, 0x0200u) << frame;
+  }
+  const std::vector<std::uint16_t> hello = fixtures::text_message("HELLO");
+  EXPECT_EQ(room.window.visible, std::vector<std::uint16_t>(hello.begin(), hello.end() - 1));
+  room.frame();
   EXPECT_EQ(room->flags.word0(5) & 0x5200u, 0x5200u);
   room->poll_message_end();
   EXPECT_EQ(room.window.open, 0);

@@ -107,6 +107,19 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(showcase_codes, (std::set<std::uint32_t>{10, 12, 21, 22, 32, 36, 42, 44, 53, 54, 68, 75, 76, 89,
                                                          101, 105, 120, 126, 135, 168, 169, 171}));
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleMessageRoom) {
+      // RM_0030's room start shows its two-page message from event 2, which
+      // waits for a key at the end of its first page.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_EQ(window.message_no, 2);
+      EXPECT_EQ(window.open, 1);
+      EXPECT_EQ(window.window_flags, orvek::kWindowWaitKey);
+    } else if (index == fixtures::kSampleDeadlineRoom) {
+      // RM_0031's timed event counts 2 a tick from 2700, red below 900.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_EQ(vm.deadline_ticks, 2700u - 2 * 300);
+      EXPECT_EQ(vm.deadline_warn, 900u);
+      EXPECT_TRUE(vm.deadline_visible());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                fixtures::sample_enemy01_moving_room(index)) {
@@ -126,9 +139,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     }
     const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom &&
                                index != fixtures::kSamplePartnerRoom && index != fixtures::kSampleCombatRoom &&
-                               !fixtures::sample_enemy01_moving_room(index);
-    EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
-    EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
+                               index != fixtures::kSampleDeadlineRoom && !fixtures::sample_enemy01_moving_room(index);
+    if (index != fixtures::kSampleMessageRoom) {
+      EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
+      EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
+    }
     EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;
     // The combat room's start equips the handgun with the weapon-changed byte.
     if (index == fixtures::kSampleCombatRoom) {

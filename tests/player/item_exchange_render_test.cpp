@@ -55,9 +55,8 @@ struct Canvas {
 TEST(ItemExchangeRender, PictureJudgedByPil) {
   fixtures::TempDir dir;
   fixtures::write_menu_tree(dir.path() / "tree");
-  MenuResources resources(dir.path() / "tree", "");
-  resources.load();
-  EXPECT_EQ(resources.missing, (std::set<std::string>{"files/SYSMES.ALD"}));
+  MenuResources resources;
+  resources.load(dir.path() / "tree", "");
 
   // Player 1: a two-cell gun on cells 0 and 1, the equipped handgun on 2,
   // rounds and a herb. The partner (side pack): a knife, a herb, rounds.
@@ -115,12 +114,10 @@ TEST(ItemExchangeRender, PictureJudgedByPil) {
 }
 
 TEST(ItemExchangeRender, WithoutMenuDataOnlyTheBackgroundIsDrawn) {
+  // Resources that hold nothing (a tree without menu data does not load).
   fixtures::TempDir dir;
-  MenuResources resources(dir.path(), "");
-  resources.load();
-  EXPECT_EQ(resources.missing, (std::set<std::string>{"archives/ITEM1/0145.bin", "files/STATUS.SPR",
-                                                      "files/SYSMES.ALD", "textures/fonts"}));
-  EXPECT_EQ(resources.message(7), GameMessage{kMessageEnd});
+  MenuResources resources;
+  EXPECT_THROW(resources.load(dir.path(), ""), std::runtime_error);
   const ItemWork mine = bag(0, {word(kHandgun, 15)}, 2, false);
   const ItemWork theirs = bag(1, {word(kHerb, 1)}, 0, false);
   Canvas out;
@@ -144,8 +141,8 @@ TEST(ItemExchangeRender, DrawsOnlyWhileOpenWithAPartner) {
   w.make(2, partner_test::spawn_at(0, 0, 4));
   fixtures::TempDir dir;
   fixtures::write_menu_tree(dir.path());
-  MenuResources resources(dir.path(), "");
-  resources.load();
+  MenuResources resources;
+  resources.load(dir.path(), "");
   ItemWork mine;
   mine.init();
   ItemExchangeScreen screen;

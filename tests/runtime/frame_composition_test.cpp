@@ -48,7 +48,9 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
       {"title", [](Host& h) { h.main_menu->state = 0; }, {"TitleMenu::render"}},
       {"typewriter", [](Host& h) { h.typewriter.open = 1; }, {"render_typewriter_screen"}},
       {"overlay", [](Host& h) { h.frame.overlay_requested = h.frame.overlay_ready = 1; }, {"build_overlay_scene"}},
-      {"in game", [](Host&) {}, {"StatusScreen::render"}},
+      {"status screen", [](Host& h) { h.status_screen.open = 1; }, {"StatusScreen::render"}},
+      // With the status screen closed only the room's message window is drawn.
+      {"in game", [](Host&) {}, {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);

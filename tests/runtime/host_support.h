@@ -30,7 +30,7 @@ inline std::unique_ptr<orvek::Host> records_host() {
   using namespace orvek;
   auto host = std::make_unique<Host>();
   Host& h = *host;
-  h.menu_resources = std::make_unique<MenuResources>("", "");
+  h.menu_resources = std::make_unique<MenuResources>();  // nothing loaded
   h.combat = std::make_unique<CombatController>("", "");
   h.terminal = std::make_unique<ComputerTerminal>("", "");
   h.game_over = std::make_unique<GameOverScreen>("", "");

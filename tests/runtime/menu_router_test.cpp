@@ -114,12 +114,16 @@ struct Rig {
   std::uint32_t& st_flg() { return vm->flags.word0(orvek::kStFlg); }
   std::uint32_t& cb_flg() { return vm->flags.word0(orvek::kCbFlg); }
 
-  // The room's event shows its message; `ended`: the window has shown it all.
+  // The room's event shows its message; `ended`: the window has revealed it
+  // all, a glyph a step, and reached its end.
   void show_message(bool ended) {
     vm->start_task(0, 0);
     vm->latch_frame_flags();
     vm->tick();
-    if (ended) window.step();
+    for (int step = 0; ended && step < 16 && (window.window_flags & 0x5000u) != 0x5000u; ++step) window.step();
+    if (ended) {
+      ASSERT_EQ(window.window_flags & 0x5000u, 0x5000u);
+    }
   }
 
   std::string take_log() {

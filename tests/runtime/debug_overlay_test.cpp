@@ -34,12 +34,12 @@ DebugMenu counted_rows(std::uint32_t count) {
 
 struct OverlayFixture {
   fixtures::TempDir dir;
-  MenuResources resources{dir.path(), ""};
+  MenuResources resources;
   std::vector<std::uint32_t> under = std::vector<std::uint32_t>(640 * 480);
 
   OverlayFixture() {
     fixtures::write_menu_tree(dir.path());
-    resources.load();
+    resources.load(dir.path(), "");
     for (std::uint32_t y = 0; y < 480; ++y)
       for (std::uint32_t x = 0; x < 640; ++x)
         under[y * 640 + x] = 0xFF000000u | ((x * 7u + y * 13u) & 0xFFu) << 16 | ((x ^ y) & 0xFFu) << 8 | (y & 0xFFu);

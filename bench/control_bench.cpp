@@ -79,8 +79,8 @@ BENCHMARK(BM_ControlTickWithAThousandDeferredLines)->Unit(benchmark::kMicrosecon
 void BM_DebugMenuDrawWithTheQuantityRow(benchmark::State& st) {
   fixtures::TempDir dir;
   fixtures::write_menu_tree(dir.path());
-  MenuResources resources(dir.path(), "");
-  resources.load();
+  MenuResources resources;
+  resources.load(dir.path(), "");
   DebugMenu menu{DebugConfig{}};
   for (int i = 0; i < 30; ++i) {
     const bool quantity = i == 5;

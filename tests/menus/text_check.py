@@ -19,6 +19,7 @@ draw_item_count; the blit and the quad are canvas_check.py's references.
 """
 import json
 import os
+import pathlib
 import struct
 import subprocess
 import sys
@@ -28,16 +29,10 @@ from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import canvas_check  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from font_widths import WIDTHS  # noqa: E402  (the shared glyph advances)
 
 F = np.float32
-WIDTHS = [
-    28, 14, 14, 28, 28, 28, 28, 14, 14, 14, 28, 22, 14, 20, 14, 28,
-    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 14, 14, 28, 28, 28, 20,
-    28, 24, 24, 24, 24, 24, 24, 24, 24, 14, 18, 26, 20, 28, 26, 24,
-    22, 24, 24, 20, 20, 24, 22, 28, 22, 22, 20, 14, 28, 14, 28, 20,
-    28, 16, 16, 12, 16, 14, 14, 18, 18, 10, 12, 18, 10, 24, 18, 16,
-    16, 16, 14, 14, 12, 18, 16, 20, 16, 16, 14, 28, 28, 28, 28, 28,
-] + [28] * 30
 PAGE_SIZES = [256, 128, 256, 256]
 
 

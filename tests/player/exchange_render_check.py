@@ -19,21 +19,16 @@ advance / 2 - 2 texel columns, rows 3 to 10 of its 14-texel cell):
   165 + 32 n, the selected entry in 0xFF60C0FF and the others in 0xFFD8D8D8.
 """
 import json
+import pathlib
 import sys
 
 import numpy as np
 from PIL import Image
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures"))
+from font_widths import WIDTHS as ADVANCE  # noqa: E402  (the shared glyph advances)
+
 F = np.float32
-ADVANCE = [
-    28, 14, 14, 28, 28, 28, 28, 14, 14, 14, 28, 22, 14, 20, 14, 28,
-    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 14, 14, 28, 28, 28, 20,
-    28, 24, 24, 24, 24, 24, 24, 24, 24, 14, 18, 26, 20, 28, 26, 24,
-    22, 24, 24, 20, 20, 24, 22, 28, 22, 22, 20, 14, 28, 14, 28, 20,
-    28, 16, 16, 12, 16, 14, 14, 18, 18, 10, 12, 18, 10, 24, 18, 16,
-    16, 16, 14, 14, 12, 18, 16, 20, 16, 16, 14, 28, 28, 28, 28, 28,
-    28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28,
-]
 BAG_X = (84, 412)
 BACKGROUND = 0xFF101010
 WHITE = 0xFFFFFFFF

@@ -74,24 +74,34 @@ std::uint32_t argb_from_color4(float alpha, float red, float green, float blue);
 // x / 255 for 0 <= x <= 255 * 255, without a division.
 inline constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// The red, green and blue bytes of an 0x..RRGGBB value in three 16-bit lanes
+// of a 64-bit word, and back: a lane holds a product of two bytes, so the
+// blend below mixes the three channels in one multiply and one div255.
+inline std::uint64_t menu_blend_lanes(std::uint32_t rgb) {
+  return std::uint64_t(rgb & 0xFF0000u) << 16 | std::uint64_t(rgb & 0xFF00u) << 8 | (rgb & 0xFFu);
+}
+inline std::uint32_t menu_blend_bytes(std::uint64_t lanes) {
+  return std::uint32_t(lanes >> 16 & 0xFF0000u) | std::uint32_t(lanes >> 8 & 0xFF00u) | std::uint32_t(lanes & 0xFFu);
+}
+
 // The blend of the blits: coverage k = texel alpha x colour alpha / 255;
 // each channel becomes ((texel x colour / 255) x k + canvas x (255 - k)) / 255.
 inline std::uint32_t menu_blend(std::uint32_t canvas, std::uint32_t texel, std::uint32_t colour) {
   const std::uint32_t k = div255((texel >> 24) * (colour >> 24));
   if (k == 0) return canvas;
-  // Full coverage under white: the texel itself.
-  if (k == 255 && (colour & 0xFFFFFFu) == 0xFFFFFFu) return texel | 0xFF000000u;
-  std::uint32_t out = 0xFF000000u;
-  if (k == 255) {
-    // Full coverage: the tinted texel.
-    for (int shift = 0; shift <= 16; shift += 8) out |= div255((texel >> shift & 0xFF) * (colour >> shift & 0xFF)) << shift;
-    return out;
-  }
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t t = texel >> shift & 0xFF, c = colour >> shift & 0xFF, d = canvas >> shift & 0xFF;
-    out |= div255(div255(t * c) * k + d * (255 - k)) << shift;
-  }
-  return out;
+  // Under white, texel x 255 / 255 is the texel's own channel.
+  const bool white = (colour & 0xFFFFFFu) == 0xFFFFFFu;
+  std::uint32_t tinted = texel & 0xFFFFFFu;
+  if (!white)
+    tinted = div255((texel >> 16 & 0xFF) * (colour >> 16 & 0xFF)) << 16 |
+             div255((texel >> 8 & 0xFF) * (colour >> 8 & 0xFF)) << 8 | div255((texel & 0xFF) * (colour & 0xFF));
+  // Full coverage: the tinted texel.
+  if (k == 255) return tinted | 0xFF000000u;
+  // Each lane's sum is at most 255 x 255 and div255 adds at most 255 to it,
+  // so no lane carries into the next.
+  const std::uint64_t mixed = menu_blend_lanes(tinted) * k + menu_blend_lanes(canvas) * (255 - k);
+  constexpr std::uint64_t kLaneBytes = 0x00FF00FF00FFull;
+  return 0xFF000000u | menu_blend_bytes((mixed + 0x000100010001ull + (mixed >> 8 & kLaneBytes)) >> 8 & kLaneBytes);
 }
 
 }  // namespace orvek

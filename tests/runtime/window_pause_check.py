@@ -18,37 +18,20 @@ import sys
 import tempfile
 import time
 
-
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
-
-
-def find_window(pattern, seconds=60):
-    deadline = time.monotonic() + seconds
-    while True:
-        left = deadline - time.monotonic()
-        assert left > 0, f"no window named {pattern!r}"
-        found = subprocess.run(["xdotool", "search", "--sync", "--name", pattern], capture_output=True, text=True,
-                               timeout=left)
-        if found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.2)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_support import export_sample_tree, run, start_in_window  # noqa: E402
 
 
 def main():
     bin_dir = sys.argv[1]
     runtime = os.path.join(bin_dir, "orvek-runtime")
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree, user = (os.path.join(tmp, d) for d in ("disc", "tree", "user"))
-        run(os.path.join(bin_dir, "make-sample-disc"), disc)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree, user = export_sample_tree(bin_dir, tmp), os.path.join(tmp, "user")
         state = os.path.join(tmp, "window.json")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        proc = subprocess.Popen([runtime, "--data", tree, "--user-dir", user, "--windowed", "--in-game", "--room",
-                                 "RM_0031.RDX", "--state", state],
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        proc, window = start_in_window(bin_dir, ["--data", tree, "--user-dir", user, "--windowed", "--in-game",
+                                                 "--room", "RM_0031.RDX", "--state", state], env)
         try:
-            window = find_window(r"^ORVEK native \| RM_0031\.RDX \|")
             run("xdotool", "windowfocus", "--sync", window)
             time.sleep(1.0)
             run("xdotool", "key", "p")

@@ -27,7 +27,7 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint32_t kBack = 0xFF000000u;
+constexpr std::uint32_t kOverlayBack = 0xFF000000u;
 
 // A tree with the menu data, the readable font page and a message file whose
 // pause hints are "AB" over "ABCDEF" (492) and "A" alone (493).
@@ -35,7 +35,7 @@ struct Overlays {
   fixtures::TempDir dir;
   MenuResources resources;
   fixtures::BundleImage page = fixtures::sample_text_font_page();
-  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(640 * 480, kBack);
+  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(640 * 480, kOverlayBack);
   MenuCanvas canvas{640, 480, px.data()};
 
   Overlays() {
@@ -69,7 +69,7 @@ struct Overlays {
   bool blank(int x0, int y0, int x1, int y1) const {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
-        if (at(x, y) != kBack) return false;
+        if (at(x, y) != kOverlayBack) return false;
     return true;
   }
 };

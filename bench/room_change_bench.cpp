@@ -33,7 +33,7 @@ using benchsupport::sample_disc;
 std::unique_ptr<Host> game_host() {
   std::unique_ptr<Host> host = hosttest::records_host();
   Host& h = *host;
-  h.main_menu->state = kGameStateRunning;
+  h.main_menu->screen = kGameStateRunning;
   h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
   const benchsupport::SampleDisc& disc = sample_disc();
   h.options.data = disc.data;

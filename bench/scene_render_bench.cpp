@@ -56,7 +56,7 @@ Scene largest_room() { return decode_room_scene(fixtures::textured_room(largest_
 std::unique_ptr<Host> records_host() {
   std::unique_ptr<Host> host = hosttest::records_host();
   Host& h = *host;
-  h.main_menu->state = kGameStateRunning;
+  h.main_menu->screen = kGameStateRunning;
   h.raster->set_frame_skip(true);
   h.player_asset = std::make_shared<PlayerAsset>(fixtures::sample_player_record(0), false);
   return host;
@@ -99,7 +99,7 @@ Host& room_world_host() {
   static const std::unique_ptr<Host> host = [] {
     const benchsupport::SampleDisc& disc = sample_disc();
     std::unique_ptr<Host> h = records_host();
-    h->main_menu->state = kGameStateRunning;
+    h->main_menu->screen = kGameStateRunning;
     h->options.data = disc.data;
     h->room_source = open_room_source(disc.disc);
     h->room_index = largest_room_file(*h->room_source);

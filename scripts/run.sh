@@ -3,7 +3,8 @@
 # inspect the disc and its rooms, export a new native data tree, verify its
 # rooms, bake a mods directory into it and RLE-compress a copy of its
 # textures; then starts the game on the tree: in a window when $DISPLAY is
-# set, else a headless run of 300 ticks with a screenshot and a state dump.
+# set (on the title), else a headless run through the title menu into the game
+# with screenshots of both and a state dump.
 # With no argument it runs on a small sample disc and sample mods that the
 # project builds itself.
 #   scripts/run.sh [<extracted-disc> [<mods-directory>]]
@@ -54,11 +55,16 @@ step "$bin/orvek-texture-compress" "$tree/textures" "$textures_rle"
 user="$work/user"
 mkdir -p "$user"
 if [ -n "${DISPLAY:-}" ]; then
-  echo "== orvek-runtime (window; close it or press the quit key to end)"
-  "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --in-game --windowed
+  echo "== orvek-runtime (window, on the title; close it or press the quit key to end)"
+  "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --windowed
 else
-  rm -f "$work/runtime.bmp" "$work/runtime.json"
-  step "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --headless --in-game --frames 300 \
-    --screenshot "$work/runtime.bmp" --state "$work/runtime.json"
-  echo "Screenshot $work/runtime.bmp, state $work/runtime.json"
+  # The title's menu, then a new game started from it: OK at the press-start
+  # row, OK on NEW GAME, 138 ticks of the leaving fade, and the start room.
+  rm -f "$work/title.bmp" "$work/runtime.bmp" "$work/runtime.json"
+  printf '40 confirm\n80 confirm\n' > "$work/title.txt"
+  step "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --headless --frames 75 \
+    --replay "$work/title.txt" --screenshot "$work/title.bmp"
+  step "$bin/orvek-runtime" --data "$tree" --user-dir "$user" --headless --frames 400 \
+    --replay "$work/title.txt" --screenshot "$work/runtime.bmp" --state "$work/runtime.json"
+  echo "Title $work/title.bmp, screenshot $work/runtime.bmp, state $work/runtime.json"
 fi

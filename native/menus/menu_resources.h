@@ -139,6 +139,19 @@ class MenuResources {
   // Throws "missing original UI palette bank" when the bank is not loaded.
   void draw_item_count(MenuCanvas& canvas, std::uint32_t word, std::int32_t x, std::int32_t y, bool low_row) const;
 
+  // The three title pictures of archives/ADV/0002.bin (title_pictures.cpp),
+  // passed through the overrides of the set "title", once: 0 the title
+  // picture, 1 a further picture, 2 the sheet of the press-start row, the
+  // menu rows and the captions. Throws the read and bound errors of the
+  // file and "original title texture missing" for a block that does not
+  // decode to one picture.
+  void load_title_textures();
+  // Title picture i, loading them first; i of 3 or more throws out of range.
+  const SceneTexture& title_texture(std::size_t i);
+  // The background of every title screen: the title picture over the whole
+  // canvas and its two captions with their shadows.
+  void draw_title_background(MenuCanvas& canvas);
+
   // Filled by the screens that use them on first use; emptied on every reload.
   std::vector<SceneTexture> title_textures;
   std::vector<SceneTexture> screen_textures;

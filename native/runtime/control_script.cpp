@@ -412,7 +412,7 @@ void control_menu_input(Host& host, MenuInput command) {
     if (!game_over && !host.menu_lock && host.router) host.router->dispatch(command, false);
     return;
   }
-  apply_title_choice(host, TitleMenu::command(*host.main_menu, command));
+  apply_title_choice(host, host.main_menu->command(static_cast<std::int32_t>(command)));
 }
 
 void run_control_command(Host& host, const std::string& line) {
@@ -461,7 +461,7 @@ void run_control_command(Host& host, const std::string& line) {
     if (host.debug_menu) host.debug_menu->select_value(words[1], *value);
   } else if (command == "new_game") {
     if (host.main_menu)
-      for (const std::int32_t choice : TitleMenu::script_start(*host.main_menu)) apply_title_choice(host, choice);
+      for (const std::int32_t choice : host.main_menu->script_start()) apply_title_choice(host, choice);
   } else if (command == "skip" || command == "select") {
     run_skip(host);
   } else if (const ControlMenuWord* m = control_menu_word(command)) {

@@ -285,7 +285,7 @@ void teleport_to_room(Host& host, std::uint32_t room, std::uint64_t spawn, std::
   host.animation_frame = 0;
   host.player_control.player_moved = false;
   close_screens(host);
-  if (host.main_menu) host.main_menu->state = kGameStateRunning;
+  if (host.main_menu) host.main_menu->screen = kGameStateRunning;
   load_room(host, mode);
   if (host.router) host.router->enter_room(host.event_vm.get());
   gkCheckCut(host, true);

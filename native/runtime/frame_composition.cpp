@@ -195,7 +195,8 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
     }
     host.game_over->draw_death_scene(raster, host.message_drawing);
   } else if (!host.game_running() && resources) {
-    host.not_built.note("TitleMenu::render");
+    MenuCanvas canvas(raster);
+    host.main_menu->render(canvas, *host.menu_resources, controllers);
   } else if (host.typewriter.open && resources) {
     host.not_built.note("render_typewriter_screen");
   } else if (!host.world && !host.options.preview) {

@@ -6,6 +6,7 @@
 #include "runtime/door_steps.h"
 #include "runtime/host.h"
 #include "runtime/small_steps.h"
+#include "runtime/title_choices.h"
 
 namespace orvek {
 
@@ -101,10 +102,7 @@ void return_to_title(Host& host) {
   host.event_vm.reset();
   host.game_over_request = host.title_request = false;
   host.system_save_flow = SystemSaveState{};
-  if (host.main_menu) {
-    host.main_menu->state = 0;
-    host.main_menu->state_after = 0;
-  }
+  show_title_again(host);
 }
 
 void gkPopGameData(Host& host) {

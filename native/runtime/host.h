@@ -212,7 +212,7 @@ struct Host {
   std::unique_ptr<MoviePlayer> movie;
   std::unique_ptr<AudioSettingsStore> audio_settings;
   std::mt19937 random{12345};
-  std::unique_ptr<MainMenuState> main_menu;
+  std::unique_ptr<TitleMenu> main_menu;
   std::unique_ptr<VideoSettingsStore> video_settings;
   ReplayLines replay_lines;
   ControlState control;
@@ -287,7 +287,7 @@ struct Host {
   bool title_request = false;         // an event command asked to return to the title
   bool quit_requested = false;        // the title menu asked to quit
   bool game_started = false;          // a new game was started from the title
-  bool music_stopped = false;         // the title music was stopped
+  bool typewriter_load_request = false;  // the title's LOAD GAME asks the typewriter for a load
   std::uint32_t game_mode = 0;        // 4 while a game runs, 0 on the title
   // The name the last save was made under; cleared by a new game.
   struct SaveName {
@@ -335,7 +335,7 @@ struct Host {
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  // A game runs: the title menu's state word is 4.
+  // A game runs: the title menu's screen is 4.
   bool game_running() const { return main_menu && main_menu->game_running(); }
   // The archive preview has no menu resources.
   bool preview() const { return !menu_resources; }

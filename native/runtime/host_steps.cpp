@@ -165,7 +165,7 @@ HostStepTable default_host_steps() {
   t[S::debug_menu_input] = step([](Host& h) { h.debug_menu->handle_input(h.tick_state.player1_frame); });
   t[S::deferred_control] = step([](Host& h) { run_deferred_control(h, h.tick_state.next_tick - 1); });
   t[S::title_menu] = step([](Host& h) {
-    apply_title_choice(h, TitleMenu::on_input_frame(*h.main_menu, h.tick_state.player1_frame));
+    apply_title_choice(h, h.main_menu->on_input_frame(h.tick_state.player1_frame));
   });
   t[S::mix_audio] = step([](Host& h) { mix_audio(h); });
   t[S::pause_allowed] = [](Host& h) { return pause_allowed(h); };

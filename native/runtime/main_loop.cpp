@@ -141,14 +141,14 @@ void handle_event(Host& host, LoopPlatform& platform, const SDL_Event& event) {
     }
   }
   const bool title_input = host.menu_resources && !host.game_running() && !host.debug_menu->open;
-  if (title_input && TitleMenu::on_address_event(*host.main_menu, event)) {
+  if (title_input && host.main_menu->on_address_event(event)) {
     if (host.player1) host.player1->reset_edges();
     loop.dirty = true;
     return;
   }
   if (host.player1) host.player1->handle_event(event);
   if (host.player2) host.player2->handle_event(event);
-  if (title_input) TitleMenu::on_event(*host.main_menu, event);
+  if (title_input) host.main_menu->on_event(event);
   if (!host.menu_resources && key_down) preview_key(host, event.key.keysym.sym);
 }
 

@@ -111,7 +111,7 @@ const std::uint32_t* current_item_bank(Host& host) { return host.item_work.curre
 
 void lobby_cancel(Host& host) {
   // No lobby connection task exists before netplay is built.
-  if (host.main_menu) host.main_menu->connecting = 0;
+  if (host.main_menu) host.main_menu->busy = false;
 }
 
 void game_over_env_params(Host& host, std::uint32_t& b, std::uint32_t& a) {

@@ -24,6 +24,7 @@
 #include "runtime/room_load.h"
 #include "runtime/runtime_main.h"
 #include "runtime/small_steps.h"
+#include "runtime/title_choices.h"
 #include "runtime/verify_scenes.h"
 
 namespace orvek {
@@ -235,12 +236,7 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   host.chain_kind = reset_chain_work(host.chain, (o.player - 10) & 3);
   reset_player_extra_state(host.extra_state, (o.player - 10) & 3);
   host.random.seed(12345);
-  host.main_menu = std::make_unique<MainMenuState>(host.input_config, host.paths.controls);
-  host.main_menu->lobby_hook = [h = &host] { lobby_cancel(*h); };
-  host.main_menu->sound_mode_hook = [h = &host](std::uint32_t mode) {
-    apply_audio_settings(*h->audio_settings, mode, true);
-    sound_set_mode(*h->game_sound, mode);
-  };
+  host.main_menu = std::make_unique<TitleMenu>(host.input_config, host.paths.controls);
   build_menu_router(host);
   host.video_settings = std::make_unique<VideoSettingsStore>(host.paths.video_config);
   if (!host.video_settings->status.empty())
@@ -248,10 +244,11 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   apply_window_overrides(o, *host.video_settings);
   set_projection_aspect(host.video_settings->settings.widescreen != 0);
   apply_raster_quality(o, host.video_settings->settings);
+  bind_title_menu(host);
 
   // The start room, at once when the run starts in the game.
   if (o.preview || o.in_game || o.inventory) {
-    host.main_menu->state = kGameStateRunning;
+    host.main_menu->screen = kGameStateRunning;
     load_room(host, 0);
     if (o.camera_given) {
       if (o.camera >= host.room_scene.cameras.size()) throw std::runtime_error("camera index outside room");

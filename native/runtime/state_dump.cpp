@@ -159,6 +159,43 @@ std::string dialog_json(const MessageWindow& d) {
   return out + ",\n";
 }
 
+// The title screen's keys: which screen shows, the sequence and its cursor
+// and, while a title screen shows, its stage and entries.
+std::string title_json(const Host& host) {
+  const TitleMenu* t = host.main_menu.get();
+  const bool open = t && !t->game_running();
+  auto flag = [](bool b) { return b ? "true" : "false"; };
+  std::string out = std::string("  \"title_active\": ") + flag(open);
+  out += std::string(", \"settings_active\": ") + flag(t && t->screen == kOptionScreen);
+  const std::int32_t selected = t ? (t->screen == kTitleScreen ? t->title_cursor : t->option_cursor) : 0;
+  out += ", \"settings_selected\": " + std::to_string(static_cast<std::uint32_t>(selected));
+  out += ", \"title_mode\": " + std::to_string(t ? t->title_mode : 0);
+  out += ", \"title_cursor\": " + std::to_string(static_cast<std::uint32_t>(t ? t->title_cursor : 0));
+  out += ", \"title_attract\": " + std::to_string(static_cast<std::uint32_t>(t ? t->title_attract : 0));
+  if (open) {
+    static constexpr const char* kEntries[] = {"LOAD GAME", "NEW GAME", "OPTION", "EXTRA GAME", "QUIT"};
+    const auto name = [t](std::int32_t p) -> std::string {
+      if (p == 4) return "QUIT";
+      if (p < 0 || p > 2) return "";
+      const std::int32_t n = t->item_ids[std::size_t(p)];
+      return n >= 0 && n <= 4 ? kEntries[n] : "";
+    };
+    const std::int32_t m = t->title_mode;
+    const char* stage = t->screen == kOptionScreen ? "settings"
+                        : m >= 0 && m <= 4         ? "fade_in"
+                        : m >= 5 && m <= 7         ? "press_start"
+                        : m >= 8 && m <= 10        ? "game_mode"
+                        : m == 17                  ? "fade_out"
+                                                   : "other";
+    out += std::string(", \"title_stage\": \"") + stage + "\"";
+    out += ", \"title_entry\": \"" + name(t->title_cursor) + "\"";
+    out += ", \"title_entries\": [";
+    for (std::int32_t p = 0; p <= t->max_cursor; ++p) out += std::string(p ? "," : "") + "\"" + name(p) + "\"";
+    out += std::string("], \"title_load_available\": ") + flag(t->load_available && t->load_available());
+  }
+  return out + ",\n";
+}
+
 }  // namespace
 
 std::string state_dump_json(const Host& host) {
@@ -166,6 +203,7 @@ std::string state_dump_json(const Host& host) {
   std::string out = "{\n";
   out += "  \"tick\": " + std::to_string(host.tick) + ",\n";
   out += "  \"room\": " + json_string(room_file_name(host.room_index)) + ",\n";
+  out += title_json(host);
   out += "  \"camera\": " + std::to_string(host.camera_index) + ",\n";
   out += "  \"player\": {\"x\": " + json_number(p.x) + ", \"y\": " + json_number(p.y) + ", \"z\": " + json_number(p.z) +
          ", \"angle\": " + std::to_string(p.word & 0xFFFF) + ", \"motion\": " + std::to_string(host.motion_index) +

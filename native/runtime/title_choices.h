@@ -1,20 +1,29 @@
 #pragma once
-// The title's choices: the title music, a new game, stopping the music,
-// quitting, and a netplay game that starts from the title.
+// The host's side of the title menu: its hooks, what the title's results make
+// the host do, and a netplay game that starts from the title.
 #include <cstdint>
 
 namespace orvek {
 
 struct Host;
 
-// 1 title music, 2 new game, 3 stop the music, 4 quit; others do nothing.
-// A new game outside a netplay game leaves any netplay session and turns
-// Player 2 off; it loads the start room, and a --camera that does not fit it
-// throws "camera index outside room".
+// Binds the title menu's hooks to the host: LOAD GAME from the save slots,
+// menu sounds as system sounds, the rumble, the third-person camera, the
+// video and audio stores and what their changes reach, the cancel-lobby
+// hook and the bindings the OPTION screen saves.
+void bind_title_menu(Host& host);
+
+// 1 plays the title-leaving stream "ADV"; 2 starts a new game (unless the
+// title keeps the netplay session, it leaves netplay and turns Player 2 off;
+// a --camera that does not fit the start room throws "camera index outside
+// room"); 3 asks for the load of a game; 4 quits; others do nothing.
 void apply_title_choice(Host& host, std::int32_t choice);
 
-// A netplay session connected while the title shows: the main menu leaves
-// the title for a netplay game; the caller applies the returned choice.
+// A netplay session connected while the title shows: the title leaves for a
+// game that keeps the session; the caller applies the returned 1.
 std::int32_t start_netplay_game(Host& host);
+
+// The host brings the title back after a game: screen 0, title mode 0.
+void show_title_again(Host& host);
 
 }  // namespace orvek

@@ -36,7 +36,7 @@ TEST(CarriedChain, TheSampleBodysChainSwingsInTheTick) {
   h.options.data = dir.path();
   h.options.player = static_cast<std::int32_t>(fixtures::kSampleChainMember);
   h.room_source = open_room_source(dir.path());
-  h.main_menu->state = kGameStateRunning;
+  h.main_menu->screen = kGameStateRunning;
   h.room_index = kStartRoom;
   h.player_asset = make_shared_player_asset(members.at(fixtures::kSampleChainMember));
   load_room(h, 0);

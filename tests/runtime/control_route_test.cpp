@@ -213,7 +213,7 @@ TEST(ControlRoute, HoldsAndInterruptions) {
        false, "interrupted"},
       {"the debug menu holds", nullptr, [](Host& h) { h.debug_menu->toggle(); }, true, "moving"},
       {"the status screen holds", nullptr, [](Host& h) { h.status_screen.open = 1; }, true, "moving"},
-      {"leaving play holds", nullptr, [](Host& h) { h.main_menu->state = 0; }, true, "moving"},
+      {"leaving play holds", nullptr, [](Host& h) { h.main_menu->screen = 0; }, true, "moving"},
       {"another room interrupts", nullptr, [](Host& h) { h.room_index = 5; }, false, "interrupted"},
       {"a door interrupts", nullptr, [](Host& h) { h.door_active = true; }, false, "interrupted"},
       {"keys cancel", nullptr, [](Host& h) { run_control_command(h, "keys"); }, false, "cancelled"},

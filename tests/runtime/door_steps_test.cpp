@@ -66,7 +66,7 @@ class DoorSteps : public ::testing::Test {
     ticks = 0;
     host->options.data = dir.path();
     host->room_source = open_room_source(dir.path());
-    host->main_menu->state = kGameStateRunning;
+    host->main_menu->screen = kGameStateRunning;
     host->room_index = kStepsStartRoom;
     load_room(*host, 0);
     HostStepFunction& entry = host->steps[HostStep::door_step];

@@ -58,7 +58,7 @@ TEST(TradeToggle, TheHostsBlockingStatesRefuseWithSound1) {
   const Row rows[] = {
       {"no partner", [](Host& h) { h.world->partner.reset(); }},
       {"no interpreter", [](Host& h) { h.event_vm.reset(); }},
-      {"not in play", [](Host& h) { h.main_menu->state = 0; }},
+      {"not in play", [](Host& h) { h.main_menu->screen = 0; }},
       {"the debug menu", [](Host& h) { h.debug_menu->open = 1; }},
       {"the status screen", [](Host& h) { h.status_screen.open = 1; }},
       {"a message", [](Host& h) { h.message_window.open = 1; }},

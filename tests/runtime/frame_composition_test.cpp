@@ -20,7 +20,7 @@ using namespace orvek;
 // A running game in a room with a world, nothing else open.
 std::unique_ptr<Host> game_host() {
   auto host = hosttest::records_host();
-  host->main_menu->state = kGameStateRunning;
+  host->main_menu->screen = kGameStateRunning;
   host->world = std::make_unique<World>(&host->player_spawn, &host->motion_index, &host->animation_frame,
                                         host->game_sound.get(), "", "", 0);
   return host;
@@ -45,7 +45,7 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
       {"exchange", [](Host& h) { h.exchange_screen.trade_open = true; }, {}},
       {"ranking", [](Host& h) { h.frame.ranking_active = 1; }, {"render_ranking_screen"}},
       {"game over", [](Host& h) { h.game_over->state().active = true; h.game_over->state().phase = 1; }, {}},
-      {"title", [](Host& h) { h.main_menu->state = 0; }, {"TitleMenu::render"}},
+      {"title", [](Host& h) { h.main_menu->screen = 0; }, {}},
       {"typewriter", [](Host& h) { h.typewriter.open = 1; }, {"render_typewriter_screen"}},
       {"overlay", [](Host& h) { h.frame.overlay_requested = h.frame.overlay_ready = 1; }, {"build_overlay_scene"}},
       {"status screen", [](Host& h) { h.status_screen.open = 1; }, {"StatusScreen::render"}},

@@ -32,7 +32,7 @@ class GameFlow : public ::testing::Test {
     host = hosttest::records_host();
     host->options.data = dir.path();
     host->room_source = open_room_source(dir.path());
-    host->main_menu->state = kGameStateRunning;
+    host->main_menu->screen = kGameStateRunning;
     host->room_index = kFlowStartRoom;
     load_room(*host, 0);
   }
@@ -149,7 +149,7 @@ TEST_F(GameFlow, RequestsWaitWhileTheGameOverScreenRuns) {
   EXPECT_FALSE(host->title_request);
   EXPECT_FALSE(host->game_over_request);
   EXPECT_FALSE(host->room_entry_snapshot);
-  EXPECT_EQ(host->main_menu->state, 0);
+  EXPECT_EQ(host->main_menu->screen, 0);
   EXPECT_EQ(host->status_screen.open, 0);
   EXPECT_EQ(host->system_word, 0x1234u);
   EXPECT_EQ(host->item_work.hp, 160);
@@ -164,7 +164,7 @@ TEST_F(GameFlow, ContinueOnTheGameOverScreenReturnsToTheTitle) {
   end_game_over(0);
   gkPopGameData(*host);
   EXPECT_FALSE(host->event_vm);
-  EXPECT_EQ(host->main_menu->state, 0);
+  EXPECT_EQ(host->main_menu->screen, 0);
   EXPECT_EQ(host->room_index, kFlowStartRoom);
 }
 
@@ -179,7 +179,7 @@ TEST_F(GameFlow, TheSystemDataFlowsStandInReturnsToTheTitle) {
   EXPECT_FALSE(host->system_save_flow.active);
   EXPECT_FALSE(host->event_vm);
   EXPECT_EQ(host->system_word, 0x42u);
-  EXPECT_EQ(host->main_menu->state, 0);
+  EXPECT_EQ(host->main_menu->screen, 0);
 }
 
 }  // namespace

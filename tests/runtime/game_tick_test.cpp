@@ -99,7 +99,7 @@ TEST_F(TickOrder, TheQuitKeyEndsTheRunInEveryStateButTheTypewriter) {
       {"in play", [](Host&) {}, true},
       {"paused", [](Host& h) { h.tick_state.pause = true; }, true},
       {"debug menu open", [](Host& h) { h.debug_menu->open = 1; }, true},
-      {"title", [](Host& h) { h.main_menu->state = 0; }, true},
+      {"title", [](Host& h) { h.main_menu->screen = 0; }, true},
       {"game over", [](Host& h) { h.game_over->state().active = true; }, true},
       {"typewriter open", [](Host& h) { h.typewriter.open = 1; }, false},
       {"paused, typewriter open", [](Host& h) { h.tick_state.pause = true, h.typewriter.open = 1; }, false},

@@ -36,7 +36,7 @@ inline std::unique_ptr<orvek::Host> records_host() {
   h.game_over = std::make_unique<GameOverScreen>("", "");
   h.game_sound = std::make_unique<GameSound>("", "");
   h.movie = std::make_unique<MoviePlayer>("", "", h.game_sound.get());
-  h.main_menu = std::make_unique<MainMenuState>(InputConfig{}, "");
+  h.main_menu = std::make_unique<TitleMenu>(h.input_config, "");
   h.video_settings = std::make_unique<VideoSettingsStore>("");
   h.raster = std::make_unique<SceneRaster>(640, 480);
   build_menu_router(h);
@@ -49,7 +49,7 @@ inline std::unique_ptr<orvek::Host> records_host() {
 // load leaves them.
 inline void enter_sample_room(orvek::Host& h, std::uint32_t room) {
   using namespace orvek;
-  h.main_menu->state = kGameStateRunning;
+  h.main_menu->screen = kGameStateRunning;
   h.room_index = room;
   h.world = std::make_unique<World>(&h.player_spawn, &h.motion_index, &h.animation_frame, h.game_sound.get(), "", "", 0);
   h.event_vm = std::make_unique<EventVm>(fixtures::textured_room(room, {}), &h.item_work, &h.message_window);

@@ -86,7 +86,7 @@ TEST_F(Pacing, TheLoopSleepsUntilTheNextTick) {
 
 TEST_F(Pacing, SpacePauseInThePreviewRunsNoTicks) {
   host->menu_resources.reset();  // the archive preview
-  host->main_menu->state = kGameStateRunning;
+  host->main_menu->screen = kGameStateRunning;
   pass();  // one render so that the pause has something to show
   const int before = ticks;
   platform.events.push_back(key_down(SDLK_SPACE));

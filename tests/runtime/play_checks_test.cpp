@@ -47,7 +47,7 @@ TEST(PlayChecks, TruthTables) {
       {"every check holds", [](Host&) {}, true, true, true},
       // What keeps the player from acting, and so from moving.
       {"--preview", [](Host& h) { h.options.preview = true; }, false, false, true},
-      {"title", [](Host& h) { h.main_menu->state = 0; }, false, false, false},
+      {"title", [](Host& h) { h.main_menu->screen = 0; }, false, false, false},
       {"door pending", [](Host& h) { h.pending_door_request = DoorRequest{}; }, false, false, false},
       {"no player", [](Host& h) { h.player_asset.reset(); }, false, false, true},
       {"movie", [](Host& h) { h.movie->playing = 1; }, false, false, false},

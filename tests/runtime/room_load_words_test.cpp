@@ -44,7 +44,7 @@ class RoomLoadOnSampleTree : public processtest::SampleTreeSuite<> {
     h.player_asset = load_player_body(tree(), "", static_cast<std::uint32_t>(player), false);
     h.motion_index = 42;
     h.item_work.hp = 160;
-    h.main_menu->state = kGameStateRunning;
+    h.main_menu->screen = kGameStateRunning;
     h.room_index = *room_index_of(room);
     load_room(h, 0);
     return host;

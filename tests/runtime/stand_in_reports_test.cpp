@@ -41,12 +41,13 @@ TEST(StandInReports, TheNotesReachTheLinesAtExit) {
 
   typewriter_open_pending(h.typewriter, true, false, true);
   h.third_person->set_enabled(true, false);
-  TitleMenu::begin_game(*h.main_menu, 2);
+  h.main_menu->screen = kMultiplayerScreen;
+  h.main_menu->command(2);
 
   std::ostringstream err;
   report_stand_ins(h, err);
   for (const char* line :
-       {"TitleMenu::begin_game: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
+       {"TitleMenu::multiplayer_command: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
     const std::string text = err.str();
     const std::size_t at = text.find(line);
     EXPECT_NE(at, std::string::npos) << line << text;

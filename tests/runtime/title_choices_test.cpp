@@ -1,6 +1,7 @@
 // The title choices of a host showing the title over the sample tree's
-// RM_0010: the title music, a new game (alone or in a netplay game, with and
-// without a --camera that fits the room), stopping the music and quitting.
+// RM_0010: the leaving stream, a new game (alone or keeping a netplay
+// session, with and without a --camera that fits the room), the load of a
+// game and quitting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,17 +51,23 @@ class TitleChoices : public ::testing::Test {
   }
 };
 
-TEST_F(TitleChoices, MusicStopAndQuit) {
+TEST_F(TitleChoices, LeavingStreamLoadAndQuit) {
   apply_title_choice(*host, 1);
   ASSERT_EQ(host->game_sound->requests().size(), 1u);
   EXPECT_EQ(host->game_sound->requests()[0].routine, "sound_play_adx_stream");
+  // The load is the typewriter's: until its flow exists the title comes back
+  // with its menu, and the request is left for it.
+  host->main_menu->screen = kGameStateRunning;
   apply_title_choice(*host, 3);
-  EXPECT_TRUE(host->music_stopped);
-  EXPECT_EQ(sound_routines().back(), "sound_host_fade");
+  EXPECT_TRUE(host->typewriter_load_request);
+  EXPECT_EQ(host->main_menu->screen, kTitleScreen);
+  EXPECT_EQ(host->main_menu->title_mode, 0);
+  EXPECT_EQ(host->main_menu->return_hint, 1);
+  EXPECT_EQ(host->not_built.names().count("typewriter load from the title"), 1u);
   EXPECT_FALSE(host->quit_requested);
   apply_title_choice(*host, 0);
   apply_title_choice(*host, 5);
-  EXPECT_EQ(host->game_sound->requests().size(), 2u);
+  EXPECT_EQ(host->game_sound->requests().size(), 1u);
   EXPECT_FALSE(host->event_vm);
   apply_title_choice(*host, 4);
   EXPECT_TRUE(host->quit_requested);
@@ -73,7 +80,7 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
     host->item_work.hp = 7;
     host->options.player2 = 1;
     host->options.player2_model = 12;
-    host->main_menu->netplay_game = netplay ? 1 : 0;
+    host->main_menu->keep_session = netplay;
     host->partner_asset = make_shared_player_asset(fixtures::sample_player_record());
     host->partner_progress = std::make_shared<Player2Progress>(3);
     const PlayerAsset* partner = host->partner_asset.get();
@@ -134,21 +141,29 @@ TEST_F(TitleChoices, TheCameraOptionMustFitTheStartRoom) {
   }
 }
 
-// A netplay session connected on the title: the main menu leaves the title
-// for a netplay game, and the caller is told to play the title music.
-TEST_F(TitleChoices, ANetplayGameStartsFromTheTitle) {
-  MainMenuState& menu = *host->main_menu;
-  menu.state = 3;
-  menu.state_after = 7;
-  menu.connecting = 1;
+// A netplay session connected on the title: the title leaves for a game that
+// keeps the session, the caller plays the leaving stream, and the game starts
+// when the leaving fade ends.
+TEST_F(TitleChoices, ANetplayGameStartsFromTheTitleAfterItsFade) {
+  TitleMenu& menu = *host->main_menu;
+  menu.screen = kLobbyScreen;
+  menu.busy = true;
   EXPECT_EQ(start_netplay_game(*host), 1);
-  EXPECT_EQ(menu.state, 0);
-  EXPECT_EQ(menu.state_after, 0);
-  EXPECT_EQ(menu.connecting, 0);
-  EXPECT_EQ(menu.netplay_game, 1);
-  // Leaving the title is the title menu's, which is not built yet.
-  EXPECT_EQ(menu.not_built.names().count("TitleMenu::begin_game"), 1u);
+  EXPECT_EQ(menu.screen, kTitleScreen);
+  EXPECT_FALSE(menu.busy);
+  EXPECT_TRUE(menu.keep_session);
+  EXPECT_EQ(menu.title_mode, 17);
+  EXPECT_TRUE(menu.leaving);
   EXPECT_FALSE(host->event_vm);
+  std::int32_t result = 0;
+  int ticks = 0;
+  while (result == 0 && ticks < 200) {
+    result = menu.on_input_frame(InputFrame{});
+    ++ticks;
+  }
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(ticks, 138);
+  EXPECT_TRUE(menu.game_running());
 }
 
 }  // namespace

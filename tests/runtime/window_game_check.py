@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """orvek-runtime playing in a window under Xvfb: on the title, Return typed
-with xdotool starts a new game in the start room, whose summary line then
-appears and whose name the window takes; in RM_0010 the room script's door
-takes the player to RM_0040.
+with xdotool at the press-start row and again on NEW GAME starts a new game
+in the start room after the leaving fade, whose summary line then appears
+and whose name the window takes; in RM_0010 the room script's door takes the
+player to RM_0040.
 
     window_game_check.py <bin-directory>
 """
@@ -60,6 +61,9 @@ def main():
         try:
             window = find_window(r" \| Title$")
             run("xdotool", "windowfocus", "--sync", window)
+            time.sleep(2.0)  # the picture fades in, the press-start row shows
+            run("xdotool", "key", "Return")
+            time.sleep(1.5)  # the menu fades in on NEW GAME
             run("xdotool", "key", "Return")
             game = find_window(r"^ORVEK native \| RM_0000\.RDX \|")
             assert game == window, (game, window)

@@ -195,7 +195,7 @@ void EventVm::pickup_step() {
 void EventVm::continue_pickup_message() {
   if (pickup_item == 0) return;
   const bool blocked = pickup_message_blocked && pickup_message_blocked();
-  const std::uint32_t cb_flg = word0(kCbFlg);
+  std::uint32_t& cb_flg = word0(kCbFlg);
   if (pickup_message && !blocked) {
     pickup_message = 0;
     apply_pickup_result(items("item_pickup").item_pickup(*game, pickup_item, cb_flg, values[0], values[1], 0, -1, false));

@@ -158,7 +158,9 @@ void item_move_to_box(ItemWork& items, std::uint32_t id, std::uint32_t n) {
   std::uint32_t* bank = items.current_bank();
   const std::uint32_t cell = find_in(bank, id, kFirstBagCell, kLastCell);
   if (cell == 0) return;
-  if (224 + std::uint64_t(n) < kItemWords) items.itm[224 + n] = bank[cell];
+  // Only the 32 words of storage area 2: past them lie saved words and the
+  // obtained-files mask.
+  if (n < 32) items.itm[224 + n] = bank[cell];
   remove_cell(bank, cell);
 }
 
@@ -228,14 +230,14 @@ void item_change_code(ItemWork& items, std::uint32_t id, std::uint32_t new_id) {
 
 void item_script_gift(ItemWork& items, std::uint32_t owner, std::uint32_t id, std::uint32_t mode) {
   std::uint32_t* bank = named_bank(items, owner, "script item gift owner outside the original itm array");
+  // Both bounds before anything is written.
+  if (id == 34 && (mode == 0 || mode == 2) && owner > 3)
+    throw std::runtime_error("script item gift owner outside the original ply_wno array");
   bank[2] = (id & 0xFF) << 16 | (id == 34 ? 500 : 0);
   if (mode != 0 && mode != 2) return;
   bank[0] = 2;
   if (mode == 2) bank[2] |= kItemInfinite;
-  if (id == 34) {
-    if (owner > 3) throw std::runtime_error("script item gift owner outside the original ply_wno array");
-    items.ply_wno[owner] = 8;
-  }
+  if (id == 34) items.ply_wno[owner] = 8;
 }
 
 void item_script_add(ItemWork& items, std::uint32_t bank_index, std::uint32_t id, std::uint32_t count,

@@ -16,7 +16,8 @@ bool item_add(ItemWork& items, std::uint32_t id, std::uint32_t count, std::uint3
 // Adds an item, or sets a file bit for ids 256..279; file items are refused.
 bool item_give(ItemWork& items, std::uint32_t id, std::uint32_t count);
 void item_remove(ItemWork& items, std::uint32_t id);
-// item_remove after copying the word into storage area 2 entry n.
+// item_remove after copying the word into storage area 2 entry n (only for n
+// below 32: the area's own words).
 void item_move_to_box(ItemWork& items, std::uint32_t id, std::uint32_t n);
 void item_clear_cell(ItemWork& items, std::uint32_t cell);
 void item_remove_0x91(ItemWork& items, bool in_bag);
@@ -27,7 +28,7 @@ void item_select(ItemWork& items, std::uint32_t id);
 void item_set_count(ItemWork& items, std::uint32_t id, std::uint32_t count);
 void item_change_code(ItemWork& items, std::uint32_t id, std::uint32_t new_id);
 // Throws "script item gift owner outside the original itm array" or, for
-// item 34, "... outside the original ply_wno array".
+// item 34, "... outside the original ply_wno array", before writing anything.
 void item_script_gift(ItemWork& items, std::uint32_t owner, std::uint32_t id, std::uint32_t mode);
 void item_script_add(ItemWork& items, std::uint32_t bank, std::uint32_t id, std::uint32_t count, bool keep_selection);
 // One shot from the selected cell; false when there is none to take.

@@ -2,12 +2,13 @@
 
 #include "menus/item_edit.h"
 #include "menus/item_exchange.h"
+#include "menus/item_pickup.h"
 #include "menus/item_tables.h"
 #include "menus/item_use.h"
 
 namespace orvek {
 
-PickupResult NeutralItemOperations::item_pickup(ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+PickupResult NeutralItemOperations::item_pickup(ItemWork&, std::uint32_t, std::uint32_t&, std::uint32_t, std::uint32_t,
                                                 std::uint32_t, std::int32_t, bool) {
   asked("item_pickup");
   PickupResult result;
@@ -65,9 +66,9 @@ void NeutralItemOperations::report_not_built(std::ostream& out) const {
 
 namespace orvek {
 
-PickupResult ItemRules::item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t cb_flg, std::uint32_t value0,
+PickupResult ItemRules::item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t& cb_flg, std::uint32_t value0,
                                     std::uint32_t value1, std::uint32_t state, std::int32_t selection, bool blocked) {
-  return pending_.item_pickup(game, item, cb_flg, value0, value1, state, selection, blocked);
+  return orvek::item_pickup(game, item, cb_flg, value0, value1, state, selection, blocked);
 }
 
 // The interpreter's values 0 and 1 are the room's stage and room; the floor
@@ -81,7 +82,7 @@ UseResult ItemRules::ItemUse(ItemWork& game, std::uint32_t cell, const std::arra
   return orvek::ItemUse(game, cell, area, use_flags, value0, value1, condition_level(game), false);
 }
 
-bool ItemRules::item_usable(const ItemWork& game, std::uint32_t item) { return pending_.item_usable(game, item); }
+bool ItemRules::item_usable(const ItemWork&, std::uint32_t item) { return item >= 1 && item < kItemIds; }
 
 std::int32_t ItemRules::file_for_room_item(std::uint32_t item, std::uint32_t value0, std::uint32_t value1) {
   return orvek::file_for_room_item(item, value0, value1);

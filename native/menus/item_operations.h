@@ -2,12 +2,10 @@
 // The item rules the event interpreter calls: pickup, use, file items and the
 // scripted item operations on the current player's bank of a game record.
 //
-// The runtime binds ItemRules: the scripted operations, the file items, the
-// attribute table, using an item and the item box exchange edit and read the
-// record for real; the pickup and the test whether an item may be used at
-// all are still stand-ins that change nothing and are remembered so that the
-// host can print "<operation>: not built yet" once each at exit.
-// NeutralItemOperations changes nothing at all; tests bind fakes of their own.
+// The runtime binds ItemRules, which edits and reads the record for real.
+// NeutralItemOperations changes nothing at all and remembers what it was
+// asked, so that a host without item rules can print "<operation>: not built
+// yet" once each at exit; tests bind fakes of their own.
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -42,8 +40,9 @@ class ItemOperations {
   virtual ~ItemOperations() = default;
 
   // One step of the pickup dialogue of item (state 0..5, selection the
-  // answer, blocked: the dialogue may not speak now).
-  virtual PickupResult item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t cb_flg, std::uint32_t value0,
+  // answer + 100 or -1, blocked: the dialogue may not speak now). cb_flg is
+  // the room item's flag word, whose bits the step sets and clears.
+  virtual PickupResult item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t& cb_flg, std::uint32_t value0,
                                    std::uint32_t value1, std::uint32_t state, std::int32_t selection, bool blocked) = 0;
   // Uses the item of bag cell 1..11, at a floor trigger's four parameters or none.
   virtual UseResult ItemUse(ItemWork& game, std::uint32_t cell, const std::array<std::uint32_t, 4>* area,
@@ -81,7 +80,7 @@ class ItemOperations {
 // exchange happens (and no note is shown), every item has attributes 0.
 class NeutralItemOperations final : public ItemOperations {
  public:
-  PickupResult item_pickup(ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+  PickupResult item_pickup(ItemWork&, std::uint32_t, std::uint32_t&, std::uint32_t, std::uint32_t, std::uint32_t,
                            std::int32_t, bool) override;
   UseResult ItemUse(ItemWork&, std::uint32_t, const std::array<std::uint32_t, 4>*, std::uint32_t, std::uint32_t,
                     std::uint32_t) override;
@@ -111,14 +110,15 @@ class NeutralItemOperations final : public ItemOperations {
   std::set<std::string, std::less<>> asked_;
 };
 
-// The item rules over the game record; what is not built yet (item_pickup,
-// item_usable) answers as NeutralItemOperations does and is remembered.
+// The item rules over the game record.
 class ItemRules final : public ItemOperations {
  public:
-  PickupResult item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t cb_flg, std::uint32_t value0,
+  // value0 and value1 are the room's stage and room.
+  PickupResult item_pickup(ItemWork& game, std::uint32_t item, std::uint32_t& cb_flg, std::uint32_t value0,
                            std::uint32_t value1, std::uint32_t state, std::int32_t selection, bool blocked) override;
   UseResult ItemUse(ItemWork& game, std::uint32_t cell, const std::array<std::uint32_t, 4>* area,
                     std::uint32_t cb_flg, std::uint32_t value0, std::uint32_t value1) override;
+  // Every item 1..155 may be tried; ItemUse refuses with its own messages.
   bool item_usable(const ItemWork& game, std::uint32_t item) override;
   std::int32_t file_for_room_item(std::uint32_t item, std::uint32_t value0, std::uint32_t value1) override;
   void item_remove(ItemWork& game, std::uint32_t item) override;
@@ -138,11 +138,11 @@ class ItemRules final : public ItemOperations {
                                        std::int32_t slot) override;
   std::uint32_t item_attributes(std::uint32_t item) override;
 
-  const std::set<std::string, std::less<>>& not_built() const { return pending_.not_built(); }
-  void report_not_built(std::ostream& out) const { pending_.report_not_built(out); }
+  // Nothing of the item rules is a stand-in any more: always empty.
+  const std::set<std::string, std::less<>>& not_built() const { return none_; }
 
  private:
-  NeutralItemOperations pending_;
+  std::set<std::string, std::less<>> none_;
 };
 
 }  // namespace orvek

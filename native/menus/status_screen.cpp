@@ -65,9 +65,4 @@ void StatusScreen::report_not_built(std::ostream& out) const {
   for (const std::string& operation : not_built_) out << operation << ": not built yet\n";
 }
 
-std::array<std::int32_t, 3> item_display_orientation(std::int32_t item) {
-  if (item < 0 || item > 155) throw std::runtime_error("invalid display item");
-  return {0, 0, 0};
-}
-
 }  // namespace orvek

@@ -17,18 +17,12 @@
 #include <string_view>
 
 #include "menus/game_message.h"
+#include "menus/item_inspection.h"
 #include "menus/item_work.h"
 #include "menus/menu_input.h"
 #include "menus/message_window.h"
 
 namespace orvek {
-
-// The item inspection of the examine view.
-struct ItemInspection {
-  std::int32_t mode = 0;
-  // Modes 1, 4 and 5 are an inspection under way.
-  bool active() const { return mode == 1 || mode == 4 || mode == 5; }
-};
 
 // The status screen's entry gate: 1 opening, 2 open, 3 closed, and a hold byte.
 // The opening waits for the button that opened the screen to be let go, so
@@ -127,11 +121,5 @@ struct StatusScreen {
   }
   std::set<std::string, std::less<>> not_built_;
 };
-
-// The three display angles of item 0..155 for the item view; another item
-// throws "invalid display item". Stand-in: the angle table comes with the
-// menus subsystem (and so does the view that uses it); until then every item
-// shows at angles 0.
-std::array<std::int32_t, 3> item_display_orientation(std::int32_t item);
 
 }  // namespace orvek

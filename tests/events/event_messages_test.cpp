@@ -23,7 +23,7 @@ struct FakeItems final : orvek::ItemOperations {
   const std::array<std::uint32_t, 4>* last_area = nullptr;
   std::uint32_t last_cell = 0;
 
-  orvek::PickupResult item_pickup(orvek::ItemWork&, std::uint32_t item, std::uint32_t, std::uint32_t, std::uint32_t,
+  orvek::PickupResult item_pickup(orvek::ItemWork&, std::uint32_t item, std::uint32_t&, std::uint32_t, std::uint32_t,
                                   std::uint32_t state, std::int32_t selection, bool blocked) override {
     calls.push_back("pickup " + std::to_string(item) + " " + std::to_string(state) + " " + std::to_string(selection) +
                     (blocked ? " blocked" : ""));
@@ -322,8 +322,9 @@ TEST(EventItemOperations, ScriptedItemInstructionsChangeTheBag) {
 TEST(EventItemOperations, NeutralRulesReportOnce) {
   orvek::NeutralItemOperations neutral;
   orvek::ItemWork game;
-  EXPECT_EQ(neutral.item_pickup(game, 12, 0, 0, 0, 0, -1, false).state, 3u);
-  neutral.item_pickup(game, 12, 0, 0, 0, 0, -1, false);
+  std::uint32_t flags = 0;
+  EXPECT_EQ(neutral.item_pickup(game, 12, flags, 0, 0, 0, -1, false).state, 3u);
+  neutral.item_pickup(game, 12, flags, 0, 0, 0, -1, false);
   EXPECT_FALSE(neutral.item_usable(game, 12));
   EXPECT_EQ(neutral.file_for_room_item(1, 0, 0), -1);
   neutral.ExtraGameItemInit(game, 0, 0, false);

@@ -53,7 +53,7 @@ struct FakeStatus final : ItemBoxStatus {
 };
 
 struct FakeRules final : ItemOperations {
-  PickupResult item_pickup(ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+  PickupResult item_pickup(ItemWork&, std::uint32_t, std::uint32_t&, std::uint32_t, std::uint32_t, std::uint32_t,
                            std::int32_t, bool) override {
     return {};
   }

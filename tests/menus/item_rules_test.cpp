@@ -202,9 +202,13 @@ TEST(ItemEdit, ScriptGiftAndItemSets) {
 
   EXPECT_EQ(error_of([&] { item_script_gift(items, 24, 5, 0); }),
             "script item gift owner outside the original itm array");
-  EXPECT_EQ(error_of([&] { item_script_gift(items, 5, 34, 0); }),
+  // Both bounds are checked before the cell is written.
+  const auto before_gift = items.itm;
+  EXPECT_EQ(error_of([&] { item_script_gift(items, 4, 34, 0); }),
             "script item gift owner outside the original ply_wno array");
-  EXPECT_EQ(items.itm[80 + 2], W(34, 500));  // the cell was written first
+  EXPECT_EQ(items.itm, before_gift);
+  item_script_gift(items, 4, 34, 1);  // a mode that stops after the cell needs no weapon byte
+  EXPECT_EQ(items.itm[64 + 2], W(34, 500));
   EXPECT_EQ(error_of([&] { item_script_add(items, 24, 5, 1, false); }),
             "script item gift owner outside the original itm array");
 
@@ -226,6 +230,23 @@ TEST(ItemEdit, ScriptGiftAndItemSets) {
   // Set 0's weapon 7 arrives loaded with item 36.
   ExtraGameItemInit(items, 0, false, false);
   EXPECT_EQ(items.itm[4], W(7, 30) | kInf | 0x20000000);
+}
+
+// The move into storage area 2 writes only that area's 32 words: beyond it
+// lie saved words and the obtained-files mask.
+TEST(ItemEdit, MoveToBoxStaysInsideStorageArea2) {
+  using namespace orvek;
+  for (const std::uint32_t n : {31u, 32u, 159u}) {
+    ItemWork items = with_bank({0, 0, W(12, 7), W(5, 2)});
+    items.file_flags() = 9;
+    auto expected = items.itm;
+    expected[2] = W(5, 2);
+    expected[3] = 0;
+    if (n < 32) expected[224 + n] = W(12, 7);
+    item_move_to_box(items, 12, n);
+    EXPECT_EQ(items.itm, expected) << n;
+    EXPECT_EQ(items.file_flags(), 9u) << n;
+  }
 }
 
 TEST(ItemTables, StartingContents) {
@@ -384,9 +405,11 @@ TEST(ItemRules, TheEventInterfaceEditsTheBag) {
   EXPECT_EQ(rules.item_attributes(12), 0x0E02u);
   EXPECT_EQ(rules.item_attributes(200), 0u);
   EXPECT_EQ(rules.file_for_room_item(48, 0, 7), 8);
+  EXPECT_TRUE(rules.item_usable(items, 1));
+  EXPECT_TRUE(rules.item_usable(items, 155));
+  EXPECT_FALSE(rules.item_usable(items, 0));
+  EXPECT_FALSE(rules.item_usable(items, 156));
   EXPECT_TRUE(rules.not_built().empty());
-  rules.item_usable(items, 5);
-  EXPECT_EQ(rules.not_built().count("item_usable"), 1u);
 }
 
 // The interpreter's use and the item box screen's exchange reach the item

@@ -47,7 +47,7 @@ InputFrame frame_of(const std::string& text) {
 struct RefusingItems final : orvek::ItemOperations {
   bool usable = false;
   std::uint32_t refusal_message = 0;
-  orvek::PickupResult item_pickup(orvek::ItemWork&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+  orvek::PickupResult item_pickup(orvek::ItemWork&, std::uint32_t, std::uint32_t&, std::uint32_t, std::uint32_t,
                                   std::uint32_t, std::int32_t, bool) override {
     return {};
   }

@@ -10,6 +10,7 @@
 
 #include "assets/angles.h"
 #include "fixtures/bytes.h"
+#include "fixtures/expect.h"
 #include "menus/file_folder.h"
 #include "menus/file_tables.h"
 #include "menus/item_tables.h"
@@ -17,16 +18,6 @@
 namespace {
 
 using namespace orvek;
-
-template <typename F>
-std::string folder_error(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(FileTables, PagesIconsAndFileItems) {
   EXPECT_EQ(file_page_message(0, 13), 293u);
@@ -38,10 +29,10 @@ TEST(FileTables, PagesIconsAndFileItems) {
   EXPECT_EQ(file_item_code(23), 152u);
   EXPECT_EQ(file_first_message[1], 14u);
   EXPECT_EQ(file_pages[0], 13u);
-  EXPECT_EQ(folder_error([] { file_page_message(0, 14); }), "file page outside its original page count");
-  EXPECT_EQ(folder_error([] { file_page_message(24, 0); }), "file outside table");
-  EXPECT_EQ(folder_error([] { file_page_count(24); }), "file outside table");
-  EXPECT_EQ(folder_error([] { file_item_code(24); }), "file outside table");
+  EXPECT_EQ(fixtures::error_of([] { file_page_message(0, 14); }), "file page outside its original page count");
+  EXPECT_EQ(fixtures::error_of([] { file_page_message(24, 0); }), "file outside table");
+  EXPECT_EQ(fixtures::error_of([] { file_page_count(24); }), "file outside table");
+  EXPECT_EQ(fixtures::error_of([] { file_item_code(24); }), "file outside table");
   EXPECT_EQ(file_item_bits(48), (1u << 8) | (1u << 15) | (1u << 16));
   EXPECT_EQ(file_item_bits(85), 0u);
   EXPECT_EQ(file_for_room_item(48, 9, 4), 16);
@@ -181,10 +172,10 @@ TEST(FileFolder, TheModelMustHoldThreeFolders) {
   folder.open(items, false, false);
   ItemModelObjects model;
   model.objects.resize(3);
-  EXPECT_EQ(folder_error([&] { folder.build_scene(model, items); }), "file folder hierarchy does not contain three folders");
+  EXPECT_EQ(fixtures::error_of([&] { folder.build_scene(model, items); }), "file folder hierarchy does not contain three folders");
   model.objects.resize(4);
   model.objects[2].position[1] = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(folder_error([&] { folder.build_scene(model, items); }), "nonfinite asset coordinate");
+  EXPECT_EQ(fixtures::error_of([&] { folder.build_scene(model, items); }), "nonfinite asset coordinate");
   model.objects[2].position[1] = 0;
   const FileFolderScene scene = folder.build_scene(model, items);
   EXPECT_EQ(scene.triangle_count, 2u);  // file 0's tab

@@ -11,6 +11,7 @@
 
 #include "assets/angles.h"
 #include "fixtures/bytes.h"
+#include "fixtures/expect.h"
 #include "menus/item_inspection.h"
 
 namespace {
@@ -34,16 +35,6 @@ int inspect_settle(ItemInspection& view, ItemWork& items) {
     ++ticks;
   }
   return ticks;
-}
-
-template <typename F>
-std::string inspect_error(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 TEST(ItemInspection, ExaminationsAndChanges) {
@@ -167,15 +158,15 @@ TEST(ItemInspection, TablesAndErrors) {
 
   ItemWork items = inspect_bag({InspectW(200, 1), 0});
   ItemInspection view;
-  EXPECT_EQ(inspect_error([&] { view.examine(items, 3, 0, 0, 0); }), "invalid examination slot");
-  EXPECT_EQ(inspect_error([&] { view.examine(items, 12, 0, 0, 0); }), "invalid examination slot");
-  EXPECT_EQ(inspect_error([&] { view.examine(items, 2, 0, 0, 0); }), "invalid examination item");
-  EXPECT_EQ(inspect_error([] { item_display_orientation(156); }), "invalid display item");
-  EXPECT_EQ(inspect_error([] { item_model_id(156); }), "invalid inspection item");
-  EXPECT_EQ(inspect_error([] { item_hoseipos(156); }), "invalid inspection item");
-  EXPECT_EQ(inspect_error([] { item_model_scale(156, {1, 0, 0}); }), "invalid inspection item");
-  EXPECT_EQ(inspect_error([] { item_model_scale(5, {0, 0, 0}); }), "item model has no measurable extent");
-  EXPECT_EQ(inspect_error([] { pose_item_model(ItemModelObjects{}, 156, 0); }), "invalid inspection item");
+  EXPECT_EQ(fixtures::error_of([&] { view.examine(items, 3, 0, 0, 0); }), "invalid examination slot");
+  EXPECT_EQ(fixtures::error_of([&] { view.examine(items, 12, 0, 0, 0); }), "invalid examination slot");
+  EXPECT_EQ(fixtures::error_of([&] { view.examine(items, 2, 0, 0, 0); }), "invalid examination item");
+  EXPECT_EQ(fixtures::error_of([] { item_display_orientation(156); }), "invalid display item");
+  EXPECT_EQ(fixtures::error_of([] { item_model_id(156); }), "invalid inspection item");
+  EXPECT_EQ(fixtures::error_of([] { item_hoseipos(156); }), "invalid inspection item");
+  EXPECT_EQ(fixtures::error_of([] { item_model_scale(156, {1, 0, 0}); }), "invalid inspection item");
+  EXPECT_EQ(fixtures::error_of([] { item_model_scale(5, {0, 0, 0}); }), "item model has no measurable extent");
+  EXPECT_EQ(fixtures::error_of([] { pose_item_model(ItemModelObjects{}, 156, 0); }), "invalid inspection item");
 }
 
 // An item model written from the layout: the data from byte 20 (base 16),
@@ -227,7 +218,7 @@ TEST(ItemModelObjects, ReadsTheObjectTable) {
   ASSERT_EQ(item55.poses.size(), 5u);
   EXPECT_EQ(item55.poses[2].angle[2], 29127);
 
-  const auto error_of = [](const fixtures::Bytes& b) { return inspect_error([&] { ItemModelObjects{AssetView(b)}; }); };
+  const auto error_of = [](const fixtures::Bytes& b) { return fixtures::error_of([&] { ItemModelObjects{AssetView(b)}; }); };
   EXPECT_EQ(error_of(inspect_model(0, {})), "invalid item model object count");
   EXPECT_EQ(error_of(inspect_model(4097, {})), "invalid item model object count");
   EXPECT_EQ(error_of(inspect_model(1, {{0, kInspectNone, kInspectNone}}, std::numeric_limits<float>::infinity())),

@@ -18,6 +18,7 @@
 #include "fixtures/sample_partner_rooms.h"
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
+#include "fixtures/sample_item_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_stairs_room.h"
@@ -120,6 +121,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.deadline_ticks, 2700u - 2 * 300);
       EXPECT_EQ(vm.deadline_warn, 900u);
       EXPECT_TRUE(vm.deadline_visible());
+    } else if (index == fixtures::kSampleItemRoom) {
+      // RM_0090 starts its pickup bookkeeping and shows no message, so that
+      // the first confirm examines its item.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                fixtures::sample_enemy01_moving_room(index)) {
@@ -139,7 +146,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     }
     const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom &&
                                index != fixtures::kSamplePartnerRoom && index != fixtures::kSampleCombatRoom &&
-                               index != fixtures::kSampleDeadlineRoom && !fixtures::sample_enemy01_moving_room(index);
+                               index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
+                               !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;

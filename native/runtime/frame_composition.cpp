@@ -93,9 +93,12 @@ void compose_in_game(Host& host, std::int32_t controllers) {
   if (host.menu_resources) {
     const MenuResources& resources = *host.menu_resources;
     MenuCanvas canvas(raster);
-    // The closed status screen shows only the room's message window.
+    // The closed status screen shows only the room's message window; so does
+    // the screen that holds up a room item being picked up, until it draws
+    // itself, so that the pickup's question is seen.
     if (host.status_screen.open) host.not_built.note("StatusScreen::render");
-    else draw_overlay(host, "draw_message_window", [&] { draw_message_window(resources, canvas, host.message_window, false); });
+    if (!host.status_screen.open || host.status_screen.shown_item != 0)
+      draw_overlay(host, "draw_message_window", [&] { draw_message_window(resources, canvas, host.message_window, false); });
     host.result_screen.draw(raster);
     if (host.event_vm) {
       draw_overlay(host, "draw_play_timer", [&] { draw_play_timer(resources, canvas, *host.event_vm); });

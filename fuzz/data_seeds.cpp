@@ -80,13 +80,13 @@ int main(int argc, char** argv) {
     seed("bundle", "banks", {}, banks.bytes());
     // A plain picture, then a banked one of another size whose list opens
     // with a bank that belongs to the texture before it.
-    Tim2Picture plain = banked;
-    plain.picture_format = 0;
-    plain.width = 8;
+    Tim2Picture plain_picture = banked;
+    plain_picture.picture_format = 0;
+    plain_picture.width = 8;
     ByteWriter two_pictures;
     Tim2Picture narrow = banked;
     narrow.height = 1;
-    two_pictures.raw(stage_tim2_record(plain)).raw(stage_pli_record({1 << 8 | 1, 2 << 8}));
+    two_pictures.raw(stage_tim2_record(plain_picture)).raw(stage_pli_record({1 << 8 | 1, 2 << 8}));
     two_pictures.raw(stage_tim2_record(narrow)).raw(stage_bundle_end());
     seed("bundle", "two_pictures", {}, two_pictures.bytes());
 

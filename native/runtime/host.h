@@ -142,7 +142,7 @@ struct LoopState {
   bool netplay_requested = false;
   // A netplay connection started from the lobby or on a lost session, taken
   // over by the loop once it finishes.
-  std::future<Netplay> connection_task;
+  std::future<std::unique_ptr<Netplay>> connection_task;
   // Reconnection state: the first byte is set while this side hosts.
   std::array<std::uint8_t, 2> reconnect{};
   std::optional<SDL_Event> kept_event;

@@ -156,7 +156,7 @@ HostStepTable default_host_steps() {
   t[S::netplay_exchange] = step([](Host& h) { h.not_built.note("netplay input exchange"); });
   t[S::vibration] = step([](Host& h) {
     if (h.player1) {
-      const bool local_player2 = h.netplay && h.netplay->player_order == (h.netplay->role == 0 ? 1 : 0);
+      const bool local_player2 = h.netplay && h.netplay->host_is_player2 == (h.netplay->role == kNetplayHost);
       vibration_host_tick(h.vibration, *h.player1, !local_player2);
     } else {
       vibration_tick(h.vibration);

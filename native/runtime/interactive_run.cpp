@@ -14,6 +14,7 @@
 #include "runtime/run_report.h"
 #include "runtime/sdl_check.h"
 #include "runtime/window_video.h"
+#include "session/netplay_connect.h"
 
 namespace orvek {
 
@@ -78,20 +79,20 @@ void start_command_line_netplay(Host& host) {
           (host.switches.enemy_ai ? "on" : "off") + ", enemy grab " + (host.switches.enemy_grab ? "on" : "off") +
           ", enemy attacks " + (host.switches.enemy_attacks ? "on" : "off"),
       o.player2);
-  Netplay session;
+  std::unique_ptr<Netplay> session;
   if (o.netplay_port <= 0) {
     const NetplayAddress address = parse_netplay_address(o.netplay_address);
     std::cout << "Netplay: connecting to " << address.host << ":" << address.port << " (" << description << ")"
               << std::endl;
-    session = netplay_join(address.host, address.port, description, o.netplay_delay, o.netplay_timeout);
+    session = netplay_join(address.host, address.port, description, o.netplay_delay, o.netplay_timeout, nullptr);
   } else {
     std::cout << "Netplay: waiting for a peer on port " << o.netplay_port << " (" << description << ")" << std::endl;
     session = netplay_host(static_cast<std::uint16_t>(o.netplay_port), description, o.netplay_delay,
-                           o.netplay_timeout);
+                           o.netplay_timeout, nullptr, false, false);
   }
-  host.netplay = std::make_unique<Netplay>(session);
+  host.netplay = std::move(session);
   std::cout << netplay_status_text(*host.netplay) << '\n';
-  host.loop.snapshot_due = host.netplay->snapshot_due != 0;
+  host.loop.snapshot_due = host.netplay->rejoin;
 }
 
 // Unless SDL_VIDEODRIVER names a driver, SDL may fall back to a driver that

@@ -101,6 +101,8 @@ NetSocket netplay_connect_once(const NetIpv4Endpoint& endpoint, NetplayClock::ti
 
 }  // namespace
 
+void netplay_startup() { net_startup(); }
+
 bool netplay_cancel_requested() {
   return netplay_thread_cancel != nullptr && netplay_thread_cancel->load(std::memory_order_relaxed);
 }
@@ -182,7 +184,7 @@ std::unique_ptr<Netplay> netplay_host(std::uint16_t port, const std::string& des
                                       double timeout_seconds, const std::atomic<bool>* cancel, bool host_is_player2,
                                       bool rejoin, const NetplayExpectedPeer* expected) {
   const NetplayCancelScope scope(cancel);
-  net_startup();
+  netplay_startup();
   NetIpv4Endpoint peer;
   NetSocket socket = netplay_accept_guest(port, timeout_seconds, expected, peer);
   net_set_nodelay(socket);
@@ -203,7 +205,7 @@ std::unique_ptr<Netplay> netplay_join(const std::string& address, std::uint16_t 
                                       std::int32_t input_delay, double timeout_seconds,
                                       const std::atomic<bool>* cancel, const NetplayRejoinKey* rejoin_key) {
   const NetplayCancelScope scope(cancel);
-  net_startup();
+  netplay_startup();
   const std::optional<NetIpv4Endpoint> resolved = net_resolve_numeric(address, std::to_string(port));
   if (!resolved) throw std::runtime_error("netplay: cannot resolve " + address);
   const NetplayClock::time_point deadline = NetplayClock::now() + netplay_timeout_ms(timeout_seconds);

@@ -55,6 +55,9 @@ std::uint8_t netplay_handshake(const NetSocket& socket, const std::string& descr
 std::vector<std::uint8_t> netplay_recv_exact(const NetSocket& socket, std::size_t n, NetplayClock::time_point deadline);
 void netplay_send_all(const NetSocket& socket, std::span<const std::uint8_t> bytes, NetplayClock::time_point deadline);
 
+// Starts the platform's sockets once per process (nothing to do on Linux).
+void netplay_startup();
+
 // Whether the cancel flag of the running netplay_host or netplay_join of
 // this thread is set.
 bool netplay_cancel_requested();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/net_socket.h"
+#include "session/netplay_connect.h"
 
 namespace orvek {
 
@@ -117,7 +118,7 @@ std::string address_phrase_word(std::uint8_t byte) {
 }
 
 std::string local_ipv4_addresses() {
-  net_startup();
+  netplay_startup();
   // The interfaces first: a host name of a Debian machine resolves to 127.0.1.1.
   std::vector<std::array<std::uint8_t, 4>> candidates = net_interface_ipv4_addresses();
   if (const std::optional<std::string> name = net_host_name()) {

@@ -21,7 +21,8 @@ void sound_driver_submit(SoundDriver& driver) {
 
 void sound_driver_process_requests(SoundDriver& driver) {
   while (!driver.pending_requests.empty() && driver.hold == 0) {
-    if (!sound_driver_handle_request(driver, driver.pending_requests.front())) return;
+    const SoundDriverRequest request = driver.pending_requests.front();
+    if (!sound_driver_handle_request(driver, request)) return;
     driver.pending_requests.pop_front();
     driver.request_phase = 0;
   }

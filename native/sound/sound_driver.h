@@ -43,6 +43,38 @@ struct SoundDriverRequest {
 // The clip cache's key: the bank (by identity), program, key, velocity.
 using ClipCacheKey = std::tuple<const void*, std::int32_t, std::uint32_t, std::uint32_t>;
 
+// Requests in order, first in first out. Its storage stays when it empties,
+// so that a steady game allocates nothing at its request flushes.
+class SoundRequestQueue {
+ public:
+  void push_back(const SoundDriverRequest& request) {
+    // What was taken from the front goes before the list grows.
+    if (head_ > 0 && head_ * 2 >= items_.size()) {
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    items_.push_back(request);
+  }
+  bool empty() const { return head_ == items_.size(); }
+  std::size_t size() const { return items_.size() - head_; }
+  const SoundDriverRequest& front() const { return items_[head_]; }
+  void pop_front() {
+    if (++head_ == items_.size()) clear();
+  }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+  }
+  std::vector<SoundDriverRequest>::const_iterator begin() const {
+    return items_.begin() + static_cast<std::ptrdiff_t>(head_);
+  }
+  std::vector<SoundDriverRequest>::const_iterator end() const { return items_.end(); }
+
+ private:
+  std::vector<SoundDriverRequest> items_;
+  std::size_t head_ = 0;
+};
+
 struct SoundDriver {
   SoundDriver();
   ~SoundDriver();
@@ -69,8 +101,8 @@ struct SoundDriver {
   std::map<std::uint32_t, SharedSoundBytes> se_banks;
   std::map<std::uint32_t, SharedSoundBytes> sequence_banks;
   std::map<std::uint32_t, SharedSoundBytes> sequence_files;
-  std::deque<SoundDriverRequest> incoming_requests;
-  std::deque<SoundDriverRequest> pending_requests;
+  SoundRequestQueue incoming_requests;
+  SoundRequestQueue pending_requests;
   std::uint32_t hold = 0;
   std::uint32_t request_phase = 0;
   // Taken by request 8: the active-slot mask of each port and the player mask.

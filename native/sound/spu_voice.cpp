@@ -40,76 +40,128 @@ void spu_envelope_key_off(SpuEnvelope& envelope) {
   envelope.counter = 0;
 }
 
-bool spu_envelope_step(SpuEnvelope& e) {
-  if (e.phase == kEnvelopeOff) return false;
-  bool exponential = true, decreasing = true;
-  std::int32_t shift = 0, step_bits = 0, step = -8;
+namespace {
+
+// What the envelope's current phase does each frame.
+struct SpuEnvelopeRate {
+  bool exponential = true;
+  bool decreasing = true;
+  bool holds = false;  // rate 127: the level stays
+  std::int32_t step = -8;
+  std::int32_t shift = 0;
+};
+
+SpuEnvelopeRate spu_envelope_rate(const SpuEnvelope& e) {
+  SpuEnvelopeRate r;
+  std::int32_t step_bits = 0;
   switch (e.phase) {
     case kEnvelopeAttack:
-      exponential = (e.adsr1 >> 15) & 1;
-      decreasing = false;
-      shift = (e.adsr1 >> 10) & 31;
+      r.exponential = (e.adsr1 >> 15) & 1;
+      r.decreasing = false;
+      r.shift = (e.adsr1 >> 10) & 31;
       step_bits = (e.adsr1 >> 8) & 3;
-      step = 7 - step_bits;
+      r.step = 7 - step_bits;
       break;
     case kEnvelopeDecay:
-      shift = (e.adsr1 >> 4) & 15;
+      r.shift = (e.adsr1 >> 4) & 15;
       break;
     case kEnvelopeSustain:
-      exponential = (e.adsr2 >> 15) & 1;
-      decreasing = (e.adsr2 >> 14) & 1;
-      shift = (e.adsr2 >> 8) & 31;
+      r.exponential = (e.adsr2 >> 15) & 1;
+      r.decreasing = (e.adsr2 >> 14) & 1;
+      r.shift = (e.adsr2 >> 8) & 31;
       step_bits = (e.adsr2 >> 6) & 3;
-      step = decreasing ? -8 + step_bits : 7 - step_bits;
+      r.step = r.decreasing ? -8 + step_bits : 7 - step_bits;
       break;
     default:  // release
-      exponential = (e.adsr2 >> 5) & 1;
-      shift = e.adsr2 & 31;
+      r.exponential = (e.adsr2 >> 5) & 1;
+      r.shift = e.adsr2 & 31;
       break;
   }
-  // Rate 127 holds the level.
-  if (shift * 4 + step_bits != 127) {
-    step *= 1 << std::max(11 - shift, 0);
-    std::int32_t increment = 0x8000 >> std::max(shift - 11, 0);
-    if (exponential) {
-      if (decreasing) {
+  r.holds = r.shift * 4 + step_bits == 127;
+  return r;
+}
+
+// The counter's increment a frame at the envelope's current level.
+std::int32_t spu_envelope_increment(const SpuEnvelope& e, const SpuEnvelopeRate& r) {
+  std::int32_t increment = 0x8000 >> std::max(r.shift - 11, 0);
+  if (r.exponential && !r.decreasing && e.level > 0x6000) {
+    if (r.shift == 10) {
+      increment >>= 1;
+    } else if (r.shift > 10) {
+      increment >>= 2;
+    }
+  }
+  return std::max(increment, 1);
+}
+
+// Whether the phase ends at the current level.
+bool spu_envelope_phase_done(const SpuEnvelope& e) {
+  switch (e.phase) {
+    case kEnvelopeAttack:
+      return e.level >= kEnvelopeTop;
+    case kEnvelopeDecay:
+      return e.level <= ((e.adsr1 & 15) << 11) + 0x800;
+    case kEnvelopeRelease:
+      return e.level <= 0;
+    default:
+      return false;
+  }
+}
+
+// How many frames from now on change nothing but the counter (the level and
+// the phase stay), at most `limit`.
+std::uint32_t spu_envelope_steady_frames(const SpuEnvelope& e, std::uint32_t limit) {
+  if (e.phase == kEnvelopeOff) return limit;
+  if (spu_envelope_phase_done(e)) return 0;
+  const SpuEnvelopeRate r = spu_envelope_rate(e);
+  if (r.holds) return limit;
+  const std::int32_t increment = spu_envelope_increment(e, r);
+  const std::int32_t quiet = std::max(0x7fff - e.counter, 0) / increment;
+  return std::min(static_cast<std::uint32_t>(quiet), limit);
+}
+
+void spu_envelope_skip(SpuEnvelope& e, std::uint32_t frames) {
+  if (frames == 0 || e.phase == kEnvelopeOff) return;
+  const SpuEnvelopeRate r = spu_envelope_rate(e);
+  if (!r.holds) e.counter += static_cast<std::int32_t>(frames) * spu_envelope_increment(e, r);
+}
+
+}  // namespace
+
+bool spu_envelope_step(SpuEnvelope& e) {
+  if (e.phase == kEnvelopeOff) return false;
+  const SpuEnvelopeRate r = spu_envelope_rate(e);
+  if (!r.holds) {
+    std::int32_t step = r.step * (1 << std::max(11 - r.shift, 0));
+    if (r.exponential) {
+      if (r.decreasing) {
         step = (step * e.level) >> 15;
-      } else if (e.level > 0x6000) {
-        if (shift < 10) {
-          step >>= 2;
-        } else if (shift == 10) {
-          step >>= 1;
-          increment >>= 1;
-        } else {
-          increment >>= 2;
-        }
+      } else if (e.level > 0x6000 && r.shift < 10) {
+        step >>= 2;
+      } else if (e.level > 0x6000 && r.shift == 10) {
+        step >>= 1;
       }
     }
-    e.counter += std::max(increment, 1);
+    e.counter += spu_envelope_increment(e, r);
     if (e.counter & 0x8000) {
       e.level += step;
       e.counter = 0;
-      e.level = decreasing ? std::max(e.level, 0) : std::min(e.level, kEnvelopeTop);
+      e.level = r.decreasing ? std::max(e.level, 0) : std::min(e.level, kEnvelopeTop);
     }
   }
+  if (!spu_envelope_phase_done(e)) return true;
   switch (e.phase) {
     case kEnvelopeAttack:
-      if (e.level >= kEnvelopeTop) e.phase = kEnvelopeDecay;
-      break;
+      e.phase = kEnvelopeDecay;
+      return true;
     case kEnvelopeDecay:
-      if (e.level <= ((e.adsr1 & 15) << 11) + 0x800) e.phase = kEnvelopeSustain;
-      break;
-    case kEnvelopeRelease:
-      if (e.level <= 0) {
-        e.phase = kEnvelopeOff;
-        e.level = 0;
-        return false;
-      }
-      break;
-    default:
-      break;
+      e.phase = kEnvelopeSustain;
+      return true;
+    default:  // release
+      e.phase = kEnvelopeOff;
+      e.level = 0;
+      return false;
   }
-  return true;
 }
 
 std::uint16_t spu_note_pitch(std::uint32_t rate, std::int32_t base_note, std::int32_t note, std::int32_t fine) {
@@ -190,41 +242,59 @@ void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float
   if (channels == 0 || count == 0) return;
   const bool looping = clip.loop_end > clip.loop_start;
   // The decoders keep loop ends inside the clip; the bound keeps reads inside it whatever the clip.
-  const double end = static_cast<double>(looping ? std::min(clip.loop_end, count) : count);
+  const std::int64_t end_frame = static_cast<std::int64_t>(looping ? std::min(clip.loop_end, count) : count);
+  const std::int64_t last_frame = static_cast<std::int64_t>(count - 1);
+  const std::int64_t loop_frame = static_cast<std::int64_t>(clip.loop_start);
+  const double end = static_cast<double>(end_frame);
   const double loop_start = static_cast<double>(clip.loop_start);
   const std::int16_t* samples = clip.samples.data();
-  const std::uint32_t right_channel = channels == 2 ? 1 : 0;
+  const std::int64_t stride = channels;
+  const std::int64_t right_channel = channels == 2 ? 1 : 0;
   const std::uint8_t route = clip.spu_attribute;
   const float volume_left = static_cast<float>(voice.volume_left) / 16384.0f;
   const float volume_right = static_cast<float>(voice.volume_right) / 16384.0f;
-  for (std::uint32_t f = 0; f < frames; ++f) {
+  // The position lives in a register through the run (stores to the sums
+  // would otherwise keep it in memory) and goes back at every way out.
+  double position = voice.position;
+  const double step = voice.step;
+  // Frame by frame the envelope steps before the voice reads its sample; its
+  // level only moves every so many frames, so the frames in between share
+  // one gain and run without it.
+  std::uint32_t f = 0;
+  while (f < frames) {
     const float g = spu_envelope_step(voice.envelope) ? static_cast<float>(voice.envelope.level) / 32768.0f : 0.0f;
-    if (voice.position >= end) {
-      voice.ended = 1;
-      if (!looping) {
-        voice.stopped = 1;
-        voice.envelope.phase = kEnvelopeOff;
-        voice.envelope.level = 0;
-        return;
+    const std::uint32_t run_end = f + 1 + spu_envelope_steady_frames(voice.envelope, frames - f - 1);
+    const std::uint32_t run_start = f;
+    for (; f < run_end; ++f) {
+      if (position >= end) {
+        voice.ended = 1;
+        if (!looping) {
+          voice.position = position;
+          voice.stopped = 1;
+          voice.envelope.phase = kEnvelopeOff;
+          voice.envelope.level = 0;
+          return;
+        }
+        position = loop_start + std::fmod(position - end, end - loop_start);
       }
-      voice.position = loop_start + std::fmod(voice.position - end, end - loop_start);
+      if (g != 0.0f) {
+        const std::int64_t i = static_cast<std::int64_t>(position);
+        const float frac = static_cast<float>(position - static_cast<double>(i));
+        const std::int64_t j = looping && i + 1 >= end_frame ? loop_frame : std::min(i + 1, last_frame);
+        const float l0 = samples[i * stride], l1 = samples[j * stride];
+        const float r0 = samples[i * stride + right_channel], r1 = samples[j * stride + right_channel];
+        const float out_left = (l0 + (l1 - l0) * frac) * g * volume_left;
+        const float out_right = (r0 + (r1 - r0) * frac) * g * volume_right;
+        if (route & 1) left[f] += out_left;
+        if (route & 2) right[f] += out_right;
+        if (route & 4) reverb_left[f] += out_left;
+        if (route & 8) reverb_right[f] += out_right;
+      }
+      position += step;
     }
-    if (g != 0.0f) {
-      const std::uint64_t i = static_cast<std::uint64_t>(voice.position);
-      const float frac = static_cast<float>(voice.position - static_cast<double>(i));
-      const std::uint64_t j = looping && static_cast<double>(i + 1) >= end ? clip.loop_start
-                                                                            : std::min(i + 1, count - 1);
-      const float l0 = samples[i * channels], l1 = samples[j * channels];
-      const float r0 = samples[i * channels + right_channel], r1 = samples[j * channels + right_channel];
-      const float out_left = (l0 + (l1 - l0) * frac) * g * volume_left;
-      const float out_right = (r0 + (r1 - r0) * frac) * g * volume_right;
-      if (route & 1) left[f] += out_left;
-      if (route & 2) right[f] += out_right;
-      if (route & 4) reverb_left[f] += out_left;
-      if (route & 8) reverb_right[f] += out_right;
-    }
-    voice.position += voice.step;
+    spu_envelope_skip(voice.envelope, run_end - run_start - 1);
   }
+  voice.position = position;
 }
 
 void spu_mix_voices(std::array<SpuVoice, kSpuVoices>& voices, SpuMixSums& sums) {

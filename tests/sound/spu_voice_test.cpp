@@ -183,4 +183,49 @@ TEST(SpuMix, AttributeBitsRouteDryAndReverb) {
   EXPECT_EQ(rr[0], 0.0f);
 }
 
+// The mixer renders a voice over a whole run, holding the gain between the
+// envelope's level changes; frame by frame calls are the plain order of
+// things. Both must give the same sums and leave the same voice, in every
+// phase and rate shape, through a key-off.
+TEST(SpuMix, ARunEqualsFrameByFrameThroughEveryEnvelopeShape) {
+  struct Shape {
+    const char* name;
+    std::uint16_t adsr1, adsr2;
+  };
+  const Shape shapes[] = {
+      {"linear attack shift 13, exponential decay, held sustain", 13 << 10 | 1 << 8 | 5 << 4 | 8, 0x1FC0 | 14},
+      {"exponential attack shift 10 (halved near the top)", 0x8000 | 10 << 10 | 3 << 4 | 4, 0x4000 | 9 << 8 | 3},
+      {"exponential attack shift 11 (quartered increment)", 0x8000 | 11 << 10 | 7 << 4 | 2, 0x8000 | 0x4000 | 12 << 8 | 0x20 | 15},
+      {"exponential attack shift 3, rising exponential sustain", 0x8000 | 3 << 10 | 2 << 4 | 1, 0x8000 | 15 << 8 | 1 << 6 | 0x20 | 20},
+      {"slow linear release at shift 30", 0x00FF, 0x1FC0 | 30},
+      {"attack at rate 127 never rises", 31 << 10 | 3 << 8, 0x1FC0},
+  };
+  constexpr std::uint32_t kFrames = 12000, kKeyOff = 8500;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const auto clip = ramp_clip(300, 2, 40, 260);
+    SpuVoice run = voice_of(clip, 0.77);
+    orvek::spu_envelope_key_on(run.envelope, shape.adsr1, shape.adsr2);
+    SpuVoice single = run;
+    std::vector<float> sums[2][4];
+    for (auto& side : sums)
+      for (auto& s : side) s.assign(kFrames, 0.0f);
+    orvek::spu_mix_voice_run(run, kKeyOff, sums[0][0].data(), sums[0][1].data(), sums[0][2].data(), sums[0][3].data());
+    orvek::spu_envelope_key_off(run.envelope);
+    orvek::spu_mix_voice_run(run, kFrames - kKeyOff, sums[0][0].data() + kKeyOff, sums[0][1].data() + kKeyOff,
+                             sums[0][2].data() + kKeyOff, sums[0][3].data() + kKeyOff);
+    for (std::uint32_t f = 0; f < kFrames; ++f) {
+      if (f == kKeyOff) orvek::spu_envelope_key_off(single.envelope);
+      orvek::spu_mix_voice_run(single, 1, sums[1][0].data() + f, sums[1][1].data() + f, sums[1][2].data() + f,
+                               sums[1][3].data() + f);
+    }
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(sums[0][s], sums[1][s]) << "sum " << s;
+    EXPECT_EQ(run.envelope.phase, single.envelope.phase);
+    EXPECT_EQ(run.envelope.level, single.envelope.level);
+    EXPECT_EQ(run.envelope.counter, single.envelope.counter);
+    EXPECT_EQ(run.position, single.position);
+    EXPECT_EQ(run.ended, single.ended);
+  }
+}
+
 }  // namespace

@@ -15,7 +15,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sound/game_sound.h"
+#include "sound/mix_lerp.h"
 
 namespace orvek {
 
@@ -27,12 +32,127 @@ struct MixerRun {
   std::array<std::array<float, kFramesPerDriverUpdate>, 4> reverb;  // core 0 left, right, core 1 left, right
 };
 
+// How mono mode folds a host slot's two sides.
+enum class MixerFold : std::uint8_t { none, average, left };
+
+// Frames f.. up to `frames` of a slot with no gain ramp while its position
+// stays below `limit`, where every read takes frames i and i + 1 and no end
+// is met: the frame loop's arithmetic without its checks. Returns the frame
+// it stopped at; the slot's position and elapsed count move with it.
+template <bool kStereo, MixerFold kFold>
+std::uint32_t mixer_host_steady(AudioSlot& slot, const std::int16_t* samples, std::uint32_t f, std::uint32_t frames,
+                                double limit, double advance, double count, MixerRun& run) {
+  constexpr std::uint64_t kStride = kStereo ? 2 : 1;
+  const float g = slot.gain * slot.volume;
+  const float left_gain = slot.left_gain, right_gain = slot.right_gain;
+  const bool clamp_elapsed = !slot.loop;
+  double position = slot.position, elapsed = slot.elapsed;
+  const auto mix_frame = [&](std::uint32_t at, float a, float b) {
+    if constexpr (kFold == MixerFold::average) {
+      a = b = (a + b) * 0.5f;
+    } else if constexpr (kFold == MixerFold::left) {
+      b = a;
+    }
+    run.left[at] += a * left_gain;
+    run.right[at] += b * right_gain;
+  };
+#if defined(__SSE2__)
+  // A one-shot slot that has counted every frame it read (as it does from
+  // its start) counts the same additions in its elapsed frames as in its
+  // position, up to the clip's length: one chain of additions serves both.
+  // A looping slot counts its elapsed frames apart, without a limit.
+  const bool tracks = clamp_elapsed && elapsed == position;
+  if ((tracks || !clamp_elapsed) && limit < 2147483648.0) {
+    const __m128 gains = _mm_set1_ps(g), lefts = _mm_set1_ps(left_gain), rights = _mm_set1_ps(right_gain);
+    const __m128 halves = _mm_set1_ps(0.5f);
+    for (; f + 4 <= frames; f += 4) {
+      // The four positions as the additions give them; the run ends before
+      // the one that reaches the limit.
+      const double p1 = position + advance, p2 = p1 + advance, p3 = p2 + advance;
+      if (!(p3 < limit)) break;
+      const __m128d first = _mm_set_pd(p1, position), second = _mm_set_pd(p3, p2);
+      const __m128i whole_first = _mm_cvttpd_epi32(first), whole_second = _mm_cvttpd_epi32(second);
+      const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(first, _mm_cvtepi32_pd(whole_first))),
+                                        _mm_cvtpd_ps(_mm_sub_pd(second, _mm_cvtepi32_pd(whole_second))));
+      const std::int16_t* const at[4] = {
+          samples + static_cast<std::uint64_t>(_mm_cvtsi128_si32(whole_first)) * kStride,
+          samples + static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(whole_first, 1))) * kStride,
+          samples + static_cast<std::uint64_t>(_mm_cvtsi128_si32(whole_second)) * kStride,
+          samples + static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(whole_second, 1))) * kStride};
+      const MixLerp4 lerp = mix_lerp4<kStereo>(at, frac);
+      __m128 a = _mm_mul_ps(lerp.left, gains), b = _mm_mul_ps(lerp.right, gains);
+      if constexpr (kFold == MixerFold::average) {
+        a = b = _mm_mul_ps(_mm_add_ps(a, b), halves);
+      } else if constexpr (kFold == MixerFold::left) {
+        b = a;
+      }
+      mix_add_into(&run.left[f], _mm_mul_ps(a, lefts));
+      mix_add_into(&run.right[f], _mm_mul_ps(b, rights));
+      position = p3 + advance;
+      if (!tracks) elapsed = elapsed + advance + advance + advance + advance;
+    }
+    if (tracks) elapsed = std::min(position, count);
+  }
+#endif
+  for (; f < frames && position < limit; ++f) {
+    const std::uint64_t i = static_cast<std::uint64_t>(position);
+    const float frac = static_cast<float>(position - static_cast<double>(i));
+    const std::int16_t* frame = samples + i * kStride;
+    const float l0 = frame[0], l1 = frame[kStride];
+    const float a = (l0 + (l1 - l0) * frac) * g;
+    float b = a;
+    if constexpr (kStereo) {
+      const float r0 = frame[1], r1 = frame[kStride + 1];
+      b = (r0 + (r1 - r0) * frac) * g;
+    }
+    mix_frame(f, a, b);
+    position += advance;
+    elapsed += advance;
+    if (clamp_elapsed) elapsed = std::min(elapsed, count);
+  }
+  slot.position = position;
+  slot.elapsed = elapsed;
+  return f;
+}
+
+using MixerHostSteadyFn = std::uint32_t (*)(AudioSlot&, const std::int16_t*, std::uint32_t, std::uint32_t, double,
+                                            double, double, MixerRun&);
+
+// [stereo][fold]
+constexpr std::array<std::array<MixerHostSteadyFn, 3>, 2> kMixerHostSteady = {{
+    {&mixer_host_steady<false, MixerFold::none>, &mixer_host_steady<false, MixerFold::average>,
+     &mixer_host_steady<false, MixerFold::left>},
+    {&mixer_host_steady<true, MixerFold::none>, &mixer_host_steady<true, MixerFold::average>,
+     &mixer_host_steady<true, MixerFold::left>},
+}};
+
 // One host slot over `frames` frames, until it falls silent.
 void mixer_host_slot(GameSound& sound, std::uint32_t s, std::uint32_t frames, MixerRun& run) {
   AudioSlot& slot = sound.audio_slots[s];
   const bool mono = sound.sound_mode == 1;
+  const MixerFold fold = !mono ? MixerFold::none
+                         : s == 0 || s == 1 ? MixerFold::average
+                         : s == 7           ? MixerFold::left
+                                            : MixerFold::none;
+  // The clip stays the same until the slot lets it go, which ends the run.
+  const PcmClip& clip = *slot.clip;
+  const std::uint64_t count = clip.frames();
+  const bool loop_points = clip.loop_end != 0;
+  const double end = static_cast<double>(slot.loop && loop_points ? std::min(clip.loop_end, count) : count);
+  const double loop_start = loop_points ? static_cast<double>(clip.loop_start) : 0.0;
+  const double advance = static_cast<double>(clip.sample_rate) / kSoundMixRate;
+  const std::uint32_t channels = clip.channels;
+  const std::uint32_t second = channels == 2 ? 1 : 0;
+  const std::int16_t* samples = clip.samples.data();
+  const MixerHostSteadyFn steady =
+      channels == 1 || channels == 2 ? kMixerHostSteady[channels - 1][static_cast<std::size_t>(fold)] : nullptr;
+  // Below this position a frame reads frames i and i + 1 and meets no end.
+  const double steady_limit = end - 1.0;
   for (std::uint32_t f = 0; f < frames; ++f) {
-    if (!slot.clip) return;
+    if (steady && slot.gain_frames == 0 && slot.position < steady_limit) {
+      f = steady(slot, samples, f, frames, steady_limit, advance, static_cast<double>(count), run);
+      if (f == frames) return;
+    }
     if (slot.gain_frames > 0) {
       slot.gain += (slot.gain_target - slot.gain) / static_cast<float>(slot.gain_frames);
       --slot.gain_frames;
@@ -41,11 +161,6 @@ void mixer_host_slot(GameSound& sound, std::uint32_t s, std::uint32_t frames, Mi
         return;
       }
     }
-    const PcmClip& clip = *slot.clip;
-    const std::uint64_t count = clip.frames();
-    const bool loop_points = clip.loop_end != 0;
-    const double end = static_cast<double>(slot.loop && loop_points ? std::min(clip.loop_end, count) : count);
-    const double loop_start = loop_points ? static_cast<double>(clip.loop_start) : 0.0;
     if (slot.position >= end) {
       if (!slot.loop || end <= loop_start) {
         slot.clip.reset();
@@ -57,24 +172,18 @@ void mixer_host_slot(GameSound& sound, std::uint32_t s, std::uint32_t frames, Mi
     const float frac = static_cast<float>(slot.position - static_cast<double>(i));
     const std::uint64_t j = slot.loop && static_cast<double>(i + 1) >= end ? static_cast<std::uint64_t>(loop_start)
                                                                           : std::min(i + 1, count - 1);
-    const std::uint32_t channels = clip.channels;
-    const std::uint32_t second = channels == 2 ? 1 : 0;
-    const std::int16_t* samples = clip.samples.data();
     const float g = slot.gain * slot.volume;
     const float l0 = samples[i * channels], l1 = samples[j * channels];
     const float r0 = samples[i * channels + second], r1 = samples[j * channels + second];
     float a = (l0 + (l1 - l0) * frac) * g;
     float b = (r0 + (r1 - r0) * frac) * g;
-    if (mono) {
-      if (s == 0 || s == 1) {
-        a = b = (a + b) * 0.5f;
-      } else if (s == 7) {
-        b = a;
-      }
+    if (fold == MixerFold::average) {
+      a = b = (a + b) * 0.5f;
+    } else if (fold == MixerFold::left) {
+      b = a;
     }
     run.left[f] += a * slot.left_gain;
     run.right[f] += b * slot.right_gain;
-    const double advance = static_cast<double>(clip.sample_rate) / kSoundMixRate;
     slot.position += advance;
     slot.elapsed += advance;
     if (!slot.loop) slot.elapsed = std::min(slot.elapsed, static_cast<double>(count));
@@ -82,8 +191,6 @@ void mixer_host_slot(GameSound& sound, std::uint32_t s, std::uint32_t frames, Mi
 }
 
 std::int16_t mixer_clamp(float value) { return static_cast<std::int16_t>(std::clamp(value, -32768.0f, 32767.0f)); }
-
-std::int32_t mixer_reverb_input(float value) { return static_cast<std::int32_t>(std::clamp(value, -32768.0f, 32767.0f)); }
 
 // `frames` frames (at most one driver update's worth) that no step falls inside.
 void mixer_render(GameSound& sound, std::int16_t* out, std::uint32_t frames) {
@@ -98,14 +205,28 @@ void mixer_render(GameSound& sound, std::int16_t* out, std::uint32_t frames) {
     spu_mix_voice_run(sound.driver.spu_voices[v], frames, run.left.data(), run.right.data(),
                       run.reverb[2 * core].data(), run.reverb[2 * core + 1].data());
   }
-  for (std::uint32_t f = 0; f < frames; ++f) {
-    float left = run.left[f], right = run.right[f];
-    for (std::uint32_t core = 0; core < 2; ++core) {
-      const auto [l, r] = spu_reverb_process(sound.reverb_units[core], mixer_reverb_input(run.reverb[2 * core][f]),
-                                             mixer_reverb_input(run.reverb[2 * core + 1][f]));
-      left += static_cast<float>(l);
-      right += static_cast<float>(r);
-    }
+  for (std::uint32_t core = 0; core < 2; ++core)
+    spu_reverb_process_block(sound.reverb_units[core], run.reverb[2 * core].data(), run.reverb[2 * core + 1].data(),
+                             frames);
+  std::uint32_t f = 0;
+#if defined(__SSE2__)
+  // Four frames at once, with the same sums, clamps and truncations.
+  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+  for (; f + 4 <= frames; f += 4) {
+    const __m128 left = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(&run.left[f]), _mm_loadu_ps(&run.reverb[0][f])),
+                                   _mm_loadu_ps(&run.reverb[2][f]));
+    const __m128 right = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(&run.right[f]), _mm_loadu_ps(&run.reverb[1][f])),
+                                    _mm_loadu_ps(&run.reverb[3][f]));
+    const __m128i left_words = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(left, low), high));
+    const __m128i right_words = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(right, low), high));
+    const __m128i frames_01 = _mm_unpacklo_epi32(left_words, right_words);
+    const __m128i frames_23 = _mm_unpackhi_epi32(left_words, right_words);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * f), _mm_packs_epi32(frames_01, frames_23));
+  }
+#endif
+  for (; f < frames; ++f) {
+    const float left = run.left[f] + run.reverb[0][f] + run.reverb[2][f];
+    const float right = run.right[f] + run.reverb[1][f] + run.reverb[3][f];
     out[2 * f] = mixer_clamp(left);
     out[2 * f + 1] = mixer_clamp(right);
   }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+
+#include "sound/mix_lerp.h"
 
 namespace orvek {
 
@@ -233,6 +236,126 @@ SpuVolumes spu_voice_volumes(std::uint32_t level, std::uint32_t velocity, std::u
   return v;
 }
 
+namespace {
+
+// What one run of frames with a steady gain reads and writes.
+struct SpuVoiceRun {
+  const std::int16_t* samples;
+  float gain;  // the envelope's, steady through the run
+  float volume_left;
+  float volume_right;
+  float* left;
+  float* right;
+  float* reverb_left;
+  float* reverb_right;
+};
+
+// Frames f.. up to `stop` while the read position stays below `limit`, where
+// the next frame of every read is the following one and no end is met: the
+// frame loop's arithmetic without its checks, one kind of clip and one route
+// at a time. Returns the frame it stopped at; the position moves with it.
+template <bool kStereo, std::uint8_t kRoute>
+std::uint32_t spu_voice_steady_frames(const SpuVoiceRun& run, std::uint32_t f, std::uint32_t stop, double& position,
+                                      double step, double limit) {
+  constexpr std::int64_t kStride = kStereo ? 2 : 1;
+  // Locals: the stores to the sums could otherwise alias the run's fields.
+  const std::int16_t* const samples = run.samples;
+  const float gain = run.gain, volume_left = run.volume_left, volume_right = run.volume_right;
+  float* const left = run.left;
+  float* const right = run.right;
+  float* const reverb_left = run.reverb_left;
+  float* const reverb_right = run.reverb_right;
+  const auto mix_frame = [&](std::uint32_t at, const std::int16_t* frame, float frac) {
+    const float l0 = frame[0], l1 = frame[kStride];
+    const float lerp_left = l0 + (l1 - l0) * frac;
+    float lerp_right = lerp_left;
+    if constexpr (kStereo) {
+      const float r0 = frame[1], r1 = frame[kStride + 1];
+      lerp_right = r0 + (r1 - r0) * frac;
+    }
+    const float out_left = lerp_left * gain * volume_left;
+    const float out_right = lerp_right * gain * volume_right;
+    if constexpr ((kRoute & 1) != 0) left[at] += out_left;
+    if constexpr ((kRoute & 2) != 0) right[at] += out_right;
+    if constexpr ((kRoute & 4) != 0) reverb_left[at] += out_left;
+    if constexpr ((kRoute & 8) != 0) reverb_right[at] += out_right;
+  };
+  double p = position;
+  // A pitched voice steps by whole 1/4096ths of a frame, so its position
+  // stays on a grid of 2^-20 where every addition is exact: counted in
+  // fixed point, it takes the very values the additions would.
+  constexpr double kGrid = 1048576.0;
+  const double grid_position = p * kGrid, grid_step = step * kGrid;
+  if (grid_position >= 0 && grid_step >= 0 && grid_position == std::floor(grid_position) &&
+      grid_step == std::floor(grid_step) && limit < 4294967296.0) {
+    std::uint64_t at = static_cast<std::uint64_t>(grid_position);
+    const std::uint64_t increment = static_cast<std::uint64_t>(grid_step);
+    const std::uint64_t bound = limit > 0 ? static_cast<std::uint64_t>(limit * kGrid) : 0;
+    std::uint64_t count = stop - f;
+    if (at >= bound) {
+      count = 0;
+    } else if (increment > 0) {
+      count = std::min<std::uint64_t>(count, (bound - at + increment - 1) / increment);
+    }
+    const std::uint32_t last = f + static_cast<std::uint32_t>(count);
+#if defined(__SSE2__)
+    // Four frames at once: the same operations lane by lane.
+    const __m128 gains = _mm_set1_ps(gain), lefts = _mm_set1_ps(volume_left), rights = _mm_set1_ps(volume_right);
+    const __m128 grid = _mm_set1_ps(1.0f / 1048576.0f);
+    const __m128i fraction_bits = _mm_set1_epi32(0xFFFFF);
+    const __m128i increments = _mm_set1_epi32(static_cast<std::int32_t>(increment * 4));
+    // The low 32 bits of the four positions: their fractions.
+    __m128i low_bits = _mm_set_epi32(static_cast<std::int32_t>(at + 3 * increment),
+                                     static_cast<std::int32_t>(at + 2 * increment),
+                                     static_cast<std::int32_t>(at + increment), static_cast<std::int32_t>(at));
+    for (; f + 4 <= last; f += 4) {
+      const std::int16_t* const frames[4] = {samples + static_cast<std::int64_t>(at >> 20) * kStride,
+                                             samples + static_cast<std::int64_t>((at + increment) >> 20) * kStride,
+                                             samples + static_cast<std::int64_t>((at + 2 * increment) >> 20) * kStride,
+                                             samples + static_cast<std::int64_t>((at + 3 * increment) >> 20) * kStride};
+      const __m128 frac = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(low_bits, fraction_bits)), grid);
+      const MixLerp4 lerp = mix_lerp4<kStereo>(frames, frac);
+      const __m128 out_left = _mm_mul_ps(_mm_mul_ps(lerp.left, gains), lefts);
+      const __m128 out_right = _mm_mul_ps(_mm_mul_ps(lerp.right, gains), rights);
+      if constexpr ((kRoute & 1) != 0) mix_add_into(left + f, out_left);
+      if constexpr ((kRoute & 2) != 0) mix_add_into(right + f, out_right);
+      if constexpr ((kRoute & 4) != 0) mix_add_into(reverb_left + f, out_left);
+      if constexpr ((kRoute & 8) != 0) mix_add_into(reverb_right + f, out_right);
+      at += 4 * increment;
+      low_bits = _mm_add_epi32(low_bits, increments);
+    }
+#endif
+    for (; f < last; ++f) {
+      mix_frame(f, samples + static_cast<std::int64_t>(at >> 20) * kStride,
+                static_cast<float>(at & 0xFFFFF) * (1.0f / 1048576.0f));
+      at += increment;
+    }
+    position = static_cast<double>(at) / kGrid;
+    return f;
+  }
+  for (; f < stop && p < limit; ++f) {
+    const std::int64_t i = static_cast<std::int64_t>(p);
+    mix_frame(f, samples + i * kStride, static_cast<float>(p - static_cast<double>(i)));
+    p += step;
+  }
+  position = p;
+  return f;
+}
+
+using SpuVoiceSteadyFn = std::uint32_t (*)(const SpuVoiceRun&, std::uint32_t, std::uint32_t, double&, double, double);
+
+template <bool kStereo, std::size_t... kRoutes>
+constexpr std::array<SpuVoiceSteadyFn, sizeof...(kRoutes)> spu_voice_steady_table(std::index_sequence<kRoutes...>) {
+  return {&spu_voice_steady_frames<kStereo, static_cast<std::uint8_t>(kRoutes)>...};
+}
+
+// [stereo][route bits 0..3]
+const std::array<std::array<SpuVoiceSteadyFn, 16>, 2> kSpuVoiceSteady = {
+    spu_voice_steady_table<false>(std::make_index_sequence<16>{}),
+    spu_voice_steady_table<true>(std::make_index_sequence<16>{})};
+
+}  // namespace
+
 void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float* right,
                        float* reverb_left, float* reverb_right) {
   if (!voice.clip || voice.stopped) return;
@@ -247,12 +370,15 @@ void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float
   const std::int64_t loop_frame = static_cast<std::int64_t>(clip.loop_start);
   const double end = static_cast<double>(end_frame);
   const double loop_start = static_cast<double>(clip.loop_start);
+  // Below this position a frame reads frames i and i + 1 and meets no end.
+  const double steady_limit = end - 1.0;
   const std::int16_t* samples = clip.samples.data();
   const std::int64_t stride = channels;
   const std::int64_t right_channel = channels == 2 ? 1 : 0;
   const std::uint8_t route = clip.spu_attribute;
-  const float volume_left = static_cast<float>(voice.volume_left) / 16384.0f;
-  const float volume_right = static_cast<float>(voice.volume_right) / 16384.0f;
+  const SpuVoiceSteadyFn steady = channels <= 2 ? kSpuVoiceSteady[channels == 2 ? 1 : 0][route & 15] : nullptr;
+  SpuVoiceRun run{samples, 0.0f, static_cast<float>(voice.volume_left) / 16384.0f,
+                  static_cast<float>(voice.volume_right) / 16384.0f, left, right, reverb_left, reverb_right};
   // The position lives in a register through the run (stores to the sums
   // would otherwise keep it in memory) and goes back at every way out.
   double position = voice.position;
@@ -263,9 +389,18 @@ void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float
   std::uint32_t f = 0;
   while (f < frames) {
     const float g = spu_envelope_step(voice.envelope) ? static_cast<float>(voice.envelope.level) / 32768.0f : 0.0f;
+    run.gain = g;
     const std::uint32_t run_end = f + 1 + spu_envelope_steady_frames(voice.envelope, frames - f - 1);
     const std::uint32_t run_start = f;
-    for (; f < run_end; ++f) {
+    while (f < run_end) {
+      if (g != 0.0f && steady) {
+        f = steady(run, f, run_end, position, step, steady_limit);
+        if (f == run_end) break;
+      } else if (g == 0.0f && position < steady_limit) {
+        // Silent frames only move the position.
+        for (; f < run_end && position < steady_limit; ++f) position += step;
+        if (f == run_end) break;
+      }
       if (position >= end) {
         voice.ended = 1;
         if (!looping) {
@@ -283,14 +418,15 @@ void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float
         const std::int64_t j = looping && i + 1 >= end_frame ? loop_frame : std::min(i + 1, last_frame);
         const float l0 = samples[i * stride], l1 = samples[j * stride];
         const float r0 = samples[i * stride + right_channel], r1 = samples[j * stride + right_channel];
-        const float out_left = (l0 + (l1 - l0) * frac) * g * volume_left;
-        const float out_right = (r0 + (r1 - r0) * frac) * g * volume_right;
+        const float out_left = (l0 + (l1 - l0) * frac) * g * run.volume_left;
+        const float out_right = (r0 + (r1 - r0) * frac) * g * run.volume_right;
         if (route & 1) left[f] += out_left;
         if (route & 2) right[f] += out_right;
         if (route & 4) reverb_left[f] += out_left;
         if (route & 8) reverb_right[f] += out_right;
       }
       position += step;
+      ++f;
     }
     spu_envelope_skip(voice.envelope, run_end - run_start - 1);
   }

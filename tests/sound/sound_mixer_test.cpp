@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -125,6 +127,105 @@ TEST(SoundMixer, MonoModeFoldsTheMusicAndVoiceSlotsAndSumsClip) {
   // Sums beyond 16 bits clip.
   orvek::sound_play_clip(s, 4, counting_clip(4, 32000, -32000), 1.0f, false);
   EXPECT_EQ(mix(s, 1), (std::vector<std::int16_t>{32767, -31001}));  // with slot 3's 3001 and 999
+}
+
+// The host slots' frame loop as the mixer's law states it, one frame and one
+// slot at a time: the judge of the mixer's faster runs.
+void mixer_reference_frame(std::vector<AudioSlot>& slots, bool mono, std::int16_t out[2]) {
+  float left = 0, right = 0;
+  for (std::size_t s = 0; s < slots.size(); ++s) {
+    AudioSlot& slot = slots[s];
+    if (!slot.clip) continue;
+    if (slot.gain_frames > 0) {
+      slot.gain += (slot.gain_target - slot.gain) / static_cast<float>(slot.gain_frames);
+      --slot.gain_frames;
+      if (slot.gain_frames == 0 && slot.gain_target == 0) {
+        slot = AudioSlot{};
+        continue;
+      }
+    }
+    const PcmClip& c = *slot.clip;
+    const std::uint64_t count = c.frames();
+    const double end = static_cast<double>(slot.loop && c.loop_end != 0 ? std::min(c.loop_end, count) : count);
+    const double ls = c.loop_end != 0 ? static_cast<double>(c.loop_start) : 0.0;
+    if (slot.position >= end) {
+      if (!slot.loop) {
+        slot.clip.reset();
+        continue;
+      }
+      slot.position = ls + std::fmod(slot.position - end, end - ls);
+    }
+    const std::uint64_t i = static_cast<std::uint64_t>(slot.position);
+    const float frac = static_cast<float>(slot.position - static_cast<double>(i));
+    const std::uint64_t j = slot.loop && static_cast<double>(i + 1) >= end ? static_cast<std::uint64_t>(ls)
+                                                                          : std::min(i + 1, count - 1);
+    const std::uint64_t n = c.channels, second = c.channels == 2 ? 1 : 0;
+    const float g = slot.gain * slot.volume;
+    const float l0 = c.samples[i * n], l1 = c.samples[j * n];
+    const float r0 = c.samples[i * n + second], r1 = c.samples[j * n + second];
+    float a = (l0 + (l1 - l0) * frac) * g, b = (r0 + (r1 - r0) * frac) * g;
+    if (mono && (s == 0 || s == 1)) a = b = (a + b) * 0.5f;
+    if (mono && s == 7) b = a;
+    left += a * slot.left_gain;
+    right += b * slot.right_gain;
+    slot.position += static_cast<double>(c.sample_rate) / 48000.0;
+    slot.elapsed += static_cast<double>(c.sample_rate) / 48000.0;
+    if (!slot.loop) slot.elapsed = std::min(slot.elapsed, static_cast<double>(count));
+  }
+  out[0] = static_cast<std::int16_t>(std::clamp(left, -32768.0f, 32767.0f));
+  out[1] = static_cast<std::int16_t>(std::clamp(right, -32768.0f, 32767.0f));
+}
+
+// Rates below, at and above the output rate, mono and stereo clips, loops
+// with and without loop points, a gain ramp, a slot whose elapsed count has
+// parted from its position, in stereo and in mono mode: the mixer gives the
+// very samples, positions and elapsed counts of the plain frame loop.
+TEST(SoundMixer, HostSlotRunsMatchThePlainFrameLoop) {
+  struct Play {
+    std::uint32_t slot, rate, channels;
+    bool loop;
+    std::uint64_t loop_start, loop_end;
+  };
+  const Play plays[] = {{0, 22050, 2, true, 0, 0},   {1, 44100, 1, false, 0, 0},   {5, 48000, 2, false, 0, 0},
+                        {7, 44100, 2, false, 0, 0},  {13, 96000, 2, true, 40, 900}, {20, 11025, 1, false, 10, 500},
+                        {30, 32000, 1, false, 0, 0}, {31, 8000, 2, true, 0, 0}};
+  for (const std::int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "stereo" : "mono");
+    GameSound s("", "");
+    s.sound_mode = mode;
+    for (const Play& p : plays) {
+      auto clip = std::make_shared<PcmClip>();
+      clip->sample_rate = p.rate;
+      clip->channels = p.channels;
+      clip->loop_start = p.loop_start;
+      clip->loop_end = p.loop_end;
+      for (std::uint32_t k = 0; k < 1000 * p.channels; ++k)
+        clip->samples.push_back(static_cast<std::int16_t>((k * 7919 + p.slot * 131) % 16001 - 8000));
+      clip->pan = 40 + static_cast<std::int32_t>(p.slot);
+      orvek::sound_play_clip(s, p.slot, clip, 0.37f, p.loop);
+    }
+    s.audio_slots[5].gain_target = 0.3f;
+    s.audio_slots[5].gain_frames = 500;
+    s.audio_slots[30].position = 10.25;
+    s.audio_slots[30].elapsed = 3;
+    std::vector<AudioSlot> plain(s.audio_slots.begin(), s.audio_slots.end());
+    std::vector<std::int16_t> ours;
+    for (const std::uint32_t n : {1u, 7u, 200u, 1600u, 3u, 2189u}) {
+      const std::vector<std::int16_t> part = mix(s, n);
+      ours.insert(ours.end(), part.begin(), part.end());
+    }
+    std::vector<std::int16_t> theirs(ours.size());
+    for (std::size_t f = 0; f < ours.size() / 2; ++f) mixer_reference_frame(plain, mode == 1, &theirs[2 * f]);
+    EXPECT_EQ(ours, theirs);
+    for (const Play& p : plays) {
+      SCOPED_TRACE(p.slot);
+      const AudioSlot& slot = s.audio_slots[p.slot];
+      EXPECT_EQ(static_cast<bool>(slot.clip), static_cast<bool>(plain[p.slot].clip));
+      EXPECT_EQ(slot.position, plain[p.slot].position);
+      EXPECT_EQ(slot.elapsed, plain[p.slot].elapsed);
+      EXPECT_EQ(slot.gain, plain[p.slot].gain);
+    }
+  }
 }
 
 }  // namespace

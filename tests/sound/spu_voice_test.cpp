@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -225,6 +226,97 @@ TEST(SpuMix, ARunEqualsFrameByFrameThroughEveryEnvelopeShape) {
     EXPECT_EQ(run.envelope.counter, single.envelope.counter);
     EXPECT_EQ(run.position, single.position);
     EXPECT_EQ(run.ended, single.ended);
+  }
+}
+
+// The frame loop as the mixer's law states it, one frame at a time in plain
+// double and float arithmetic: the judge of the mixer's faster runs.
+void spu_reference_frame(SpuVoice& v, float* sums[4], std::uint32_t f) {
+  if (!v.clip || v.stopped) return;
+  const PcmClip& c = *v.clip;
+  const bool looping = c.loop_end > c.loop_start;
+  const std::int64_t count = static_cast<std::int64_t>(c.frames());
+  const std::int64_t end_frame = looping ? std::min<std::int64_t>(static_cast<std::int64_t>(c.loop_end), count) : count;
+  const double end = static_cast<double>(end_frame);
+  const float g = orvek::spu_envelope_step(v.envelope) ? static_cast<float>(v.envelope.level) / 32768.0f : 0.0f;
+  if (v.position >= end) {
+    v.ended = 1;
+    if (!looping) {
+      v.stopped = 1;
+      v.envelope.phase = orvek::kEnvelopeOff;
+      v.envelope.level = 0;
+      return;
+    }
+    const double loop_start = static_cast<double>(c.loop_start);
+    v.position = loop_start + std::fmod(v.position - end, end - loop_start);
+  }
+  if (g != 0.0f) {
+    const std::int64_t i = static_cast<std::int64_t>(v.position);
+    const float frac = static_cast<float>(v.position - static_cast<double>(i));
+    const std::int64_t j = looping && i + 1 >= end_frame ? static_cast<std::int64_t>(c.loop_start) : std::min(i + 1, count - 1);
+    const std::int64_t n = c.channels, second = c.channels == 2 ? 1 : 0;
+    const float l0 = c.samples[i * n], l1 = c.samples[j * n];
+    const float r0 = c.samples[i * n + second], r1 = c.samples[j * n + second];
+    const float out[2] = {(l0 + (l1 - l0) * frac) * g * (static_cast<float>(v.volume_left) / 16384.0f),
+                          (r0 + (r1 - r0) * frac) * g * (static_cast<float>(v.volume_right) / 16384.0f)};
+    for (int k = 0; k < 4; ++k)
+      if (c.spu_attribute & (1 << k)) sums[k][f] += out[k & 1];
+  }
+  v.position += v.step;
+}
+
+// Pitched steps (whole 1/4096ths) and host-rate steps, mono and stereo,
+// every route, one-shot and looping, through envelope level changes: the
+// mixer's runs give the very sums and positions of the plain frame loop.
+TEST(SpuMix, RunsMatchThePlainFrameLoopBitForBit) {
+  struct Case {
+    double step;
+    std::uint32_t channels;
+    std::uint8_t route;
+    std::uint64_t loop_start, loop_end;
+    std::uint16_t adsr1, adsr2;
+  };
+  const Case cases[] = {
+      {3001.0 / 4096.0, 1, 3, 37, 900, 0x00FF, 0x1FC0},           // pitched, looping, held
+      {22050.0 / 48000.0, 1, 15, 0, 0, 0x00FF, 0x1FC0},           // host rate, one-shot, dry and reverb
+      {22050.0 / 48000.0, 2, 3, 100, 1000, 13 << 10 | 5 << 4, 0x4000 | 9 << 8 | 3},  // stepping envelope
+      {16383.0 / 4096.0, 2, 10, 5, 700, 0x00FF, 0x1FC0},          // fastest pitch, right routes only
+      {1.0, 1, 5, 0, 0, 0x8000 | 10 << 10 | 3 << 4 | 4, 0x1FC0},  // whole frames, left routes only
+      {0.7071, 2, 15, 300, 1020, 0x00FF, 0x1FC0},                 // neither grid nor host rate
+      {0.25, 1, 3, 1, 3, 0x00FF, 0x1FC0},                         // a loop of two frames
+  };
+  constexpr std::uint32_t kFrames = 6007;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << " channels " << c.channels << " route "
+                                    << int{c.route});
+    const auto clip = ramp_clip(1024, c.channels, c.loop_start, c.loop_end);
+    for (std::size_t k = 0; k < clip->samples.size(); ++k)
+      clip->samples[k] = static_cast<std::int16_t>((k * 7919) % 20011 - 10005);  // no straight lines
+    clip->spu_attribute = c.route;
+    SpuVoice run = voice_of(clip, c.step);
+    run.volume_left = 12000;
+    run.volume_right = 7777;
+    orvek::spu_envelope_key_on(run.envelope, c.adsr1, c.adsr2);
+    SpuVoice plain = run;
+    std::vector<float> sums[2][4];
+    for (auto& side : sums)
+      for (auto& v : side) v.assign(kFrames, 0.5f);
+    // Runs of uneven lengths, as the mixer's steps cut them.
+    std::uint32_t done = 0;
+    for (const std::uint32_t length : {1u, 3u, 200u, 799u, 1600u, 5u, 3399u}) {
+      const std::uint32_t n = std::min(length, kFrames - done);
+      orvek::spu_mix_voice_run(run, n, sums[0][0].data() + done, sums[0][1].data() + done, sums[0][2].data() + done,
+                               sums[0][3].data() + done);
+      done += n;
+    }
+    ASSERT_EQ(done, kFrames);
+    float* plain_sums[4] = {sums[1][0].data(), sums[1][1].data(), sums[1][2].data(), sums[1][3].data()};
+    for (std::uint32_t f = 0; f < kFrames; ++f) spu_reference_frame(plain, plain_sums, f);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(sums[0][k], sums[1][k]) << "sum " << k;
+    EXPECT_EQ(run.position, plain.position);
+    EXPECT_EQ(run.stopped, plain.stopped);
+    EXPECT_EQ(run.ended, plain.ended);
+    EXPECT_EQ(run.envelope.level, plain.envelope.level);
   }
 }
 

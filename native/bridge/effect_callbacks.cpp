@@ -27,12 +27,6 @@ NJS_VECTOR callbacks_translation(const BoneMatrix& m) { return {m.m[12], m.m[13]
 
 }  // namespace
 
-std::uint32_t weapon_sound_word(std::int32_t weapon) {
-  std::uint32_t word = 0;
-  std::memcpy(&word, &WpnTab[weapon].mdl_no, sizeof word);
-  return word;
-}
-
 void World::player_weapon_se(const NJS_VECTOR& position, std::int32_t a, std::int32_t b) {
   if (current_weapon < 0 || current_weapon >= kWeaponCount) {
     report("CallPlayerWeaponSeEx: plp->wpnr_no ausserhalb WpnTab");
@@ -40,7 +34,8 @@ void World::player_weapon_se(const NJS_VECTOR& position, std::int32_t a, std::in
   }
   if (!sound) return;
   const bool event_sound = event_vm && (event_vm->flags.word0(kGmFlg) & kEventWeaponSound);
-  sound_play_arms_se(*sound, weapon_sound_word(current_weapon), a, position, b, event_sound);
+  // The weapon's sound set, as the combat code names it.
+  sound_play_arms_se(*sound, WpnTab[current_weapon].mdl_no, a, position, b != 0, event_sound);
 }
 
 bool World::player_capsule(ORVEK_ENEMY_CAPSULE& capsule) {

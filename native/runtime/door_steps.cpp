@@ -181,7 +181,10 @@ void begin_door(Host& host) {
   host.door_transition.begin(host.options.data, host.mods, request, false);
   host.door_state = kDoorStart;
   if (host.game_sound) {
-    if (!host.door_transition.no_door) sound_load_common_packs(*host.game_sound, host.door_transition.sound_pack);
+    // Sound data never stops the game: a pack that fails is reported.
+    if (!host.door_transition.no_door)
+      sound_guarded(*host.game_sound, "sound_load_common_packs",
+                    [&](GameSound& s) { sound_load_common_packs(s, host.door_transition.sound_pack); });
     sound_door_fade_out(*host.game_sound);
   }
 }

@@ -251,6 +251,8 @@ void load_room(Host& host, std::uint32_t mode) {
         sound_clear_companion_voice(*host.game_sound);
       }
       bind_partner_spawn_hook(host);
+    } else {
+      sound_clear_companion_voice(*host.game_sound);
     }
 
     // The control state of the new room.

@@ -121,6 +121,7 @@ class GameSound final : public SoundRequests {
   std::array<std::int32_t, kSeSlots> se_3d_flags{};
   std::array<std::int32_t, kMidiHandles> midi_3d_flags{};
   std::int32_t stream_3d_flag = 0;
+  std::uint8_t arms_se_toggle = 0;  // 0: the next weapon sound on SE slot 8, 1: on 9
 
   // The SoundRequests the screens use.
   void sound_play_system_se(std::int32_t n) override;
@@ -223,6 +224,22 @@ inline std::uint8_t sound_pan_byte(float pan) {
   const std::int8_t offset = static_cast<std::int8_t>(static_cast<std::int32_t>(pan));
   return static_cast<std::uint8_t>(offset / 2 + 64);
 }
+// The same for MIDI handle 0..7's ramp.
+void sound_midi_ramp(GameSound& sound, std::uint32_t handle, float from, float to, std::int32_t ticks);
+// A handle's level: a rising ramp aiming above it is re-aimed, a falling
+// one is left alone.
+void sound_set_midi_level(GameSound& sound, std::uint32_t handle, float level);
+// A handle's pan, ignored while its pan ramp is idle and its level falls.
+void sound_set_midi_pan(GameSound& sound, std::uint32_t handle, float pan);
+// Kind 1 fades a handle in from -127 to 0, kind 2 out to -127, over a packed time.
+void sound_midi_fade(GameSound& sound, std::uint32_t handle, std::int32_t kind, std::int32_t time);
+// A pan ramp on a ramp record: from -1 keeps the current pan.
+void sound_pan_ramp(LevelRamp& ramp, float from, float to, std::int32_t ticks);
+// The volume byte a handle's level is sent as: level + 128 for -127..-1, else 127.
+inline std::uint8_t sound_handle_volume_byte(float level) {
+  const std::int32_t whole = static_cast<std::int32_t>(level);
+  return static_cast<std::uint8_t>(whole >= -127 && whole <= -1 ? whole + 128 : 127);
+}
 // A level (0 full, -127 silent) as a linear gain.
 float sound_level_gain(float level);
 // Ramp steps of a packed time from game data: the hundreds count 30 steps,
@@ -260,6 +277,37 @@ void sound_play_clip(GameSound& sound, std::uint32_t voice, std::shared_ptr<cons
 bool sound_play_object_se(GameSound& sound, std::int32_t program, std::int32_t kind, std::uint32_t slot, bool play,
                           const NJS_VECTOR& position, bool centred);
 
+// System sound effect `code` (bank in bits 8..11, program in 0..7) on
+// voices 2 and 3 in turn; a negative code is a system sequence.
+void sound_play_system_se(GameSound& sound, std::int32_t code);
+// Voice line `code` of the partner from SE bank 5 while its voice pack is
+// loaded, else the player's.
+void sound_play_companion_voice(GameSound& sound, std::int32_t code);
+// A weapon's sound `program` from its pack (SE bank 1) at a position: SE
+// slots 8 and 9 in turn, slot 19 for the second kind; `fixed` plays it
+// centred at the room's weapon level. False when the weapon has no pack.
+bool sound_play_arms_se(GameSound& sound, std::int32_t weapon, std::int32_t program, const NJS_VECTOR& position,
+                        bool second_kind, bool fixed);
+// The weapon's continuous sound on SE slot 10; false when it has no pack.
+bool sound_play_arms_slot10_se(GameSound& sound, std::int32_t weapon, const NJS_VECTOR& position,
+                               std::int32_t program);
+// An enemy's sound request, placed for the listener into its EnemyInfo
+// entry for the per-step scheduler: enemy 0..127, the code, whether it
+// starts the sound, fade-in ticks.
+void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t code,
+                         std::int32_t start, std::int32_t fade_in);
+// Whether an enemy voice request of the enemy is active (for a code of 0
+// or below, one carrying exactly that code).
+bool sound_se_active(const GameSound& sound, std::int32_t enemy, std::int32_t code);
+// Starts (after stopping it) or moves enemy voice 0..5 (voice 18 + n).
+void sound_enemy_voice_step(GameSound& sound, std::uint32_t enemy_voice, std::int32_t code, std::int32_t pan,
+                            std::int32_t volume, bool start, std::int32_t fade_in);
+// Starts or moves the sequence of object request `entry` on MIDI handle
+// window slot + 3; `level_between` gives the level change between the
+// entry and the listener.
+void sound_object_request_step(GameSound& sound, std::uint32_t window_slot, std::uint32_t entry, bool start,
+                               const GameSound::OcclusionProbe& level_between);
+
 // ---- Positional sound ----
 
 struct SoundPlacement {
@@ -282,6 +330,19 @@ void sound_load_common_se_table(GameSound& sound);
 void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t room, std::uint32_t sound_case);
 // The partner's voice pack is dropped: no companion voice, no SE bank 5.
 void sound_clear_companion_voice(GameSound& sound);
+// A door's stage sound set: the stage pack's bank and COMMON.MLT's embedded
+// sequences as sequence-file id 1. Throws the read and layout errors before
+// anything changes; without a stage pack the driver keeps its data.
+void sound_load_common_packs(GameSound& sound, std::uint32_t set);
+// The weapon's sound-effect table as SE bank 1, read once per context;
+// false when the weapon has no sounds.
+bool sound_load_weapon_pack(GameSound& sound, std::int32_t weapon);
+// The voice pack of the player's character (voice 0..3) as SE bank 4, and
+// the partner's as SE bank 5 (refused while a room pack holds bank 5);
+// false, with a note in audio_unavailable, when the pack or its table is
+// missing. Throw "invalid player voice bank" / "invalid companion voice bank".
+bool sound_load_player_voice_pack(GameSound& sound, std::int32_t voice);
+bool sound_load_companion_voice_pack(GameSound& sound, std::int32_t voice);
 
 // ---- Streams ----
 
@@ -321,23 +382,13 @@ void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t
 
 // ---- Stand-ins: recorded, nothing played yet ----
 
-// Plays the weapon's continuous sound (its attachment value) at a position on
-// sound-effect slot 10. Whether it played (nothing can play yet).
-bool sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
-                               std::uint32_t parameter);
-// The player's weapon sound word with two words, at a position; `event`
-// plays it as an event's sound. Whether it played (nothing can play yet).
-bool sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
-                        std::int32_t b, bool event);
 // Starts or stops background sound slot 0..2 with a parameter and a fade
 // time; whether it played (nothing can play yet).
 bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
-void sound_play_system_se(GameSound& sound, std::int32_t n);
-void sound_load_player_voice_pack(GameSound& sound, std::int32_t character);
-void sound_load_companion_voice_pack(GameSound& sound, std::int32_t character);
 void sound_fade_enemy_voices(GameSound& sound);
-// Stores the sound set of a door packet and loads that set's common packs.
-void sound_load_common_packs(GameSound& sound, std::uint32_t set);
+// Sequence `sequence` of sequence-file id `bank` on voice `voice`; false
+// (nothing plays before the sequence starts are built).
+bool sound_play_sequence(GameSound& sound, std::int32_t bank, std::int32_t sequence, std::int32_t voice);
 // Prepares the sounds of door sound `door`; false when the door has none
 // (none can be prepared yet).
 bool sound_prepare_door(GameSound& sound, std::int32_t door);
@@ -347,14 +398,6 @@ void sound_door_fade_out(GameSound& sound);
 void sound_door_notify_stream(GameSound& sound);
 // Fades voice groups in (kind 1) or out (kind 2) over a packed time.
 void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, std::int32_t time);
-// An enemy sound request: sound `se` of the enemy in table slot `enemy` at
-// a position, with a priority word and an extra word.
-void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t se,
-                         std::int32_t priority, std::int32_t extra);
-// Whether sound `se` of `owner` still plays: nothing sounds yet.
-bool sound_se_active(const GameSound& sound, std::int32_t owner, std::int32_t se);
-// Voice line n of the partner.
-void sound_play_companion_voice(GameSound& sound, std::int32_t n);
 // Room sound n with program `program` at a position.
 bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t program, const NJS_VECTOR& position,
                                std::int32_t mode);

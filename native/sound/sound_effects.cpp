@@ -16,6 +16,8 @@ bool effects_bank_loaded(const GameSound& sound, std::int32_t bank) {
   return bank >= 0 && sound.se_table_records.count(static_cast<std::uint32_t>(bank)) != 0;
 }
 
+constexpr std::int32_t kSyntheticSeBank = 4;
+
 [[noreturn]] void effects_refuse_clip() { throw std::runtime_error("invalid audio channel/clip"); }
 
 bool effects_clip_playable(const PcmClip& clip) {
@@ -61,9 +63,20 @@ void sound_play_clip(GameSound& sound, std::uint32_t voice, std::shared_ptr<cons
   if (voice >= kSoundVoices || !clip || !effects_clip_playable(*clip) || !std::isfinite(gain) || gain < 0 || gain > 8)
     effects_refuse_clip();
   if (clip->synth_voice) {
-    // Clips for the synthesiser's voices (synthetic SE programs and clips on
-    // the sequence units) come with the movie and voice clips that use them.
-    sound.note_not_built("sound_play_clip (SPU voice clip)");
+    if (clip->channels != 1) throw std::runtime_error("SPU voice clip must be mono");
+    if (const std::int32_t slot = sound_voice_se_slot(voice); slot >= 0) {
+      // A synthetic SE program of bank 4; numbers are never given back.
+      if (sound.next_synthetic_program <= 0) throw std::runtime_error("synthetic SE programs exhausted");
+      const std::int32_t program = sound.next_synthetic_program--;
+      sound_set_synthetic_se(sound.driver, kSyntheticSeBank, static_cast<std::uint32_t>(program), std::move(clip));
+      sound_se_slot_start(sound, static_cast<std::uint32_t>(slot), kSyntheticSeBank, program);
+      return;
+    }
+    const std::int32_t unit = sound_voice_sequence_player(voice);
+    if (unit < 0) throw std::runtime_error("SPU clip on a host voice without SE slot or MIDI handle");
+    if (sound.spu_clip_voices[voice]) synth_sound_off(sound.driver, static_cast<std::uint32_t>(unit), 0);
+    sound.spu_clip_voices[voice] = 1;
+    synth_play_clip(sound.driver, static_cast<std::uint32_t>(unit), 0, std::move(clip), 127);
     return;
   }
   AudioSlot& slot = sound.audio_slots[voice];

@@ -41,11 +41,6 @@ bool flush_level_step(LevelRamp& ramp) {
   return std::trunc(ramp.level_target) == -127.0f;
 }
 
-std::uint8_t flush_handle_volume(float level) {
-  const std::int32_t whole = static_cast<std::int32_t>(level);
-  return static_cast<std::uint8_t>(whole >= -127 && whole <= -1 ? whole + 128 : 127);
-}
-
 void flush_se_slots(GameSound& sound) {
   for (GsSlotInfoSe& slot : sound.se_slots) {
     const std::int32_t v = slot.driver_voice;
@@ -149,7 +144,7 @@ void sound_ramp_step(GameSound& sound) {
     LevelRamp& ramp = sound.ramps[kFirstMidiRamp + h];
     if (ramp.level_state == kRampIdle) continue;
     if (flush_level_step(ramp)) sound_host_fade(sound, static_cast<std::uint32_t>(midi_slot_voice(sound, h)), 0);
-    sound.midi_handles[h].volume = flush_handle_volume(ramp.level);
+    sound.midi_handles[h].volume = sound_handle_volume_byte(ramp.level);
   }
   for (std::uint32_t s = 0; s < kSeSlots; ++s) {
     const std::uint32_t voice = static_cast<std::uint32_t>(se_slot_voice(s));

@@ -17,6 +17,11 @@ constexpr std::uint32_t kPackMaxId = 15;
 constexpr std::uint64_t kRoomEnvironmentBytes = 16;
 constexpr std::size_t kRoomReverbDepthByte = 9;
 constexpr std::uint32_t kCompanionBank = 5;
+constexpr std::uint32_t kWeaponBank = 1;
+constexpr std::uint32_t kCommonSequenceFile = 1;
+constexpr std::uint32_t kStagePackKey = 0x8000;
+constexpr std::uint32_t kWeaponPackKey = 0x4000;
+constexpr std::uint64_t kCommonSequenceOffset = 16;  // u32 offset, then u32 size
 
 bool packs_regular_file(const std::filesystem::path& path) {
   return fs_status(path).type() == std::filesystem::file_type::regular;
@@ -62,6 +67,7 @@ void packs_apply_room_record(GameSound& sound, const SoundPackRecord& record, st
       sound.se_table_records[record.id] = record.data;
       sound.se_bank_owners[record.id] = member;
       if (record.id < kSePorts) sound_load_se_bank(sound.driver, record.id, record.data);
+      if (record.id == kWeaponBank) sound.current_weapon_pack = -1;
       break;
     case kPackSequenceFile:
     case kPackSoundBank: {
@@ -127,6 +133,79 @@ std::vector<SoundPackRecord> sound_pack_records(const Bytes& member, const char*
   }
   if (unterminated) throw std::runtime_error(unterminated);
   return records;
+}
+
+std::optional<SoundPackRecord> sound_pack_find_record(const Bytes& member, std::uint32_t kind, std::uint32_t id) {
+  const AssetView view(member);
+  for (std::uint32_t n = 0; n < kPackRecords; ++n) {
+    const std::uint64_t at = std::uint64_t{n} * kPackRecordBytes;
+    const std::uint32_t offset = view.u32(at);
+    if (offset == 0) break;
+    const std::uint32_t size = view.u32(at + 4);
+    view.check(offset, size);
+    if (view.u32(at + 8) != kind || view.u32(at + 12) != id) continue;
+    SoundPackRecord record;
+    record.kind = kind;
+    record.id = id;
+    record.data = std::make_shared<const SoundBytes>(member.begin() + offset, member.begin() + offset + size);
+    return record;
+  }
+  return std::nullopt;
+}
+
+void sound_load_common_packs(GameSound& sound, std::uint32_t set) {
+  const auto scope = sound.request("sound_load_common_packs", {set});
+  if (sound.data_root().empty()) {
+    sound.stage_sound_set = static_cast<std::int32_t>(set);
+    sound.sound_bank_records.erase(kCommonSequenceFile);
+    sound_install_sequence_bank(sound.driver, kCommonSequenceFile, nullptr, nullptr);
+    return;
+  }
+  // Everything is read and checked before the context changes.
+  const Bytes index = sound_read_pack_index(sound);
+  const std::optional<std::uint32_t> member = sound_pack_index_find(index, kStagePackKey + set);
+  std::optional<SoundPackRecord> bank;
+  SharedSoundBytes sequences;
+  if (member) {
+    bank = sound_pack_find_record(sound_read_pack_member(sound, *member), kPackSoundBank, kCommonSequenceFile);
+    const Bytes common = read_asset(packs_choose(sound, "audio/system/COMMON.MLT", "files/COMMON.MLT"),
+                                    kMaxCommonTableBytes);
+    const AssetView view(common);
+    const std::uint32_t offset = view.u32(kCommonSequenceOffset);
+    const std::uint32_t size = view.u32(kCommonSequenceOffset + 4);
+    view.check(offset, size);
+    sequences = std::make_shared<const SoundBytes>(common.begin() + offset, common.begin() + offset + size);
+  }
+  sound.stage_sound_set = static_cast<std::int32_t>(set);
+  sound.sound_bank_records.erase(kCommonSequenceFile);
+  // Without a stage pack the driver keeps what it plays for the common sequences.
+  if (!member) return;
+  if (bank) sound.sound_bank_records[kCommonSequenceFile] = bank->data;
+  sound.sequence_records[kCommonSequenceFile] = sequences;
+  sound_install_sequence_bank(sound.driver, kCommonSequenceFile, bank ? bank->data : nullptr, sequences);
+}
+
+bool sound_load_weapon_pack(GameSound& sound, std::int32_t weapon) {
+  if (sound.data_root().empty()) return false;
+  if (sound.current_weapon_pack == weapon && sound.driver.se_ports[kWeaponBank].loaded) return true;
+  auto cached = sound.weapon_pack_cache.find(weapon);
+  if (cached == sound.weapon_pack_cache.end()) {
+    const Bytes index = sound_read_pack_index(sound);
+    if (index.size() < 2) return false;
+    const std::optional<std::uint32_t> member =
+        sound_pack_index_find(index, kWeaponPackKey + static_cast<std::uint32_t>(weapon));
+    if (!member) return false;
+    std::optional<SoundPackRecord> table =
+        sound_pack_find_record(sound_read_pack_member(sound, *member), kPackSeTable, kWeaponBank);
+    if (!table) return false;
+    // The table is read now, so that installing cannot fail and a table
+    // that never could is not kept.
+    read_tq_table(*table->data);
+    cached = sound.weapon_pack_cache.emplace(weapon, table->data).first;
+  }
+  sound_load_se_bank(sound.driver, kWeaponBank, cached->second);
+  sound.current_weapon_pack = weapon;
+  return true;
 }
 
 void sound_load_common_se_table(GameSound& sound) {

@@ -125,8 +125,11 @@ void sound_set_stream_level(GameSound& sound, std::uint32_t channel, float level
   if (slot.clip && slot.volume > 0) slot.gain = sound_level_gain(level) / slot.volume;
 }
 
-void sound_voice_ramp(GameSound& sound, std::uint32_t voice, float from, float to, std::int32_t ticks) {
-  LevelRamp& ramp = slots_voice_ramp(sound, voice);
+namespace {
+
+// A level ramp from `from` (-1 keeps the current level) to `to` over `ticks`
+// steps; without ticks the old step stays.
+void slots_aim_level(LevelRamp& ramp, float from, float to, std::int32_t ticks) {
   if (from != -1) ramp.level = from;
   ramp.level_target = to;
   ramp.level_ticks = ticks;
@@ -134,12 +137,66 @@ void sound_voice_ramp(GameSound& sound, std::uint32_t voice, float from, float t
   ramp.level_state = ramp.level_step < 0 ? kRampRising : kRampFalling;
 }
 
-void sound_set_voice_level(GameSound& sound, std::uint32_t voice, float level) {
-  LevelRamp& ramp = slots_voice_ramp(sound, voice);
-  if (ramp.level_state == kRampFalling) return;
+// A level set on a ramp: a falling ramp keeps its own (false); a rising one
+// aiming above the level is re-aimed at it.
+bool slots_take_level(LevelRamp& ramp, float level) {
+  if (ramp.level_state == kRampFalling) return false;
   if (ramp.level_state == kRampRising && ramp.level_target > level)
-    sound_voice_ramp(sound, voice, -1, std::trunc(level), ramp.level_ticks);
+    slots_aim_level(ramp, -1, std::trunc(level), ramp.level_ticks);
   ramp.level = level;
+  return true;
+}
+
+LevelRamp& slots_midi_ramp(GameSound& sound, std::uint32_t handle) {
+  if (handle >= kMidiHandles) throw_fixed_index();
+  return sound.ramps[kFirstMidiRamp + handle];
+}
+
+}  // namespace
+
+void sound_voice_ramp(GameSound& sound, std::uint32_t voice, float from, float to, std::int32_t ticks) {
+  slots_aim_level(slots_voice_ramp(sound, voice), from, to, ticks);
+}
+
+void sound_midi_ramp(GameSound& sound, std::uint32_t handle, float from, float to, std::int32_t ticks) {
+  slots_aim_level(slots_midi_ramp(sound, handle), from, to, ticks);
+}
+
+void sound_set_midi_level(GameSound& sound, std::uint32_t handle, float level) {
+  if (!slots_take_level(slots_midi_ramp(sound, handle), level)) return;
+  sound.midi_handles[handle].volume = sound_handle_volume_byte(level);
+}
+
+void sound_set_midi_pan(GameSound& sound, std::uint32_t handle, float pan) {
+  LevelRamp& ramp = slots_midi_ramp(sound, handle);
+  if (ramp.pan_state == kRampIdle && ramp.level_state == kRampFalling) return;
+  ramp.pan = pan;
+  sound.midi_handles[handle].pan = sound_pan_byte(pan);
+}
+
+void sound_midi_fade(GameSound& sound, std::uint32_t handle, std::int32_t kind, std::int32_t time) {
+  LevelRamp& ramp = slots_midi_ramp(sound, handle);
+  if (kind == kRampRising) {
+    ramp.level = -127;
+    ramp.level_target = 0;
+  } else if (kind == kRampFalling) {
+    ramp.level_target = -127;
+  }
+  ramp.level_ticks = sound_packed_steps(time);
+  ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(ramp.level_ticks);
+  ramp.level_state = kind;
+}
+
+void sound_pan_ramp(LevelRamp& ramp, float from, float to, std::int32_t ticks) {
+  if (from != -1) ramp.pan = from;
+  ramp.pan_target = to;
+  ramp.pan_ticks = ticks;
+  ramp.pan_state = 1;
+  if (ticks != 0) ramp.pan_step = (ramp.pan - to) / static_cast<float>(ticks);
+}
+
+void sound_set_voice_level(GameSound& sound, std::uint32_t voice, float level) {
+  if (!slots_take_level(slots_voice_ramp(sound, voice), level)) return;
   if (const std::int32_t s = sound_voice_se_slot(voice); s >= 0)
     sound.se_slots[static_cast<std::size_t>(s)].volume = static_cast<std::uint8_t>(static_cast<std::int32_t>(level) + 128);
 }

@@ -33,60 +33,29 @@ void stand_in_check_object_sound(std::int32_t object) {
 void GameSound::sound_update_positional_voices(const OcclusionProbe&) { record("sound_update_positional_voices"); }
 void GameSound::sound_update_object_requests(const OcclusionProbe&) { record("sound_update_object_requests"); }
 
-void GameSound::sound_play_system_se(std::int32_t n) { record("sound_play_system_se", {n}); }
-void GameSound::sound_play_player_voice(std::int32_t n) { record("sound_play_player_voice", {n}); }
 void GameSound::sound_play_adv_music(std::int32_t n) { record("sound_play_adv_music", {n}); }
 void GameSound::sound_fade_out_all(bool music, bool reset, std::int32_t ticks) {
   record("sound_fade_out_all", {music, reset, ticks});
 }
 void GameSound::sound_play_system_midi(std::uint32_t word) { record("sound_play_system_midi", {word}); }
 
-bool sound_play_arms_slot10_se(GameSound& sound, std::uint32_t attachment, const NJS_VECTOR& position,
-                               std::uint32_t parameter) {
-  sound.record({SoundRequestRecord::Kind::arms_slot10_se,
-                {static_cast<std::int32_t>(attachment), static_cast<std::int32_t>(parameter), 0, 0},
-                position,
-                {}},
-               "sound_play_arms_slot10_se");
-  return false;
-}
 
-bool sound_play_arms_se(GameSound& sound, std::uint32_t word, std::int32_t a, const NJS_VECTOR& position,
-                        std::int32_t b, bool event) {
-  sound.record({SoundRequestRecord::Kind::host, {static_cast<std::int32_t>(word), a, b, event ? 1 : 0}, position, {}},
-               "sound_play_arms_se");
-  return false;
-}
 
 bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade) {
   sound.record({SoundRequestRecord::Kind::background, {slot, parameter, fade, 0}, {}, {}}, "sound_background_play");
   return false;
 }
 
-void RequestEnemySeBasic(GameSound& sound, std::int32_t enemy, const NJS_VECTOR& position, std::int32_t se,
-                         std::int32_t priority, std::int32_t extra) {
-  sound.record({SoundRequestRecord::Kind::host, {enemy, se, priority, extra}, position, {}}, "RequestEnemySeBasic");
-}
 
-bool sound_se_active(const GameSound&, std::int32_t, std::int32_t) { return false; }
 
-void sound_play_companion_voice(GameSound& sound, std::int32_t n) { sound.record("sound_play_companion_voice", {n}); }
-
-void sound_play_system_se(GameSound& sound, std::int32_t n) { sound.sound_play_system_se(n); }
-
-void sound_load_player_voice_pack(GameSound& sound, std::int32_t character) {
-  sound.record("sound_load_player_voice_pack", {character});
-}
-
-void sound_load_companion_voice_pack(GameSound& sound, std::int32_t character) {
-  sound.record("sound_load_companion_voice_pack", {character});
-  sound.companion_voice = character;
-}
 
 
 void sound_fade_enemy_voices(GameSound& sound) { sound.record("sound_fade_enemy_voices"); }
 
-void sound_load_common_packs(GameSound& sound, std::uint32_t set) { sound.record("sound_load_common_packs", {set}); }
+bool sound_play_sequence(GameSound& sound, std::int32_t bank, std::int32_t sequence, std::int32_t voice) {
+  sound.record("sound_play_sequence", {bank, sequence, voice});
+  return false;
+}
 
 bool sound_prepare_door(GameSound& sound, std::int32_t door) {
   sound.record("sound_prepare_door", {door});

@@ -250,6 +250,46 @@ struct SpuVoiceRun {
   float* reverb_right;
 };
 
+// A pitched voice steps by whole 1/4096ths of a frame, so its position
+// stays on a grid of 2^-20 where every addition is exact: counted in fixed
+// point, it takes the very values the additions would.
+struct SpuGrid {
+  bool on = false;
+  std::uint64_t at = 0;         // the position in 2^-20 frames
+  std::uint64_t increment = 0;  // the step
+  std::uint64_t bound = 0;      // the limit
+};
+
+constexpr double kSpuGrid = 1048576.0;
+
+// Whether x is a whole number of 0..2^52 (the conversions are exact there).
+bool spu_whole(double x) {
+  return x >= 0 && x < 4503599627370496.0 && static_cast<double>(static_cast<std::uint64_t>(x)) == x;
+}
+
+SpuGrid spu_voice_grid(double position, double step, double limit) {
+  SpuGrid g;
+  const double at = position * kSpuGrid, increment = step * kSpuGrid;
+  if (!spu_whole(at) || !spu_whole(increment) || !(limit < 4294967296.0)) return g;
+  g.on = true;
+  g.at = static_cast<std::uint64_t>(at);
+  g.increment = static_cast<std::uint64_t>(increment);
+  g.bound = limit > 0 ? static_cast<std::uint64_t>(limit * kSpuGrid) : 0;
+  return g;
+}
+
+// How many of at most `most` steps start below the bound.
+std::uint64_t spu_grid_count(const SpuGrid& g, std::uint64_t most) {
+  if (g.at >= g.bound) return 0;
+  if (g.increment == 0) return most;
+  const std::uint64_t gap = g.bound - g.at;
+  // A floating estimate, then made exact: the smallest n with n steps reaching the bound.
+  std::uint64_t n = static_cast<std::uint64_t>(static_cast<double>(gap) / static_cast<double>(g.increment));
+  while (n > 0 && (n - 1) * g.increment >= gap) --n;
+  while (n * g.increment < gap) ++n;
+  return std::min(n, most);
+}
+
 // Frames f.. up to `stop` while the read position stays below `limit`, where
 // the next frame of every read is the following one and no end is met: the
 // frame loop's arithmetic without its checks, one kind of clip and one route
@@ -281,27 +321,15 @@ std::uint32_t spu_voice_steady_frames(const SpuVoiceRun& run, std::uint32_t f, s
     if constexpr ((kRoute & 8) != 0) reverb_right[at] += out_right;
   };
   double p = position;
-  // A pitched voice steps by whole 1/4096ths of a frame, so its position
-  // stays on a grid of 2^-20 where every addition is exact: counted in
-  // fixed point, it takes the very values the additions would.
-  constexpr double kGrid = 1048576.0;
-  const double grid_position = p * kGrid, grid_step = step * kGrid;
-  if (grid_position >= 0 && grid_step >= 0 && grid_position == std::floor(grid_position) &&
-      grid_step == std::floor(grid_step) && limit < 4294967296.0) {
-    std::uint64_t at = static_cast<std::uint64_t>(grid_position);
-    const std::uint64_t increment = static_cast<std::uint64_t>(grid_step);
-    const std::uint64_t bound = limit > 0 ? static_cast<std::uint64_t>(limit * kGrid) : 0;
-    std::uint64_t count = stop - f;
-    if (at >= bound) {
-      count = 0;
-    } else if (increment > 0) {
-      count = std::min<std::uint64_t>(count, (bound - at + increment - 1) / increment);
-    }
+  if (const SpuGrid grid = spu_voice_grid(p, step, limit); grid.on) {
+    std::uint64_t at = grid.at;
+    const std::uint64_t increment = grid.increment;
+    const std::uint64_t count = spu_grid_count(grid, stop - f);
     const std::uint32_t last = f + static_cast<std::uint32_t>(count);
 #if defined(__SSE2__)
     // Four frames at once: the same operations lane by lane.
     const __m128 gains = _mm_set1_ps(gain), lefts = _mm_set1_ps(volume_left), rights = _mm_set1_ps(volume_right);
-    const __m128 grid = _mm_set1_ps(1.0f / 1048576.0f);
+    const __m128 grid_unit = _mm_set1_ps(1.0f / 1048576.0f);
     const __m128i fraction_bits = _mm_set1_epi32(0xFFFFF);
     const __m128i increments = _mm_set1_epi32(static_cast<std::int32_t>(increment * 4));
     // The low 32 bits of the four positions: their fractions.
@@ -313,7 +341,7 @@ std::uint32_t spu_voice_steady_frames(const SpuVoiceRun& run, std::uint32_t f, s
                                              samples + static_cast<std::int64_t>((at + increment) >> 20) * kStride,
                                              samples + static_cast<std::int64_t>((at + 2 * increment) >> 20) * kStride,
                                              samples + static_cast<std::int64_t>((at + 3 * increment) >> 20) * kStride};
-      const __m128 frac = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(low_bits, fraction_bits)), grid);
+      const __m128 frac = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(low_bits, fraction_bits)), grid_unit);
       const MixLerp4 lerp = mix_lerp4<kStereo>(frames, frac);
       const __m128 out_left = _mm_mul_ps(_mm_mul_ps(lerp.left, gains), lefts);
       const __m128 out_right = _mm_mul_ps(_mm_mul_ps(lerp.right, gains), rights);
@@ -330,7 +358,7 @@ std::uint32_t spu_voice_steady_frames(const SpuVoiceRun& run, std::uint32_t f, s
                 static_cast<float>(at & 0xFFFFF) * (1.0f / 1048576.0f));
       at += increment;
     }
-    position = static_cast<double>(at) / kGrid;
+    position = static_cast<double>(at) / kSpuGrid;
     return f;
   }
   for (; f < stop && p < limit; ++f) {
@@ -339,6 +367,20 @@ std::uint32_t spu_voice_steady_frames(const SpuVoiceRun& run, std::uint32_t f, s
     p += step;
   }
   position = p;
+  return f;
+}
+
+// Frames f.. up to `stop` of a silent voice while its position stays below
+// `limit`: they only move the position. On the grid of a pitched voice the
+// count of them and the position after them come at once.
+std::uint32_t spu_voice_silent_frames(std::uint32_t f, std::uint32_t stop, double& position, double step,
+                                      double limit) {
+  if (const SpuGrid grid = spu_voice_grid(position, step, limit); grid.on) {
+    const std::uint64_t count = spu_grid_count(grid, stop - f);
+    position = static_cast<double>(grid.at + count * grid.increment) / kSpuGrid;
+    return f + static_cast<std::uint32_t>(count);
+  }
+  for (; f < stop && position < limit; ++f) position += step;
   return f;
 }
 
@@ -398,7 +440,7 @@ void spu_mix_voice_run(SpuVoice& voice, std::uint32_t frames, float* left, float
         if (f == run_end) break;
       } else if (g == 0.0f && position < steady_limit) {
         // Silent frames only move the position.
-        for (; f < run_end && position < steady_limit; ++f) position += step;
+        f = spu_voice_silent_frames(f, run_end, position, step, steady_limit);
         if (f == run_end) break;
       }
       if (position >= end) {

@@ -94,13 +94,14 @@ TEST_F(EffectCallbacksTest, WeaponSoundComesFromItsRow) {
   cb.player_weapon_se({1, 2, 3}, 4, 5);
   ASSERT_EQ(sound.requests().size(), 1u);
   const SoundRequestRecord& r = sound.requests()[0];
+  // The weapon's sound set is the 16-bit model number at byte 92 of its row
+  // (the half above it belongs to another field).
   const auto* row = reinterpret_cast<const std::uint8_t*>(&WpnTab[22]);
-  const std::uint32_t word = std::uint32_t(row[92]) | std::uint32_t(row[93]) << 8 | std::uint32_t(row[94]) << 16 |
-                             std::uint32_t(row[95]) << 24;
+  const std::int16_t set = static_cast<std::int16_t>(row[92] | row[93] << 8);
   EXPECT_EQ(r.routine, "sound_play_arms_se");
-  EXPECT_EQ(static_cast<std::uint32_t>(r.args[0]), word);
+  EXPECT_EQ(r.args[0], set);
   EXPECT_EQ(r.args[1], 4);
-  EXPECT_EQ(r.args[2], 5);
+  EXPECT_EQ(r.args[2], 1);  // a second kind
   EXPECT_EQ(r.args[3], 0);  // no interpreter: not an event's sound
   EXPECT_EQ(r.position.z, 3.0f);
 }

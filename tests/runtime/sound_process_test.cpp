@@ -1,9 +1,12 @@
-// orvek-runtime as a process in the sample start room: the room start plays
-// the music, each step of the walking player plays its footstep from the
-// room's sound pack, the state dump names them in order, and a tree without
-// the pack index still runs, noting what could not load.
+// orvek-runtime as a process on the sample tree: the room start plays the
+// music, each step of the walking player plays its footstep from the room's
+// sound pack, the state dump names them in order, and a tree without the
+// pack index still runs, noting what could not load; the exchange screen's
+// cue is a system sound of the common table and the handgun's shot in
+// RM_0100 plays from the weapon's pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,15 +32,18 @@ class SoundProcess : public processtest::SampleTreeSuite<> {
     SampleTreeSuite::SetUpTestSuite();
     fixtures::write_text_file(dir_->path() / "forward.txt", "0 keys forward\n");
     fixtures::write_text_file(dir_->path() / "still.txt", "");
+    fixtures::write_text_file(dir_->path() / "trade.txt", "5 trade\n");
+    fixtures::write_text_file(dir_->path() / "shot.txt", "0 keys aim\n40 keys aim attack\n43 keys aim\n");
   }
 
   // 120 ticks of the start room with a replay; the dump's sound keys as
   // lines, the dump itself at dir/<name>.json.
   static std::vector<std::string> run(const std::string& name, const std::string& replay,
-                                      const fs::path& tree_root = {}) {
+                                      const fs::path& tree_root = {}, const std::vector<std::string>& extra = {}) {
     const fs::path state = dir_->path() / (name + ".json");
-    const std::vector<std::string> args = {"--frames", "120", "--replay", (dir_->path() / replay).string(), "--state",
-                                           state.string()};
+    std::vector<std::string> args = {"--frames", "120", "--replay", (dir_->path() / replay).string(), "--state",
+                                     state.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     const ProgramResult r = tree_root.empty() ? run_in_game(args)
                                               : processtest::run_in_game(tree_root, dir_->path() / "user", args);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -88,7 +94,18 @@ TEST_F(SoundProcess, AMissingPackIndexIsNotedAndTheGameGoesOn) {
   EXPECT_EQ(lines[2], "played BGM1/0000");
   EXPECT_EQ(lines[3].rfind("unavailable sound_load_room_pack: ", 0), 0u) << lines[3];
   EXPECT_NE(lines[3].find("MULTSPQ1.IDX"), std::string::npos) << lines[3];
-  EXPECT_EQ(lines.size(), 4u);  // no bank: the steps play nothing
+  ASSERT_EQ(lines.size(), 5u);  // no bank: the steps play nothing
+  EXPECT_EQ(lines[4].rfind("unavailable sound_load_player_voice_pack: ", 0), 0u) << lines[4];
+}
+
+// The exchange screen's cue with the npc partner, and the handgun's shot.
+TEST_F(SoundProcess, MenuCuesAndWeaponShotsPlayFromTheirPacks) {
+  const std::vector<std::string> traded = run("trade", "trade.txt", {}, {"--room", "RM_0120.RDX", "--player2", "npc"});
+  EXPECT_NE(std::find(traded.begin(), traded.end(), "played COMMON/0003"), traded.end());
+  const std::vector<std::string> shot = run("shot", "shot.txt", {}, {"--room", "RM_0100.RDX"});
+  EXPECT_NE(std::find(shot.begin(), shot.end(), "played ARMS/0000/0005/slot8"), shot.end());
+  for (const std::vector<std::string>* lines : {&traded, &shot})
+    for (const std::string& line : *lines) EXPECT_EQ(line.rfind("unavailable", 0), std::string::npos) << line;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/create_new_file.h"
+#include "sound/fixed_index.h"
 #include "sound/game_sound.h"
 #include "tools/audio/wav_file.h"
 
@@ -106,6 +107,46 @@ void run_call(GameSound& s, const RunCall& c) {
     orvek::sound_fade_music_b(s, run_int(c, 0));
   } else if (n == "set_mode") {
     orvek::sound_set_mode(s, run_uint(c, 0));
+  } else if (n == "load_common_packs") {
+    orvek::sound_load_common_packs(s, run_uint(c, 0));
+  } else if (n == "load_weapon_pack") {
+    orvek::sound_load_weapon_pack(s, run_int(c, 0));
+  } else if (n == "load_player_voice_pack") {
+    orvek::sound_load_player_voice_pack(s, run_int(c, 0));
+  } else if (n == "load_companion_voice_pack") {
+    orvek::sound_load_companion_voice_pack(s, run_int(c, 0));
+  } else if (n == "clear_companion_voice") {
+    orvek::sound_clear_companion_voice(s);
+  } else if (n == "play_system_se") {
+    orvek::sound_play_system_se(s, run_int(c, 0));
+  } else if (n == "play_player_voice") {
+    s.sound_play_player_voice(run_int(c, 0));
+  } else if (n == "play_companion_voice") {
+    orvek::sound_play_companion_voice(s, run_int(c, 0));
+  } else if (n == "play_arms_se") {
+    orvek::sound_play_arms_se(s, run_int(c, 0), run_int(c, 1), run_point(c, 2), run_int(c, 5) != 0, run_int(c, 6) != 0);
+  } else if (n == "play_arms_slot10_se") {
+    orvek::sound_play_arms_slot10_se(s, run_int(c, 0), run_point(c, 1), run_int(c, 4));
+  } else if (n == "request_enemy_se") {
+    orvek::RequestEnemySeBasic(s, run_int(c, 0), run_point(c, 1), run_int(c, 4), run_int(c, 5), run_int(c, 6));
+  } else if (n == "enemy_voice_step") {
+    orvek::sound_enemy_voice_step(s, run_uint(c, 0), run_int(c, 1), run_int(c, 2), run_int(c, 3), run_int(c, 4) != 0,
+                                  run_int(c, 5));
+  } else if (n == "voice_ramp") {
+    orvek::sound_voice_ramp(s, run_uint(c, 0), static_cast<float>(run_number(c, 1)),
+                            static_cast<float>(run_number(c, 2)), run_int(c, 3));
+  } else if (n == "midi_ramp") {
+    orvek::sound_midi_ramp(s, run_uint(c, 0), static_cast<float>(run_number(c, 1)),
+                           static_cast<float>(run_number(c, 2)), run_int(c, 3));
+  } else if (n == "set_midi_level") {
+    orvek::sound_set_midi_level(s, run_uint(c, 0), static_cast<float>(run_number(c, 1)));
+  } else if (n == "set_midi_pan") {
+    orvek::sound_set_midi_pan(s, run_uint(c, 0), static_cast<float>(run_number(c, 1)));
+  } else if (n == "midi_fade") {
+    orvek::sound_midi_fade(s, run_uint(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "pan_ramp") {
+    orvek::sound_pan_ramp(orvek::fixed_at(s.ramps, run_uint(c, 0)), static_cast<float>(run_number(c, 1)),
+                          static_cast<float>(run_number(c, 2)), run_int(c, 3));
   } else {
     throw std::runtime_error("unknown call " + n);
   }

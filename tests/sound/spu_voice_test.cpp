@@ -253,7 +253,8 @@ void spu_reference_frame(SpuVoice& v, float* sums[4], std::uint32_t f) {
   if (g != 0.0f) {
     const std::int64_t i = static_cast<std::int64_t>(v.position);
     const float frac = static_cast<float>(v.position - static_cast<double>(i));
-    const std::int64_t j = looping && i + 1 >= end_frame ? static_cast<std::int64_t>(c.loop_start) : std::min(i + 1, count - 1);
+    const std::int64_t j =
+        looping && i + 1 >= end_frame ? static_cast<std::int64_t>(c.loop_start) : std::min(i + 1, count - 1);
     const std::int64_t n = c.channels, second = c.channels == 2 ? 1 : 0;
     const float l0 = c.samples[i * n], l1 = c.samples[j * n];
     const float r0 = c.samples[i * n + second], r1 = c.samples[j * n + second];

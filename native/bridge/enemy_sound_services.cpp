@@ -20,7 +20,13 @@ void request_enemy_se(World& world, std::int32_t enemy, const NJS_VECTOR* point,
                       std::int32_t extra) {
   if (!world.sound) return;
   const NJS_VECTOR copy = point ? *point : NJS_VECTOR{};
-  RequestEnemySeBasic(*world.sound, enemy, copy, sound, 1, extra);
+  // An enemy number outside the table is the game routine's fault: reported,
+  // the routine goes on.
+  try {
+    RequestEnemySeBasic(*world.sound, enemy, copy, sound, 1, extra);
+  } catch (const std::exception& e) {
+    world.report(e.what());
+  }
 }
 
 }  // namespace

@@ -243,8 +243,9 @@ TEST_F(FlagStairSoundServices, SoundRequestsGoToTheSoundStandIn) {
     const char* report;
   };
   const Case cases[] = {
-      {"slot 200 traces zeros", {STUB_ENEMY, 15, 200, 7, 0, 0, {}}, true,
-       "ZOMBIE_SE enemy_se enemy=200 se=7 inactive=0 stflg=0\n", "RequestEnemySeBasic", ""},
+      {"slot 200 traces zeros and is refused", {STUB_ENEMY, 15, 200, 7, 0, 0, {}}, true,
+       "ZOMBIE_SE enemy_se enemy=200 se=7 inactive=0 stflg=0\n", "RequestEnemySeBasic",
+       "RequestEnemySeBasic: EnemyNo outside EnemyInfo[128]"},
       {"an inactive work", {STUB_ENEMY, 15, 3, 9, 0, 0, {}}, true,
        "ZOMBIE_SE enemy_se enemy=3 se=9 inactive=1 stflg=16777221\n", "RequestEnemySeBasic", ""},
       {"no trace without the switch", {STUB_ENEMY, 15, 3, 9, 0, 0, {}}, false, "", "RequestEnemySeBasic", ""},

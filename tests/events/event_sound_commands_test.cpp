@@ -143,7 +143,8 @@ TEST_F(SoundCommands, GeneralRequestSlotsFlagsAndTypes) {
                                       {"sound_se_slot_command", {0, 2, 16, 8, 7}},
                                       {"sound_play_player_voice", {300, 0, 0, 0, 0}}};
   EXPECT_EQ(calls(5), expected);
-  EXPECT_TRUE(sound.audio_unavailable.empty());
+  // Bank 1 of the voice line's code is not loaded here.
+  EXPECT_EQ(sound.audio_unavailable, std::vector<std::string>{"player voice 300"});
 
   // Type 6 beyond its slots and type 5 beyond its slots are reported.
   EXPECT_TRUE(run({134, 6, 3, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 5, 0}));
@@ -158,7 +159,8 @@ TEST_F(SoundCommands, GeneralRequestSlotsFlagsAndTypes) {
   // Calls that played nothing are listed, not reported.
   ASSERT_TRUE(run({134, 7, 2, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01}));
   ASSERT_TRUE(run({134, 6, 1, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 8, 0}));
-  const std::vector<std::string> listed = {"gkEasySESet type 7 slot 2 SeNo 300", "gkEasySESet type 6 slot 1 SeNo 8"};
+  const std::vector<std::string> listed = {"player voice 300", "gkEasySESet type 7 slot 2 SeNo 300",
+                                           "gkEasySESet type 6 slot 1 SeNo 8"};
   EXPECT_EQ(sound.audio_unavailable, listed);
 
   // Type 1 at node 0 of npc 3; a missing npc is reported; the player before

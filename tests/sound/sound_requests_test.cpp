@@ -282,12 +282,15 @@ TEST(SoundRequests, VoiceLinesPlayFromTheVoicePacksAndReportWhatCannotPlay) {
   EXPECT_EQ(s.audio_played.back(), "MULTSPQ1/0000/4/0002");
   EXPECT_EQ(s.se_slots[7].volume, static_cast<std::uint8_t>(static_cast<std::int32_t>(s.ramps[7].level) + 128));
   s.sound_play_player_voice(0x409);  // past the table
-  EXPECT_EQ(s.audio_unavailable.back(), "SE bank 4 program 9 outside the TSNDDRV table");
-  EXPECT_EQ(s.audio_unavailable[s.audio_unavailable.size() - 2], "player voice 1033");
-  // Without the partner's pack the companion's line is the player's.
+  EXPECT_EQ(s.audio_unavailable[s.audio_unavailable.size() - 2], "SE bank 4 program 9 outside the TSNDDRV table");
+  EXPECT_EQ(s.audio_unavailable.back(), "player voice 1033");
+  // Without the partner's pack the companion's line is the player's (a new
+  // step: voice 7 was started in this one).
+  orvek::sound_flush_requests(s);
   orvek::sound_play_companion_voice(s, 0x401);
   EXPECT_EQ(s.audio_played.back(), "MULTSPQ1/0000/4/0001");
   ASSERT_TRUE(orvek::sound_load_companion_voice_pack(s, 1));
+  orvek::sound_flush_requests(s);
   orvek::sound_play_companion_voice(s, 0x401);
   EXPECT_EQ(s.audio_played.back(), "MULTSPQ1/65521/5/0001");
 }
@@ -307,14 +310,19 @@ TEST(SoundRequests, WeaponSoundsAlternateSlotsAndNameTheirSlot) {
   EXPECT_FALSE(orvek::sound_play_arms_se(s, 4, 2, at, false, false));  // no pack
   EXPECT_FALSE(orvek::sound_play_arms_slot10_se(s, 4, at, 2));
   EXPECT_EQ(s.audio_played.size(), 4u);
-  // A fixed sound is centred at the room's weapon level (0 under 3D flag bit 1).
+  // A fixed sound is centred at the room's weapon level (0 under 3D flag
+  // bit 1). The refused calls took their turn too: slot 9, then 8.
   s.room_environment[2] = static_cast<std::uint8_t>(-9);
   orvek::sound_play_arms_se(s, 3, 1, {50, 0, 50}, false, true);
-  EXPECT_EQ(s.se_slots[8].volume, 128 - 9);
-  EXPECT_EQ(s.se_slots[8].pan, 64);
-  s.se_3d_flags[9] = 2;
+  EXPECT_EQ(s.se_slots[9].volume, 128 - 9);
+  EXPECT_EQ(s.se_slots[9].pan, 64);
+  s.se_3d_flags[8] = 2;
   orvek::sound_play_arms_se(s, 3, 1, {50, 0, 50}, false, true);
-  EXPECT_EQ(s.se_slots[9].volume, 128);
+  EXPECT_EQ(s.se_slots[8].volume, 128);
+  // The weapon table's code carries bank 1 above its program byte.
+  EXPECT_TRUE(orvek::sound_play_arms_se(s, 3, 0x102, at, true, false));
+  EXPECT_EQ(s.audio_played.back(), "ARMS/0003/0002/slot19");
+  EXPECT_EQ(s.se_slots[19].program, 2);
 }
 
 TEST(SoundRequests, EnemyRequestsFillTheirEntriesAndEnemyVoicesStart) {
@@ -347,11 +355,12 @@ TEST(SoundRequests, EnemyRequestsFillTheirEntriesAndEnemyVoicesStart) {
   EXPECT_EQ(s.audio_played.back(), "COMMON/0001");
   EXPECT_EQ(s.ramps[20].level, -127.0f);
   EXPECT_EQ(s.ramps[20].level_target, -20.0f);
-  EXPECT_EQ(s.ramps[20].level_state, orvek::kRampFalling);
+  EXPECT_EQ(s.ramps[20].level_state, orvek::kRampRising);
   orvek::sound_enemy_voice_step(s, 3, 0x109, 0, 0, true, 0);  // bank 1 is not loaded
   EXPECT_EQ(s.audio_unavailable.back(), "enemy SE 265");
   orvek::sound_enemy_voice_step(s, 3, 0x009, 0, 0, true, 0);
-  EXPECT_EQ(s.audio_unavailable.back(), "SE bank 0 program 9 outside the TSNDDRV table");
+  EXPECT_EQ(s.audio_unavailable[s.audio_unavailable.size() - 2], "SE bank 0 program 9 outside the TSNDDRV table");
+  EXPECT_EQ(s.audio_unavailable.back(), "enemy SE 9");
   EXPECT_EQ(error_of([&] { orvek::sound_enemy_voice_step(s, 6, 1, 0, 0, true, 0); }), "invalid array<T, N> subscript");
   // Active enemy voice requests: an exact code for codes of 0 or below, any for positive codes.
   s.enemy_voice_requests[1] = {1, 7, -4, 0};

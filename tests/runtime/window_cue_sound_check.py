@@ -41,7 +41,11 @@ def main():
         proc, window = start_in_window(bin_dir, args, env)
         try:
             run("xdotool", "windowfocus", window)
-            time.sleep(1.5)
+            # The key once a second of sound has been written, whatever the
+            # machine's load: the cue then comes well after the music's start.
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline and (not os.path.exists(audio) or os.path.getsize(audio) < 4 * RATE):
+                time.sleep(0.05)
             run("xdotool", "key", "--window", window, "F5")
             time.sleep(1.5)
         finally:
@@ -67,8 +71,8 @@ def main():
         heard = settled + np.nonzero(loud)[0]
         assert len(heard) > 0, ("no cue tone after F5", err[-2000:])
         first = int(heard[0])
-        # Nothing before the key (pressed 1.5 s in).
-        assert first > settled + 10, (first, settled)
+        # Nothing before the key (pressed a second into the sound).
+        assert first >= 15, (first, settled)
         segment = left[first * window_frames:(first + 2) * window_frames]
         spectrum = np.abs(np.fft.rfft(segment * np.hanning(len(segment)), 8 * len(segment)))
         freqs = np.fft.rfftfreq(8 * len(segment), 1.0 / RATE)

@@ -11,7 +11,7 @@
 #include "fixtures/allocation_count.h"
 #include "menus/file_folder.h"
 #include "menus/item_combination.h"
-#include "menus/item_inspection.h"
+#include "menus/item_examine_view.h"
 #include "menus/item_pickup.h"
 
 namespace {

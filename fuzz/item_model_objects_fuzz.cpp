@@ -10,7 +10,7 @@
 
 #include "assets/angles.h"
 #include "menus/file_folder.h"
-#include "menus/item_inspection.h"
+#include "menus/item_examine_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool table_ready = (orvek::init_sine_table(), true);

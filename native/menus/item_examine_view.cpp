@@ -1,4 +1,4 @@
-#include "menus/item_inspection.h"
+#include "menus/item_examine_view.h"
 
 #include <algorithm>
 #include <bitset>

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "menus/game_message.h"
-#include "menus/item_inspection.h"
+#include "menus/item_examine_view.h"
 #include "menus/item_work.h"
 #include "menus/menu_input.h"
 #include "menus/message_window.h"

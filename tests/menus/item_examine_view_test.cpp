@@ -12,7 +12,7 @@
 #include "assets/angles.h"
 #include "fixtures/bytes.h"
 #include "fixtures/expect.h"
-#include "menus/item_inspection.h"
+#include "menus/item_examine_view.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "assets/angles.h"
 #include "menus/file_folder.h"
 #include "menus/item_combination.h"
-#include "menus/item_inspection.h"
+#include "menus/item_examine_view.h"
 #include "menus/item_pickup.h"
 
 namespace {

@@ -4,6 +4,14 @@
 #include <climits>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ORVEK_MENU_BLEND_AVX2 1
+#endif
+
 #include "render/scene_raster.h"
 
 namespace orvek {
@@ -40,6 +48,117 @@ void MenuCanvas::fade_toward(std::uint32_t argb, std::uint32_t amount) {
     pixels[i] = 0xFF000000u | div255((p >> 16 & 0xFF) * keep + r) << 16 | div255((p >> 8 & 0xFF) * keep + g) << 8 |
                 div255((p & 0xFF) * keep + b);
   }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// x / 255 in each 16-bit lane, for lanes up to 255 x 255.
+inline __m128i menu_div255_lanes(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each 16-bit lane set to its pixel's alpha lane (two pixels of four lanes).
+inline __m128i menu_alpha_lanes(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+
+// Coverage (texel alpha x colour alpha / 255) of two pixels in every lane.
+inline __m128i menu_coverage_lanes(__m128i texel, __m128i colour_alpha) {
+  return menu_div255_lanes(_mm_mullo_epi16(menu_alpha_lanes(texel), colour_alpha));
+}
+
+// menu_blend of two pixels of coverage k, each channel in a 16-bit lane; the
+// alpha lane of the result is left for the caller to set.
+inline __m128i menu_mix_lanes(__m128i canvas, __m128i texel, __m128i k, __m128i colour, bool white) {
+  const __m128i tinted = white ? texel : menu_div255_lanes(_mm_mullo_epi16(texel, colour));
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), k);
+  return menu_div255_lanes(_mm_add_epi16(_mm_mullo_epi16(tinted, k), _mm_mullo_epi16(canvas, keep)));
+}
+
+}  // namespace
+#endif
+
+#if defined(ORVEK_MENU_BLEND_AVX2)
+namespace {
+
+// The same blend eight pixels at a time, on processors that have AVX2.
+#define ORVEK_AVX2 __attribute__((target("avx2")))
+
+ORVEK_AVX2 inline __m256i menu_div255_lanes8(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+ORVEK_AVX2 inline __m256i menu_alpha_lanes8(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+ORVEK_AVX2 inline __m256i menu_mix_lanes8(__m256i canvas, __m256i texel, __m256i k, __m256i colour, bool white) {
+  const __m256i tinted = white ? texel : menu_div255_lanes8(_mm256_mullo_epi16(texel, colour));
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), k);
+  return menu_div255_lanes8(_mm256_add_epi16(_mm256_mullo_epi16(tinted, k), _mm256_mullo_epi16(canvas, keep)));
+}
+
+// Blends the first multiple of eight pixels of the span; returns how many.
+ORVEK_AVX2 std::size_t menu_blend_span_avx2(std::uint32_t* row, const std::uint32_t* texels, std::size_t n,
+                                            std::uint32_t colour) {
+  const bool white = (colour & 0xFFFFFFu) == 0xFFFFFFu;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = _mm256_set1_epi32(std::int32_t(0xFF000000u));
+  const __m256i colour_lanes = _mm256_unpacklo_epi8(_mm256_set1_epi32(std::int32_t(colour)), zero);
+  const __m256i colour_alpha = menu_alpha_lanes8(colour_lanes);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i texel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(texel, opaque), zero)) == -1) continue;
+    const __m256i texel_lo = _mm256_unpacklo_epi8(texel, zero), texel_hi = _mm256_unpackhi_epi8(texel, zero);
+    const __m256i k_lo = menu_div255_lanes8(_mm256_mullo_epi16(menu_alpha_lanes8(texel_lo), colour_alpha));
+    const __m256i k_hi = menu_div255_lanes8(_mm256_mullo_epi16(menu_alpha_lanes8(texel_hi), colour_alpha));
+    const __m256i untouched = _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_packus_epi16(k_lo, k_hi), 24), zero);
+    if (_mm256_movemask_epi8(untouched) == -1) continue;
+    const __m256i canvas = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    const __m256i lo = menu_mix_lanes8(_mm256_unpacklo_epi8(canvas, zero), texel_lo, k_lo, colour_lanes, white);
+    const __m256i hi = menu_mix_lanes8(_mm256_unpackhi_epi8(canvas, zero), texel_hi, k_hi, colour_lanes, white);
+    const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_blendv_epi8(blended, canvas, untouched));
+  }
+  return i;
+}
+
+#undef ORVEK_AVX2
+
+const bool menu_blend_has_avx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
+void menu_blend_span(std::uint32_t* row, const std::uint32_t* texels, std::size_t n, std::uint32_t colour) {
+  std::size_t i = 0;
+#if defined(ORVEK_MENU_BLEND_AVX2)
+  if (menu_blend_has_avx2 && n >= 8) i = menu_blend_span_avx2(row, texels, n, colour);
+#endif
+#if defined(__SSE2__)
+  const bool white = (colour & 0xFFFFFFu) == 0xFFFFFFu;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour_lanes = _mm_unpacklo_epi8(_mm_set1_epi32(std::int32_t(colour)), zero);
+  const __m128i colour_alpha = menu_alpha_lanes(colour_lanes);
+  const __m128i opaque = _mm_set1_epi32(std::int32_t(0xFF000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i texel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+    // Four clear texels (the common case around glyphs) cover nothing.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(texel, opaque), zero)) == 0xFFFF) continue;
+    const __m128i texel_lo = _mm_unpacklo_epi8(texel, zero), texel_hi = _mm_unpackhi_epi8(texel, zero);
+    const __m128i k_lo = menu_coverage_lanes(texel_lo, colour_alpha), k_hi = menu_coverage_lanes(texel_hi, colour_alpha);
+    // Coverage 0 leaves the canvas pixel as it was, its alpha included.
+    const __m128i untouched = _mm_cmpeq_epi32(_mm_srli_epi32(_mm_packus_epi16(k_lo, k_hi), 24), zero);
+    if (_mm_movemask_epi8(untouched) == 0xFFFF) continue;
+    const __m128i canvas = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i lo = menu_mix_lanes(_mm_unpacklo_epi8(canvas, zero), texel_lo, k_lo, colour_lanes, white);
+    const __m128i hi = menu_mix_lanes(_mm_unpackhi_epi8(canvas, zero), texel_hi, k_hi, colour_lanes, white);
+    const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                     _mm_or_si128(_mm_and_si128(untouched, canvas), _mm_andnot_si128(untouched, blended)));
+  }
+#endif
+  for (; i < n; ++i) row[i] = menu_blend(row[i], texels[i], colour);
 }
 
 void MenuCanvas::blit_scaled(const SceneTexture& texture, std::int32_t x, std::int32_t y, std::int32_t w,
@@ -86,26 +205,48 @@ void MenuCanvas::blit_rotated(const SceneTexture& texture, std::int32_t x, std::
     const std::uint32_t colour = argb;
     std::uint32_t* const canvas_pixels = pixels;
     const std::int64_t step = span_x / w, rest = span_x % w;
-    for (std::int32_t i = i0; i < i1; ++i) {
-      const std::uint32_t* src = texels.data() + (top + span_y * i / h) * tex_w + left;
-      std::uint32_t* row = canvas_pixels + std::int64_t(y + i) * canvas_w + x;
+    // Source row of destination row i, top + span_y * i / h, stepped from
+    // row to row by its quotient and remainder.
+    const std::int64_t row_step = span_y / h, row_rest = span_y % h;
+    auto for_each_row = [&](auto&& draw) {
+      std::int64_t q = span_y * i0 / h, r = span_y * i0 % h;
+      for (std::int32_t i = i0; i < i1; ++i) {
+        draw(texels.data() + (top + q) * tex_w + left, canvas_pixels + std::int64_t(y + i) * canvas_w + x);
+        q += row_step;
+        r += row_rest;
+        if (r >= h) {
+          r -= h;
+          ++q;
+        }
+      }
+    };
+    if (!mirror && step == 1 && rest == 0) {
+      // One texel per pixel: each source row is read in place.
+      for_each_row([&](const std::uint32_t* src, std::uint32_t* row) {
+        menu_blend_span(row + j0, src + j0, std::size_t(j1 - j0), colour);
+      });
+      return;
+    }
+    // Otherwise the source column of each destination column is found once
+    // per blit (for a run of columns), and each row gathers its texels by it.
+    constexpr std::int32_t kRun = 1024;
+    std::uint32_t columns[kRun], gathered[kRun];
+    for (std::int32_t run = j0; run < j1; run += kRun) {
+      const std::int32_t n = std::min(kRun, j1 - run);
       // Source column of destination column j: span_x * k / w with k = j, or
       // w - 1 - j mirrored; q and r hold that quotient and remainder.
-      const std::int64_t k = mirror ? w - 1 - j0 : j0;
+      const std::int64_t k = mirror ? w - 1 - run : run;
       std::int64_t q = span_x * k / w, r = span_x * k % w;
-      if (mirror) {
-        for (std::int32_t j = j0; j < j1; ++j) {
-          row[j] = menu_blend(row[j], src[q], colour);
+      for (std::int32_t t = 0; t < n; ++t) {
+        columns[t] = std::uint32_t(q);
+        if (mirror) {
           q -= step;
           r -= rest;
           if (r < 0) {
             r += w;
             --q;
           }
-        }
-      } else {
-        for (std::int32_t j = j0; j < j1; ++j) {
-          row[j] = menu_blend(row[j], src[q], colour);
+        } else {
           q += step;
           r += rest;
           if (r >= w) {
@@ -114,6 +255,14 @@ void MenuCanvas::blit_rotated(const SceneTexture& texture, std::int32_t x, std::
           }
         }
       }
+      const std::uint32_t* gathered_from = nullptr;
+      for_each_row([&](const std::uint32_t* src, std::uint32_t* row) {
+        // A picture drawn taller than its source repeats rows: gather once.
+        if (src != gathered_from)
+          for (std::int32_t t = 0; t < n; ++t) gathered[t] = src[columns[t]];
+        gathered_from = src;
+        menu_blend_span(row + run, gathered, std::size_t(n), colour);
+      });
     }
     return;
   }
@@ -239,3 +388,5 @@ std::uint32_t argb_from_color4(float alpha, float red, float green, float blue) 
 }
 
 }  // namespace orvek
+
+#undef ORVEK_MENU_BLEND_AVX2

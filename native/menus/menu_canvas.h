@@ -4,6 +4,7 @@
 // operations clip per pixel, so a screen may place sprites partly or wholly
 // outside the picture; they write alpha 0xFF and never read the canvas's
 // alpha. Nothing here allocates or fails.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -103,5 +104,8 @@ inline std::uint32_t menu_blend(std::uint32_t canvas, std::uint32_t texel, std::
   constexpr std::uint64_t kLaneBytes = 0x00FF00FF00FFull;
   return 0xFF000000u | menu_blend_bytes((mixed + 0x000100010001ull + (mixed >> 8 & kLaneBytes)) >> 8 & kLaneBytes);
 }
+
+// row[i] = menu_blend(row[i], texels[i], colour) for i < n, four pixels at a time.
+void menu_blend_span(std::uint32_t* row, const std::uint32_t* texels, std::size_t n, std::uint32_t colour);
 
 }  // namespace orvek

@@ -112,6 +112,25 @@ TEST(MenuCanvas, BlendByTexelAndColourAlpha) {
   EXPECT_EQ(p.at(1, 0), 0xFF300000u);
 }
 
+// The four-at-a-time blend against the one-pixel rule: alphas at the edges,
+// white and tinting colours, canvas alphas kept where nothing covers, and a
+// length that leaves a tail.
+TEST(MenuCanvas, SpanBlendMatchesThePixelBlend) {
+  std::mt19937 rng(7);
+  const std::uint32_t alphas[] = {0, 1, 127, 128, 254, 255};
+  for (const std::uint32_t colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF4080C0u, 0x01FFFFFFu, 0x00FFFFFFu}) {
+    std::vector<std::uint32_t> row(37), texels(37);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      row[i] = std::uint32_t(rng());
+      texels[i] = alphas[i % 6] << 24 | (std::uint32_t(rng()) & 0xFFFFFFu);
+    }
+    std::vector<std::uint32_t> want = row;
+    for (std::size_t i = 0; i < want.size(); ++i) want[i] = menu_blend(want[i], texels[i], colour);
+    menu_blend_span(row.data(), texels.data(), row.size(), colour);
+    EXPECT_EQ(row, want) << std::hex << colour;
+  }
+}
+
 // One random case of every operation after another, written for the judge:
 // operation, canvas and texture sizes, the texel count, 24 parameter words,
 // the texels, the canvas before and after.

@@ -59,6 +59,21 @@ void RenderMenuWithEveryFade(benchmark::State& state) {
 }
 BENCHMARK(RenderMenuWithEveryFade)->Unit(benchmark::kMillisecond);
 
+// The same menu without the three fades, to show what they cost.
+void RenderMenu(benchmark::State& state) {
+  TitleBench& b = title_bench();
+  if (b.menu.title_mode != 9) return state.SkipWithError("the title did not reach its menu");
+  b.menu.draw.flash = 0;
+  b.menu.draw.black = false;
+  b.menu.draw.dimming = 0;
+  for (auto _ : state) {
+    b.menu.render(b.canvas, b.resources, 0);
+    benchmark::DoNotOptimize(b.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(RenderMenu)->Unit(benchmark::kMillisecond);
+
 void InputFrameOnTheMenu(benchmark::State& state) {
   TitleBench& b = title_bench();
   InputFrame frames[2];

@@ -1,6 +1,6 @@
 // Writes seed inputs for the data fuzzers, built by the fixture writers, one
 // directory per target: afs/, expand/, tga/, bundle/, weapon/, facial/,
-// face/, player/ and motion/ (each input in the form its target reads,
+// face/, player/, motion/ and title/ (each input in the form its target reads,
 // selector bytes first).
 #include <exception>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "fixtures/player_record_bytes.h"
 #include "fixtures/sample_geometry.h"
 #include "fixtures/sample_players.h"
+#include "fixtures/sample_title.h"
 #include "fixtures/tga.h"
 #include "fixtures/tim2.h"
 #include "fixtures/weapon_member.h"
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
     seed("player", "omitted_face_slots", {1}, sample_player_record(3));
     const std::vector<Bytes> clips = sample_player_motions(0);
     for (std::size_t i = 0; i < clips.size(); ++i) seed("motion", "sample" + std::to_string(i), {}, clips[i]);
+
+    // The title pictures: the sample member, and one whose last block is short.
+    const Bytes title = title_member(sample_title_images());
+    seed("title", "sample", {}, title);
+    seed("title", "short", {}, Bytes(title.begin(), title.end() - 1));
   } catch (const std::exception& e) {
     std::cerr << "data-fuzz-seeds: " << e.what() << '\n';
     return 1;

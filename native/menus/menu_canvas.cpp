@@ -1,6 +1,7 @@
 #include "menus/menu_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -38,15 +39,33 @@ void MenuCanvas::darken_rect(std::int32_t x, std::int32_t y, std::int32_t w, std
 }
 
 void MenuCanvas::fade_toward(std::uint32_t argb, std::uint32_t amount) {
-  if (amount == 0) return;
-  const std::uint32_t m = std::min<std::uint32_t>(amount, 255);
-  const std::uint32_t r = (argb >> 16 & 0xFF) * m, g = (argb >> 8 & 0xFF) * m, b = (argb & 0xFF) * m;
-  const std::uint32_t keep = 255 - m;
+  const MenuFade fade{argb, amount};
+  fade_toward_each(std::span<const MenuFade>(&fade, 1));
+}
+
+void MenuCanvas::fade_toward_each(std::span<const MenuFade> fades) {
+  if (std::all_of(fades.begin(), fades.end(), [](const MenuFade& f) { return f.amount == 0; })) return;
+  // With the colours and amounts fixed, each channel's result depends on its
+  // own value only: one table of 256 results per channel, the fades applied
+  // to every value in turn, then one pass over the pixels.
+  std::array<std::uint32_t, 256> red, green, blue;
+  for (std::uint32_t v = 0; v < 256; ++v) {
+    std::uint32_t r = v, g = v, b = v;
+    for (const MenuFade& f : fades) {
+      if (f.amount == 0) continue;
+      const std::uint32_t m = std::min<std::uint32_t>(f.amount, 255), keep = 255 - m;
+      r = div255(r * keep + (f.argb >> 16 & 0xFF) * m);
+      g = div255(g * keep + (f.argb >> 8 & 0xFF) * m);
+      b = div255(b * keep + (f.argb & 0xFF) * m);
+    }
+    red[v] = r << 16;
+    green[v] = g << 8;
+    blue[v] = b;
+  }
   const std::size_t n = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t p = pixels[i];
-    pixels[i] = 0xFF000000u | div255((p >> 16 & 0xFF) * keep + r) << 16 | div255((p >> 8 & 0xFF) * keep + g) << 8 |
-                div255((p & 0xFF) * keep + b);
+    pixels[i] = 0xFF000000u | red[p >> 16 & 0xFF] | green[p >> 8 & 0xFF] | blue[p & 0xFF];
   }
 }
 
@@ -176,8 +195,24 @@ void MenuCanvas::blit_scaled(const SceneTexture& texture, std::int32_t x, std::i
     const std::int64_t row = clamp_to(sy + std::int64_t(sh) * i / h, tex_h);
     const std::uint32_t* src = texels.data() + row * tex_w;
     const std::int64_t line = (y + i) * width + x;
-    for (std::int64_t j = j0; j < j1; ++j)
-      pixels[line + j] = menu_blend(pixels[line + j], src[clamp_to(sx + std::int64_t(sw) * j / w, tex_w)], argb);
+    if (sw < 0) {
+      for (std::int64_t j = j0; j < j1; ++j)
+        pixels[line + j] = menu_blend(pixels[line + j], src[clamp_to(sx + std::int64_t(sw) * j / w, tex_w)], argb);
+      continue;
+    }
+    // sw * j / w stepped as quotient q and remainder r, without a division
+    // per pixel.
+    const std::int64_t step = sw / w, rest = sw % w;
+    std::int64_t q = std::int64_t(sw) * j0 / w, r = std::int64_t(sw) * j0 % w;
+    for (std::int64_t j = j0; j < j1; ++j) {
+      pixels[line + j] = menu_blend(pixels[line + j], src[clamp_to(sx + q, tex_w)], argb);
+      q += step;
+      r += rest;
+      if (r >= w) {
+        r -= w;
+        ++q;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 // alpha. Nothing here allocates or fails.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "assets/scene_texture.h"
@@ -26,6 +27,12 @@ struct QuadVertex {
   float depth = 0;
 };
 
+// One fade of fade_toward_each: the colour and the amount 0..255.
+struct MenuFade {
+  std::uint32_t argb = 0;
+  std::uint32_t amount = 0;
+};
+
 struct MenuCanvas {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -42,6 +49,9 @@ struct MenuCanvas {
   void darken_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
   // Every pixel mixed toward argb by min(amount, 255) / 255; 0 changes nothing.
   void fade_toward(std::uint32_t argb, std::uint32_t amount);
+  // fade_toward for each fade in turn, in one pass over the pixels (the same
+  // pixels as the calls one after another).
+  void fade_toward_each(std::span<const MenuFade> fades);
   // The source rectangle (sx, sy, sw, sh) stretched over (x, y, w, h), each
   // destination pixel from one texel (clamped to the texture), blended with
   // the colour; a colour of alpha 0, or a texture with fewer texels than its

@@ -154,6 +154,11 @@ class MenuResources {
 
   // Filled by the screens that use them on first use; emptied on every reload.
   std::vector<SceneTexture> title_textures;
+  // The title background as draw_title_background composes it, for a canvas
+  // of title_background_width pixels a row; made again after the title
+  // textures were (re)loaded.
+  std::vector<std::uint32_t> title_background;
+  std::int32_t title_background_width = 0;
   std::vector<SceneTexture> screen_textures;
   std::map<std::uint32_t, std::vector<SceneTexture>> screen_texture_sets;  // the other screens' own, untouched here
   std::map<std::uint32_t, std::vector<SceneTexture>> file_pages;  // by file number

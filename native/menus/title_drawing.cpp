@@ -56,9 +56,11 @@ void TitleMenu::draw_title(MenuCanvas& canvas, MenuResources& resources) const {
     }
   }
 
-  canvas.fade_toward(0xFFFFFFu, draw.flash);
-  if (draw.black) canvas.fade_toward(0x000000u, static_cast<std::uint32_t>(draw.black_level * 255));
-  canvas.fade_toward(0x00000Fu, static_cast<std::uint32_t>(draw.dimming * 255));
+  // The white flash, the black fade and the dimming, in this order.
+  const MenuFade overlays[] = {{0xFFFFFFu, draw.flash},
+                               {0x000000u, draw.black ? static_cast<std::uint32_t>(draw.black_level * 255) : 0u},
+                               {0x00000Fu, static_cast<std::uint32_t>(draw.dimming * 255)}};
+  canvas.fade_toward_each(overlays);
 }
 
 }  // namespace orvek

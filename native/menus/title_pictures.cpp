@@ -1,6 +1,7 @@
 // The title pictures of the title archive's member 0002 and the background
 // every title screen draws: the title picture over the whole canvas with its
 // two captions.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -65,6 +66,7 @@ void MenuResources::load_title_textures() {
   }
   apply_texture_overrides(pictures, data_root, mods_root, "title");
   title_textures = std::move(pictures.textures);
+  title_background.clear();
 }
 
 const SceneTexture& MenuResources::title_texture(std::size_t i) {
@@ -75,15 +77,24 @@ const SceneTexture& MenuResources::title_texture(std::size_t i) {
 
 void MenuResources::draw_title_background(MenuCanvas& canvas) {
   load_title_textures();
-  canvas.fill_rect(0, 0, canvas.width, canvas.height, 0xFF000000u);
-  const SceneTexture& picture = title_textures[0];
-  const auto w = static_cast<std::int32_t>(picture.width), h = static_cast<std::int32_t>(picture.height);
-  canvas.blit_rotated(picture, 0, 0, 640, 480, 0, 0, w * 640 / 1024, h * 480 / 512, 0xFFFFFFFFu, false, 0);
-  const SceneTexture& sheet = title_textures[2];
-  canvas.blit_rotated(sheet, 23, 399, 352, 52, 0, 460, 352, 512, 0xC0000000u, false, 0);
-  canvas.blit_rotated(sheet, 20, 396, 352, 52, 0, 460, 352, 512, 0xFFFFFFFFu, false, 0);
-  canvas.blit_rotated(sheet, 351, 421, 240, 32, 272, 432, 512, 464, 0xC0000000u, false, 0);
-  canvas.blit_rotated(sheet, 348, 418, 240, 32, 272, 432, 512, 464, 0xFFFFFFFFu, false, 0);
+  // The background is the same in every frame: composed once, then copied.
+  const std::size_t n = std::size_t(std::max(canvas.width, 0)) * std::size_t(std::max(canvas.height, 0));
+  if (title_background.size() != n || title_background_width != canvas.width) {
+    std::vector<std::uint32_t> composed(n);
+    MenuCanvas target(canvas.width, canvas.height, composed.data());
+    target.fill_rect(0, 0, target.width, target.height, 0xFF000000u);
+    const SceneTexture& picture = title_textures[0];
+    const auto w = static_cast<std::int32_t>(picture.width), h = static_cast<std::int32_t>(picture.height);
+    target.blit_rotated(picture, 0, 0, 640, 480, 0, 0, w * 640 / 1024, h * 480 / 512, 0xFFFFFFFFu, false, 0);
+    const SceneTexture& sheet = title_textures[2];
+    target.blit_rotated(sheet, 23, 399, 352, 52, 0, 460, 352, 512, 0xC0000000u, false, 0);
+    target.blit_rotated(sheet, 20, 396, 352, 52, 0, 460, 352, 512, 0xFFFFFFFFu, false, 0);
+    target.blit_rotated(sheet, 351, 421, 240, 32, 272, 432, 512, 464, 0xC0000000u, false, 0);
+    target.blit_rotated(sheet, 348, 418, 240, 32, 272, 432, 512, 464, 0xFFFFFFFFu, false, 0);
+    title_background = std::move(composed);
+    title_background_width = canvas.width;
+  }
+  std::copy(title_background.begin(), title_background.end(), canvas.pixels);
 }
 
 }  // namespace orvek

@@ -1,7 +1,8 @@
 // The automation's per-pass and per-tick costs: reading the control file
 // when it grew by 1 KiB (the cost must follow the new bytes, not the file's
 // size: 1 MiB and 16 MiB files side by side, at most 20 us a call), a
-// control tick that runs 1,000 deferred lines (at most 50 us), and the debug
+// control tick with 1,000 deferred lines waiting (at most 50 us; beside it
+// the tick that runs all of them at once), and the debug
 // menu's overlay with the 999-value quantity row on screen, its list rebuilt
 // for the frame (at most 1 ms).
 #include <benchmark/benchmark.h>
@@ -58,7 +59,26 @@ void BM_ReadControlLinesOfAGrowingFile(benchmark::State& st) {
 // A fixed count keeps the file well inside the control file's 64 MiB bound.
 BENCHMARK(BM_ReadControlLinesOfAGrowingFile)->Arg(1)->Arg(16)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
+// 1,000 lines wait in the queue, one of them due each tick: the tick's cost
+// must not follow the queue's length.
 void BM_ControlTickWithAThousandDeferredLines(benchmark::State& st) {
+  auto host = hosttest::records_host();
+  hosttest::enter_sample_room(*host, 0);
+  Host& h = *host;
+  h.control.path = "control.txt";
+  for (std::uint32_t t = 1; t <= 1000; ++t) h.control.deferred.emplace(t, t % 2 ? " keys forward run" : " tick");
+  std::uint32_t tick = 0;
+  for (auto _ : st) {
+    ++tick;
+    control_tick(h, tick);
+    h.control.deferred.emplace(tick + 1000, tick % 2 ? " keys forward run" : " tick");
+    benchmark::DoNotOptimize(h.control.input);
+  }
+}
+BENCHMARK(BM_ControlTickWithAThousandDeferredLines)->Unit(benchmark::kMicrosecond);
+
+// The worst case beside it: all 1,000 lines due in one tick.
+void BM_ControlTickRunningAThousandLines(benchmark::State& st) {
   auto host = hosttest::records_host();
   hosttest::enter_sample_room(*host, 0);
   Host& h = *host;
@@ -74,7 +94,7 @@ void BM_ControlTickWithAThousandDeferredLines(benchmark::State& st) {
   }
   st.SetItemsProcessed(st.iterations() * 1000);
 }
-BENCHMARK(BM_ControlTickWithAThousandDeferredLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlTickRunningAThousandLines)->Unit(benchmark::kMicrosecond);
 
 void BM_DebugMenuDrawWithTheQuantityRow(benchmark::State& st) {
   fixtures::TempDir dir;

@@ -1,5 +1,6 @@
 #include "bridge/enemy_gaps.h"
 
+#include "assets/json_text.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -11,29 +12,13 @@ void write_enemy_gaps(std::ostream& out, const World& world) {
 }
 
 std::string enemy_gaps_json(const World& world) {
-  // Quotes and backslashes take a backslash; control bytes, which a text from
-  // carried-over code may hold, become \u00XX so that the dump stays JSON.
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string json = "[";
-  for (const std::string& text : world.diagnostics) {
-    if (json.size() > 1) json += ',';
-    json += '"';
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        json += '\\';
-        json += c;
-      } else if (byte < 0x20) {
-        json += "\\u00";
-        json += kHex[byte >> 4];
-        json += kHex[byte & 15];
-      } else {
-        json += c;
-      }
-    }
-    json += '"';
-  }
-  json += ']';
+  // A text from carried-over code may hold control bytes: json_quote keeps
+  // the dump JSON.
+  std::string json;
+  JsonWriter w(json);
+  w.begin_array();
+  for (const std::string& text : world.diagnostics) w.str(text);
+  w.end_array();
   return json;
 }
 

@@ -111,6 +111,7 @@ class GameOverScreen {
   std::int32_t choice() const { return state_.choice; }
   std::int32_t count() const { return state_.count; }
   std::int32_t blasts() const { return state_.blasts; }
+  std::int32_t fade_count() const { return state_.count; }
   void deactivate() { state_.active = false; }
 
   const GameOverState& state() const { return state_; }

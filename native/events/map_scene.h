@@ -29,13 +29,6 @@ struct MapSprite {
 inline constexpr std::uint32_t kMapSprites = 18;
 extern const std::array<MapSprite, kMapSprites> kMapSpriteTable;
 
-// What the last conversion drew and skipped.
-struct MapCounters {
-  std::int32_t fills = 0, lines = 0, sprites = 0, markers = 0, objects = 0, compass = 0, triangles = 0;
-  std::int32_t sprites_without_texture = 0, markers_without_model = 0, objects_without_model = 0;
-  std::int32_t draws_below_near = 0;  // vertices moved out to the near depth 2
-};
-
 class MapRenderer {
  public:
   // Decodes the marker models and map textures again when the map generation

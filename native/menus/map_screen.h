@@ -92,6 +92,26 @@ struct MapScreenHooks {
   std::function<bool()> fade_running;
 };
 
+// What the last conversion of a map frame drew and skipped.
+struct MapCounters {
+  std::int32_t fills = 0, lines = 0, sprites = 0, markers = 0, objects = 0, compass = 0, triangles = 0;
+  std::int32_t sprites_without_texture = 0, markers_without_model = 0, objects_without_model = 0;
+  std::int32_t draws_below_near = 0;  // vertices moved out to the near depth 2
+};
+
+// The last map frame drawn: its counters and how many marker models, object
+// geometries, map textures and stage textures the drawing held.
+struct MapDrawStatistics {
+  MapCounters counters;
+  std::uint64_t marker_models = 0, object_geometry = 0, map_textures = 0, stage_textures = 0;
+};
+
+// The flag numbers (bank 9) of the map's 22 item rows, in table order: the
+// first two rows share flag 96.
+inline constexpr std::array<std::uint8_t, 22> kMapItemFlags = {96,  96,  97,  98,  99,  100, 101, 102,
+                                                               103, 104, 105, 106, 107, 108, 109, 110,
+                                                               111, 112, 113, 114, 115, 116};
+
 struct MapScreenState {
   std::vector<MapDrawItem> draw_list;
   Bytes map_data;    // the map file
@@ -107,8 +127,12 @@ struct MapScreenState {
   std::uint64_t stage_model = 0;       // MDL offset in stage_data
   std::vector<MapObjectRecord> objects;
 
-  // The screen's mode (0: closed) and the last map request record.
+  // The screen's mode (0: closed; 11 no map) and the last map request record.
   std::int32_t mode = 0;
+  std::int32_t status = 0;
+  std::vector<std::uint32_t> tags;             // the first word of each tag record
+  std::vector<std::uint32_t> requested_files;  // file numbers the map asked for
+  MapDrawStatistics rendered;
   MapScreenRequest request;
   NotBuiltSet not_built;
   MapScreenHooks hooks;

@@ -32,6 +32,7 @@ class MoviePlayer {
   std::uint8_t playing = 0;
   std::uint8_t flag_after = 1;
   std::uint32_t frame_counter = 0;
+  std::uint8_t cancelling = 0;  // the fade of a cancelled movie runs
   NotBuiltSet not_built;
 };
 

@@ -61,6 +61,8 @@ void StatusScreen::request_close() {
   file = -1;
 }
 
+std::vector<std::string> StatusScreen::item_commands(const ItemWork&) const { return {}; }
+
 void StatusScreen::report_not_built(std::ostream& out) const {
   for (const std::string& operation : not_built_) out << operation << ": not built yet\n";
 }

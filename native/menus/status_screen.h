@@ -15,7 +15,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "menus/file_folder.h"
 #include "menus/game_message.h"
 #include "menus/item_examine_view.h"
 #include "menus/item_work.h"
@@ -90,6 +92,28 @@ struct StatusScreen {
   std::function<void(bool forced)> use_item_hook;
   std::function<bool()> flag_test_hook;
   std::function<void()> flag_toggle_hook;
+  // The command list, the combine mode and the files view as the state dump
+  // reads them; they keep these defaults until those parts of the screen
+  // exist.
+  std::uint8_t commands_open = 0;
+  std::int32_t commands_slide = 4;   // slide-in step of the command list, 4 once in place
+  std::uint32_t command_cursor = 0;
+  std::uint8_t combining = 0;
+  std::int32_t combine_from = 0;     // the source cell of a combination
+  std::int32_t mode = 0;             // 1 while the screen changes pages
+  std::uint8_t closing = 0;          // the close animation runs
+  std::int32_t second_slide = 0;
+  std::uint32_t main_cursor = 0;
+  std::uint8_t navigation = 0;
+  std::uint8_t message_shown = 0;    // `window` shows a message
+  std::uint8_t files_open = 0;
+  std::uint8_t folder_open = 0;
+  FileFolder folder;
+  std::uint32_t file_number = 0;     // the files view's current file, 0..23
+  std::uint32_t file_page = 0;
+  std::function<std::uint32_t()> file0_hidden_pages;  // pages of file 0 not readable yet; unbound: none
+  std::uint8_t file_transition = 0;
+  std::uint32_t file_scroll = 0;
 
   // The per-tick update of the open screen.
   void update_input(ItemWork& items);
@@ -110,6 +134,9 @@ struct StatusScreen {
   void open_file(ItemWork& items, std::int32_t n);
   // Closes the screen (there is no close animation).
   void request_close();
+  // The command texts of the selected item: none until the command list
+  // exists.
+  std::vector<std::string> item_commands(const ItemWork& items) const;
 
   // "<operation>: not built yet", one line each, in name order.
   void report_not_built(std::ostream& out) const;

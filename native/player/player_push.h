@@ -55,9 +55,21 @@ struct PushBlockSetup {
 // The module's flag word: the push motion drives the player's pose.
 inline constexpr std::uint32_t kPushPoseFlag = 0x08;
 
+// The push as the state dump shows it: whether one runs, its phase, the
+// player's hit wall, the block wall pushed and the missing-service bits.
+struct PushSummary {
+  std::int32_t active = 0;
+  std::int32_t phase = 0;
+  std::int32_t contact = 0;
+  std::int32_t wall = 0;
+  std::uint32_t unsupported = 0;
+};
+
 class PlayerPush {
  public:
   virtual ~PlayerPush() = default;
+
+  virtual PushSummary summary() const { return {}; }
 
   // The blocks' own walls, two per block, in block order.
   virtual std::vector<CollisionWall> block_walls() const { return {}; }

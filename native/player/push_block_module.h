@@ -120,6 +120,9 @@ class PushBlockModule : public PlayerPush {
   NJS_VECTOR block_position(std::size_t i) const override;
   void set_mode(std::uint32_t mode) override { set_push_mode(mode); }
   bool has_push_work() const override { return state_.active != 0; }
+  PushSummary summary() const override {
+    return {state_.active, state_.phase, state_.hit_wall, state_.wall, state_.errors};
+  }
   void step(std::uint8_t input, const WallCheckContext& body, std::uint32_t& flg2, NJS_VECTOR& position,
             std::uint64_t& motion, std::int64_t& clock) override;
   std::array<std::int32_t, 4> motion_words() const override {

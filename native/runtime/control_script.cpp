@@ -24,7 +24,7 @@
 //   run on|off|auto [dist]    "run on|off|auto [dist] needs --control"
 //   fire <1..8> [low]         "fire 1..8 [low] needs --control"
 //   tick                      nothing: lets time pass
-//   autodump <ticks> [name]   periodic dumps
+//   autodump <ticks> [name]   "autodump needs --control"
 // Anything else is "unknown replay action: " and the word.
 #include "runtime/control_script.h"
 
@@ -56,11 +56,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool control_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The words of a line, split at blanks as a stream reads them.
 std::vector<std::string> control_words(const std::string& text) {
-  std::istringstream in(text);
   std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
+  std::size_t at = 0;
+  while (true) {
+    while (at < text.size() && control_blank(text[at])) ++at;
+    if (at == text.size()) return words;
+    const std::size_t start = at;
+    while (at < text.size() && !control_blank(text[at])) ++at;
+    words.emplace_back(text, start, at - start);
+  }
 }
 
 // The text after the line's first word, with one leading blank dropped.
@@ -315,9 +323,7 @@ void run_dump(Host& host, const std::vector<std::string>& words) {
   if (words.size() < 2 || needs_control_file(host) || !plain_dump_name(words[1]))
     throw std::runtime_error("dump needs a name and --control");
   const fs::path base = host.control.path.parent_path() / words[1];
-  const fs::path json = base.string() + ".json";
-  remove_dump_file(json);
-  write_state_dump(host, json);
+  write_state_json(host, base.string() + ".json");
   if (words.size() > 2 && words[2] == "shot" && host.raster) {
     const fs::path bmp = base.string() + ".bmp";
     remove_dump_file(bmp);
@@ -330,6 +336,19 @@ void run_dump(Host& host, const std::vector<std::string>& words) {
     }
     write_screenshot(raster, bmp);
   }
+}
+
+// "autodump": the dump every `interval` ticks (0 stops it) to "<name>.json"
+// beside the control file, the first at the next deferred step.
+void run_autodump(Host& host, const std::vector<std::string>& words) {
+  const std::optional<std::uint32_t> interval = control_number<std::uint32_t>(words, 1);
+  const std::string name = words.size() > 2 ? words[2] : std::string("auto");
+  if (needs_control_file(host) || !interval || words[1].front() == '-' || !plain_dump_name(name))
+    throw std::runtime_error("autodump needs --control");
+  ControlState& c = host.control;
+  c.autodump_interval = *interval;
+  c.autodump_name = name;
+  c.autodump_due = c.current_tick;
 }
 
 // "run": the run mode of the control run.
@@ -479,7 +498,7 @@ void run_control_command(Host& host, const std::string& line) {
     run_fire(host, words);
   } else if (command == "tick") {
   } else if (command == "autodump") {
-    throw std::runtime_error("autodump: not built yet");
+    run_autodump(host, words);
   } else {
     throw std::runtime_error("unknown replay action: " + command);
   }
@@ -497,6 +516,10 @@ void run_deferred_control(Host& host, std::uint32_t tick) {
     } catch (const std::exception& e) {
       if (note_control_failure(c)) std::cerr << "Control: " << e.what() << '\n';
     }
+  }
+  if (c.autodump_interval != 0 && tick >= c.autodump_due) {
+    c.autodump_due = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{tick} + c.autodump_interval, UINT32_MAX));
+    write_json_atomic(host);
   }
 }
 

@@ -85,7 +85,8 @@ struct ControlState {
   std::uint32_t keys_generation = 0;  // counts "keys" lines; a release applies to its own generation
   ControlRoute route;
   bool held = false;            // the host holds the game for want of lines
-  std::uint32_t heartbeat = 0;
+  std::uint32_t heartbeat = 0;  // autodumps written while held in automatic run mode
+  std::uint64_t heartbeat_ns = 0;  // monotonic time of the last one
   std::uint32_t current_tick = 0;  // the tick whose lines run
   ControlInput input;
   Player2Keys player2_keys;
@@ -130,8 +131,8 @@ void run_control_command(Host& host, const std::string& line);
 void control_tick(Host& host, std::uint32_t tick);
 
 // Runs the deferred lines whose tick is not after `tick`, in order, each
-// failure written as "Control: " and its text; the autodump comes with the
-// state document.
+// failure written as "Control: " and its text, then the autodump when it is
+// due.
 void run_deferred_control(Host& host, std::uint32_t tick);
 
 // One menu command of a control line: the open item exchange screen, the

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 
 #include "menus/menu_resources.h"
@@ -44,15 +43,18 @@ void DebugMenu::add_action(DebugAction action) {
 
 std::vector<DebugChoice> DebugMenu::choices(std::uint32_t row) const {
   std::vector<DebugChoice> list = rows.at(row).choices();
-  // Short lists (most rows) compare pairwise; the long ones go through a set.
+  // Short lists (most rows) compare pairwise; the long ones are sorted.
   if (list.size() <= 16) {
     for (std::size_t i = 0; i < list.size(); ++i)
       for (std::size_t k = i + 1; k < list.size(); ++k)
         if (list[i].value == list[k].value) throw std::runtime_error("duplicate debug choice");
   } else {
-    std::set<std::uint32_t> seen;
-    for (const DebugChoice& c : list)
-      if (!seen.insert(c.value).second) throw std::runtime_error("duplicate debug choice");
+    std::vector<std::uint32_t> values_seen;
+    values_seen.reserve(list.size());
+    for (const DebugChoice& c : list) values_seen.push_back(c.value);
+    std::sort(values_seen.begin(), values_seen.end());
+    if (std::adjacent_find(values_seen.begin(), values_seen.end()) != values_seen.end())
+      throw std::runtime_error("duplicate debug choice");
   }
   return list;
 }

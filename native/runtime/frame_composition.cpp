@@ -181,6 +181,8 @@ SceneCamera frame_render_camera(Host& host) {
     camera.center_y = v[kCutScreenRect + 1];
   }
   if (host.third_person) camera = host.third_person->override_camera(camera);
+  host.frame.render_clip[0] = camera.projection_a;
+  host.frame.render_clip[1] = camera.projection_b;
   return camera;
 }
 
@@ -189,7 +191,7 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
   const bool resources = host.menu_resources != nullptr;
   if (host.exchange_screen.trade_open && resources && host.world) {
     exchange_overlay_draw(host);
-  } else if (host.frame.ranking_active && resources) {
+  } else if (host.ranking.active && resources) {
     host.not_built.note("render_ranking_screen");
   } else if (host.game_over && host.game_over->is_active() && resources) {
     if (host.game_over->phase() == 0) {

@@ -21,7 +21,7 @@ class SceneRaster;
 struct FrameState {
   bool warnings_seen = false;              // a render warning appeared; never cleared
   std::set<std::string> logged_warnings;   // "<room file>: <warning>" already reported
-  std::uint8_t ranking_active = 0;         // the ranking screen is shown
+  float render_clip[2] = {};              // near and far of the last frame's render camera
   // The 2D overlay scene is shown while both are set.
   std::uint8_t overlay_requested = 0;
   std::uint8_t overlay_ready = 0;

@@ -30,6 +30,7 @@
 #include "events/computer_terminal.h"
 #include "events/door_request.h"
 #include "events/door_transition.h"
+#include "events/item_box_screen.h"
 #include "events/event_vm.h"
 #include "events/game_over_screen.h"
 #include "events/result_screen.h"
@@ -40,6 +41,7 @@
 #include "menus/message_drawing.h"
 #include "menus/message_window.h"
 #include "menus/movie_player.h"
+#include "menus/ranking_state.h"
 #include "menus/status_screen.h"
 #include "menus/title_menu.h"
 #include "player/combat_controller.h"
@@ -140,6 +142,7 @@ struct LoopState {
   std::uint64_t wait_start_ns = 0;
   bool snapshot_due = false;
   bool netplay_requested = false;
+  std::string netplay_status;  // the last netplay status shown without a session
   // A netplay connection started from the lobby or on a lost session, taken
   // over by the loop once it finishes.
   std::future<std::unique_ptr<Netplay>> connection_task;
@@ -206,6 +209,8 @@ struct Host {
   ResultScreen result_screen;
   std::unique_ptr<ComputerTerminal> terminal;
   MapScreenState map_screen;
+  RankingState ranking;
+  ItemBoxScreen item_box;
   std::unique_ptr<GameOverScreen> game_over;
   FontMessageDrawing message_drawing;  // the game font of menu_resources
   std::unique_ptr<GameSound> game_sound;
@@ -251,9 +256,14 @@ struct Host {
   std::int32_t chain_kind = 0;
   bool chain_restart = true;
   bool link_visible = false;
+  bool link_listed = false;            // the carried object's link is in use (its follow flag)
   std::vector<std::pair<std::int32_t, std::int32_t>> chain_angles;  // per chain link, the last swing step's two angles
   NJS_VECTOR linked_point{};  // where the carried object hangs this tick
   std::map<std::uint32_t, ModelNodeOverride> head_overrides;
+  // Face textures replaced by name, and the face names no texture was bound to.
+  std::map<std::string, SceneTexture> face_texture_overrides;
+  std::set<std::string> unbound_faces;
+  NJS_VECTOR camera_offset{};          // added to the active camera's position (the world's camera_offset)
   std::vector<BoneMatrix> node_matrices;
   std::array<std::uint32_t, 18> head_look{};
   std::vector<ORVEK_LOOK_ENEMY> near_enemies;   // the head look's enemy list, room for 128

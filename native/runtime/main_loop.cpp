@@ -12,6 +12,7 @@
 #include "runtime/play_checks.h"
 #include "runtime/room_load.h"
 #include "runtime/small_steps.h"
+#include "runtime/state_dump.h"
 
 namespace orvek {
 
@@ -189,6 +190,15 @@ void supervise_control_script(Host& host, LoopPlatform& platform) {
   const bool held = !runs;
   if (held != c.held && host.sdl.audio_device != 0 && !host.debug_menu->open) platform.pause_audio(held);
   c.held = held;
+  // A held automatic run still shows its state to whoever polls the autodump.
+  if (held && c.run_auto && c.autodump_interval != 0) {
+    const std::uint64_t now = platform.now_ns();
+    if (now - c.heartbeat_ns >= 200000000u) {
+      c.heartbeat_ns = now;
+      write_json_atomic(host);
+      ++c.heartbeat;
+    }
+  }
 }
 
 void present(Host& host, LoopPlatform& platform) {

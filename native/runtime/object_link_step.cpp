@@ -42,6 +42,7 @@ void object_link_step(Host& host) {
   if (!object || !world) return;
 
   const FollowTarget link = world->camera_follow_target(kLinkObject, object_link_body_offset(host.options.player));
+  host.link_listed = link.enabled;
   if (!link.enabled) return;
   host.link_visible = link.shown;
   if (!link.linked) return;

@@ -190,6 +190,7 @@ void load_room(Host& host, std::uint32_t mode) {
   host.tick_state.deferred_cut = false;
   host.chain_restart = true;
   host.link_visible = false;
+  host.link_listed = false;
   host.chain_kind = reset_chain_work(host.chain, character);
   host.chain_angles.clear();
   reset_player_extra_state(host.extra_state, character);
@@ -230,6 +231,7 @@ void load_room(Host& host, std::uint32_t mode) {
                                      room_stem, static_cast<std::int32_t>(host.item_work.game_mode));
     });
     World& world = *host.world;
+    world.camera_offset = &host.camera_offset;
     // Reports of carried-over code land in this room's world, as the room
     // set-up of a World built from the room's tables points them.
     current_report_sink = &world.diagnostics;

@@ -9,4 +9,8 @@ void typewriter_open_pending(TypewriterScreenState& screen, bool game_running, b
 void typewriter_tick(TypewriterScreenState&, std::uint32_t, std::uint32_t, bool) {}
 void typewriter_step(TypewriterScreenState&) {}
 
+std::uint32_t typewriter_message_no(const TypewriterScreenState&) { return 0; }
+
+std::string typewriter_phase_text(std::uint32_t) { return {}; }
+
 }  // namespace orvek

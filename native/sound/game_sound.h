@@ -91,6 +91,10 @@ class GameSound final : public SoundRequests {
   std::array<std::int32_t, 2> voice_window = {1, 4};  // object-request voices, room-sound voices
   std::int32_t bgm_number = -1;
   std::int32_t bgm_level = -127;
+  // What the state dump reads of music and streams that nothing sets yet:
+  // the music number asked for ahead of bgm_number and the ADX streams' sleep.
+  std::int32_t bgm_request = -1;
+  std::uint8_t adx_sleeping = 0;
   std::int32_t music_change_flags = 0;  // 8 new BGM waits, 2 new level waits, 1 stop at the next door
   std::map<std::uint32_t, SharedSoundBytes> se_table_records;   // kind 2 per SE bank
   std::map<std::uint32_t, SharedSoundBytes> sound_bank_records;  // kind 1 per sequence-file id
@@ -211,6 +215,8 @@ std::int32_t se_slot_voice(std::uint32_t slot);
 std::int32_t sound_voice_se_slot(std::uint32_t voice);
 // Whether voice 0..32 sounds (or is about to): false above 32.
 bool sound_slot_playing(const GameSound& sound, std::uint32_t voice);
+// Whether background slot 0..2 holds a running program; false above 2.
+bool sound_background_active(const GameSound& sound, std::uint32_t slot);
 // Starts an SE of `program` of `bank` on SE slot 0..19; false when refused.
 bool sound_se_slot_start(GameSound& sound, std::uint32_t slot, std::int32_t bank, std::int32_t program);
 void sound_set_stream_level(GameSound& sound, std::uint32_t channel, float level);

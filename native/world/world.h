@@ -1623,6 +1623,11 @@ class World {
   AmbientChannels ambient_channels;
   std::uint32_t back_colour[2] = {};
   std::uint8_t background_enabled = 0;
+  std::uint32_t face_texture_set = 0;       // the texture set the faces of the room are drawn with
+  // The camera cut blend as the state dump shows it: whether a blend from
+  // one cut to the next runs and its frame clock. No blend runs yet.
+  std::uint8_t camera_transition = 0;
+  std::uint32_t camera_clock = 0;
   std::map<std::uint32_t, std::vector<std::uint8_t>> object_routine_map;
   std::int32_t water_word = 0;
   std::vector<std::uint32_t> render_pixels;

@@ -39,8 +39,7 @@ TEST_F(BakedStartRoom, APlayerHoldingForwardWalksOffTheSpawnAndStays) {
   const ProgramResult read = processtest::read_state(
       "import json, sys\n"
       "d = json.load(open(sys.argv[1]))\n"
-      "p = d['player']\n"
-      "print(d['room'], d['room_changes'], p['z'] < -15, p['frame'] != 6 * 65536)\n",
+      "print(d['room'], d['room_changes'], d['actor'][2] < -15, d['animation_frame'] != 6 * 65536)\n",
       state);
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "RM_0000.RDX 0 True True\n") << run.out;

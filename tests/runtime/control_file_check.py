@@ -54,12 +54,12 @@ def growing_file(runtime, tree, work):
     proc = start(runtime, tree, work, control)
     try:
         append(control, "0 dump first\n")
-        first = wait_for(os.path.join(work, "grow", "first.json"), proc)["tick"]
+        first = wait_for(os.path.join(work, "grow", "first.json"), proc)["control"]["tick"]
         append(control, "100 du")
         time.sleep(0.5)  # many ticks pass with the half line in the file
         append(control, "mp second\nx no tick\n0 dump third\n")
-        second = wait_for(os.path.join(work, "grow", "second.json"), proc)["tick"]
-        third = wait_for(os.path.join(work, "grow", "third.json"), proc)["tick"]
+        second = wait_for(os.path.join(work, "grow", "second.json"), proc)["control"]["tick"]
+        third = wait_for(os.path.join(work, "grow", "third.json"), proc)["control"]["tick"]
     finally:
         proc.terminate()
         _, err = proc.communicate(timeout=60)

@@ -48,8 +48,9 @@ TEST_F(ControlProcess, AGotoWalksPlayerOneThereAndItsFollowUpDumps) {
   EXPECT_EQ(run.err.find("Control: "), std::string::npos) << run.err;
   const ProgramResult where = processtest::read_state(
       "import json, math, sys\n"
-      "p = json.load(open(sys.argv[1]))['player']\n"
-      "print(round(math.hypot(p['x'] - 5, p['z'] + 118) * 10) <= 25, p['motion'])",
+      "d = json.load(open(sys.argv[1]))\n"
+      "x, _, z = d['actor']\n"
+      "print(round(math.hypot(x - 5, z + 118) * 10) <= 25, d['motion'])",
       dir_->path() / "goto" / "arrived.json");
   ASSERT_EQ(where.status, 0) << where.err;
   EXPECT_EQ(where.out, "True 0\n") << "arrived within 2.5 while walking";
@@ -67,7 +68,7 @@ TEST_F(ControlProcess, TheDebugMenuOpensFromALineAndHoldsTheGame) {
   const ProgramResult run = run_control(
       "menu", "0 position 0 0 -100 0\n1 keys forward run\n5 debug_key F2\n6 dump open shot\n30 dump later\n", "40");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string read = "import json, sys\np = json.load(open(sys.argv[1]))['player']\nprint(p['z'])";
+  const std::string read = "import json, sys\nprint(json.load(open(sys.argv[1]))['actor'][2])";
   const ProgramResult open = processtest::read_state(read, dir_->path() / "menu" / "open.json");
   const ProgramResult later = processtest::read_state(read, dir_->path() / "menu" / "later.json");
   EXPECT_EQ(open.out, later.out) << "the world stood still while the menu was open";

@@ -168,7 +168,8 @@ TEST(ControlLines, EveryCommandsErrorText) {
       {" fire 9", "fire 1..8 [low] needs --control", true},
       {" fire 0", "fire 1..8 [low] needs --control", true},
       {" fire 2", "fire 1..8 [low] needs --control", false},
-      {" autodump 1", "autodump: not built yet", true},
+      {" autodump 1", "autodump needs --control", false},
+      {" autodump soon", "autodump needs --control", true},
   };
   for (const auto& c : cases) {
     auto host = hosttest::records_host();

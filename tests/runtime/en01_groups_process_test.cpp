@@ -63,10 +63,9 @@ TEST_F(En01Groups, TheStartRoomsGroupsRunSixHundredTicks) {
       "import json, sys\n"
       "d = json.load(open(sys.argv[1]))\n"
       "crawlers = [e for e in d['enemies'] if e['identity'] == 1 and e['type'] == 2]\n"
-      "p = d['player']\n"
-      "near = [((c['work']['pos'][0] - p['x']) ** 2 + (c['work']['pos'][2] - p['z']) ** 2) ** 0.5 < 12 for c in "
-      "crawlers]\n"
-      "print(len(crawlers), near, [(c['work']['hp'] < 0, c['work']['mtn_no']) for c in crawlers], p['motion'] >= 400)",
+      "x, _, z = d['actor']\n"
+      "near = [((c['work']['pos'][0] - x) ** 2 + (c['work']['pos'][2] - z) ** 2) ** 0.5 < 12 for c in crawlers]\n"
+      "print(len(crawlers), near, [(c['work']['hp'] < 0, c['work']['mtn_no']) for c in crawlers], d['motion'] >= 400)",
       state);
   ASSERT_EQ(json.status, 0) << json.err;
   // The crawler has come from its place 100 units off to the player and lies

@@ -43,7 +43,7 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
     std::vector<std::string> drawn;
   } rows[] = {
       {"exchange", [](Host& h) { h.exchange_screen.trade_open = true; }, {}},
-      {"ranking", [](Host& h) { h.frame.ranking_active = 1; }, {"render_ranking_screen"}},
+      {"ranking", [](Host& h) { h.ranking.active = 1; }, {"render_ranking_screen"}},
       {"game over", [](Host& h) { h.game_over->state().active = true; h.game_over->state().phase = 1; }, {}},
       {"title", [](Host& h) { h.main_menu->screen = 0; }, {}},
       {"typewriter", [](Host& h) { h.typewriter.open = 1; }, {"render_typewriter_screen"}},

@@ -85,12 +85,12 @@ TEST(Player2StateDump, ThePartnerObject) {
   Host& h = *host;
   h.world->partner_report("a gap");
   const std::string dump = state_dump_json(h);
-  for (const char* key : {"\"player2\": {\"mode\": \"npc\"", "\"position\": [4, 0, 0]", "\"motion\": 42",
+  for (const char* key : {"\"player2\": {\"mode\": \"npc\"", "\"position\": [4,0,0]", "\"motion\": 42",
                           "\"hp\": 160", "\"driven\": false", "\"floor\": 0", "\"targeted\": 0", "\"present\": true",
                           "\"life\": 0", "\"room\": \"RM_0000.RDX\"", "\"room_distance\": 0",
                           "\"travel\": \"initial\"", "\"decision\": \"idle\"", "\"gaps\": [\"a gap\"]"})
     EXPECT_NE(dump.find(key), std::string::npos) << key << "\n" << dump;
-  EXPECT_NE(dump.find("\"items\": [" + std::to_string(h.partner_progress->bag.current_bank()[0]) + ", 0, "),
+  EXPECT_NE(dump.find("\"items\": [" + std::to_string(h.partner_progress->bag.current_bank()[0]) + ",0,"),
             std::string::npos)
       << dump;
 }

@@ -36,8 +36,8 @@ class PlayerEnvProcess : public processtest::SampleTreeSuite<> {
     EXPECT_EQ(run.status, 0) << run.err;
     const char* const read_player =
         "import json, sys\n"
-        "p = json.load(open(sys.argv[1]))['player']\n"
-        "print(float(p['y']), int(p['motion']), float(p['z']))";
+        "d = json.load(open(sys.argv[1]))\n"
+        "print(float(d['actor'][1]), int(d['motion']), float(d['actor'][2]))";
     const ProgramResult json = processtest::read_state(read_player, state);
     EXPECT_EQ(json.status, 0) << json.err;
     std::istringstream(json.out) >> player_.y >> player_.motion >> player_.z;

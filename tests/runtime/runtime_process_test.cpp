@@ -113,19 +113,18 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
     EXPECT_EQ(id.status, 0) << id.err;
     EXPECT_EQ(id.out, "640 480 BMP3 8");
   }
-  // The state dump is JSON with the summary's keys.
+  // The state dump is JSON of the whole game.
   const ProgramResult json = run_program(
       kPython, {"-c",
                 "import json, sys\n"
                 "d = json.load(open(sys.argv[1]))\n"
-                "p = d['player']\n"
-                "print(d['tick'], d['room'], d['camera'], sorted(p), d['hp'], d['room_changes'], d['game_over_active'], "
-                "d['blocked_commands'], "
+                "print(d['input_tick'], d['room'], d['fixed_camera'], len(d['actor']), d['yaw'], d['hp'], "
+                "d['room_changes'], d['gameover_active'], d['blocked_commands'], "
                 "d['vibration_starts'], d['vibration_requests'], type(d['enemy_gaps']).__name__, "
                 "type(d['enemies']).__name__, type(d['enemy_children']).__name__)",
                 state.string()});
   EXPECT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "59 RM_0000.RDX 0 ['angle', 'frame', 'motion', 'x', 'y', 'z'] 160 0 False [] 0 0 list list list\n");
+  EXPECT_EQ(json.out, "59 RM_0000.RDX -1 3 0 160 0 False 0 0 0 list list list\n");
 
   // The same run again gives the same files, byte for byte.
   const fs::path shot2 = run_dir / "shot2.bmp", state2 = run_dir / "state2.json";
@@ -157,8 +156,8 @@ TEST_F(RuntimeProcess, ARoomScriptsDoorLeadsToTheNextRoom) {
   EXPECT_TRUE(contains_shape(run.out, "RM_0010.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
   EXPECT_TRUE(contains_shape(run.out, "RM_0040.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
   const std::string dump = fixtures::read_text_file(state);
-  EXPECT_NE(dump.find("\"room\": \"RM_0040.RDX\",\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"room_changes\": 1,\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room\": \"RM_0040.RDX\", "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room_changes\": 1, "), std::string::npos) << dump;
 }
 
 // RM_0050 calls a door without a door model to RM_0060 on its second tick:
@@ -171,8 +170,8 @@ TEST_F(RuntimeProcess, ADoorWithoutAModelLeadsToTheNextRoom) {
   EXPECT_TRUE(contains_shape(run.out, "RM_0050.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
   EXPECT_TRUE(contains_shape(run.out, "RM_0060.RDX: # objects, # stage triangles, # cameras, # spawns\n")) << run.out;
   const std::string dump = fixtures::read_text_file(state);
-  EXPECT_NE(dump.find("\"room\": \"RM_0060.RDX\",\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"room_changes\": 1,\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room\": \"RM_0060.RDX\", "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room_changes\": 1, "), std::string::npos) << dump;
 }
 
 // RM_0070 asks for game over after 30 ticks: the game-over screen is running
@@ -183,8 +182,8 @@ TEST_F(RuntimeProcess, ARoomScriptsGameOverStartsTheGameOverScreen) {
       runtime({"--headless", "--in-game", "--room", "RM_0070.RDX", "--frames", "60", "--state", state.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string dump = fixtures::read_text_file(state);
-  EXPECT_NE(dump.find("\"room\": \"RM_0070.RDX\",\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"game_over_active\": true,\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"room\": \"RM_0070.RDX\", "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"gameover_active\": true, "), std::string::npos) << dump;
 }
 
 TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
@@ -216,8 +215,9 @@ TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
 TEST_F(RuntimeProcess, ReplayKeysDrivePlayerOne) {
   const char* const read_player =
       "import json, sys\n"
-      "p = json.load(open(sys.argv[1]))['player']\n"
-      "print(p['motion'], float(p['x']), float(p['z']) < -101.0, float(p['z']) == -100.0)";
+      "d = json.load(open(sys.argv[1]))\n"
+      "x, _, z = d['actor']\n"
+      "print(d['motion'], float(x), float(z) < -101.0, float(z) == -100.0)";
   const std::string place = "0 position 0 0 -100 0\n";
   std::map<std::string, std::string> dumps;
   for (const std::string command : {"keys forward run", "tick"}) {
@@ -255,11 +255,11 @@ TEST_F(RuntimeProcess, FatalErrors) {
     EXPECT_EQ(run.status, 1) << c.error;
     EXPECT_EQ(run.err, "Native runtime error: " + c.error + "\n") << c.error;
   }
-  // A replay line's error ends the run: an unknown command, a command that
-  // needs a control file, a command of the language that is not built yet.
+  // A replay line's error ends the run: an unknown command, commands that
+  // need a control file.
   for (const auto& [line, error] : {std::pair<std::string, std::string>{"2 press confirm", "unknown replay action: press"},
                                     {"2 dump here", "dump needs a name and --control"},
-                                    {"2 autodump 5", "autodump: not built yet"},
+                                    {"2 autodump 5", "autodump needs --control"},
                                     {"2 keys forward 10", "keys duration needs --control"}}) {
     fixtures::write_text_file(run_dir / "replay2.txt", "# a comment\n" + line + "\n");
     const ProgramResult replay =

@@ -1,6 +1,7 @@
-// The state dump's enemy and effect records: the world's enemies, enemy
-// children and live effect works in their place among the summary's keys,
-// empty without a world.
+// The state document's records, read from a host set up by hand: what each
+// record lists and leaves out at its limits (the enemies' body estimate, the
+// door nodes, the push objects, the item box, the typewriter slot, the title
+// entries, the interpreter's flag words).
 #include "runtime/state_dump.h"
 
 #include <gtest/gtest.h>
@@ -9,60 +10,211 @@
 
 namespace {
 
-TEST(StateDump, EnemiesAndEnemyChildren) {
+using orvek::Host;
+
+// The raw JSON text of the first value of `key` in the document (the value
+// after `"key": ` or `"key":`), brackets matched and strings skipped.
+std::string raw_value(const std::string& doc, const std::string& key, std::size_t from = 0) {
+  std::size_t at = doc.find("\"" + key + "\":", from);
+  if (at == std::string::npos) return "<absent>";
+  at += key.size() + 3;
+  if (doc[at] == ' ') ++at;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = at; i < doc.size(); ++i) {
+    const char c = doc[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      if (--depth == 0) return doc.substr(at, i + 1 - at);
+      if (depth < 0) return doc.substr(at, i - at);
+    } else if (depth == 0 && (c == ',' || c == '\n')) {
+      return doc.substr(at, i - at);
+    }
+  }
+  return doc.substr(at);
+}
+
+// The number of elements of a raw JSON array.
+std::size_t elements(const std::string& raw) {
+  if (raw == "[]") return 0;
+  std::size_t count = 1;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == ',' && depth == 1) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+TEST(StateRecords, EnemyBodyEstimateThresholds) {
   auto host = hosttest::records_host();
-  const std::string before = orvek::state_dump_json(*host);
-  EXPECT_NE(before.find("\n  \"enemy_gaps\": [],\n  \"blocked_commands\": [],\n  \"enemies\": [],\n"
-                        "  \"enemy_children\": [],\n"
-                        "  \"effects\": [],\n"
-                        "  \"effect_starts\": {},\n"
-                        "  \"player_ai\": {\"on\": false, \"engaged\": false, \"decision\": \"idle\", \"target\": -1},\n"
-                        "  \"trade_open\": false, \"trade_actions\": false, \"trade_selecting\": false, "
-                        "\"trade_pane\": 0, \"trade_cells\": [0, 0], \"trade_note\": \"\",\n"
-                        "  \"vibration_starts\": 0,\n"),
-            std::string::npos)
-      << before;
-
   hosttest::enter_sample_room(*host, 0);
-  orvek::WorldEntity& enemy = host->world->entity(orvek::kEntityCharacter, 4);
-  enemy.identity = 45;
-  enemy.has_enemy_work = 1;
-  enemy.enemy_work.mtn_add = 0x8000;
-  enemy.enemy_work.mode3 = 3;
-  host->world->enemy_children.emplace_back().enemy_work.slot = 7;
-  const std::string after = orvek::state_dump_json(*host);
-  EXPECT_NE(after.find("\n  \"enemies\": [{\"index\":4,\"identity\":45,\"motion\":0,\"posed_motion\":0,\"hp\":0,"
-                       "\"hidden\":false,\"inactive\":false,\"scripted\":false,\"position\":[0,0,0],\"nodes\":0,"
-                       "\"type\":0,\"work\":{\"flg\":0,\"stflg\":0,\"mode\":[0,0,0,3],\"mtn_no\":0,\"frm_no\":0,"
-                       "\"mtn_add\":32768,\"hokan_count\":0,\"flg2\":0,\"ct0\":0,\"hp\":0,\"pos\":[0,0,0],\"ay\":0}}],\n"
-                       "  \"enemy_children\": [{\"slot\":7,"),
-            std::string::npos)
-      << after;
+  // Far off the room no floor lies under the probe (the ground query gives
+  // -1000), so the ground is the enemy's own y of 10.
+  const struct {
+    std::vector<float> node_ys;
+    std::string body;
+  } rows[] = {
+      {{11, 15.9f}, "{\"top\":5.9,\"bottom\":1,\"ground\":10,\"posture\":\"lying\",\"contact\":\"ground\"}"},
+      {{11, 16}, "{\"top\":6,\"bottom\":1,\"ground\":10,\"posture\":\"low\",\"contact\":\"ground\"}"},
+      {{11, 21}, "{\"top\":11,\"bottom\":1,\"ground\":10,\"posture\":\"standing\",\"contact\":\"ground\"}"},
+      {{13, 21}, "{\"top\":11,\"bottom\":3,\"ground\":10,\"posture\":\"standing\",\"contact\":\"ground\"}"},
+      {{13.5f, 21}, "{\"top\":11,\"bottom\":3.5,\"ground\":10,\"posture\":\"standing\",\"contact\":\"air\"}"},
+      {{7, 21}, "{\"top\":11,\"bottom\":-3,\"ground\":10,\"posture\":\"standing\",\"contact\":\"ground\"}"},
+      {{6.5f, 21}, "{\"top\":11,\"bottom\":-3.5,\"ground\":10,\"posture\":\"standing\",\"contact\":\"under\"}"},
+      {{13, 13.5f}, "<absent>"},  // a span of 0.5 is no body
+  };
+  for (const auto& row : rows) {
+    orvek::WorldEntity& enemy = host->world->entity(orvek::kEntityCharacter, 3);
+    enemy.position = {5000, 10, 5000};
+    enemy.node_poses.assign(row.node_ys.size(), {});
+    enemy.node_matrices.assign(row.node_ys.size(), {});
+    for (std::size_t n = 0; n < row.node_ys.size(); ++n) enemy.node_matrices[n].m[13] = row.node_ys[n];
+    const std::string enemies = raw_value(orvek::state_dump_json(*host), "enemies");
+    EXPECT_EQ(raw_value(enemies, "body"), row.body) << enemies;
+  }
 
-  // Live effect works in slot order; the starts of the rooms left and of
-  // this one, by id ascending.
-  orvek::World& world = *host->world;
-  world.eff.clear();
-  world.eff.resize(3);
-  world.eff[0].sprite.id = 50;  // ended: left out
+  // Past 64 nodes the estimate stops; the node count is still the full one.
+  orvek::WorldEntity& enemy = host->world->entity(orvek::kEntityCharacter, 3);
+  enemy.has_enemy_work = 1;
+  enemy.node_poses.assign(70, {});
+  enemy.node_matrices.assign(70, {});
+  for (std::size_t n = 0; n < 70; ++n) enemy.node_matrices[n].m[13] = n < 64 ? 10.0f + float(n % 2) * 8 : 100.0f;
+  const std::string enemies = raw_value(orvek::state_dump_json(*host), "enemies");
+  EXPECT_EQ(raw_value(enemies, "nodes"), "70");
+  EXPECT_EQ(raw_value(enemies, "top"), "8");
+}
+
+TEST(StateRecords, RecordsAtTheirLimits) {
+  auto host = hosttest::records_host();
+  hosttest::enter_sample_room(*host, 0);
+  Host& h = *host;
+
+  // Door nodes: at most six, each the three floats, three angles and the flags last.
+  h.door_transition.work.node_count = 10;
+  h.door_transition.nodes.assign(10, {});
+  h.door_transition.nodes[0] = {7, 0, 1.5f, 2, 3, 4, -5, 6};
+  // Room objects 0 to 3 hold the weapon and hair works: never push blocks.
+  for (const std::uint32_t index : {2u, 5u}) {
+    h.world->entity(orvek::kEntityObject, index).variant = 1;
+    h.world->entity(orvek::kEntityObject, index).position = {float(index), 0, 0};
+  }
+  // Flag words of the interpreter: bank, word, value for each word not 0.
+  h.event_vm->flags.word(3, 31) = 0x80000000u;
+  h.event_vm->flags.word(16, 0) = 5;
+  std::string doc = orvek::state_dump_json(h);
+  const std::string nodes = raw_value(raw_value(doc, "door"), "nodes");
+  EXPECT_EQ(elements(nodes), 6u) << nodes;
+  EXPECT_EQ(nodes.substr(0, 19), "[[1.5,2,3,4,-5,6,7]") << nodes;
+  EXPECT_EQ(raw_value(doc, "push_objects"), "[{\"index\":5,\"position\":[5,0,0]}]");
+  EXPECT_NE(raw_value(doc, "room_objects").find("{\"index\":2,"), std::string::npos);
+  const std::string flags = raw_value(doc, "vm_flags");
+  EXPECT_NE(flags.find("[3,31,2147483648]"), std::string::npos) << flags;
+  EXPECT_NE(flags.find("[16,0,5]"), std::string::npos) << flags;
+  EXPECT_EQ(raw_value(raw_value(doc, "ranking"), "ssd_flg"), "5");
+
+  // Live effect works of known ids in slot order, ended ones left out; the
+  // works started in the rooms left and in this one, by id ascending.
+  orvek::World& world = *h.world;
+  world.eff.assign(3, {});
+  world.eff[0].sprite.id = 50;  // ended
   world.eff[1].sprite.id = 4;
   world.eff[1].sprite.type = 2;
   world.eff[1].sprite.mode0 = 1;
   world.eff[1].sprite.flg = 0x81;
-  world.eff[1].sprite.px = 1.5f, world.eff[1].sprite.py = 2, world.eff[1].sprite.pz = -3;
-  world.eff[1].slot_bytes[orvek::kSlotRanThisTick] = 0;
+  world.eff[1].sprite.px = 1.5f;
   world.eff[2].sprite.id = 108;
   world.eff[2].sprite.flg = 1;
-  world.eff[2].slot_bytes[orvek::kSlotRanThisTick] = 1;
   world.effect_starts = {{108, 1}, {4, 2}};
-  host->effect_starts = {{4, 1}, {9, 1}};
-  const std::string effects = orvek::state_dump_json(*host);
-  EXPECT_NE(effects.find("\n  \"effects\": [{\"slot\": 1, \"id\": 4, \"type\": 2, \"mode0\": 1, \"flg\": 129, "
-                         "\"shown\": false, \"pos\": [1.5, 2, -3]}, {\"slot\": 2, \"id\": 108, \"type\": 0, "
-                         "\"mode0\": 0, \"flg\": 1, \"shown\": true, \"pos\": [0, 0, 0]}],\n"
-                         "  \"effect_starts\": {\"4\": 3, \"9\": 1, \"108\": 1},\n"),
+  h.effect_starts = {{4, 1}, {9, 1}};
+  doc = orvek::state_dump_json(h);
+  const std::string effects = raw_value(doc, "effects");
+  EXPECT_EQ(elements(effects), 2u) << effects;
+  EXPECT_EQ(effects.substr(0, 80),
+            "[{\"slot\":1,\"id\":4,\"type\":2,\"flg\":129,\"texture\":-1,\"atlas\":0,\"phase\":1,\"visible\":")
+      << effects;
+  EXPECT_NE(effects.find("\"pos\":[1.5,0,0],\"lo\":[0,0,0],\"link\":0,\"link_index\":0,\"lkono\":0},{\"slot\":2,"),
             std::string::npos)
       << effects;
+  EXPECT_EQ(raw_value(doc, "effect_starts"), "{\"4\": 3, \"9\": 1, \"108\": 1}");
+
+  // The item box lists 128 entries at base 64 and 32 at any other base; closed, none.
+  EXPECT_EQ(raw_value(doc, "box_items"), "[]");
+  h.item_box.open = true;
+  for (const auto& [base, count] : {std::pair{64, 128u}, std::pair{192, 32u}, std::pair{224, 32u}}) {
+    h.item_box.box_base = base;
+    h.item_work.itm[static_cast<std::size_t>(base)] = 0x10000u * 7;
+    const std::string items = raw_value(orvek::state_dump_json(h), "box_items");
+    EXPECT_EQ(elements(items), count) << base;
+    EXPECT_EQ(items.substr(0, 13), "[[458752,\"\"],") << "no resources loaded: no names";
+  }
+}
+
+TEST(StateRecords, ScreenTextKeysComeAndGoWithTheirScreens) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  // Title: cursor 3 names nothing, 4 is QUIT whatever the table holds; the
+  // entries run from position 0 to the count inclusive.
+  h.main_menu->screen = orvek::kTitleScreen;
+  h.main_menu->item_ids = {1, 0, 2, 4};
+  h.main_menu->max_cursor = 4;
+  for (const auto& [cursor, name] : {std::pair{3, "\"\""}, std::pair{4, "\"QUIT\""}, std::pair{0, "\"NEW GAME\""}}) {
+    h.main_menu->title_cursor = cursor;
+    EXPECT_EQ(raw_value(orvek::state_dump_json(h), "title_entry"), name) << cursor;
+  }
+  std::string doc = orvek::state_dump_json(h);
+  EXPECT_EQ(raw_value(doc, "title_entries"), "[\"NEW GAME\",\"LOAD GAME\",\"OPTION\",\"\",\"QUIT\"]");
+  EXPECT_EQ(raw_value(doc, "title_stage"), "\"fade_in\"");
+  h.main_menu->screen = orvek::kGameStateRunning;
+  doc = orvek::state_dump_json(h);
+  EXPECT_EQ(raw_value(doc, "title_stage"), "<absent>");
+  EXPECT_EQ(raw_value(doc, "title_active"), "false");
+
+  // Typewriter: its text keys only while open, `slot` only for a cursor on a slot.
+  EXPECT_EQ(raw_value(doc, "typewriter"),
+            "{\"active\": false, \"phase\": 0, \"message\": 0, \"save_count\": 0, \"checkpoint_save_count\": -1}");
+  h.typewriter.open = 1;
+  h.typewriter.slots = {{3, true, 100, 7, false}, {4, false, 0, 0, true}, {5, false, 0, 0, false}};
+  h.typewriter.cursor = 1;
+  doc = orvek::state_dump_json(h);
+  const std::string typewriter = raw_value(doc, "typewriter");
+  EXPECT_EQ(raw_value(typewriter, "used_slots"), "[3,4]");
+  EXPECT_EQ(raw_value(typewriter, "slot"),
+            "{\"n\": 4, \"exists\": false, \"damaged\": true, \"save_room\": 0, \"play_time\": 0}");
+  h.typewriter.cursor = 3;
+  EXPECT_EQ(raw_value(raw_value(orvek::state_dump_json(h), "typewriter"), "slot"), "<absent>");
+
+  // Inventory: the menu keys only while open, the combine keys only while combining.
+  EXPECT_EQ(raw_value(doc, "menu_selected"), "<absent>");
+  h.status_screen.open = 1;
+  h.status_screen.cursor = 2;
+  doc = orvek::state_dump_json(h);
+  EXPECT_EQ(raw_value(doc, "menu_selected"), "2");
+  EXPECT_EQ(raw_value(doc, "menu_combine_from"), "<absent>");
+  h.status_screen.combining = 1;
+  h.status_screen.combine_from = 3;
+  EXPECT_EQ(raw_value(orvek::state_dump_json(h), "menu_combine_from"), "3");
+
+  // A terminal without program state is null.
+  EXPECT_EQ(raw_value(doc, "computer"), "null");
 }
 
 }  // namespace

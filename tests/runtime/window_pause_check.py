@@ -42,7 +42,7 @@ def main():
             proc.send_signal(signal.SIGTERM)
             out, err = proc.communicate(timeout=60)
         assert proc.returncode == 0, (proc.returncode, err)
-        tick = json.load(open(state))["tick"]
+        tick = json.load(open(state))["input_tick"]
 
         replay = os.path.join(tmp, "pause.txt")
         with open(replay, "w") as f:

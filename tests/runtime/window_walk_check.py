@@ -20,7 +20,8 @@ def player_after(bin_dir, tree, tmp, name, hold_key):
     run_in_window(bin_dir, tree, os.path.join(tmp, "user-" + name), ["--state", state], {"SDL_AUDIODRIVER": "dummy"},
                   hold_key)
     with open(state) as f:
-        return json.load(f)["player"]
+        x, y, z = json.load(f)["actor"]
+        return {"x": x, "y": y, "z": z}
 
 
 def main():

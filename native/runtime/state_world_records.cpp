@@ -1,0 +1,255 @@
+// The state document's records of the room: the door transition, walls and
+// floors, the interpreter's interactions, flags, tasks and pending commands,
+// the cameras and fog, and the effects, items and objects of the world.
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "effects/effect_id_table.h"
+#include "runtime/host.h"
+#include "runtime/state_records.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::uint32_t kStateRoomEntities = 256;
+constexpr std::uint32_t kStateFirstObjectEntity = 4;  // objects 0 to 3 hold the weapon and hair works
+constexpr std::int32_t kStatePushBlockType = 1;
+constexpr std::uint64_t kStateDoorNodes = 6;
+
+void state_world_point_record(JsonWriter& w, const DoorLight& light) {
+  w.begin_object(JsonStyle::compact);
+  w.key("color").floats(light.color, 3).key("position").floats(light.position, 3).key("range").floats(light.range, 2);
+  w.end_object();
+}
+
+}  // namespace
+
+void write_door_record(JsonWriter& w, const Host& host) {
+  const DoorTransition& t = host.door_transition;
+  const DoorWork& d = t.work;
+  w.begin_object(JsonStyle::spaced);
+  w.key("status").i(static_cast<std::int32_t>(d.status)).key("time").i(d.time);
+  w.key("camera").begin_array();
+  w.f(d.camera_position.x).f(d.camera_position.y).f(d.camera_position.z);
+  w.i(d.camera_angles[0]).i(d.camera_angles[1]).i(d.camera_angles[2]).end_array();
+  w.key("fade_rate").f(d.fade_rate).key("fade_color").i(static_cast<std::int32_t>(d.fade_color));
+  w.key("clip").floats(t.clip, 2).key("clip_case").b(t.clip_case);
+  w.key("light").i(d.light).key("light_on").b(d.light_on != 0);
+  w.key("ambient").floats(d.ambient, 3).key("light_rate").floats(d.light_rate, 3);
+  w.key("points").begin_array();
+  for (const DoorLight& light : d.points)
+    if (light.enabled != 0) state_world_point_record(w, light);
+  w.end_array();
+  w.key("shake").i(d.shake);
+  w.key("shake_sounds").u(host.door_se_count).key("shake_patterns").u(host.door_vibration_count);
+  w.key("nodes").begin_array();
+  const std::uint64_t count = std::min<std::uint64_t>(
+      {static_cast<std::uint64_t>(std::max(d.node_count, 0)), kStateDoorNodes, t.nodes.size()});
+  for (std::uint64_t n = 0; n < count; ++n) {
+    const DoorNode& node = t.nodes[n];
+    w.begin_array().f(node.x).f(node.y).f(node.z).i(node.angle_x).i(node.angle_y).i(node.angle_z);
+    w.u(node.eval_flags).end_array();
+  }
+  w.end_array().end_object();
+}
+
+void write_wall_records(JsonWriter& w, const std::vector<CollisionWall>& walls) {
+  w.begin_array();
+  for (std::size_t n = 0; n < walls.size(); ++n) {
+    const CollisionWall& c = walls[n];
+    w.begin_object(JsonStyle::compact);
+    w.key("i").u(n).key("fl").u(c.flags).key("ty").u(c.shape).key("id").u(c.direction);
+    w.key("floor").i(c.floor).key("attr").u(c.attribute);
+    w.key("p").begin_array().f(c.x).f(c.y).f(c.z).end_array();
+    w.key("e").begin_array().f(c.width).f(c.height).f(c.depth).end_array();
+    w.end_object();
+  }
+  w.end_array();
+}
+
+void write_interactions(JsonWriter& w, const EventVm* vm) {
+  w.begin_array();
+  if (vm) {
+    for (std::size_t n = 0; n < vm->areas.size(); ++n) {
+      const EventArea& a = vm->areas[n];
+      w.begin_object(JsonStyle::compact);
+      w.key("index").u(n).key("flags").u(a.flags).key("type").u(a.kind).key("attribute").u(a.attr);
+      w.key("floor").i(a.match);
+      w.key("position").begin_array().f(a.x0).f(a.y0).f(a.z0).end_array();
+      w.key("extent").begin_array().f(a.size_x).f(a.size_y).f(a.size_z).end_array();
+      w.key("parameters").begin_array();
+      for (const std::uint32_t p : a.param) w.u(p);
+      w.end_array().end_object();
+    }
+  }
+  w.end_array();
+}
+
+void write_vm_flags(JsonWriter& w, const EventVm* vm) {
+  w.begin_array();
+  if (vm) {
+    for (std::uint32_t bank = 0; bank < kEventFlagBanks; ++bank)
+      for (std::uint32_t word = 0; word < kEventFlagWords; ++word)
+        if (const std::uint32_t value = vm->flags.word(bank, word); value != 0)
+          w.begin_array().u(bank).u(word).u(value).end_array();
+  }
+  w.end_array();
+}
+
+void write_event_tasks(JsonWriter& w, const EventVm* vm) {
+  w.begin_array();
+  if (vm) {
+    for (const EventTaskState& t : vm->task_states()) {
+      w.begin_object(JsonStyle::compact);
+      w.key("event").u(t.event).key("level").u(t.level).key("offset").u(t.pc).key("delay").u(t.delay);
+      w.key("blocked").b(t.blocked != 0).end_object();
+    }
+  }
+  w.end_array();
+}
+
+void write_pending_commands(JsonWriter& w, const EventVm* vm) {
+  w.begin_array();
+  if (vm) {
+    for (const EventCommand& c : vm->pending_world_bindings) {
+      w.begin_object(JsonStyle::compact);
+      w.key("opcode").u(c.code).key("event").u(c.event).key("offset").u(c.offset);
+      w.key("bytes").begin_array();
+      for (const std::uint8_t b : c.bytes) w.u(b);
+      w.end_array().end_object();
+    }
+  }
+  w.end_array();
+}
+
+void write_camera_pose(JsonWriter& w, const SceneCamera& c) {
+  w.begin_array().f(c.x).f(c.y).f(c.z).i(c.angle_x).i(c.angle_y).i(c.angle_z).f(c.distance).i(c.fov).end_array();
+}
+
+std::string camera_view_json(const World* world) {
+  if (!world || !world->event_camera_on) return "null";
+  std::string out;
+  JsonWriter w(out);
+  w.begin_object(JsonStyle::spaced).key("pose");
+  write_camera_pose(w, world->event_pose_camera);
+  w.key("event_init").b(world->cut_state.restart).key("event_clock").u(world->cut_state.keyframe_tick);
+  w.end_object();
+  return out;
+}
+
+std::uint32_t state_back_color_argb(const World& world) {
+  const std::uint32_t colour = world.back_colour[0];
+  const std::uint32_t alpha = std::min<std::uint32_t>((colour >> 24) * 2, 255);
+  return (alpha << 24) | (colour & 0xFFFFFF);
+}
+
+void write_fog(JsonWriter& w, const World* world) {
+  if (!world) {
+    w.null();
+    return;
+  }
+  const FogState& f = world->fog_state;
+  w.begin_object(JsonStyle::spaced);
+  w.key("enabled").b(world->fog_table.in_use != 0).key("color").u(f.fog_color).key("near").f(f.fog_value_a);
+  w.key("far").f(f.fog_value_b).key("ct").i(f.fog_countdown).end_object();
+}
+
+void write_effects(JsonWriter& w, const World* world) {
+  w.begin_array();
+  if (world) {
+    for (std::size_t n = 0; n < world->eff.size(); ++n) {
+      const EffectSlot& slot = world->eff[n];
+      const EffectSprite& s = slot.sprite;
+      // Ended works keep their id: only the live ones are listed.
+      if ((s.flg & 1u) == 0 || !effect_id_known(static_cast<std::uint32_t>(s.id))) continue;
+      w.begin_object(JsonStyle::compact);
+      w.key("slot").u(n).key("id").u(static_cast<std::uint32_t>(s.id)).key("type").u(static_cast<std::uint32_t>(s.type));
+      w.key("flg").u(s.flg).key("texture").i(s.tex_id).key("atlas").u(static_cast<std::uint32_t>(s.ani_ct));
+      w.key("phase").i(s.mode0).key("visible").b(world->effect_visible(static_cast<std::uint32_t>(n)));
+      w.key("pos").begin_array().f(s.px).f(s.py).f(s.pz).end_array();
+      w.key("lo").begin_array().f(s.lox).f(s.loy).f(s.loz).end_array();
+      w.key("link").i(static_cast<std::int32_t>(slot.lkflg)).key("link_index").u(slot.lkno);
+      w.key("lkono").i(s.lkono).end_object();
+    }
+  }
+  w.end_array();
+}
+
+// The effect works that ran a first frame in the run, by id ascending: those
+// of the rooms left and of the current one.
+void write_effect_starts(JsonWriter& w, const Host& host) {
+  std::map<std::int32_t, std::uint64_t> starts = host.effect_starts;
+  if (host.world)
+    for (const auto& [id, count] : host.world->effect_starts) starts[id] += count;
+  w.begin_object(JsonStyle::spaced);
+  for (const auto& [id, count] : starts) w.key(std::to_string(id)).u(count);
+  w.end_object();
+}
+
+void write_room_items(JsonWriter& w, const World* world) {
+  w.begin_array();
+  if (world) {
+    for (std::uint32_t index = 0; index < kStateRoomEntities; ++index) {
+      const WorldEntity* e = world->find_entity(kEntityItem, index);
+      if (!e) continue;
+      w.begin_object(JsonStyle::compact);
+      w.key("index").u(index).key("identity").u(static_cast<std::uint32_t>(e->identity));
+      w.key("hidden").b(e->hidden != 0).key("inactive").b(e->inactive != 0).key("glint").b(e->glint != 0);
+      w.key("aspd").i(e->aspd);
+      w.key("position").begin_array().f(e->position.x).f(e->position.y).f(e->position.z).end_array();
+      w.end_object();
+    }
+  }
+  w.end_array();
+}
+
+void write_room_objects(JsonWriter& w, World* world) {
+  w.begin_array();
+  if (world) {
+    for (std::uint32_t index = 0; index < kStateRoomEntities; ++index) {
+      const WorldEntity* e = world->find_entity(kEntityObject, index);
+      if (!e) continue;
+      w.begin_object(JsonStyle::compact);
+      w.key("index").u(index).key("identity").u(static_cast<std::uint32_t>(e->identity));
+      w.key("hidden").b(e->hidden != 0).key("inactive").b(e->inactive != 0);
+      w.key("position").begin_array().f(e->position.x).f(e->position.y).f(e->position.z).end_array();
+      // An object whose model cannot be posed has no root.
+      try {
+        const ModelPose root = world->model_control_at(kEntityObject, index, 0);
+        w.key("root").floats(root.position, 3);
+      } catch (const std::runtime_error&) {
+      }
+      w.end_object();
+    }
+  }
+  w.end_array();
+}
+
+void write_push(JsonWriter& w, const World* world) {
+  if (!world || !world->push_blocks) {
+    w.null();
+    return;
+  }
+  const PushSummary p = world->push_blocks->summary();
+  w.begin_object(JsonStyle::compact);
+  w.key("active").b(p.active != 0).key("phase").i(p.phase).key("contact").i(p.contact).key("wall").i(p.wall);
+  w.key("unsupported").u(p.unsupported).end_object();
+}
+
+void write_push_objects(JsonWriter& w, const World* world) {
+  w.begin_array();
+  if (world) {
+    for (std::uint32_t index = kStateFirstObjectEntity; index < kStateRoomEntities; ++index) {
+      const WorldEntity* e = world->find_entity(kEntityObject, index);
+      if (!e || e->variant != kStatePushBlockType) continue;
+      w.begin_object(JsonStyle::compact).key("index").u(index);
+      w.key("position").begin_array().f(e->position.x).f(e->position.y).f(e->position.z).end_array();
+      w.end_object();
+    }
+  }
+  w.end_array();
+}
+
+}  // namespace orvek

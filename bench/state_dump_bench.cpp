@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/bytes.h"
@@ -80,4 +82,18 @@ BENCHMARK(BM_AutodumpWriteOfAFullRoom)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// `--write-document <path>` writes the full room's document to path first, so
+// that a reader (jq -c . path) can be timed on the same text beside it.
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--write-document") {
+    std::ofstream(argv[2], std::ios::binary) << state_dump_json(*full_room(1));
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,20 +2,22 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace orvek {
 
 namespace {
 
-void json_text_append_float(std::string& out, float value, const char* format) {
+// The C conversion %.<digits>g of the value (to_chars in its general form
+// with a precision is defined as that conversion, without printf's cost).
+void json_text_append_float(std::string& out, float value, int digits) {
   if (!std::isfinite(value)) {
     out += "null";
     return;
   }
   char text[32];
-  const int n = std::snprintf(text, sizeof text, format, static_cast<double>(value));
-  out.append(text, static_cast<std::size_t>(n));
+  const auto end =
+      std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, digits).ptr;
+  out.append(text, end);
 }
 
 void json_text_append_quoted(std::string& out, std::string_view text) {
@@ -57,13 +59,13 @@ std::string json_quote(std::string_view text) {
 
 std::string json_float(float value) {
   std::string out;
-  json_text_append_float(out, value, "%g");
+  json_text_append_float(out, value, 6);
   return out;
 }
 
 std::string json_float9(float value) {
   std::string out;
-  json_text_append_float(out, value, "%.9g");
+  json_text_append_float(out, value, 9);
   return out;
 }
 
@@ -145,13 +147,13 @@ JsonWriter& JsonWriter::i(std::int64_t value) {
 
 JsonWriter& JsonWriter::f(float value) {
   before_value();
-  json_text_append_float(out_, value, "%g");
+  json_text_append_float(out_, value, 6);
   return *this;
 }
 
 JsonWriter& JsonWriter::f9(float value) {
   before_value();
-  json_text_append_float(out_, value, "%.9g");
+  json_text_append_float(out_, value, 9);
   return *this;
 }
 

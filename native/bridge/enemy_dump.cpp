@@ -30,7 +30,7 @@ void write_work(JsonWriter& j, const ORVEK_ENEMY_WORK& w) {
 }
 
 // The body estimate: the highest and lowest node above the ground below it.
-void write_body(JsonWriter& j, const World& world, const WorldEntity& entity) {
+void write_body(JsonWriter& j, const World& world, const std::vector<CollisionWall>& walls, const WorldEntity& entity) {
   float top = -1e9f;
   float bottom = 1e9f;
   std::size_t valid = 0;
@@ -43,7 +43,7 @@ void write_body(JsonWriter& j, const World& world, const WorldEntity& entity) {
   }
   if (valid == 0 || !(top - bottom > 0.5f)) return;
   const NJS_VECTOR probe{entity.position.x, top + 1.0f, entity.position.z};
-  float ground = ground_height_at(world.collision_walls(), world.room_height, probe);
+  float ground = ground_height_at(walls, world.room_height, probe);
   if (!(ground > -999.0f)) ground = entity.position.y;
   top -= ground;
   bottom -= ground;
@@ -59,6 +59,8 @@ void write_body(JsonWriter& j, const World& world, const WorldEntity& entity) {
 std::string enemies_json(const World& world) {
   std::string out;
   JsonWriter j(out);
+  // The walls are gathered once for every enemy's ground query.
+  const std::vector<CollisionWall> walls = world.collision_walls();
   j.begin_array();
   for (std::uint32_t index = 0; index < kDumpedEnemies; ++index) {
     const WorldEntity* entity = world.find_entity(kEntityCharacter, index);
@@ -74,7 +76,7 @@ std::string enemies_json(const World& world) {
       j.key("nodes").u(entity->node_poses.size()).key("type").u(entity->enemy_work.type).key("work");
       write_work(j, entity->enemy_work);
     }
-    if (!entity->node_poses.empty()) write_body(j, world, *entity);
+    if (!entity->node_poses.empty()) write_body(j, world, walls, *entity);
     j.end_object();
   }
   j.end_array();

@@ -279,7 +279,7 @@ void state_dump_last_lines(JsonWriter& w, const Host& host) {
 
 std::string state_dump_json(const Host& host) {
   std::string out;
-  out.reserve(1 << 16);
+  out.reserve(1 << 18);  // a full room's document fits
   JsonWriter w(out);
   w.begin_object(JsonStyle::spaced);
   out += "\n  ";

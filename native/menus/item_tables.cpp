@@ -386,23 +386,6 @@ std::uint32_t file_item_bits(std::uint32_t id) {
   return bits;
 }
 
-// The pages of the 24 files and their first page's offset from message
-// 280: the pages of all files follow each other, messages 280 to 446.
-constexpr std::uint8_t kFilePageCounts[24] = {14, 5, 5, 6, 6, 8, 4, 7, 9, 5, 5, 14,
-                                               2,  2, 7, 8, 10, 6, 5, 5, 7, 12, 8, 7};
-constexpr std::uint16_t kFileFirstPages[24] = {0,   14,  19,  24,  30,  36,  44,  48,  55,  64,  69,  74,
-                                               88,  90,  92,  99,  107, 117, 123, 128, 133, 140, 152, 160};
-
-std::uint32_t file_page_count(std::uint32_t file) {
-  if (file > 23) throw std::runtime_error("file outside table");
-  return kFilePageCounts[file];
-}
-
-std::uint32_t file_page_message(std::uint32_t file, std::uint32_t page) {
-  if (page >= file_page_count(file)) throw std::runtime_error("file page outside its original page count");
-  return 280 + kFileFirstPages[file] + page;
-}
-
 std::int32_t file_for_room_item(std::uint32_t id, std::uint32_t stage, std::uint32_t room) {
   if (id > 255) throw std::runtime_error("invalid file item");
   const std::uint64_t code = std::uint64_t(stage) * 100 + room;

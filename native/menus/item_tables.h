@@ -60,11 +60,6 @@ void ExtraGameItemInit(ItemWork& items, std::uint32_t cng_pid, bool use_set_4, b
 
 // The files an item stands for (bit f: file f), 0 for none.
 std::uint32_t file_item_bits(std::uint32_t id);
-// The page count of file 0..23; above 23 throws "file outside table".
-std::uint32_t file_page_count(std::uint32_t file);
-// The system message of page p of file f: 280 + the file's first page + p;
-// throws "file outside table" or "file page outside its original page count".
-std::uint32_t file_page_message(std::uint32_t file, std::uint32_t page);
 // The file of a file item lying in room stage × 100 + room; ids above 255
 // throw "invalid file item".
 std::int32_t file_for_room_item(std::uint32_t id, std::uint32_t stage, std::uint32_t room);

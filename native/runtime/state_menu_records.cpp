@@ -3,6 +3,7 @@
 // names of the bag and the box.
 #include <algorithm>
 
+#include "menus/file_tables.h"
 #include "menus/item_tables.h"
 #include "runtime/host.h"
 #include "runtime/state_records.h"

@@ -146,7 +146,7 @@ void write_lobby(JsonWriter& w, const Host& host) {
   const TitleMenu* m = host.main_menu.get();
   w.begin_object(JsonStyle::spaced);
   w.key("open").b(m && m->screen == kLobbyScreen).key("busy").b(m && m->busy);
-  w.key("editing").b(m && m->editing).key("cursor").u(static_cast<std::uint32_t>(m ? m->option_cursor : 0));
+  w.key("editing").b(m && m->editing).key("cursor").u(static_cast<std::uint32_t>(m ? m->cursor : 0));
   w.key("address").str(m ? m->address : std::string()).key("status").str(m ? m->status : std::string());
   w.end_object();
 }

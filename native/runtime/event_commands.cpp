@@ -5,6 +5,7 @@
 #include "assets/room_source.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
+#include "runtime/save_capture.h"
 #include "world/light_pass.h"
 
 namespace orvek {
@@ -75,15 +76,7 @@ bool filter_event_command(Host& host, const EventCommand& command) {
       return true;
     case kRetryPoint: {
       const SceneSpawn& s = host.player_spawn;
-      const SnapshotPosition position{s.x,
-                                      s.y,
-                                      s.z,
-                                      s.word & 0xFFFFu,
-                                      host.world->floor_level({s.x, s.y, s.z}),
-                                      host.options.spawn,
-                                      host.camera_index};
-      host.room_entry_snapshot = savefile_capture(host.item_work, *host.event_vm, host.options.player,
-                                                  room_file_name(host.room_index), position, 0, false);
+      host.checkpoint_snapshot = host_capture_snapshot(host, host_save_spawn(host, s, s.word & 0xFFFFu));
       return true;
     }
     case kGameOver:

@@ -12,9 +12,6 @@ namespace orvek {
 
 namespace {
 
-// Flag banks the retry keeps as they were at the moment of death.
-constexpr std::uint32_t kRetryKeptBanks[] = {11, 12, 15, 16};
-
 SystemSaveHooks system_save_hooks(Host& host) {
   EventVm* vm = host.event_vm.get();
   SystemSaveHooks hooks;
@@ -93,7 +90,7 @@ void return_to_title(Host& host) {
   if (host.movie) host.movie->stop();
   close_screens(host);
   host.message_window = MessageWindow{};
-  host.room_entry_snapshot.reset();
+  host.checkpoint_snapshot.reset();
   if (host.event_vm) host.system_word = host.event_vm->flags.word0(16);
   item_work_init(host.item_work, host.item_work.game_mode);
   // Reset in place: the world's hooks hold the controller by address.
@@ -114,16 +111,20 @@ void gkPopGameData(Host& host) {
     return;
   }
   if (r != 1) return;
-  if (!host.room_entry_snapshot) throw std::runtime_error("gkPopGameData: no original retry point");
+  if (!host.checkpoint_snapshot) throw std::runtime_error("gkPopGameData: no original retry point");
 
   // The snapshot's position and items, the flags of the moment of death.
-  Snapshot copy = *host.room_entry_snapshot;
-  for (const std::uint32_t bank : kRetryKeptBanks)
-    for (std::uint32_t i = 0; i < kEventFlagWords; ++i) copy.flags.word(bank, i) = host.event_vm->flags.word(bank, i);
-  copy.flags.word0(kGmFlg) |= 0x2u;
-  copy.flags.word0(kTsFlg) = 0;
-  copy.retry_count = copy.retry_count < 98 ? copy.retry_count + 1 : 99;
-  host.room_entry_snapshot->retry_count = copy.retry_count;
+  Snapshot copy = *host.checkpoint_snapshot;
+  // The host block's banks as they were at the moment of death.
+  const EventFlags& now = host.event_vm->flags;
+  for (const auto& [bank, words] : {std::pair{kGmFlg, &copy.bank11}, std::pair{kTsFlg, &copy.bank12},
+                                    std::pair{15u, &copy.bank15}, std::pair{16u, &copy.bank16}})
+    for (std::uint32_t i = 0; i < kEventFlagWords; ++i) (*words)[i] = now.word(bank, i);
+  copy.bank11[0] |= 0x2u;
+  copy.bank12[0] = 0;
+  std::int16_t& retries = copy.savefile.retry_count;
+  retries = static_cast<std::int16_t>(retries < 98 ? retries + 1 : 99);
+  host.checkpoint_snapshot->savefile.retry_count = retries;
 
   std::optional<std::uint32_t> room;
   try {
@@ -138,15 +139,15 @@ void gkPopGameData(Host& host) {
   try {
     host.new_game_pending = true;
     snapshot_player_record(copy, host.item_work);
-    host.pending_restore = copy;
-    teleport_to_room(host, *room, copy.position.spawn, 2);
+    host.pending_snapshot = copy;
+    teleport_to_room(host, *room, copy.savefile.spawn, 2);
   } catch (...) {
-    host.pending_restore.reset();
+    host.pending_snapshot.reset();
     host.item_work = items;
     host.new_game_pending = new_game;
     throw;
   }
-  host.pending_restore.reset();
+  host.pending_snapshot.reset();
 }
 
 }  // namespace orvek

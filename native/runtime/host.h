@@ -239,8 +239,9 @@ struct Host {
   std::uint64_t player_texture_end = 0;
   std::uint64_t scene_texture_count = 0;
   std::vector<SceneTriangle> base_triangles;  // the room's own triangles; the frame's scene starts from them
-  std::optional<Snapshot> pending_restore;
-  std::optional<Snapshot> room_entry_snapshot;
+  std::optional<Snapshot> pending_snapshot;
+  std::optional<Snapshot> checkpoint_snapshot;
+  bool snapshot_load_pending = false;  // a snapshot's room loads: its room items come from the record
   bool player_motion_live = false;
   bool new_game_pending = false;
   bool item_slots_pending = false;

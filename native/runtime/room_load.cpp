@@ -12,6 +12,7 @@
 #include "menus/item_edit.h"
 #include "runtime/camera_check.h"
 #include "runtime/host.h"
+#include "runtime/save_capture.h"
 #include "runtime/room_hooks.h"
 #include "runtime/small_steps.h"
 #include "world/camera_cuts.h"
@@ -105,12 +106,13 @@ void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool
   // The costume of the body: 0 for the four characters' first bodies.
   vm.change_index = static_cast<std::uint32_t>(host.options.player - 10) >> 2;
   if (old) vm.carry_over_from(*old);
-  if (host.new_game_pending || host.item_slots_pending) {
+  if (host.new_game_pending || host.item_slots_pending || host.snapshot_load_pending) {
     host.item_slots_pending = false;
+    host.snapshot_load_pending = false;
     vm.load_item_slots();
     slots_loaded = true;
   }
-  if (host.pending_restore) savefile_to_event_flags(*host.pending_restore, vm);
+  if (host.pending_snapshot) savefile_to_event_flags(*host.pending_snapshot, vm);
   if (!old || host.system_word_pending) {
     vm.flags.word0(16) = host.system_word;
     host.system_word_pending = false;
@@ -197,12 +199,12 @@ void load_room(Host& host, std::uint32_t mode) {
   host.head_overrides.clear();
   host.combat_started = false;
   host.push_started = false;
-  if (host.pending_restore) {
-    const SnapshotPosition p = savefile_room_spawn(*host.pending_restore);
+  if (host.pending_snapshot) {
+    const SaveSpawn p = savefile_room_spawn(*host.pending_snapshot);
     host.player_spawn.x = p.x;
     host.player_spawn.y = p.y;
     host.player_spawn.z = p.z;
-    host.player_spawn.word = (host.player_spawn.word & 0xFFFF0000u) | (p.angle & 0xFFFF);
+    host.player_spawn.word = (host.player_spawn.word & 0xFFFF0000u) | (p.facing & 0xFFFF);
   }
   host.position_probe = {};
   host.exchange_screen = ItemExchangeScreen{};
@@ -236,7 +238,7 @@ void load_room(Host& host, std::uint32_t mode) {
     // set-up of a World built from the room's tables points them.
     current_report_sink = &world.diagnostics;
     bind_room_texture_hook(host);
-    if (!host.pending_restore && !spawns.empty()) world.init_player_floor_height();
+    if (!host.pending_snapshot && !spawns.empty()) world.init_player_floor_height();
     host.previous_spawn = host.player_spawn;
     gkCheckCut(host, true);
     world.bind_player_asset(host.player_asset.get());
@@ -258,7 +260,7 @@ void load_room(Host& host, std::uint32_t mode) {
     }
 
     // The control state of the new room.
-    const std::int32_t armed = host.player_motion_live && !host.pending_restore ? host.control_state.wpntp
+    const std::int32_t armed = host.player_motion_live && !host.pending_snapshot ? host.control_state.wpntp
                                : host.item_work.weapon >= 10                     ? 1
                                                                                  : 0;
     const std::int32_t hp = host.item_work.hp;
@@ -322,16 +324,9 @@ void load_room(Host& host, std::uint32_t mode) {
     host.retired_event_vm.reset();
 
     // The retry point of the game-over flow.
-    if (!host.room_entry_snapshot || easier_mode || slots_loaded) {
+    if (!host.checkpoint_snapshot || easier_mode || slots_loaded) {
       const SceneSpawn& s = host.player_spawn;
-      const SnapshotPosition position{s.x,
-                                      s.y,
-                                      s.z,
-                                      spawn_angle(s),
-                                      world.floor_level({s.x, s.y, s.z}),
-                                      host.options.spawn,
-                                      host.camera_index};
-      host.room_entry_snapshot = savefile_capture(host.item_work, vm, host.options.player, room_name, position, 0, false);
+      host.checkpoint_snapshot = host_capture_snapshot(host, host_save_spawn(host, s, spawn_angle(s)));
     }
   }
   host.tick_state.fresh_room = true;

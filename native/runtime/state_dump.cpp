@@ -108,10 +108,10 @@ void state_dump_room(JsonWriter& w, const Host& host) {
 
 // Line 4: retry checkpoint, combat, inventory, files and dialog.
 void state_dump_items(JsonWriter& w, const Host& host) {
-  const std::optional<Snapshot>& retry = host.room_entry_snapshot;
+  const std::optional<Snapshot>& retry = host.checkpoint_snapshot;
   w.new_line().key("gameover_retry").begin_object(JsonStyle::spaced);
   w.key("room").str(retry ? retry->room_name : std::string());
-  w.key("play_time").i(retry ? static_cast<std::int32_t>(retry->items.play_time) : -1).end_object();
+  w.key("play_time").i(retry ? static_cast<std::int32_t>(retry->savefile.play_time) : -1).end_object();
   const CombatController none("", "");
   const CombatController& c = host.combat ? *host.combat : none;
   w.key("combat_target").i(c.target_right).key("combat_shots").u(static_cast<std::uint32_t>(c.shots));
@@ -244,8 +244,8 @@ void state_dump_actors(JsonWriter& w, const Host& host) {
   w.key("gameover_count").u(over ? static_cast<std::uint32_t>(over->fade_count()) : 0);
   w.key("gameover_blasts").u(over ? static_cast<std::uint32_t>(over->blasts()) : 0);
   w.key("event_deadline_mode").u(vm ? vm->deadline_mode : 0).key("event_deadline_ticks").u(vm ? vm->deadline_ticks : 0);
-  const std::optional<Snapshot>& retry = host.room_entry_snapshot;
-  w.key("retry_count").i(retry ? static_cast<std::int16_t>(retry->retry_count) : 0);
+  const std::optional<Snapshot>& retry = host.checkpoint_snapshot;
+  w.key("retry_count").i(retry ? retry->savefile.retry_count : 0);
   const CombatController none_combat("", "");
   const CombatController& c = host.combat ? *host.combat : none_combat;
   w.key("combat_target_right").i(c.target_right).key("combat_target_left").i(c.target_left);

@@ -72,7 +72,7 @@ void write_typewriter(JsonWriter& w, const Host& host) {
   w.key("active").b(t.open != 0).key("phase").i(t.phase).key("message").u(typewriter_message_no(t));
   w.key("save_count").i(static_cast<std::int32_t>(host.item_work.save_count));
   w.key("checkpoint_save_count")
-      .i(host.room_entry_snapshot ? static_cast<std::int32_t>(host.room_entry_snapshot->items.save_count) : -1);
+      .i(host.checkpoint_snapshot ? static_cast<std::int32_t>(host.checkpoint_snapshot->savefile.save_count) : -1);
   w.fields(typewriter_state_fields(host));
   w.end_object();
 }

@@ -130,7 +130,7 @@ TEST_F(EventCommands, Code57WithoutCutTableHaltsTheTaskOnce) {
 
 TEST_F(EventCommands, HostCommandsNeverReachTheExecutor) {
   host->deferred_env_commands.clear();
-  host->room_entry_snapshot.reset();
+  host->checkpoint_snapshot.reset();
   host->options.spawn = 1;
   host->camera_index = 2;
   host->player_spawn = {3, 0, 4, 0x1234, 0};
@@ -150,11 +150,11 @@ TEST_F(EventCommands, HostCommandsNeverReachTheExecutor) {
   EXPECT_EQ(host->movie->playing, 0);
   ASSERT_EQ(host->deferred_env_commands.size(), 1u);
   EXPECT_EQ(host->deferred_env_commands[0].bytes, (std::vector<std::uint8_t>{0xA4, 1, 2, 3}));
-  ASSERT_TRUE(host->room_entry_snapshot);
-  const SnapshotPosition p = savefile_room_spawn(*host->room_entry_snapshot);
+  ASSERT_TRUE(host->checkpoint_snapshot);
+  const SaveSpawn p = savefile_room_spawn(*host->checkpoint_snapshot);
   EXPECT_EQ(p.x, 3.0f);
   EXPECT_EQ(p.z, 4.0f);
-  EXPECT_EQ(p.angle, 0x1234u);
+  EXPECT_EQ(p.facing, 0x1234u);
   EXPECT_EQ(p.spawn, 1u);
   EXPECT_EQ(p.camera, 2u);
   EXPECT_TRUE(host->game_over_request);
@@ -167,7 +167,7 @@ TEST_F(EventCommands, RetryPointReplacesAnEarlierOne) {
   host->player_spawn.x = 9;
   host->camera_index = 1;
   run(EventScript().op(0xBD, {0}).end());
-  const SnapshotPosition p = savefile_room_spawn(*host->room_entry_snapshot);
+  const SaveSpawn p = savefile_room_spawn(*host->checkpoint_snapshot);
   EXPECT_EQ(p.x, 9.0f);
   EXPECT_EQ(p.camera, 1u);
 }

@@ -56,15 +56,15 @@ TEST_F(GameFlow, ARetryRestoresTheEntrySnapshotAndKeepsTheFlagsOfDeath) {
   };
   for (const Case c : {Case{0, 1}, Case{97, 98}, Case{98, 99}, Case{99, 99}}) {
     SetUp();
-    ASSERT_TRUE(host->room_entry_snapshot);
-    Snapshot& entry = *host->room_entry_snapshot;
-    entry.retry_count = c.counter;
-    entry.items.hp = 120;
-    entry.position.x += 1.5f;
-    entry.flags.word(1, 20) = 0xA;
-    entry.flags.word(11, 5) = 0xA;
-    entry.flags.word(15, 3) = 0xA;
-    const float entry_x = entry.position.x;
+    ASSERT_TRUE(host->checkpoint_snapshot);
+    Snapshot& entry = *host->checkpoint_snapshot;
+    entry.savefile.retry_count = static_cast<std::int16_t>(c.counter);
+    entry.savefile.hp[entry.savefile.player] = 120;
+    entry.savefile.x += 1.5f;
+    entry.savefile.bank1[20] = 0xA;
+    entry.bank11[5] = 0xA;
+    entry.bank15[3] = 0xA;
+    const float entry_x = entry.savefile.x;
     // The moment of death.
     host->item_work.hp = 3;
     flags().word(1, 20) = 0xD;
@@ -78,7 +78,7 @@ TEST_F(GameFlow, ARetryRestoresTheEntrySnapshotAndKeepsTheFlagsOfDeath) {
     gkPopGameData(*host);
 
     EXPECT_EQ(host->room_index, kFlowStartRoom);
-    EXPECT_FALSE(host->pending_restore);
+    EXPECT_FALSE(host->pending_snapshot);
     EXPECT_FALSE(host->game_over->is_active());
     EXPECT_EQ(host->player_spawn.x, entry_x);
     EXPECT_EQ(host->item_work.hp, 120);
@@ -87,11 +87,12 @@ TEST_F(GameFlow, ARetryRestoresTheEntrySnapshotAndKeepsTheFlagsOfDeath) {
     EXPECT_EQ(flags().word(12, 1), 0xDu);
     EXPECT_EQ(flags().word(15, 3), 0xDu);
     EXPECT_EQ(flags().word0(16), 0xDu);
-    EXPECT_EQ(flags().word0(11) & 0x102u, 0x102u);
+    // The retry's bit; the death's 0x100 goes as at every room change.
+    EXPECT_EQ(flags().word0(11) & 0x102u, 0x2u);
     EXPECT_EQ(flags().word0(12) & 0x5555u, 0x5400u);  // cleared, then the room load's own bits
     EXPECT_EQ(host->item_work.retry_count, c.expected) << c.counter;
-    ASSERT_TRUE(host->room_entry_snapshot);
-    EXPECT_EQ(host->room_entry_snapshot->retry_count, c.expected) << c.counter;
+    ASSERT_TRUE(host->checkpoint_snapshot);
+    EXPECT_EQ(host->checkpoint_snapshot->savefile.retry_count, c.expected) << c.counter;
   }
 }
 
@@ -109,9 +110,9 @@ TEST_F(GameFlow, AFailedRetryLeavesTheGameAsItWas) {
   for (const Case& c : cases) {
     SetUp();
     if (c.room.empty())
-      host->room_entry_snapshot.reset();
+      host->checkpoint_snapshot.reset();
     else
-      host->room_entry_snapshot->room_name = c.room;
+      host->checkpoint_snapshot->room_name = c.room;
     host->item_work.hp = 3;
     const EventVm* vm = host->event_vm.get();
     end_game_over(3);
@@ -121,7 +122,7 @@ TEST_F(GameFlow, AFailedRetryLeavesTheGameAsItWas) {
     EXPECT_EQ(host->room_index, kFlowStartRoom);
     EXPECT_EQ(host->event_vm.get(), vm);
     EXPECT_EQ(host->item_work.hp, 3);
-    EXPECT_FALSE(host->pending_restore);
+    EXPECT_FALSE(host->pending_snapshot);
     EXPECT_FALSE(host->new_game_pending);
   }
 }
@@ -148,7 +149,7 @@ TEST_F(GameFlow, RequestsWaitWhileTheGameOverScreenRuns) {
   EXPECT_FALSE(host->event_vm);
   EXPECT_FALSE(host->title_request);
   EXPECT_FALSE(host->game_over_request);
-  EXPECT_FALSE(host->room_entry_snapshot);
+  EXPECT_FALSE(host->checkpoint_snapshot);
   EXPECT_EQ(host->main_menu->screen, 0);
   EXPECT_EQ(host->status_screen.open, 0);
   EXPECT_EQ(host->system_word, 0x1234u);

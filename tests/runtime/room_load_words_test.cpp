@@ -167,13 +167,13 @@ TEST_F(RoomLoadOnSampleTree, TheRoomEntrySnapshotFollowsARequestInTheEasierModes
     SCOPED_TRACE(c.game_mode);
     const auto host = enter("RM_0000.RDX");
     Host& h = *host;
-    ASSERT_TRUE(h.room_entry_snapshot);
+    ASSERT_TRUE(h.checkpoint_snapshot);
     h.item_work.game_mode = c.game_mode;
     h.event_vm->flags.word0(kCbFlg) |= 0x80u;
     h.event_vm->change_player = h.item_work.player;
     h.room_index = *room_index_of("RM_0010.RDX");
     load_room(h, 0);
-    EXPECT_EQ(h.room_entry_snapshot->room_name, c.snapshot_room);
+    EXPECT_EQ(h.checkpoint_snapshot->room_name, c.snapshot_room);
     EXPECT_EQ(h.event_vm->flags.word0(kCbFlg) & 0x80u, 0u);
   }
 }

@@ -6,6 +6,7 @@
 #include "runtime/camera_check.h"
 #include "runtime/control_route.h"
 #include "runtime/frame_composition.h"
+#include "runtime/quick_save.h"
 #include "runtime/game_tick.h"
 #include "runtime/host.h"
 #include "runtime/interactive_run.h"
@@ -111,11 +112,11 @@ void handle_event(Host& host, LoopPlatform& platform, const SDL_Event& event) {
   }
   const bool key_down = type == SDL_KEYDOWN && !event.key.repeat;
   if (key_down && (event.key.keysym.scancode == SDL_SCANCODE_F5 || event.key.keysym.scancode == SDL_SCANCODE_F9) &&
-      host.menu_resources && !host.netplay && !host.debug_menu->open) {
+      host.menu_resources && !host.netplay && !host.debug_menu->open && !loop.space_pause && !loop.background_pause) {
     try {
       const std::string message = event.key.keysym.scancode == SDL_SCANCODE_F5
-                                      ? snapshot_save_slot(host.paths.snapshots, 1)
-                                      : snapshot_load_slot(host.paths.snapshots, 1);
+                                      ? snapshot_save_slot(host, 0)
+                                      : snapshot_load_slot(host, 0);
       std::cout << message << '\n';
       sound_play_system_se(*host.game_sound, 3);
       reset_player_inputs(host);

@@ -108,4 +108,18 @@ TEST_F(SoundProcess, MenuCuesAndWeaponShotsPlayFromTheirPacks) {
     for (const std::string& line : *lines) EXPECT_EQ(line.rfind("unavailable", 0), std::string::npos) << line;
 }
 
+// The exchange screen's cue holds system voice 2 while it sounds and lets it
+// go after: the dump's system_sound_active shows both voices as 1 and 0.
+TEST_F(SoundProcess, TheSystemVoicesShowWhileTheCueSounds) {
+  for (const auto& [frames, expected] : {std::pair{"8", "[1, 0]"}, std::pair{"30", "[0, 0]"}}) {
+    const fs::path state = dir_->path() / (std::string("system-") + frames + ".json");
+    const ProgramResult r = run_in_game({"--room", "RM_0120.RDX", "--player2", "npc", "--frames", frames, "--replay",
+                                         (dir_->path() / "trade.txt").string(), "--state", state.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The raw text: the key writes 1/0 digits separated by a comma and a space.
+    const std::string text = fixtures::read_text_file(state);
+    EXPECT_NE(text.find(std::string("\"system_sound_active\": ") + expected), std::string::npos) << frames;
+  }
+}
+
 }  // namespace

@@ -24,11 +24,11 @@ CONTROL = """0 position 0 0 -100 0
 1 sdl_key down F9
 2 dump before
 2 sdl_key down F5
-4 keys forward
-40 keys
-42 dump walked
-42 sdl_key down F9
-43 dump after
+20 keys forward
+56 keys
+58 dump walked
+58 sdl_key down F9
+80 dump after
 """
 # The banks a snapshot holds; bank 11's word 0 keeps only the bits that
 # outlive a room change.
@@ -45,8 +45,8 @@ def saved_state(path):
         if bank == 11 and word == 0:
             value &= GAME_FLAGS_KEPT
         flags.append((bank, word, value))
-    # Whole units: the stand step of the tick after the load may still move
-    # the player a fraction toward where the walk stopped.
+    # A loaded machine may run several ticks before the window's events are
+    # read: the last dump comes well after F9, in whole units.
     return d["room"], [round(v) for v in d["actor"]], d["yaw"], d["hp"], d["items"], flags
 
 

@@ -98,8 +98,8 @@ std::uint32_t& movie_fade_word(Host& host) {
 
 bool save_slots_present(Host& host) {
   if (host.netplay) return false;
-  for (const SaveSlot& slot : scan_save_slots(host.paths.saves))
-    if (slot.has_save || slot.has_snapshot) return true;
+  for (const SaveSlotSummary& slot : scan_save_slots(host.paths.saves))
+    if (slot.present || slot.damaged) return true;
   return false;
 }
 

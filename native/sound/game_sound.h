@@ -126,6 +126,7 @@ class GameSound final : public SoundRequests {
   std::array<std::int32_t, kMidiHandles> midi_3d_flags{};
   std::int32_t stream_3d_flag = 0;
   std::uint8_t arms_se_toggle = 0;  // 0: the next weapon sound on SE slot 8, 1: on 9
+  std::uint8_t door_sound_started = 0;  // a door sound has played; it stays set
 
   // The SoundRequests the screens use.
   void sound_play_system_se(std::int32_t n) override;
@@ -386,22 +387,43 @@ void SdrSetRev(GameSound& sound, std::int32_t units, std::int32_t mode, std::int
 // gives 1 and 4.
 void sound_set_voice_window(GameSound& sound, std::uint32_t first, std::uint32_t count);
 
+// ---- Sequence starts and background slots ----
+
+// Whether sequence `sequence` of sequence-file id `bank` can play: its file
+// and bank registered, the sequence in the table, every note after a
+// program and an end; the programs it plays as "/prog5/prog7" go to
+// `suffix`. A refusal goes to sequence_unavailable with its reason.
+bool sound_check_sequence(GameSound& sound, std::int32_t bank, std::int32_t sequence, std::string* suffix = nullptr);
+// Starts the sequence on the MIDI handle of voice `voice` (a voice without
+// one throws "sequence on a host voice without MIDI handle"), stopping what
+// the handle's player sounds; the BGM handle moves on to its next player.
+// False when the check refuses it.
+bool sound_play_sequence(GameSound& sound, std::int32_t bank, std::int32_t sequence, std::int32_t voice);
+// Door sound `door` of bank 1 (the stage pack's) on the BGM handle, reset
+// toward centre and full level; "DOOR/<set>/<door>" is played or refused.
+bool sound_prepare_door(GameSound& sound, std::int32_t door);
+// When a door leaves the room: stops a door sound still playing on the BGM handle.
+void sound_door_notify_stream(GameSound& sound);
+// Background slot 0..2 (another throws "background sound slot outside
+// original three") plays program & 0xFF of sequence-file id 3 on its
+// handle, fading in over `fade` (packed) when not 0. While a room loads the
+// start waits for sound_resume_bgm; true then.
+bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t program, std::int32_t fade);
+// A program for the next room (a negative one asks for a stop); another slot
+// throws "background sound request outside original slots".
+void sound_background_request(GameSound& sound, std::int32_t slot, std::int32_t program);
+void sound_background_stop(GameSound& sound, std::int32_t slot, std::int32_t time);
+// The slot's voice sounds and a background start made it live.
+bool sound_background_active(const GameSound& sound, std::uint32_t slot);
+// sound_resume_bgm's part: slots 0 and 1 start their changed program with
+// `fade`, else their deferred start; their requests are then cleared.
+void sound_resume_background(GameSound& sound, std::int32_t fade);
+
 // ---- Stand-ins: recorded, nothing played yet ----
 
-// Starts or stops background sound slot 0..2 with a parameter and a fade
-// time; whether it played (nothing can play yet).
-bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade);
 void sound_fade_enemy_voices(GameSound& sound);
-// Sequence `sequence` of sequence-file id `bank` on voice `voice`; false
-// (nothing plays before the sequence starts are built).
-bool sound_play_sequence(GameSound& sound, std::int32_t bank, std::int32_t sequence, std::int32_t voice);
-// Prepares the sounds of door sound `door`; false when the door has none
-// (none can be prepared yet).
-bool sound_prepare_door(GameSound& sound, std::int32_t door);
 // On a door or room change: fades out the door's voice groups.
 void sound_door_fade_out(GameSound& sound);
-// On a skipped door: tells the driver the music stream of the current mode.
-void sound_door_notify_stream(GameSound& sound);
 // Fades voice groups in (kind 1) or out (kind 2) over a packed time.
 void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, std::int32_t time);
 // Room sound n with program `program` at a position.
@@ -411,9 +433,6 @@ bool sound_stop_room_object_se(GameSound& sound, std::int32_t n);
 // Voice line `voice` at a position with a mode and a fade time.
 void PlayVoiceEx2(GameSound& sound, std::int32_t voice, const NJS_VECTOR& position, std::int32_t mode,
                   std::int32_t time);
-void sound_background_stop(GameSound& sound, std::int32_t slot, std::int32_t time);
-// A background sound program for slot 0..2; a negative program stops it.
-void sound_background_request(GameSound& sound, std::int32_t slot, std::int32_t program);
 // Object sounds 0..15; outside them both throw "ObjectInfo[16] outside
 // original table".
 void sound_clear_object_request(GameSound& sound, std::int32_t object);
@@ -434,9 +453,8 @@ void sound_stop_adv_music(GameSound& sound);
 void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t level);
 
 // A room's sound start: the room-load hold set (the room load's
-// sound_resume_bgm ends it) and the event voice window back to first 1,
-// count 4; the rest of the reset (object voices and requests, voices 8..12,
-// the 3D flags) comes with the enemy and object sounds.
+// sound_resume_bgm ends it), voices 8..12 stopped at once and the event
+// voice window back to first 1, count 4.
 void reset_room_sound_state(GameSound& sound);
 
 }  // namespace orvek

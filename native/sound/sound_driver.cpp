@@ -37,17 +37,10 @@ bool sound_driver_handle_request(SoundDriver& driver, const SoundDriverRequest& 
     case 3:
       se_ports_handle_request(driver, request);
       return true;
-    // The sequencer comes with the sequence starts: its requests are
-    // consumed, the players stay inactive.
     case 4:
-      driver.not_built.note("sequence start request");
-      return true;
     case 5:
-      driver.not_built.note("sequence stop request");
-      return true;
     case 6:
-      driver.not_built.note("sequence parameter request");
-      return true;
+      return sequence_handle_request(driver, request);
     case 7:
       if (driver.callback) driver.callback(request.g, request.h, request.i);
       return true;
@@ -66,7 +59,7 @@ bool sound_driver_handle_request(SoundDriver& driver, const SoundDriverRequest& 
 void sound_driver_update(SoundDriver& driver) {
   ++driver.update_count;
   se_ports_update(driver);
-  // Sequence players: none is active until the sequencer is built.
+  sequence_update_players(driver);
   for (std::uint32_t u = 0; u < kSynthUnits; ++u) {
     std::vector<SynthCommand> commands;
     commands.swap(driver.units[u].commands);
@@ -80,7 +73,7 @@ void sound_driver_update(SoundDriver& driver) {
   }
   synth_apply_keys(driver);
   synth_reclaim_and_update(driver);
-  // The sequence parameter pass has no live players yet.
+  sequence_apply_params(driver);
   if (driver.hold != 0) {
     --driver.hold;
     if (driver.hold == 0) sound_driver_process_requests(driver);

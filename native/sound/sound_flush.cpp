@@ -113,8 +113,6 @@ void flush_driver_reports(GameSound& sound) {
   for (std::string& line : sound.driver.diagnostics) sound.audio_unavailable.push_back(std::move(line));
   sound.driver.diagnostics.clear();
   for (const std::string& name : sound.driver.not_built.names()) sound.note_not_built(name);
-  for (const ReverbUnit& unit : sound.reverb_units)
-    if (unit.fed) sound.note_not_built("spu_reverb_process");
 }
 
 }  // namespace

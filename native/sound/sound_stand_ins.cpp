@@ -37,14 +37,9 @@ void GameSound::sound_play_adv_music(std::int32_t n) { record("sound_play_adv_mu
 void GameSound::sound_fade_out_all(bool music, bool reset, std::int32_t ticks) {
   record("sound_fade_out_all", {music, reset, ticks});
 }
-void GameSound::sound_play_system_midi(std::uint32_t word) { record("sound_play_system_midi", {word}); }
 
 
 
-bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t parameter, std::int32_t fade) {
-  sound.record({SoundRequestRecord::Kind::background, {slot, parameter, fade, 0}, {}, {}}, "sound_background_play");
-  return false;
-}
 
 
 
@@ -52,19 +47,7 @@ bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t par
 
 void sound_fade_enemy_voices(GameSound& sound) { sound.record("sound_fade_enemy_voices"); }
 
-bool sound_play_sequence(GameSound& sound, std::int32_t bank, std::int32_t sequence, std::int32_t voice) {
-  sound.record("sound_play_sequence", {bank, sequence, voice});
-  return false;
-}
-
-bool sound_prepare_door(GameSound& sound, std::int32_t door) {
-  sound.record("sound_prepare_door", {door});
-  return false;
-}
-
 void sound_door_fade_out(GameSound& sound) { sound.record("sound_door_fade_out"); }
-
-void sound_door_notify_stream(GameSound& sound) { sound.record("sound_door_notify_stream"); }
 
 void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, std::int32_t time) {
   sound.record("sound_group_fade", {kind, groups, time});
@@ -85,14 +68,6 @@ bool sound_stop_room_object_se(GameSound& sound, std::int32_t n) {
 void PlayVoiceEx2(GameSound& sound, std::int32_t voice, const NJS_VECTOR& position, std::int32_t mode,
                   std::int32_t time) {
   stand_in_record_at(sound, "PlayVoiceEx2", {voice, mode, time}, position);
-}
-
-void sound_background_stop(GameSound& sound, std::int32_t slot, std::int32_t time) {
-  sound.record("sound_background_stop", {slot, time});
-}
-
-void sound_background_request(GameSound& sound, std::int32_t slot, std::int32_t program) {
-  sound.record("sound_background_request", {slot, program});
 }
 
 void sound_clear_object_request(GameSound& sound, std::int32_t object) {
@@ -139,10 +114,5 @@ void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t leve
   sound.record("sound_request_adv_music", {n, level});
 }
 
-void reset_room_sound_state(GameSound& sound) {
-  sound.record("reset_room_sound_state");
-  sound.room_load_hold = 1;
-  sound_set_voice_window(sound, 1, 4);
-}
 
 }  // namespace orvek

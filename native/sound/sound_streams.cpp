@@ -21,6 +21,7 @@ constexpr std::int32_t kMusicNewNumber = 8;
 constexpr std::int32_t kMusicNewLevel = 2;
 constexpr std::int32_t kResumeFadeTime = 120;
 constexpr std::int32_t kResumeLevelSteps = 42;
+constexpr std::int32_t kResumeBgmHandleSteps = 45;
 
 std::filesystem::path streams_file(const GameSound& sound, std::string_view directory, std::uint32_t number) {
   const std::string stem = archive_entry_name(number);
@@ -93,9 +94,14 @@ void sound_resume_bgm(GameSound& sound) {
     ramp.level_state = kRampRising;
   }
   sound.music_change_flags = 0;
-  // The background slots, the group fade in and the BGM sequence handle's
-  // fade come with the background sounds and the sequences.
-  sound_group_fade(sound, 1, 0xA3, kResumeFadeTime);
+  sound_resume_background(sound, kResumeFadeTime);
+  sound_group_fade(sound, kRampRising, 0xA3, kResumeFadeTime);
+  // What a door left on the BGM handle fades out.
+  LevelRamp& bgm = sound.ramps[kFirstMidiRamp + 2];
+  bgm.level_target = -127;
+  bgm.level_ticks = kResumeBgmHandleSteps;
+  bgm.level_step = (bgm.level + 127) / static_cast<float>(kResumeBgmHandleSteps);
+  bgm.level_state = kRampFalling;
 }
 
 }  // namespace orvek

@@ -1,13 +1,204 @@
 #include "sound/spu_reverb.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvek {
 
-void spu_reverb_set_mode(ReverbUnit& unit, std::uint32_t mode, std::int16_t depth, bool) {
+namespace {
+
+// Registers by name.
+enum ReverbRegister : std::uint32_t {
+  kApf1Offset = 0,
+  kApf2Offset = 1,
+  kReflectionVolume = 2,
+  kComb1Volume = 3,
+  kComb2Volume = 4,
+  kComb3Volume = 5,
+  kComb4Volume = 6,
+  kWallVolume = 7,
+  kApf1Volume = 8,
+  kApf2Volume = 9,
+  kSameDst = 10,  // left, right
+  kComb1 = 12,
+  kComb2 = 14,
+  kSameSrc = 16,
+  kDiffDst = 18,
+  kComb3 = 20,
+  kComb4 = 22,
+  kDiffSrc = 24,
+  kApf1 = 26,
+  kApf2 = 28,
+  kInputVolume = 30,
+};
+
+constexpr std::int16_t kReverbPresets[kReverbModes][32] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {125,  91,   28032, 21688, -16688, 0,    0,    -17792, 22528, 21248, 1238,   819,    1008,   551,    884,    495,
+     822,  439,  821,   438,   820,    437,  820,  437,    820,   437,   436,    310,    184,    92,     -32768, -32768},
+    {51,   37,   28912, 20392, -17184, 17424, -16144, -25600, 21120, 20160, 996,    795,    932,    687,    882,    614,
+     796,  605,  604,   398,   559,    309,   466,    183,    399,   181,   180,    128,    76,     38,     -32768, -32768},
+    {177,  127,  28912, 20392, -17184, 17680, -16656, -19264, 21120, 20160, 2308,   1899,   2084,   1631,   1954,   1558,
+     1900, 1517, 1516,  1070,  1295,   773,   1122,   695,    1071,  613,   612,    434,    256,    128,    -32768, -32768},
+    {227,  169,  28512, 20392, -17184, 17680, -16656, -22912, 22144, 21184, 3579,   2904,   3337,   2620,   3033,   2419,
+     2905, 2266, 2265,  1513,  2028,   1200,  1775,   978,    1514,  797,   796,    568,    340,    170,    -32768, -32768},
+    {421,  313,  24576, 20480, 19456,  -18432, -17408, -16384, 24576, 23552, 5562,  4539,   5314,   4285,   4540,   3521,
+     4544, 3523, 3520,  2497,  3012,   1985,  2560,   1741,   2498,  1473,  1472,   1050,   628,    314,    -32768, -32768},
+    {829,  561,  32256, 20480, -19456, -20480, 19456, -20480, 24576, 21504, 7894,   6705,   7444,   6203,   7106,   5810,
+     6706, 5615, 5614,  4181,  4916,   3885,  4598,   3165,   4182,  2785,  2784,   1954,   1124,   562,    -32768, -32768},
+    {3,    3,    32767, 32767, 0,      0,     0,      -32512, 0,      0,     8189,   4093,   4105,   9,      0,      0,
+     4105, 9,    8191,  8191,  8190,   8190,  8190,   8190,   8190,   8190,  4104,   4100,   8,      4,      -32768, -32768},
+    {3,    3,    32767, 32767, 0,      0,     0,      0,      0,      0,     8189,   4093,   4105,   9,      0,      0,
+     4105, 9,    8191,  8191,  8190,   8190,  8190,   8190,   8190,   8190,  4104,   4100,   8,      4,      -32768, -32768},
+    {23,   19,   28912, 20392, -17184, 17680, -16656, -31488, 24448, 21696, 881,    687,    741,    479,    688,    471,
+     856,  618,  470,   286,   301,    177,   287,    89,     416,   227,   88,     64,     40,     20,     -32768, -32768},
+};
+
+// Work-area sizes in units of 4 samples.
+constexpr std::uint32_t kReverbWorkUnits[kReverbModes] = {2, 1240, 1000, 2312, 3580, 5564, 7896, 12296, 12296, 1920};
+
+// The even taps H[0], H[2] .. H[38] of the half-band filter (the odd ones
+// are 0 but the centre, 16384).
+constexpr std::int64_t kReverbHalfBand[20] = {-1,    2,    -10,  35,   -103, 266, -616, 1332, -2960, 10246,
+                                              10246, -2960, 1332, -616, 266,  -103, 35,  -10,  2,     -1};
+
+std::int16_t reverb_clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+
+std::int64_t reverb_even_taps(const std::array<std::int16_t, kReverbRing>& ring, std::uint32_t pos) {
+  std::int64_t sum = 0;
+  for (std::uint32_t k = 0; k < 20; ++k) sum += ring[(pos + 26 + 2 * k) & 63] * kReverbHalfBand[k];
+  return sum;
+}
+
+void reverb_store(ReverbUnit& unit, std::int16_t& slot, std::int16_t value) {
+  unit.nonzero += (value != 0) - (slot != 0);
+  slot = value;
+}
+
+std::uint32_t reverb_count_nonzero(const ReverbUnit& unit) {
+  std::uint32_t n = 0;
+  for (const std::int16_t s : unit.work) n += s != 0;
+  for (const auto* ring : {&unit.in_left, &unit.in_right, &unit.out_left, &unit.out_right})
+    for (const std::int16_t s : *ring) n += s != 0;
+  return n;
+}
+
+// The work area at any address, taken modulo its length.
+struct ReverbWork {
+  ReverbUnit& unit;
+  std::int64_t length;
+  std::int16_t& at(std::int64_t address) const {
+    std::int64_t i = address % length;
+    if (i < 0) i += length;
+    return unit.work[static_cast<std::size_t>(i)];
+  }
+  std::int64_t offset(std::uint32_t reg) const { return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[reg])) * 4; }
+  std::int64_t volume(std::uint32_t reg) const { return unit.registers[reg]; }
+};
+
+// One reflection: the destination moves toward the wall-scaled source plus the input.
+void reverb_reflect(ReverbUnit& unit, const ReverbWork& w, std::int64_t dst, std::int64_t src, std::int64_t in) {
+  const std::int64_t p = w.at(dst - 1);
+  const std::int64_t q = w.at(src);
+  const std::int64_t v = p + ((w.volume(kReflectionVolume) * (((w.volume(kWallVolume) * q) >> 15) + in - p)) >> 15);
+  reverb_store(unit, w.at(dst), reverb_clamp16(v));
+}
+
+std::int64_t reverb_all_pass(ReverbUnit& unit, const ReverbWork& w, std::int64_t address, std::uint32_t offset_reg,
+                             std::uint32_t volume_reg, std::int64_t x) {
+  const std::int64_t t = w.at(address - w.offset(offset_reg));
+  const std::int64_t volume = w.volume(volume_reg);
+  const std::int16_t out = reverb_clamp16(x - ((volume * t) >> 15));
+  reverb_store(unit, w.at(address), out);
+  return reverb_clamp16(t + ((out * volume) >> 15));
+}
+
+// Base, side and ring position move on whether or not the frame was processed.
+void reverb_advance(ReverbUnit& unit, std::uint32_t frames) {
+  const std::uint64_t length = unit.work.size();
+  const std::uint64_t steps = unit.phase ? (frames + 1) / 2 : frames / 2;
+  unit.base = (unit.base + steps) % length;
+  unit.phase ^= frames & 1;
+  unit.ring_pos = (unit.ring_pos + frames) & 63;
+}
+
+}  // namespace
+
+void spu_reverb_set_mode(ReverbUnit& unit, std::uint32_t mode, std::int16_t depth, bool clear) {
   if (mode >= kReverbModes) throw std::runtime_error("SPU reverb mode outside libsd table");
+  std::copy(std::begin(kReverbPresets[mode]), std::end(kReverbPresets[mode]), unit.registers.begin());
+  const std::size_t length = 4 * std::size_t{kReverbWorkUnits[mode]};
+  if (clear)
+    unit.work.assign(length, 0);
+  else
+    unit.work.resize(length, 0);
+  unit.nonzero = reverb_count_nonzero(unit);
+  if (unit.base >= length) unit.base = 0;
   unit.mode = mode;
   unit.depth = depth;
+}
+
+std::int32_t spu_reverb_upsample(const ReverbUnit& unit, const std::array<std::int16_t, kReverbRing>& ring,
+                                 bool filtered) {
+  if (!filtered) return ring[(unit.ring_pos + 45) & 63];
+  return reverb_clamp16(reverb_even_taps(ring, unit.ring_pos) >> 14);
+}
+
+std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::int32_t left_in, std::int32_t right_in) {
+  std::pair<std::int32_t, std::int32_t> out{0, 0};
+  if (unit.nonzero != 0 || (left_in & 0xFFFF) != 0 || (right_in & 0xFFFF) != 0) {
+    const std::uint32_t s = unit.phase;
+    const std::uint32_t o = 1 - s;
+    const std::uint32_t rp = unit.ring_pos;
+    reverb_store(unit, unit.in_left[rp], static_cast<std::int16_t>(left_in));
+    reverb_store(unit, unit.in_right[rp], static_cast<std::int16_t>(right_in));
+    const auto& in_ring = s == 0 ? unit.in_left : unit.in_right;
+    const std::int64_t x =
+        reverb_clamp16((in_ring[(rp + 45) & 63] * std::int64_t{16384} + reverb_even_taps(in_ring, rp)) >> 15);
+    const ReverbWork w{unit, static_cast<std::int64_t>(unit.work.size())};
+    const std::int64_t in = (w.volume(kInputVolume + s) * x) >> 15;
+    const std::int64_t base = static_cast<std::int64_t>(unit.base);
+    reverb_reflect(unit, w, base + w.offset(kSameDst + s), base + w.offset(kSameSrc + s), in);
+    reverb_reflect(unit, w, base + w.offset(kDiffDst + s), base + w.offset(kDiffSrc + o), in);
+    const std::int64_t comb = reverb_clamp16(
+        (w.volume(kComb1Volume) * w.at(base + w.offset(kComb1 + s)) + w.volume(kComb2Volume) * w.at(base + w.offset(kComb2 + s)) +
+         w.volume(kComb3Volume) * w.at(base + w.offset(kComb3 + s)) + w.volume(kComb4Volume) * w.at(base + w.offset(kComb4 + s))) >>
+        15);
+    const std::int64_t y = reverb_all_pass(unit, w, base + w.offset(kApf1 + s), kApf1Offset, kApf1Volume, comb);
+    const std::int64_t z = reverb_all_pass(unit, w, base + w.offset(kApf2 + s), kApf2Offset, kApf2Volume, y);
+    auto& out_s = s == 0 ? unit.out_left : unit.out_right;
+    auto& out_o = s == 0 ? unit.out_right : unit.out_left;
+    reverb_store(unit, out_s[rp], static_cast<std::int16_t>(z));
+    reverb_store(unit, out_o[rp], 0);
+    out.first = static_cast<std::int32_t>((unit.depth * std::int64_t{spu_reverb_upsample(unit, unit.out_left, s == 0)}) >> 15);
+    out.second = static_cast<std::int32_t>((unit.depth * std::int64_t{spu_reverb_upsample(unit, unit.out_right, s == 1)}) >> 15);
+  }
+  reverb_advance(unit, 1);
+  return out;
+}
+
+void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::uint32_t frames) {
+  std::uint32_t f = 0;
+  while (f < frames) {
+    // A silent unit with silent inputs only moves on: find the run of
+    // frames whose inputs truncate to 0 and skip it whole.
+    if (unit.nonzero == 0) {
+      std::uint32_t quiet = f;
+      while (quiet < frames && left[quiet] > -1.0f && left[quiet] < 1.0f && right[quiet] > -1.0f && right[quiet] < 1.0f) {
+        left[quiet] = right[quiet] = 0.0f;
+        ++quiet;
+      }
+      reverb_advance(unit, quiet - f);
+      f = quiet;
+      if (f == frames) break;
+    }
+    const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
+    const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
+    const auto [lo, ro] = spu_reverb_process(unit, l, r);
+    left[f] = static_cast<float>(lo);
+    right[f] = static_cast<float>(ro);
+    ++f;
+  }
 }
 
 }  // namespace orvek

@@ -261,9 +261,11 @@ TEST(SoundRequests, SystemSoundsTakeVoicesTwoAndThreeInTurn) {
   EXPECT_TRUE(orvek::sound_slot_playing(s, 2));
   EXPECT_TRUE(orvek::sound_slot_playing(s, 3));
   EXPECT_EQ(s.system_se_toggle, 3);
-  // A negative code is a system sequence.
+  // A negative code is a system sequence: -1 is bank 15, sequence 255, refused.
   s.sound_play_system_se(-1);
-  EXPECT_EQ(s.not_built().count("sound_play_system_midi: not built yet"), 1u);
+  ASSERT_FALSE(s.audio_unavailable.empty());
+  EXPECT_EQ(s.audio_unavailable.back(), "SYSTEM/MIDI/0x4294967295");
+  EXPECT_EQ(s.sequence_unavailable, (std::vector<std::string>{"MULTSPQ1/0000/15/seq255: bank missing"}));
   EXPECT_EQ(s.audio_played.size(), 3u);
   // Without a data root nothing happens.
   GameSound bare("", "");

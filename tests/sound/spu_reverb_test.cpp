@@ -1,0 +1,172 @@
+#include "sound/spu_reverb.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
+
+namespace {
+
+using orvek::ReverbUnit;
+
+ReverbUnit reverb_unit(std::uint32_t mode, std::int16_t depth) {
+  ReverbUnit unit;
+  orvek::spu_reverb_set_mode(unit, mode, depth, true);
+  return unit;
+}
+
+std::int64_t reverb_recount(const ReverbUnit& unit) {
+  std::int64_t n = 0;
+  for (std::int16_t s : unit.work) n += s != 0;
+  for (const auto* ring : {&unit.in_left, &unit.in_right, &unit.out_left, &unit.out_right})
+    for (std::int16_t s : *ring) n += s != 0;
+  return n;
+}
+
+// Impulse and step responses of every mode, judged by a model typed from
+// the register table and the half-band filter.
+TEST(SpuReverb, ImpulseAndStepResponsesMatchTheModel) {
+  fixtures::ByteWriter cases;
+  constexpr std::uint32_t kFrames = 3000;
+  for (std::uint32_t mode = 0; mode < orvek::kReverbModes; ++mode) {
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::int16_t depth = kind == 2 ? -32768 : 0x6000;
+      ReverbUnit unit = reverb_unit(mode, depth);
+      cases.u8(mode).s16(depth).u32(kFrames);
+      std::vector<std::pair<std::int32_t, std::int32_t>> inputs;
+      for (std::uint32_t f = 0; f < kFrames; ++f) {
+        std::int32_t l = 0, r = 0;
+        if (kind == 0) {
+          l = f == 0 ? 30000 : 0;
+          r = f == 3 ? -20000 : 0;
+        } else {
+          l = f < 1500 ? 32767 : 0;  // a loud step, to reach the clamps
+          r = f < 1500 ? -32768 : 0;
+        }
+        inputs.emplace_back(l, r);
+        cases.s16(l).s16(r);
+      }
+      for (const auto& [l, r] : inputs) {
+        const auto [lo, ro] = orvek::spu_reverb_process(unit, l, r);
+        cases.s32(lo).s32(ro);
+      }
+      EXPECT_EQ(unit.nonzero, reverb_recount(unit)) << "mode " << mode;
+    }
+  }
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "cases.bin", cases.take());
+  const fixtures::ProgramResult judged = fixtures::run_program(
+      "/usr/bin/python3", {std::string(ORVEK_SOURCE_DIR) + "/tests/sound/reverb_model.py", (dir / "cases.bin").string()});
+  EXPECT_EQ(judged.status, 0) << judged.err;
+  EXPECT_NE(judged.out.find("30 cases, 0 differ"), std::string::npos) << judged.out;
+}
+
+TEST(SpuReverb, SilenceAndTails) {
+  // Mode 0 has no input volume: nothing ever comes out.
+  ReverbUnit off = reverb_unit(0, 0x7FFF);
+  for (int f = 0; f < 500; ++f) EXPECT_EQ(orvek::spu_reverb_process(off, 20000, -20000), std::make_pair(0, 0));
+
+  // A tail after an impulse ends; the unit then skips its work but its base,
+  // side and ring position keep moving.
+  ReverbUnit unit = reverb_unit(1, 0x7FFF);
+  orvek::spu_reverb_process(unit, 30000, 30000);
+  bool heard = false;
+  std::uint64_t frames = 1;
+  while (unit.nonzero != 0 && frames < 4'000'000) {
+    const auto [l, r] = orvek::spu_reverb_process(unit, 0, 0);
+    heard |= l != 0 || r != 0;
+    ++frames;
+  }
+  EXPECT_TRUE(heard);
+  ASSERT_EQ(unit.nonzero, 0);
+  const std::uint64_t base = unit.base;
+  const std::uint32_t phase = unit.phase, ring = unit.ring_pos;
+  for (int f = 0; f < 5; ++f) EXPECT_EQ(orvek::spu_reverb_process(unit, 0, 0), std::make_pair(0, 0));
+  EXPECT_EQ(unit.ring_pos, (ring + 5) & 63);
+  EXPECT_EQ(unit.phase, phase ^ 1);
+  EXPECT_EQ(unit.base, (base + (phase ? 3 : 2)) % unit.work.size());
+
+  // Input volume -32768 inverts: a positive impulse enters the work area negative.
+  ReverbUnit inverted = reverb_unit(5, 0x4000);
+  orvek::spu_reverb_process(inverted, 20000, 20000);
+  for (int f = 0; f < 60; ++f) orvek::spu_reverb_process(inverted, 0, 0);
+  std::int64_t sum = 0;
+  for (std::int16_t s : inverted.work) sum += s;
+  EXPECT_LT(sum, -10000);
+}
+
+TEST(SpuReverb, ModeChangesResizeTheWorkArea) {
+  ReverbUnit unit = reverb_unit(7, 0x2000);
+  EXPECT_EQ(unit.work.size(), 49184u);
+  std::mt19937 rng(7);
+  // Long enough for the writes, far ahead of the base, to wrap into the start of the area.
+  for (int f = 0; f < 70001; ++f) orvek::spu_reverb_process(unit, static_cast<std::int32_t>(rng() % 20000) - 10000, 0);
+  ASSERT_GE(unit.base, 4000u);
+  const std::vector<std::int16_t> before(unit.work.begin(), unit.work.begin() + 4000);
+  // 7 to 2 without clearing: 4000 samples kept, base back to 0, the count exact.
+  orvek::spu_reverb_set_mode(unit, 2, 0x1000, false);
+  EXPECT_EQ(unit.work, before);
+  EXPECT_EQ(unit.base, 0u);
+  EXPECT_EQ(unit.mode, 2u);
+  EXPECT_EQ(unit.depth, 0x1000);
+  EXPECT_EQ(unit.registers[0], 51);
+  EXPECT_EQ(unit.nonzero, reverb_recount(unit));
+  EXPECT_GT(unit.nonzero, 1000);
+  // A base inside the new area stays; growing appends zeros.
+  for (int f = 0; f < 301; ++f) orvek::spu_reverb_process(unit, 1000, 1000);
+  const std::uint64_t base = unit.base;
+  orvek::spu_reverb_set_mode(unit, 6, 0x1000, false);
+  EXPECT_EQ(unit.base, base);
+  EXPECT_EQ(unit.work.size(), 4u * 7896);
+  EXPECT_EQ(unit.work.back(), 0);
+  // Clearing empties the area but keeps the rings.
+  orvek::spu_reverb_set_mode(unit, 6, 0x1000, true);
+  EXPECT_EQ(unit.nonzero, reverb_recount(unit));
+  // Mode 10 is refused before anything changes.
+  try {
+    orvek::spu_reverb_set_mode(unit, 10, 5, true);
+    ADD_FAILURE() << "mode 10 taken";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "SPU reverb mode outside libsd table");
+  }
+  EXPECT_EQ(unit.mode, 6u);
+  EXPECT_EQ(unit.depth, 0x1000);
+}
+
+// The mixer's block form gives what the frame form gives, across quiet runs
+// that the silent unit skips.
+TEST(SpuReverb, BlocksMatchFrames) {
+  ReverbUnit framed = reverb_unit(3, 0x5000);
+  ReverbUnit blocked = framed;
+  std::mt19937 rng(3);
+  for (int block = 0; block < 40; ++block) {
+    std::vector<float> left(200), right(200);
+    for (std::size_t f = 0; f < left.size(); ++f) {
+      const bool loud = block % 8 == 1 && f < 30;
+      left[f] = loud ? static_cast<float>(rng() % 60000) - 30000.5f : (f % 3 ? 0.75f : -0.5f);
+      right[f] = loud ? 40000.0f : 0.0f;
+    }
+    std::vector<float> want_l(left.size()), want_r(left.size());
+    for (std::size_t f = 0; f < left.size(); ++f) {
+      const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
+      const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
+      const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
+      want_l[f] = static_cast<float>(lo);
+      want_r[f] = static_cast<float>(ro);
+    }
+    orvek::spu_reverb_process_block(blocked, left.data(), right.data(), 200);
+    ASSERT_EQ(left, want_l) << "block " << block;
+    ASSERT_EQ(right, want_r) << "block " << block;
+    ASSERT_EQ(blocked.base, framed.base);
+    ASSERT_EQ(blocked.phase, framed.phase);
+    ASSERT_EQ(blocked.ring_pos, framed.ring_pos);
+    ASSERT_EQ(blocked.nonzero, framed.nonzero);
+  }
+}
+
+}  // namespace

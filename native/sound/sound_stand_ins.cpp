@@ -45,13 +45,8 @@ void GameSound::sound_fade_out_all(bool music, bool reset, std::int32_t ticks) {
 
 
 
-void sound_fade_enemy_voices(GameSound& sound) { sound.record("sound_fade_enemy_voices"); }
 
-void sound_door_fade_out(GameSound& sound) { sound.record("sound_door_fade_out"); }
 
-void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, std::int32_t time) {
-  sound.record("sound_group_fade", {kind, groups, time});
-}
 
 
 bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t program, const NJS_VECTOR& position,
@@ -60,10 +55,6 @@ bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t pr
   return false;
 }
 
-bool sound_stop_room_object_se(GameSound& sound, std::int32_t n) {
-  sound.record("sound_stop_room_object_se", {n});
-  return false;
-}
 
 void PlayVoiceEx2(GameSound& sound, std::int32_t voice, const NJS_VECTOR& position, std::int32_t mode,
                   std::int32_t time) {
@@ -106,7 +97,6 @@ bool sound_play_enemy_slot(GameSound& sound, std::int32_t slot, std::int32_t se,
   return false;
 }
 
-void sound_stop_enemy_slot(GameSound& sound, std::int32_t slot) { sound.record("sound_stop_enemy_slot", {slot}); }
 
 void sound_stop_adv_music(GameSound& sound) { sound.record("sound_stop_adv_music"); }
 

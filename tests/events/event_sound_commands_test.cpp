@@ -63,7 +63,7 @@ TEST_F(SoundCommands, EachCommandMakesItsCall) {
       {{21, 7, 3}, true, {"sound_play_bgm", {7, 30, -45}}},
       {{166, 7, 3, 20}, true, {"sound_play_bgm", {7, 30, -20}}},
       {{22, 5}, true, {"sound_fade_music_a", {50, 0, 0}}},
-      {{24, 4}, false, {"sound_stop_room_object_se", {4, 0, 0}}},
+      {{24, 4}, true, {"sound_stop_room_object_se", {4, 0, 0}}},
       {{26, 2}, true, {"sound_fade_music_b", {20, 0, 0}}},
       {{28, 2, 0x10, 0x01, 3}, false, {"sound_background_play", {2, 0x110, 30}}},
       {{29, 1, 4}, true, {"sound_background_stop", {1, 40, 0}}},

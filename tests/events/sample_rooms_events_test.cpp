@@ -21,6 +21,7 @@
 #include "fixtures/sample_item_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
+#include "fixtures/sample_sound.h"
 #include "fixtures/sample_stairs_room.h"
 #include "fixtures/sample_terminal_room.h"
 
@@ -44,13 +45,13 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     };
     std::vector<int> game_overs;  // ticks of the game-over command
     std::set<std::uint32_t> showcase_codes;  // the world commands RM_0020's tasks issue, taken as applied
-    std::set<std::uint32_t> start_codes;     // and those of the start room (its music)
+    std::set<std::uint32_t> start_codes;     // and those of the start room and RM_0040 (their music)
     vm.on_command = [&](const orvek::EventCommand& command) {
       if (index == fixtures::kSampleShowcaseRoom) {
         showcase_codes.insert(command.code);
         return true;
       }
-      if (index == fixtures::kSampleStartRoom) {
+      if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom) {
         start_codes.insert(command.code);
         return true;
       }
@@ -85,6 +86,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(doors[0].second.flags, 0u);
       EXPECT_EQ(doors[0].second.spawn, 0);
       EXPECT_EQ(doors[0].second.room_file_name(), "RM_0040.RDX");
+    } else if (index == fixtures::kSampleDroneRoom) {
+      // RM_0040 starts its background drone (28).
+      EXPECT_EQ(start_codes, std::set<std::uint32_t>{28});
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1}));
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSamplePlainDoorRoom) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       ASSERT_EQ(doors.size(), 1u);

@@ -147,6 +147,26 @@ void run_call(GameSound& s, const RunCall& c) {
   } else if (n == "pan_ramp") {
     orvek::sound_pan_ramp(orvek::fixed_at(s.ramps, run_uint(c, 0)), static_cast<float>(run_number(c, 1)),
                           static_cast<float>(run_number(c, 2)), run_int(c, 3));
+  } else if (n == "play_sequence") {
+    orvek::sound_play_sequence(s, run_int(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "check_sequence") {
+    orvek::sound_check_sequence(s, run_int(c, 0), run_int(c, 1));
+  } else if (n == "play_system_midi") {
+    s.sound_play_system_midi(run_uint(c, 0));
+  } else if (n == "prepare_door") {
+    orvek::sound_prepare_door(s, run_int(c, 0));
+  } else if (n == "door_notify_stream") {
+    orvek::sound_door_notify_stream(s);
+  } else if (n == "background_play") {
+    orvek::sound_background_play(s, run_int(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "background_request") {
+    orvek::sound_background_request(s, run_int(c, 0), run_int(c, 1));
+  } else if (n == "background_stop") {
+    orvek::sound_background_stop(s, run_int(c, 0), run_int(c, 1));
+  } else if (n == "reset_room_sound_state") {
+    orvek::reset_room_sound_state(s);
+  } else if (n == "SdrSetRev") {
+    orvek::SdrSetRev(s, run_int(c, 0), run_int(c, 1), run_int(c, 2));
   } else {
     throw std::runtime_error("unknown call " + n);
   }

@@ -216,8 +216,6 @@ std::int32_t se_slot_voice(std::uint32_t slot);
 std::int32_t sound_voice_se_slot(std::uint32_t voice);
 // Whether voice 0..32 sounds (or is about to): false above 32.
 bool sound_slot_playing(const GameSound& sound, std::uint32_t voice);
-// Whether background slot 0..2 holds a running program; false above 2.
-bool sound_background_active(const GameSound& sound, std::uint32_t slot);
 // Starts an SE of `program` of `bank` on SE slot 0..19; false when refused.
 bool sound_se_slot_start(GameSound& sound, std::uint32_t slot, std::int32_t bank, std::int32_t program);
 void sound_set_stream_level(GameSound& sound, std::uint32_t channel, float level);
@@ -413,7 +411,7 @@ bool sound_background_play(GameSound& sound, std::int32_t slot, std::int32_t pro
 // throws "background sound request outside original slots".
 void sound_background_request(GameSound& sound, std::int32_t slot, std::int32_t program);
 void sound_background_stop(GameSound& sound, std::int32_t slot, std::int32_t time);
-// The slot's voice sounds and a background start made it live.
+// The slot's voice sounds and a background start made it live; false above 2.
 bool sound_background_active(const GameSound& sound, std::uint32_t slot);
 // sound_resume_bgm's part: slots 0 and 1 start their changed program with
 // `fade`, else their deferred start; their requests are then cleared.

@@ -79,10 +79,6 @@ bool sound_slot_playing(const GameSound& sound, std::uint32_t voice) {
   return false;
 }
 
-bool sound_background_active(const GameSound& sound, std::uint32_t slot) {
-  return slot < sound.background_programs.size() && sound.background_programs[slot] >= 0;
-}
-
 bool sound_se_slot_start(GameSound& sound, std::uint32_t slot_index, std::int32_t bank, std::int32_t program) {
   GsSlotInfoSe& slot = fixed_at(sound.se_slots, slot_index);
   if ((program & 0xFF) == 0xFF || bank < 0 || bank >= static_cast<std::int32_t>(kSePorts)) return false;

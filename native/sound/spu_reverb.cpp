@@ -59,13 +59,15 @@ constexpr std::uint32_t kReverbWorkUnits[kReverbModes] = {2, 1240, 1000, 2312, 3
 
 // The even taps H[0], H[2] .. H[38] of the half-band filter (the odd ones
 // are 0 but the centre, 16384).
-constexpr std::int64_t kReverbHalfBand[20] = {-1,    2,    -10,  35,   -103, 266, -616, 1332, -2960, 10246,
+constexpr std::int32_t kReverbHalfBand[20] = {-1,    2,    -10,  35,   -103, 266, -616, 1332, -2960, 10246,
                                               10246, -2960, 1332, -616, 266,  -103, 35,  -10,  2,     -1};
 
 std::int16_t reverb_clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
+// The taps' magnitudes sum to 31142, so with the centre's 16384 a sum of
+// 16-bit samples stays inside 32 bits.
 std::int64_t reverb_even_taps(const std::array<std::int16_t, kReverbRing>& ring, std::uint32_t pos) {
-  std::int64_t sum = 0;
+  std::int32_t sum = 0;
   for (std::uint32_t k = 0; k < 20; ++k) sum += ring[(pos + 26 + 2 * k) & 63] * kReverbHalfBand[k];
   return sum;
 }
@@ -88,8 +90,15 @@ struct ReverbWork {
   ReverbUnit& unit;
   std::int64_t length;
   std::int16_t& at(std::int64_t address) const {
-    std::int64_t i = address % length;
+    // Addresses lie a little below 0 or past the end at most, but for the
+    // smallest areas: a division only for those.
+    std::int64_t i = address;
+    if (i >= length) i -= length;
     if (i < 0) i += length;
+    if (i < 0 || i >= length) {
+      i = address % length;
+      if (i < 0) i += length;
+    }
     return unit.work[static_cast<std::size_t>(i)];
   }
   std::int64_t offset(std::uint32_t reg) const { return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[reg])) * 4; }

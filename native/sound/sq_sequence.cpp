@@ -97,6 +97,9 @@ std::vector<SqEvent> parse_sq_block(std::span<const std::uint8_t> file, std::siz
 
   SqCursor cursor{file, start + event_offset, end};
   std::vector<SqEvent> events;
+  // An event takes two bytes at least but for running status after a left-out
+  // delta; a third of the stream's bytes holds most blocks without regrowing.
+  events.reserve((end - cursor.position) / 3 + 1);
   std::uint64_t pending = 0;
   std::uint8_t running = 0;
   bool suppress_delta = false;

@@ -15,14 +15,22 @@ constexpr std::int32_t kGroupDoorTime = 400;          // 60 steps: one second
 constexpr std::int32_t kGroupEnemyFadeSteps = 30;
 constexpr std::int32_t kGroupObjectWindowLevel = -64;
 
-// Kind 1 fades in from -127 to `peak`, kind 2 out to -127, over `steps`.
-void group_fade_ramp(LevelRamp& ramp, std::int32_t kind, std::int32_t steps, float peak = 0) {
+// Kind 1 fades in from -127 to 0, kind 2 out to -127, over `steps`.
+void group_fade_ramp(LevelRamp& ramp, std::int32_t kind, std::int32_t steps) {
   if (kind == kRampRising) {
     ramp.level = -127;
-    ramp.level_target = peak;
+    ramp.level_target = 0;
   } else if (kind == kRampFalling) {
     ramp.level_target = -127;
   }
+  ramp.level_ticks = steps;
+  ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(steps);
+  ramp.level_state = kind;
+}
+
+void group_stream_fade(LevelRamp& ramp, std::int32_t kind, std::int32_t steps, float peak) {
+  if (kind == kRampRising) ramp.level_target = peak;
+  if (kind == kRampFalling) ramp.level_target = -127;
   ramp.level_ticks = steps;
   ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(steps);
   ramp.level_state = kind;
@@ -65,9 +73,10 @@ void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, 
   if (groups & 8) sound_midi_fade(sound, 0, kind, time);
   if (groups & 16) sound_midi_fade(sound, 1, kind, time);
   if (groups & 32) group_fade_windows(sound, kind, time);
-  if (groups & 64)
-    group_fade_ramp(sound.ramps[kFirstStreamRamp], kind, steps, sound.saved_music_levels[0]);
-  if (groups & 128) group_fade_ramp(sound.ramps[kFirstStreamRamp + 1], kind, steps);
+  // The streams fade from where they are: in to the music's remembered level
+  // (channel 0) or to 0 (channel 1), or out.
+  if (groups & 64) group_stream_fade(sound.ramps[kFirstStreamRamp], kind, steps, sound.saved_music_levels[0]);
+  if (groups & 128) group_stream_fade(sound.ramps[kFirstStreamRamp + 1], kind, steps, 0);
 }
 
 void sound_door_fade_out(GameSound& sound) {

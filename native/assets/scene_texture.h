@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace orvek {
@@ -28,19 +27,19 @@ struct TexturePaletteBank {
   std::uint64_t revision = 0;
 };
 
-// What the raster derives from a texture and keeps with it. Copies of a
-// texture share one cache; the raster fills it and guards it with `lock`.
+// What the raster derives from a texture's pixels for filtered sampling,
+// shared by every copy of the texture. Built on the frame pass's thread
+// before any render thread starts and only read while they run; a rebuild
+// makes a fresh cache, so copies taken before keep the one they had.
 struct TextureFilterCache {
-  std::uint8_t valid = 0;          // the fields below describe `source_revision`
-  std::uint8_t has_cutout = 0;     // some texel would be dropped by a cut-out test
-  std::uint8_t uniform_alpha = 0;  // every texel has the same alpha
-  std::uint8_t reserved = 0;
-  std::uint32_t alpha = 0;         // that alpha, when uniform
-  std::uint64_t source_revision = 0;
-  std::uint64_t builds = 0;        // how often the derived data was rebuilt
-  std::array<std::shared_ptr<const TexturePixels>, 5> levels;
-  std::array<std::shared_ptr<const TexturePixels>, 5> bank_levels;
-  std::mutex lock;
+  std::uint8_t built = 0;           // the fields below describe the pixels of `key`
+  std::uint64_t key = 0;            // texture_key_hash of those pixels
+  std::uint32_t max_alpha = 0;      // largest texel alpha
+  std::uint8_t cutout = 0;          // some texel has alpha 0 and some more
+  std::uint8_t uniform_alpha = 0;   // every texel has one alpha, and it is not 0
+  std::vector<TexturePixels> chain;        // alpha-weighted mip levels 1, 2, ... down to 1 x 1
+  std::vector<TexturePixels> plain_chain;  // the same levels plainly averaged (cut-out textures)
+  std::uint64_t builds = 0;         // how often this texture's cache was built
 };
 
 struct SceneTexture {
@@ -49,7 +48,9 @@ struct SceneTexture {
   std::shared_ptr<const TexturePixels> pixels;  // width * height texels, row by row; may be null
   std::uint64_t revision = 0;                   // grows on every writable access to the pixels
   std::map<std::uint32_t, TexturePaletteBank> palette_banks;
-  std::shared_ptr<TextureFilterCache> filter_cache = std::make_shared<TextureFilterCache>();
+  // Replaced (not changed) by the raster when the pixels change, also in a
+  // texture it only reads: hence mutable.
+  mutable std::shared_ptr<TextureFilterCache> filter_cache = std::make_shared<TextureFilterCache>();
   std::uint8_t clamp_u = 0;  // does not repeat in u
   std::uint8_t clamp_v = 0;  // does not repeat in v
 };

@@ -3,42 +3,33 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
+#include "assets/angles.h"
 #include "assets/matrix.h"
 #include "assets/scene_camera.h"
+#include "assets/widescreen_release.h"
+#include "render/shadow_raster.h"
 
 namespace orvek {
 
 namespace {
 
-constexpr const char* kFlatFillGap = "SceneRaster::render_frame: textures, light, blending and fog not built yet";
+constexpr const char* kCompositeGap = "composite_shadows: not built yet";
+constexpr const char* kShadowWorkGap = "shadow_work_list: not built yet";
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
+double raster_seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The mean of a texture's texels, channel by channel, opaque; the material
-// colour when the texture has no pixels.
-std::uint32_t texture_mean(const SceneTexture& texture, std::uint32_t fallback) {
-  const TexturePixels& pixels = texture_pixels(texture);
-  if (pixels.empty()) return fallback;
-  std::uint64_t r = 0, g = 0, b = 0;
-  for (std::uint32_t p : pixels) {
-    r += (p >> 16) & 0xFF;
-    g += (p >> 8) & 0xFF;
-    b += p & 0xFF;
-  }
-  const std::uint64_t n = pixels.size();
-  return 0xFF000000u | static_cast<std::uint32_t>(r / n) << 16 | static_cast<std::uint32_t>(g / n) << 8 |
-         static_cast<std::uint32_t>(b / n);
+// tan of half the field of view, the half angle truncated to whole units.
+float raster_half_tangent(const SceneCamera& camera) {
+  return std::tan(static_cast<float>(camera.fov / 2) * kAngleUnitRadians);
 }
 
-bool object_hidden(const SceneTriangle& tri, const std::array<std::uint32_t, 16>& hide_mask) {
-  if (!tri.room) return false;
-  const std::uint32_t id = std::uint32_t{tri.object} + 32u * tri.object_bank;
-  if (id >= 512) return false;
-  return (hide_mask[id >> 5] & (0x80000000u >> (id & 31))) != 0;
+std::array<std::uint32_t, 16> raster_camera_hide_mask(const Scene& scene, const SceneCamera& camera) {
+  return clear_mask_bits(camera.object_mask, cull_scene_objects(scene, camera));
 }
 
 }  // namespace
@@ -54,142 +45,191 @@ SceneRaster::SceneRaster(std::int32_t w, std::int32_t h) {
 void SceneRaster::render_camera(const Scene& scene, const SceneCamera& camera, bool wireframe) {
   std::array<float, 16> view;
   scene_camera_view_matrix(camera, view.data());
-  // The projection of the room camera: focal length from the half angle.
-  const float t = std::tan(static_cast<float>(camera.fov / 2) * kAngleUnitRadians);
+  const float t = raster_half_tangent(camera);
   const float f = static_cast<float>(width) * 0.5f / t;
-  const float scale_x = projection_aspect * projection_scale_x * f;
-  const float scale_y = (static_cast<float>(height) / 480.0f) * f / (static_cast<float>(width) / 640.0f);
+  const float sx = projection_aspect * projection_scale_x * f;
+  const float sy = (static_cast<float>(height) / 480.0f) * f / (static_cast<float>(width) / 640.0f);
+  gs_scale_x = sx * 640.0f / static_cast<float>(width);
+  gs_scale_y = sy * 480.0f / static_cast<float>(height);
+  render_frame(scene, view, sx, sy, wireframe, raster_camera_hide_mask(scene, camera), camera.projection_a,
+               camera.projection_b, camera.center_x / projection_aspect, camera.center_y, gs_scale_y);
+}
+
+void SceneRaster::render_camera_base(const Scene& scene, const SceneCamera& camera, float vertical, bool wireframe) {
+  std::array<float, 16> view;
+  scene_camera_view_matrix(camera, view.data());
+  const float f = 320.0f / raster_half_tangent(camera) * 0.8f;
+  gs_scale_x = projection_aspect * projection_scale_x * f;
+  gs_scale_y = f * vertical;
+  render_frame(scene, view, gs_scale_x, gs_scale_y, wireframe, raster_camera_hide_mask(scene, camera),
+               camera.projection_a, camera.projection_b, camera.center_x / projection_aspect, camera.center_y, f);
+}
+
+void SceneRaster::render_scene_camera(const Scene& scene, const SceneCamera& camera, float focal, float vertical) {
+  std::array<float, 16> view;
+  scene_camera_view_matrix(camera, view.data());
+  gs_scale_x = gs_scale_y = 0;
   std::array<std::uint32_t, 16> mask;
   std::copy(std::begin(camera.object_mask), std::end(camera.object_mask), mask.begin());
-  render_frame(scene, view, scale_x, scale_y, wireframe, mask, camera.projection_a, camera.projection_b,
-               camera.center_x, camera.center_y, 0.0f);
+  render_frame(scene, view, focal * projection_scale_x, focal * vertical, false, mask, camera.projection_a,
+               camera.projection_b, camera.center_x, camera.center_y, 0.0f);
 }
 
 void SceneRaster::render_view(const Scene& scene, const std::array<float, 16>& view, float scale_x, float scale_y,
                               bool wireframe, const std::array<std::uint32_t, 16>& hide_mask, float near_clip,
                               float far_clip, float clip_x, float clip_y) {
-  render_frame(scene, view, scale_x, scale_y, wireframe, hide_mask, near_clip, far_clip, clip_x, clip_y, 0.0f);
+  render_frame(scene, view, scale_x, scale_y, wireframe, hide_mask, near_clip, far_clip, clip_x, clip_y, gs_scale_y);
 }
 
 void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& view, float scale_x, float scale_y,
-                               bool, const std::array<std::uint32_t, 16>& hide_mask, float near_clip,
-                               float far_clip, float clip_x, float clip_y, float) {
+                               bool wireframe, const std::array<std::uint32_t, 16>& hide_mask, float near_clip,
+                               float far_clip, float clip_x, float clip_y, float clip_scale) {
+  last_scene_gpu = 0;
+  if (frame_skip) return;
+  const auto setup_start = std::chrono::steady_clock::now();
   ++frames;
-  near = near_clip;
+  const std::int32_t s = std::clamp(supersampling, 1, 4);
+  std::array<float, 16> mirror_view = view;
+  if (scene.mirror) matrix_multiply(mirror_view.data(), scene.mirror_matrix.data());
+  near = std::fmax(near_clip, 0.001f);
   far = far_clip;
+  const bool casters = !scene.attachments.empty();
+  SetupFrame frame;
+  if (casters) {
+    const DepthTransport transport = depth_transport(near, far);
+    frame.depth_p = transport.p;
+    frame.depth_q = transport.q;
+  }
+  frame.gs_scale_x = gs_scale_x;
+  frame.gs_scale_y = gs_scale_y;
+  gs_scale_x = gs_scale_y = 0;
+  frame.internal_width = s * width;
+  frame.internal_height = s * height;
+  frame.scale = s;
+  frame.scale_x = scale_x;
+  frame.scale_y = scale_y;
+  frame.near_clip = near;
+  frame.far_clip = far;
+  frame.clip_scale = clip_scale;
+  frame.clip_x = clip_x;
+  frame.clip_y = clip_y;
+  frame.hide_mask = hide_mask;
+  frame.view = view.data();
+  frame.mirror_view = scene.mirror ? mirror_view.data() : nullptr;
+  frame.filter_textures = filtering;
+  frame.shadow_casters = casters;
+  setup_triangles(scene, frame, setups_);
+  setup_seconds += raster_seconds_since(setup_start);
+
+  GpuFrame description;
+  description.width = width;
+  description.height = height;
+  description.scale = s;
+  description.triangles = &setups_.setups;
+  description.opaque_count = setups_.opaque_count;
+  description.background = scene.clear_color;
+  description.fog_pixel = scene.fog_color | 0xFF000000u;
+  description.wireframe = wireframe;
+  description.shadow_split = casters;
+  description.split0 = setups_.first_split;
+  description.split1 = setups_.second_split;
+  for (const SceneAttachment& caster : scene.attachments) description.shadow_pass[caster.kind != 0 ? 1 : 0] = 1;
+  description.mask_scale = fine_shadows && s >= 2 ? s : 1;
+  description.soft = description.mask_scale > 1 && width == 640 && height == 480;
+  if (frame_listener) frame_listener(description);
+  const std::int32_t threads = raster_thread_count(render_threads, height);
+
+  const auto raster_start = std::chrono::steady_clock::now();
+  bool drawn = false;
+  if (gpu && !wireframe) {
+    ShadowWorkProducer shadows;
+    if (casters) {
+      shadows = [this](bool) {
+        gaps.insert(kShadowWorkGap);
+        return std::vector<raster::ShadowWork>{};
+      };
+    }
+    try {
+      drawn = gpu->render(description, shadows, color, depth);
+    } catch (const std::exception& e) {
+      fallback_reason = e.what();
+      std::fprintf(stderr, "GPU raster disabled, software from now on: %s\n", e.what());
+      gpu.reset();
+      drawn = false;
+    }
+  }
+  last_scene_gpu = drawn;
+  if (drawn) {
+    gpu_seconds += raster_seconds_since(raster_start);
+  } else {
+    software_frame(scene, s, wireframe, threads);
+    band_seconds += raster_seconds_since(raster_start);
+  }
+
   last_view = view;
   last_scale_x = scale_x;
   last_scale_y = scale_y;
-  last_near = near_clip;
-  last_far = far_clip;
+  last_near = near;
+  last_far = far;
   last_valid = 1;
-  last_scene_gpu = 0;
-  if (frame_skip) return;
 
-  const auto setup_start = std::chrono::steady_clock::now();
-  std::fill(color.begin(), color.end(), scene.clear_color);
-  std::fill(depth.begin(), depth.end(), 0.0f);
-  frame_records[0].clear();
-  frame_records[1].clear();
-  if (!scene.triangles.empty() || !scene.lines.empty()) gaps.insert(kFlatFillGap);
-  // The screen centre is given on the console's 640 x 480 screen.
-  const float center_x = clip_x * static_cast<float>(width) / 640.0f;
-  const float center_y = clip_y * static_cast<float>(height) / 480.0f;
-  const float nearest = near_clip > 0.0f ? near_clip : 0.05f;
-  std::vector<std::uint32_t> means(scene.textures.size(), 0);
-  std::vector<std::uint8_t> mean_known(scene.textures.size(), 0);
-  setup_seconds += seconds_since(setup_start);
-
-  const auto band_start = std::chrono::steady_clock::now();
-  for (std::size_t index = 0; index < scene.triangles.size(); ++index) {
-    const SceneTriangle& tri = scene.triangles[index];
-    if (tri.depth_only || object_hidden(tri, hide_mask)) continue;
-    // The corners in view space, clipped against the near plane: a polygon
-    // of up to four corners.
-    NJS_VECTOR corners[3];
-    bool finite = true;
-    bool beyond_far = far_clip > 0.0f;
-    for (int k = 0; k < 3; ++k) {
-      njCalcPoint(view.data(), {tri.v[k].x, tri.v[k].y, tri.v[k].z}, corners[k]);
-      finite = finite && std::isfinite(corners[k].x) && std::isfinite(corners[k].y) && std::isfinite(corners[k].z);
-      if (!(corners[k].z > far_clip)) beyond_far = false;
-    }
-    if (!finite || beyond_far) continue;
-    NJS_VECTOR polygon[4];
-    int count = 0;
-    for (int k = 0; k < 3; ++k) {
-      const NJS_VECTOR& a = corners[k];
-      const NJS_VECTOR& b = corners[(k + 1) % 3];
-      const bool a_in = a.z >= nearest, b_in = b.z >= nearest;
-      if (a_in) polygon[count++] = a;
-      if (a_in != b_in) {
-        const float t = (nearest - a.z) / (b.z - a.z);
-        polygon[count++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, nearest};
-      }
-    }
-    if (count < 3) continue;
-    ScreenPoint p[4];
-    for (int k = 0; k < count; ++k)
-      p[k] = {center_x + scale_x * polygon[k].x / polygon[k].z, center_y + scale_y * polygon[k].y / polygon[k].z,
-              1.0f / polygon[k].z};
-
-    std::uint32_t fill = tri.color | 0xFF000000u;
-    if (tri.textured && tri.texture < scene.textures.size()) {
-      if (!mean_known[tri.texture]) {
-        means[tri.texture] = texture_mean(scene.textures[tri.texture], fill);
-        mean_known[tri.texture] = 1;
-      }
-      fill = means[tri.texture];
-    }
-    bool drawn = fill_triangle(p[0], p[1], p[2], fill);
-    if (count == 4 && fill_triangle(p[0], p[2], p[3], fill)) drawn = true;
-    if (drawn) {
-      frame_records[0].push_back(std::uint32_t{tri.object} + 32u * tri.object_bank);
-      frame_records[1].push_back(static_cast<std::uint32_t>(index));
-    }
-  }
-  band_seconds += seconds_since(band_start);
+  const auto line_start = std::chrono::steady_clock::now();
+  draw_scene_lines(*this, scene, view.data(), scene.mirror ? mirror_view.data() : nullptr, scale_x, scale_y);
+  line_seconds += raster_seconds_since(line_start);
   scene_color = color;
 }
 
-bool SceneRaster::fill_triangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
-                                std::uint32_t fill) {
-  const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-  if (!(std::fabs(area) > 0.0f) || !std::isfinite(area)) return false;
-  const float min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
-  const float min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
-  if (!(max_x >= 0.0f && max_y >= 0.0f && min_x < static_cast<float>(width) && min_y < static_cast<float>(height)))
-    return false;
-  const std::int32_t x0 = static_cast<std::int32_t>(std::max(0.0f, std::floor(min_x)));
-  const std::int32_t y0 = static_cast<std::int32_t>(std::max(0.0f, std::floor(min_y)));
-  const std::int32_t x1 = static_cast<std::int32_t>(std::min(static_cast<float>(width - 1), std::ceil(max_x)));
-  const std::int32_t y1 = static_cast<std::int32_t>(std::min(static_cast<float>(height - 1), std::ceil(max_y)));
-  const float inv_area = 1.0f / area;
-  bool drawn = false;
-  for (std::int32_t y = y0; y <= y1; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    for (std::int32_t x = x0; x <= x1; ++x) {
-      const float px = static_cast<float>(x) + 0.5f;
-      // Barycentric weights of the pixel centre: all of one sign inside.
-      const float w0 = ((b.x - px) * (c.y - py) - (c.x - px) * (b.y - py)) * inv_area;
-      const float w1 = ((c.x - px) * (a.y - py) - (a.x - px) * (c.y - py)) * inv_area;
-      const float w2 = 1.0f - w0 - w1;
-      if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-      const float inv_z = w0 * a.inv_z + w1 * b.inv_z + w2 * c.inv_z;
-      const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
-      if (!(inv_z > depth[at])) continue;
-      depth[at] = inv_z;
-      color[at] = fill;
-      drawn = true;
-    }
+void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wireframe, std::int32_t threads) {
+  // clear_targets: with a scale of 1 the raster draws into the output itself.
+  const std::size_t internal = std::size_t(s * width) * std::size_t(s * height);
+  if (s > 1) {
+    internal_color_.resize(internal);
+    internal_depth_.resize(internal);
   }
-  return drawn;
+  targets_.color = s > 1 ? internal_color_.data() : color.data();
+  targets_.depth = s > 1 ? internal_depth_.data() : depth.data();
+  targets_.stride = s * width;
+  targets_.height = s * height;
+  targets_.fog_color = scene.fog_color | 0xFF000000u;
+  targets_.clear_color = scene.clear_color;
+  targets_.wireframe = wireframe;
+  std::fill_n(targets_.color, internal, scene.clear_color);
+  std::fill_n(targets_.depth, internal, 0.0f);
+  targets_.transported = nullptr;
+  const std::uint64_t count = setups_.setups.size();
+  if (scene.attachments.empty()) {
+    run_range(0, count, true, s, threads);
+    return;
+  }
+  transported_.assign(internal, 0.0f);
+  targets_.transported = transported_.data();
+  run_range(0, setups_.first_split, false, s, threads);
+  gaps.insert(kCompositeGap);
+  run_range(setups_.first_split, setups_.second_split, false, s, threads);
+  gaps.insert(kCompositeGap);
+  run_range(setups_.second_split, count, true, s, threads);
+}
+
+void SceneRaster::run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t s,
+                            std::int32_t threads) {
+  RasterJob job;
+  job.setups = &setups_.setups;
+  job.first = first;
+  job.end = end;
+  job.targets = targets_;
+  job.scale = s;
+  job.output_width = width;
+  job.output_height = height;
+  job.output_color = color.data();
+  job.output_depth = depth.data();
+  job.resolve = resolve;
+  raster_range(job, threads, start_thread);
 }
 
 void SceneRaster::set_frame_skip(bool skip) {
   if (frame_skip && !skip) {
-    std::fill(frame_records[0].begin(), frame_records[0].end(), 0u);
-    std::fill(frame_records[1].begin(), frame_records[1].end(), 0u);
+    std::fill(color.begin(), color.end(), 0u);
+    std::fill(depth.begin(), depth.end(), 0.0f);
   }
   frame_skip = skip ? 1 : 0;
 }

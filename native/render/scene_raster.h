@@ -1,19 +1,14 @@
 #pragma once
-// The frame rasteriser's interface: a SceneRaster owns an output picture of a
-// fixed size (0xAARRGGBB colour and 1/z depth, row-major) and draws a Scene
-// into it through a room camera or an explicit view.
-//
-// Stand-in, flat: every frame pass clears the picture to the scene's clear
-// colour, projects each triangle through the view with the console's camera
-// convention, and fills it with one colour (its material colour, or the mean
-// of its texture when textured), depth-tested on 1/z, so that frames show the
-// room's shapes. Texturing, light, blending, fog, lines, wireframe and
-// supersampling come with the raster subsystem; a frame that would need them
-// records "SceneRaster::render_frame: textures, light, blending and fog not
-// built yet" in `gaps`.
+// The raster front end: a SceneRaster owns an output picture of a fixed size
+// (0xAARRGGBB colour and 1/z depth, row-major), its quality settings and an
+// optional GPU backend, and draws a Scene into it through a room camera or an
+// explicit view. Every entry point ends in the one frame pass: the triangle
+// setups, then the GPU backend or the software rasteriser on the render
+// threads (with shadow compositing), then the scene's debug lines.
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,67 +16,72 @@
 
 #include "assets/scene.h"
 #include "render/gpu_raster.h"
+#include "render/software_raster.h"
+#include "render/triangle_setup.h"
 
 namespace orvek {
-
-// A projected corner: screen position and 1/z.
-struct ScreenPoint {
-  float x, y, inv_z;
-};
 
 class SceneRaster {
  public:
   // Throws "invalid render dimensions" unless both lie in 1..4096.
   SceneRaster(std::int32_t width, std::int32_t height);
 
-  // The game picture through a room camera.
+  // The game picture through a room camera, with the console's screen tests.
   void render_camera(const Scene& scene, const SceneCamera& camera, bool wireframe);
-
+  // The same with the 640 x 480 projection whatever the output size, the
+  // vertical scale times `vertical` (render-to-texture pictures).
+  void render_camera_base(const Scene& scene, const SceneCamera& camera, float vertical, bool wireframe);
+  // A camera with an explicit focal length, without the screen tests.
+  void render_scene_camera(const Scene& scene, const SceneCamera& camera, float focal, float vertical);
   // An explicit view: view matrix (row vectors, translation in row 3), scales,
-  // the 16-word hide mask, clip range and clip extents.
+  // the 16-word hide mask, clip range and clip extents; the clip scale is the
+  // pending GS vertical scale.
   void render_view(const Scene& scene, const std::array<float, 16>& view, float scale_x, float scale_y,
                    bool wireframe, const std::array<std::uint32_t, 16>& hide_mask, float near_clip, float far_clip,
                    float clip_x, float clip_y);
 
-  // The frame pass every entry point ends in. With the frame-skip flag set it
-  // only counts the frame and keeps the projection; the picture stays.
+  // The frame pass every entry point ends in. While `frame_skip` is set it
+  // returns at once and the picture stays.
   void render_frame(const Scene& scene, const std::array<float, 16>& view, float scale_x, float scale_y,
                     bool wireframe, const std::array<std::uint32_t, 16>& hide_mask, float near_clip, float far_clip,
                     float clip_x, float clip_y, float clip_scale);
 
-  // Sets the frame-skip flag; clearing it after it was set zeroes the two
-  // per-frame record buffers.
+  // Sets the frame-skip switch; switching it off clears the picture and its
+  // depth to 0 first.
   void set_frame_skip(bool skip);
 
   // Depth entries above 0: the pixels the last drawn frame covered.
   std::uint64_t visible_pixel_count() const;
 
   std::int32_t width = 0, height = 0;
-  std::int32_t frames = 0;
-  float near = 0.05f, far = 0.0f;
-  std::vector<std::uint32_t> color;  // width * height, 0xAARRGGBB, row pitch 4 * width bytes
+
+  // Settings the host gives the raster.
+  bool filtering = true;            // filter mode 0 is filtered; the point-sampling option clears it
+  std::uint8_t frame_skip = 0;      // suspended: frame passes return at once
+  std::int32_t render_threads = 0;  // 0: automatic (raster_thread_count)
+  std::int32_t supersampling = 2;   // per axis, used clamped to 1..4
+  bool fine_shadows = false;
+  std::function<void(const GpuFrame&)> frame_listener;  // given each frame description before the raster
+  std::shared_ptr<GpuRaster> gpu;   // none: the software raster draws
+  RasterThreadStarter start_thread; // none: std::thread
+
+  // What the host reads back.
+  std::uint8_t last_scene_gpu = 0;  // the last frame came from the backend
+  std::string fallback_reason;      // why the GPU raster was dropped; empty while it never failed
+  double setup_seconds = 0, shadow_seconds = 0, gpu_seconds = 0, band_seconds = 0, line_seconds = 0;
+  std::int32_t frames = 0;          // frame passes run
+  float near = 0.05f, far = 0.0f;   // clip range of the last frame
+  // GS projection scales for the next frame pass (both above 0: screen
+  // tests), set by the camera entry points and cleared by every frame pass.
+  float gs_scale_x = 0, gs_scale_y = 0;
+  std::vector<std::uint32_t> color;  // width * height, 0xAARRGGBB
   std::vector<float> depth;          // width * height, 1/z, 0 = empty
   std::array<float, 16> last_view = kIdentityMatrix16;
   float last_scale_x = 0, last_scale_y = 0, last_near = 0, last_far = 0;
   std::uint8_t last_valid = 0;
-  std::vector<std::uint32_t> scene_color;  // the second buffer: copy of `color` at the end of each frame pass
-  std::set<std::string> gaps;              // routines of the raster that are not built yet
+  std::vector<std::uint32_t> scene_color;  // copy of `color` at the end of each frame pass
+  std::set<std::string> gaps;              // "<routine>: not built yet" of the drawing code
 
-  // Settings the host gives the raster.
-  bool filtering = true;
-  std::int32_t supersampling = 2;  // per axis, 1..4
-  bool fine_shadows = false;
-  std::int32_t render_threads = 0;  // 0: the default count
-  std::uint8_t frame_skip = 0;
-  std::unique_ptr<GpuRaster> gpu;   // none: the software raster draws
-
-  // What the host reads back.
-  std::uint8_t last_scene_gpu = 0;   // the last scene frame was drawn on the GPU
-  std::string fallback_reason;       // why the GPU raster was dropped; empty while it never failed
-  double setup_seconds = 0, gpu_seconds = 0, band_seconds = 0, shadow_seconds = 0, line_seconds = 0;
-  // Per-frame records of the last frame pass: [0] the object id of every
-  // triangle drawn, [1] its index in the scene.
-  std::array<std::vector<std::uint32_t>, 2> frame_records;
   // For the presentation stage's frame record: an extra buffer the GPU path
   // may produce (with its flag), 16 words and four floats of frame values.
   std::vector<std::uint32_t> extra_buffer;
@@ -89,11 +89,24 @@ class SceneRaster {
   std::array<std::uint32_t, 16> frame_words{};
   std::array<float, 4> frame_floats{};
 
+  // The last frame's setups in draw order, with their splits.
+  const SetupList& setups() const { return setups_; }
+
  private:
-  // Fills the screen triangle with one colour where it is nearer than the
-  // depth already there; true when it covered a pixel.
-  bool fill_triangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, std::uint32_t fill);
+  void software_frame(const Scene& scene, std::int32_t scale, bool wireframe, std::int32_t threads);
+  void run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t scale, std::int32_t threads);
+
+  SetupList setups_;
+  RasterTargets targets_;
+  std::vector<std::uint32_t> internal_color_;  // (S * width) x (S * height) when S >= 2
+  std::vector<float> internal_depth_;
+  std::vector<float> transported_;             // only with shadow casters
 };
+
+// Draws the scene's debug lines into the raster's output picture, depth-tested
+// and never writing depth. Throws "mirror pass line without njMirror matrix".
+void draw_scene_lines(SceneRaster& raster, const Scene& scene, const float* view, const float* mirror_view,
+                      float scale_x, float scale_y);
 
 // Writes the raster's picture as a 24-bit uncompressed BMP (rows bottom-up,
 // padded to four bytes) to a file that must not exist yet. Throws

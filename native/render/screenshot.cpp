@@ -7,14 +7,14 @@ namespace orvek {
 
 namespace {
 
-void put_u16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void bmp_put_u16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put_u16(out, v & 0xFFFF);
-  put_u16(out, v >> 16);
+void bmp_put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  bmp_put_u16(out, v & 0xFFFF);
+  bmp_put_u16(out, v >> 16);
 }
 
 }  // namespace
@@ -30,20 +30,20 @@ std::vector<std::uint8_t> bmp_image(const std::vector<std::uint32_t>& pixels, st
   // the rows are stored bottom-up.
   out.push_back('B');
   out.push_back('M');
-  put_u32(out, 54 + image);
-  put_u32(out, 0);
-  put_u32(out, 54);
-  put_u32(out, 40);
-  put_u32(out, w);
-  put_u32(out, h);
-  put_u16(out, 1);
-  put_u16(out, 24);
-  put_u32(out, 0);
-  put_u32(out, image);
-  put_u32(out, 2835);  // 72 dots per inch
-  put_u32(out, 2835);
-  put_u32(out, 0);
-  put_u32(out, 0);
+  bmp_put_u32(out, 54 + image);
+  bmp_put_u32(out, 0);
+  bmp_put_u32(out, 54);
+  bmp_put_u32(out, 40);
+  bmp_put_u32(out, w);
+  bmp_put_u32(out, h);
+  bmp_put_u16(out, 1);
+  bmp_put_u16(out, 24);
+  bmp_put_u32(out, 0);
+  bmp_put_u32(out, image);
+  bmp_put_u32(out, 2835);  // 72 dots per inch
+  bmp_put_u32(out, 2835);
+  bmp_put_u32(out, 0);
+  bmp_put_u32(out, 0);
   for (std::uint32_t y = h; y-- > 0;) {
     const std::size_t start = out.size();
     for (std::uint32_t x = 0; x < w; ++x) {
@@ -58,6 +58,8 @@ std::vector<std::uint8_t> bmp_image(const std::vector<std::uint32_t>& pixels, st
 }
 
 void write_screenshot(const SceneRaster& raster, const std::filesystem::path& path) {
+  // A failing status query throws the file system's own error for "exists".
+  if (std::filesystem::exists(path)) throw std::runtime_error("screenshot already exists");
   const std::vector<std::uint8_t> image = bmp_image(raster.color, raster.width, raster.height);
   try {
     create_new_file(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));

@@ -11,7 +11,7 @@
 #include "assets/texture_overrides.h"
 #include "bridge/event_cameras.h"
 #include "player/weapon_flash.h"
-#include "render/scene_build.h"
+#include "scene_build/scene_build.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
 
@@ -155,8 +155,6 @@ double render_world_scene(Host& host) {
     const bool visible = player_visible(host);
     if (host.player_asset) append_player_body(host, r, visible);
     append_carried_object(host, r);
-    // The partner's textures follow the player's in the room scene.
-    if (host.world) host.world->partner_scene(r.frame, host.player_texture_end);
     for (std::size_t i = base_count; i < r.frame.triangles.size(); ++i) r.frame.triangles[i].actor = 1;
     if (host.combat && host.player_asset && visible)
       host.combat->append_weapon_scene(r.frame, r.node_matrices, host.world.get());
@@ -167,8 +165,8 @@ double render_world_scene(Host& host) {
       // A small in-world screen asks for another cut's view; drawing it into
       // the effect's texture comes with the small-screen raster pass.
       if (gkDrawSmallScreenRenderTexture(*world, camera).valid) host.not_built.note("PS2_Render_Tex_Sub");
-      host.not_built.note("build_scene");
-      build_scene(*world, r.frame, r.node_matrices, camera, {});
+      // The partner's textures follow the player's in the room scene.
+      build_scene(*world, r.frame, r.node_matrices, camera, ScenePass{0, 0, host.player_texture_end});
       draw_world_weapon_flashes(*world, r.frame, 0);
     }
   }
@@ -180,10 +178,7 @@ void append_world_scene(Host& host, Scene& target, const SceneCamera& camera, co
   scratch.textures = source.textures;
   scratch.triangles = source.triangles;
   scratch.ambient_runs = source.ambient_runs;
-  if (host.world) {
-    host.not_built.note("build_scene");
-    build_scene(*host.world, scratch, {}, camera, {});
-  }
+  if (host.world) build_scene(*host.world, scratch, {}, camera, ScenePass{0, 0, host.player_texture_end});
   const std::uint64_t base = target.textures.size();
   for (const SceneTriangle& t : scratch.triangles)
     if (t.textured && t.texture + base > 0xFFFF) throw std::runtime_error("texture offset exceeds renderer range");
@@ -193,7 +188,7 @@ void append_world_scene(Host& host, Scene& target, const SceneCamera& camera, co
     if (t.textured) t.texture = static_cast<std::uint16_t>(t.texture + base);
     target.triangles.push_back(t);
   }
-  target.attachments.insert(target.attachments.end(), scratch.attachments.begin(), scratch.attachments.end());
+  target.lines.insert(target.lines.end(), scratch.lines.begin(), scratch.lines.end());
 }
 
 }  // namespace orvek

@@ -209,6 +209,12 @@ struct FogState {
   std::uint32_t colour_in_use = 0;    // 0xRRGGBB the fog table was last built for
 };
 
+// A node of a model part of an entity, for its node alpha.
+struct NodeAlphaKey {
+  std::uint32_t kind = 0, index = 0, part = 0, node = 0;
+  friend auto operator<=>(const NodeAlphaKey&, const NodeAlphaKey&) = default;
+};
+
 // The room's ambient light: four channel colours, a factor per component and
 // the channel number of each slot.
 struct AmbientChannels {
@@ -1620,6 +1626,12 @@ class World {
   std::vector<RoomLight> cut_lights;
   std::vector<NJS_VECTOR> lock_points;      // spawn positions (posp)
   ModelMap object_map;
+  // Node alphas the scene build puts on node-bound triangles, by (kind,
+  // index, part, node): [0] objects and items, [1] characters, the player
+  // and the objects of rooms (7, 10) and (3, 6), [2] the afterimage copy.
+  std::array<std::map<NodeAlphaKey, std::uint8_t>, 3> node_alpha_tables;
+  std::array<float, 3> tint_state = {1.0f, 1.0f, 1.0f};  // the ambient tint carried from frame to frame
+  Scene scene_build_scratch;  // the scene build's storage for one posed model, kept across frames
   AmbientChannels ambient_channels;
   std::uint32_t back_colour[2] = {};
   std::uint8_t background_enabled = 0;

@@ -1,0 +1,42 @@
+#pragma once
+// Filtered texture sampling: the per-texture filter cache (alpha properties
+// and two mip chains, rebuilt only when the pixels' key changes) and the
+// trilinear, anisotropic footprint filter the rasteriser samples filtered
+// setups with.
+#include <cstdint>
+
+#include "assets/scene_texture.h"
+
+namespace orvek {
+
+struct TriangleSetup;
+
+// Measures the alpha properties and builds the alpha-weighted chain; a cache
+// that was built before is replaced by a fresh one for this texture.
+void build_filter_cache(const SceneTexture& texture);
+// Builds the plainly averaged chain into the texture's cache.
+void build_plain_chain(const SceneTexture& texture);
+// What the setup stage does for every filtered setup with a texture: the
+// cache is (re)built when its key differs from the pixels', and a cut-out
+// (punch) setup that is not linear-only also gets the plain chain.
+void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only);
+
+// The sampling footprint of one setup in one band, reused over up to four
+// pixels of a row.
+struct FilterFootprint {
+  std::int32_t row = -1, column = 0;  // where it was computed; row -1: not yet
+  std::int32_t samples = 1;
+  float du = 0, dv = 0;                // the step along the major axis
+  std::int32_t level = 0, second_level = 0;
+  float fraction = 0;                  // of the second level
+  bool trilinear = false;
+};
+
+// Samples a filtered setup's texture at (u, v) for the pixel (column, row)
+// of reciprocal depth inv_z. False: the pixel is not drawn. Otherwise
+// `texel` is the filtered colour (alpha 0xff) and `coverage` the pixel's t.
+bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
+                     std::int32_t row, std::int32_t column, FilterFootprint& footprint, std::uint32_t& texel,
+                     float& coverage);
+
+}  // namespace orvek

@@ -1,0 +1,166 @@
+// The footprint filter of filtered setups: up to four bilinear samples along
+// the pixel's major screen axis, on one mip level or mixed between two.
+#include <algorithm>
+#include <cmath>
+
+#include "render/filter_cache.h"
+#include "render/raster_math.h"
+#include "render/triangle_setup.h"
+
+namespace orvek {
+
+namespace {
+
+// One mip level of the chain a setup samples: level 0 is the texture itself.
+struct FilterLevel {
+  const std::uint32_t* texels = nullptr;
+  std::int32_t width = 1, height = 1;
+};
+
+FilterLevel filter_level(const SceneTexture& texture, const std::vector<TexturePixels>& chain, std::int32_t k) {
+  if (k == 0)
+    return {texture_pixels(texture).data(), static_cast<std::int32_t>(texture.width),
+            static_cast<std::int32_t>(texture.height)};
+  return {chain[static_cast<std::size_t>(k - 1)].data(), std::max(1, static_cast<std::int32_t>(texture.width >> k)),
+          std::max(1, static_cast<std::int32_t>(texture.height >> k))};
+}
+
+// The level of detail of a footprint length x: log2 through a quadratic in
+// the mantissa.
+float filter_lod(float x) {
+  int exponent = 0;
+  const float fraction = std::frexp(x, &exponent);  // x = fraction * 2^exponent, fraction in [0.5, 1)
+  const float m = fraction * 2.0f;
+  const float e = static_cast<float>(exponent - 1);
+  return (2.0246658f - m * 0.34484842f) * m + e - 0.6748776f;
+}
+
+void filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t levels, float u, float v,
+                      float inv_z, FilterFootprint& fp) {
+  const float rz = 1.0f / inv_z;
+  const float* g = setup.grad;
+  const float dux = (g[0] - g[4] * u) * rz, dvx = (g[2] - g[4] * v) * rz;
+  const float duy = (g[1] - g[5] * u) * rz, dvy = (g[3] - g[5] * v) * rz;
+  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+  const float tw2 = tw * tw, th2 = th * th;
+  const float fx = std::sqrt(dux * dux * tw2 + dvx * dvx * th2);
+  const float fy = std::sqrt(duy * duy * tw2 + dvy * dvy * th2);
+  const bool along_x = fx >= fy;
+  const float major = along_x ? fx : fy, minor = along_x ? fy : fx;
+  fp.du = along_x ? dux : duy;
+  fp.dv = along_x ? dvx : dvy;
+  if (major > 1e-6f && minor > 1e-6f) {
+    const float ratio = raster_clamp(major / minor + 0.99f, 1.0f, 4.0f);
+    fp.samples = static_cast<std::int32_t>(ratio);
+  } else {
+    fp.samples = major > 1e-6f ? 4 : 1;
+  }
+  float lambda = filter_lod(std::max(1e-6f, major / static_cast<float>(fp.samples)));
+  lambda = raster_clamp(lambda, 0.0f, static_cast<float>(levels));
+  fp.level = static_cast<std::int32_t>(lambda);
+  fp.fraction = lambda - static_cast<float>(fp.level);
+  fp.second_level = std::min(fp.level + 1, levels);
+  fp.trilinear = fp.fraction > 0.001f && fp.second_level != fp.level;
+}
+
+// The texel index of a coordinate on one axis: clamped to the edge, or
+// wrapped around it.
+std::int32_t filter_axis(std::int32_t i, std::int32_t size, bool clamp) {
+  if (clamp) return std::clamp(i, 0, size - 1);
+  const std::int32_t r = i % size;
+  return r < 0 ? r + size : r;
+}
+
+// The integer part, one lower for negative values, and the fraction; the
+// value is bounded first so that the conversion is defined.
+std::int32_t filter_floor(float x, float& fraction) {
+  x = raster_clamp(x, -16777216.0f, 16777216.0f);
+  const std::int32_t i = static_cast<std::int32_t>(x) - (x < 0.0f ? 1 : 0);
+  fraction = x - static_cast<float>(i);
+  return i;
+}
+
+struct FilterSums {
+  float color[3] = {};
+  float weight = 0;  // punch setups: the weight sum
+  float alpha = 0;
+};
+
+enum class FilterMode { punch, uniform, weighted };
+
+void filter_add(FilterSums& sums, FilterMode mode, std::uint32_t texel, float w) {
+  const float a = static_cast<float>(texel >> 24);
+  for (int c = 0; c < 3; ++c) {
+    const float channel = static_cast<float>((texel >> (16 - 8 * c)) & 0xFFu);
+    sums.color[c] += mode == FilterMode::weighted ? channel * a * w : channel * w * 255.0f;
+  }
+  if (mode == FilterMode::punch) sums.weight += w * 255.0f;
+  sums.alpha += mode == FilterMode::uniform ? w * 255.0f : a * w;
+}
+
+void filter_sample_level(const FilterLevel& level, const TriangleSetup& setup, float su, float sv, float w,
+                         FilterMode mode, FilterSums& sums) {
+  float fx = 0, fy = 0;
+  const std::int32_t i0 = filter_floor(static_cast<float>(level.width) * su - 0.5f, fx);
+  const std::int32_t j0 = filter_floor(static_cast<float>(level.height) * sv - 0.5f, fy);
+  const std::int32_t c0 = filter_axis(i0, level.width, setup.clamp_u), c1 = filter_axis(i0 + 1, level.width, setup.clamp_u);
+  const std::int32_t r0 = filter_axis(j0, level.height, setup.clamp_v),
+                     r1 = filter_axis(j0 + 1, level.height, setup.clamp_v);
+  const std::uint32_t* row0 = level.texels + std::size_t(r0) * std::size_t(level.width);
+  const std::uint32_t* row1 = level.texels + std::size_t(r1) * std::size_t(level.width);
+  filter_add(sums, mode, row0[c0], (1.0f - fx) * (1.0f - fy) * w);
+  filter_add(sums, mode, row0[c1], fx * (1.0f - fy) * w);
+  filter_add(sums, mode, row1[c0], (1.0f - fx) * fy * w);
+  filter_add(sums, mode, row1[c1], fx * fy * w);
+}
+
+}  // namespace
+
+bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
+                     std::int32_t row, std::int32_t column, FilterFootprint& fp, std::uint32_t& texel,
+                     float& coverage) {
+  const TextureFilterCache& cache = *texture.filter_cache;
+  const bool punch = setup.punch != 0;
+  const std::vector<TexturePixels>& chain = punch ? cache.plain_chain : cache.chain;
+  const std::int32_t levels = static_cast<std::int32_t>(chain.size());
+  if (setup.linear_only) {
+    fp = FilterFootprint{};
+  } else if (fp.row != row || column - fp.column > 3) {
+    filter_footprint(setup, texture, levels, u, v, inv_z, fp);
+    fp.row = row;
+    fp.column = column;
+  }
+  if (!setup.clamp_u) u = u - std::floor(u);
+  if (!setup.clamp_v) v = v - std::floor(v);
+
+  const FilterMode mode = punch ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
+  FilterSums sums;
+  const float per_sample = 1.0f / static_cast<float>(fp.samples);
+  const FilterLevel first = filter_level(texture, chain, fp.level);
+  const FilterLevel second = filter_level(texture, chain, fp.second_level);
+  const float w_first = per_sample * (1.0f - fp.fraction), w_second = per_sample * fp.fraction;
+  for (std::int32_t j = 0; j < fp.samples; ++j) {
+    const float s = (static_cast<float>(j) + 0.5f) * per_sample - 0.5f;
+    const float su = s * fp.du + u, sv = s * fp.dv + v;
+    filter_sample_level(first, setup, su, sv, w_first, mode, sums);
+    if (fp.trilinear) filter_sample_level(second, setup, su, sv, w_second, mode, sums);
+  }
+  if (!(sums.alpha > 0.0f)) return false;
+
+  if (setup.blend != 0) {
+    coverage = std::min(1.0f, (mode == FilterMode::uniform ? static_cast<float>(cache.max_alpha) : sums.alpha) / 255.0f);
+  } else if (cache.cutout && !punch) {
+    coverage = std::min(1.0f, sums.alpha / static_cast<float>(cache.max_alpha));
+    if (coverage < 1.0f / 32.0f) return false;
+  } else {
+    coverage = 1.0f;
+  }
+  const float inverse = 1.0f / (punch ? sums.weight : sums.alpha);
+  texel = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    texel |= raster_byte(sums.color[c] * inverse + 0.5f) << (16 - 8 * c);
+  }
+  return true;
+}
+
+}  // namespace orvek

@@ -1,0 +1,108 @@
+// Bands of eight output rows, handed out through one atomic counter: every
+// pixel belongs to one band and a band draws its setups in list order, so
+// the picture is the same for any number of threads.
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+
+#include "render/software_raster.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::int32_t kBandRows = 8;
+constexpr std::uint64_t kThreadedRange = 64;  // smaller ranges run on the calling thread
+
+struct BandWork {
+  const RasterJob& job;
+  std::int32_t bands;
+  std::atomic<std::int32_t> next{0};
+};
+
+// Output rows [first, end) of the band: each output pixel is the rounded mean
+// of its scale x scale internal pixels, and its depth their largest.
+void resolve_rows(const RasterJob& job, std::int32_t first, std::int32_t end) {
+  const std::int32_t s = job.scale;
+  const std::uint32_t count = static_cast<std::uint32_t>(s * s);
+  const std::size_t stride = static_cast<std::size_t>(job.targets.stride);
+  for (std::int32_t y = first; y < end; ++y) {
+    for (std::int32_t x = 0; x < job.output_width; ++x) {
+      std::uint32_t r = 0, g = 0, b = 0;
+      float depth = 0.0f;
+      for (std::int32_t j = 0; j < s; ++j) {
+        const std::size_t row = std::size_t(y * s + j) * stride + std::size_t(x * s);
+        for (std::int32_t i = 0; i < s; ++i) {
+          const std::uint32_t p = job.targets.color[row + std::size_t(i)];
+          r += (p >> 16) & 0xFFu;
+          g += (p >> 8) & 0xFFu;
+          b += p & 0xFFu;
+          depth = std::max(depth, job.targets.depth[row + std::size_t(i)]);
+        }
+      }
+      const std::size_t at = std::size_t(y) * std::size_t(job.output_width) + std::size_t(x);
+      job.output_color[at] = 0xFF000000u | ((r + count / 2) / count) << 16 | ((g + count / 2) / count) << 8 |
+                             (b + count / 2) / count;
+      job.output_depth[at] = depth;
+    }
+  }
+}
+
+void raster_worker(BandWork& work) {
+  const RasterJob& job = work.job;
+  const std::vector<TriangleSetup>& setups = *job.setups;
+  for (;;) {
+    const std::int32_t band = work.next.fetch_add(1, std::memory_order_relaxed);
+    if (band >= work.bands) return;
+    const std::int32_t out_first = band * kBandRows;
+    const std::int32_t out_end = std::min(out_first + kBandRows, job.output_height);
+    const std::int32_t first = out_first * job.scale, end = out_end * job.scale;
+    for (std::uint64_t i = job.first; i < job.end; ++i) {
+      const TriangleSetup& s = setups[i];
+      if (s.max_y >= first && s.min_y < end) raster_setup(job.targets, s, first, end);
+    }
+    if (job.resolve && job.scale > 1) resolve_rows(job, out_first, out_end);
+  }
+}
+
+}  // namespace
+
+std::int32_t raster_thread_count(std::int32_t setting, std::int32_t height) {
+  std::int32_t threads = setting;
+  if (threads == 0) {
+    const auto hardware = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::max(4, hardware <= 2 ? 1 : hardware - 2);
+  }
+  return std::clamp(threads, 1, std::max(1, (height + kBandRows - 1) / kBandRows));
+}
+
+void raster_range(const RasterJob& job, std::int32_t threads, const RasterThreadStarter& start_thread) {
+  BandWork work{job, (job.output_height + kBandRows - 1) / kBandRows};
+  if (threads < 2 || job.end - job.first < kThreadedRange) {
+    raster_worker(work);
+    return;
+  }
+  std::vector<std::thread> started;
+  started.reserve(static_cast<std::size_t>(threads - 1));
+  std::exception_ptr failure;
+  for (std::int32_t i = 1; i < threads && !failure; ++i) {
+    try {
+      auto body = [&work] { raster_worker(work); };
+      started.push_back(start_thread ? start_thread(body) : std::thread(body));
+    } catch (const std::system_error&) {
+      failure = std::current_exception();
+    }
+  }
+  raster_worker(work);
+  for (std::thread& thread : started) {
+    try {
+      thread.join();
+    } catch (const std::system_error&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace orvek

@@ -1,0 +1,201 @@
+// raster-run: draws a scene written as text (scene_text.h) with the frame
+// raster and writes the picture as a BMP; or runs a room of a data tree for
+// some headless ticks and writes its last frame.
+//   raster-run <scene.txt> <out.bmp> [options]
+//   raster-run --room <tree> <room> <ticks> <out.bmp> [--dump <f>] [options]
+// Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
+// picture as little-endian float32 rows), --setups <f> (the frame's setups and
+// textures for a GPU peer, setup_file.h). A bad scene line prints
+// "raster-run: line N: ..." and ends with status 1 without writing anything.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "assets/matrix.h"
+#include "render/scene_raster.h"
+#include "render/scene_text.h"
+#include "render/setup_file.h"
+#include "runtime/frame_composition.h"
+#include "runtime/game_tick.h"
+#include "runtime/host.h"
+#include "runtime/runtime_main.h"
+#include "scene_build/scene_lighting.h"
+
+namespace {
+
+using namespace orvek;
+
+struct Options {
+  std::string scene, out, tree, room, dump, depth, setups;
+  std::uint32_t ticks = 0;
+  std::int32_t threads = 0, ss = 1;
+  bool nearest = false, room_mode = false;
+};
+
+[[noreturn]] void usage() {
+  std::cerr << "usage: raster-run <scene.txt> <out.bmp> [--threads N] [--ss S] [--nearest] [--depth f] [--setups f]\n"
+               "       raster-run --room <tree> <room> <ticks> <out.bmp> [--dump f] [options]\n";
+  std::exit(2);
+}
+
+std::int32_t option_number(const char* text, std::int32_t low, std::int32_t high) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || v < low || v > high) usage();
+  return static_cast<std::int32_t>(v);
+}
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) usage();
+      return argv[++i];
+    };
+    if (a == "--threads") o.threads = option_number(value(), 0, 64);
+    else if (a == "--ss") o.ss = option_number(value(), 1, 4);
+    else if (a == "--nearest") o.nearest = true;
+    else if (a == "--depth") o.depth = value();
+    else if (a == "--setups") o.setups = value();
+    else if (a == "--dump") o.dump = value();
+    else if (a == "--room") o.room_mode = true;
+    else if (a.rfind("--", 0) == 0) usage();
+    else positional.push_back(a);
+  }
+  if (o.room_mode) {
+    if (positional.size() != 4) usage();
+    o.tree = positional[0];
+    o.room = positional[1];
+    o.ticks = static_cast<std::uint32_t>(option_number(positional[2].c_str(), 1, 1000000));
+    o.out = positional[3];
+  } else {
+    if (positional.size() != 2 || !o.dump.empty()) usage();
+    o.scene = positional[0];
+    o.out = positional[1];
+  }
+  return o;
+}
+
+void write_depth(const SceneRaster& raster, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(raster.depth.data()),
+            static_cast<std::streamsize>(raster.depth.size() * sizeof(float)));
+  if (!out) throw std::runtime_error("cannot write depth picture");
+}
+
+void write_outputs(const Options& o, const SceneRaster& raster, const Scene& scene) {
+  write_screenshot(raster, o.out);
+  if (!o.depth.empty()) write_depth(raster, o.depth);
+  if (!o.setups.empty()) setupfile::write_setup_file(o.setups, raster, scene);
+}
+
+void configure(SceneRaster& raster, const Options& o) {
+  raster.render_threads = o.threads;
+  raster.supersampling = o.ss;
+  raster.filtering = !o.nearest;
+}
+
+int run_scene(const Options& o) {
+  std::ifstream in(o.scene);
+  if (!in) throw std::runtime_error("cannot read " + o.scene);
+  scenetext::SceneText text;
+  try {
+    text = scenetext::parse_scene_text(in);
+  } catch (const scenetext::ParseError& e) {
+    std::cerr << "raster-run: " << e.what() << '\n';
+    return 1;
+  }
+  projection_aspect = text.aspect;
+  SceneRaster raster(text.width, text.height);
+  configure(raster, o);
+  if (text.camera) {
+    raster.render_camera(text.scene, *text.camera, false);
+  } else {
+    const scenetext::View v = text.view.value_or(scenetext::View{kIdentityMatrix16});
+    raster.render_view(text.scene, v.matrix, v.scale_x, v.scale_y, false, {}, v.near_clip, v.far_clip, v.clip_x,
+                       v.clip_y);
+  }
+  write_outputs(o, raster, text.scene);
+  return 0;
+}
+
+// The room's frame Scene as text, with the camera, the frame's light list
+// and the ambient colours of the light classes.
+void write_room_dump(Host& host, const std::string& path) {
+  scenetext::SceneText text;
+  text.width = host.raster->width;
+  text.height = host.raster->height;
+  text.aspect = projection_aspect;
+  text.scene = host.scene_render.frame;
+  text.camera = frame_render_camera(host);
+  if (World* world = host.world.get()) {
+    for (const SceneLight& l : frame_light_list(*world)) {
+      scenetext::Light light;
+      light.type = l.type;
+      for (int k = 0; k < 3; ++k) {
+        light.position[k] = l.position[k];
+        light.color[k] = l.color[k];
+        light.direction[k] = l.direction[k];
+      }
+      light.inner = l.inner_radius;
+      light.outer = l.outer_radius;
+      text.lights.push_back(light);
+    }
+    for (int k = 0; k < 4; ++k) {
+      const auto c = ambient_of_class(*world, static_cast<std::uint32_t>(k));
+      text.ambient.push_back({static_cast<float>(k), c[0], c[1], c[2]});
+    }
+  }
+  std::ofstream out(path);
+  scenetext::write_scene_text(out, text);
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+int run_room(const Options& o) {
+  const std::filesystem::path user = std::filesystem::temp_directory_path() /
+                                     ("raster-run-" + std::to_string(static_cast<long>(::getpid())));
+  std::filesystem::create_directories(user);
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{user};
+  std::vector<std::string> args = {"raster-run", "--data", o.tree, "--room", o.room, "--headless", "--in-game",
+                                   "--frames", std::to_string(o.ticks), "--user-dir", user.string(),
+                                   "--render-threads", std::to_string(o.threads), "--ss", std::to_string(o.ss)};
+  if (o.nearest) args.push_back("--nearest");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  auto host = std::make_unique<Host>();
+  if (start_up(*host, static_cast<int>(argv.size()), argv.data()).finished) return 1;
+  for (std::uint32_t t = 0; t < o.ticks; ++t)
+    if (!headless_tick(*host, t, t + 1 == o.ticks)) break;
+  write_outputs(o, *host->raster, host->scene_render.frame);
+  if (!o.dump.empty()) write_room_dump(*host, o.dump);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse_options(argc, argv);
+  try {
+    return o.room_mode ? run_room(o) : run_scene(o);
+  } catch (const std::exception& e) {
+    std::cerr << "raster-run: " << e.what() << '\n';
+    return 1;
+  }
+}

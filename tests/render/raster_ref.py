@@ -11,10 +11,20 @@ reads the text scene raster-run reads and writes the colour (uint32
 0xAARRGGBB) and depth (float32) pictures. Every float operation is float32,
 in the order the rules give it."""
 
+import ctypes
 import math
 import sys
 
 import numpy as np
+
+# The one transcendental of the projection, and the sine table's, come from
+# the C library the raster itself uses: float tan and sin are not correctly
+# rounded everywhere, and the reference must not differ by their last bit.
+_LIBM = ctypes.CDLL("libm.so.6")
+_LIBM.tanf.restype = ctypes.c_float
+_LIBM.tanf.argtypes = [ctypes.c_float]
+_LIBM.sinf.restype = ctypes.c_float
+_LIBM.sinf.argtypes = [ctypes.c_float]
 
 np.seterr(all="ignore")
 F = np.float32
@@ -124,7 +134,7 @@ def parse(path):
 
 # ---- console math ------------------------------------------------------------
 
-SINE = [F(np.sin(np.float32(i) * F(9.58738019e-5))) for i in range(16384)]
+SINE = [F(_LIBM.sinf(float(F(F(i) * F(9.58738019e-5))))) for i in range(16384)]
 
 
 def angle_sin(a):
@@ -775,8 +785,9 @@ def render(s, ss, nearest):
     if s.camera is not None:
         c = s.camera
         fr.view = camera_view(c)
-        t = F(np.tan(np.float64(F(F(int(c.get("fov", 0)) // 2 if int(c.get("fov", 0)) >= 0 else
-                                   -((-int(c.get("fov", 0))) // 2)) * F(9.58738019e-5)))))
+        fov = int(c.get("fov", 0))
+        half = fov // 2 if fov >= 0 else -((-fov) // 2)
+        t = F(_LIBM.tanf(float(F(F(half) * F(9.58738019e-5)))))
         f = F(F(F(s.width) * F(0.5)) / t)
         sx = F(F(s.aspect * F(1.174)) * f)
         sy = F(F(F(F(s.height) / F(480)) * f) / F(F(s.width) / F(640)))

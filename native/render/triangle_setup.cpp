@@ -111,7 +111,8 @@ struct SetupContext {
   ScreenClipRange screen;
   bool screen_tests;
   float half_w, half_h, kx, ky;
-  std::vector<std::uint8_t> frustum_dropped, window_dropped;
+  const std::vector<std::uint8_t>& frustum_dropped;
+  const std::vector<std::uint8_t>& window_dropped;
 };
 
 ClipChoice setup_clip_choice(const SetupContext& c, std::size_t index, const SceneTriangle& t,
@@ -276,29 +277,53 @@ void setup_one(SetupContext& c, std::size_t index, std::vector<TriangleSetup>& o
 // Draw order: opaque and general-water setups first (by class when water is
 // among them), then the blended ones far to near; with shadow casters the
 // opaque setups drawn after the first shadow composite go behind the others.
+// Every sort is stable: equal keys keep the scene order (the index breaks
+// ties), and the storage is the list's own, so that no frame allocates.
 void setup_order(SetupList& list, bool casters) {
   std::vector<TriangleSetup>& s = list.setups;
-  const auto opaque_end = std::stable_partition(
-      s.begin(), s.end(), [](const TriangleSetup& a) { return a.blend == 0 || a.general_water; });
-  list.opaque_count = static_cast<std::uint64_t>(opaque_end - s.begin());
-  if (std::any_of(s.begin(), opaque_end, [](const TriangleSetup& a) { return a.general_water != 0; })) {
-    auto sort_class = [](const TriangleSetup& a) {
+  std::vector<std::uint32_t>& order = list.order;
+  order.clear();
+  auto opaque = [&](std::uint32_t i) { return s[i].blend == 0 || s[i].general_water; };
+  for (std::uint32_t i = 0; i < s.size(); ++i)
+    if (opaque(i)) order.push_back(i);
+  const std::size_t opaque_count = order.size();
+  for (std::uint32_t i = 0; i < s.size(); ++i)
+    if (!opaque(i)) order.push_back(i);
+  const auto opaque_end = order.begin() + static_cast<std::ptrdiff_t>(opaque_count);
+  list.opaque_count = opaque_count;
+  if (std::any_of(order.begin(), opaque_end, [&](std::uint32_t i) { return s[i].general_water != 0; })) {
+    auto sort_class = [&](std::uint32_t i) {
+      const TriangleSetup& a = s[i];
       return a.general_water ? 1 : (a.mirror_class2 ? 2 : (a.mirror_class3 ? 3 : 0));
     };
-    std::stable_sort(s.begin(), opaque_end, [&](const TriangleSetup& a, const TriangleSetup& b) {
-      return sort_class(a) < sort_class(b);
+    std::sort(order.begin(), opaque_end, [&](std::uint32_t a, std::uint32_t b) {
+      const int ca = sort_class(a), cb = sort_class(b);
+      return ca != cb ? ca < cb : a < b;
     });
   }
-  std::stable_sort(opaque_end, s.end(), [](const TriangleSetup& a, const TriangleSetup& b) {
-    return a.p[0].inv_z + a.p[1].inv_z + a.p[2].inv_z < b.p[0].inv_z + b.p[1].inv_z + b.p[2].inv_z;
+  auto depth_sum = [&](std::uint32_t i) { return s[i].p[0].inv_z + s[i].p[1].inv_z + s[i].p[2].inv_z; };
+  std::sort(opaque_end, order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const float da = depth_sum(a), db = depth_sum(b);
+    return da < db || (!(db < da) && a < b);
   });
+  if (casters) {
+    // Within the opaque group: the setups before the first shadow composite,
+    // then those after it, each in the order they have.
+    std::stable_partition(order.begin(), opaque_end, [&](std::uint32_t i) { return !s[i].after_shadow; });
+  }
+  list.ordered.clear();
+  for (std::uint32_t i : order) list.ordered.push_back(s[i]);
+  s.swap(list.ordered);
   if (!casters) {
     list.first_split = list.second_split = s.size();
     return;
   }
-  const auto split = std::stable_partition(s.begin(), opaque_end, [](const TriangleSetup& a) { return !a.after_shadow; });
-  list.first_split = static_cast<std::uint64_t>(split - s.begin());
-  const auto mirror3 = std::find_if(s.begin(), opaque_end, [](const TriangleSetup& a) { return a.mirror_class3 != 0; });
+  const auto setups_opaque_end = s.begin() + static_cast<std::ptrdiff_t>(opaque_count);
+  list.first_split = static_cast<std::uint64_t>(
+      std::find_if(s.begin(), setups_opaque_end, [](const TriangleSetup& a) { return a.after_shadow != 0; }) -
+      s.begin());
+  const auto mirror3 =
+      std::find_if(s.begin(), setups_opaque_end, [](const TriangleSetup& a) { return a.mirror_class3 != 0; });
   list.second_split = static_cast<std::uint64_t>(mirror3 - s.begin());
 }
 
@@ -315,9 +340,9 @@ void setup_triangles(const Scene& scene, const SetupFrame& frame, SetupList& out
                  static_cast<float>(frame.internal_height) * 0.5f,
                  static_cast<float>(frame.scale) * frame.scale_x,
                  static_cast<float>(frame.scale) * frame.scale_y,
-                 {},
-                 {}};
-  if (c.screen_tests) mark_dropped_groups(scene, frame, c.screen, c.frustum_dropped, c.window_dropped);
+                 out.frustum_dropped,
+                 out.window_dropped};
+  if (c.screen_tests) mark_dropped_groups(scene, frame, c.screen, out.frustum_dropped, out.window_dropped);
   for (std::size_t i = 0; i < scene.triangles.size(); ++i) setup_one(c, i, out.setups);
   setup_order(out, frame.shadow_casters);
 }

@@ -91,6 +91,10 @@ struct SetupList {
   std::uint64_t opaque_count = 0;     // leading setups that are opaque or general water
   std::uint64_t first_split = 0;      // the shadow splits; the setup count without casters
   std::uint64_t second_split = 0;
+  // Storage of the group culls and the draw order, kept from frame to frame.
+  std::vector<std::uint8_t> frustum_dropped, window_dropped;
+  std::vector<std::uint32_t> order;
+  std::vector<TriangleSetup> ordered;
 };
 
 // Builds the frame's setups into `out` (its storage is reused). Throws

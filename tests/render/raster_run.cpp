@@ -5,8 +5,10 @@
 //   raster-run --room <tree> <room> <ticks> <out.bmp> [--dump <f>] [options]
 // Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
 // picture as little-endian float32 rows), --setups <f> (the frame's setups and
-// textures for a GPU peer, setup_file.h). A bad scene line prints
+// textures for a GPU peer, setup_file.h), --repeat N (draws the scene N more
+// times and prints the time per frame). A bad scene line prints
 // "raster-run: line N: ..." and ends with status 1 without writing anything.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,7 @@ using namespace orvek;
 struct Options {
   std::string scene, out, tree, room, dump, depth, setups;
   std::uint32_t ticks = 0;
-  std::int32_t threads = 0, ss = 1;
+  std::int32_t threads = 0, ss = 1, repeat = 0;
   bool nearest = false, room_mode = false;
 };
 
@@ -69,6 +71,7 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--depth") o.depth = value();
     else if (a == "--setups") o.setups = value();
     else if (a == "--dump") o.dump = value();
+    else if (a == "--repeat") o.repeat = option_number(value(), 1, 100000);
     else if (a == "--room") o.room_mode = true;
     else if (a.rfind("--", 0) == 0) usage();
     else positional.push_back(a);
@@ -119,12 +122,22 @@ int run_scene(const Options& o) {
   projection_aspect = text.aspect;
   SceneRaster raster(text.width, text.height);
   configure(raster, o);
-  if (text.camera) {
-    raster.render_camera(text.scene, *text.camera, false);
-  } else {
-    const scenetext::View v = text.view.value_or(scenetext::View{kIdentityMatrix16});
-    raster.render_view(text.scene, v.matrix, v.scale_x, v.scale_y, false, {}, v.near_clip, v.far_clip, v.clip_x,
-                       v.clip_y);
+  auto draw = [&] {
+    if (text.camera) {
+      raster.render_camera(text.scene, *text.camera, false);
+    } else {
+      const scenetext::View v = text.view.value_or(scenetext::View{kIdentityMatrix16});
+      raster.render_view(text.scene, v.matrix, v.scale_x, v.scale_y, false, {}, v.near_clip, v.far_clip, v.clip_x,
+                         v.clip_y);
+    }
+  };
+  draw();
+  if (o.repeat > 0) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::int32_t k = 0; k < o.repeat; ++k) draw();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("raster-run: %d frames, %.3f ms per frame, %zu setups\n", o.repeat, ms / o.repeat,
+                raster.setups().setups.size());
   }
   write_outputs(o, raster, text.scene);
   return 0;

@@ -93,8 +93,13 @@ TEST(SceneRender, TheWorldPosesTheBody) {
   const Scene& frame = host->scene_render.frame;
   EXPECT_EQ(frame.triangles.size(), host->base_triangles.size() + body_triangles());
   EXPECT_EQ(frame.textures.size(), host->scene_texture_count);
-  // The world's own scene is a later subsystem's, and says so.
-  EXPECT_TRUE(host->not_built.names().contains("build_scene"));
+  // The world builds its own scene: no stand-in, and the body is lit per
+  // vertex.
+  EXPECT_FALSE(host->not_built.names().contains("build_scene"));
+  for (std::size_t i = host->base_triangles.size(); i < frame.triangles.size(); ++i) {
+    EXPECT_EQ(frame.triangles[i].lit, 1) << i;
+    EXPECT_EQ(frame.triangles[i].gouraud, 1) << i;
+  }
 }
 
 // A weapon flash of the world is drawn after the body with the flash

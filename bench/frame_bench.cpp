@@ -1,0 +1,146 @@
+// One frame of the start rooms: the scene build (render_world_scene: room
+// base, player body, build_scene with lights) and the raster of the game
+// picture (render_camera: setups, software bands, resolve), 640 x 480, at
+// supersampling 1 and 2 on 1 and 2 render threads. The room is entered the
+// way the game does (load_room from the sample disc) and runs a few ticks
+// first; the frame after is measured, and the raster's allocations after
+// the first measured frame are counted.
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "fixtures/allocation_count.h"
+#include "runtime/frame_composition.h"
+#include "runtime/game_tick.h"
+#include "runtime/host.h"
+#include "runtime/room_load.h"
+#include "runtime/scene_render.h"
+#include "sample_disc_support.h"
+#include "../tests/runtime/host_support.h"
+
+namespace {
+
+using namespace orvek;
+
+Host& start_room_host(std::uint32_t room) {
+  static std::map<std::uint32_t, std::unique_ptr<Host>> hosts;
+  std::unique_ptr<Host>& slot = hosts[room];
+  if (!slot) {
+    const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
+    slot = hosttest::records_host();
+    Host& h = *slot;
+    h.main_menu->state = kGameStateRunning;
+    h.options.data = disc.data;
+    h.room_source = open_room_source(disc.disc);
+    h.room_index = room;
+    h.player_asset = make_shared_player_asset(fixtures::sample_player_record());
+    std::ostringstream report;
+    std::streambuf* out = std::cout.rdbuf(report.rdbuf());
+    load_room(h, 0);
+    h.raster->set_frame_skip(true);
+    for (std::uint32_t t = 0; t < 10; ++t) headless_tick(h, t, false);
+    h.raster->set_frame_skip(false);
+    std::cout.rdbuf(out);
+  }
+  return *slot;
+}
+
+void frame(Host& h) {
+  render_world_scene(h);
+  h.raster->render_camera(h.scene_render.frame, frame_render_camera(h), false);
+}
+
+void BM_StartRoomFrame(benchmark::State& state) {
+  const auto room = static_cast<std::uint32_t>(state.range(0));
+  Host& h = start_room_host(room);
+  if (!h.world) {
+    state.SkipWithError("the room load built no World");
+    return;
+  }
+  h.raster->supersampling = static_cast<std::int32_t>(state.range(1));
+  h.raster->render_threads = static_cast<std::int32_t>(state.range(2));
+  frame(h);  // the filter caches and targets of this setting
+  const std::uint64_t before = fixtures::allocation_count();
+  std::uint64_t raster_allocations = 0;
+  for (auto _ : state) {
+    render_world_scene(h);
+    const std::uint64_t start = fixtures::allocation_count();
+    h.raster->render_camera(h.scene_render.frame, frame_render_camera(h), false);
+    raster_allocations += fixtures::allocation_count() - start;
+    benchmark::DoNotOptimize(h.raster->color.data());
+  }
+  (void)before;
+  state.SetLabel(room_file_name(room));
+  state.counters["setups"] = static_cast<double>(h.raster->setups().setups.size());
+  state.counters["raster_allocs"] = static_cast<double>(raster_allocations);
+  state.counters["visible"] = static_cast<double>(h.raster->visible_pixel_count());
+}
+BENCHMARK(BM_StartRoomFrame)
+    ->ArgsProduct({{0, 12}, {1, 2}, {1, 2}})
+    ->ArgNames({"room", "ss", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same frame at supersampling 2 on the raster's automatic thread count.
+void BM_StartRoomFrameDefaultThreads(benchmark::State& state) {
+  Host& h = start_room_host(12);
+  h.raster->supersampling = 2;
+  h.raster->render_threads = 0;
+  frame(h);
+  for (auto _ : state) {
+    frame(h);
+    benchmark::DoNotOptimize(h.raster->color.data());
+  }
+  state.SetLabel("RM_0100.RDX");
+}
+BENCHMARK(BM_StartRoomFrameDefaultThreads)->Unit(benchmark::kMillisecond);
+
+// N full-screen layers of a filtered 64 x 64 texture, blended over each
+// other: the raster's cost per covered pixel, which should grow linearly.
+void BM_FullScreenLayers(benchmark::State& state) {
+  const auto layers = static_cast<std::int32_t>(state.range(0));
+  Scene scene;
+  SceneTexture texture;
+  texture.width = texture.height = 64;
+  TexturePixels pixels(64 * 64);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  texture.pixels = make_texture_pixels(std::move(pixels));
+  scene.textures.push_back(texture);
+  for (std::int32_t k = 0; k < layers; ++k) {
+    const float z = 2.0f + 0.1f * float(k);
+    for (int half = 0; half < 2; ++half) {
+      SceneTriangle t;
+      const float xs[2][3] = {{-1, 1, 1}, {-1, 1, -1}}, ys[2][3] = {{-1, -1, 1}, {-1, 1, 1}};
+      for (int c = 0; c < 3; ++c) {
+        t.v[c].x = xs[half][c] * 1.2f * z;
+        t.v[c].y = ys[half][c] * 0.9f * z;
+        t.v[c].z = z;
+        t.v[c].u = xs[half][c] * 3.0f;
+        t.v[c].v = ys[half][c] * 2.0f;
+      }
+      t.lit = 1;
+      t.room = 0;
+      t.textured = 1;
+      t.blend_mode = k == 0 ? 0 : 2;
+      t.color = 0xA0FFFFFFu;
+      scene.triangles.push_back(t);
+    }
+  }
+  SceneRaster raster(640, 480);
+  raster.supersampling = 1;
+  raster.render_threads = 1;
+  auto draw = [&] { raster.render_view(scene, kIdentityMatrix16, 320, 320, false, {}, 0.5f, 0.0f, 320, 240); };
+  draw();
+  for (auto _ : state) {
+    draw();
+    benchmark::DoNotOptimize(raster.color.data());
+  }
+  state.counters["layers"] = layers;
+}
+BENCHMARK(BM_FullScreenLayers)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,248 @@
+// The OpenGL peer of the raster benchmark: reads the setups and textures of a
+// frame that raster-run wrote (--setups) and draws them with OpenGL through
+// SDL2, the way a GPU draws such a frame: one draw per run of setups with one
+// texture and blend, mipmapped trilinear textures, depth test on 1/z, the
+// material colour times light and texel, alpha and additive blending and
+// per-vertex fog. Prints the frames per second over a number of frames.
+//   raster-gl-peer <setups> <frames>
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <SDL_opengl_glext.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tests/render/setup_file.h"
+
+namespace {
+
+#define PEER_GL_FUNCTIONS(X)                                                                          \
+  X(PFNGLCREATESHADERPROC, glCreateShader)                                                            \
+  X(PFNGLSHADERSOURCEPROC, glShaderSource) X(PFNGLCOMPILESHADERPROC, glCompileShader)                 \
+  X(PFNGLCREATEPROGRAMPROC, glCreateProgram) X(PFNGLATTACHSHADERPROC, glAttachShader)                 \
+  X(PFNGLLINKPROGRAMPROC, glLinkProgram) X(PFNGLUSEPROGRAMPROC, glUseProgram)                         \
+  X(PFNGLGENBUFFERSPROC, glGenBuffers) X(PFNGLBINDBUFFERPROC, glBindBuffer)                           \
+  X(PFNGLBUFFERDATAPROC, glBufferData) X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                 \
+  X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray) X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer) \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                      \
+  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation) X(PFNGLUNIFORM1IPROC, glUniform1i)             \
+  X(PFNGLUNIFORM4FPROC, glUniform4f) X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                     \
+  X(PFNGLGETSHADERIVPROC, glGetShaderiv) X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)
+#define PEER_GL_DECLARE(type, name) type peer_##name = nullptr;
+PEER_GL_FUNCTIONS(PEER_GL_DECLARE)
+#undef PEER_GL_DECLARE
+
+void peer_load_gl() {
+#define PEER_GL_LOAD(type, name)                                                        \
+  peer_##name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                   \
+  if (!peer_##name) {                                                                   \
+    std::fprintf(stderr, "raster-gl-peer: no %s\n", #name);                             \
+    std::exit(1);                                                                       \
+  }
+  PEER_GL_FUNCTIONS(PEER_GL_LOAD)
+#undef PEER_GL_LOAD
+}
+#undef PEER_GL_FUNCTIONS
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 position;   // x, y in render pixels, 1/z, z
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 colour;     // material times light, alpha
+layout(location = 3) in float fog;
+uniform vec4 size;                       // render width, height
+out vec2 v_uv;
+out vec4 v_colour;
+out float v_fog;
+void main() {
+  float z = position.w;
+  vec2 ndc = vec2(position.x / size.x * 2.0 - 1.0, 1.0 - position.y / size.y * 2.0);
+  gl_Position = vec4(ndc * z, (1.0 - position.z) * z, z);
+  v_uv = uv;
+  v_colour = colour;
+  v_fog = fog / 255.0;
+})";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_colour;
+in float v_fog;
+uniform sampler2D tex;
+uniform int textured;
+uniform vec4 fog_colour;
+out vec4 result;
+void main() {
+  vec4 c = v_colour;
+  if (textured != 0) {
+    vec4 t = texture(tex, v_uv);
+    if (t.a <= 0.0) discard;
+    c = vec4(c.rgb * t.rgb * (255.0 / 128.0), c.a * t.a);
+  }
+  result = vec4(mix(fog_colour.rgb, c.rgb, v_fog), c.a);
+})";
+
+GLuint peer_shader(GLenum kind, const char* source) {
+  const GLuint s = peer_glCreateShader(kind);
+  peer_glShaderSource(s, 1, &source, nullptr);
+  peer_glCompileShader(s);
+  GLint ok = 0;
+  peer_glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    peer_glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "raster-gl-peer: shader: %s\n", log);
+    std::exit(1);
+  }
+  return s;
+}
+
+struct PeerVertex {
+  float position[4];
+  float uv[2];
+  float colour[4];
+  float fog;
+};
+
+struct PeerDraw {
+  std::int32_t texture;
+  std::uint32_t blend;
+  GLint first;
+  GLsizei count;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames>\n");
+    return 2;
+  }
+  const setupfile::SetupFile file = setupfile::read_setup_file(argv[1]);
+  const int frames = std::atoi(argv[2]);
+  const int w = static_cast<int>(file.width * file.scale), h = static_cast<int>(file.height * file.scale);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "raster-gl-peer: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* window = SDL_CreateWindow("raster-gl-peer", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) {
+    std::fprintf(stderr, "raster-gl-peer: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(0);
+  peer_load_gl();
+
+  const GLuint program = peer_glCreateProgram();
+  peer_glAttachShader(program, peer_shader(GL_VERTEX_SHADER, kVertexShader));
+  peer_glAttachShader(program, peer_shader(GL_FRAGMENT_SHADER, kFragmentShader));
+  peer_glLinkProgram(program);
+  peer_glUseProgram(program);
+
+  std::vector<GLuint> textures(file.textures.size());
+  glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
+  for (std::size_t i = 0; i < textures.size(); ++i) {
+    const setupfile::Texture& t = file.textures[i];
+    std::vector<std::uint32_t> rgba(t.texels.size());
+    for (std::size_t k = 0; k < rgba.size(); ++k) {
+      const std::uint32_t p = t.texels[k];
+      rgba[k] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+    glBindTexture(GL_TEXTURE_2D, textures[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(t.width), static_cast<GLsizei>(t.height), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.data());
+    peer_glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, t.clamp_u ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t.clamp_v ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  }
+
+  // Vertices in draw order, and one draw per run of equal texture and blend.
+  std::vector<PeerVertex> vertices;
+  std::vector<PeerDraw> draws;
+  for (const setupfile::SetupRecord& s : file.setups) {
+    const bool textured = (s.flags & 4) != 0;
+    const std::int32_t texture = textured ? s.texture : -1;
+    if (draws.empty() || draws.back().texture != texture || draws.back().blend != s.blend)
+      draws.push_back({texture, s.blend, static_cast<GLint>(vertices.size()), 0});
+    for (int k = 0; k < 3; ++k) {
+      PeerVertex v;
+      const float z = 1.0f / s.inv_z[k];
+      v.position[0] = s.x[k];
+      v.position[1] = s.y[k];
+      v.position[2] = s.inv_z[k];
+      v.position[3] = z;
+      v.uv[0] = s.u_over_z[k] * z;
+      v.uv[1] = s.v_over_z[k] * z;
+      const float light[3] = {s.light[k][0], s.light[k][1], s.light[k][2]};
+      const bool gouraud = (s.flags & 1) != 0;
+      for (int c = 0; c < 3; ++c)
+        v.colour[c] = float((s.color >> (16 - 8 * c)) & 0xFFu) / 255.0f * (gouraud ? light[c] : 1.0f);
+      v.colour[3] = float(s.color >> 24) / 255.0f * ((s.flags & 2) ? s.alpha[k] : 1.0f);
+      v.fog = (s.flags & 32) ? s.fog[k] : 255.0f;
+      vertices.push_back(v);
+    }
+    draws.back().count += 3;
+  }
+  GLuint vao = 0, vbo = 0;
+  peer_glGenVertexArrays(1, &vao);
+  peer_glBindVertexArray(vao);
+  peer_glGenBuffers(1, &vbo);
+  peer_glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  peer_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PeerVertex)), vertices.data(),
+                    GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(PeerVertex));
+  peer_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PeerVertex, position)));
+  peer_glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PeerVertex, uv)));
+  peer_glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PeerVertex, colour)));
+  peer_glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PeerVertex, fog)));
+  for (GLuint a = 0; a < 4; ++a) peer_glEnableVertexAttribArray(a);
+  peer_glUniform4f(peer_glGetUniformLocation(program, "size"), float(w), float(h), 0, 0);
+  peer_glUniform4f(peer_glGetUniformLocation(program, "fog_colour"), float((file.fog_color >> 16) & 0xFF) / 255.0f,
+                   float((file.fog_color >> 8) & 0xFF) / 255.0f, float(file.fog_color & 0xFF) / 255.0f, 1);
+  peer_glUniform1i(peer_glGetUniformLocation(program, "tex"), 0);
+  const GLint textured_at = peer_glGetUniformLocation(program, "textured");
+
+  glViewport(0, 0, w, h);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  auto draw_frame = [&] {
+    glClearColor(float((file.background >> 16) & 0xFF) / 255.0f, float((file.background >> 8) & 0xFF) / 255.0f,
+                 float(file.background & 0xFF) / 255.0f, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const PeerDraw& d : draws) {
+      if (d.blend == 0) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, d.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(d.blend == 1 ? GL_FALSE : GL_TRUE);
+      }
+      peer_glUniform1i(textured_at, d.texture >= 0);
+      if (d.texture >= 0) glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(d.texture)]);
+      glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    }
+    std::vector<std::uint8_t> pixel(4);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());  // waits for the frame
+  };
+  draw_frame();
+  const auto start = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames; ++f) draw_frame();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("raster-gl-peer: %s, %d frames, %.3f ms per frame, %.1f fps, %zu setups, %zu draws\n",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames, seconds * 1000.0 / frames,
+              frames / seconds, file.setups.size(), draws.size());
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

@@ -8,6 +8,7 @@
 
 #include "bridge/back_color.h"
 #include "fixtures/bare_world.h"
+#include "fixtures/expect.h"
 #include "scene_build/scene_build.h"
 #include "scene_build/scene_lighting.h"
 
@@ -80,6 +81,38 @@ TEST(SceneBuild, WithoutDrawFlagsOnlyThePlayerBodyRemains) {
   const Scene all = b.run(scene);
   ASSERT_EQ(all.triangles.size(), 3u);
   EXPECT_EQ(all.triangles[0].layer, 0u);
+}
+
+// A character whose model names a texture its model lacks stops the frame's
+// build; a room object of object type 0 is never drawn.
+TEST(SceneBuild, RoomModelsTextureCheckAndObjectTypeZero) {
+  Build b;
+  b.world.room_bytes.assign(64, 0);  // a plain model of no nodes at offset 0
+  RoomActor character;
+  character.kind = kEntityCharacter;
+  character.index = 0;
+  character.scene.triangles.push_back(floor_triangle(0, 1, 0));
+  character.scene.triangles[0].textured = 1;
+  character.scene.triangles[0].texture = 9;
+  character.scene.textures.resize(2);
+  b.world.entity(kEntityCharacter, 0);
+  b.world.room_actors.push_back(std::move(character));
+  EXPECT_EQ(fixtures::error_of([&] { b.run(Scene{}); }), "room entity 1/0 texture 9 of 2");
+
+  b.world.room_actors.clear();
+  RoomActor object;
+  object.kind = kEntityObject;
+  object.index = 4;
+  object.scene.triangles.push_back(floor_triangle(0, 1, 0));
+  WorldEntity& e = b.world.entity(kEntityObject, 4);
+  e.variant = 0;  // object type 0
+  b.world.room_actors.push_back(std::move(object));
+  EXPECT_EQ(b.run(Scene{}).triangles.size(), 0u);
+  e.variant = 1;
+  const Scene drawn = b.run(Scene{});
+  ASSERT_EQ(drawn.triangles.size(), 1u);
+  EXPECT_EQ(drawn.triangles[0].layer, 2u);      // object type 1: class 2
+  EXPECT_EQ(drawn.triangles[0].draw_type, 2u);  // light class: its kind
 }
 
 TEST(SceneLighting, TheFrameListTakesThreePointLightsAndOneDirectional) {

@@ -8,6 +8,12 @@
 #include <string>
 
 #include "fixtures/bytes.h"
+#include "fixtures/chunk_model.h"
+#include "fixtures/mdl.h"
+#include "fixtures/player_record_bytes.h"
+#include "fixtures/room_actor_tables.h"
+#include "fixtures/room_file.h"
+#include "fixtures/room_sections.h"
 #include "fixtures/run_program.h"
 #include "fixtures/scoped_env.h"
 #include "runtime/process_support.h"
@@ -146,6 +152,43 @@ TEST_F(StartRooms, RoomGeometryIsLitByRuleA) {
   const ProgramResult check = fixtures::run_program(processtest::kPython, {"-c", kRuleA, dump.string()});
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.out, "True 0 3\n");
+}
+
+// A room whose one character (identity 1) has a model of two parts, so two
+// textures, and whose first part names texture 9.
+fixtures::Bytes bad_texture_room() {
+  using namespace fixtures;
+  ByteWriter v;
+  vertex_chunk(v, 34, 0, {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {20, 20, 0}});
+  vertex_list_end(v);
+  ByteWriter p;
+  poly_texture(p, 9);
+  poly_strips(p, 65, 0, {{false, {{0, 0, 0}, {1, 255, 0}, {2, 0, 255}, {3, 255, 255}}}});
+  poly_end(p);
+  MdlObject object;
+  object.model = 0;
+  const Bytes part = build_chunk_mdl({object}, {{v.take(), p.take()}}).bytes;
+  RoomDesc room;
+  room.cameras.push_back(RoomCamera{});
+  room.spawns.push_back({0, 0, 5, 0});
+  room.model = build_chunk_mdl({object}, {strip_model({{0, 0, 0}, {100, 0, 0}, {0, 0, 100}, {100, 0, 100}})}).bytes;
+  room.add_sections = [part](RoomFileBuilder& file) {
+    file.header_section(kRoomNpcSection, file.append(actor_rows({{1, 1, 2, 0, 0, 0, 0, 0, 50}}), 4), 1);
+    file.model_entries.push_back(file.append(chunk_list({part, part}), 4));
+    file.texture_entries.push_back(file.append(texture_bundle(0x80102030u), 32));
+    file.texture_entries.push_back(file.append(texture_bundle(0x80405060u), 32));
+  };
+  return build_room_file(room).bytes;
+}
+
+TEST_F(StartRooms, ACharacterNamingATextureItLacksEndsTheRun) {
+  const std::filesystem::path mods = dir_->path() / "bad-mods";
+  fixtures::write_file(mods / "rooms" / "RM_0000.RDT", bad_texture_room());
+  const std::filesystem::path path = dir_->path() / "never.bmp";
+  const ProgramResult r = run_in_game({"--mods", mods.string(), "--frames", "3", "--screenshot", path.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Native runtime error: room entity 1/0 texture 9 of 2\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -148,7 +148,20 @@ void add_room_model(World& world, Scene& scene, SceneBuildState& s, const RoomAc
   if (!model_drawn(world, s, record, e)) return;
   Scene& local = world.scene_build_scratch;
   local = Scene{};
-  if (!world.actor_scene(record, e, local)) return;
+  // A model that cannot be posed this frame (a motion its library lacks, a
+  // damaged pose) is left out of the frame and reported once per run; it
+  // does not end the frame.
+  try {
+    if (!world.actor_scene(record, e, local)) return;
+  } catch (const std::runtime_error& error) {
+    // The pose's own context (motion, frame) changes from frame to frame:
+    // the warning names the entity and the fault once.
+    std::string text = error.what();
+    text = text.substr(0, text.find("; entity="));
+    world.render_warnings.insert("room entity " + std::to_string(record.kind) + "/" + std::to_string(record.index) +
+                                 " not drawn: " + text);
+    return;
+  }
   if (!kind_enabled(s, record, e)) return;
 
   const std::uint32_t kind = record.kind;

@@ -582,7 +582,9 @@ TEST_F(DoorScene, OnlyTheBackColourWhileFinishedHiddenOrLost) {
     const Scene& scene = d.build();
     EXPECT_EQ(!scene.triangles.empty(), c.model) << std::hex << c.status;
     EXPECT_EQ(scene.clear_color, 0x80102030u);
-    for (std::uint32_t px : raster.color) EXPECT_EQ(px, c.pixel) << std::hex << c.status;
+    // The picture keeps the back colour; the supersampling resolve makes it
+    // opaque.
+    for (std::uint32_t px : raster.color) EXPECT_EQ(px, c.pixel | 0xFF000000u) << std::hex << c.status;
   }
 }
 

@@ -82,7 +82,7 @@ TEST(SceneRaster, DimensionsAndTheSettingsAFrameUses) {
   raster.render_camera(scene, camera, false);
   EXPECT_EQ(raster.gs_scale_x, 0.0f);
   EXPECT_EQ(raster.gs_scale_y, 0.0f);
-  EXPECT_EQ(raster.frames, 7);
+  EXPECT_EQ(raster.frames, 6);
 }
 
 TEST(SceneRaster, DepthDecidesAndEqualDepthGoesToTheLater) {

@@ -154,7 +154,7 @@ TEST_F(StartRooms, RoomGeometryIsLitByRuleA) {
   EXPECT_EQ(check.out, "True 0 3\n");
 }
 
-// A room whose one character (identity 1) has a model of two parts, so two
+// A room whose one character (identity 3) has a model of two parts, so two
 // textures, and whose first part names texture 9.
 fixtures::Bytes bad_texture_room() {
   using namespace fixtures;
@@ -173,7 +173,7 @@ fixtures::Bytes bad_texture_room() {
   room.spawns.push_back({0, 0, 5, 0});
   room.model = build_chunk_mdl({object}, {strip_model({{0, 0, 0}, {100, 0, 0}, {0, 0, 100}, {100, 0, 100}})}).bytes;
   room.add_sections = [part](RoomFileBuilder& file) {
-    file.header_section(kRoomNpcSection, file.append(actor_rows({{1, 1, 2, 0, 0, 0, 0, 0, 50}}), 4), 1);
+    file.header_section(kRoomNpcSection, file.append(actor_rows({{1, 3, 0, 0, 0, 0, 0, 0, 50}}), 4), 1);
     file.model_entries.push_back(file.append(chunk_list({part, part}), 4));
     file.texture_entries.push_back(file.append(texture_bundle(0x80102030u), 32));
     file.texture_entries.push_back(file.append(texture_bundle(0x80405060u), 32));

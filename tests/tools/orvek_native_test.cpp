@@ -16,6 +16,7 @@
 #include "fixtures/expand_encoder.h"
 #include "fixtures/room_file.h"
 #include "fixtures/run_program.h"
+#include "fixtures/sample_room_events.h"
 #include "fixtures/walls.h"
 
 namespace {
@@ -236,7 +237,8 @@ TEST(OrvekNative, ExportsRoomsAndTheirManifest) {
   EXPECT_TRUE(csv.starts_with(
       "name,bytes,version,cameras,lights,enemies,objects,items,effects,walls,other_collision,floors,positions,"
       "routes,event_controls,messages,event_lights\n"
-      "RM_0000.RDT," + size0 + ",1.72,1,4," + std::to_string(fixtures::sample_room_enemies(0).size()) + ",0,0,0," +
+      "RM_0000.RDT," + size0 + ",1.72,1," + std::to_string(fixtures::sample_room_lights(0).size()) + "," +
+      std::to_string(fixtures::sample_room_enemies(0).size()) + ",0,0,0," +
       collision0 + ",1,0,1,0,0\n"
       "RM_0010.RDT," + std::to_string(disc.rooms[1].size()) + ",2.5,1,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
       "RM_0020.RDT," + std::to_string(disc.rooms[2].size()) + ",1.23457e+06,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"))

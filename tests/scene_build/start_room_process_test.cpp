@@ -14,6 +14,8 @@
 #include "fixtures/room_actor_tables.h"
 #include "fixtures/room_file.h"
 #include "fixtures/room_sections.h"
+#include "fixtures/sample_room_events.h"
+#include "fixtures/sample_room_scripts.h"
 #include "fixtures/run_program.h"
 #include "fixtures/scoped_env.h"
 #include "runtime/process_support.h"
@@ -172,7 +174,10 @@ fixtures::Bytes bad_texture_room() {
   room.cameras.push_back(RoomCamera{});
   room.spawns.push_back({0, 0, 5, 0});
   room.model = build_chunk_mdl({object}, {strip_model({{0, 0, 0}, {100, 0, 0}, {0, 0, 100}, {100, 0, 100}})}).bytes;
-  room.add_sections = [part](RoomFileBuilder& file) {
+  room.add_sections = [part, spawns = room.spawns](RoomFileBuilder& file) {
+    // The room's event cameras, lights and scripts, as every sample room has.
+    add_sample_room_events(file, 1);
+    add_sample_room_scripts(file, 1, spawns);
     file.header_section(kRoomNpcSection, file.append(actor_rows({{1, 3, 0, 0, 0, 0, 0, 0, 50}}), 4), 1);
     file.model_entries.push_back(file.append(chunk_list({part, part}), 4));
     file.texture_entries.push_back(file.append(texture_bundle(0x80102030u), 32));

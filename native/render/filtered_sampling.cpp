@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/filter_cache.h"
+#include "render/raster_lanes.h"
 #include "render/raster_math.h"
 #include "render/triangle_setup.h"
 
@@ -63,56 +64,85 @@ void filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, s
   fp.trilinear = fp.fraction > 0.001f && fp.second_level != fp.level;
 }
 
+// The small steps of the per-pixel filter are forced inline: they run up to
+// 32 times a pixel, and unoptimised builds would call each.
+#define ORVEK_FILTER_INLINE [[gnu::always_inline]] inline
+
 // The texel index of a coordinate on one axis: clamped to the edge, or
-// wrapped around it.
-std::int32_t filter_axis(std::int32_t i, std::int32_t size, bool clamp) {
-  if (clamp) return std::clamp(i, 0, size - 1);
+// wrapped around it (a mask for a power-of-two size).
+ORVEK_FILTER_INLINE std::int32_t filter_axis(std::int32_t i, std::int32_t size, bool clamp) {
+  if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+  if ((size & (size - 1)) == 0) return i & (size - 1);
   const std::int32_t r = i % size;
   return r < 0 ? r + size : r;
 }
 
 // The integer part, one lower for negative values, and the fraction; the
 // value is bounded first so that the conversion is defined.
-std::int32_t filter_floor(float x, float& fraction) {
+ORVEK_FILTER_INLINE std::int32_t filter_floor(float x, float& fraction) {
   x = raster_clamp(x, -16777216.0f, 16777216.0f);
   const std::int32_t i = static_cast<std::int32_t>(x) - (x < 0.0f ? 1 : 0);
   fraction = x - static_cast<float>(i);
   return i;
 }
 
-struct FilterSums {
-  float color[3] = {};
-  float weight = 0;  // punch setups: the weight sum
-  float alpha = 0;
-};
-
 enum class FilterMode { punch, uniform, weighted };
 
-void filter_add(FilterSums& sums, FilterMode mode, std::uint32_t texel, float w) {
-  const float a = static_cast<float>(texel >> 24);
-  for (int c = 0; c < 3; ++c) {
-    const float channel = static_cast<float>((texel >> (16 - 8 * c)) & 0xFFu);
-    sums.color[c] += mode == FilterMode::weighted ? channel * a * w : channel * w * 255.0f;
+// The running sums of one pixel. `lanes` holds the colour sums (blue, green,
+// red) and, in its alpha lane, the alpha sum, or for punch setups the weight
+// sum; punch setups keep their alpha sum apart.
+struct FilterSums {
+  __m128 lanes = _mm_setzero_ps();
+  float punch_alpha = 0;
+};
+
+template <FilterMode mode>
+ORVEK_FILTER_INLINE void filter_add(FilterSums& sums, std::uint32_t texel, float w) {
+  const __m128 channels = lanes_channels_one(texel);
+  if constexpr (mode == FilterMode::weighted) {
+    // channel * alpha * w, and (1 * alpha) * w for the alpha sum.
+    const __m128 alpha = _mm_set1_ps(static_cast<float>(texel >> 24));
+    sums.lanes = _mm_add_ps(sums.lanes, _mm_mul_ps(_mm_mul_ps(channels, alpha), _mm_set1_ps(w)));
+  } else {
+    // channel * w * 255, and (1 * w) * 255 for the alpha or weight sum.
+    sums.lanes = _mm_add_ps(sums.lanes, _mm_mul_ps(_mm_mul_ps(channels, _mm_set1_ps(w)), _mm_set1_ps(255.0f)));
+    if constexpr (mode == FilterMode::punch) sums.punch_alpha += static_cast<float>(texel >> 24) * w;
   }
-  if (mode == FilterMode::punch) sums.weight += w * 255.0f;
-  sums.alpha += mode == FilterMode::uniform ? w * 255.0f : a * w;
 }
 
-void filter_sample_level(const FilterLevel& level, const TriangleSetup& setup, float su, float sv, float w,
-                         FilterMode mode, FilterSums& sums) {
+template <FilterMode mode>
+ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clamp_u, bool clamp_v, float su, float sv,
+                                             float w, FilterSums& sums) {
   float fx = 0, fy = 0;
   const std::int32_t i0 = filter_floor(static_cast<float>(level.width) * su - 0.5f, fx);
   const std::int32_t j0 = filter_floor(static_cast<float>(level.height) * sv - 0.5f, fy);
-  const std::int32_t c0 = filter_axis(i0, level.width, setup.clamp_u), c1 = filter_axis(i0 + 1, level.width, setup.clamp_u);
-  const std::int32_t r0 = filter_axis(j0, level.height, setup.clamp_v),
-                     r1 = filter_axis(j0 + 1, level.height, setup.clamp_v);
+  const std::int32_t c0 = filter_axis(i0, level.width, clamp_u), c1 = filter_axis(i0 + 1, level.width, clamp_u);
+  const std::int32_t r0 = filter_axis(j0, level.height, clamp_v), r1 = filter_axis(j0 + 1, level.height, clamp_v);
   const std::uint32_t* row0 = level.texels + std::size_t(r0) * std::size_t(level.width);
   const std::uint32_t* row1 = level.texels + std::size_t(r1) * std::size_t(level.width);
-  filter_add(sums, mode, row0[c0], (1.0f - fx) * (1.0f - fy) * w);
-  filter_add(sums, mode, row0[c1], fx * (1.0f - fy) * w);
-  filter_add(sums, mode, row1[c0], (1.0f - fx) * fy * w);
-  filter_add(sums, mode, row1[c1], fx * fy * w);
+  filter_add<mode>(sums, row0[c0], (1.0f - fx) * (1.0f - fy) * w);
+  filter_add<mode>(sums, row0[c1], fx * (1.0f - fy) * w);
+  filter_add<mode>(sums, row1[c0], (1.0f - fx) * fy * w);
+  filter_add<mode>(sums, row1[c1], fx * fy * w);
 }
+
+// The footprint's samples on its one or two levels.
+template <FilterMode mode>
+FilterSums filter_samples(const FilterFootprint& fp, const FilterLevel& first, const FilterLevel& second, bool clamp_u,
+                          bool clamp_v, float u, float v) {
+  FilterSums sums;
+  const float per_sample = 1.0f / static_cast<float>(fp.samples);
+  const float w_first = per_sample * (1.0f - fp.fraction), w_second = per_sample * fp.fraction;
+  for (std::int32_t j = 0; j < fp.samples; ++j) {
+    const float s = (static_cast<float>(j) + 0.5f) * per_sample - 0.5f;
+    const float su = s * fp.du + u, sv = s * fp.dv + v;
+    filter_sample_level<mode>(first, clamp_u, clamp_v, su, sv, w_first, sums);
+    if (fp.trilinear) filter_sample_level<mode>(second, clamp_u, clamp_v, su, sv, w_second, sums);
+  }
+  return sums;
+}
+
+#undef ORVEK_FILTER_INLINE
 
 }  // namespace
 
@@ -130,36 +160,40 @@ bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, fl
     fp.row = row;
     fp.column = column;
   }
-  if (!setup.clamp_u) u = u - std::floor(u);
-  if (!setup.clamp_v) v = v - std::floor(v);
+  const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
+  if (!clamp_u) u = u - std::floor(u);
+  if (!clamp_v) v = v - std::floor(v);
 
   const FilterMode mode = punch ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
-  FilterSums sums;
-  const float per_sample = 1.0f / static_cast<float>(fp.samples);
   const FilterLevel first = filter_level(texture, chain, fp.level);
-  const FilterLevel second = filter_level(texture, chain, fp.second_level);
-  const float w_first = per_sample * (1.0f - fp.fraction), w_second = per_sample * fp.fraction;
-  for (std::int32_t j = 0; j < fp.samples; ++j) {
-    const float s = (static_cast<float>(j) + 0.5f) * per_sample - 0.5f;
-    const float su = s * fp.du + u, sv = s * fp.dv + v;
-    filter_sample_level(first, setup, su, sv, w_first, mode, sums);
-    if (fp.trilinear) filter_sample_level(second, setup, su, sv, w_second, mode, sums);
+  const FilterLevel second = fp.trilinear ? filter_level(texture, chain, fp.second_level) : first;
+  FilterSums sums;
+  if (mode == FilterMode::weighted) {
+    sums = filter_samples<FilterMode::weighted>(fp, first, second, clamp_u, clamp_v, u, v);
+  } else if (mode == FilterMode::uniform) {
+    sums = filter_samples<FilterMode::uniform>(fp, first, second, clamp_u, clamp_v, u, v);
+  } else {
+    sums = filter_samples<FilterMode::punch>(fp, first, second, clamp_u, clamp_v, u, v);
   }
-  if (!(sums.alpha > 0.0f)) return false;
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, sums.lanes);
+  const float alpha = punch ? sums.punch_alpha : lanes[3];
+  if (!(alpha > 0.0f)) return false;
 
   if (setup.blend != 0) {
-    coverage = std::min(1.0f, (mode == FilterMode::uniform ? static_cast<float>(cache.max_alpha) : sums.alpha) / 255.0f);
+    coverage = std::min(1.0f, (mode == FilterMode::uniform ? static_cast<float>(cache.max_alpha) : alpha) / 255.0f);
   } else if (cache.cutout && !punch) {
-    coverage = std::min(1.0f, sums.alpha / static_cast<float>(cache.max_alpha));
+    coverage = std::min(1.0f, alpha / static_cast<float>(cache.max_alpha));
     if (coverage < 1.0f / 32.0f) return false;
   } else {
     coverage = 1.0f;
   }
-  const float inverse = 1.0f / (punch ? sums.weight : sums.alpha);
-  texel = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) {
-    texel |= raster_byte(sums.color[c] * inverse + 0.5f) << (16 - 8 * c);
-  }
+  // The divisor: the weight sum for punch setups (the alpha lane), the alpha
+  // sum otherwise.
+  const float inverse = 1.0f / lanes[3];
+  const std::uint32_t channels =
+      lanes_pack_bytes(_mm_add_ps(_mm_mul_ps(sums.lanes, _mm_set1_ps(inverse)), _mm_set1_ps(0.5f)));
+  texel = 0xFF000000u | (channels & 0x00FFFFFFu);
   return true;
 }
 

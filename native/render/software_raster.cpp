@@ -7,6 +7,7 @@
 
 #include "render/chunk_blend.h"
 #include "render/filter_cache.h"
+#include "render/raster_lanes.h"
 #include "render/raster_math.h"
 
 namespace orvek {
@@ -15,7 +16,7 @@ namespace {
 
 // An edge counts pixels exactly on it when it runs upwards, or horizontally
 // to the right: of two triangles sharing an edge exactly one does.
-bool raster_inclusive(const SetupVertex& from, const SetupVertex& to) {
+[[gnu::always_inline]] inline bool raster_inclusive(const SetupVertex& from, const SetupVertex& to) {
   return to.y < from.y || (to.y == from.y && to.x > from.x);
 }
 
@@ -42,47 +43,8 @@ bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first
   return first <= last;
 }
 
-std::uint32_t raster_gouraud(const TriangleSetup& s, float w0, float w1, float w2, std::uint32_t c) {
-  std::uint32_t out = c & 0xFF000000u;
-  for (int ch = 0; ch < 3; ++ch) {
-    const int shift = 16 - 8 * ch;
-    const float l = w0 * s.light[0][ch] + w1 * s.light[1][ch] + w2 * s.light[2][ch];
-    out |= raster_byte(l * static_cast<float>((c >> shift) & 0xFFu) + 0.5f) << shift;
-  }
-  return out;
-}
-
-std::uint32_t raster_fog(std::uint32_t c, std::uint32_t fog_color, std::uint32_t f) {
-  std::uint32_t out = c & 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t a = (c >> shift) & 0xFFu, b = (fog_color >> shift) & 0xFFu;
-    out |= ((f * a + (255u - f) * b) / 256u) << shift;
-  }
-  return out;
-}
-
-std::uint32_t raster_mix(std::uint32_t destination, std::uint32_t source, float t) {
-  std::uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const float d = static_cast<float>((destination >> shift) & 0xFFu);
-    const float s = static_cast<float>((source >> shift) & 0xFFu);
-    out |= raster_byte(d * (1.0f - t) + s * t + 0.5f) << shift;
-  }
-  return out;
-}
-
-std::uint32_t raster_add(std::uint32_t destination, std::uint32_t source, float k) {
-  std::uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t d = (destination >> shift) & 0xFFu;
-    const std::uint32_t add = raster_byte(static_cast<float>((source >> shift) & 0xFFu) * k + 0.5f);
-    out |= std::min(255u, d + add) << shift;
-  }
-  return out;
-}
-
 // Point sampling: the texel under (u, v) of level 0, wrapped or clamped.
-std::uint32_t raster_point_texel(const TriangleSetup& s, float u, float v) {
+[[gnu::always_inline]] inline std::uint32_t raster_point_texel(const TriangleSetup& s, float u, float v) {
   const SceneTexture& t = *s.texture;
   u = s.clamp_u ? raster_clamp(u, 0.0f, 1.0f) : u - std::floor(u);
   v = s.clamp_v ? raster_clamp(v, 0.0f, 1.0f) : v - std::floor(v);
@@ -92,109 +54,191 @@ std::uint32_t raster_point_texel(const TriangleSetup& s, float u, float v) {
   return texture_pixels(t)[std::size_t(row) * t.width + column];
 }
 
+// Each of red, green and blue of c times its interpolated light, rounded
+// and limited to a byte; alpha kept. The light lanes hold blue, green, red.
+[[gnu::always_inline]] inline std::uint32_t raster_gouraud(__m128 w0, __m128 w1, __m128 w2, const __m128 (&light)[3], std::uint32_t c) {
+  const __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, light[0]), _mm_mul_ps(w1, light[1])), _mm_mul_ps(w2, light[2]));
+  const std::uint32_t lit = lanes_pack_bytes(_mm_add_ps(_mm_mul_ps(l, lanes_channels(c)), _mm_set1_ps(0.5f)));
+  return (lit & 0x00FFFFFFu) | (c & 0xFF000000u);
+}
+
+// Fog factor f of 255 keeps the colour, 0 gives the fog colour; alpha kept.
+[[gnu::always_inline]] inline std::uint32_t raster_fog(std::uint32_t c, __m128i fog_color16, std::uint32_t f) {
+  const __m128i kept = _mm_mullo_epi16(lanes_bytes16(c), _mm_set1_epi16(static_cast<short>(f)));
+  const __m128i fog = _mm_mullo_epi16(fog_color16, _mm_set1_epi16(static_cast<short>(255u - f)));
+  const std::uint32_t mixed = lanes_pack16(_mm_srli_epi16(_mm_add_epi16(kept, fog), 8));
+  return (mixed & 0x00FFFFFFu) | (c & 0xFF000000u);
+}
+
+[[gnu::always_inline]] inline std::uint32_t raster_mix(std::uint32_t destination, std::uint32_t source, float t) {
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const float d = static_cast<float>((destination >> shift) & 0xFFu);
+    const float s = static_cast<float>((source >> shift) & 0xFFu);
+    out |= raster_byte(d * (1.0f - t) + s * t + 0.5f) << shift;
+  }
+  return out;
+}
+
+[[gnu::always_inline]] inline std::uint32_t raster_add(std::uint32_t destination, std::uint32_t source, float k) {
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const std::uint32_t d = (destination >> shift) & 0xFFu;
+    const std::uint32_t add = raster_byte(static_cast<float>((source >> shift) & 0xFFu) * k + 0.5f);
+    out |= std::min(255u, d + add) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t divisor) {
-  if (divisor == 0) divisor = 255;
+  if (divisor == 0 || divisor == 255) {
+    // The products fit 16 bits, and (p * 0x8081) >> 23 is p / 255 for every
+    // p below 65536.
+    const __m128i product = _mm_mullo_epi16(lanes_bytes16(texel), lanes_bytes16(color));
+    const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    return (lanes_pack16(quotient) & 0x00FFFFFFu) | 0xFF000000u;
+  }
   std::uint32_t out = 0xFF000000u;
   for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint64_t product = std::uint64_t{(color >> shift) & 0xFFu} * ((texel >> shift) & 0xFFu);
-    out |= static_cast<std::uint32_t>(std::min<std::uint64_t>(255, product / divisor)) << shift;
+    const std::uint32_t product = ((color >> shift) & 0xFFu) * ((texel >> shift) & 0xFFu);
+    out |= std::min<std::uint32_t>(255, product / divisor) << shift;
   }
   return out;
 }
 
 void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int32_t first_row, std::int32_t end_row) {
-  const SetupVertex& p0 = s.p[0];
-  const SetupVertex& p1 = s.p[1];
-  const SetupVertex& p2 = s.p[2];
-  const float a = s.area;
+  // Everything the pixels read is copied to locals first: the target writes
+  // could otherwise alias the setup's floats and force reloads.
+  const SetupVertex p0 = s.p[0], p1 = s.p[1], p2 = s.p[2];
   const bool inc0 = raster_inclusive(p1, p2), inc1 = raster_inclusive(p2, p0), inc2 = raster_inclusive(p0, p1);
   const float dx21 = p2.x - p1.x, dy21 = p2.y - p1.y;
   const float dx02 = p0.x - p2.x, dy02 = p0.y - p2.y;
   const float dx10 = p1.x - p0.x, dy10 = p1.y - p0.y;
   const float dz10 = p1.inv_z - p0.inv_z, dz20 = p2.inv_z - p0.inv_z;
   const float material_alpha = static_cast<float>(s.color >> 24) / 255.0f;
-  const std::uint32_t fog_color = s.fog_color_set ? s.fog_color : targets.fog_color;
+  const __m128i fog_color16 = lanes_bytes16(s.fog_color_set ? s.fog_color : targets.fog_color);
   const std::uint64_t gs_alpha = s.blend == 3 ? s.gs_alpha : 0x44;
-  const bool filtered = s.texture && s.filtered;
+  const SceneTexture* const texture = s.texture;
+  const bool filtered = texture && s.filtered;
+  const std::uint32_t setup_color = s.color, divisor = s.modulate_divisor;
+  const std::int32_t blend = s.blend;
+  const bool gouraud = s.gouraud != 0, vertex_alpha = s.vertex_alpha != 0, fogged = s.fogged != 0;
+  const bool depth_write = s.depth_write != 0, depth_only = s.depth_only != 0, general_water = s.general_water != 0;
+  const float alpha0 = s.alpha[0], alpha1 = s.alpha[1], alpha2 = s.alpha[2];
+  const float fog0 = s.fog[0], fog1 = s.fog[1], fog2 = s.fog[2];
+  const __m128 light[3] = {_mm_setr_ps(s.light[0][2], s.light[0][1], s.light[0][0], 0.0f),
+                           _mm_setr_ps(s.light[1][2], s.light[1][1], s.light[1][0], 0.0f),
+                           _mm_setr_ps(s.light[2][2], s.light[2][1], s.light[2][0], 0.0f)};
+  std::uint32_t* const color = targets.color;
+  float* const depth = targets.depth;
+  float* const transported = targets.transported;
+  const bool wireframe = targets.wireframe;
+  const std::uint32_t clear_color = targets.clear_color;
+  const std::size_t stride = std::size_t(targets.stride);
   FilterFootprint footprint;
+
+  // Four pixels of a row at a time: their weights, coverage and depth.
+  const __m128 area = _mm_set1_ps(s.area);
+  const __m128 x0 = _mm_set1_ps(p0.x), x1 = _mm_set1_ps(p1.x), x2 = _mm_set1_ps(p2.x);
+  const __m128 ey21 = _mm_set1_ps(dy21), ey02 = _mm_set1_ps(dy02), ey10 = _mm_set1_ps(dy10);
+  const __m128 z0 = _mm_set1_ps(p0.inv_z), ez10 = _mm_set1_ps(dz10), ez20 = _mm_set1_ps(dz20);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  const __m128 on_edge0 = inc0 ? all : zero, on_edge1 = inc1 ? all : zero, on_edge2 = inc2 ? all : zero;
+  const __m128 centres = _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f);
+  alignas(16) float w0s[4], w1s[4], w2s[4], zs[4];
 
   const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
   for (std::int32_t y = y_first; y <= y_last; ++y) {
     const float sample_y = static_cast<float>(y) + 0.5f;
     std::int32_t x_first = 0, x_last = -1;
     if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
-    const float r0 = (sample_y - p1.y) * dx21, r1 = (sample_y - p2.y) * dx02, r2 = (sample_y - p0.y) * dx10;
-    const std::size_t row = std::size_t(y) * std::size_t(targets.stride);
-    for (std::int32_t x = x_first; x <= x_last; ++x) {
-      const float sample_x = static_cast<float>(x) + 0.5f;
-      const float w0 = (r0 - (sample_x - p1.x) * dy21) / a;
-      const float w1 = (r1 - (sample_x - p2.x) * dy02) / a;
-      const float w2 = (r2 - (sample_x - p0.x) * dy10) / a;
-      if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-      if ((w0 == 0.0f && !inc0) || (w1 == 0.0f && !inc1) || (w2 == 0.0f && !inc2)) continue;
+    const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
+                 r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
+    const std::size_t row = std::size_t(y) * stride;
+    for (std::int32_t x4 = x_first; x4 <= x_last; x4 += 4) {
+      // x + 0.5 for the four columns (exact: the columns are far below 2^22).
+      const __m128 sample_x = _mm_add_ps(_mm_set1_ps(static_cast<float>(x4)), centres);
+      const __m128 w0v = _mm_div_ps(_mm_sub_ps(r0, _mm_mul_ps(_mm_sub_ps(sample_x, x1), ey21)), area);
+      const __m128 w1v = _mm_div_ps(_mm_sub_ps(r1, _mm_mul_ps(_mm_sub_ps(sample_x, x2), ey02)), area);
+      const __m128 w2v = _mm_div_ps(_mm_sub_ps(r2, _mm_mul_ps(_mm_sub_ps(sample_x, x0), ey10)), area);
+      // A weight below 0 rejects the pixel (NaN does not); one of exactly 0
+      // keeps it only on an inclusive edge.
+      __m128 keep = _mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(w0v, zero), _mm_cmpnlt_ps(w1v, zero)), _mm_cmpnlt_ps(w2v, zero));
+      keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w0v, zero), on_edge0));
+      keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w1v, zero), on_edge1));
+      keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w2v, zero), on_edge2));
+      int lanes = _mm_movemask_ps(keep);
+      if (x_last - x4 < 3) lanes &= (1 << (x_last - x4 + 1)) - 1;
+      if (lanes == 0) continue;
+      _mm_store_ps(w0s, w0v);
+      _mm_store_ps(w1s, w1v);
+      _mm_store_ps(w2s, w2v);
+      _mm_store_ps(zs, _mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(w1v, ez10)), _mm_mul_ps(w2v, ez20)));
 
-      const std::size_t at = row + std::size_t(x);
-      const float z = p0.inv_z + w1 * dz10 + w2 * dz20;
-      if (targets.depth[at] > z) continue;
-      float m = material_alpha;
-      if (s.vertex_alpha) m = m * raster_clamp(w0 * s.alpha[0] + w1 * s.alpha[1] + w2 * s.alpha[2], 0.0f, 1.0f);
-      if (!(m > 0.0f)) continue;
-      std::uint32_t c = s.gouraud ? raster_gouraud(s, w0, w1, w2, s.color) : s.color;
+      for (; lanes != 0; lanes &= lanes - 1) {
+        const int lane = __builtin_ctz(static_cast<unsigned>(lanes));
+        const std::int32_t x = x4 + lane;
+        const float w0 = w0s[lane], w1 = w1s[lane], w2 = w2s[lane], z = zs[lane];
+        const std::size_t at = row + std::size_t(x);
+        if (depth[at] > z) continue;
+        float m = material_alpha;
+        if (vertex_alpha) m = m * raster_clamp(w0 * alpha0 + w1 * alpha1 + w2 * alpha2, 0.0f, 1.0f);
+        if (!(m > 0.0f)) continue;
+        std::uint32_t c = setup_color;
+        if (gouraud) c = raster_gouraud(_mm_set1_ps(w0), _mm_set1_ps(w1), _mm_set1_ps(w2), light, c);
 
-      float t = 1.0f;
-      if (s.texture) {
-        const float rz = 1.0f / z;
-        const float u = (w0 * p0.u_over_z + w1 * p1.u_over_z + w2 * p2.u_over_z) * rz;
-        const float v = (w0 * p0.v_over_z + w1 * p1.v_over_z + w2 * p2.v_over_z) * rz;
-        if (filtered) {
-          std::uint32_t texel = 0;
-          if (!sample_filtered(s, *s.texture, u, v, z, y, x, footprint, texel, t)) continue;
-          c = modulate(texel, c, s.modulate_divisor);
-        } else {
-          const std::uint32_t texel = raster_point_texel(s, u, v);
-          if ((texel >> 24) == 0) continue;
-          c = modulate(texel, c, s.modulate_divisor);
-          if (s.blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
+        float t = 1.0f;
+        if (texture) {
+          const float rz = 1.0f / z;
+          const float u = (w0 * p0.u_over_z + w1 * p1.u_over_z + w2 * p2.u_over_z) * rz;
+          const float v = (w0 * p0.v_over_z + w1 * p1.v_over_z + w2 * p2.v_over_z) * rz;
+          if (filtered) {
+            std::uint32_t texel = 0;
+            if (!sample_filtered(s, *texture, u, v, z, y, x, footprint, texel, t)) continue;
+            c = modulate(texel, c, divisor);
+          } else {
+            const std::uint32_t texel = raster_point_texel(s, u, v);
+            if ((texel >> 24) == 0) continue;
+            c = modulate(texel, c, divisor);
+            if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
+          }
         }
-      }
-      if (s.fogged) {
-        const std::uint32_t f = raster_byte(w0 * s.fog[0] + w1 * s.fog[1] + w2 * s.fog[2]);
-        c = raster_fog(c, fog_color, f);
-      }
+        if (fogged) c = raster_fog(c, fog_color16, raster_byte(w0 * fog0 + w1 * fog1 + w2 * fog2));
 
-      std::uint32_t& destination = targets.color[at];
-      const float k = t * m;
-      if (s.blend == 1) {
-        destination = raster_add(destination, c, k);
-        continue;
-      }
-      if (s.blend == 2 || s.blend == 3) {
-        destination = blend_gs(gs_alpha, c, destination, k);
-        if (s.depth_write && (s.general_water ? k > 0.0f : k >= 0.5f)) targets.depth[at] = z;
-        continue;
-      }
-      if (s.depth_only) {
-        if (t >= 0.5f) targets.depth[at] = z;
-        continue;
-      }
-      if (t < 0.999f) {
-        const std::uint32_t mixed = raster_mix(destination, c, t);
-        if (t < 0.5f) {
-          destination = mixed;
+        std::uint32_t& destination = color[at];
+        const float k = t * m;
+        if (blend == 1) {
+          destination = raster_add(destination, c, k);
           continue;
         }
-        c = mixed;
+        if (blend == 2 || blend == 3) {
+          destination = blend_gs(gs_alpha, c, destination, k);
+          if (depth_write && (general_water ? k > 0.0f : k >= 0.5f)) depth[at] = z;
+          continue;
+        }
+        if (depth_only) {
+          if (t >= 0.5f) depth[at] = z;
+          continue;
+        }
+        if (t < 0.999f) {
+          const std::uint32_t mixed = raster_mix(destination, c, t);
+          if (t < 0.5f) {
+            destination = mixed;
+            continue;
+          }
+          c = mixed;
+        }
+        if (depth_write) {
+          depth[at] = z;
+          if (transported)
+            transported[at] = w0 * p0.transported_depth + w1 * p1.transported_depth + w2 * p2.transported_depth;
+        }
+        if (wireframe && std::min({w0, w1, w2}) > 0.025f) c = clear_color;
+        destination = c;
       }
-      if (s.depth_write) {
-        targets.depth[at] = z;
-        if (targets.transported)
-          targets.transported[at] =
-              w0 * p0.transported_depth + w1 * p1.transported_depth + w2 * p2.transported_depth;
-      }
-      if (targets.wireframe && std::min({w0, w1, w2}) > 0.025f) c = targets.clear_color;
-      destination = c;
     }
   }
 }

@@ -2,8 +2,9 @@
 """orvek-runtime's debug menu in a window under Xvfb: F2 typed with xdotool
 opens the overlay over the paused game, and the window's picture captured by
 ImageMagick's import, taken every second pixel, passes the overlay judge
-against the picture before F2 (with --no-player the start room's frame does
-not change); F2 again closes it and the picture is the game's again.
+against the picture before F2 (with --no-player and --enemy-ai off the start
+room's frame does not change); F2 again closes it and the picture is the
+game's again.
 
     window_debug_check.py <bin-directory>
 """
@@ -37,7 +38,7 @@ def main():
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         proc = subprocess.Popen(
             [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
-             "--in-game", "--windowed", "--no-player"],
+             "--in-game", "--windowed", "--no-player", "--enemy-ai", "off"],
             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],

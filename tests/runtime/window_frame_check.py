@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """orvek-runtime's window under Xvfb shows the frame it composes: with
---no-player the start room's frame does not change, so the window's client
-area captured by ImageMagick's import equals the run's --screenshot doubled
-with point sampling (compare -metric AE counts no differing pixel).
+--no-player and --enemy-ai off the start room's frame does not change, so the
+window's client area captured by ImageMagick's import equals the run's
+--screenshot doubled with point sampling (compare -metric AE counts no
+differing pixel).
 
     window_frame_check.py <bin-directory>
 """
@@ -31,7 +32,7 @@ def main():
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         proc = subprocess.Popen(
             [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
-             "--in-game", "--windowed", "--no-player", "--screenshot", shot],
+             "--in-game", "--windowed", "--no-player", "--enemy-ai", "off", "--screenshot", shot],
             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],

@@ -69,7 +69,7 @@ def main():
             assert game == window, (game, window)
         finally:
             out = stop(proc)
-        assert "\nRM_0000.RDX: 1 objects, 2 stage triangles, 1 cameras, 1 spawns\n" in out, out
+        assert "\nRM_0000.RDX: 4 objects, 284 stage triangles, 1 cameras, 1 spawns\n" in out, out
 
         proc = runtime(bin_dir, tmp, tree, "--in-game", "--room", "RM_0010.RDX")
         try:

@@ -18,6 +18,7 @@
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/run_program.h"
 #include "fixtures/scoped_env.h"
+#include "fixtures/tim2.h"
 #include "runtime/process_support.h"
 
 namespace {
@@ -156,8 +157,27 @@ TEST_F(StartRooms, RoomGeometryIsLitByRuleA) {
   EXPECT_EQ(check.out, "True 0 3\n");
 }
 
-// A room whose one character (identity 3) has a model of two parts, so two
-// textures, and whose first part names texture 9.
+// A stage bundle of two 4 x 4 pictures with 4-bit indices.
+fixtures::Bytes two_picture_bundle() {
+  using namespace fixtures;
+  ByteWriter w;
+  for (const std::uint32_t base : {0x80102030u, 0x80405060u}) {
+    Tim2Picture picture;
+    picture.image_type = 4;
+    picture.width = 4;
+    picture.height = 4;
+    for (std::uint32_t i = 0; i < 8; ++i) picture.image.push_back(static_cast<std::uint8_t>((2 * i) | (2 * i + 1) << 4));
+    std::vector<std::uint32_t> entries;
+    for (std::uint32_t i = 0; i < 32; ++i) entries.push_back(base + i * 0x10);
+    picture.clut = tim2_clut(entries);
+    w.raw(stage_tim2_record(picture));
+  }
+  w.raw(stage_bundle_end());
+  return w.take();
+}
+
+// A room whose one character (identity 3) has a model of two parts, the
+// first bundle of two textures, and whose first part names texture 9.
 fixtures::Bytes bad_texture_room() {
   using namespace fixtures;
   ByteWriter v;
@@ -180,8 +200,15 @@ fixtures::Bytes bad_texture_room() {
     add_sample_room_scripts(file, 1, spawns);
     file.header_section(kRoomNpcSection, file.append(actor_rows({{1, 3, 0, 0, 0, 0, 0, 0, 50}}), 4), 1);
     file.model_entries.push_back(file.append(chunk_list({part, part}), 4));
-    file.texture_entries.push_back(file.append(texture_bundle(0x80102030u), 32));
-    file.texture_entries.push_back(file.append(texture_bundle(0x80405060u), 32));
+    // The scripts' item rows take the next model entries: 0, no model.
+    constexpr std::uint32_t kItemCountField = 144;
+    const std::uint32_t at = file.room_header_offset() + kItemCountField;
+    const fixtures::Bytes& bytes = file.bytes();
+    const std::uint32_t items = std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+                                std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+    for (std::uint32_t k = 0; k < items; ++k) file.model_entries.push_back(0);
+    file.texture_entries.push_back(file.append(two_picture_bundle(), 32));
+    file.texture_entries.push_back(file.append(texture_bundle(0x80708090u), 32));
   };
   return build_room_file(room).bytes;
 }

@@ -97,8 +97,9 @@ void BM_StartRoomFrameDefaultThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_StartRoomFrameDefaultThreads)->Unit(benchmark::kMillisecond);
 
-// N full-screen layers of a filtered 64 x 64 texture, blended over each
-// other: the raster's cost per covered pixel, which should grow linearly.
+// N full-screen layers of a filtered 64 x 64 texture, each nearer than the
+// last and blended over it (every layer passes the depth test): the raster's
+// cost per covered pixel, which should grow linearly.
 void BM_FullScreenLayers(benchmark::State& state) {
   const auto layers = static_cast<std::int32_t>(state.range(0));
   Scene scene;
@@ -109,7 +110,7 @@ void BM_FullScreenLayers(benchmark::State& state) {
   texture.pixels = make_texture_pixels(std::move(pixels));
   scene.textures.push_back(texture);
   for (std::int32_t k = 0; k < layers; ++k) {
-    const float z = 2.0f + 0.1f * float(k);
+    const float z = 2.0f - 0.1f * float(k);
     for (int half = 0; half < 2; ++half) {
       SceneTriangle t;
       const float xs[2][3] = {{-1, 1, 1}, {-1, 1, -1}}, ys[2][3] = {{-1, -1, 1}, {-1, 1, 1}};

@@ -161,8 +161,8 @@ bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, fl
     fp.column = column;
   }
   const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
-  if (!clamp_u) u = u - std::floor(u);
-  if (!clamp_v) v = v - std::floor(v);
+  if (!clamp_u) u = u - raster_floor(u);
+  if (!clamp_v) v = v - raster_floor(v);
 
   const FilterMode mode = punch ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
   const FilterLevel first = filter_level(texture, chain, fp.level);

@@ -1,9 +1,13 @@
 // Bands of eight output rows, handed out through one atomic counter: every
 // pixel belongs to one band and a band draws its setups in list order, so
-// the picture is the same for any number of threads.
+// the picture is the same for any number of threads. With the default thread
+// start the render threads are kept from frame to frame; a starter of the
+// caller's (tests) starts and joins its threads for each range.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 
 #include "render/software_raster.h"
@@ -66,6 +70,84 @@ void raster_worker(BandWork& work) {
   }
 }
 
+// Render threads kept from frame to frame for the default thread start:
+// starting threads for every range would allocate and cost a system call per
+// thread each frame. One range runs at a time; the calling thread works too.
+class RasterThreadPool {
+ public:
+  static RasterThreadPool& shared() {
+    static RasterThreadPool pool;
+    return pool;
+  }
+
+  ~RasterThreadPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // Draws the work on the calling thread and `helpers` pool threads. A
+  // thread that fails to start leaves its bands to the others; its error is
+  // raised once every band is drawn.
+  void run(BandWork& work, std::size_t helpers) {
+    std::lock_guard<std::mutex> one_range(run_mutex_);
+    std::exception_ptr failure;
+    while (threads_.size() < helpers && !failure) {
+      try {
+        threads_.emplace_back([this, index = threads_.size()] { serve(index); });
+      } catch (const std::system_error&) {
+        failure = std::current_exception();
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      work_ = &work;
+      used_ = std::min(helpers, threads_.size());
+      pending_ = used_;
+      ++generation_;
+    }
+    wake_.notify_all();
+    raster_worker(work);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [this] { return pending_ == 0; });
+      work_ = nullptr;
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  RasterThreadPool() = default;
+
+  void serve(std::size_t index) {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      if (stopping_) return;
+      seen = generation_;
+      if (index >= used_) continue;
+      BandWork* work = work_;
+      lock.unlock();
+      raster_worker(*work);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex run_mutex_;  // one range at a time
+  std::mutex mutex_;      // guards everything below
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  BandWork* work_ = nullptr;
+  std::size_t used_ = 0, pending_ = 0;
+  std::uint64_t generation_ = 0;
+  bool stopping_ = false;
+};
+
 }  // namespace
 
 std::int32_t raster_thread_count(std::int32_t setting, std::int32_t height) {
@@ -83,13 +165,17 @@ void raster_range(const RasterJob& job, std::int32_t threads, const RasterThread
     raster_worker(work);
     return;
   }
+  if (!start_thread) {
+    RasterThreadPool::shared().run(work, static_cast<std::size_t>(threads - 1));
+    return;
+  }
   std::vector<std::thread> started;
   started.reserve(static_cast<std::size_t>(threads - 1));
   std::exception_ptr failure;
   for (std::int32_t i = 1; i < threads && !failure; ++i) {
     try {
       auto body = [&work] { raster_worker(work); };
-      started.push_back(start_thread ? start_thread(body) : std::thread(body));
+      started.push_back(start_thread(body));
     } catch (const std::system_error&) {
       failure = std::current_exception();
     }

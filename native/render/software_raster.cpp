@@ -46,8 +46,8 @@ bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first
 // Point sampling: the texel under (u, v) of level 0, wrapped or clamped.
 [[gnu::always_inline]] inline std::uint32_t raster_point_texel(const TriangleSetup& s, float u, float v) {
   const SceneTexture& t = *s.texture;
-  u = s.clamp_u ? raster_clamp(u, 0.0f, 1.0f) : u - std::floor(u);
-  v = s.clamp_v ? raster_clamp(v, 0.0f, 1.0f) : v - std::floor(v);
+  u = s.clamp_u ? raster_clamp(u, 0.0f, 1.0f) : u - raster_floor(u);
+  v = s.clamp_v ? raster_clamp(v, 0.0f, 1.0f) : v - raster_floor(v);
   const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
   const auto column = static_cast<std::uint32_t>(raster_clamp(u * w, 0.0f, w - 1.0f));
   const auto row = static_cast<std::uint32_t>(raster_clamp(v * h, 0.0f, h - 1.0f));
@@ -148,7 +148,12 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
   const __m128 on_edge0 = inc0 ? all : zero, on_edge1 = inc1 ? all : zero, on_edge2 = inc2 ? all : zero;
   const __m128 centres = _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f);
-  alignas(16) float w0s[4], w1s[4], w2s[4], zs[4];
+  const __m128 u0 = _mm_set1_ps(p0.u_over_z), u1 = _mm_set1_ps(p1.u_over_z), u2 = _mm_set1_ps(p2.u_over_z);
+  const __m128 v0 = _mm_set1_ps(p0.v_over_z), v1 = _mm_set1_ps(p1.v_over_z), v2 = _mm_set1_ps(p2.v_over_z);
+  const __m128 f0 = _mm_set1_ps(fog0), f1 = _mm_set1_ps(fog1), f2 = _mm_set1_ps(fog2);
+  const __m128 a0 = _mm_set1_ps(alpha0), a1 = _mm_set1_ps(alpha1), a2 = _mm_set1_ps(alpha2);
+  alignas(16) float w0s[4], w1s[4], w2s[4], zs[4], us[4], vs[4], corner_alphas[4];
+  alignas(16) std::int32_t fogs[4];
 
   const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
   for (std::int32_t y = y_first; y <= y_last; ++y) {
@@ -176,7 +181,22 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
       _mm_store_ps(w0s, w0v);
       _mm_store_ps(w1s, w1v);
       _mm_store_ps(w2s, w2v);
-      _mm_store_ps(zs, _mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(w1v, ez10)), _mm_mul_ps(w2v, ez20)));
+      const __m128 zv = _mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(w1v, ez10)), _mm_mul_ps(w2v, ez20));
+      _mm_store_ps(zs, zv);
+      // The interpolations, as the scalar rules write them: ((w0 a0 + w1 a1) + w2 a2).
+      const auto mix3 = [&](__m128 c0, __m128 c1, __m128 c2) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0v, c0), _mm_mul_ps(w1v, c1)), _mm_mul_ps(w2v, c2));
+      };
+      if (texture) {
+        const __m128 rz = _mm_div_ps(_mm_set1_ps(1.0f), zv);
+        _mm_store_ps(us, _mm_mul_ps(mix3(u0, u1, u2), rz));
+        _mm_store_ps(vs, _mm_mul_ps(mix3(v0, v1, v2), rz));
+      }
+      if (vertex_alpha)
+        _mm_store_ps(corner_alphas, _mm_min_ps(_mm_max_ps(mix3(a0, a1, a2), zero), _mm_set1_ps(1.0f)));
+      if (fogged)
+        _mm_store_si128(reinterpret_cast<__m128i*>(fogs),
+                        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(mix3(f0, f1, f2), zero), _mm_set1_ps(255.0f))));
 
       for (; lanes != 0; lanes &= lanes - 1) {
         const int lane = __builtin_ctz(static_cast<unsigned>(lanes));
@@ -185,16 +205,14 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         const std::size_t at = row + std::size_t(x);
         if (depth[at] > z) continue;
         float m = material_alpha;
-        if (vertex_alpha) m = m * raster_clamp(w0 * alpha0 + w1 * alpha1 + w2 * alpha2, 0.0f, 1.0f);
+        if (vertex_alpha) m = m * corner_alphas[lane];
         if (!(m > 0.0f)) continue;
         std::uint32_t c = setup_color;
         if (gouraud) c = raster_gouraud(_mm_set1_ps(w0), _mm_set1_ps(w1), _mm_set1_ps(w2), light, c);
 
         float t = 1.0f;
         if (texture) {
-          const float rz = 1.0f / z;
-          const float u = (w0 * p0.u_over_z + w1 * p1.u_over_z + w2 * p2.u_over_z) * rz;
-          const float v = (w0 * p0.v_over_z + w1 * p1.v_over_z + w2 * p2.v_over_z) * rz;
+          const float u = us[lane], v = vs[lane];
           if (filtered) {
             std::uint32_t texel = 0;
             if (!sample_filtered(s, *texture, u, v, z, y, x, footprint, texel, t)) continue;
@@ -206,7 +224,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
             if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
           }
         }
-        if (fogged) c = raster_fog(c, fog_color16, raster_byte(w0 * fog0 + w1 * fog1 + w2 * fog2));
+        if (fogged) c = raster_fog(c, fog_color16, static_cast<std::uint32_t>(fogs[lane]));
 
         std::uint32_t& destination = color[at];
         const float k = t * m;

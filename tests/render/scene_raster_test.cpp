@@ -1,9 +1,11 @@
 // The raster front end: its dimensions and settings, depth order, the hide
 // mask, the frame-skip switch, the GPU backend hook (declining, throwing once,
 // drawing), render threads that fail to start, bounded conversions of
-// damaged triangles, and the BMP screenshot that PIL reads back.
+// damaged triangles, the raster's quick floor and modulate, and the BMP
+// screenshot that PIL reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,7 +14,9 @@
 #include "fixtures/bytes.h"
 #include "fixtures/expect.h"
 #include "fixtures/run_program.h"
+#include "render/raster_math.h"
 #include "render/scene_raster.h"
+#include "render/software_raster.h"
 
 namespace {
 
@@ -246,6 +250,34 @@ TEST(SceneRaster, DamagedTrianglesAndTexturesDrawSafely) {
   draw(raster, scene);
   EXPECT_EQ(count_color(raster, 0xFF00FF00u), 8u * 16u);
   EXPECT_EQ(modulate(0xFF808080u, 0xFFFFFFFFu, 0), modulate(0xFF808080u, 0xFFFFFFFFu, 255));
+}
+
+// The raster's own floor and its quick division by 255 against their plain
+// definitions, over the values where such shortcuts go wrong.
+TEST(SceneRaster, QuickArithmeticMatchesItsDefinition) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float v : {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, -1.5f, 2.999999f, -2.999999f, 1e-30f, -1e-30f,
+                        8388607.5f, -8388607.5f, 8388608.0f, -8388609.0f, 3e38f, -3e38f, inf, -inf}) {
+    EXPECT_EQ(std::signbit(raster_floor(v)), std::signbit(std::floor(v))) << v;
+    EXPECT_EQ(raster_floor(v), std::floor(v)) << v;
+  }
+  EXPECT_TRUE(std::isnan(raster_floor(std::nanf(""))));
+  // Every channel pair through divisor 255 (and 0, read as 255), and a few
+  // other divisors, whose quotients above 255 are cut to 255.
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    for (std::uint32_t b = 0; b < 256; ++b) {
+      const std::uint32_t texel = 0x11000000u | a << 16 | b << 8 | (a ^ b);
+      const std::uint32_t color = 0x22000000u | b << 16 | a << 8 | 255u;
+      for (const std::uint32_t divisor : {0u, 1u, 128u, 255u, 256u, 70000u}) {
+        const std::uint32_t d = divisor == 0 ? 255 : divisor;
+        const auto channel = [&](int shift) {
+          return std::min<std::uint32_t>(255, ((texel >> shift) & 0xFFu) * ((color >> shift) & 0xFFu) / d) << shift;
+        };
+        ASSERT_EQ(modulate(texel, color, divisor), 0xFF000000u | channel(16) | channel(8) | channel(0))
+            << a << " " << b << " " << divisor;
+      }
+    }
+  }
 }
 
 TEST(Screenshot, ABottomUpBmpThatPilReads) {

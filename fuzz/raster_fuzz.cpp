@@ -91,7 +91,7 @@ Scene fuzz_scene(FuzzBytes& in) {
   SceneLine line;
   line.x0 = in.value(4.0f), line.y0 = in.value(4.0f), line.z0 = in.value(4.0f);
   line.x1 = in.value(4.0f), line.y1 = in.value(4.0f), line.z1 = in.value(4.0f);
-  line.color = in.u32();
+  line.start_color = in.u32();
   line.end_color = in.u32();
   scene.lines.push_back(line);
   return scene;

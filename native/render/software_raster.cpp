@@ -38,9 +38,14 @@ bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first
     highest = std::max(highest, x);
   }
   if (!std::isfinite(lowest) || !std::isfinite(highest)) return false;
-  first = static_cast<std::int32_t>(std::max<double>(s.min_x, std::floor(lowest - 0.5) - 1.0));
-  last = static_cast<std::int32_t>(std::min<double>(s.max_x, std::ceil(highest - 0.5) + 1.0));
-  return first <= last;
+  // Crossings far outside the box (a corner far off the screen) leave the
+  // row empty before they are converted.
+  const double from = std::max<double>(s.min_x, std::floor(lowest - 0.5) - 1.0);
+  const double to = std::min<double>(s.max_x, std::ceil(highest - 0.5) + 1.0);
+  if (!(from <= to)) return false;
+  first = static_cast<std::int32_t>(from);
+  last = static_cast<std::int32_t>(to);
+  return true;
 }
 
 // Point sampling: the texel under (u, v) of level 0, wrapped or clamped.

@@ -247,6 +247,9 @@ TEST(SceneRaster, DamagedTrianglesAndTexturesDrawSafely) {
   wild.v[0].x = inf;
   wild.v[1].y = std::nanf("");
   scene.triangles.push_back(wild);
+  // Two corners far right of the screen: the rows that cross only their
+  // edges have crossings far outside any pixel column (behind the others).
+  scene.triangles.push_back(screen_triangle(raster, {{{0, 0, 2}, {3e25f, 10, 2}, {3e25f, 10.5f, 2}}}, 0xFFFF00FFu));
   draw(raster, scene);
   EXPECT_EQ(count_color(raster, 0xFF00FF00u), 8u * 16u);
   EXPECT_EQ(modulate(0xFF808080u, 0xFFFFFFFFu, 0), modulate(0xFF808080u, 0xFFFFFFFFu, 255));

@@ -39,4 +39,16 @@ bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, fl
                      std::int32_t row, std::int32_t column, FilterFootprint& footprint, std::uint32_t& texel,
                      float& coverage);
 
+// The two halves of sample_filtered for four pixels of a row at once: the
+// footprint the pixel (column, row) samples with (the one it was given, or
+// one computed at this pixel), and the filtered texels of the pixels of
+// `lanes` (bit k: lane k) that share one footprint, each with its u, v. The
+// result has the bits of the lanes that are drawn, with their texel and
+// coverage.
+void update_filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
+                             std::int32_t row, std::int32_t column, FilterFootprint& footprint);
+std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTexture& texture,
+                                   const FilterFootprint& footprint, std::int32_t lanes, const float (&u)[4],
+                                   const float (&v)[4], std::uint32_t (&texel)[4], float (&coverage)[4]);
+
 }  // namespace orvek

@@ -1,5 +1,7 @@
 // The footprint filter of filtered setups: up to four bilinear samples along
-// the pixel's major screen axis, on one mip level or mixed between two.
+// the pixel's major screen axis, on one mip level or mixed between two. The
+// rasteriser samples up to four pixels of one footprint together, a lane per
+// pixel, each lane doing the scalar rule's float operations in its order.
 #include <algorithm>
 #include <cmath>
 
@@ -65,77 +67,143 @@ void filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, s
 }
 
 // The small steps of the per-pixel filter are forced inline: they run up to
-// 32 times a pixel, and unoptimised builds would call each.
+// eight times a pixel, and unoptimised builds would call each.
 #define ORVEK_FILTER_INLINE [[gnu::always_inline]] inline
 
-// The texel index of a coordinate on one axis: clamped to the edge, or
-// wrapped around it (a mask for a power-of-two size).
-ORVEK_FILTER_INLINE std::int32_t filter_axis(std::int32_t i, std::int32_t size, bool clamp) {
-  if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
-  if ((size & (size - 1)) == 0) return i & (size - 1);
-  const std::int32_t r = i % size;
-  return r < 0 ? r + size : r;
+// Four lanes of floor(v): exact for every float, like raster_floor.
+ORVEK_FILTER_INLINE __m128 filter_floor_lanes(__m128 v) {
+  const __m128 big = _mm_set1_ps(8388608.0f);
+  const __m128 inside = _mm_and_ps(_mm_cmplt_ps(v, big), _mm_cmpgt_ps(v, _mm_sub_ps(_mm_setzero_ps(), big)));
+  const __m128 keep = _mm_or_ps(_mm_andnot_ps(inside, _mm_castsi128_ps(_mm_set1_epi32(-1))),
+                                _mm_cmpeq_ps(v, _mm_setzero_ps()));
+  __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(v, inside)));
+  t = _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), _mm_set1_ps(1.0f)));
+  return _mm_or_ps(_mm_and_ps(keep, v), _mm_andnot_ps(keep, t));
 }
 
-// The integer part, one lower for negative values, and the fraction; the
-// value is bounded first so that the conversion is defined.
-ORVEK_FILTER_INLINE std::int32_t filter_floor(float x, float& fraction) {
-  x = raster_clamp(x, -16777216.0f, 16777216.0f);
-  const std::int32_t i = static_cast<std::int32_t>(x) - (x < 0.0f ? 1 : 0);
-  fraction = x - static_cast<float>(i);
+// Texel indices of four lanes on one axis: clamped to the edge, or wrapped
+// around it (a mask for a power-of-two size, else the remainder).
+ORVEK_FILTER_INLINE __m128i filter_axis_lanes(__m128i i, std::int32_t size, bool clamp) {
+  const __m128i last = _mm_set1_epi32(size - 1);
+  if (clamp) {
+    i = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), i);
+    const __m128i over = _mm_cmpgt_epi32(i, last);
+    return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, i));
+  }
+  if ((size & (size - 1)) == 0) return _mm_and_si128(i, last);
+  alignas(16) std::int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
+  for (std::int32_t& k : lanes) {
+    const std::int32_t r = k % size;
+    k = r < 0 ? r + size : r;
+  }
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+
+// The integer part of four lanes, one lower for negative values, and their
+// fractions; the values are bounded first so that the conversion is defined
+// (NaN takes the low bound).
+ORVEK_FILTER_INLINE __m128i filter_floor_split(__m128 x, __m128& fraction) {
+  x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-16777216.0f)), _mm_set1_ps(16777216.0f));
+  const __m128i i = _mm_add_epi32(_mm_cvttps_epi32(x), _mm_castps_si128(_mm_cmplt_ps(x, _mm_setzero_ps())));
+  fraction = _mm_sub_ps(x, _mm_cvtepi32_ps(i));
   return i;
 }
 
 enum class FilterMode { punch, uniform, weighted };
 
-// The running sums of one pixel. `lanes` holds the colour sums (blue, green,
-// red) and, in its alpha lane, the alpha sum, or for punch setups the weight
-// sum; punch setups keep their alpha sum apart.
+// The running sums of four pixels, a vector per sum (a lane per pixel):
+// colour sums of blue, green and red; the alpha sum; for punch setups the
+// weight sum.
 struct FilterSums {
-  __m128 lanes = _mm_setzero_ps();
-  float punch_alpha = 0;
+  __m128 blue = _mm_setzero_ps(), green = _mm_setzero_ps(), red = _mm_setzero_ps();
+  __m128 alpha = _mm_setzero_ps(), weight = _mm_setzero_ps();
 };
 
+// One texel of each lane with its weight, added as the scalar rule adds it.
 template <FilterMode mode>
-ORVEK_FILTER_INLINE void filter_add(FilterSums& sums, std::uint32_t texel, float w) {
-  const __m128 channels = lanes_channels_one(texel);
+ORVEK_FILTER_INLINE void filter_add(FilterSums& sums, __m128i texels, __m128 w) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(texels, byte));
+  const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(texels, 8), byte));
+  const __m128 r = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(texels, 16), byte));
+  const __m128 a = _mm_cvtepi32_ps(_mm_srli_epi32(texels, 24));
   if constexpr (mode == FilterMode::weighted) {
-    // channel * alpha * w, and (1 * alpha) * w for the alpha sum.
-    const __m128 alpha = _mm_set1_ps(static_cast<float>(texel >> 24));
-    sums.lanes = _mm_add_ps(sums.lanes, _mm_mul_ps(_mm_mul_ps(channels, alpha), _mm_set1_ps(w)));
+    // channel * alpha * w; alpha * w.
+    sums.blue = _mm_add_ps(sums.blue, _mm_mul_ps(_mm_mul_ps(b, a), w));
+    sums.green = _mm_add_ps(sums.green, _mm_mul_ps(_mm_mul_ps(g, a), w));
+    sums.red = _mm_add_ps(sums.red, _mm_mul_ps(_mm_mul_ps(r, a), w));
+    sums.alpha = _mm_add_ps(sums.alpha, _mm_mul_ps(a, w));
   } else {
-    // channel * w * 255, and (1 * w) * 255 for the alpha or weight sum.
-    sums.lanes = _mm_add_ps(sums.lanes, _mm_mul_ps(_mm_mul_ps(channels, _mm_set1_ps(w)), _mm_set1_ps(255.0f)));
-    if constexpr (mode == FilterMode::punch) sums.punch_alpha += static_cast<float>(texel >> 24) * w;
+    // channel * w * 255; w * 255 (the alpha sum of uniform textures, the
+    // weight sum of punch setups, whose alpha sum is alpha * w).
+    const __m128 full = _mm_set1_ps(255.0f);
+    sums.blue = _mm_add_ps(sums.blue, _mm_mul_ps(_mm_mul_ps(b, w), full));
+    sums.green = _mm_add_ps(sums.green, _mm_mul_ps(_mm_mul_ps(g, w), full));
+    sums.red = _mm_add_ps(sums.red, _mm_mul_ps(_mm_mul_ps(r, w), full));
+    if constexpr (mode == FilterMode::punch) {
+      sums.weight = _mm_add_ps(sums.weight, _mm_mul_ps(w, full));
+      sums.alpha = _mm_add_ps(sums.alpha, _mm_mul_ps(a, w));
+    } else {
+      sums.alpha = _mm_add_ps(sums.alpha, _mm_mul_ps(w, full));
+    }
   }
 }
 
-template <FilterMode mode>
-ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clamp_u, bool clamp_v, float su, float sv,
-                                             float w, FilterSums& sums) {
-  float fx = 0, fy = 0;
-  const std::int32_t i0 = filter_floor(static_cast<float>(level.width) * su - 0.5f, fx);
-  const std::int32_t j0 = filter_floor(static_cast<float>(level.height) * sv - 0.5f, fy);
-  const std::int32_t c0 = filter_axis(i0, level.width, clamp_u), c1 = filter_axis(i0 + 1, level.width, clamp_u);
-  const std::int32_t r0 = filter_axis(j0, level.height, clamp_v), r1 = filter_axis(j0 + 1, level.height, clamp_v);
-  const std::uint32_t* row0 = level.texels + std::size_t(r0) * std::size_t(level.width);
-  const std::uint32_t* row1 = level.texels + std::size_t(r1) * std::size_t(level.width);
-  filter_add<mode>(sums, row0[c0], (1.0f - fx) * (1.0f - fy) * w);
-  filter_add<mode>(sums, row0[c1], fx * (1.0f - fy) * w);
-  filter_add<mode>(sums, row1[c0], (1.0f - fx) * fy * w);
-  filter_add<mode>(sums, row1[c1], fx * fy * w);
+// The four texels of `index` (row-major positions on `level`) of each lane.
+ORVEK_FILTER_INLINE __m128i filter_gather(const FilterLevel& level, __m128i index) {
+  alignas(16) std::int32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+  const std::uint32_t* t = level.texels;
+  return _mm_setr_epi32(static_cast<int>(t[at[0]]), static_cast<int>(t[at[1]]), static_cast<int>(t[at[2]]),
+                        static_cast<int>(t[at[3]]));
 }
 
-// The footprint's samples on its one or two levels.
+// Row-major positions row * width + column of four lanes (the products fit
+// 31 bits: levels are at most 4096 on a side).
+ORVEK_FILTER_INLINE __m128i filter_positions(__m128i row, __m128i column, std::int32_t width) {
+  const __m128i w = _mm_set1_epi32(width);
+  const __m128i even = _mm_shuffle_epi32(_mm_mul_epu32(row, w), 0x08);                      // lanes 0, 2
+  const __m128i odd = _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_epi64(row, 32), w), 0x08);  // lanes 1, 3
+  return _mm_add_epi32(_mm_unpacklo_epi32(even, odd), column);
+}
+
+// One bilinear sample of each lane on one level, of weight w.
+template <FilterMode mode>
+ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clamp_u, bool clamp_v, __m128 su,
+                                             __m128 sv, float w, FilterSums& sums) {
+  __m128 fx, fy;
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128i i0 = filter_floor_split(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(static_cast<float>(level.width)), su), half), fx);
+  const __m128i j0 = filter_floor_split(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(static_cast<float>(level.height)), sv), half), fy);
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i c0 = filter_axis_lanes(i0, level.width, clamp_u);
+  const __m128i c1 = filter_axis_lanes(_mm_add_epi32(i0, one), level.width, clamp_u);
+  const __m128i r0 = filter_axis_lanes(j0, level.height, clamp_v);
+  const __m128i r1 = filter_axis_lanes(_mm_add_epi32(j0, one), level.height, clamp_v);
+  const __m128 ones = _mm_set1_ps(1.0f), weight = _mm_set1_ps(w);
+  const __m128 gx = _mm_sub_ps(ones, fx), gy = _mm_sub_ps(ones, fy);
+  // (1 - fx)(1 - fy) w, fx (1 - fy) w, (1 - fx) fy w, fx fy w.
+  filter_add<mode>(sums, filter_gather(level, filter_positions(r0, c0, level.width)),
+                   _mm_mul_ps(_mm_mul_ps(gx, gy), weight));
+  filter_add<mode>(sums, filter_gather(level, filter_positions(r0, c1, level.width)),
+                   _mm_mul_ps(_mm_mul_ps(fx, gy), weight));
+  filter_add<mode>(sums, filter_gather(level, filter_positions(r1, c0, level.width)),
+                   _mm_mul_ps(_mm_mul_ps(gx, fy), weight));
+  filter_add<mode>(sums, filter_gather(level, filter_positions(r1, c1, level.width)),
+                   _mm_mul_ps(_mm_mul_ps(fx, fy), weight));
+}
+
+// The footprint's samples of four lanes on its one or two levels.
 template <FilterMode mode>
 FilterSums filter_samples(const FilterFootprint& fp, const FilterLevel& first, const FilterLevel& second, bool clamp_u,
-                          bool clamp_v, float u, float v) {
+                          bool clamp_v, __m128 u, __m128 v) {
   FilterSums sums;
   const float per_sample = 1.0f / static_cast<float>(fp.samples);
   const float w_first = per_sample * (1.0f - fp.fraction), w_second = per_sample * fp.fraction;
   for (std::int32_t j = 0; j < fp.samples; ++j) {
     const float s = (static_cast<float>(j) + 0.5f) * per_sample - 0.5f;
-    const float su = s * fp.du + u, sv = s * fp.dv + v;
+    const __m128 su = _mm_add_ps(_mm_set1_ps(s * fp.du), u), sv = _mm_add_ps(_mm_set1_ps(s * fp.dv), v);
     filter_sample_level<mode>(first, clamp_u, clamp_v, su, sv, w_first, sums);
     if (fp.trilinear) filter_sample_level<mode>(second, clamp_u, clamp_v, su, sv, w_second, sums);
   }
@@ -146,54 +214,80 @@ FilterSums filter_samples(const FilterFootprint& fp, const FilterLevel& first, c
 
 }  // namespace
 
-bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
-                     std::int32_t row, std::int32_t column, FilterFootprint& fp, std::uint32_t& texel,
-                     float& coverage) {
+void update_filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
+                             std::int32_t row, std::int32_t column, FilterFootprint& fp) {
+  if (setup.linear_only) {
+    fp = FilterFootprint{};
+    return;
+  }
+  if (fp.row == row && column - fp.column <= 3) return;
+  const TextureFilterCache& cache = *texture.filter_cache;
+  const std::vector<TexturePixels>& chain = setup.punch != 0 ? cache.plain_chain : cache.chain;
+  filter_footprint(setup, texture, static_cast<std::int32_t>(chain.size()), u, v, inv_z, fp);
+  fp.row = row;
+  fp.column = column;
+}
+
+std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& fp,
+                                   std::int32_t lanes, const float (&u)[4], const float (&v)[4],
+                                   std::uint32_t (&texel)[4], float (&coverage)[4]) {
   const TextureFilterCache& cache = *texture.filter_cache;
   const bool punch = setup.punch != 0;
   const std::vector<TexturePixels>& chain = punch ? cache.plain_chain : cache.chain;
-  const std::int32_t levels = static_cast<std::int32_t>(chain.size());
-  if (setup.linear_only) {
-    fp = FilterFootprint{};
-  } else if (fp.row != row || column - fp.column > 3) {
-    filter_footprint(setup, texture, levels, u, v, inv_z, fp);
-    fp.row = row;
-    fp.column = column;
-  }
   const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
-  if (!clamp_u) u = u - raster_floor(u);
-  if (!clamp_v) v = v - raster_floor(v);
+  __m128 lane_u = _mm_loadu_ps(u), lane_v = _mm_loadu_ps(v);
+  if (!clamp_u) lane_u = _mm_sub_ps(lane_u, filter_floor_lanes(lane_u));
+  if (!clamp_v) lane_v = _mm_sub_ps(lane_v, filter_floor_lanes(lane_v));
 
   const FilterMode mode = punch ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
   const FilterLevel first = filter_level(texture, chain, fp.level);
   const FilterLevel second = fp.trilinear ? filter_level(texture, chain, fp.second_level) : first;
+  // Lanes outside `lanes` sample too (their coordinates are read, whatever
+  // they hold, and land on texels inside the level); their results are not used.
   FilterSums sums;
   if (mode == FilterMode::weighted) {
-    sums = filter_samples<FilterMode::weighted>(fp, first, second, clamp_u, clamp_v, u, v);
+    sums = filter_samples<FilterMode::weighted>(fp, first, second, clamp_u, clamp_v, lane_u, lane_v);
   } else if (mode == FilterMode::uniform) {
-    sums = filter_samples<FilterMode::uniform>(fp, first, second, clamp_u, clamp_v, u, v);
+    sums = filter_samples<FilterMode::uniform>(fp, first, second, clamp_u, clamp_v, lane_u, lane_v);
   } else {
-    sums = filter_samples<FilterMode::punch>(fp, first, second, clamp_u, clamp_v, u, v);
+    sums = filter_samples<FilterMode::punch>(fp, first, second, clamp_u, clamp_v, lane_u, lane_v);
   }
-  alignas(16) float lanes[4];
-  _mm_store_ps(lanes, sums.lanes);
-  const float alpha = punch ? sums.punch_alpha : lanes[3];
-  if (!(alpha > 0.0f)) return false;
+  alignas(16) float blue[4], green[4], red[4], alpha[4], weight[4];
+  _mm_store_ps(blue, sums.blue);
+  _mm_store_ps(green, sums.green);
+  _mm_store_ps(red, sums.red);
+  _mm_store_ps(alpha, sums.alpha);
+  _mm_store_ps(weight, sums.weight);
+  std::int32_t drawn = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (!(lanes >> k & 1) || !(alpha[k] > 0.0f)) continue;
+    float t = 1.0f;
+    if (setup.blend != 0) {
+      t = std::min(1.0f, (mode == FilterMode::uniform ? static_cast<float>(cache.max_alpha) : alpha[k]) / 255.0f);
+    } else if (cache.cutout && !punch) {
+      t = std::min(1.0f, alpha[k] / static_cast<float>(cache.max_alpha));
+      if (t < 1.0f / 32.0f) continue;
+    }
+    coverage[k] = t;
+    // The divisor: the weight sum for punch setups, the alpha sum otherwise.
+    const float inverse = 1.0f / (punch ? weight[k] : alpha[k]);
+    texel[k] = 0xFF000000u | raster_byte(red[k] * inverse + 0.5f) << 16 | raster_byte(green[k] * inverse + 0.5f) << 8 |
+               raster_byte(blue[k] * inverse + 0.5f);
+    drawn |= 1 << k;
+  }
+  return drawn;
+}
 
-  if (setup.blend != 0) {
-    coverage = std::min(1.0f, (mode == FilterMode::uniform ? static_cast<float>(cache.max_alpha) : alpha) / 255.0f);
-  } else if (cache.cutout && !punch) {
-    coverage = std::min(1.0f, alpha / static_cast<float>(cache.max_alpha));
-    if (coverage < 1.0f / 32.0f) return false;
-  } else {
-    coverage = 1.0f;
-  }
-  // The divisor: the weight sum for punch setups (the alpha lane), the alpha
-  // sum otherwise.
-  const float inverse = 1.0f / lanes[3];
-  const std::uint32_t channels =
-      lanes_pack_bytes(_mm_add_ps(_mm_mul_ps(sums.lanes, _mm_set1_ps(inverse)), _mm_set1_ps(0.5f)));
-  texel = 0xFF000000u | (channels & 0x00FFFFFFu);
+bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
+                     std::int32_t row, std::int32_t column, FilterFootprint& fp, std::uint32_t& texel,
+                     float& coverage) {
+  update_filter_footprint(setup, texture, u, v, inv_z, row, column, fp);
+  const float us[4] = {u, u, u, u}, vs[4] = {v, v, v, v};
+  std::uint32_t texels[4];
+  float coverages[4];
+  if (!(sample_filtered_lanes(setup, texture, fp, 1, us, vs, texels, coverages) & 1)) return false;
+  texel = texels[0];
+  coverage = coverages[0];
   return true;
 }
 

@@ -1,5 +1,7 @@
 // One setup's pixels: the exact coverage test with the fill rule, then depth,
-// alpha, light, texture, fog and blend, in the console's order.
+// alpha, light, texture, fog and blend, in the console's order; weights,
+// depths and interpolations four pixels of a row at a time, and filtered
+// texels up to four pixels of one footprint at a time.
 #include "render/software_raster.h"
 
 #include <algorithm>
@@ -13,6 +15,23 @@
 namespace orvek {
 
 namespace {
+
+// A covered pixel on its way: where it is, its weights and depth, its fog
+// factor, material alpha and colour so far.
+struct RasterPixel {
+  std::size_t at = 0;
+  float z = 0, w0 = 0, w1 = 0, w2 = 0, m = 0;
+  std::int32_t fog = 0;
+  std::uint32_t c = 0;
+};
+
+// Filtered pixels of one footprint waiting to be sampled together.
+struct RasterFilterBatch {
+  FilterFootprint footprint;
+  int count = 0;
+  alignas(16) float u[4] = {}, v[4] = {};
+  RasterPixel pixels[4];
+};
 
 // An edge counts pixels exactly on it when it runs upwards, or horizontally
 // to the right: of two triangles sharing an edge exactly one does.
@@ -160,6 +179,60 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   alignas(16) float w0s[4], w1s[4], w2s[4], zs[4], us[4], vs[4], corner_alphas[4];
   alignas(16) std::int32_t fogs[4];
 
+  // The rest of a pixel once its colour and coverage t are known: fog,
+  // blend and the writes.
+  const auto finish = [&](const RasterPixel& pixel, float t) {
+    std::uint32_t c = pixel.c;
+    const std::size_t at = pixel.at;
+    const float z = pixel.z, w0 = pixel.w0, w1 = pixel.w1, w2 = pixel.w2;
+    if (fogged) c = raster_fog(c, fog_color16, static_cast<std::uint32_t>(pixel.fog));
+    std::uint32_t& destination = color[at];
+    const float k = t * pixel.m;
+    if (blend == 1) {
+      destination = raster_add(destination, c, k);
+      return;
+    }
+    if (blend == 2 || blend == 3) {
+      destination = blend_gs(gs_alpha, c, destination, k);
+      if (depth_write && (general_water ? k > 0.0f : k >= 0.5f)) depth[at] = z;
+      return;
+    }
+    if (depth_only) {
+      if (t >= 0.5f) depth[at] = z;
+      return;
+    }
+    if (t < 0.999f) {
+      const std::uint32_t mixed = raster_mix(destination, c, t);
+      if (t < 0.5f) {
+        destination = mixed;
+        return;
+      }
+      c = mixed;
+    }
+    if (depth_write) {
+      depth[at] = z;
+      if (transported) transported[at] = w0 * p0.transported_depth + w1 * p1.transported_depth + w2 * p2.transported_depth;
+    }
+    if (wireframe && std::min({w0, w1, w2}) > 0.025f) c = clear_color;
+    destination = c;
+  };
+  // Filtered pixels waiting for their texels: up to four of one footprint.
+  RasterFilterBatch batch;
+  const auto flush = [&] {
+    if (batch.count == 0) return;
+    std::uint32_t texels[4];
+    float coverages[4];
+    std::int32_t drawn =
+        sample_filtered_lanes(s, *texture, batch.footprint, (1 << batch.count) - 1, batch.u, batch.v, texels, coverages);
+    for (; drawn != 0; drawn &= drawn - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(drawn));
+      RasterPixel& pixel = batch.pixels[k];
+      pixel.c = modulate(texels[k], pixel.c, divisor);
+      finish(pixel, coverages[k]);
+    }
+    batch.count = 0;
+  };
+
   const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
   for (std::int32_t y = y_first; y <= y_last; ++y) {
     const float sample_y = static_cast<float>(y) + 0.5f;
@@ -206,63 +279,43 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
       for (; lanes != 0; lanes &= lanes - 1) {
         const int lane = __builtin_ctz(static_cast<unsigned>(lanes));
         const std::int32_t x = x4 + lane;
-        const float w0 = w0s[lane], w1 = w1s[lane], w2 = w2s[lane], z = zs[lane];
-        const std::size_t at = row + std::size_t(x);
-        if (depth[at] > z) continue;
-        float m = material_alpha;
-        if (vertex_alpha) m = m * corner_alphas[lane];
-        if (!(m > 0.0f)) continue;
-        std::uint32_t c = setup_color;
-        if (gouraud) c = raster_gouraud(_mm_set1_ps(w0), _mm_set1_ps(w1), _mm_set1_ps(w2), light, c);
-
+        RasterPixel pixel;
+        pixel.at = row + std::size_t(x);
+        pixel.z = zs[lane];
+        if (depth[pixel.at] > pixel.z) continue;
+        pixel.m = material_alpha;
+        if (vertex_alpha) pixel.m = pixel.m * corner_alphas[lane];
+        if (!(pixel.m > 0.0f)) continue;
+        pixel.w0 = w0s[lane];
+        pixel.w1 = w1s[lane];
+        pixel.w2 = w2s[lane];
+        pixel.fog = fogs[lane];
+        pixel.c = setup_color;
+        if (gouraud)
+          pixel.c = raster_gouraud(_mm_set1_ps(pixel.w0), _mm_set1_ps(pixel.w1), _mm_set1_ps(pixel.w2), light, pixel.c);
+        if (filtered) {
+          // The pixel waits for the others of its footprint (kept over up
+          // to four columns of a row), which are sampled together.
+          const bool fresh = s.linear_only ? batch.count == 4 : (footprint.row != y || x - footprint.column > 3);
+          update_filter_footprint(s, *texture, us[lane], vs[lane], pixel.z, y, x, footprint);
+          if (fresh) flush();
+          if (batch.count == 0) batch.footprint = footprint;
+          batch.u[batch.count] = us[lane];
+          batch.v[batch.count] = vs[lane];
+          batch.pixels[batch.count++] = pixel;
+          continue;
+        }
         float t = 1.0f;
         if (texture) {
-          const float u = us[lane], v = vs[lane];
-          if (filtered) {
-            std::uint32_t texel = 0;
-            if (!sample_filtered(s, *texture, u, v, z, y, x, footprint, texel, t)) continue;
-            c = modulate(texel, c, divisor);
-          } else {
-            const std::uint32_t texel = raster_point_texel(s, u, v);
-            if ((texel >> 24) == 0) continue;
-            c = modulate(texel, c, divisor);
-            if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
-          }
+          const std::uint32_t texel = raster_point_texel(s, us[lane], vs[lane]);
+          if ((texel >> 24) == 0) continue;
+          pixel.c = modulate(texel, pixel.c, divisor);
+          if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
         }
-        if (fogged) c = raster_fog(c, fog_color16, static_cast<std::uint32_t>(fogs[lane]));
-
-        std::uint32_t& destination = color[at];
-        const float k = t * m;
-        if (blend == 1) {
-          destination = raster_add(destination, c, k);
-          continue;
-        }
-        if (blend == 2 || blend == 3) {
-          destination = blend_gs(gs_alpha, c, destination, k);
-          if (depth_write && (general_water ? k > 0.0f : k >= 0.5f)) depth[at] = z;
-          continue;
-        }
-        if (depth_only) {
-          if (t >= 0.5f) depth[at] = z;
-          continue;
-        }
-        if (t < 0.999f) {
-          const std::uint32_t mixed = raster_mix(destination, c, t);
-          if (t < 0.5f) {
-            destination = mixed;
-            continue;
-          }
-          c = mixed;
-        }
-        if (depth_write) {
-          depth[at] = z;
-          if (transported)
-            transported[at] = w0 * p0.transported_depth + w1 * p1.transported_depth + w2 * p2.transported_depth;
-        }
-        if (wireframe && std::min({w0, w1, w2}) > 0.025f) c = clear_color;
-        destination = c;
+        finish(pixel, t);
       }
     }
+    flush();
   }
 }
 

@@ -1,10 +1,12 @@
 // Bytes become a 64 x 48 scene (triangles with every draw field taken from
 // the input, two small textures, fog, a line) drawn on one and on three
-// render threads: no undefined behaviour, and the same picture both times.
+// render threads: no undefined behaviour, and the same picture both times (or
+// the same refusal).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "render/scene_raster.h"
 
@@ -97,8 +99,15 @@ Scene fuzz_scene(FuzzBytes& in) {
   return scene;
 }
 
-void fuzz_draw(SceneRaster& raster, const Scene& scene, float near_clip, float far_clip) {
-  raster.render_view(scene, kIdentityMatrix16, 20.0f, 20.0f, false, {}, near_clip, far_clip, 32.0f, 24.0f);
+// False: the frame was refused with one of the raster's errors (a fog
+// density that was never installed, say).
+bool fuzz_draw(SceneRaster& raster, const Scene& scene, float near_clip, float far_clip) {
+  try {
+    raster.render_view(scene, kIdentityMatrix16, 20.0f, 20.0f, false, {}, near_clip, far_clip, 32.0f, 24.0f);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -112,9 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   one.supersampling = three.supersampling = scale;
   one.render_threads = 1;
   three.render_threads = 3;
-  fuzz_draw(one, scene, near_clip, far_clip);
-  fuzz_draw(three, scene, near_clip, far_clip);
-  if (one.color != three.color || std::memcmp(one.depth.data(), three.depth.data(), one.depth.size() * 4) != 0)
+  const bool drawn = fuzz_draw(one, scene, near_clip, far_clip);
+  if (fuzz_draw(three, scene, near_clip, far_clip) != drawn) std::abort();
+  if (drawn && (one.color != three.color ||
+                std::memcmp(one.depth.data(), three.depth.data(), one.depth.size() * 4) != 0))
     std::abort();
   return 0;
 }

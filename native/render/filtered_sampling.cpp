@@ -159,13 +159,13 @@ ORVEK_FILTER_INLINE __m128i filter_gather(const FilterLevel& level, __m128i inde
                         static_cast<int>(t[at[3]]));
 }
 
-// Row-major positions row * width + column of four lanes (the products fit
-// 31 bits: levels are at most 4096 on a side).
-ORVEK_FILTER_INLINE __m128i filter_positions(__m128i row, __m128i column, std::int32_t width) {
+// Row starts row * width of four lanes (the products fit 31 bits: levels
+// are at most 4096 on a side).
+ORVEK_FILTER_INLINE __m128i filter_row_starts(__m128i row, std::int32_t width) {
   const __m128i w = _mm_set1_epi32(width);
   const __m128i even = _mm_shuffle_epi32(_mm_mul_epu32(row, w), 0x08);                      // lanes 0, 2
   const __m128i odd = _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_epi64(row, 32), w), 0x08);  // lanes 1, 3
-  return _mm_add_epi32(_mm_unpacklo_epi32(even, odd), column);
+  return _mm_unpacklo_epi32(even, odd);
 }
 
 // One bilinear sample of each lane on one level, of weight w.
@@ -184,14 +184,11 @@ ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clam
   const __m128 ones = _mm_set1_ps(1.0f), weight = _mm_set1_ps(w);
   const __m128 gx = _mm_sub_ps(ones, fx), gy = _mm_sub_ps(ones, fy);
   // (1 - fx)(1 - fy) w, fx (1 - fy) w, (1 - fx) fy w, fx fy w.
-  filter_add<mode>(sums, filter_gather(level, filter_positions(r0, c0, level.width)),
-                   _mm_mul_ps(_mm_mul_ps(gx, gy), weight));
-  filter_add<mode>(sums, filter_gather(level, filter_positions(r0, c1, level.width)),
-                   _mm_mul_ps(_mm_mul_ps(fx, gy), weight));
-  filter_add<mode>(sums, filter_gather(level, filter_positions(r1, c0, level.width)),
-                   _mm_mul_ps(_mm_mul_ps(gx, fy), weight));
-  filter_add<mode>(sums, filter_gather(level, filter_positions(r1, c1, level.width)),
-                   _mm_mul_ps(_mm_mul_ps(fx, fy), weight));
+  const __m128i top = filter_row_starts(r0, level.width), bottom = filter_row_starts(r1, level.width);
+  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(top, c0)), _mm_mul_ps(_mm_mul_ps(gx, gy), weight));
+  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(top, c1)), _mm_mul_ps(_mm_mul_ps(fx, gy), weight));
+  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(bottom, c0)), _mm_mul_ps(_mm_mul_ps(gx, fy), weight));
+  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(bottom, c1)), _mm_mul_ps(_mm_mul_ps(fx, fy), weight));
 }
 
 // The footprint's samples of four lanes on its one or two levels.

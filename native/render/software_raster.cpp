@@ -296,9 +296,12 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         if (filtered) {
           // The pixel waits for the others of its footprint (kept over up
           // to four columns of a row), which are sampled together.
+          // (A linear-only setup keeps the empty footprint it starts with.)
           const bool fresh = s.linear_only ? batch.count == 4 : (footprint.row != y || x - footprint.column > 3);
-          update_filter_footprint(s, *texture, us[lane], vs[lane], pixel.z, y, x, footprint);
-          if (fresh) flush();
+          if (fresh) {
+            if (!s.linear_only) update_filter_footprint(s, *texture, us[lane], vs[lane], pixel.z, y, x, footprint);
+            flush();
+          }
           if (batch.count == 0) batch.footprint = footprint;
           batch.u[batch.count] = us[lane];
           batch.v[batch.count] = vs[lane];

@@ -114,9 +114,8 @@ bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first
   return out;
 }
 
-}  // namespace
-
-std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t divisor) {
+[[gnu::always_inline]] inline std::uint32_t raster_modulate(std::uint32_t texel, std::uint32_t color,
+                                                        std::uint32_t divisor) {
   if (divisor == 0 || divisor == 255) {
     // The products fit 16 bits, and (p * 0x8081) >> 23 is p / 255 for every
     // p below 65536.
@@ -130,6 +129,12 @@ std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t d
     out |= std::min<std::uint32_t>(255, product / divisor) << shift;
   }
   return out;
+}
+
+}  // namespace
+
+std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t divisor) {
+  return raster_modulate(texel, color, divisor);
 }
 
 void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int32_t first_row, std::int32_t end_row) {
@@ -181,7 +186,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
 
   // The rest of a pixel once its colour and coverage t are known: fog,
   // blend and the writes.
-  const auto finish = [&](const RasterPixel& pixel, float t) {
+  const auto finish = [&](const RasterPixel& pixel, float t) __attribute__((always_inline)) {
     std::uint32_t c = pixel.c;
     const std::size_t at = pixel.at;
     const float z = pixel.z, w0 = pixel.w0, w1 = pixel.w1, w2 = pixel.w2;
@@ -227,7 +232,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     for (; drawn != 0; drawn &= drawn - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(drawn));
       RasterPixel& pixel = batch.pixels[k];
-      pixel.c = modulate(texels[k], pixel.c, divisor);
+      pixel.c = raster_modulate(texels[k], pixel.c, divisor);
       finish(pixel, coverages[k]);
     }
     batch.count = 0;
@@ -312,7 +317,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         if (texture) {
           const std::uint32_t texel = raster_point_texel(s, us[lane], vs[lane]);
           if ((texel >> 24) == 0) continue;
-          pixel.c = modulate(texel, pixel.c, divisor);
+          pixel.c = raster_modulate(texel, pixel.c, divisor);
           if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
         }
         finish(pixel, t);

@@ -26,8 +26,11 @@ STEP_TICKS = 28 - 10  # = 36 - 28 + 10
 
 
 def record(bin_dir, tree, tmp, name, hold_key):
+    """The run's audio; drawn without supersampling, since the walk needs its
+    ticks and a busy machine running the sanitised build would spend them on
+    four times the pixels, which this check does not look at."""
     audio = os.path.join(tmp, name + ".raw")
-    run_in_window(bin_dir, tree, os.path.join(tmp, "user-" + name), [],
+    run_in_window(bin_dir, tree, os.path.join(tmp, "user-" + name), ["--ss", "1"],
                   {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio}, hold_key)
     frames = np.fromfile(audio, dtype="<i2").reshape(-1, 2).astype(np.float64)
     return audio, frames

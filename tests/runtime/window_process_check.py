@@ -17,12 +17,18 @@ import time
 
 from window_support import export_sample_tree, run, start_in_window
 
+# The checks count ticks and audio, not pixels: frames without supersampling
+# leave a busy machine's sanitised build its ticks (a supersampled frame
+# costs it half a second of processor time).
+CHEAP_FRAMES = ["--ss", "1"]
+
 
 def paused_then_quit(bin_dir, tree, tmp):
     """P pauses the game, F10 two seconds later quits it: the run ends by
     itself with status 0, and its ticks stood still while it was paused."""
     proc, window = start_in_window(
-        bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user-quit"), "--in-game", "--windowed"],
+        bin_dir,
+        ["--data", tree, "--user-dir", os.path.join(tmp, "user-quit"), "--in-game", "--windowed"] + CHEAP_FRAMES,
         dict(os.environ, SDL_AUDIODRIVER="dummy"))
     try:
         run("xdotool", "windowfocus", window)
@@ -50,7 +56,8 @@ def main():
         tree = export_sample_tree(bin_dir, tmp)
         audio = os.path.join(tmp, "audio.raw")
         proc, window = start_in_window(
-            bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--in-game", "--windowed"],
+            bin_dir,
+            ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--in-game", "--windowed"] + CHEAP_FRAMES,
             dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio))
         try:
             name = run("xprop", "-id", window, "WM_NAME").stdout

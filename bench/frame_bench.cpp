@@ -2,9 +2,10 @@
 // base, player body, build_scene with lights) and the raster of the game
 // picture (render_camera: setups, software bands, resolve), 640 x 480, at
 // supersampling 1 and 2 on 1 and 2 render threads. The room is entered the
-// way the game does (load_room from the sample disc) and runs a few ticks
-// first; the frame after is measured, and the raster's allocations after
-// the first measured frame are counted.
+// way the game does (load_room from the sample disc: its World, lights and
+// cut) and its first frame is measured (the fixture's body has not the
+// motions a tick would play), and the raster's allocations after the first
+// measured frame are counted.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -14,7 +15,6 @@
 
 #include "fixtures/allocation_count.h"
 #include "runtime/frame_composition.h"
-#include "runtime/game_tick.h"
 #include "runtime/host.h"
 #include "runtime/room_load.h"
 #include "runtime/scene_render.h"
@@ -40,9 +40,6 @@ Host& start_room_host(std::uint32_t room) {
     std::ostringstream report;
     std::streambuf* out = std::cout.rdbuf(report.rdbuf());
     load_room(h, 0);
-    h.raster->set_frame_skip(true);
-    for (std::uint32_t t = 0; t < 10; ++t) headless_tick(h, t, false);
-    h.raster->set_frame_skip(false);
     std::cout.rdbuf(out);
   }
   return *slot;

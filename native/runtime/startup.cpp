@@ -77,7 +77,14 @@ void print_banner(const Host& host) {
   if (is_regular(o.data / "bundle-data.json"))
     std::cout << "Data: app bundle tree, build-time mods baked in (see bundle-data.json)\n";
   if (!host.mods_given) {
-    std::cout << "Mods: none\n";
+    // Without --mods the directory beside the data tree still replaces rooms,
+    // textures, sounds and menus when it exists (player bodies need --mods):
+    // the banner says so rather than claiming no mods are read.
+    if (directory_exists(host.mods))
+      std::cout << "Mods: none given; reading " << host.mods
+                << " beside the data tree (player bodies only with --mods)\n";
+    else
+      std::cout << "Mods: none\n";
     return;
   }
   std::cout << "Mods: " << host.mods << (directory_exists(host.mods) ? "" : " (missing)")

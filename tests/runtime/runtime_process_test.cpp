@@ -298,6 +298,25 @@ TEST_F(RuntimeProcess, ModsRoomsAndBodiesWithinTheirLimits) {
   EXPECT_EQ(summary(replaced.out).substr(0, 40), summary(tree_room).substr(0, 40));
 }
 
+// Without --mods the directory "mods" beside the data tree is still read
+// when it exists, and the banner names it; without it the banner says none.
+TEST_F(RuntimeProcess, BannerNamesTheDefaultModsDirectoryItReads) {
+  const fs::path beside = run_dir / "beside";
+  fs::create_directories(beside);
+  fs::create_directory_symlink(tree(), beside / "data");
+  const ProgramResult bare = runtime({"--headless", "--frames", "1"}, beside / "data");
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("Mods: none\n"), std::string::npos) << bare.out;
+
+  fs::create_directories(beside / "mods");
+  const ProgramResult found = runtime({"--headless", "--frames", "1"}, beside / "data");
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_NE(found.out.find("Mods: none given; reading \"" + (beside / "mods").string() +
+                           "\" beside the data tree (player bodies only with --mods)\n"),
+            std::string::npos)
+      << found.out;
+}
+
 TEST_F(RuntimeProcess, VerifyScenesCountsEveryRoom) {
   const ProgramResult all = runtime({"--verify-scenes"});
   EXPECT_EQ(all.status, 0) << all.err;

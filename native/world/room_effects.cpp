@@ -36,7 +36,7 @@ void resolve_link(World& world, EffectSlot& slot, const std::uint32_t counts[4])
     return;
   }
   if (slot.lkflg >= 5) {
-    world.report("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) ohne nativen Besitzer");
+    world.report("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) has no native owner");
     slot.lkflg = 0;
     return;
   }

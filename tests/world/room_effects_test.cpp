@@ -235,7 +235,7 @@ TEST(RoomEffects, LinksFollowTheirOwners) {
   // Two effects linked to other effects leave one diagnostic.
   const std::set<std::string> diagnostics = world_test::room_diagnostics(*w);
   EXPECT_EQ(diagnostics.size(), 1u) << testing::PrintToString(diagnostics);
-  EXPECT_EQ(diagnostics.count("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) ohne nativen Besitzer"), 1u);
+  EXPECT_EQ(diagnostics.count("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) has no native owner"), 1u);
 }
 
 // A data root whose SYSTEM member 0001 is `file`.

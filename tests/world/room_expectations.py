@@ -248,7 +248,7 @@ class Room:
                 fx["flg"] &= ~0x80
                 fx["lkono"] = lkono
             elif lkflg >= 5:
-                diagnostics.add("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) ohne nativen Besitzer")
+                diagnostics.add("gkSetEffectLink: lkflg 5 (eff[efid[lkno]]) has no native owner")
                 fx["lkflg"] = 0
             else:
                 kind = lkflg - 1

@@ -32,7 +32,7 @@ Host& start_room_host(std::uint32_t room) {
     const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
     slot = hosttest::records_host();
     Host& h = *slot;
-    h.main_menu->state = kGameStateRunning;
+    h.main_menu->screen = kGameStateRunning;
     h.options.data = disc.data;
     h.room_source = open_room_source(disc.disc);
     h.room_index = room;

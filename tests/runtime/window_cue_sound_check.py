@@ -37,7 +37,7 @@ def main():
         audio = os.path.join(tmp, "cue.raw")
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
         args = ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--snapshots", os.path.join(tmp, "snaps"),
-                "--in-game", "--windowed"]
+                "--in-game", "--windowed", "--ss", "1"]  # cheap frames: the sound needs its ticks
         proc, window = start_in_window(bin_dir, args, env)
         try:
             run("xdotool", "windowfocus", window)

@@ -17,8 +17,8 @@ from window_support import export_sample_tree, run_in_window  # noqa: E402
 
 def player_after(bin_dir, tree, tmp, name, hold_key):
     state = os.path.join(tmp, name + ".json")
-    run_in_window(bin_dir, tree, os.path.join(tmp, "user-" + name), ["--state", state], {"SDL_AUDIODRIVER": "dummy"},
-                  hold_key)
+    run_in_window(bin_dir, tree, os.path.join(tmp, "user-" + name), ["--state", state, "--ss", "1"],
+                  {"SDL_AUDIODRIVER": "dummy"}, hold_key)  # cheap frames: the walk needs its ticks
     with open(state) as f:
         x, y, z = json.load(f)["actor"]
         return {"x": x, "y": y, "z": z}

@@ -3,6 +3,7 @@
 // rasteriser samples up to four pixels of one footprint together, a lane per
 // pixel, each lane doing the scalar rule's float operations in its order.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "render/filter_cache.h"
@@ -31,10 +32,20 @@ FilterLevel filter_level(const SceneTexture& texture, const std::vector<TextureP
 // The level of detail of a footprint length x: log2 through a quadratic in
 // the mantissa.
 float filter_lod(float x) {
-  int exponent = 0;
-  const float fraction = std::frexp(x, &exponent);  // x = fraction * 2^exponent, fraction in [0.5, 1)
-  const float m = fraction * 2.0f;
-  const float e = static_cast<float>(exponent - 1);
+  // x = m * 2^e with m in [1, 2), read from the bits for the normal numbers
+  // the footprint gives (at least 1e-6); frexp for anything else.
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t biased = bits >> 23 & 0xFFu;
+  float m = 0.0f, e = 0.0f;
+  if (biased != 0 && biased != 0xFFu && !(bits >> 31)) {
+    m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    e = static_cast<float>(static_cast<std::int32_t>(biased) - 127);
+  } else {
+    int exponent = 0;
+    const float fraction = std::frexp(x, &exponent);  // x = fraction * 2^exponent, fraction in [0.5, 1)
+    m = fraction * 2.0f;
+    e = static_cast<float>(exponent - 1);
+  }
   return (2.0246658f - m * 0.34484842f) * m + e - 0.6748776f;
 }
 
@@ -159,6 +170,19 @@ ORVEK_FILTER_INLINE __m128i filter_gather(const FilterLevel& level, __m128i inde
                         static_cast<int>(t[at[3]]));
 }
 
+// The texels at `index` and index + 1 of each lane, as two vectors.
+ORVEK_FILTER_INLINE void filter_gather_pairs(const FilterLevel& level, __m128i index, __m128i& left, __m128i& right) {
+  alignas(16) std::int32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+  const std::uint32_t* t = level.texels;
+  const __m128i first = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[0])),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[1])));
+  const __m128i second = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[2])),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[3])));
+  left = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(2, 0, 2, 0)));
+  right = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // Row starts row * width of four lanes (the products fit 31 bits: levels
 // are at most 4096 on a side).
 ORVEK_FILTER_INLINE __m128i filter_row_starts(__m128i row, std::int32_t width) {
@@ -185,10 +209,22 @@ ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clam
   const __m128 gx = _mm_sub_ps(ones, fx), gy = _mm_sub_ps(ones, fy);
   // (1 - fx)(1 - fy) w, fx (1 - fy) w, (1 - fx) fy w, fx fy w.
   const __m128i top = filter_row_starts(r0, level.width), bottom = filter_row_starts(r1, level.width);
-  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(top, c0)), _mm_mul_ps(_mm_mul_ps(gx, gy), weight));
-  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(top, c1)), _mm_mul_ps(_mm_mul_ps(fx, gy), weight));
-  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(bottom, c0)), _mm_mul_ps(_mm_mul_ps(gx, fy), weight));
-  filter_add<mode>(sums, filter_gather(level, _mm_add_epi32(bottom, c1)), _mm_mul_ps(_mm_mul_ps(fx, fy), weight));
+  __m128i top_left, top_right, bottom_left, bottom_right;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(c1, _mm_add_epi32(c0, one))) == 0xFFFF) {
+    // Every lane's right column follows its left one: each row's two texels
+    // of a lane are one 64-bit load.
+    filter_gather_pairs(level, _mm_add_epi32(top, c0), top_left, top_right);
+    filter_gather_pairs(level, _mm_add_epi32(bottom, c0), bottom_left, bottom_right);
+  } else {
+    top_left = filter_gather(level, _mm_add_epi32(top, c0));
+    top_right = filter_gather(level, _mm_add_epi32(top, c1));
+    bottom_left = filter_gather(level, _mm_add_epi32(bottom, c0));
+    bottom_right = filter_gather(level, _mm_add_epi32(bottom, c1));
+  }
+  filter_add<mode>(sums, top_left, _mm_mul_ps(_mm_mul_ps(gx, gy), weight));
+  filter_add<mode>(sums, top_right, _mm_mul_ps(_mm_mul_ps(fx, gy), weight));
+  filter_add<mode>(sums, bottom_left, _mm_mul_ps(_mm_mul_ps(gx, fy), weight));
+  filter_add<mode>(sums, bottom_right, _mm_mul_ps(_mm_mul_ps(fx, fy), weight));
 }
 
 // The footprint's samples of four lanes on its one or two levels.
@@ -249,29 +285,33 @@ std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTextur
   } else {
     sums = filter_samples<FilterMode::punch>(fp, first, second, clamp_u, clamp_v, lane_u, lane_v);
   }
-  alignas(16) float blue[4], green[4], red[4], alpha[4], weight[4];
-  _mm_store_ps(blue, sums.blue);
-  _mm_store_ps(green, sums.green);
-  _mm_store_ps(red, sums.red);
-  _mm_store_ps(alpha, sums.alpha);
-  _mm_store_ps(weight, sums.weight);
-  std::int32_t drawn = 0;
-  for (int k = 0; k < 4; ++k) {
-    if (!(lanes >> k & 1) || !(alpha[k] > 0.0f)) continue;
-    float t = 1.0f;
-    if (setup.blend != 0) {
-      t = std::min(1.0f, (mode == FilterMode::uniform ? static_cast<float>(cache.max_alpha) : alpha[k]) / 255.0f);
-    } else if (cache.cutout && !punch) {
-      t = std::min(1.0f, alpha[k] / static_cast<float>(cache.max_alpha));
-      if (t < 1.0f / 32.0f) continue;
-    }
-    coverage[k] = t;
-    // The divisor: the weight sum for punch setups, the alpha sum otherwise.
-    const float inverse = 1.0f / (punch ? weight[k] : alpha[k]);
-    texel[k] = 0xFF000000u | raster_byte(red[k] * inverse + 0.5f) << 16 | raster_byte(green[k] * inverse + 0.5f) << 8 |
-               raster_byte(blue[k] * inverse + 0.5f);
-    drawn |= 1 << k;
+  // A lane is drawn when its alpha sum is above 0, and for cut-out textures
+  // without blending when its coverage t reaches 1/32; t is min(1, ...) of
+  // the alpha over 255 or over the texture's largest alpha.
+  const __m128 one = _mm_set1_ps(1.0f);
+  __m128 drawn_lanes = _mm_cmpgt_ps(sums.alpha, _mm_setzero_ps());
+  __m128 t = one;
+  if (setup.blend != 0) {
+    const __m128 a = mode == FilterMode::uniform ? _mm_set1_ps(static_cast<float>(cache.max_alpha)) : sums.alpha;
+    t = _mm_min_ps(_mm_div_ps(a, _mm_set1_ps(255.0f)), one);
+  } else if (cache.cutout && !punch) {
+    t = _mm_min_ps(_mm_div_ps(sums.alpha, _mm_set1_ps(static_cast<float>(cache.max_alpha))), one);
+    drawn_lanes = _mm_and_ps(drawn_lanes, _mm_cmpnlt_ps(t, _mm_set1_ps(1.0f / 32.0f)));
   }
+  const std::int32_t drawn = _mm_movemask_ps(drawn_lanes) & lanes;
+  if (drawn == 0) return 0;
+  _mm_storeu_ps(coverage, t);
+  // The divisor: the weight sum for punch setups, the alpha sum otherwise;
+  // each channel rounded and limited to a byte (NaN gives 0).
+  const __m128 inverse = _mm_div_ps(one, punch ? sums.weight : sums.alpha);
+  const auto channel = [&](__m128 sum) {
+    const __m128 v = _mm_add_ps(_mm_mul_ps(sum, inverse), _mm_set1_ps(0.5f));
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+  };
+  const __m128i packed = _mm_or_si128(
+      _mm_or_si128(_mm_set1_epi32(static_cast<int>(0xFF000000u)), _mm_slli_epi32(channel(sums.red), 16)),
+      _mm_or_si128(_mm_slli_epi32(channel(sums.green), 8), channel(sums.blue)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(texel), packed);
   return drawn;
 }
 

@@ -53,6 +53,15 @@ void resolve_rows(const RasterJob& job, std::int32_t first, std::int32_t end) {
   }
 }
 
+// The internal rows [first, end) as a frame starts them.
+void clear_rows(const RasterTargets& targets, std::int32_t first, std::int32_t end) {
+  const std::size_t from = std::size_t(first) * std::size_t(targets.stride);
+  const std::size_t count = std::size_t(end - first) * std::size_t(targets.stride);
+  std::fill_n(targets.color + from, count, targets.clear_color);
+  std::fill_n(targets.depth + from, count, 0.0f);
+  if (targets.transported) std::fill_n(targets.transported + from, count, 0.0f);
+}
+
 void raster_worker(BandWork& work) {
   const RasterJob& job = work.job;
   const std::vector<TriangleSetup>& setups = *job.setups;
@@ -62,6 +71,7 @@ void raster_worker(BandWork& work) {
     const std::int32_t out_first = band * kBandRows;
     const std::int32_t out_end = std::min(out_first + kBandRows, job.output_height);
     const std::int32_t first = out_first * job.scale, end = out_end * job.scale;
+    if (job.clear) clear_rows(job.targets, first, end);
     for (std::uint64_t i = job.first; i < job.end; ++i) {
       const TriangleSetup& s = setups[i];
       if (s.max_y >= first && s.min_y < end) raster_setup(job.targets, s, first, end);

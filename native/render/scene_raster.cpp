@@ -181,6 +181,7 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
 
 void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wireframe, std::int32_t threads) {
   // clear_targets: with a scale of 1 the raster draws into the output itself.
+  // The first range's bands clear their own rows, on their threads.
   const std::size_t internal = std::size_t(s * width) * std::size_t(s * height);
   if (s > 1) {
     internal_color_.resize(internal);
@@ -193,17 +194,15 @@ void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wirefr
   targets_.fog_color = scene.fog_color | 0xFF000000u;
   targets_.clear_color = scene.clear_color;
   targets_.wireframe = wireframe;
-  std::fill_n(targets_.color, internal, scene.clear_color);
-  std::fill_n(targets_.depth, internal, 0.0f);
   targets_.transported = nullptr;
   const std::uint64_t count = setups_.setups.size();
   if (scene.attachments.empty()) {
-    run_range(0, count, true, s, threads);
+    run_range(0, count, true, s, threads, true);
     return;
   }
-  transported_.assign(internal, 0.0f);
+  transported_.resize(internal);
   targets_.transported = transported_.data();
-  run_range(0, setups_.first_split, false, s, threads);
+  run_range(0, setups_.first_split, false, s, threads, true);
   gaps.insert(kCompositeGap);
   run_range(setups_.first_split, setups_.second_split, false, s, threads);
   gaps.insert(kCompositeGap);
@@ -211,7 +210,7 @@ void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wirefr
 }
 
 void SceneRaster::run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t s,
-                            std::int32_t threads) {
+                            std::int32_t threads, bool clear) {
   RasterJob job;
   job.setups = &setups_.setups;
   job.first = first;
@@ -223,6 +222,7 @@ void SceneRaster::run_range(std::uint64_t first, std::uint64_t end, bool resolve
   job.output_color = color.data();
   job.output_depth = depth.data();
   job.resolve = resolve;
+  job.clear = clear;
   raster_range(job, threads, start_thread);
 }
 

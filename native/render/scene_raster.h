@@ -94,7 +94,8 @@ class SceneRaster {
 
  private:
   void software_frame(const Scene& scene, std::int32_t scale, bool wireframe, std::int32_t threads);
-  void run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t scale, std::int32_t threads);
+  void run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t scale, std::int32_t threads,
+                 bool clear = false);
 
   SetupList setups_;
   RasterTargets targets_;

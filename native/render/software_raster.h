@@ -50,6 +50,9 @@ struct RasterJob {
   std::uint32_t* output_color = nullptr;  // the resolve's destination when scale > 1
   float* output_depth = nullptr;
   bool resolve = false;
+  // Each band first clears its internal rows: colour to the clear colour,
+  // depth and transported depth to 0 (the first range of a frame).
+  bool clear = false;
 };
 
 // The render-thread count for an output of `height` rows: the setting, or

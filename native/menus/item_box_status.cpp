@@ -14,10 +14,10 @@ std::int32_t StatusScreenItemBox::room() const { return screen_.room; }
 bool StatusScreenItemBox::message_open() const { return screen_.window.open != 0; }
 
 std::int32_t StatusScreenItemBox::open_or_close(std::int32_t code, ItemWork& items) {
-  screen_.open_or_close(static_cast<MenuInput>(code), items);
+  screen_.press(static_cast<MenuInput>(code), items);
   return screen_.cue;
 }
 
-void StatusScreenItemBox::tick(ItemWork& items) { screen_.tick(items); }
+void StatusScreenItemBox::tick(ItemWork& items) { screen_.reset(items); }
 
 }  // namespace orvek

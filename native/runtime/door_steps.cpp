@@ -232,7 +232,7 @@ void door_step(Host& host) {
 void skip_door(Host& host) { host.door_transition.skip(); }
 
 void close_screens(Host& host) {
-  host.status_screen.tick(host.item_work);
+  host.status_screen.reset(host.item_work);
   host.result_screen.active = 0;
   for (std::uint32_t& counter : host.result_screen.counters) counter = 0;
   if (host.terminal) host.terminal = std::make_unique<ComputerTerminal>(host.options.data, host.mods);

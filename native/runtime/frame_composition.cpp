@@ -41,7 +41,7 @@ bool terminal_in_phase(const Host& host, std::int32_t phase) {
 // The status screen hides the game view while it is open and its layout has
 // not settled.
 bool status_hides_game(const Host& host) {
-  return host.status_screen.open && host.status_screen.animation_state != 2;
+  return host.status_screen.open && (host.status_screen.layout.flags & kLayoutBusyMask) != 0;
 }
 
 void apply_screen_fade(SceneRaster& raster) {

@@ -47,11 +47,8 @@ bool MenuRouter::on_frame(const InputFrame& frame) {
   message_window->fast = frame.held[a::confirm];
   status_screen->confirm_held = frame.held[a::confirm];
   status_screen->update_input(*item_work);
-  for (std::int32_t& queued : status_screen->queued_sounds) {
-    if (queued == -1) continue;
-    sound(static_cast<std::uint32_t>(queued));
-    queued = -1;
-  }
+  if (status_screen->cue != -1) sound(static_cast<std::uint32_t>(status_screen->cue));
+  status_screen->cue = -1;
   sync();
 
   if (cooldown > 0 && --cooldown == 0) inventory_pending = 0;
@@ -89,8 +86,8 @@ bool MenuRouter::on_frame(const InputFrame& frame) {
   if (door_is_running()) return false;
 
   // The item view turns the shown item with the held directions.
-  if (status_screen->open && status_screen->examining && !status_screen->examine_locked &&
-      !status_screen->inspection.active()) {
+  if (status_screen->open && status_screen->examining && !status_screen->inspection.active() &&
+      !status_screen->message_shown()) {
     status_screen->angles[1] = turn(status_screen->angles[1], (frame.held[a::right] - frame.held[a::left]) * 512);
     status_screen->angles[0] = turn(status_screen->angles[0], (frame.held[a::up] - frame.held[a::down]) * 512);
     return false;
@@ -122,7 +119,7 @@ void MenuRouter::dispatch(MenuInput input, bool repeat) {
   if (shows_requested_item && !message_window->open) return;
 
   if (message_window->open && !(screen.open && screen.shown_item == 0)) {
-    if (shows_requested_item && (screen.flags & 0x40)) return;
+    if (shows_requested_item && (screen.layout.flags & kLayoutBusy)) return;
     if (input == MenuInput::Cancel || input == MenuInput::Confirm) {
       const std::uint32_t state = message_window->window_flags;
       if (input == MenuInput::Cancel)
@@ -153,7 +150,7 @@ void MenuRouter::dispatch(MenuInput input, bool repeat) {
   }
 
   const bool was_open = screen.open;
-  screen.open_or_close(input, *item_work);
+  screen.press(input, *item_work);
   if (!was_open && screen.open) event_vm->refresh_character_flag();
 
   if (screen.use_item != 0) {
@@ -169,6 +166,7 @@ void MenuRouter::dispatch(MenuInput input, bool repeat) {
 
   event_vm->status_open = screen.open;
   if (play_sound && screen.cue != -1) play_sound(static_cast<std::uint32_t>(screen.cue));
+  screen.cue = -1;
 }
 
 void MenuRouter::pickup_step_contained() {
@@ -190,7 +188,7 @@ void MenuRouter::sync() {
       // The pickup dialogue waits while the status screen is not open and idle.
       StatusScreen* shown = status_screen;
       event_vm->pickup_message_blocked = [shown] {
-        return !shown->open || (shown->animated && shown->animation_state != 2) || (shown->flags & 0x40);
+        return !shown->open || (shown->layout.flags & kLayoutBusyMask) != 0;
       };
     }
     if (!door_is_running() && !movie_is_playing()) pickup_step_contained();
@@ -222,7 +220,7 @@ void MenuRouter::sync() {
   if (event_vm->script_item != 0) {
     if (screen.shown_item == 0) {
       sound(3);
-      screen.tick(*item_work);
+      screen.reset(*item_work);
       screen.angles = item_display_orientation(static_cast<std::int32_t>(event_vm->script_item));
     }
     screen.shown_item = static_cast<std::int32_t>(event_vm->script_item);
@@ -241,7 +239,8 @@ void MenuRouter::sync() {
     inventory_pending = 0;
     if (!screen.open) {
       sound(3);
-      screen.open_or_close(MenuInput::Inventory, *item_work);
+      screen.press(MenuInput::Inventory, *item_work);
+      screen.cue = -1;  // its sound was played above
       event_vm->refresh_character_flag();
     }
     if (cb_flg & 0x40000) event_vm->flags.word0(kTsFlg) &= ~0x200u;

@@ -61,7 +61,7 @@ std::string change_character(Host& host, std::int32_t model) {
   std::shared_ptr<PlayerAsset> asset =
       load_player_body(host.options.data, mods_of(host), static_cast<std::uint32_t>(model), host.options.preview);
   if (!asset->has_motion(kPartnerIdleMotion)) throw std::runtime_error("Model without idle motion");
-  host.status_screen.tick(host.item_work);
+  host.status_screen.reset(host.item_work);
   std::shared_ptr<PlayerAsset> old_asset = std::move(host.player_asset);
   const std::int32_t old_model = host.options.player;
   const std::uint32_t old_character = host.item_work.player;

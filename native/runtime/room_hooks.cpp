@@ -4,6 +4,7 @@
 #include "bridge/event_cameras.h"
 #include "events/screen_fade.h"
 #include "events/swinging_objects.h"
+#include "menus/item_edit.h"
 #include "runtime/door_steps.h"
 #include "runtime/event_commands.h"
 #include "runtime/host.h"
@@ -96,18 +97,18 @@ void bind_pad_consume_hook(Host& host) {
 
 void bind_status_screen_hooks(Host& host) {
   StatusScreen& s = host.status_screen;
-  s.progress_code_hook = [h = &host]() -> std::uint32_t {
+  s.status_kind = [h = &host]() -> std::uint32_t {
     return h->event_vm ? status_progress_code(h->event_vm->flags) : 7;
   };
-  s.system_bit_hook = [h = &host] { return h->event_vm && (h->event_vm->flags.word0(16) & 0x1000u); };
-  s.use_item_hook = [h = &host](bool forced) {
+  s.file_flag = [h = &host] { return h->event_vm && (h->event_vm->flags.word0(16) & 0x1000u); };
+  s.leave_file_zero = [h = &host](bool forced) {
     if (!h->event_vm) return;
     if (!forced && flag_set(*h->event_vm, 9, kItemRemovedFlag)) return;
-    h->not_built.note("item_remove_0x91");
+    item_remove_0x91(h->item_work, true);
     set_flag(*h->event_vm, 9, kItemRemovedFlag);
   };
-  s.flag_test_hook = [h = &host] { return h->event_vm && flag_set(*h->event_vm, 1, kStatusToggleFlag); };
-  s.flag_toggle_hook = [h = &host] {
+  s.fire_mode = [h = &host] { return h->event_vm && flag_set(*h->event_vm, 1, kStatusToggleFlag); };
+  s.toggle_fire_mode = [h = &host] {
     if (h->event_vm) h->event_vm->apply_flag(1, kStatusToggleFlag, 2);
   };
 }

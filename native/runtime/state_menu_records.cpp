@@ -51,24 +51,28 @@ void write_box_keys(JsonWriter& w, const Host& host) {
 
 void write_status_keys(JsonWriter& w, const Host& host) {
   const StatusScreen& s = host.status_screen;
-  const bool files = s.files_open != 0;
+  const bool files = s.file_view != 0;
+  const bool message = s.message_shown();
+  // The file shown (0..23; the world may name another, read as file 0 here).
+  const auto file_number = static_cast<std::uint32_t>(s.file >= 0 && s.file < 24 ? s.file : 0);
+  const auto file_page = static_cast<std::uint32_t>(std::max(s.page_shown, 0));
   w.key("inventory_open").b(s.open != 0);
-  w.key("menu_message_text").str(s.message_shown ? state_menu_window_text(s.window) : "");
-  w.key("menu_message_choosing").b(s.message_shown && (s.window.window_flags & 0x8000) != 0);
-  w.key("files_open").b(files).key("file_folder_open").b(files && s.folder_open != 0);
-  w.key("file_registers").b(s.folder.is_reading()).key("file_number").u(s.file_number);
-  w.key("file_page").u(s.file_page);
-  std::uint32_t pages = file_page_count(s.file_number);
-  if (s.file_number == 0 && s.file0_hidden_pages) pages -= std::min(pages, s.file0_hidden_pages());
+  w.key("menu_message_text").str(message ? state_menu_window_text(s.window) : "");
+  w.key("menu_message_choosing").b(message && (s.window.window_flags & 0x8000) != 0);
+  w.key("files_open").b(files).key("file_folder_open").b(files && s.folder_view != 0);
+  w.key("file_registers").b(s.folder.is_reading()).key("file_number").u(file_number);
+  w.key("file_page").u(file_page);
+  std::uint32_t pages = file_page_count(file_number);
+  if (file_number == 0 && s.file0_hidden_pages) pages -= std::min(pages, s.file0_hidden_pages());
   w.key("file_pages").u(pages);
   w.key("file_text")
-      .str(files && !s.folder_open && host.menu_resources
-               ? state_menu_message(host, file_page_message(s.file_number, s.file_page))
+      .str(files && !s.folder_view && host.menu_resources && file_page < file_page_count(file_number)
+               ? state_menu_message(host, file_page_message(file_number, file_page))
                : "");
-  w.key("file_flags").u(host.item_work.itm[kFileFlagsWord]).key("main_cursor").u(s.main_cursor);
-  w.key("menu_navigation").b(s.navigation != 0);
+  w.key("file_flags").u(host.item_work.itm[kFileFlagsWord]).key("main_cursor").u(static_cast<std::uint32_t>(s.cursor));
+  w.key("menu_navigation").b(s.tab_row != 0);
   w.fields(menu_state_fields(host));
-  w.key("file_transition").b(s.file_transition != 0).key("file_scroll").u(s.file_scroll);
+  w.key("file_transition").b(s.page_turn != 0).key("file_scroll").u(static_cast<std::uint32_t>(std::max(s.page_x, 0)));
   w.key("manual_read").b(host.event_vm && host.event_vm->test_flag(kStateManualBank, kStateManualFlag));
 }
 
@@ -78,19 +82,19 @@ std::string menu_state_fields(const Host& host) {
   if (!s.open) return out;
   const auto sel = static_cast<std::uint32_t>(s.cursor);
   const std::uint32_t word = state_menu_bag_word(host, sel);
-  const bool locked = s.mode == 1 || (s.flags & 0x40) != 0 || s.closing || (s.commands_open && s.commands_slide < 4) ||
-                      s.second_slide != 0;
+  const bool locked = s.page_turn != 0 || (s.layout.flags & kLayoutBusy) != 0 || s.closing ||
+                      (s.menu_open && s.menu_slide < 4) || s.menu_fade != 0;
   JsonWriter w(out, JsonStyle::spaced);
   w.key("menu_selected").u(sel).key("menu_item").u(state_menu_item_id(word));
-  w.key("menu_item_name").str(item_name_or_empty(host, word)).key("menu_commands_open").b(s.commands_open != 0);
+  w.key("menu_item_name").str(item_name_or_empty(host, word)).key("menu_commands_open").b(s.menu_open != 0);
   w.key("menu_commands").begin_array();
-  if (s.commands_open)
-    for (const std::string& command : s.item_commands(host.item_work)) w.str(command);
+  if (s.menu_open)
+    for (const std::string_view command : s.item_commands(host.item_work)) w.str(command);
   w.end_array();
-  w.key("menu_locked").b(locked).key("menu_command").u(s.command_cursor);
+  w.key("menu_locked").b(locked).key("menu_command").u(static_cast<std::uint32_t>(s.command));
   w.key("menu_examining").b(s.examining != 0).key("menu_combining").b(s.combining != 0);
   if (s.combining) {
-    const auto from = static_cast<std::uint32_t>(s.combine_from);
+    const auto from = static_cast<std::uint32_t>(s.combine_source);
     w.key("menu_combine_from").u(from);
     w.key("menu_combine_name").str(item_name_or_empty(host, state_menu_bag_word(host, from)));
   }

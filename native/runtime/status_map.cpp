@@ -128,7 +128,7 @@ void close_map(Host& host, EventFlags& flags) {
   if (host.map_mode != 2) flags.word0(kSpFlg) = kSpPlay;
   if (host.map_mode == 2) {
     host.reopen_status = true;
-    host.status_screen.open_or_close(MenuInput::Inventory, host.item_work);
+    host.status_screen.press(MenuInput::Inventory, host.item_work);
     host.status_screen.gate.set_open();
     return;
   }

@@ -97,12 +97,16 @@ struct ItemBox : ::testing::Test {
   void tick(std::uint32_t held = 0, std::uint32_t pressed = 0) {
     box.tick(held, pressed, items, status, &events, sound);
   }
+  // Ticks until the panels have settled (an opening) or arrived (a close).
+  void settle() {
+    for (int k = 0; k < 20 && (box.layout.flags & kLayoutBusyMask) && !box.layout.finished; ++k) tick();
+  }
   // Opens with the given request bits and lets the panels settle.
   void open(std::uint32_t bits) {
     word(kCbFlg) |= bits;
     tick();
     ASSERT_TRUE(box.open);
-    tick();
+    settle();
     tick();
     sound.se.clear();
   }
@@ -159,10 +163,10 @@ TEST_F(ItemBox, TheGateIsWaitedForBeforeOpeningAndAfterClosing) {
   tick();
   EXPECT_TRUE(box.open);
   EXPECT_EQ(status.marks, 1);
-  tick();  // the opening ends
+  settle();  // the opening ends
   tick(0, kBoxCancel);
   EXPECT_TRUE(box.closing);
-  tick();  // the close animation ends: the gate is asked to close
+  settle();  // the close animation ends: the gate is asked to close
   EXPECT_TRUE(box.gate_done);
   EXPECT_TRUE(box.open);
   status.gate_steps = {1, 1, 2};
@@ -302,7 +306,7 @@ TEST_F(ItemBox, UpFromTheTopOpensTheExitQuestionInTheItemBox) {
     ++ticks;
   }
   EXPECT_EQ(ticks, 4);
-  tick();
+  settle();
   EXPECT_FALSE(box.open);
   // Down takes the question away.
   word(kCbFlg) = 0;
@@ -400,7 +404,7 @@ TEST_F(ItemBox, ClosingResetsTheEventsBitsAndCallsTheHookOrCounts) {
     word(kTsFlg) = 0;
     open(0x40000);
     tick(0, kBoxCancel);
-    tick();
+    settle();
     EXPECT_FALSE(box.open);
     EXPECT_EQ(word(kCbFlg) & kBoxRequests, 0u);
     EXPECT_EQ(word(kTsFlg) & 0x200u, 0x200u);

@@ -167,9 +167,10 @@ TEST(MenuRouter, RoutesOneFrame) {
   const Case cases[] = {
       {"an empty frame", closed, no_message, "", false, "", "-"},
       {"inventory opens the status screen", closed, no_message, "P:inventory", false, "key Inventory, sound 3", "screen"},
-      {"inventory closes it", grid, no_message, "P:inventory", false, "key Inventory, sound 0", "-"},
-      {"cancel goes to the open screen, quit is not reported", grid, no_message, "P:cancel,quit", false, "key Cancel",
-       "screen"},
+      {"inventory starts its close (shown until the panels are out)", grid, no_message, "P:inventory", false,
+       "key Inventory, sound 0", "screen"},
+      {"cancel goes to the open screen, quit is not reported", grid, no_message, "P:cancel,quit", false,
+       "key Cancel, sound 0", "screen"},
       {"cancel with everything closed does nothing", closed, no_message, "P:cancel", false, "", "-"},
       {"quit with everything closed", closed, no_message, "P:cancel,quit", true, "", "-"},
       {"confirm with nothing open examines", closed, no_message, "P:confirm", false, "key Confirm, examine", "-"},
@@ -217,19 +218,19 @@ TEST(MenuRouter, RoutesOneFrame) {
       {"message: up is dropped", closed, ended, "P:up", false, "key Up", "message"},
       {"message: inventory is dropped", closed, ended, "P:inventory", false, "key Inventory", "message"},
       {"message over the open screen: keys go to the screen", grid, ended, "P:inventory", false,
-       "key Inventory, sound 0", "message"},
+       "key Inventory, sound 0", "screen message"},
       // The message's end ends the pickup, and with it the item view.
       {"message over a requested item: confirm closes both", requested_item, ended, "P:confirm", false,
-       "key Confirm", "cooldown=60"},
+       "key Confirm", "screen cooldown=60"},
       {"message over a requested item while input is blocked", requested_item, ended, "P:confirm", false,
-       "key Confirm", "screen message", [](Rig& r) { r.screen.flags = 0x40; }},
+       "key Confirm", "screen message", [](Rig& r) { r.screen.layout.flags = 0x40; }},
       {"a requested item without message takes no keys", requested_item, no_message, "P:inventory,cancel", false,
        "key Cancel, key Inventory", "screen"},
       // The item view and directions.
       {"item view: held directions turn the item, no keys", item_view, no_message, "P:down H:right,down R:left",
        false, "", "screen"},
       {"directions in the open screen", grid, no_message, "P:down,right R:up,left", false,
-       "key Up, key Down, key Left, key Right", "screen"},
+       "key Up, sound 0, key Down, key Left, sound 2, key Right, sound 2", "screen"},
       {"select asks for a skip", closed, no_message, "P:select", false, "", "skip",
        [](Rig& r) { r.cb_flg() |= 0x4; }},
       {"select without a skippable scene", closed, no_message, "P:select", false, "", "-"},
@@ -238,14 +239,14 @@ TEST(MenuRouter, RoutesOneFrame) {
        [](Rig& r) { r.vm->status_request = 1; }},
       {"an inventory request waits for the event", closed, no_message, "", false, "", "-",
        [](Rig& r) { r.vm->status_request = 1, r.st_flg() |= 0x4; }},
-      {"queued screen sounds are played once", closed, no_message, "", false, "sound 4, sound 2", "-",
-       [](Rig& r) { r.screen.queued_sounds = {4, 2}; }},
+      {"the screen's cue of its tick is played once", closed, no_message, "", false, "sound 4", "-",
+       [](Rig& r) { r.screen.cue = 4; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Rig rig;
     if (c.message != no_message) rig.show_message(c.message == ended);
-    if (c.screen != closed) rig.screen.open = 1;
+    if (c.screen != closed) rig.screen.open = rig.screen.animated = 1;  // open and settled
     if (c.screen == requested_item) rig.screen.shown_item = rig.vm->script_item = 5;
     if (c.screen == item_view) rig.screen.examining = 1;
     if (c.setup) c.setup(rig);
@@ -253,7 +254,7 @@ TEST(MenuRouter, RoutesOneFrame) {
     EXPECT_EQ(rig.router.on_frame(frame_of(c.frame)), c.quit);
     EXPECT_EQ(rig.take_log(), c.calls);
     EXPECT_EQ(rig.state(), c.state);
-    EXPECT_EQ(rig.screen.queued_sounds, (std::array<std::int32_t, 2>{-1, -1}));
+    EXPECT_EQ(rig.screen.cue, -1);
   }
 }
 
@@ -265,7 +266,9 @@ TEST(MenuRouter, ItemViewTurnsBy512PerTick) {
   rig.router.on_frame(frame_of("H:right,up"));
   rig.router.on_frame(frame_of("H:right,down,up"));
   EXPECT_EQ(rig.screen.angles, (std::array<std::int32_t, 3>{612, 1224, 300}));
-  rig.screen.examine_locked = 1;  // locked: the directions are menu keys again
+  // A message of the screen's own: the directions are menu keys again.
+  rig.screen.message_source = [](std::uint32_t) { return fixtures::text_message("A"); };
+  rig.screen.show_message(1);
   rig.router.on_frame(frame_of("P:left H:left"));
   EXPECT_EQ(rig.take_log(), "key Left");
   EXPECT_EQ(rig.screen.angles[1], 1224);
@@ -331,20 +334,22 @@ TEST(MenuRouter, StatusScreenQueryIsBoundOnceAndFollowsTheScreen) {
   rig.router.sync();
   ASSERT_TRUE(rig.vm->pickup_message_blocked);
   struct Case {
-    std::uint8_t open, animated, animation_state, flags;
+    std::uint8_t open;
+    std::uint32_t layout_flags;
     bool blocked;
   };
+  // Closed, or its layout still moving (busy or closing), the screen holds the dialogue back.
   const Case cases[] = {
-      {0, 0, 2, 0, true}, {1, 0, 2, 0, false}, {1, 1, 1, 0, true}, {1, 1, 2, 0, false}, {1, 0, 0, 0, false},
-      {1, 0, 2, 0x40, true},
+      {0, 0, true},
+      {1, 0, false},
+      {1, orvek::kLayoutBusy, true},
+      {1, orvek::kLayoutClosing, true},
+      {1, orvek::kLayoutMoving, false},
   };
   for (const Case& c : cases) {
     rig.screen.open = c.open;
-    rig.screen.animated = c.animated;
-    rig.screen.animation_state = c.animation_state;
-    rig.screen.flags = c.flags;
-    EXPECT_EQ(rig.vm->pickup_message_blocked(), c.blocked)
-        << int(c.open) << int(c.animated) << int(c.animation_state) << int(c.flags);
+    rig.screen.layout.flags = c.layout_flags;
+    EXPECT_EQ(rig.vm->pickup_message_blocked(), c.blocked) << int(c.open) << " " << c.layout_flags;
   }
   // A hook bound already is kept.
   rig.vm->pickup_message_blocked = [] { return true; };
@@ -373,12 +378,14 @@ TEST(MenuRouter, PickupShowsTheItemThenTheDialogue) {
   // The open, settled screen lets the dialogue start at the interpreter's next tick.
   rig.vm->continue_pickup_message();
   EXPECT_EQ(rig.vm->pickup_message, 0);
-  // The pickup ends: the item view closes.
+  // The pickup ends: the item view closes, its panels sliding out while the
+  // screen still shows.
   rig.vm->script_item = 0;
   rig.router.on_frame(InputFrame{});
   EXPECT_EQ(rig.screen.shown_item, 0);
-  EXPECT_EQ(rig.screen.open, 0);
-  EXPECT_EQ(rig.vm->status_open, 0);
+  EXPECT_EQ(rig.screen.closing, 1);
+  EXPECT_EQ(rig.screen.open, 1);
+  EXPECT_EQ(rig.vm->status_open, 1);
 }
 
 TEST(MenuRouter, BadPickupDataIsReportedOnceAndTheRunGoesOn) {
@@ -406,7 +413,9 @@ TEST(MenuRouter, FileRequestOpensTheScreenUntilItCloses) {
   EXPECT_EQ(rig.router.file_shown, 1);
   rig.router.on_frame(InputFrame{});
   EXPECT_EQ(rig.take_log(), "");
+  for (int frame = 0; frame < 16; ++frame) rig.router.on_frame(InputFrame{});  // the panels settle
   rig.router.on_frame(frame_of("P:inventory"));  // the player closes it
+  for (int frame = 0; frame < 40 && rig.screen.open; ++frame) rig.router.on_frame(InputFrame{});
   rig.router.on_frame(InputFrame{});
   EXPECT_EQ(rig.vm->pending_message, -1);
   EXPECT_EQ(rig.cb_flg(), 0x800u);

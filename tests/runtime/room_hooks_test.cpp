@@ -323,22 +323,30 @@ TEST(RoomHookValues, StatusProgressCode) {
 TEST_F(RoomHooks, StatusScreenHooks) {
   StatusScreen& s = host->status_screen;
   EventVm& vm = *host->event_vm;
-  EXPECT_EQ(s.progress_code_hook(), 7u);
+  EXPECT_EQ(s.status_kind(), 7u);
   vm.flags.word0(16) = 0x1000;
-  EXPECT_TRUE(s.system_bit_hook());
-  EXPECT_FALSE(s.flag_test_hook());
-  s.flag_toggle_hook();
-  EXPECT_TRUE(s.flag_test_hook());
+  EXPECT_TRUE(s.file_flag());
+  EXPECT_FALSE(s.fire_mode());
+  s.toggle_fire_mode();
+  EXPECT_TRUE(s.fire_mode());
   EXPECT_TRUE(vm.test_flag(1, 74));
-  s.use_item_hook(false);
+  // Leaving file 0's pages takes the file folder (item 145) from the bag, once.
+  host->item_work.current_bank()[3] = 145u << 16 | 1;
+  s.leave_file_zero(false);
   EXPECT_TRUE(vm.test_flag(9, 480));
+  EXPECT_EQ(host->item_work.current_bank()[3], 0u);
+  host->item_work.current_bank()[3] = 145u << 16 | 1;
+  s.leave_file_zero(false);
+  EXPECT_EQ(host->item_work.current_bank()[3], 145u << 16 | 1);
+  s.leave_file_zero(true);
+  EXPECT_EQ(host->item_work.current_bank()[3], 0u) << "forced";
 
   host->event_vm.reset();
-  EXPECT_EQ(s.progress_code_hook(), 7u);
-  EXPECT_FALSE(s.system_bit_hook());
-  EXPECT_FALSE(s.flag_test_hook());
-  s.flag_toggle_hook();
-  s.use_item_hook(true);
+  EXPECT_EQ(s.status_kind(), 7u);
+  EXPECT_FALSE(s.file_flag());
+  EXPECT_FALSE(s.fire_mode());
+  s.toggle_fire_mode();
+  s.leave_file_zero(true);
 }
 
 }  // namespace

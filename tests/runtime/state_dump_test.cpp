@@ -210,7 +210,7 @@ TEST(StateRecords, ScreenTextKeysComeAndGoWithTheirScreens) {
   EXPECT_EQ(raw_value(doc, "menu_selected"), "2");
   EXPECT_EQ(raw_value(doc, "menu_combine_from"), "<absent>");
   h.status_screen.combining = 1;
-  h.status_screen.combine_from = 3;
+  h.status_screen.combine_source = 3;
   EXPECT_EQ(raw_value(orvek::state_dump_json(h), "menu_combine_from"), "3");
 
   // A terminal without program state is null.

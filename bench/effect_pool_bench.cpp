@@ -1,5 +1,5 @@
 // The effect walk of the object link pass over the effect table: N live
-// works of effect 197 (the effect-id table's longest search), half of them
+// works of effect 197 (the effect-id table's last entry), half of them
 // linked to a room object's node, with the outbox drained after every index
 // (the whole pass is timed, so the figures include its other steps on an
 // empty room). Targets: 512 works within 400 us and no allocation per tick;

@@ -88,6 +88,23 @@ constexpr EffectIdSet kKnownIds = [] {
   return set;
 }();
 
+// Where each id stands in the table. The ids are unique, so the entry found
+// here is the one a search in table order finds first, without walking the
+// 209 entries for every work in every frame.
+constexpr std::uint8_t kNoEffectIdPosition = 0xFF;
+static_assert(kEffectIdTableEntries < kNoEffectIdPosition);
+
+constexpr std::array<std::uint8_t, kEffectIdBits> kEffectIdPositions = [] {
+  std::array<std::uint8_t, kEffectIdBits> at{};
+  at.fill(kNoEffectIdPosition);
+  for (std::size_t k = 0; k < kEffectIdTableEntries; ++k) {
+    const auto id = static_cast<std::uint32_t>(kEffectIdTable[k].id);
+    if (id >= kEffectIdBits || at[id] != kNoEffectIdPosition) throw "effect ids are unique and below 512";
+    at[id] = static_cast<std::uint8_t>(k);
+  }
+  return at;
+}();
+
 }  // namespace
 
 std::span<const EffectIdEntry> effect_id_table() { return kEffectIdTable; }
@@ -96,9 +113,8 @@ bool effect_id_reserved(std::uint32_t id) { return effect_id_set_has(kReservedId
 
 const EffectIdEntry* find_effect_routine(std::uint32_t id) {
   if (effect_id_reserved(id)) return &kReservedEntry;
-  for (const EffectIdEntry& e : kEffectIdTable)
-    if (static_cast<std::uint32_t>(e.id) == id) return &e;
-  return nullptr;
+  if (id >= kEffectIdBits || kEffectIdPositions[id] == kNoEffectIdPosition) return nullptr;
+  return &kEffectIdTable[kEffectIdPositions[id]];
 }
 
 bool effect_id_known(std::uint32_t id) { return effect_id_set_has(kKnownIds, id); }

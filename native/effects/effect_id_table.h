@@ -1,7 +1,8 @@
 #pragma once
 // The effect-id table: the numbered effect routines of the console game by
 // effect id, 209 entries in a fixed order (grouped by family, the shared
-// no-op entries last), searched linearly; and the ids the native dispatcher
+// no-op entries last), each id once, so an id finds its entry through an
+// index rather than a walk of the table; and the ids the native dispatcher
 // accepts at all.
 #include <cstdint>
 #include <span>

@@ -135,6 +135,10 @@ EffectOutbox take_effect_outbox() { return std::exchange(global_outbox, EffectOu
 void apply_effect_request(EffectSprite& w, const EF& r) {
   // 1. Every record and list the work held goes with the reset.
   w = EffectSprite{};
+  copy_effect_request(w, r);
+}
+
+void copy_effect_request(EffectSprite& w, const EF& r) {
   // 2.
   w.flg = r.flg;
   w.id = r.id;

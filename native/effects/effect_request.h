@@ -122,6 +122,13 @@ struct EffectOutbox {
   std::uint8_t kill_player = 0;
   std::vector<EffectBackgroundSound> background_sounds;
   std::uint8_t signal = 0;                      // one-shot signal of effect 127
+
+  // Nothing queued, raised or reported: draining it changes nothing.
+  bool empty() const {
+    return requests.empty() && (system_flags | cb_set | cb_clear | st_set | st_clear) == 0 &&
+           missing_routines.empty() && diagnostics.empty() && sounds.empty() && weapon_sounds.empty() &&
+           !flash_set && blasts.empty() && !kill_player && background_sounds.empty() && !signal;
+  }
 };
 
 // ---- Requests ----
@@ -192,5 +199,8 @@ EffectOutbox take_effect_outbox();
 // switches are set; tex_id only when 0 or more; az, parent_slot, mode1, exp0
 // and ct3; flg2 ORed in; the base scale last when bs_set.
 void apply_effect_request(EffectSprite& w, const EF& r);
+
+// The same without the reset, for a work that is in its defaults already.
+void copy_effect_request(EffectSprite& w, const EF& r);
 
 }  // namespace orvek

@@ -34,6 +34,8 @@ void apply_event_masks(World& world, std::uint32_t bank, std::uint32_t set, std:
 }  // namespace
 
 std::int32_t World::flush_effect_requests() {
+  // The pass drains after every index, mostly with nothing queued.
+  if (effect_outbox().empty()) return 0;
   // The outbox trades places with the spare, whose emptied containers keep
   // their storage, so a tick of effect requests allocates nothing anew. A
   // flush inside a flush takes the outbox into a box of its own.

@@ -46,28 +46,28 @@ void stop(EffectSlot& slot) {
 }  // namespace
 
 std::int32_t World::add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index) {
-  EffectSlot built;
-  apply_effect_request(built.sprite, request);
-  built.slot_scale[0] = request.sx;
-  built.slot_scale[1] = request.sy;
-  built.slot_scale[2] = request.sz;
-  built.slot_bytes[1] = 0;
-  built.slot_bytes[2] = 1;
-  if (link_kind_plus_one != 0) {
-    built.sprite.flg |= kEffectLinked;
-    built.lkflg = link_kind_plus_one;
-    built.lkno = link_index;
-    built.lkono_link = static_cast<std::uint32_t>(request.lkono);
-    built.link_offset[0] = request.lox;
-    built.link_offset[1] = request.loy;
-    built.link_offset[2] = request.loz;
-    built.sprite.link_kind = static_cast<std::int32_t>(link_kind_plus_one - 1);
-    built.sprite.link_index = static_cast<std::int32_t>(link_index);
-  }
   const std::int32_t slot = alloc_effect_slot(0);
   if (slot < 0) return -1;
+  // The slot comes reset from the allocation: the request is copied into it
+  // in place.
   EffectSlot& placed = eff[static_cast<std::size_t>(slot)];
-  placed = std::move(built);
+  copy_effect_request(placed.sprite, request);
+  placed.slot_scale[0] = request.sx;
+  placed.slot_scale[1] = request.sy;
+  placed.slot_scale[2] = request.sz;
+  placed.slot_bytes[1] = 0;
+  placed.slot_bytes[2] = 1;
+  if (link_kind_plus_one != 0) {
+    placed.sprite.flg |= kEffectLinked;
+    placed.lkflg = link_kind_plus_one;
+    placed.lkno = link_index;
+    placed.lkono_link = static_cast<std::uint32_t>(request.lkono);
+    placed.link_offset[0] = request.lox;
+    placed.link_offset[1] = request.loy;
+    placed.link_offset[2] = request.loz;
+    placed.sprite.link_kind = static_cast<std::int32_t>(link_kind_plus_one - 1);
+    placed.sprite.link_index = static_cast<std::int32_t>(link_index);
+  }
   placed.sprite.own_slot = slot;
   WorldEntity& e = entity(kEntityEffect, static_cast<std::uint32_t>(slot));
   e.position = {request.px, request.py, request.pz};

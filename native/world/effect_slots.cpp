@@ -1,5 +1,7 @@
 // Handing out effect slots: World::alloc_effect_slot.
 #include <cassert>
+#include <memory>
+#include <type_traits>
 
 #include "world/world.h"
 
@@ -32,7 +34,13 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start) {
   slot.sprite.flg = 2;       // reserved, not yet running
   slot.slot_bytes[1] = 0;    // not live for drawing yet
   const auto [entry, made] = entities.try_emplace(EntityKey{kEntityEffect, n});
-  if (!made) entry->second = WorldEntity{};
+  if (!made) {
+    // Made anew in place: cheaper than moving a fresh entity over the old,
+    // and safe because making one cannot throw.
+    static_assert(std::is_nothrow_default_constructible_v<WorldEntity>);
+    std::destroy_at(&entry->second);
+    std::construct_at(&entry->second);
+  }
   return static_cast<std::int32_t>(n);
 }
 

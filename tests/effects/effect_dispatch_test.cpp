@@ -151,11 +151,14 @@ TEST(EffectDispatch, ReservedRangesComeBeforeTheTable) {
     ASSERT_NE(e, nullptr) << id;
     EXPECT_EQ(e->id, id);
   }
-  for (std::uint32_t id : {1u, 3u, 258u, 300u, 302u, 304u, 400u, 0xFFFFFFFFu}) {
+  // Each entry of the table is the one its id finds.
+  for (const EffectIdEntry& entry : effect_id_table())
+    EXPECT_EQ(find_effect_routine(static_cast<std::uint32_t>(entry.id)), &entry) << entry.id;
+  for (std::uint32_t id : {1u, 3u, 258u, 300u, 302u, 304u, 400u, 511u, 512u, 0xFFFFFFFFu}) {
     EXPECT_EQ(find_effect_routine(id), nullptr) << id;
     EXPECT_FALSE(effect_id_known(id)) << id;
   }
-  // The no-op group ends the table: 197 is the longest search.
+  // The no-op group ends the table: 197 is its last entry.
   ASSERT_EQ(effect_id_table().size(), kEffectIdTableEntries);
   EXPECT_EQ(effect_id_table().back().id, 197u);
 }

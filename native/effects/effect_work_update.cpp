@@ -53,6 +53,7 @@ void update_follow_link(World& world, EffectSlot& slot) {
 bool update_push_wall(World& world, EffectSlot& slot) {
   EffectSprite& w = slot.sprite;
   if (static_cast<std::uint32_t>(w.id) != kPushWallEffect || !slot.wall_armed) return false;
+  update_note_start(world, slot);
   w.ct0 = (w.ct0 + 1) & 31;
   if (w.ct0 != 0) return true;
   const std::uint64_t n = slot.wall_index;

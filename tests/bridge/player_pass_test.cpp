@@ -56,6 +56,19 @@ class PlayerPass : public bridge_test::StubFamilyTest {
   }
 };
 
+// An armed wall switch (effect 29) counts as started on its first frame,
+// once, though its timer ends every frame before the routine would run.
+TEST_F(PlayerPass, AnArmedWallSwitchCountsAsStartedOnce) {
+  Host host;
+  auto world = bridge_test::make_world(host);
+  world->sp_flags = 0x8;
+  live(*world, 0, 29, 0);
+  world->eff[0].wall_armed = 1;
+  for (int tick = 0; tick < 3; ++tick) gkObjLinkSetObjPly(*world);
+  EXPECT_EQ(world->eff[0].sprite.ct0, 3);
+  EXPECT_EQ(world->effect_starts, (std::map<std::int32_t, std::uint64_t>{{29, 1}}));
+}
+
 TEST_F(PlayerPass, AnEffectsRequestExistsBeforeTheNextSlotRuns) {
   Host host;
   auto world = bridge_test::make_world(host);

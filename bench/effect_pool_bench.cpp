@@ -4,13 +4,21 @@
 // (the whole pass is timed, so the figures include its other steps on an
 // empty room). Targets: 512 works within 400 us and no allocation per tick;
 // an empty table within 25 us; 64 to 512 works in proportion; 512 queued
-// requests drained within 200 us.
+// requests drained within 200 us. Then the particle pool and spark bursts
+// of gun fire.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "bridge/world_passes.h"
+#include "assets/console_rand.h"
+#include "effects/effect_native_records.h"
+#include "effects/effect_particles.h"
 #include "effects/effect_request.h"
+#include "effects/native_effect_routines.h"
+#include "effects/native_effects.h"
 #include "fixtures/bare_world.h"
 #include "step_timing.h"
 
@@ -80,6 +88,125 @@ void BM_FullPoolDrain512Queued(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEffectSlots);
 }
 BENCHMARK(BM_FullPoolDrain512Queued)->Unit(benchmark::kMicrosecond);
+
+
+// The particle pool under load: 85 sets of type 12 (two emitters of
+// program 14 each, so 170 emitters on 510 indices) with all six stages
+// live, 16,320 points. Targets: one tick of all of them within 350 us, their
+// draw records within 0.15 us a billboard, no allocation per tick.
+struct LoadedParticles {
+  std::unique_ptr<orvek::EffectParticles> pool = orvek::make_effect_particles();
+  std::shared_ptr<const orvek::EffectParticles::State> full;
+  LoadedParticles() {
+    orvek::console_srand(3);
+    for (int k = 0; k < 85; ++k)
+      pool->set_particle(12, {}, {float(k), 0, 0}, {0, 1, 0}, 0xffc08040u);
+    for (int frame = 0; frame < 7; ++frame) tick();
+    full = pool->save();
+  }
+  void tick() {
+    for (std::uint32_t i = 0; i < orvek::kParticleIndices; ++i)
+      if (pool->particle(i).live) pool->dispatch(i, {}, {}, 0);
+  }
+};
+
+void BM_ParticleEmittersTick(benchmark::State& state) {
+  LoadedParticles loaded;
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loaded.pool->restore(loaded.full);
+    const std::uint64_t before = fixtures::allocation_count();
+    state.ResumeTiming();
+    loaded.tick();
+    allocations += fixtures::allocation_count() - before;
+  }
+  state.counters["points"] = loaded.pool->live_points();
+  state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_ParticleEmittersTick)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticleBillboards(benchmark::State& state) {
+  LoadedParticles loaded;
+  loaded.pool->restore(loaded.full);
+  loaded.tick();
+  std::vector<orvek::ParticleBillboard> billboards;
+  std::vector<orvek::SceneLine> lines;
+  loaded.pool->draw(billboards, lines, 0, 1.0f);  // the lists take their sizes
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    billboards.clear();
+    lines.clear();
+    const std::uint64_t before = fixtures::allocation_count();
+    loaded.pool->draw(billboards, lines, 0, 1.0f);
+    allocations += fixtures::allocation_count() - before;
+    benchmark::DoNotOptimize(billboards.data());
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(billboards.size()));
+  state.counters["billboards"] = double(billboards.size());
+  // Seconds per billboard.
+  state.counters["per_billboard"] = benchmark::Counter(
+      double(billboards.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_ParticleBillboards)->Unit(benchmark::kMicrosecond);
+
+// 64 blood pools spreading: within 20 us a tick.
+void BM_ParticleBloodPools(benchmark::State& state) {
+  auto pool = orvek::make_effect_particles();
+  orvek::BloodPoolParams p;
+  p.radius = 1.0f;
+  p.drift_scale = 0.07f;
+  for (float& s : p.spd) s = 0.5f;
+  for (int k = 0; k < 5; ++k) p.srt_dir[k] = 3 * k;
+  for (int k = 0; k < 64; ++k) pool->set_blood_pool(&p, {float(k), 0, 0}, k * 1000, 0, {});
+  const orvek::EffectParticles::WallTestHook open = [](orvek::NJS_VECTOR) { return false; };
+  const auto tick = [&] {
+    for (std::uint32_t i = 0; i < 128; ++i) pool->dispatch(i, {}, open, 2);
+  };
+  tick();  // laid out
+  bench::time_steps(state, "allocs_per_tick", tick);
+}
+BENCHMARK(BM_ParticleBloodPools)->Unit(benchmark::kMicrosecond);
+
+// 50 spark bursts of 16 streaks each, stepped with their lines: within 30 us.
+void BM_ParticleSparkBursts(benchmark::State& state) {
+  std::vector<orvek::EffectSprite> works(50);
+  for (orvek::EffectSprite& w : works) {
+    orvek::gkSetEffGunSpark(w, {0, 1, 0}, {0, 0, -1}, 0xffffffffu, 0x00ffffffu, 3);
+    w.spark308->params.vtx_num = 16;
+    w.spark308->floor = 0;
+    w.lines.reserve(16);
+  }
+  for (orvek::EffectSprite& w : works) orvek::gkEff308(w);  // seeded
+  std::vector<orvek::EffectSpark308> seeded;
+  for (const orvek::EffectSprite& w : works) seeded.push_back(*w.spark308);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t k = 0; k < works.size(); ++k) *works[k].spark308 = seeded[k], works[k].flg = 1;
+    const std::uint64_t before = fixtures::allocation_count();
+    state.ResumeTiming();
+    for (orvek::EffectSprite& w : works) {
+      w.lines.clear();
+      orvek::gkEff308(w);
+    }
+    allocations += fixtures::allocation_count() - before;
+  }
+  state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_ParticleSparkBursts)->Unit(benchmark::kMicrosecond);
+
+// A snapshot of the whole pool and its restore: within 150 us.
+void BM_ParticleSaveRestore(benchmark::State& state) {
+  LoadedParticles loaded;
+  for (auto _ : state) {
+    const auto saved = loaded.pool->save();
+    loaded.pool->restore(saved);
+    benchmark::DoNotOptimize(saved.get());
+  }
+}
+BENCHMARK(BM_ParticleSaveRestore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

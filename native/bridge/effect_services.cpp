@@ -108,7 +108,12 @@ std::int32_t blood_pool(World& world, ORVEK_ENEMY_WORK* work, const NJS_VECTOR* 
                         const void* table, std::int32_t type) {
   if (!world.particles || !point) return 0;
   try {
-    return world.particles->set_blood_pool(table, *point, angle, type, work);
+    BloodPoolParams params;
+    if (table) std::memcpy(&params, table, sizeof params);
+    BloodPoolOwner owner;
+    std::uint32_t index = 0;
+    if (work && world.enemy_index_of_work(work, index)) owner = {kBloodPoolOwnerEnemy, index};
+    return world.particles->set_blood_pool(table ? &params : nullptr, *point, angle, type, owner);
   } catch (const std::exception& e) {
     world.report(e.what());
     return 0;

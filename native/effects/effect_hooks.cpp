@@ -286,12 +286,26 @@ bool effect_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius,
 }
 
 bool effect_wall_reflect(NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::int32_t& heading,
-                         std::string_view caller) {
+                         std::string_view caller, std::uint32_t* shape) {
   const WallSetHook& set = holders().wall_set.value;
   if (!set.walls) throw std::runtime_error(std::string(caller) + " without the room's gkCheckWallRefAngle provider");
   const WallHit hit = find_wall_hit(*set.walls, set.default_height, point, flags, radius, step);
   if (!hit.valid) return false;
   hit.wall.reflect(set.default_height, point, radius, step, heading);
+  if (shape) *shape = hit.wall.shape;
+  return true;
+}
+
+bool effect_wall_set_bound() { return holders().wall_set.value.walls != nullptr; }
+bool effect_ground_bound() { return holders().ground.value.provider != nullptr; }
+
+bool effect_ground_selected_wall(std::uint32_t& shape, std::uint32_t& direction) {
+  const CollisionWallSet* provider = holders().ground.value.provider;
+  if (!provider) return false;
+  const std::optional<SelectedWall> selected = provider->selected_wall();
+  if (!selected) return false;
+  shape = selected->wall.shape;
+  direction = selected->wall.direction;
   return true;
 }
 

@@ -250,10 +250,17 @@ bool effect_line_hits_wall(const NJS_VECTOR& from, const NJS_VECTOR& to, std::ui
 // reported and the answer is no hit.
 bool effect_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::string_view caller);
 // find_wall_hit; on a hit the wall moves the point out with the default
-// height and reflects the heading, and the answer is true. Throws "<caller>
+// height and reflects the heading, the wall's shape goes to `shape` when
+// given, and the answer is true. Throws "<caller>
 // without the room's gkCheckWallRefAngle provider" without a wall set.
 bool effect_wall_reflect(NJS_VECTOR& point, std::uint32_t flags, float radius, float step, std::int32_t& heading,
-                         std::string_view caller);
+                         std::string_view caller, std::uint32_t* shape = nullptr);
+// Whether a wall set, and a ground provider, are bound.
+bool effect_wall_set_bound();
+bool effect_ground_bound();
+// The ground provider's selected wall after its last query: its shape and
+// direction; false without a provider or a selection.
+bool effect_ground_selected_wall(std::uint32_t& shape, std::uint32_t& direction);
 
 // Row `row` of the work's UV table. Throws "<caller> UV cursor below its
 // original table" for a negative row, "<caller> without its original UV

@@ -2,8 +2,9 @@
 // The effect routines the native dispatcher calls by id rather than through
 // the effect-id table, with the shapes their effects need; the ones that
 // answer a bool or take a shown byte say whether the work's quad is drawn
-// this frame. Until their effects are built each is a stand-in that reports
-// "<routine>: not built yet" and ends its work (native_effect_standins.cpp).
+// this frame. Those whose effects are not built yet are stand-ins that
+// report "<routine>: not built yet" and end their work
+// (native_effect_standins.cpp).
 #include <cstdint>
 
 #include "effects/effect_routine.h"
@@ -36,6 +37,18 @@ void gkEff_Sub360(EffectSprite& op, const PlayerView& view, std::uint8_t& shown)
 void gkEff_Sub361(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff368(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff_Sub398(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
+
+// Appends to w.parts an untextured world-space triangle a, b, c with a
+// colour per corner, blended 8/10 and unfogged.
+void push_effect_triangle(EffectSprite& w, const NJS_VECTOR& a, const NJS_VECTOR& b, const NJS_VECTOR& c,
+                          std::uint32_t colour_a, std::uint32_t colour_b, std::uint32_t colour_c);
+
+// The casing's vertical decay: slower in water (flg2 0x100000), where its
+// forward speed also fades.
+void effect_fall_step(EffectSprite& w);
+// Queues a puff of effect 2 of `type` and `mdlver` at w, of w's base scale,
+// its UV table starting at w's ct0 (lkono).
+void queue_effect_002_at(const EffectSprite& w, std::int32_t type, std::int32_t mdlver);
 
 // The short steps the dispatcher carries itself: the muzzle flash (9), the
 // moving-wall release (17), the UV scroll (120), the fixed UV frame (122),

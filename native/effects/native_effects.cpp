@@ -1,11 +1,49 @@
+// The setters of the natively run effects: spark bursts (308), the camera
+// shake (310) and the owner callback (349), each putting its record on the
+// work; and the stand-ins of the blood sprays and claws.
 #include "effects/native_effects.h"
 
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "bridge/current_world.h"
+#include "effects/effect_hooks.h"
+#include "effects/effect_native_records.h"
 
 namespace orvek {
 namespace {
+
+// The rows of gkSetEffSpark by typ_no.
+constexpr EffectSparkParams kSparkRows[2] = {
+    {16, 1.0f, 0.98f, 4.0f, 16, 120.0f, 1.9f, 16, -0.098f},
+    {16, 0.75f, 0.98f, 4.0f, 16, 180.0f, 1.9f, 16, -0.098f},
+};
+
+// The rows of gkSetEffGunSpark by typ_no.
+constexpr EffectSparkParams kGunSparkRows[4] = {
+    {8, 0.5f, 0.98f, 1.0f, 5, 55.0f, 0.8f, 4, -0.0326667f},
+    {10, 0.6f, 0.98f, 2.0f, 7, 50.0f, 0.8f, 4, -0.0326667f},
+    {12, 0.7f, 0.98f, 3.0f, 9, 45.0f, 0.8f, 4, -0.0326667f},
+    {12, 1.0f, 0.98f, 3.0f, 12, 20.0f, 0.8f, 4, -0.0326667f},
+};
+
+constexpr std::int32_t kCameraShakeEffect = 310;
+constexpr std::int32_t kCallbackEffect = 349;
+
+EffectSpark308& native_attach_spark(EffectSprite& w, const EffectSparkParams& row, const NJS_VECTOR& origin,
+                                    const NJS_VECTOR& direction, std::uint32_t start, std::uint32_t end) {
+  w.flg = 1;
+  w.id = kGunSparkEffect;
+  w.spark308 = std::make_shared<EffectSpark308>();
+  EffectSpark308& r = *w.spark308;
+  r.params = row;
+  r.origin = origin;
+  r.direction = direction;
+  r.start_colour = start;
+  r.end_colour = end;
+  return r;
+}
 
 NativeEffectDouble& native_setter_double() {
   static NativeEffectDouble answer;
@@ -22,28 +60,54 @@ bool native_setter_not_built(EffectSprite& sprite, std::string_view routine) {
 
 void bind_native_effect_double(NativeEffectDouble answer) { native_setter_double() = std::move(answer); }
 
-GunSparkCall& last_gun_spark_call() {
-  static GunSparkCall call;
-  return call;
-}
-
-bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
-                      std::int32_t b, std::int32_t c) {
-  GunSparkCall& call = last_gun_spark_call();
-  call = {&work, position, direction, a, b, c, call.count + 1};
-  if (!native_setter_not_built(work, "gkSetEffGunSpark")) return false;
-  work.id = kGunSparkEffect;
-  work.flg = 1;
-  set_effect_position(work, position);
+bool gkSetEffSpark(EffectSprite& sprite, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
+                   std::int32_t start_colour, std::int32_t end_colour, std::int32_t typ_no) {
+  if (typ_no < 0 || typ_no > 1) {
+    effect_report("gkSetEffSpark: typ_no ausserhalb Eff308Prm[2]");
+    return false;
+  }
+  EffectSpark308& r = native_attach_spark(sprite, kSparkRows[typ_no], origin, direction,
+                                          static_cast<std::uint32_t>(start_colour),
+                                          static_cast<std::uint32_t>(end_colour));
+  r.floor = effect_ground_position(origin, "gkSetEffSpark");
+  effect_room_light2(origin, direction);
   return true;
 }
 
-bool set_native_effect_349(EffectSprite& sprite, void*, NativeEffectCallback) {
-  return native_setter_not_built(sprite, "set_native_effect_349");
+bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
+                      std::uint32_t start_colour, std::uint32_t end_colour, std::int32_t typ_no) {
+  if (typ_no < 0 || typ_no > 3) {
+    effect_report("gkSetEffGunSpark: typ_no ausserhalb Eff308Prm[4]");
+    return false;
+  }
+  EffectSpark308& r = native_attach_spark(work, kGunSparkRows[typ_no], origin, direction, start_colour, end_colour);
+  r.floor = origin.y - 100.0f;
+  return true;
 }
-bool set_native_effect_310(EffectSprite& sprite, const std::uint8_t (&)[32]) {
-  return native_setter_not_built(sprite, "set_native_effect_310");
+
+bool set_native_effect_310(EffectSprite& sprite, const std::uint8_t (&record)[32]) {
+  sprite.flg = 1;
+  sprite.id = kCameraShakeEffect;
+  sprite.camera_shake30a = std::make_shared<EffectCameraShake30a>();
+  EffectCameraShake30a& r = *sprite.camera_shake30a;
+  std::memcpy(&r.kind, record + 0, 4);
+  std::memcpy(&r.start_phase, record + 4, 4);
+  std::memcpy(&r.step1, record + 8, 4);
+  std::memcpy(&r.amplitude1, record + 12, 4);
+  std::memcpy(&r.decay1, record + 16, 4);
+  std::memcpy(&r.step2, record + 20, 4);
+  std::memcpy(&r.amplitude2, record + 24, 4);
+  std::memcpy(&r.decay2, record + 28, 4);
+  return true;
 }
+
+bool set_native_effect_349(EffectSprite& sprite, void* argument, NativeEffectCallback callback) {
+  sprite.flg = 1;
+  sprite.id = kCallbackEffect;
+  sprite.callback349 = std::make_shared<EffectCallback349>(EffectCallback349{callback, argument});
+  return true;
+}
+
 bool set_native_effect_312(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
                            const std::int32_t (&)[3]) {
   return native_setter_not_built(sprite, "set_native_effect_312");
@@ -51,10 +115,6 @@ bool set_native_effect_312(EffectSprite& sprite, std::int32_t, std::int32_t, std
 bool set_native_effect_307(EffectSprite& sprite, const std::int32_t (&)[5], std::int32_t, std::int32_t, std::int32_t,
                            std::int32_t) {
   return native_setter_not_built(sprite, "set_native_effect_307");
-}
-bool gkSetEffSpark(EffectSprite& sprite, const NJS_VECTOR&, const NJS_VECTOR&, std::int32_t, std::int32_t,
-                   std::int32_t) {
-  return native_setter_not_built(sprite, "gkSetEffSpark");
 }
 bool wnSetEffBlood(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
                    const NJS_VECTOR&, std::int32_t) {

@@ -3,9 +3,9 @@
 // their initialisers, which set up a fresh slot's effect work from their
 // arguments, and the dispatch that runs any effect work once.
 //
-// Stand-in: the native effect records come later. Until then every
-// initialiser reports "<routine>: not built yet" and answers false. A test
-// may bind a double that answers for every initialiser instead.
+// The blood sprays (309, 311) and the claws (307, 312) come with their
+// effects; until then their initialisers report "<routine>: not built yet"
+// and answer false, or what a test's double answers for them.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -20,14 +20,20 @@ namespace orvek {
 // The callback effect 349 hands its ground points to.
 using NativeEffectCallback = std::int32_t (*)(void* argument, NJS_VECTOR* point);
 
+// Effect 349: the callback with its datum; always true.
 bool set_native_effect_349(EffectSprite& sprite, void* argument, NativeEffectCallback callback);
+// Effect 310: the camera shake from the caller's eight words (kind, start
+// phase, then step, amplitude and decay of each swing); always true.
 bool set_native_effect_310(EffectSprite& sprite, const std::uint8_t (&record)[32]);
 bool set_native_effect_312(EffectSprite& sprite, std::int32_t entity, std::int32_t value, std::int32_t node,
                            const NJS_VECTOR& position, const std::int32_t (&angles)[3]);
 bool set_native_effect_307(EffectSprite& sprite, const std::int32_t (&link)[5], std::int32_t c, std::int32_t d,
                            std::int32_t e, std::int32_t f);
-bool gkSetEffSpark(EffectSprite& sprite, const NJS_VECTOR& a, const NJS_VECTOR& b, std::int32_t x, std::int32_t y,
-                   std::int32_t z);
+// Effect 308 of typ_no 0 or 1 at the origin along the direction, its floor
+// the ground under the origin, with the room's third light set there; false
+// with the work untouched for another typ_no.
+bool gkSetEffSpark(EffectSprite& sprite, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
+                   std::int32_t start_colour, std::int32_t end_colour, std::int32_t typ_no);
 bool wnSetEffBlood(EffectSprite& sprite, std::int32_t link_kind, std::int32_t link_index, std::int32_t type,
                    const NJS_VECTOR& p, const NJS_VECTOR& q, std::int32_t value);
 bool wnSetEffBlood2(EffectSprite& sprite, std::int32_t link_kind, std::int32_t link_index, std::int32_t type,
@@ -50,25 +56,15 @@ bool run_effect_table_entry(EffectSprite& w, PlayerView& view, const EffectIdEnt
 // The gun spark's effect number.
 inline constexpr std::int32_t kGunSparkEffect = 308;
 
-// The arguments of the last gkSetEffGunSpark call, and how many calls there
-// were (the stand-in keeps them for whoever checks what was asked).
-struct GunSparkCall {
-  const EffectSprite* work = nullptr;
-  NJS_VECTOR position{};
-  NJS_VECTOR direction{};
-  std::int32_t a = 0, b = 0, c = 0;
-  std::uint64_t count = 0;
-};
-GunSparkCall& last_gun_spark_call();
+// Puts a spark burst of typ_no 0 to 3 on the work (effect 308, the floor 100
+// below the origin, no room light); false with the work untouched for a
+// typ_no outside the gun's rows.
+bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
+                      std::uint32_t start_colour, std::uint32_t end_colour, std::int32_t typ_no);
 
-// Puts the gun spark on an effect work; false when it cannot. Stand-in: it
-// is answered as every initialiser above; when the answer is yes the work
-// gets the gun spark's number, the live flag and the hit point.
-bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
-                      std::int32_t b, std::int32_t c);
-
-// The double that answers for every initialiser (null: the stand-ins); it
-// receives the sprite and the initialiser's name.
+// The double that answers for the blood and claw initialisers until their
+// effects are built (null: the stand-ins); it receives the sprite and the
+// initialiser's name.
 using NativeEffectDouble = std::function<bool(EffectSprite& sprite, std::string_view routine)>;
 void bind_native_effect_double(NativeEffectDouble answer);
 

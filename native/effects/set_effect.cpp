@@ -11,11 +11,11 @@ std::int32_t World::set_effect(const EF& request, std::uint32_t link_kind, std::
     report("gkEff" + std::to_string(request.id));
     return -1;
   }
-  const std::int32_t slot = add_effect_work(request, link_kind, link_index);
+  WorldEntity* entity = nullptr;
+  const std::int32_t slot = add_effect_work(request, link_kind, link_index, &entity);
   if (slot < 0) return slot;
-  WorldEntity& entity = this->entity(kEntityEffect, static_cast<std::uint32_t>(slot));
-  entity.identity = request.id;
-  entity.variant = request.type;
+  entity->identity = request.id;
+  entity->variant = request.type;
   return slot;
 }
 

@@ -201,7 +201,8 @@ constexpr BloodPoolTable kPoolB = {0,         f32(0.1f), 0,         0,  0,  f32(
 // work.
 void blood_pool_at(World& w, const BloodPoolTable& table, const NJS_VECTOR& p, std::int32_t angle, std::int32_t size) {
   const NJS_VECTOR at{p.x - angle_sin(angle), p.y, p.z - angle_cos(angle)};
-  if (w.particles) w.particles->set_blood_pool(table.data(), at, angle, size, nullptr);
+  const auto params = std::bit_cast<BloodPoolParams>(table);
+  if (w.particles) w.particles->set_blood_pool(&params, at, angle, size, {});
 }
 
 // Code 86: a pool under an enemy's root node, facing away from it.

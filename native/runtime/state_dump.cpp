@@ -220,6 +220,8 @@ void state_dump_actors(JsonWriter& w, const Host& host) {
   write_effects(w, world);
   w.key("effect_starts");
   write_effect_starts(w, host);
+  w.key("particles");
+  write_particles(w, world);
   std::uint32_t pools = 0;
   if (world)
     for (const EffectSlot& slot : world->eff)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "effects/effect_id_table.h"
+#include "effects/effect_particles.h"
 #include "runtime/host.h"
 #include "runtime/state_records.h"
 
@@ -185,6 +186,15 @@ void write_effect_starts(JsonWriter& w, const Host& host) {
     for (const auto& [id, count] : host.world->effect_starts) starts[id] += count;
   w.begin_object(JsonStyle::spaced);
   for (const auto& [id, count] : starts) w.key(std::to_string(id)).u(count);
+  w.end_object();
+}
+
+void write_particles(JsonWriter& w, const World* world) {
+  const EffectParticles* pool = world ? world->particles.get() : nullptr;
+  w.begin_object(JsonStyle::spaced);
+  w.key("emitters").u(pool ? pool->live_emitters() : 0).key("points").u(pool ? pool->live_points() : 0);
+  w.key("blood_pools").u(pool ? pool->live_blood_pools() : 0);
+  w.key("started").u(pool ? pool->started() : 0);
   w.end_object();
 }
 

@@ -45,8 +45,10 @@ void stop(EffectSlot& slot) {
 
 }  // namespace
 
-std::int32_t World::add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index) {
-  const std::int32_t slot = alloc_effect_slot(0);
+std::int32_t World::add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index,
+                                    WorldEntity** placed_entity) {
+  WorldEntity* fresh = nullptr;
+  const std::int32_t slot = alloc_effect_slot(0, fresh);
   if (slot < 0) return -1;
   // The slot comes reset from the allocation: the request is copied into it
   // in place.
@@ -69,7 +71,8 @@ std::int32_t World::add_effect_work(const EF& request, std::uint32_t link_kind_p
     placed.sprite.link_index = static_cast<std::int32_t>(link_index);
   }
   placed.sprite.own_slot = slot;
-  WorldEntity& e = entity(kEntityEffect, static_cast<std::uint32_t>(slot));
+  WorldEntity& e = *fresh;
+  if (placed_entity) *placed_entity = fresh;
   e.position = {request.px, request.py, request.pz};
   e.angle[0] = request.ax;
   e.angle[1] = request.ay;

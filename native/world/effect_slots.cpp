@@ -8,6 +8,12 @@
 namespace orvek {
 
 std::int32_t World::alloc_effect_slot(std::uint32_t start) {
+  WorldEntity* entity = nullptr;
+  return alloc_effect_slot(start, entity);
+}
+
+std::int32_t World::alloc_effect_slot(std::uint32_t start, WorldEntity*& entity) {
+  entity = nullptr;
   if (start >= kEffectSlots) return -1;
   // Every slot from `start` below the drain's floor is known to be busy.
   const bool below_floor = effect_busy_floor && start <= *effect_busy_floor;
@@ -22,8 +28,11 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start) {
       break;
     }
     if ((eff[n].sprite.flg & kEffectInUse) == 0) {
-      // Slots are reset when handed out, not when freed.
-      eff[n] = EffectSlot{};
+      // Slots are reset when handed out, not when freed; made anew in
+      // place, which cannot throw.
+      static_assert(std::is_nothrow_default_constructible_v<EffectSlot>);
+      std::destroy_at(&eff[n]);
+      std::construct_at(&eff[n]);
       break;
     }
   }
@@ -41,6 +50,7 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start) {
     std::destroy_at(&entry->second);
     std::construct_at(&entry->second);
   }
+  entity = &entry->second;
   return static_cast<std::int32_t>(n);
 }
 

@@ -25,6 +25,13 @@ World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number
   particles->bind_owner_callbacks(
       [this](std::uint32_t slot) { return slot < eff.size() ? eff[slot].sprite.flg : 0u; },
       [this](std::uint32_t slot, std::uint32_t flags, std::uint32_t id) { alloc_particle_effect(slot, flags, id); });
+  // A blood pool names its enemy by table slot: the work there now is its
+  // owner, an empty slot none.
+  particles->bind_owner_flags([this](const BloodPoolOwner& owner, std::uint32_t& flags) {
+    if (owner.kind != kBloodPoolOwnerEnemy || owner.index >= 128 || !enemy_table.ene[owner.index]) return false;
+    flags = enemy_table.ene[owner.index]->flg;
+    return true;
+  });
 }
 
 World::~World() {

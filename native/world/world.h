@@ -629,6 +629,8 @@ class World {
   // is busy, and never beyond 512 slots; the slots never move. -1 for a start
   // above 511 or when every slot from `start` to 511 is busy.
   std::int32_t alloc_effect_slot(std::uint32_t start);
+  // The same, handing back the slot's fresh kind-4 entity (null for -1).
+  std::int32_t alloc_effect_slot(std::uint32_t start, WorldEntity*& entity);
   // Takes the effect outbox and applies it to the world in this order: the
   // queued requests (with their link words and jno entries), the system
   // flag bits, the cb_flg and st_flg masks (set, then clear), the reports,
@@ -653,7 +655,9 @@ class World {
   // Places a request in the first free slot with its kind-4 entity at the
   // request's place; link_kind_plus_one is the owner's entity kind + 1 (0:
   // none). -1 when the table is full, which then stays unchanged.
-  std::int32_t add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index);
+  // The placed work's entity goes to `placed` when given.
+  std::int32_t add_effect_work(const EF& request, std::uint32_t link_kind_plus_one, std::uint32_t link_index,
+                               WorldEntity** placed = nullptr);
   // Every slot retired and every kind-4 entity at its defaults; the table
   // keeps its size; the render targets and the particle pool are emptied.
   void reset_effect_slots();

@@ -1,6 +1,6 @@
 // The effect, particle and blood services as an enemy family reaches them:
-// the stub family calls the slots by position. The particle pool is the
-// world's stand-in, which records what it was asked; effect ids get test
+// the stub family calls the slots by position. What reaches the world's
+// particle pool is read back from its slots and pools; effect ids get test
 // routines of their own. Requests are written byte by byte from their layout.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 namespace {
 
 using orvek::EffectSlot;
-using orvek::ParticleCall;
 using orvek::World;
 using orvek::WorldEntity;
 
@@ -42,7 +41,12 @@ class EffectServices : public bridge_test::EnemyServiceTest {
     for (const EffectSlot& s : world.eff) n += (s.sprite.flg & 3) != 0;
     return n;
   }
-  const ParticleCall& last() const { return world.particles->last_call(); }
+  // The newest blood pool: each is set at the lowest free indices.
+  const orvek::BloodPool& newest_pool() const {
+    for (std::uint32_t i = orvek::kParticleIndices; i-- > 0;)
+      if (world.particles->blood_pool(i).live) return world.particles->blood_pool(i);
+    return world.particles->blood_pool(0);
+  }
 };
 
 TEST_F(EffectServices, ParticleSetsCheckTheirLinkAndType) {
@@ -68,27 +72,38 @@ TEST_F(EffectServices, ParticleSetsCheckTheirLinkAndType) {
       {"second form, type 19", 7, 19, 0, false, "gkSetEffParticleMk2: typ_no ausserhalb PtclTbl", 0, false},
       {"second form, a stranger", 7, 3, 2, false, "gkSetEffParticleMk2: Linkwork ohne ene[]-Platz", 0, false},
   };
+  // The first emitter of types 0, 3 and 18 runs programs 0, 4 and 19.
+  const auto program_of = [](std::int32_t type) { return type == 18 ? 19u : type == 3 ? 4u : 0u; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world.diagnostics.clear();
-    const std::uint32_t calls = world.particles->call_count();
+    const std::uint64_t calls = world.particles->started();
     const auto a = run({{STUB_ZONZON, c.slot, c.type, c.link, 9.0f, 0, {1, 2, 3}}});
-    EXPECT_EQ(a[0].result, -1) << "the pool stand-in takes no slot";
-    EXPECT_EQ(world.particles->call_count(), calls + (c.reaches_pool ? 1u : 0u));
+    EXPECT_EQ(world.particles->started() > calls, c.reaches_pool);
     if (*c.report) {
       EXPECT_TRUE(world.diagnostics.contains(c.report));
     }
-    if (!c.reaches_pool) continue;
-    EXPECT_EQ(last().type, static_cast<std::uint32_t>(c.type));
-    EXPECT_EQ(last().link.valid, c.valid);
-    EXPECT_EQ(last().link.kind, c.kind);
+    if (!c.reaches_pool) {
+      EXPECT_EQ(a[0].result, -1);
+      continue;
+    }
+    ASSERT_GE(a[0].result, 0) << "the first index the emitters took";
+    const orvek::ParticleSlot& emitter = world.particles->particle(static_cast<std::uint32_t>(a[0].result));
+    ASSERT_TRUE(emitter.live);
+    EXPECT_EQ(emitter.ptcl_no, program_of(c.type));
+    EXPECT_EQ(emitter.linked != 0, c.valid);
+    EXPECT_EQ(emitter.link[0], c.kind);
     if (c.valid) {
-      EXPECT_EQ(last().link.node, 9);
+      EXPECT_EQ(emitter.link[2], 9);
     }
     if (c.kind == 1) {
-      EXPECT_EQ(last().link.index, 1u);
+      EXPECT_EQ(emitter.link[1], 1);
     }
-    EXPECT_EQ(last().kind, c.slot == 6 ? ParticleCall::particle : ParticleCall::particle_mk2);
+    // The second form takes both colours as given, the first one colour at
+    // the emitter's brightness with an opaque start.
+    if (c.slot == 6) {
+      EXPECT_EQ(emitter.colour_start >> 24, 0xffu);
+    }
   }
 }
 
@@ -101,26 +116,31 @@ TEST_F(EffectServices, BloodPoolsTakeTheBloodTypeOfTheId) {
     std::uint32_t type;
   };
   const Case cases[] = {{12, true, 3}, {13, true, 2}, {0, true, 0}, {30, true, 2}, {31, false, 0}};
+  // Listed in the enemy table, the work owns its pools by its slot there.
+  world.enemy_table.ene[2] = &work;
+  world.enemy_table.ene_n = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     world.diagnostics.clear();
     work.id = c.id;
-    const std::uint32_t calls = world.particles->call_count();
+    const std::uint32_t before = world.particles->live_blood_pools();
     run({{STUB_ENEMY, 46, 0x4000, 0, 0, 0, {4, 5, 6}}});
-    EXPECT_EQ(world.particles->call_count(), calls + (c.set ? 1u : 0u));
+    EXPECT_EQ(world.particles->live_blood_pools(), before + (c.set ? 1u : 0u));
     EXPECT_EQ(world.diagnostics.contains("gkEne_BloodPool: BloodType[id] ausserhalb"), !c.set);
     if (!c.set) continue;
-    EXPECT_EQ(last().kind, ParticleCall::blood_pool);
-    EXPECT_EQ(last().type, c.type);
-    EXPECT_EQ(last().table, table);
-    EXPECT_EQ(last().angle, 0x4000);
-    EXPECT_EQ(last().owner, &work);
-    EXPECT_EQ(last().first.y, 5.0f);
+    const orvek::BloodPool& pool = newest_pool();
+    EXPECT_EQ(pool.texture, static_cast<std::int32_t>(c.type));
+    EXPECT_EQ(pool.radius, 0.0f);  // the table's words
+    EXPECT_EQ(pool.angle, 0x4000);
+    EXPECT_EQ(pool.owner.kind, orvek::kBloodPoolOwnerEnemy);
+    EXPECT_EQ(pool.owner.index, 2u);
+    EXPECT_GT(pool.centre.y, 5.0f);  // lifted a little above the point
+    EXPECT_LT(pool.centre.y, 5.6f);
   }
   // The table forms pass their own type; a missing table is reported.
   work.id = 40;
   run({{STUB_EN01, 19, 0, 7, 0, 0, {}}, {STUB_EN04, 18, 0, 8, 0, 0, {}}});
-  EXPECT_EQ(last().type, 8u);
+  EXPECT_EQ(newest_pool().texture, 8);
   stub_family_set_input(nullptr);
   run({{STUB_EN01, 19, 0, 7, 0, 0, {}}});
   EXPECT_TRUE(world.diagnostics.contains("blood pool without BP_WORK table"));

@@ -1,6 +1,7 @@
 // The effect-slot services of the enemy modules, called as a module calls
-// them with the world current. Native initialisers are the stand-ins, or a
-// double that succeeds so that the fresh-slot preparation shows.
+// them with the world current. The blood and claw initialisers are
+// stand-ins, or a double that succeeds so that the fresh-slot preparation
+// shows; the spark and camera shake put their records on the work.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +15,11 @@
 #include "bridge/effect_sprite_words.h"
 #include "bridge/module_effect_services.h"
 #include "bridge_support.h"
+#include "effects/effect_hooks.h"
+#include "effects/effect_native_records.h"
+#include "effects/effect_request.h"
 #include "effects/native_effects.h"
+#include "world/wall_set.h"
 #include "fixtures/sample_players.h"
 
 namespace {
@@ -146,7 +151,6 @@ TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
     s.flg = 1;
     return succeed;
   });
-  const std::uint8_t record[32] = {};
   ORVEK_ENEMY_WORK stranger{};
   const ORVEK_ENEMY_WORK* link = &work;
   const ORVEK_ENEMY_WORK* bad = &stranger;
@@ -156,8 +160,6 @@ TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
     std::function<std::int32_t()> call;
   };
   const Case cases[] = {
-      {"set_native_effect_310", [&] { return effect_spawn_310(record); }},
-      {"gkSetEffSpark", [&] { return gkSetEffSpark_adapter(&p, &p, 1, 2, 3); }},
       {"wnSetEffBlood", [&] { return wnSetEffBlood_adapter(&link, 4, &p, &p, 5); }},
       {"wnSetEffBlood2", [&] { return wnSetEffBlood2_adapter(&link, 4, &p, &p, 5); }},
   };
@@ -180,14 +182,61 @@ TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
     EXPECT_EQ(world.eff[static_cast<std::size_t>(n) + 1].sprite.flg, 0u) << "the refused slot is free again";
   }
   succeed = true;
-  EXPECT_EQ(effect_spawn_349(nullptr), 1);
   EXPECT_EQ(wnSetEffBlood_adapter(&bad, 4, &p, &p, 5), -1);
   EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: Linkwork ohne ene[]-Platz"));
 
   // The stand-ins refuse and say so.
   orvek::bind_native_effect_double(nullptr);
-  EXPECT_EQ(effect_spawn_310(record), -1);
-  EXPECT_TRUE(world.diagnostics.contains("set_native_effect_310: not built yet"));
+  EXPECT_EQ(wnSetEffBlood_adapter(&link, 4, &p, &p, 5), -1);
+  EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: not built yet"));
+}
+
+// The camera shake, the callback and the spark burst put their records on a
+// fresh slot; a spark row outside the table is refused and reported.
+TEST_F(ModuleEffectServices, NativeRecordsLandOnTheirSlots) {
+  orvek::take_effect_outbox();
+  std::uint8_t record[32] = {};
+  const std::int32_t kind = 2, phase = 0x1000, step = 0x800;
+  const float amplitude = 0.5f, decay = 0.9f;
+  std::memcpy(record + 0, &kind, 4);
+  std::memcpy(record + 4, &phase, 4);
+  std::memcpy(record + 8, &step, 4);
+  std::memcpy(record + 12, &amplitude, 4);
+  std::memcpy(record + 16, &decay, 4);
+  std::memcpy(record + 28, &decay, 4);
+  const std::int32_t shake = effect_spawn_310(record);
+  ASSERT_GE(shake, 0);
+  const EffectSlot& s = world.eff[static_cast<std::size_t>(shake)];
+  EXPECT_EQ(s.sprite.id, 310);
+  ASSERT_TRUE(s.sprite.camera_shake30a);
+  EXPECT_EQ(s.sprite.camera_shake30a->kind, 2);
+  EXPECT_EQ(s.sprite.camera_shake30a->start_phase, 0x1000);
+  EXPECT_EQ(s.sprite.camera_shake30a->step1, 0x800);
+  EXPECT_EQ(s.sprite.camera_shake30a->amplitude1, 0.5f);
+  EXPECT_EQ(s.sprite.camera_shake30a->decay2, 0.9f);
+  EXPECT_EQ(s.slot_bytes[orvek::kSlotHoldB], 1);
+
+  EXPECT_EQ(effect_spawn_349(nullptr), 1);
+  EXPECT_TRUE(world.eff[static_cast<std::size_t>(shake) + 1].sprite.callback349);
+
+  orvek::CollisionWallSet ground;
+  orvek::bind_effect_ground_provider(&ground, {}, {}, &world);
+  const orvek::NJS_VECTOR p{1, 2, 3}, d{0, 0, -2};
+  const std::int32_t spark = gkSetEffSpark_adapter(&p, &d, 0x7f102030, 0x20405060, 1);
+  ASSERT_GE(spark, 0);
+  const orvek::EffectSprite& sp = world.eff[static_cast<std::size_t>(spark)].sprite;
+  ASSERT_TRUE(sp.spark308);
+  EXPECT_EQ(sp.id, 308);
+  EXPECT_EQ(sp.spark308->params.spread, 180.0f);  // row 1
+  EXPECT_EQ(sp.spark308->floor, -1000.0f);        // nothing below the origin
+  EXPECT_EQ(sp.spark308->direction.z, -2.0f);     // normalised on its first step
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("rom->lgtp[2] ohne Lichtbesitzer (gkSetEffSpark)"));
+
+  EXPECT_EQ(gkSetEffSpark_adapter(&p, &d, 0, 0, 2), -1);
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("gkSetEffSpark: typ_no ausserhalb Eff308Prm[2]"));
+  EXPECT_EQ(world.eff[static_cast<std::size_t>(spark) + 1].sprite.flg, 0u) << "the refused slot is free again";
+  orvek::unbind_effect_hooks_of(&world);
+  orvek::take_effect_outbox();
 }
 
 TEST_F(ModuleEffectServices, AFullTableRefusesEveryCreationWithoutAReport) {

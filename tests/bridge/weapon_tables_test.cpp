@@ -221,10 +221,9 @@ TEST_F(WeaponTables, AGunSparkWithEveryEffectSlotInUseRunsNothing) {
   for (orvek::EffectSlot& slot : world.eff) slot.sprite.flg = 1;
   orvek::WeaponRequestContext context{&world, 0, 0};
   const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
-  const std::uint64_t calls = orvek::last_gun_spark_call().count;
   const NJS_VECTOR a{0, 0, 0}, b{0, 0, -1};
   EXPECT_LT(table.gun_spark(table.context, &a, &b, 0xfff8f8a0u, 0x4ce04010u, 1), 0);
-  EXPECT_EQ(orvek::last_gun_spark_call().count, calls);
+  for (const orvek::EffectSlot& slot : world.eff) EXPECT_FALSE(slot.sprite.spark308);
   EXPECT_TRUE(world.entities.empty());
 }
 

@@ -75,11 +75,12 @@ TEST_F(EffectRun, TheUpdatesEdgeCases) {
   };
   const Case cases[] = {
       {"id 0 linked: a fresh work takes its offset, one at mode0 1 keeps its place",
-       {"--request", "id=0,flg=0x81,link_slot=0,px=1,py=2,pz=3,lo_set=1,lox=5,loy=6,loz=7", "--request",
-        "id=0,flg=0x81,link_slot=0,px=1,py=2,pz=3,lo_set=1,lox=5,loy=6,loz=7", "--at", "1:" + s8 + ":mode0=1"},
-       {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=0 ",
-        slot_prefix(1, kFirstRequestSlot + 1) + "id=0 type=0 mode0=1 ct0=0 flg=0x00000000 shown=0 pos=1,2,3 "},
-       {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=0 ct0=0 flg=0x00000000 shown=0 pos=1,2,3 "}},
+       {"--request", "id=0,flg=0x81,flr_no=99,link_slot=0,px=1,py=2,pz=3,lo_set=1,lox=5,loy=6,loz=7", "--request",
+        "id=0,flg=0x81,flr_no=99,link_slot=0,px=1,py=2,pz=3,lo_set=1,lox=5,loy=6,loz=7", "--at",
+        "1:" + s8 + ":mode0=1"},
+       {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=1 ",
+        slot_prefix(1, kFirstRequestSlot + 1) + "id=0 type=0 mode0=1 ct0=0 flg=0x00000081 shown=0 pos=1,2,3 "},
+       {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=1 ct0=0 flg=0x00000001 shown=0 pos=1,2,3 "}},
       {"lkflg 6 with index 128 reads no enemy",
        {"--ticks", "2", "--request", "id=4,flg=0x81", "--at", "1:" + s7 + ":lkflg=6", "--at", "1:" + s7 + ":lkno=128"},
        {slot_prefix(2, kFirstRequestSlot) + "id=4 ", "end live=2\n"},
@@ -102,6 +103,79 @@ TEST_F(EffectRun, TheUpdatesEdgeCases) {
     for (const std::string& e : c.expected) EXPECT_NE(run.out.find(e), std::string::npos) << c.name << ": " << e << "\n" << run.out;
     for (const std::string& a : c.absent) EXPECT_EQ(run.out.find(a), std::string::npos) << c.name << ": " << a << "\n" << run.out;
   }
+}
+
+// The natively run steps' edge cases, one request each in the sample room.
+TEST_F(EffectRun, TheNativeStepsEdgeCases) {
+  const auto at = [](int tick, int slot) { return slot_prefix(tick, kFirstRequestSlot + slot); };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;  // substrings of the output
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"369 with ct3 0 and mode1 0: drawn from its second frame, cells 4 to 14, ended at 15",
+       {"--ticks", "13", "--request", "id=369,type=0,ct3=0"},
+       {at(1, 0) + "id=369 type=0 mode0=1 ct0=0 flg=0x04180001 shown=0 ", at(2, 0) + "id=369 type=0 mode0=2 ",
+        at(12, 0) + "id=369 type=0 mode0=2 ct0=0 flg=0x04180001 shown=1 ", at(13, 0) + "id=369 type=0 mode0=2 ct0=0 flg=0x00000000 shown=0 "},
+       {at(2, 0) + "id=369 type=0 mode0=2 ct0=0 flg=0x04180001 shown=0 "}},
+      {"296 plays its table once and ends on the frame after its last row",
+       {"--ticks", "13", "--request", "id=296,type=0"},
+       {at(12, 0) + "id=296 type=0 mode0=1 ", at(13, 0) + "id=296 type=0 mode0=1 ct0=0 flg=0x00000000 shown=0 "},
+       {}},
+      {"126 of type 5 never moves and ends with its table",
+       {"--ticks", "16", "--request", "id=126,type=5,py=10"},
+       {at(15, 0) + "id=126 type=5 mode0=1 ct0=15 flg=0x04100001 shown=1 pos=0,10,0 ",
+        at(16, 0) + "id=126 type=5 mode0=1 ct0=15 flg=0x00000000 shown=0 pos=0,10,0 "},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = effect_run(c.args);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    for (const std::string& e : c.expected) EXPECT_NE(run.out.find(e), std::string::npos) << c.name << ": " << e << "\n" << run.out;
+    for (const std::string& a : c.absent) EXPECT_EQ(run.out.find(a), std::string::npos) << c.name << ": " << a << "\n" << run.out;
+  }
+  // Children take the slots the room's reserved effects left in their first
+  // frame, below their parent: they run from the next tick on.
+  const auto of_tick = [&](const ProgramResult& run, int tick, const std::string& what) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines(run.out, "t=" + std::to_string(tick) + " "))
+      if (line.find(what) != std::string::npos) found.push_back(line);
+    return found;
+  };
+  // 181 with sz 3.25: a smoke every 3 frames (ticks 1, 4 and 7), each
+  // drifting 0.25 a frame along its heading.
+  const ProgramResult smoke = effect_run({"--ticks", "7", "--request", "id=181,type=1,sz=3.25"});
+  ASSERT_EQ(smoke.status, 0) << smoke.err;
+  const std::vector<std::string> puffs = of_tick(smoke, 7, " id=182 type=0 ");
+  ASSERT_EQ(puffs.size(), 3u) << smoke.out;
+  EXPECT_NE(puffs[0].find(" pos=0,0,1.5 "), std::string::npos) << puffs[0];
+  EXPECT_NE(puffs[1].find(" pos=0,0,0.75 "), std::string::npos) << puffs[1];
+  EXPECT_NE(puffs[2].find(" mode0=0 "), std::string::npos) << puffs[2];  // placed, not run yet
+  EXPECT_NE(of_tick(smoke, 7, " id=181 ")[0].find(" flg=0x01000001 "), std::string::npos) << smoke.out;
+  // 002 of type 0 trails a fading child of type 10 while its ct0 is below
+  // 4, one a frame, each starting its table at the parent's ct0.
+  const ProgramResult dust = effect_run({"--ticks", "6", "--request", "id=2,type=0"});
+  ASSERT_EQ(dust.status, 0) << dust.err;
+  const std::vector<std::string> children = of_tick(dust, 5, " id=2 type=10 ");
+  ASSERT_EQ(children.size(), 4u) << dust.out;
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NE(children[static_cast<std::size_t>(k)].find(" ct0=" + std::to_string(k) + " "), std::string::npos)
+        << children[static_cast<std::size_t>(k)];
+  EXPECT_NE(of_tick(dust, 5, " id=2 type=0 ")[0].find(" ct0=4 "), std::string::npos) << dust.out;
+  EXPECT_EQ(of_tick(dust, 6, " id=2 type=10 ").size(), 4u) << "no fifth child: ct0 reached 4\n" << dust.out;
+
+  // 218 starts on a random cell of its row of ten and loops over them.
+  const ProgramResult fire = effect_run({"--ticks", "12", "--request", "id=218,type=1"});
+  ASSERT_EQ(fire.status, 0) << fire.err;
+  std::vector<int> cells;
+  for (int tick = 1; tick <= 12; ++tick) {
+    const std::vector<std::string> line = lines(fire.out, at(tick, 0));
+    ASSERT_EQ(line.size(), 1u) << tick << "\n" << fire.out;
+    cells.push_back(std::stoi(line[0].substr(line[0].find(" ct0=") + 5)));
+  }
+  for (std::size_t k = 1; k < cells.size(); ++k) EXPECT_EQ(cells[k], (cells[0] + int(k)) % 10) << k;
 }
 
 TEST_F(EffectRun, BadCallsSayWhatIsWrong) {

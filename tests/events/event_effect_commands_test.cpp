@@ -14,12 +14,25 @@
 #include <vector>
 
 #include "assets/angles.h"
+#include "effects/effect_particles.h"
 #include "effects/effect_request.h"
 #include "events/event_records.h"
 #include "world/world.h"
 
 namespace orvek {
 namespace {
+
+// The newest live blood pool of a pool: each is set at the lowest free
+// indices, so the newest stands highest.
+const BloodPool* commands_newest_pool(const EffectParticles& pool) {
+  for (std::uint32_t i = kParticleIndices; i-- > 0;)
+    if (pool.blood_pool(i).live) return &pool.blood_pool(i);
+  return nullptr;
+}
+NJS_VECTOR commands_unit(float x, float y, float z) {
+  const float n = std::sqrt(x * x + y * y + z * z);
+  return {x / n, y / n, z / n};
+}
 
 class EffectCommands : public ::testing::Test {
  protected:
@@ -152,14 +165,19 @@ TEST_F(EffectCommands, BloodPoolsTakeTheirTableWordByWord) {
   } rows[] = {{0, 0xC000, table_a}, {2, -16384, table_b}, {1, 16384, table_a}, {3, -16384, table_a}};
   for (const auto& r : rows) {
     ASSERT_TRUE(run({88, 2, 200, 0, 100, 0, 44, 1, 0, r.flags, 90, 0, 7, 0}));
-    const ParticleCall& call = world.particles->last_call();
-    ASSERT_EQ(call.kind, ParticleCall::blood_pool);
-    EXPECT_EQ(call.angle, r.angle) << int(r.flags);
-    EXPECT_EQ(call.type, 7u);
-    EXPECT_EQ(std::memcmp(call.table, r.table, 64), 0) << int(r.flags);
-    EXPECT_NEAR(call.first.x, 2.0f - std::sin(r.angle * M_PI / 32768.0), 1e-4) << int(r.flags);
-    EXPECT_FLOAT_EQ(call.first.y, -1.0f);
-    EXPECT_NEAR(call.first.z, 3.0f - std::cos(r.angle * M_PI / 32768.0), 1e-4) << int(r.flags);
+    const BloodPool* pool = commands_newest_pool(*world.particles);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->angle, r.angle) << int(r.flags);
+    EXPECT_EQ(pool->texture, 7);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(pool->drift_scale), r.table[4]) << int(r.flags);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(pool->radius), r.table[5]) << int(r.flags);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(pool->spd[1]), r.table[7]) << int(r.flags);
+    EXPECT_EQ(pool->srt_dir[2], static_cast<std::int32_t>(r.table[13])) << int(r.flags);
+    // The centre lies at the point plus the table's offset, lifted a little.
+    EXPECT_NEAR(pool->centre.x, 2.0f - std::sin(r.angle * M_PI / 32768.0), 1e-4) << int(r.flags);
+    EXPECT_GT(pool->centre.y, -1.0f + 0.1f);
+    EXPECT_LT(pool->centre.y, -1.0f + 0.7f);
+    EXPECT_NEAR(pool->centre.z, 3.0f - std::cos(r.angle * M_PI / 32768.0), 1e-4) << int(r.flags);
   }
   // 86 needs an npc with a work, a root matrix and two node records.
   EXPECT_FALSE(run({86, 1, 0, 0, 5, 0}));
@@ -172,12 +190,12 @@ TEST_F(EffectCommands, BloodPoolsTakeTheirTableWordByWord) {
   npc.enemy_work.ay = 0x3000;
   ASSERT_TRUE(run({86, 1, 2, 0, 5, 0}));
   EXPECT_EQ(npc.blood_word, 2);
-  EXPECT_EQ(world.particles->last_call().angle, 0x4000);
-  EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_b, 64), 0);
-  EXPECT_EQ(world.particles->last_call().owner, nullptr);  // the pool hangs on no work
+  EXPECT_EQ(commands_newest_pool(*world.particles)->angle, 0x4000);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(commands_newest_pool(*world.particles)->spd[1]), table_b[7]);
+  EXPECT_EQ(commands_newest_pool(*world.particles)->owner.kind, 0u);  // the pool hangs on no work
   ASSERT_TRUE(run({86, 1, 0, 0, 5, 0}));
-  EXPECT_EQ(world.particles->last_call().angle, 0xC000);
-  EXPECT_EQ(std::memcmp(world.particles->last_call().table, table_a, 64), 0);
+  EXPECT_EQ(commands_newest_pool(*world.particles)->angle, 0xC000);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(commands_newest_pool(*world.particles)->spd[1]), table_a[7]);
 }
 
 TEST_F(EffectCommands, CameraShakeAndTextureRectangles) {
@@ -296,11 +314,11 @@ std::vector<std::uint8_t> instruction(std::uint8_t code, std::size_t length,
 }
 
 TEST_F(EffectCommands, BulletImpactsTakeTheWeaponParticleType) {
-  const std::uint32_t calls = world.particles->call_count();
+  const std::uint64_t calls = world.particles->started();
   // Too short: refused before any operand is read, even an outside weapon.
   EXPECT_FALSE(run(instruction(109, 21, {{12, 200}})));
   EXPECT_FALSE(run(instruction(192, 27, {{16, 200}})));
-  EXPECT_EQ(world.particles->call_count(), calls);
+  EXPECT_EQ(world.particles->started(), calls);
   try {
     run(instruction(109, 22, {{12, 23}}));
     ADD_FAILURE() << "weapon 23 accepted";
@@ -315,25 +333,30 @@ TEST_F(EffectCommands, BulletImpactsTakeTheWeaponParticleType) {
   }
 
   // 109: colour b1..b4, place at 6 (signs b5), second vector at 14 (signs
-  // b13); weapon 6's particle type is 6, weapon 8's 5 and weapon 0's 0.
+  // b13); weapon 6's particle type is 6, weapon 8's 5 and weapon 0's 0, whose
+  // first emitters run programs 7, 6 and 0 at full brightness.
   const struct {
     std::uint8_t weapon;
-    std::uint32_t type;
-  } weapons[] = {{6, 6}, {8, 5}, {0, 0}, {22, 5}};
+    std::uint32_t program;
+  } weapons[] = {{6, 7}, {8, 6}, {0, 0}, {22, 6}};
+  const NJS_VECTOR along = commands_unit(-0.25f, 0.01f, -0.01f);
   for (const auto& r : weapons) {
+    world.particles->reset();
+    for (EffectSlot& slot : world.eff) slot.sprite.flg = 0;
     ASSERT_TRUE(run(instruction(109, 22, {{1, 0x11}, {2, 0x22}, {3, 0x33}, {4, 0x44}, {5, 2}, {6, 100}, {8, 200},
                                           {10, 50}, {12, r.weapon}, {13, 5}, {14, 25}, {16, 1}, {18, 1}})));
-    const ParticleCall& call = world.particles->last_call();
-    ASSERT_EQ(call.kind, ParticleCall::particle);
-    EXPECT_EQ(call.type, r.type) << int(r.weapon);
-    EXPECT_FALSE(call.link.valid);
-    EXPECT_EQ(call.colour, 0x11223344u);
-    EXPECT_FLOAT_EQ(call.first.x, 1.0f);
-    EXPECT_FLOAT_EQ(call.first.y, -2.0f);
-    EXPECT_FLOAT_EQ(call.first.z, 0.5f);
-    EXPECT_FLOAT_EQ(call.second.x, -0.25f);
-    EXPECT_FLOAT_EQ(call.second.y, 0.01f);
-    EXPECT_FLOAT_EQ(call.second.z, -0.01f);
+    const ParticleSlot& first = world.particles->particle(0);
+    ASSERT_TRUE(first.live) << int(r.weapon);
+    EXPECT_EQ(first.ptcl_no, r.program) << int(r.weapon);
+    EXPECT_FALSE(first.linked);
+    EXPECT_EQ(first.colour_start, 0xff223344u);
+    EXPECT_EQ(first.colour_end, 0x20223344u);
+    EXPECT_FLOAT_EQ(first.position.x, 1.0f);
+    EXPECT_FLOAT_EQ(first.position.y, -2.0f);
+    EXPECT_FLOAT_EQ(first.position.z, 0.5f);
+    EXPECT_FLOAT_EQ(first.direction.x, along.x);
+    EXPECT_FLOAT_EQ(first.direction.y, along.y);
+    EXPECT_FLOAT_EQ(first.direction.z, along.z);
   }
 
   // 192: two colours; b24 1 or 2 adds the translation of node b26 of npc
@@ -343,30 +366,34 @@ TEST_F(EffectCommands, BulletImpactsTakeTheWeaponParticleType) {
                                  {10, 100}, {12, 200}, {14, 44}, {15, 1}, {16, 3}, {18, 50}, {24, holder},
                                  {25, index}, {26, node}});
   };
+  world.particles->reset();
+  for (EffectSlot& slot : world.eff) slot.sprite.flg = 0;
   ASSERT_TRUE(run(from_node(0, 0, 0)));
-  ParticleCall call = world.particles->last_call();
-  ASSERT_EQ(call.kind, ParticleCall::particle_mk2);
-  EXPECT_EQ(call.type, 4u);
-  EXPECT_EQ(call.colour, 0x01020304u);
-  EXPECT_EQ(call.second_colour, 0x05060708u);
-  EXPECT_FLOAT_EQ(call.first.x, -1.0f);
-  EXPECT_FLOAT_EQ(call.first.y, 2.0f);
-  EXPECT_FLOAT_EQ(call.first.z, 3.0f);
-  EXPECT_FLOAT_EQ(call.second.x, 0.5f);
+  const ParticleSlot* mk2 = &world.particles->particle(0);
+  ASSERT_TRUE(mk2->live);
+  EXPECT_EQ(mk2->ptcl_no, 5u);  // type 4's first emitter
+  EXPECT_EQ(mk2->colour_start, 0x01020304u);
+  EXPECT_EQ(mk2->colour_end, 0x05060708u);
+  EXPECT_FLOAT_EQ(mk2->position.x, -1.0f);
+  EXPECT_FLOAT_EQ(mk2->position.y, 2.0f);
+  EXPECT_FLOAT_EQ(mk2->position.z, 3.0f);
+  EXPECT_GT(mk2->direction.x, 0.0f);
 
-  const std::uint32_t before = world.particles->call_count();
+  const std::uint64_t before = world.particles->started();
   ASSERT_TRUE(run(from_node(1, 9, 7)));
   EXPECT_TRUE(world.diagnostics.contains("gkCyodanSetEx owP[7]"));
-  EXPECT_EQ(world.particles->call_count(), before);
+  EXPECT_EQ(world.particles->started(), before);
   for (const std::uint8_t holder : {1, 2}) {
     world.entity(holder, 4).position = {10.0f * holder, 5, -20};
     const EntityMatrix node = world.entity_matrix(holder, 4, 0, 0);
     ASSERT_TRUE(node.valid);
+    world.particles->reset();
+    for (EffectSlot& slot : world.eff) slot.sprite.flg = 0;
     ASSERT_TRUE(run(from_node(holder, 4, 0)));
-    call = world.particles->last_call();
-    EXPECT_FLOAT_EQ(call.first.x, -1.0f + node.matrix.m[12]) << int(holder);
-    EXPECT_FLOAT_EQ(call.first.y, 2.0f + node.matrix.m[13]) << int(holder);
-    EXPECT_FLOAT_EQ(call.first.z, 3.0f + node.matrix.m[14]) << int(holder);
+    const ParticleSlot& placed = world.particles->particle(0);
+    EXPECT_FLOAT_EQ(placed.position.x, -1.0f + node.matrix.m[12]) << int(holder);
+    EXPECT_FLOAT_EQ(placed.position.y, 2.0f + node.matrix.m[13]) << int(holder);
+    EXPECT_FLOAT_EQ(placed.position.z, 3.0f + node.matrix.m[14]) << int(holder);
   }
 }
 

@@ -135,8 +135,9 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
+               index == fixtures::kSampleGunRangeRoom ||
                fixtures::sample_enemy01_moving_room(index)) {
-      // The start room, the stairs room, the partner room, the combat room and the enemy-01
+      // The start room, the stairs room, the partner room, the combat rooms and the enemy-01
       // rooms whose groups move at once leave the player free: no message on
       // their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
@@ -152,6 +153,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     }
     const bool message_shown = index != fixtures::kSampleStartRoom && index != fixtures::kSampleStairsRoom &&
                                index != fixtures::kSamplePartnerRoom && index != fixtures::kSampleCombatRoom &&
+                               index != fixtures::kSampleGunRangeRoom &&
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {

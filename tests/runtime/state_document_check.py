@@ -156,7 +156,8 @@ LINES = [
      ("adx_sleeping", "B"), ("movie_cancelling", "B"), ("bgm_active", "B"), ("bgm_id", "I"), ("bgm_request", "I"),
      ("background_active", arr("D", 3)), ("spu_voice_peak", arr("U", 2)), ("audio_played", arr("S")),
      ("audio_unavailable", arr("S")), ("event_tasks", arr(TASK)), ("event_sound_active", arr("D", 5)),
-     ("effects", arr(EFFECT)), ("effect_starts", "STARTS"), ("blood_pools", "U"), ("room_items", arr(ROOM_ITEM)), ("texture_mods", "B"),
+     ("effects", arr(EFFECT)), ("effect_starts", "STARTS"),
+     ("particles", obj(("emitters", "U"), ("points", "U"), ("blood_pools", "U"), ("started", "U"))), ("blood_pools", "U"), ("room_items", arr(ROOM_ITEM)), ("texture_mods", "B"),
      ("texture_files", obj(("hd", "U"), ("mod", "U"), ("data", "U"), ("original", "U"))),
      ("room_objects", arr(ROOM_OBJECT)), ("enemies", arr(ENEMY)), ("enemy_children", arr(CHILD)),
      ("sequence_unavailable", arr("S")), ("blend_unavailable", arr("S")), ("gameover_active", "B"),
@@ -176,7 +177,7 @@ COMPACT = {"walls", "floors", "interactions", "vm_flags", "camera_pose", "event_
            "room_objects", "enemies", "enemy_children", "push_objects", "pending_commands", "hair", "push",
            "box_items", "player_joints", "event_sound_active"}
 SPACED = {"door", "ranking", "typewriter", "control", "player_ai", "lobby", "gameover_retry", "texture_files",
-          "player_head", "effect_starts", "combat_aim", "computer", "map", "screen_fade", "player_work", "player2", "camera_view",
+          "player_head", "effect_starts", "particles", "combat_aim", "computer", "map", "screen_fade", "player_work", "player2", "camera_view",
           "fog"}
 COMMA_SPACE = {"door_voices_active", "system_sound_active", "background_active", "spu_voice_peak"}
 

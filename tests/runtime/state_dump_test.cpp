@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/effect_particles.h"
 #include "host_support.h"
 
 namespace {
@@ -155,6 +156,18 @@ TEST(StateRecords, RecordsAtTheirLimits) {
             std::string::npos)
       << effects;
   EXPECT_EQ(raw_value(doc, "effect_starts"), "{\"4\": 3, \"9\": 1, \"108\": 1}");
+  EXPECT_EQ(raw_value(doc, "particles"), "{\"emitters\": 0, \"points\": 0, \"blood_pools\": 0, \"started\": 0}");
+
+  // The particle pool's live emitters, their points, its blood pools and the
+  // emitters set in the room.
+  const orvek::BloodPoolParams pool{};
+  ASSERT_EQ(world.particles->set_blood_pool(&pool, {0, 0, 0}, 0, 0, {}), 1);
+  ASSERT_GE(world.particles->set_particle(3, {}, {0, 0, 0}, {0, 1, 0}, 0xffffff), 0);
+  for (std::uint32_t i = 0; i < orvek::kParticleIndices; ++i)
+    for (int frame = 0; frame < 2; ++frame)  // prepared, then stages 2 and 3 start
+      if (world.particles->particle(i).live) world.particles->dispatch(i, {}, {}, 0);
+  EXPECT_EQ(raw_value(orvek::state_dump_json(h), "particles"),
+            "{\"emitters\": 1, \"points\": 32, \"blood_pools\": 1, \"started\": 1}");
 
   // The item box lists 128 entries at base 64 and 32 at any other base; closed, none.
   EXPECT_EQ(raw_value(doc, "box_items"), "[]");

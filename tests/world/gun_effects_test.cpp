@@ -1,5 +1,5 @@
-// Gun sparks (against the recording stand-in of the spark routine) and the
-// muzzle light of a scripted gun fire.
+// Gun sparks placed by the world for the weapon code, and the muzzle light
+// of a scripted gun fire.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "bridge/weapon_callbacks.h"
+#include "effects/effect_native_records.h"
+#include "effects/effect_request.h"
 #include "effects/native_effects.h"
 #include "events/event_vm.h"
 #include "fixtures/event_script.h"
@@ -19,34 +21,30 @@ using world_test::PreRoomWorld;
 
 class GunSpark : public testing::Test {
  protected:
-  void TearDown() override { orvek::bind_native_effect_double({}); }
-  // The spark's setter answers yes, as its effect will.
-  static void spark_answers() {
-    orvek::bind_native_effect_double([](orvek::EffectSprite&, std::string_view) { return true; });
-  }
+  void SetUp() override { orvek::take_effect_outbox(); }
+  void TearDown() override { orvek::take_effect_outbox(); }
   PreRoomWorld world;
   const NJS_VECTOR hit{1.0f, 2.0f, 3.0f};
   const NJS_VECTOR towards{0.0f, 0.0f, -1.0f};
 };
 
 TEST_F(GunSpark, APlacedSparkKeepsItsSlot) {
-  spark_answers();
   world->eff.resize(2);
   world->eff[0].sprite.flg = 1;
   world->entity(orvek::kEntityEffect, 1).hidden = 1;  // left from an earlier effect
 
-  const std::uint64_t calls = orvek::last_gun_spark_call().count;
-  ASSERT_EQ(world->spawn_gun_spark(hit, towards, 4, 5, 6), 1);
-  const orvek::GunSparkCall& call = orvek::last_gun_spark_call();
-  EXPECT_EQ(call.count, calls + 1);
-  EXPECT_EQ(call.work, &world->eff[1].sprite);
-  EXPECT_EQ(call.position.y, 2.0f);
-  EXPECT_EQ(call.direction.z, -1.0f);
-  EXPECT_EQ(call.a, 4);
-  EXPECT_EQ(call.b, 5);
-  EXPECT_EQ(call.c, 6);
-
+  ASSERT_EQ(world->spawn_gun_spark(hit, towards, 0xfff8f8a0, 0x4ce04010, 2), 1);
   const orvek::EffectSlot& slot = world->eff[1];
+  ASSERT_TRUE(slot.sprite.spark308);
+  const orvek::EffectSpark308& spark = *slot.sprite.spark308;
+  EXPECT_EQ(spark.origin.y, 2.0f);
+  EXPECT_EQ(spark.direction.z, -1.0f);
+  EXPECT_EQ(spark.start_colour, 0xfff8f8a0u);
+  EXPECT_EQ(spark.end_colour, 0x4ce04010u);
+  EXPECT_EQ(spark.params.vtx_num, 12);  // the gun's third row
+  EXPECT_EQ(spark.params.life_base, 9);
+  EXPECT_EQ(spark.floor, 2.0f - 100.0f);
+
   EXPECT_EQ(slot.sprite.id, orvek::kGunSparkEffect);
   EXPECT_NE(slot.sprite.flg & orvek::kEffectInUse, 0u);
   EXPECT_EQ(slot.sprite.own_slot, 1);  // its own slot number
@@ -57,11 +55,11 @@ TEST_F(GunSpark, APlacedSparkKeepsItsSlot) {
 }
 
 TEST_F(GunSpark, ARefusedSparkLeavesItsSlotFree) {
-  const std::uint64_t calls = orvek::last_gun_spark_call().count;
-  EXPECT_EQ(world->spawn_gun_spark(hit, towards, 0, 0, 0), -1);
-  EXPECT_EQ(orvek::last_gun_spark_call().count, calls + 1);
+  EXPECT_EQ(world->spawn_gun_spark(hit, towards, 0, 0, 4), -1);
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("gkSetEffGunSpark: typ_no ausserhalb Eff308Prm[4]"));
   ASSERT_EQ(world->eff.size(), 1u);
   EXPECT_EQ(world->eff[0].sprite.flg & orvek::kEffectInUse, 0u);
+  EXPECT_FALSE(world->eff[0].sprite.spark308);
   EXPECT_EQ(world->alloc_effect_slot(0), 0);  // free for the next effect
 }
 
@@ -72,9 +70,8 @@ TEST_F(GunSpark, AFullTableTouchesNothing) {
     slot.sprite.id = 9;
     slot.slot_bytes[2] = 0;
   }
-  const std::uint64_t calls = orvek::last_gun_spark_call().count;
   EXPECT_EQ(world->spawn_gun_spark(hit, towards, 0, 0, 0), -1);
-  EXPECT_EQ(orvek::last_gun_spark_call().count, calls);  // the routine never ran
+  EXPECT_TRUE(orvek::effect_outbox().empty());  // the setter never ran
   for (const auto& slot : world->eff) {
     EXPECT_EQ(slot.sprite.flg, 1u);
     EXPECT_EQ(slot.sprite.id, 9);
@@ -84,12 +81,12 @@ TEST_F(GunSpark, AFullTableTouchesNothing) {
 }
 
 TEST_F(GunSpark, TheServiceBlocksSparkSlotIsTheGunSpark) {
-  spark_answers();
   orvek::WeaponRequestContext context{&*world, 1, 3};
   const ORVEK_COMBAT_SERVICES table = orvek::request_context_table(context);
   ASSERT_NE(table.gun_spark, nullptr);
   EXPECT_EQ(table.gun_spark(table.context, &hit, &towards, 1, 2, 3), 0);
   EXPECT_EQ(world->eff[0].sprite.id, orvek::kGunSparkEffect);
+  EXPECT_EQ(world->eff[0].sprite.spark308->params.vtx_num, 12);  // typ_no 3
   EXPECT_EQ(table.gun_spark(table.context, nullptr, &towards, 1, 2, 3), -1);
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// Small operations many effect routines share: the random unit value, the
+// degree conversion, the effect quad's UVs, colours and reset, and the smoke
+// colours.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "assets/console_rand.h"
+#include "world/effect_slot.h"
+
+namespace orvek {
+
+// The console generator's next value times 2^-31, in single precision.
+inline float original_rand_unit() { return static_cast<float>(console_rand()) * (1.0f / 2147483648.0f); }
+
+// Degrees to 16-bit angle units, truncated.
+inline std::int32_t effect_degrees(float degrees) { return static_cast<std::int32_t>(degrees * 182.04445f); }
+
+// flg bits the routines set on their quads.
+inline constexpr std::uint32_t kEffectHiddenFlag = 0x1000000;
+inline constexpr std::uint32_t kEffectQuadDrawn = 0x4000000;
+
+// The row that ends a UV table.
+inline constexpr EffectUvRow kEffectUvEnd{-1, 0, 0, 0};
+inline bool effect_uv_end(const EffectUvRow& row) { return row.u == -1.0f; }
+
+// A UV table of `N` square-ish cells of w x h running along u from (u0, v0);
+// a cell that would pass u = 1 starts the next row at u = wrap. The end row
+// follows the cells.
+template <std::size_t N>
+constexpr std::array<EffectUvRow, N + 1> effect_uv_grid(float u0, float v0, float w, float h, float wrap = 0) {
+  std::array<EffectUvRow, N + 1> rows{};
+  float u = u0, v = v0;
+  for (std::size_t k = 0; k < N; ++k) {
+    if (u + w > 1.0f) u = wrap, v += h;
+    rows[k] = {u, v, w, h};
+    u += w;
+  }
+  rows[N] = kEffectUvEnd;
+  return rows;
+}
+
+// The quad's UVs from a row: (u, v), (u + w, v), (u, v + h), (u + w, v + h).
+void set_quad_uv(EffectSprite& w, const EffectUvRow& row);
+// Every corner's colour.
+void set_quad_colour(EffectSprite& w, std::uint32_t colour);
+// Corner positions in the quad's order (-x..x, y0..y1), UVs 0.
+void set_quad_corners(EffectSprite& w, float x0, float y0, float x1, float y1, std::uint32_t colour);
+inline void set_effect_blend(EffectSprite& w, std::int32_t src, std::int32_t dst) {
+  w.blend_src = src;
+  w.blend_dst = dst;
+}
+
+// The smoke corner colours, ten rows of four.
+std::span<const std::array<std::uint32_t, 4>, 10> smoke_colour_table();
+
+// The scale from the row's size and the base scale (x 4), the four corner
+// colours of smoke row `k` and the quad's UVs from the row. A row above 9
+// throws "gkEff182 smoke colour outside the original kcol table".
+void set_smoke_uv_colour(EffectSprite& w, const EffectUvRow& row, std::int32_t k);
+
+}  // namespace orvek

@@ -113,10 +113,41 @@ void EffectParticles::reset() {
   pools_.fill(BloodPool{});
 }
 
+namespace {
+
+// The live entries of a pool array, with their indices.
+template <typename Entry>
+void particle_keep_live(const std::array<Entry, kParticleIndices>& from, std::vector<std::uint16_t>& indices,
+                        std::vector<Entry>& kept) {
+  std::size_t live = 0;
+  for (const Entry& e : from) live += e.live != 0;
+  indices.reserve(live);
+  kept.reserve(live);
+  for (std::uint32_t i = 0; i < kParticleIndices; ++i) {
+    if (!from[i].live) continue;
+    indices.push_back(static_cast<std::uint16_t>(i));
+    kept.push_back(from[i]);
+  }
+}
+
+// Puts kept entries back at their indices; every other live entry becomes
+// fresh (one that is not live already is).
+template <typename Entry>
+void particle_put_back(std::array<Entry, kParticleIndices>& to, const std::vector<std::uint16_t>& indices,
+                       const std::vector<Entry>& kept) {
+  std::size_t k = 0;
+  for (std::uint32_t i = 0; i < kParticleIndices; ++i) {
+    if (k < indices.size() && indices[k] == i) to[i] = kept[k++];
+    else if (to[i].live) to[i] = Entry{};
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<const EffectParticles::State> EffectParticles::save() const {
   auto state = std::make_shared<State>();
-  state->particles = particles_;
-  state->pools = pools_;
+  particle_keep_live(particles_, state->particle_indices, state->particles);
+  particle_keep_live(pools_, state->pool_indices, state->pools);
   state->cursor = cursor_;
   state->lift_counter = effect_blood_pool_counter();
   return state;
@@ -124,8 +155,8 @@ std::shared_ptr<const EffectParticles::State> EffectParticles::save() const {
 
 void EffectParticles::restore(const std::shared_ptr<const State>& state) {
   if (!state) return;
-  particles_ = state->particles;
-  pools_ = state->pools;
+  particle_put_back(particles_, state->particle_indices, state->particles);
+  particle_put_back(pools_, state->pool_indices, state->pools);
   cursor_ = state->cursor;
   effect_blood_pool_counter() = state->lift_counter;
 }

@@ -152,10 +152,14 @@ class EffectParticles {
 
   // What save keeps and restore puts back: the slots, the pools, the cursor
   // and the shared lift counter of the pools (the index states live in the
-  // owner's table).
+  // owner's table). A slot or pool that is not live is always a fresh one,
+  // so only the live ones are kept, each with its index, in index order: a
+  // snapshot of a busy pool copies a third of the arrays, an idle one none.
   struct State {
-    std::array<ParticleSlot, kParticleIndices> particles{};
-    std::array<BloodPool, kParticleIndices> pools{};
+    std::vector<std::uint16_t> particle_indices;
+    std::vector<ParticleSlot> particles;
+    std::vector<std::uint16_t> pool_indices;
+    std::vector<BloodPool> pools;
     std::uint32_t cursor = 0;
     std::uint32_t lift_counter = 0;
   };

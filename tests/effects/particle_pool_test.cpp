@@ -161,7 +161,25 @@ TEST(ParticlePool, SaveAndRestoreAreByteEqual) {
   effect_blood_pool_counter() = 0;
   copy->restore(saved);
   const auto again = copy->save();
-  EXPECT_EQ(std::memcmp(saved.get(), again.get(), sizeof(EffectParticles::State)), 0);
+  EXPECT_EQ(again->particle_indices, saved->particle_indices);
+  EXPECT_EQ(again->pool_indices, saved->pool_indices);
+  EXPECT_EQ(again->cursor, saved->cursor);
+  EXPECT_EQ(again->lift_counter, saved->lift_counter);
+  // Every slot and pool of the copy, live or not, is byte for byte the
+  // original's.
+  for (std::uint32_t i = 0; i < kParticleIndices; ++i) {
+    EXPECT_EQ(std::memcmp(&copy->particle(i), &pool->particle(i), sizeof(ParticleSlot)), 0) << i;
+    EXPECT_EQ(std::memcmp(&copy->blood_pool(i), &pool->blood_pool(i), sizeof(BloodPool)), 0) << i;
+  }
+  // Restoring over a busier pool makes its other live slots fresh.
+  auto busier = make_effect_particles();
+  for (int k = 0; k < 4; ++k) ASSERT_GE(busier->set_particle(12, {}, {0, 0, 0}, {0, 1, 0}, 0x804020), 0);
+  ASSERT_EQ(busier->set_blood_pool(&p, {0, 0, 0}, 0, 1, {}), 1);
+  busier->restore(saved);
+  EXPECT_EQ(busier->live_emitters(), pool->live_emitters());
+  EXPECT_EQ(busier->live_blood_pools(), pool->live_blood_pools());
+  for (std::uint32_t i = 0; i < kParticleIndices; ++i)
+    EXPECT_EQ(std::memcmp(&busier->particle(i), &pool->particle(i), sizeof(ParticleSlot)), 0) << i;
   EXPECT_EQ(effect_blood_pool_counter(), 18u);
   copy->restore(nullptr);  // ignored
   EXPECT_EQ(copy->live_count(), pool->live_count());

@@ -1,6 +1,9 @@
 #pragma once
 // The names of the operations a stand-in was asked for and cannot carry out
 // yet, each kept once, for the "<operation>: not built yet" lines at exit.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <set>
 #include <string>
@@ -22,5 +25,17 @@ class NotBuiltSet {
  private:
   std::set<std::string, std::less<>> names_;
 };
+
+// "<routine>: not built yet" written into `buffer` (the routine cut to fit),
+// so that a stand-in called every tick builds its line without allocating.
+template <std::size_t N>
+std::string_view not_built_text(std::string_view routine, char (&buffer)[N]) {
+  static constexpr std::string_view kSuffix = ": not built yet";
+  static_assert(N > kSuffix.size());
+  const std::size_t n = std::min(routine.size(), N - kSuffix.size());
+  std::memcpy(buffer, routine.data(), n);
+  std::memcpy(buffer + n, kSuffix.data(), kSuffix.size());
+  return std::string_view(buffer, n + kSuffix.size());
+}
 
 }  // namespace orvek

@@ -1,9 +1,8 @@
 #include "bridge/current_world.h"
 
-#include <algorithm>
 #include <cassert>
-#include <cstring>
 
+#include "assets/not_built_set.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -19,12 +18,8 @@ void report_not_built(std::string_view routine) {
   if (!current_world) return;
   // Built on the stack: a stand-in called every tick allocates nothing once
   // its text is kept.
-  static constexpr std::string_view kSuffix = ": not built yet";
   char text[160];
-  const std::size_t n = std::min(routine.size(), sizeof text - kSuffix.size());
-  std::memcpy(text, routine.data(), n);
-  std::memcpy(text + n, kSuffix.data(), kSuffix.size());
-  current_world->report(std::string_view(text, n + kSuffix.size()));
+  current_world->report(not_built_text(routine, text));
 }
 
 }  // namespace orvek

@@ -66,6 +66,16 @@ std::int32_t fire_kind(EffectSprite& w) {
   return w.type;
 }
 
+// The fire's kind, the quad hidden while it has none.
+std::int32_t fire_kind_shown(EffectSprite& w) {
+  const std::int32_t c = fire_kind(w);
+  if (c == 0)
+    w.flg |= kEffectHiddenFlag;
+  else
+    w.flg &= ~kEffectHiddenFlag;
+  return c;
+}
+
 void fire_quad_uv(EffectSprite& w, float u0, float v0, float u1, float v1) {
   w.vtx[0].u = u0, w.vtx[0].v = v0;
   w.vtx[1].u = u1, w.vtx[1].v = v0;
@@ -172,12 +182,8 @@ void gkEff182(EffectSprite& w, std::uint8_t& shown) {
 
 void gkEff218(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   shown = 0;
-  const std::int32_t c = fire_kind(w);
-  if (c == 0) {
-    w.flg |= kEffectHiddenFlag;
-    return;
-  }
-  w.flg &= ~kEffectHiddenFlag;
+  const std::int32_t c = fire_kind_shown(w);
+  if (c == 0) return;
   const FireRow& row = kFireRows[fire_mod(c - 1, 17)];
   if (w.mode0 == 0) {
     w.flg |= kFireAnimatedQuad;
@@ -200,12 +206,8 @@ void gkEff218(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
 
 void gkEff230(EffectSprite& w, std::uint8_t& shown) {
   shown = 0;
-  const std::int32_t c = fire_kind(w);
-  if (c == 0) {
-    w.flg |= kEffectHiddenFlag;
-    return;
-  }
-  w.flg &= ~kEffectHiddenFlag;
+  const std::int32_t c = fire_kind_shown(w);
+  if (c == 0) return;
   if (w.lkono < 0) throw std::runtime_error("gkEff230 link node below the original UV bank table");
   const std::int32_t bank = w.lkono & 3;
   if (w.mode0 == 0) {

@@ -1,9 +1,7 @@
 // The stand-ins of the effect-id table's routines that later parts of the
 // effect code replace in place, the shared no-op routine and the routine of
 // the reserved ranges.
-#include <algorithm>
-#include <cstring>
-
+#include "assets/not_built_set.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_table_routines.h"
 
@@ -11,12 +9,8 @@ namespace orvek {
 
 void effect_not_built(EffectSprite& op, std::string_view routine) {
   // Built on the stack: a text already held costs no allocation.
-  static constexpr std::string_view kSuffix = ": not built yet";
   char text[96];
-  const std::size_t n = std::min(routine.size(), sizeof text - kSuffix.size());
-  std::memcpy(text, routine.data(), n);
-  std::memcpy(text + n, kSuffix.data(), kSuffix.size());
-  effect_report(std::string_view(text, n + kSuffix.size()));
+  effect_report(not_built_text(routine, text));
   op.flg = 0;
 }
 

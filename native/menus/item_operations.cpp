@@ -58,10 +58,6 @@ std::uint32_t NeutralItemOperations::item_attributes(std::uint32_t) {
   return 0;
 }
 
-void NeutralItemOperations::report_not_built(std::ostream& out) const {
-  for (const std::string& operation : asked_) out << operation << ": not built yet\n";
-}
-
 }  // namespace orvek
 
 namespace orvek {

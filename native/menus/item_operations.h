@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "assets/not_built_set.h"
 #include "menus/item_work.h"
 
 namespace orvek {
@@ -99,15 +100,13 @@ class NeutralItemOperations final : public ItemOperations {
   std::uint32_t item_attributes(std::uint32_t) override;
 
   // Names of the operations asked for so far, in name order.
-  const std::set<std::string, std::less<>>& not_built() const { return asked_; }
+  const std::set<std::string, std::less<>>& not_built() const { return asked_.names(); }
   // "<operation>: not built yet", one line each.
-  void report_not_built(std::ostream& out) const;
+  void report_not_built(std::ostream& out) const { asked_.report(out); }
 
  private:
-  void asked(std::string_view operation) {
-    if (asked_.find(operation) == asked_.end()) asked_.emplace(operation);
-  }
-  std::set<std::string, std::less<>> asked_;
+  void asked(std::string_view operation) { asked_.note(operation); }
+  NotBuiltSet asked_;
 };
 
 // The item rules over the game record.

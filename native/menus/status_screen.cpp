@@ -113,6 +113,11 @@ void StatusScreen::start_opening() {
     cursor_brightness = 0.6f;
     blink_up = 1;
   }
+  restart_layout();
+}
+
+// The panels slide in again from the start.
+void StatusScreen::restart_layout() {
   layout.reset();
   layout.begin_animation(0);
   animated = 1;
@@ -333,10 +338,7 @@ void StatusScreen::leave_file_page() {
   tab_row = file_from_item ? 0 : 1;
   tab = 1;
   file_from_item = 0;
-  layout.reset();
-  layout.begin_animation(0);
-  animated = 1;
-  closing = 0;
+  restart_layout();
 }
 
 void StatusScreen::open_screen() {
@@ -375,10 +377,6 @@ void StatusScreen::to_tab_row(std::int32_t to_tab) {
   tab_chosen = 0;
   tab = to_tab;
   tab_delay = 0;
-}
-
-void StatusScreen::report_not_built(std::ostream& out) const {
-  for (const std::string& operation : not_built_) out << operation << ": not built yet\n";
 }
 
 }  // namespace orvek

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/not_built_set.h"
 #include "menus/condition_monitor.h"
 #include "menus/file_folder.h"
 #include "menus/game_message.h"
@@ -165,12 +166,13 @@ struct StatusScreen {
   std::int32_t cursor_item(const ItemWork& items) const;
 
   // "<operation>: not built yet", one line each, in name order.
-  void report_not_built(std::ostream& out) const;
-  const std::set<std::string, std::less<>>& not_built() const { return not_built_; }
+  void report_not_built(std::ostream& out) const { not_built_.report(out); }
+  const std::set<std::string, std::less<>>& not_built() const { return not_built_.names(); }
 
  private:
   void open_screen();
   void start_opening();
+  void restart_layout();
   void end_examine(ItemWork& items);
   void leave_combine();
   void to_tab_row(std::int32_t to_tab);
@@ -186,10 +188,8 @@ struct StatusScreen {
   void update_tabs(ItemWork& items);
   void update_layout();
   void update_monitor(const ItemWork& items);
-  void missing(std::string_view operation) {
-    if (not_built_.find(operation) == not_built_.end()) not_built_.emplace(operation);
-  }
-  std::set<std::string, std::less<>> not_built_;
+  void missing(std::string_view operation) { not_built_.note(operation); }
+  NotBuiltSet not_built_;
 };
 
 }  // namespace orvek

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "assets/not_built_set.h"
+
 namespace orvek {
 
 class SoundRequests {
@@ -44,15 +46,13 @@ class UnbuiltSound final : public SoundRequests {
   void sound_play_system_midi(std::uint32_t) override { asked("sound_play_system_midi"); }
 
   // Names of the requests made so far, in name order.
-  const std::set<std::string, std::less<>>& not_built() const { return asked_; }
+  const std::set<std::string, std::less<>>& not_built() const { return asked_.names(); }
   // "<request>: not built yet", one line each.
-  void report_not_built(std::ostream& out) const;
+  void report_not_built(std::ostream& out) const { asked_.report(out); }
 
  private:
-  void asked(std::string_view request) {
-    if (asked_.find(request) == asked_.end()) asked_.emplace(request);
-  }
-  std::set<std::string, std::less<>> asked_;
+  void asked(std::string_view request) { asked_.note(request); }
+  NotBuiltSet asked_;
 };
 
 }  // namespace orvek

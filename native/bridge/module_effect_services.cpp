@@ -65,7 +65,7 @@ std::int32_t fresh_slot(World& world, Initialise initialise) {
     return -1;
   }
   set_effect_word(slot, 72, static_cast<std::uint32_t>(n));
-  world.entity(kEntityEffect, static_cast<std::uint32_t>(n)).hidden = 0;
+  world.effect_placement_entity(static_cast<std::uint32_t>(n)).hidden = 0;
   return n;
 }
 

@@ -111,7 +111,7 @@ bool start_push_wall_effect(World& world, std::size_t index) {
   slot.wall_armed = 1;
   slot.wall_index = index;
   world.eff[static_cast<std::size_t>(n)] = std::move(slot);
-  WorldEntity& entity = world.entity(kEntityEffect, static_cast<std::uint32_t>(n));
+  WorldEntity& entity = world.effect_placement_entity(static_cast<std::uint32_t>(n));
   entity.position = at;
   entity.hidden = 0;  // shown, as every natively created effect
   return true;

@@ -149,7 +149,7 @@ std::int32_t World::set_linked_weapon_effect(const ORVEK_CB_EFFECT& request, std
     slot.lkno = link_index;
     slot.lkono_link = static_cast<std::uint32_t>(request.lkono);
   }
-  entity(kEntityEffect, static_cast<std::uint32_t>(n)).position = {flash.pos[0], flash.pos[1], flash.pos[2]};
+  effect_placement_entity(static_cast<std::uint32_t>(n)).position = {flash.pos[0], flash.pos[1], flash.pos[2]};
   return n;
 }
 

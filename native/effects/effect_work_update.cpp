@@ -120,7 +120,7 @@ void update_rebind_link(World& world, EffectSlot& slot) {
 // Step 13.
 void update_publish(World& world, EffectSlot& slot, std::uint32_t index) {
   const EffectSprite& w = slot.sprite;
-  WorldEntity& e = world.entity(kEntityEffect, index);
+  WorldEntity& e = world.effect_placement_entity(index);
   e.variant = w.type;
   e.angle[0] = w.ax, e.angle[1] = w.ay, e.angle[2] = w.az;
   e.position = {w.px, w.py, w.pz};

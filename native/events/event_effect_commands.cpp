@@ -50,7 +50,7 @@ std::int32_t add_event_effect(World& w, const EF& request, std::int32_t link_kin
     return slot;
   }
   if (!effect_id_known(static_cast<std::uint32_t>(request.id))) w.report("gkEff" + std::to_string(request.id));
-  WorldEntity& entity = w.entity(kEntityEffect, static_cast<std::uint32_t>(slot));
+  WorldEntity& entity = w.effect_placement_entity(static_cast<std::uint32_t>(slot));
   entity.identity = request.id;
   entity.variant = request.type;
   return slot;

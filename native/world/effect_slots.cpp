@@ -1,11 +1,32 @@
 // Handing out effect slots: World::alloc_effect_slot.
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 
 #include "world/world.h"
 
 namespace orvek {
+namespace {
+
+// A fresh effect entity's placement words and motion latch as a made one
+// has them: all the rest of it is still as made.
+void effect_slots_reset_placement(WorldEntity& e) {
+  static const WorldEntity made;
+  e.position = made.position;
+  std::copy(std::begin(made.angle), std::end(made.angle), std::begin(e.angle));
+  e.identity = made.identity;
+  e.variant = made.variant;
+  e.hidden = made.hidden;
+  e.motion_latched = made.motion_latched;
+  e.latched_motion = made.latched_motion;
+  e.latched_source = made.latched_source;
+  e.latched_on = made.latched_on;
+  e.latched_clock = made.latched_clock;
+}
+
+}  // namespace
 
 std::int32_t World::alloc_effect_slot(std::uint32_t start) {
   WorldEntity* entity = nullptr;
@@ -42,16 +63,31 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start, WorldEntity*& entity)
   EffectSlot& slot = eff[n];
   slot.sprite.flg = 2;       // reserved, not yet running
   slot.slot_bytes[1] = 0;    // not live for drawing yet
-  const auto [entry, made] = entities.try_emplace(EntityKey{kEntityEffect, n});
-  if (!made) {
+  WorldEntity& e = effect_placement_entity(n);
+  if (effect_entity_fresh.test(n)) {
+    effect_slots_reset_placement(e);
+  } else {
     // Made anew in place: cheaper than moving a fresh entity over the old,
     // and safe because making one cannot throw.
     static_assert(std::is_nothrow_default_constructible_v<WorldEntity>);
-    std::destroy_at(&entry->second);
-    std::construct_at(&entry->second);
+    std::destroy_at(&e);
+    std::construct_at(&e);
+    effect_entity_fresh.set(n);
   }
-  entity = &entry->second;
+  entity = &e;
   return static_cast<std::int32_t>(n);
+}
+
+WorldEntity& World::effect_placement_entity(std::uint32_t n) {
+  assert(n < kEffectSlots);
+  WorldEntity*& known = effect_entities[n];
+  if (!known) {
+    // Made here, it is fresh; made before by anyone, it may hold anything.
+    const auto [entry, made] = entities.try_emplace(EntityKey{kEntityEffect, n});
+    known = &entry->second;
+    effect_entity_fresh.set(n, made);
+  }
+  return *known;
 }
 
 }  // namespace orvek

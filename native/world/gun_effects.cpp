@@ -6,7 +6,8 @@ namespace orvek {
 
 std::int32_t World::spawn_gun_spark(const NJS_VECTOR& position, const NJS_VECTOR& direction, std::int32_t a,
                                     std::int32_t b, std::int32_t c) {
-  const std::int32_t n = alloc_effect_slot(0);
+  WorldEntity* placed = nullptr;
+  const std::int32_t n = alloc_effect_slot(0, placed);
   if (n < 0) return n;
   EffectSlot& slot = eff[static_cast<std::size_t>(n)];
   // Placed natively: not live for drawing until the effect pass has run it
@@ -19,7 +20,7 @@ std::int32_t World::spawn_gun_spark(const NJS_VECTOR& position, const NJS_VECTOR
     return -1;
   }
   slot.sprite.own_slot = n;
-  entity(kEntityEffect, static_cast<std::uint32_t>(n)).hidden = 0;
+  placed->hidden = 0;
   return n;
 }
 

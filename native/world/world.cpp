@@ -42,12 +42,19 @@ World::~World() {
 WorldEntity& World::entity(std::uint32_t kind, std::uint32_t index) {
   if (kind > kMaxEntityKind || index > kMaxEntityIndex)
     throw std::runtime_error("invalid world entity kind " + std::to_string(kind) + " index " + std::to_string(index));
-  return entities.try_emplace(EntityKey{kind, index}).first->second;
+  WorldEntity& e = entities.try_emplace(EntityKey{kind, index}).first->second;
+  if (kind == kEntityEffect && index < kEffectSlots) {
+    effect_entities[index] = &e;
+    effect_entity_fresh.reset(index);
+  }
+  return e;
 }
 
 WorldEntity* World::find_entity(std::uint32_t kind, std::uint32_t index) {
   const auto found = entities.find(EntityKey{kind, index});
-  return found == entities.end() ? nullptr : &found->second;
+  if (found == entities.end()) return nullptr;
+  if (kind == kEntityEffect && index < kEffectSlots) effect_entity_fresh.reset(index);
+  return &found->second;
 }
 
 const WorldEntity* World::find_entity(std::uint32_t kind, std::uint32_t index) const {

@@ -462,6 +462,11 @@ class World {
   // The entity of (kind, index), or null; never creates one.
   WorldEntity* find_entity(std::uint32_t kind, std::uint32_t index);
   const WorldEntity* find_entity(std::uint32_t kind, std::uint32_t index) const;
+  // The entity of effect slot n (below kEffectSlots), created when absent,
+  // for writers of its placement words only (position, angle, identity,
+  // variant, hidden): unlike entity(), it leaves the entity fresh (see
+  // effect_entity_fresh).
+  WorldEntity& effect_placement_entity(std::uint32_t n);
   // Kind 0 answers player_hidden; an absent entity is not hidden; a room item
   // is hidden by its own flags; any other entity also when it hangs from a
   // hidden parent. A parent chain longer than 32 links (a loop) is not hidden.
@@ -1486,6 +1491,7 @@ class World {
   std::int64_t* player_motion_clock = nullptr;    // host-owned motion clock, 16.16
   GameSound* sound = nullptr;                     // host-owned sound context
   std::array<EventTaskWorld, 16> task_worlds{};  // one per event task slot
+  // Never erase an effect entity: effect_entities keeps their addresses.
   std::map<EntityKey, WorldEntity> entities;
   std::optional<PartnerActor> partner;
   std::map<std::uint32_t, std::uint32_t> partner_map;  // enemy slot -> its last target (1 the partner)
@@ -1558,6 +1564,14 @@ class World {
   // below this floor, all busy at the last placement, need no second look.
   // Only set while flush_effect_requests places requests.
   std::optional<std::uint32_t> effect_busy_floor;
+  // The entity of each effect slot once known (entities are never erased, so
+  // the address holds), and whether it is fresh: as made but for what
+  // placing, publishing and the motion latch write. Handing the slot out
+  // makes it fresh; entity() and find_entity(), whose callers may write
+  // anything, make it stale. A fresh entity is reused by putting back only
+  // those words, which spares rewriting the whole entity per placed request.
+  std::array<WorldEntity*, kEffectSlots> effect_entities{};
+  std::bitset<kEffectSlots> effect_entity_fresh;
   std::uint32_t effect_flags = 0;           // the effect system's flag word
   std::vector<EffectFlash> flash_lights;    // entry 0 is the flash of the effect code
   std::bitset<kEffectSlots> effect_backfacing;  // slots whose polygon faced away at the last scene build

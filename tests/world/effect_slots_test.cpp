@@ -98,6 +98,89 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   EXPECT_EQ(reset->shown, 1);
 }
 
+// However a freed slot's entity was written, the next work of the slot gets
+// it as a made one: whether it was only placed, published and latched (the
+// words a fresh entity's reuse puts back) or taken through entity() or
+// find_entity() by code that may write anything.
+TEST(EffectSlots, AReusedEffectEntityIsAsMadeHoweverItWasWritten) {
+  using orvek::WorldEntity;
+  struct Case {
+    const char* name;
+    void (*write)(orvek::World&, std::uint32_t);
+    bool fresh;  // still counted fresh before the slot is handed out again
+  };
+  const Case cases[] = {
+      {"placed, published, hidden and latched",
+       [](orvek::World& w, std::uint32_t n) {
+         WorldEntity& e = w.effect_placement_entity(n);
+         e.position = {4, 5, 6};
+         e.angle[1] = 900;
+         e.variant = 3;
+         e.hidden = 1;
+         w.advance_entity_motions(false);
+       },
+       true},
+      {"an event starts its motion",
+       [](orvek::World& w, std::uint32_t n) {
+         WorldEntity& e = w.entity(orvek::kEntityEffect, n);
+         e.motion_on = 1, e.motion = 3, e.hp = 5;
+         e.node_overrides[2] = {};
+         w.advance_entity_motions(false);
+       },
+       false},
+      {"found and hung from an object",
+       [](orvek::World& w, std::uint32_t n) {
+         WorldEntity* e = w.find_entity(orvek::kEntityEffect, n);
+         e->linked = 1, e->parent_kind = 2, e->parent_node = 7;
+         e->routine_work[40] = 0xAB;
+         e->enemy_work.flg = 1;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreRoomWorld world;
+    orvek::EF request;
+    request.id = 197;
+    request.type = 2;
+    request.px = 10, request.py = 20, request.pz = 30;
+    request.ay = 1024;
+    WorldEntity* placed = nullptr;
+    const std::int32_t slot = world->add_effect_work(request, 0, 0, &placed);
+    ASSERT_EQ(slot, 0);
+    const auto n = static_cast<std::uint32_t>(slot);
+    placed->identity = request.id;
+    EXPECT_EQ(placed->position.z, 30.0f);
+    c.write(*world, n);
+    EXPECT_EQ(world->effect_entity_fresh.test(n), c.fresh);
+
+    world->eff[0].sprite.flg = 0;  // the work ends
+    WorldEntity* again = nullptr;
+    ASSERT_EQ(world->alloc_effect_slot(0, again), slot);
+    ASSERT_EQ(again, placed);  // the same entity, put back in place
+    const WorldEntity made;
+    EXPECT_EQ(again->position.x, made.position.x);
+    EXPECT_EQ(again->position.z, made.position.z);
+    EXPECT_EQ(again->angle[1], made.angle[1]);
+    EXPECT_EQ(again->identity, made.identity);
+    EXPECT_EQ(again->variant, made.variant);
+    EXPECT_EQ(again->hidden, made.hidden);
+    EXPECT_EQ(again->motion_latched, made.motion_latched);
+    EXPECT_EQ(again->latched_source, made.latched_source);
+    EXPECT_EQ(again->motion_on, made.motion_on);
+    EXPECT_EQ(again->motion, made.motion);
+    EXPECT_EQ(again->hp, made.hp);
+    EXPECT_TRUE(again->node_overrides.empty());
+    EXPECT_EQ(again->linked, made.linked);
+    EXPECT_EQ(again->parent_kind, made.parent_kind);
+    EXPECT_EQ(again->parent_node, made.parent_node);
+    EXPECT_EQ(again->routine_work[40], 0);
+    EXPECT_EQ(again->enemy_work.flg, 0u);
+    EXPECT_EQ(again->shown, 1);
+    EXPECT_TRUE(world->effect_entity_fresh.test(n));
+  }
+}
+
 TEST(EffectSlots, GrowingNeverMovesASlot) {
   PreRoomWorld world;
   ASSERT_EQ(world->alloc_effect_slot(0), 0);

@@ -52,6 +52,8 @@ void back_color_countdown_hook(Host& host) {
   }
   gm_flg &= ~kBackColourPending;
   world.back_colour_applied = 1;
+  // From here on the world's cut changes set the back colour too.
+  world.background_enabled = 1;
   world.change_back_color((vm->flags.word0(kCallbacksBank5) & 0x1) != 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "assets/room_source.h"
 #include "assets/texture_overrides.h"
+#include "bridge/back_color.h"
 #include "bridge/enemy_dump.h"
 #include "enemies/enemy_player.h"
 #include "menus/item_tables.h"
@@ -156,7 +157,9 @@ void state_dump_flags(JsonWriter& w, const Host& host) {
   w.key("camera_clock").u(world ? world->camera_clock : 0);
   w.key("camera_view").json(camera_view_json(world)).key("fog");
   write_fog(w, world);
-  w.key("background_pixel").u(world ? state_back_color_argb(*world) : host.room_scene.clear_color);
+  // The colour the frame clears to: the back colour the world last set (the
+  // scene build widens it the same way), the room's own without a world.
+  w.key("background_pixel").u(world ? back_color_argb() : host.room_scene.clear_color);
   w.key("background_enabled").b(world && world->background_enabled != 0);
   w.key("background_delay").u(world ? static_cast<std::uint32_t>(world->back_colour_delay) : 0);
   w.key("fixed_camera").i(world && world->fixed_camera_on ? world->fixed_camera_index : -1);

@@ -42,9 +42,6 @@ void write_pending_commands(JsonWriter& w, const EventVm* vm);
 void write_camera_pose(JsonWriter& w, const SceneCamera& camera);
 // `camera_view`: the event camera's pose while one is valid, else null.
 std::string camera_view_json(const World* world);
-// `background_pixel`: the room's back colour as 0xAARRGGBB, its alpha
-// widened from the console's 0..128 to 0..255.
-std::uint32_t state_back_color_argb(const World& world);
 // `fog`: the world's fog state, null without a world.
 void write_fog(JsonWriter& w, const World* world);
 // `effects`, `room_items`, `room_objects`, `push`, `push_objects`; empty

@@ -140,12 +140,6 @@ std::string camera_view_json(const World* world) {
   return out;
 }
 
-std::uint32_t state_back_color_argb(const World& world) {
-  const std::uint32_t colour = world.back_colour[0];
-  const std::uint32_t alpha = std::min<std::uint32_t>((colour >> 24) * 2, 255);
-  return (alpha << 24) | (colour & 0xFFFFFF);
-}
-
 void write_fog(JsonWriter& w, const World* world) {
   if (!world) {
     w.null();

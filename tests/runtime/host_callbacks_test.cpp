@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/player_loader.h"
+#include "bridge/back_color.h"
 #include "effects/effect_request.h"
 #include "events/event_flags.h"
 #include "events/screen_fade.h"
@@ -205,6 +206,9 @@ TEST(HostCallbacks, BackColourAppliesOnTheTickAfterTheDelayCountingOnlyFreeTicks
   w.event_vm = h.event_vm.get();
   EventFlags& f = h.event_vm->flags;
   f.word0(kTsFlg) = 0x3de00;
+  w.background_enabled = 0;
+  w.cut_set = 1;  // as a room load's first cut leaves it
+  set_back_color(0x80FFFFFFu);
   w.delay_back_color_change(2);
   ASSERT_TRUE(f.word0(kGmFlg) & 0x8000u);
   std::vector<int> applied;
@@ -216,6 +220,10 @@ TEST(HostCallbacks, BackColourAppliesOnTheTickAfterTheDelayCountingOnlyFreeTicks
   }
   EXPECT_EQ(applied, std::vector<int>{3});  // ticks 0, 2 count down, tick 3 applies
   EXPECT_FALSE(f.word0(kGmFlg) & 0x8000u);
+  // Applying enables the room's background: the frame now clears to the
+  // room's back colour (no background table lists the sample room).
+  EXPECT_EQ(w.background_enabled, 1);
+  EXPECT_EQ(back_color(), w.back_colour[0]);
 
   // The world's guard: bank 12 must read 0x3de00 under 0x3de80.
   w.back_colour_applied = 0;

@@ -354,8 +354,9 @@ TEST_F(RuntimeProcess, SideModes) {
 
 // The start room's frame shows the floor and the player body: the start
 // camera aims at the spawn, so the pixels that a run without the player lacks
-// are the body's, standing over the middle of the frame. numpy judges the two
-// screenshots.
+// are the body's, standing over the middle of the frame: a figure far taller
+// than wide, its head (skin and hair) redder than its blue shirt below it.
+// numpy judges the two screenshots.
 TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
   const fs::path with = run_dir / "with.bmp", without = run_dir / "without.bmp";
   ASSERT_EQ(runtime({"--headless", "--in-game", "--frames", "3", "--screenshot", with.string()}).status, 0);
@@ -370,11 +371,47 @@ TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
                 "clear = a == (0x20, 0x30, 0x40)\n"
                 "body = np.any(a != b, axis=2)\n"
                 "ys, xs = np.nonzero(body)\n"
-                "print(np.all(clear, axis=2).sum() < 640 * 480 * 0.9, body.sum() >= 50, ys.mean() < 240,\n"
-                "      abs(xs.mean() - 320) < 20, not np.all(clear, axis=2)[body].any())\n",
+                "height, width = ys.max() - ys.min(), xs.max() - xs.min()\n"
+                "def band(lo, hi):\n"
+                "    m = body.copy(); m[:ys.min() + int(lo * height)] = False; m[ys.min() + int(hi * height):] = False\n"
+                "    return a[m].mean(axis=0)\n"
+                "head, shirt = band(0, 0.12), band(0.2, 0.4)\n"
+                "print(np.all(clear, axis=2).sum() < 640 * 480 * 0.9, body.sum() >= 1000, ys.mean() < 240,\n"
+                "      abs(xs.mean() - 320) < 20, not np.all(clear, axis=2)[body].any(),\n"
+                "      height >= 80 and height > 2.5 * width, head[0] > head[2], shirt[2] > shirt[0] + 10)\n",
                 with.string(), without.string()});
   EXPECT_EQ(judged.status, 0) << judged.err;
-  EXPECT_EQ(judged.out, "True True True True True\n");
+  EXPECT_EQ(judged.out, "True True True True True True True True\n");
+}
+
+// A room whose model leaves the view empty shows its back colour: once the
+// room's delayed back colour is applied the frame clears to the colour word
+// of the room file's header, and the state dump's background pixel is that
+// colour too (python reads the room file and the dump, numpy the picture).
+TEST_F(RuntimeProcess, ARoomWithNothingInViewShowsItsBackColour) {
+  for (const char* room : {"RM_0040", "RM_0031"}) {
+    SCOPED_TRACE(room);
+    const fs::path shot = run_dir / (std::string(room) + ".bmp"), state = run_dir / (std::string(room) + ".json");
+    const ProgramResult run = runtime({"--headless", "--in-game", "--no-player", "--room", std::string(room) + ".RDX",
+                                       "--frames", "5", "--screenshot", shot.string(), "--state", state.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult judged = run_program(
+        kPython, {"-c",
+                  "import json, struct, sys\n"
+                  "import numpy as np\n"
+                  "from PIL import Image\n"
+                  "room = open(sys.argv[1], 'rb').read()\n"
+                  "header = struct.unpack_from('<I', room, 16)[0]\n"
+                  "word = struct.unpack_from('<I', room, header + 260)[0]\n"
+                  "dump = json.load(open(sys.argv[2]))\n"
+                  "a = np.asarray(Image.open(sys.argv[3]).convert('RGB')).astype(int)\n"
+                  "rgb = (word >> 16 & 255, word >> 8 & 255, word & 255)\n"
+                  "print(word & 0xFFFFFF != 0, dump['background_enabled'], dump['background_pixel'] & 0xFFFFFF == word & 0xFFFFFF,\n"
+                  "      np.all(a == rgb, axis=2).mean() > 0.9)\n",
+                  (tree() / "rooms" / (std::string(room) + ".RDT")).string(), state.string(), shot.string()});
+    EXPECT_EQ(judged.status, 0) << judged.err;
+    EXPECT_EQ(judged.out, "True True True True\n");
+  }
 }
 
 // The shoulder camera replaces the room's fixed camera: the same run with

@@ -17,7 +17,7 @@
 #include "fixtures/bytes.h"
 #include "fixtures/disc.h"
 #include "fixtures/export_sample.h"
-#include "fixtures/sample_players.h"
+#include "fixtures/sample_body22.h"
 #include "fixtures/sample_disc.h"
 #include "fixtures/run_program.h"
 #include "fixtures/tga.h"
@@ -64,10 +64,10 @@ std::map<std::string, BundleImage> expected_textures() {
     const std::string name = orvek::room_tree_file_name(room);
     add_set("rooms/" + name.substr(0, name.size() - 4), images);
   }
-  // The player bodies' pixels are what their decoder makes of the records:
-  // the export must write exactly those.
+  // The player bodies' pixels are what their decoder makes of the disc's
+  // records: the export must write exactly those.
   for (std::uint32_t body = 0; body < 5; ++body) {
-    const orvek::PlayerAsset asset(fixtures::sample_player_record(body), false);
+    const orvek::PlayerAsset asset(fixtures::sample_body22_record(body), false);
     std::vector<BundleImage> images;
     for (const orvek::SceneTexture& t : asset.textures) {
       const auto& pixels = orvek::texture_pixels(t);

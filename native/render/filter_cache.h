@@ -51,4 +51,14 @@ std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTextur
                                    const FilterFootprint& footprint, std::int32_t lanes, const float (&u)[4],
                                    const float (&v)[4], std::uint32_t (&texel)[4], float (&coverage)[4]);
 
+// Eight lanes at once where the processor has AVX2 (filter_pairs_supported):
+// lanes 0 to 3 sample with footprint a, 4 to 7 with b, which must have a's
+// levels and sample count (filter_footprints_pair); the same bits as two
+// calls of sample_filtered_lanes.
+bool filter_pairs_supported();
+bool filter_footprints_pair(const FilterFootprint& a, const FilterFootprint& b);
+std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& a,
+                                   const FilterFootprint& b, std::int32_t lanes, const float (&u)[8],
+                                   const float (&v)[8], std::uint32_t (&texel)[8], float (&coverage)[8]);
+
 }  // namespace orvek

@@ -1,7 +1,11 @@
 // The footprint filter of filtered setups: up to four bilinear samples along
 // the pixel's major screen axis, on one mip level or mixed between two. The
 // rasteriser samples up to four pixels of one footprint together, a lane per
-// pixel, each lane doing the scalar rule's float operations in its order.
+// pixel, each lane doing the scalar rule's float operations in its order; on
+// processors with AVX2 two footprints of equal levels and sample count go
+// together as eight lanes.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -245,6 +249,190 @@ FilterSums filter_samples(const FilterFootprint& fp, const FilterLevel& first, c
 
 #undef ORVEK_FILTER_INLINE
 
+// The eight-lane forms of the steps above (AVX2): lanes 0 to 3 are the
+// pixels of one footprint, 4 to 7 those of another of the same levels and
+// sample count. Each lane does what the four-lane step does, so the bits are
+// the same. They are compiled for AVX2 alone and only called after the
+// processor was asked.
+#define ORVEK_FILTER_WIDE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+
+ORVEK_FILTER_WIDE __m256 filter_floor_wide(__m256 v) {
+  const __m256 big = _mm256_set1_ps(8388608.0f);
+  const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(v, big, _CMP_LT_OS),
+                                      _mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), big), _CMP_GT_OS));
+  const __m256 keep = _mm256_or_ps(_mm256_andnot_ps(inside, _mm256_castsi256_ps(_mm256_set1_epi32(-1))),
+                                   _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_OQ));
+  __m256 t = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_and_ps(v, inside)));
+  t = _mm256_sub_ps(t, _mm256_and_ps(_mm256_cmp_ps(t, v, _CMP_GT_OS), _mm256_set1_ps(1.0f)));
+  return _mm256_or_ps(_mm256_and_ps(keep, v), _mm256_andnot_ps(keep, t));
+}
+
+ORVEK_FILTER_WIDE __m256i filter_axis_wide(__m256i i, std::int32_t size, bool clamp) {
+  const __m256i last = _mm256_set1_epi32(size - 1);
+  if (clamp) {
+    i = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), i);
+    const __m256i over = _mm256_cmpgt_epi32(i, last);
+    return _mm256_or_si256(_mm256_and_si256(over, last), _mm256_andnot_si256(over, i));
+  }
+  if ((size & (size - 1)) == 0) return _mm256_and_si256(i, last);
+  alignas(32) std::int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), i);
+  for (std::int32_t& k : lanes) {
+    const std::int32_t r = k % size;
+    k = r < 0 ? r + size : r;
+  }
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+ORVEK_FILTER_WIDE __m256i filter_floor_split_wide(__m256 x, __m256& fraction) {
+  x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-16777216.0f)), _mm256_set1_ps(16777216.0f));
+  const __m256i i = _mm256_add_epi32(_mm256_cvttps_epi32(x),
+                                     _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OS)));
+  fraction = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
+  return i;
+}
+
+// (No member initialisers: a constructor would be compiled without AVX2.)
+struct FilterWideSums {
+  __m256 blue, green, red, alpha, weight;
+};
+
+ORVEK_FILTER_WIDE void filter_clear_wide(FilterWideSums& sums) {
+  sums.blue = sums.green = sums.red = sums.alpha = sums.weight = _mm256_setzero_ps();
+}
+
+// A channel's sum over the divisor, rounded and limited to a byte (NaN gives 0).
+ORVEK_FILTER_WIDE __m256i filter_channel_wide(__m256 sum, __m256 inverse) {
+  const __m256 x = _mm256_add_ps(_mm256_mul_ps(sum, inverse), _mm256_set1_ps(0.5f));
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+template <FilterMode mode>
+ORVEK_FILTER_WIDE void filter_add_wide(FilterWideSums& sums, __m256i texels, __m256 w) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(texels, byte));
+  const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(texels, 8), byte));
+  const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(texels, 16), byte));
+  const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(texels, 24));
+  if constexpr (mode == FilterMode::weighted) {
+    sums.blue = _mm256_add_ps(sums.blue, _mm256_mul_ps(_mm256_mul_ps(b, a), w));
+    sums.green = _mm256_add_ps(sums.green, _mm256_mul_ps(_mm256_mul_ps(g, a), w));
+    sums.red = _mm256_add_ps(sums.red, _mm256_mul_ps(_mm256_mul_ps(r, a), w));
+    sums.alpha = _mm256_add_ps(sums.alpha, _mm256_mul_ps(a, w));
+  } else {
+    const __m256 full = _mm256_set1_ps(255.0f);
+    sums.blue = _mm256_add_ps(sums.blue, _mm256_mul_ps(_mm256_mul_ps(b, w), full));
+    sums.green = _mm256_add_ps(sums.green, _mm256_mul_ps(_mm256_mul_ps(g, w), full));
+    sums.red = _mm256_add_ps(sums.red, _mm256_mul_ps(_mm256_mul_ps(r, w), full));
+    if constexpr (mode == FilterMode::punch) {
+      sums.weight = _mm256_add_ps(sums.weight, _mm256_mul_ps(w, full));
+      sums.alpha = _mm256_add_ps(sums.alpha, _mm256_mul_ps(a, w));
+    } else {
+      sums.alpha = _mm256_add_ps(sums.alpha, _mm256_mul_ps(w, full));
+    }
+  }
+}
+
+ORVEK_FILTER_WIDE __m256i filter_gather_wide(const FilterLevel& level, __m256i index) {
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(level.texels), index, 4);
+}
+
+// One bilinear sample of each lane on one level, lane k weighing w[k].
+template <FilterMode mode>
+ORVEK_FILTER_WIDE void filter_sample_level_wide(const FilterLevel& level, bool clamp_u, bool clamp_v, __m256 su,
+                                                __m256 sv, __m256 weight, FilterWideSums& sums) {
+  __m256 fx, fy;
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256i i0 =
+      filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(level.width)), su), half), fx);
+  const __m256i j0 =
+      filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(level.height)), sv), half), fy);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i c0 = filter_axis_wide(i0, level.width, clamp_u);
+  const __m256i c1 = filter_axis_wide(_mm256_add_epi32(i0, one), level.width, clamp_u);
+  const __m256i r0 = filter_axis_wide(j0, level.height, clamp_v);
+  const __m256i r1 = filter_axis_wide(_mm256_add_epi32(j0, one), level.height, clamp_v);
+  const __m256 ones = _mm256_set1_ps(1.0f);
+  const __m256 gx = _mm256_sub_ps(ones, fx), gy = _mm256_sub_ps(ones, fy);
+  const __m256i w = _mm256_set1_epi32(level.width);
+  const __m256i top = _mm256_mullo_epi32(r0, w), bottom = _mm256_mullo_epi32(r1, w);
+  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(top, c0)), _mm256_mul_ps(_mm256_mul_ps(gx, gy), weight));
+  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(top, c1)), _mm256_mul_ps(_mm256_mul_ps(fx, gy), weight));
+  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(bottom, c0)), _mm256_mul_ps(_mm256_mul_ps(gx, fy), weight));
+  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(bottom, c1)), _mm256_mul_ps(_mm256_mul_ps(fx, fy), weight));
+}
+
+// Lanes 0 to 3 take the value of footprint a, 4 to 7 that of b.
+ORVEK_FILTER_WIDE __m256 filter_halves(float a, float b) { return _mm256_setr_ps(a, a, a, a, b, b, b, b); }
+
+template <FilterMode mode>
+__attribute__((target("avx2"))) FilterWideSums filter_samples_wide(const FilterFootprint& a, const FilterFootprint& b,
+                                                                  const FilterLevel& first, const FilterLevel& second,
+                                                                  bool clamp_u, bool clamp_v, __m256 u, __m256 v) {
+  FilterWideSums sums;
+  filter_clear_wide(sums);
+  const float per_sample = 1.0f / static_cast<float>(a.samples);
+  const __m256 w_first = filter_halves(per_sample * (1.0f - a.fraction), per_sample * (1.0f - b.fraction));
+  const __m256 w_second = filter_halves(per_sample * a.fraction, per_sample * b.fraction);
+  const __m256 du = filter_halves(a.du, b.du), dv = filter_halves(a.dv, b.dv);
+  for (std::int32_t j = 0; j < a.samples; ++j) {
+    const __m256 s = _mm256_set1_ps((static_cast<float>(j) + 0.5f) * per_sample - 0.5f);
+    const __m256 su = _mm256_add_ps(_mm256_mul_ps(s, du), u), sv = _mm256_add_ps(_mm256_mul_ps(s, dv), v);
+    filter_sample_level_wide<mode>(first, clamp_u, clamp_v, su, sv, w_first, sums);
+    if (a.trilinear) filter_sample_level_wide<mode>(second, clamp_u, clamp_v, su, sv, w_second, sums);
+  }
+  return sums;
+}
+
+__attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSetup& setup, const SceneTexture& texture,
+                                                              const FilterFootprint& a, const FilterFootprint& b,
+                                                              std::int32_t lanes, const float (&u)[8],
+                                                              const float (&v)[8], std::uint32_t (&texel)[8],
+                                                              float (&coverage)[8]) {
+  const TextureFilterCache& cache = *texture.filter_cache;
+  const bool punch = setup.punch != 0;
+  const std::vector<TexturePixels>& chain = punch ? cache.plain_chain : cache.chain;
+  const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
+  __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
+  if (!clamp_u) lane_u = _mm256_sub_ps(lane_u, filter_floor_wide(lane_u));
+  if (!clamp_v) lane_v = _mm256_sub_ps(lane_v, filter_floor_wide(lane_v));
+
+  const FilterMode mode = punch ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
+  const FilterLevel first = filter_level(texture, chain, a.level);
+  const FilterLevel second = a.trilinear ? filter_level(texture, chain, a.second_level) : first;
+  FilterWideSums sums;
+  if (mode == FilterMode::weighted) {
+    sums = filter_samples_wide<FilterMode::weighted>(a, b, first, second, clamp_u, clamp_v, lane_u, lane_v);
+  } else if (mode == FilterMode::uniform) {
+    sums = filter_samples_wide<FilterMode::uniform>(a, b, first, second, clamp_u, clamp_v, lane_u, lane_v);
+  } else {
+    sums = filter_samples_wide<FilterMode::punch>(a, b, first, second, clamp_u, clamp_v, lane_u, lane_v);
+  }
+  const __m256 one = _mm256_set1_ps(1.0f);
+  __m256 drawn_lanes = _mm256_cmp_ps(sums.alpha, _mm256_setzero_ps(), _CMP_GT_OS);
+  __m256 t = one;
+  if (setup.blend != 0) {
+    const __m256 alpha = mode == FilterMode::uniform ? _mm256_set1_ps(static_cast<float>(cache.max_alpha)) : sums.alpha;
+    t = _mm256_min_ps(_mm256_div_ps(alpha, _mm256_set1_ps(255.0f)), one);
+  } else if (cache.cutout && !punch) {
+    t = _mm256_min_ps(_mm256_div_ps(sums.alpha, _mm256_set1_ps(static_cast<float>(cache.max_alpha))), one);
+    drawn_lanes = _mm256_and_ps(drawn_lanes, _mm256_cmp_ps(t, _mm256_set1_ps(1.0f / 32.0f), _CMP_NLT_US));
+  }
+  const std::int32_t drawn = _mm256_movemask_ps(drawn_lanes) & lanes;
+  if (drawn == 0) return 0;
+  _mm256_storeu_ps(coverage, t);
+  const __m256 inverse = _mm256_div_ps(one, punch ? sums.weight : sums.alpha);
+  const __m256i packed = _mm256_or_si256(
+      _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                      _mm256_slli_epi32(filter_channel_wide(sums.red, inverse), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(filter_channel_wide(sums.green, inverse), 8),
+                      filter_channel_wide(sums.blue, inverse)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel), packed);
+  return drawn;
+}
+
+#undef ORVEK_FILTER_WIDE
+
 }  // namespace
 
 void update_filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
@@ -313,6 +501,21 @@ std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTextur
       _mm_or_si128(_mm_slli_epi32(channel(sums.green), 8), channel(sums.blue)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(texel), packed);
   return drawn;
+}
+
+bool filter_pairs_supported() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+bool filter_footprints_pair(const FilterFootprint& a, const FilterFootprint& b) {
+  return a.samples == b.samples && a.level == b.level && a.second_level == b.second_level && a.trilinear == b.trilinear;
+}
+
+std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& a,
+                                   const FilterFootprint& b, std::int32_t lanes, const float (&u)[8],
+                                   const float (&v)[8], std::uint32_t (&texel)[8], float (&coverage)[8]) {
+  return filter_pairs_avx2(setup, texture, a, b, lanes, u, v, texel, coverage);
 }
 
 bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/chunk_blend.h"
 #include "render/filter_cache.h"
@@ -221,21 +222,60 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     if (wireframe && std::min({w0, w1, w2}) > 0.025f) c = clear_color;
     destination = c;
   };
-  // Filtered pixels waiting for their texels: up to four of one footprint.
-  RasterFilterBatch batch;
-  const auto flush = [&] {
-    if (batch.count == 0) return;
-    std::uint32_t texels[4];
-    float coverages[4];
-    std::int32_t drawn =
-        sample_filtered_lanes(s, *texture, batch.footprint, (1 << batch.count) - 1, batch.u, batch.v, texels, coverages);
+  // Filtered pixels waiting for their texels: up to four of one footprint,
+  // and, where eight lanes can be sampled at once, a full batch before them
+  // that waits for a partner of its levels and sample count. The pixels of
+  // both are distinct pixels of one row, so the order they finish in is free.
+  RasterFilterBatch batches[2];
+  RasterFilterBatch* batch = &batches[0];  // filling
+  RasterFilterBatch* held = &batches[1];   // full and waiting while its count is not 0
+  const bool pairs = filtered && filter_pairs_supported();
+  const auto finish_lanes = [&](RasterFilterBatch& b, std::int32_t drawn, const std::uint32_t* texels,
+                                const float* coverages) {
     for (; drawn != 0; drawn &= drawn - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(drawn));
-      RasterPixel& pixel = batch.pixels[k];
+      RasterPixel& pixel = b.pixels[k];
       pixel.c = raster_modulate(texels[k], pixel.c, divisor);
       finish(pixel, coverages[k]);
     }
-    batch.count = 0;
+    b.count = 0;
+  };
+  const auto sample_batch = [&](RasterFilterBatch& b) {
+    std::uint32_t texels[4];
+    float coverages[4];
+    const std::int32_t drawn =
+        sample_filtered_lanes(s, *texture, b.footprint, (1 << b.count) - 1, b.u, b.v, texels, coverages);
+    finish_lanes(b, drawn, texels, coverages);
+  };
+  const auto sample_pair = [&] {
+    alignas(32) float u[8], v[8];
+    std::copy_n(held->u, 4, u);
+    std::copy_n(batch->u, 4, u + 4);
+    std::copy_n(held->v, 4, v);
+    std::copy_n(batch->v, 4, v + 4);
+    std::uint32_t texels[8];
+    float coverages[8];
+    const std::int32_t lanes = 0xF | ((1 << batch->count) - 1) << 4;
+    const std::int32_t drawn =
+        sample_filtered_pairs(s, *texture, held->footprint, batch->footprint, lanes, u, v, texels, coverages);
+    finish_lanes(*held, drawn & 0xF, texels, coverages);
+    finish_lanes(*batch, drawn >> 4, texels + 4, coverages + 4);
+  };
+  // `row_end`: nothing may wait any longer.
+  const auto flush = [&](bool row_end) {
+    if (held->count != 0) {
+      if (batch->count != 0 && filter_footprints_pair(held->footprint, batch->footprint)) {
+        sample_pair();
+        return;
+      }
+      sample_batch(*held);
+    }
+    if (batch->count == 0) return;
+    if (pairs && batch->count == 4 && !row_end) {
+      std::swap(batch, held);
+      return;
+    }
+    sample_batch(*batch);
   };
 
   const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
@@ -302,15 +342,15 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
           // The pixel waits for the others of its footprint (kept over up
           // to four columns of a row), which are sampled together.
           // (A linear-only setup keeps the empty footprint it starts with.)
-          const bool fresh = s.linear_only ? batch.count == 4 : (footprint.row != y || x - footprint.column > 3);
+          const bool fresh = s.linear_only ? batch->count == 4 : (footprint.row != y || x - footprint.column > 3);
           if (fresh) {
             if (!s.linear_only) update_filter_footprint(s, *texture, us[lane], vs[lane], pixel.z, y, x, footprint);
-            flush();
+            flush(false);
           }
-          if (batch.count == 0) batch.footprint = footprint;
-          batch.u[batch.count] = us[lane];
-          batch.v[batch.count] = vs[lane];
-          batch.pixels[batch.count++] = pixel;
+          if (batch->count == 0) batch->footprint = footprint;
+          batch->u[batch->count] = us[lane];
+          batch->v[batch->count] = vs[lane];
+          batch->pixels[batch->count++] = pixel;
           continue;
         }
         float t = 1.0f;
@@ -323,7 +363,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         finish(pixel, t);
       }
     }
-    flush();
+    flush(true);
   }
 }
 

@@ -1,7 +1,14 @@
 // The texture filter cache: level sizes, the alpha properties, the texels of
-// both chains, the rebuild when the pixels change (copies keep theirs), and
-// the coverage of a filtered cut-out texel.
+// both chains, the rebuild when the pixels change (copies keep theirs), the
+// coverage of a filtered cut-out texel, and eight-lane sampling giving the
+// bits of two four-lane calls.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include "render/filter_cache.h"
 #include "render/triangle_setup.h"
@@ -100,6 +107,77 @@ TEST(FilteredSampling, CutoutCoverageOfAnOpaqueSetup) {
       EXPECT_EQ(texel, 0xFFFFFFFFu) << c.u;
     }
   }
+}
+
+// Two footprints of equal levels and sample count sampled as eight lanes
+// give what two four-lane calls give, lane for lane: every filter mode
+// (alpha-weighted, uniform alpha, punch), cut-outs and blends, wrapped and
+// clamped power-of-two and other sizes, one or two levels, and coordinates
+// far out, infinite or NaN.
+TEST(FilteredSampling, EightLanesAreTwoFourLaneCalls) {
+  if (!filter_pairs_supported()) GTEST_SKIP() << "no AVX2";
+  std::mt19937 random(67);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e9f, 3e7f};
+  int compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const std::uint32_t w = 1 + random() % 9, h = 1 + random() % 9;
+    const int alphas = static_cast<int>(random() % 3);  // 0 opaque, 1 uniform 128, 2 any (cut-outs)
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (std::uint32_t& p : pixels) {
+      const std::uint32_t rgb = random() & 0xFFFFFFu;
+      const std::uint32_t a = alphas == 0 ? 0xFF : alphas == 1 ? 0x80 : (random() % 4 == 0 ? 0 : random() & 0xFF);
+      p = a << 24 | rgb;
+    }
+    SceneTexture t = texture_of(w, h, pixels);
+    build_filter_cache(t);
+    build_plain_chain(t);
+    TriangleSetup s;
+    s.texture = &t;
+    s.filtered = 1;
+    s.punch = random() % 4 == 0;
+    s.blend = random() % 3 == 0 ? 1 : 0;
+    s.clamp_u = random() & 1;
+    s.clamp_v = random() & 1;
+    const auto levels = static_cast<std::int32_t>((s.punch ? t.filter_cache->plain_chain : t.filter_cache->chain).size());
+    FilterFootprint a, b;
+    a.samples = b.samples = 1 + static_cast<std::int32_t>(random() % 4);
+    a.level = b.level = static_cast<std::int32_t>(random() % (levels + 1));
+    a.second_level = b.second_level = std::min(a.level + 1, levels);
+    a.trilinear = b.trilinear = a.second_level != a.level && random() % 2;
+    for (FilterFootprint* f : {&a, &b}) {
+      f->fraction = uniform(0.0f, 1.0f);
+      f->du = uniform(-0.5f, 0.5f);
+      f->dv = uniform(-0.5f, 0.5f);
+    }
+    alignas(32) float u[8], v[8];
+    for (int k = 0; k < 8; ++k) {
+      u[k] = random() % 50 == 0 ? odd[random() % 4] : uniform(-3.0f, 3.0f);
+      v[k] = random() % 50 == 0 ? odd[random() % 4] : uniform(-3.0f, 3.0f);
+    }
+    const std::int32_t lanes = static_cast<std::int32_t>(random() & 0xFF) | 1;
+    std::uint32_t wide_texels[8];
+    float wide_coverage[8];
+    const std::int32_t wide = sample_filtered_pairs(s, t, a, b, lanes, u, v, wide_texels, wide_coverage);
+    for (int half = 0; half < 2; ++half) {
+      float hu[4], hv[4];
+      std::copy_n(u + 4 * half, 4, hu);
+      std::copy_n(v + 4 * half, 4, hv);
+      std::uint32_t texels[4];
+      float coverage[4];
+      const std::int32_t narrow =
+          sample_filtered_lanes(s, t, half ? b : a, (lanes >> (4 * half)) & 0xF, hu, hv, texels, coverage);
+      ASSERT_EQ((wide >> (4 * half)) & 0xF, narrow) << "round " << round << " half " << half;
+      for (int k = 0; k < 4; ++k) {
+        if (!(narrow >> k & 1)) continue;
+        EXPECT_EQ(wide_texels[4 * half + k], texels[k]) << "round " << round << " lane " << 4 * half + k;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(wide_coverage[4 * half + k]), std::bit_cast<std::uint32_t>(coverage[k]))
+            << "round " << round << " lane " << 4 * half + k;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 5000);
 }
 
 }  // namespace

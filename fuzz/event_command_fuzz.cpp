@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static orvek::SceneSpawn pose{};
   static std::uint64_t motion = 0;
   static std::int64_t clock = 0;
-  static orvek::GameSound sound{"", ""};
+  static std::unique_ptr<orvek::GameSound> sound;
   static std::unique_ptr<orvek::World> kept;
   static orvek::ORVEK_PLAYER_LOOK head;
   static std::uint32_t inputs = 0;
@@ -104,9 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pose = r.scene.spawns.empty() ? orvek::SceneSpawn{} : r.scene.spawns.front();
     motion = 0;
     clock = 0;
-    sound.clear_requests();
-    sound.unavailable_requests.clear();
-    kept = std::make_unique<orvek::World>(r.bytes, r.scene, &pose, &motion, &clock, &sound, r.root.path(),
+    // A fresh sound context per world: the sound commands run against the
+    // real one, whose state the inputs before left behind.
+    sound = std::make_unique<orvek::GameSound>("", "");
+    kept = std::make_unique<orvek::World>(r.bytes, r.scene, &pose, &motion, &clock, sound.get(), r.root.path(),
                                           std::filesystem::path{},
                                           orvek::room_file_name(fixtures::kSampleShowcaseRoom).substr(0, 7), 1);
     add_characters(*kept);

@@ -85,6 +85,10 @@ void reset_room_sound_state(GameSound& sound) {
   sound.room_load_hold = 1;
   for (std::uint32_t voice = 8; voice <= 12; ++voice) sound_host_fade(sound, voice, 0);
   sound_set_voice_window(sound, 1, 4);
+  sound_reset_object_requests(sound);
+  sound.se_3d_flags.fill(0);
+  sound.midi_3d_flags.fill(0);
+  sound.stream_3d_flag = 0;
 }
 
 }  // namespace orvek

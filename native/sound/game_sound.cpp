@@ -13,6 +13,17 @@ namespace {
 // Handle 2 plays the BGM sequence on one of three players in turn.
 constexpr std::int32_t kBgmHandle = 2;
 
+// A request of the host kind: up to six arguments and a position.
+SoundRequestRecord game_sound_host_record(std::initializer_list<std::int64_t> arguments, const NJS_VECTOR& position) {
+  SoundRequestRecord record;
+  record.kind = SoundRequestRecord::Kind::host;
+  std::size_t k = 0;
+  for (const std::int64_t value : arguments)
+    if (k < 6) record.args[k++] = static_cast<std::int32_t>(value);
+  record.position = position;
+  return record;
+}
+
 }  // namespace
 
 GameSound::GameSound(std::filesystem::path data_root, std::filesystem::path mods_root)
@@ -32,6 +43,11 @@ GameSound::RequestScope GameSound::request(std::string_view routine, std::initia
   return RequestScope(*this);
 }
 
+GameSound::RequestScope GameSound::request_at(std::string_view routine, const NJS_VECTOR& position,
+                                              std::initializer_list<std::int64_t> arguments) {
+  return request(game_sound_host_record(arguments, position), routine);
+}
+
 void GameSound::log(SoundRequestRecord request, std::string_view routine) {
   if (request_depth_ > 0) return;
   request.routine = routine;
@@ -40,12 +56,7 @@ void GameSound::log(SoundRequestRecord request, std::string_view routine) {
 }
 
 void GameSound::log(std::string_view routine, std::initializer_list<std::int64_t> arguments) {
-  SoundRequestRecord request;
-  request.kind = SoundRequestRecord::Kind::host;
-  std::size_t k = 0;
-  for (const std::int64_t value : arguments)
-    if (k < 6) request.args[k++] = static_cast<std::int32_t>(value);
-  log(std::move(request), routine);
+  log(game_sound_host_record(arguments, {}), routine);
 }
 
 void GameSound::record(SoundRequestRecord request, std::string_view routine) {

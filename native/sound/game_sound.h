@@ -132,12 +132,16 @@ class GameSound final : public SoundRequests {
   void sound_play_system_se(std::int32_t n) override;
   void sound_play_player_voice(std::int32_t n) override;
   void sound_play_adv_music(std::int32_t n) override;
-  void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) override;
+  // Fades out (or, with 0 steps, stops) the music streams and forgets the
+  // BGM; with `all` also every SE slot voice and every sequence handle,
+  // the object requests and the background programs. Steps are ramp steps.
+  void sound_fade_out_all(bool music, bool all, std::int32_t steps) override;
   void sound_play_system_midi(std::uint32_t word) override;
 
-  // Per-frame volume and pan of the positional voices and of the object
-  // requests, with the level change between a listener and a source.
-  // Stand-in: the schedulers come with the enemy and object sounds.
+  // Once a frame, while no room is loading: the enemies' pending requests
+  // onto the six enemy voices by priority and distance, then the listed
+  // object requests onto the object window's handles; `occlusion` gives the
+  // level change between the listener and a source.
   using OcclusionProbe = std::function<int(const NJS_VECTOR& from, const NJS_VECTOR& to)>;
   void sound_update_positional_voices(const OcclusionProbe& occlusion);
   void sound_update_object_requests(const OcclusionProbe& occlusion);
@@ -164,6 +168,9 @@ class GameSound final : public SoundRequests {
   };
   [[nodiscard]] RequestScope request(SoundRequestRecord record, std::string_view routine);
   [[nodiscard]] RequestScope request(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
+  // The same for a request made at a position.
+  [[nodiscard]] RequestScope request_at(std::string_view routine, const NJS_VECTOR& position,
+                                        std::initializer_list<std::int64_t> arguments);
   // Notes a request in the log (when no other request is under way).
   void log(SoundRequestRecord request, std::string_view routine);
   void log(std::string_view routine, std::initializer_list<std::int64_t> arguments = {});
@@ -313,6 +320,16 @@ void sound_enemy_voice_step(GameSound& sound, std::uint32_t enemy_voice, std::in
 void sound_object_request_step(GameSound& sound, std::uint32_t window_slot, std::uint32_t entry, bool start,
                                const GameSound::OcclusionProbe& level_between);
 
+// Program `program` of SE bank 3 on enemy voice 18 + slot (slot 0..5, else
+// "enemy sound slot outside original six voices"), placed by its position
+// and the room's enemy level unless the slot's flags fix them.
+bool sound_play_enemy_slot(GameSound& sound, std::int32_t slot, std::int32_t program, const NJS_VECTOR& position);
+// Room sound n: sequence `sequence` of sequence-file id 2 on voice 12 - n,
+// placed by its position unless `fixed`; true without a sound when n lies
+// beyond the room window or 4.
+bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t sequence, const NJS_VECTOR& position,
+                               std::int32_t fixed);
+
 // ---- Positional sound ----
 
 struct SoundPlacement {
@@ -365,6 +382,25 @@ void sound_play_bgm(GameSound& sound, std::int32_t n, std::int32_t fade, std::in
 void sound_resume_bgm(GameSound& sound);
 // The directory name of a stream set in the context's pack set ("BGM" -> "BGM1").
 std::string sound_stream_dir(const GameSound& sound, std::string_view name);
+// The music of the next room: a new number waits (change flag 8), or a new
+// level (flag 2); the stop waits for the next door (flag 1).
+void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t level);
+void sound_stop_adv_music(GameSound& sound);
+// Stream channel 0..3 fades in (kind 1) to its remembered level or out
+// (kind 2) over a packed time.
+void sound_stream_fade(GameSound& sound, std::uint32_t channel, std::int32_t kind, std::int32_t time);
+// Voice line `number` of the pack set's voice streams on voice 1: mode 0 at
+// the level of where it is spoken, mode 1 at full level (fading in over
+// `time` when given), mode 2 only moves a line that plays. A line that
+// cannot play is reported as "VOICE/<number>: <error>" and gives false; a
+// mode above 2 throws "PlayVoiceEx2 mode outside the original switch".
+bool PlayVoiceEx2(GameSound& sound, std::int32_t number, const NJS_VECTOR& position, std::int32_t mode,
+                  std::int32_t time);
+// A movie takes stream voices 0 and 1 (what they play stops) and gives them
+// back; its fade (0 down to -999) sets voice 7's volume.
+void sound_open_movie_stream(GameSound& sound);
+void sound_close_movie_stream(GameSound& sound);
+void sound_set_movie_gain(GameSound& sound, std::int32_t level);
 
 // ---- Fades, mode and reverb ----
 
@@ -417,42 +453,50 @@ bool sound_background_active(const GameSound& sound, std::uint32_t slot);
 // `fade`, else their deferred start; their requests are then cleared.
 void sound_resume_background(GameSound& sound, std::int32_t fade);
 
-// ---- Stand-ins: recorded, nothing played yet ----
+// ---- Source flags and object requests ----
+
+// The positional flags (2: the level is the script's, 4: the pan is) of a
+// sound source: type 0..10 and its index (types 1, 5, 6, 7 and 8 have a
+// range of them; one outside it throws "Set3dSoundFlag slot outside
+// original table"); other types are ignored. A flag that fixes the level
+// or the pan sets it to 0 at once.
+void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t index, std::int32_t value);
+// Every source's flags back to 0, the music stream back at the BGM level.
+void sound_clear_3d_sound_flags(GameSound& sound);
+// Object request entry 0..15 (another throws the fixed-table error) at a
+// position with a sequence code (played from sequence-file id 2) and a
+// value kept with it; listed once. Its place in the list when listed
+// already, else the new count; a 17th throws "ObjectReqList overflow".
+std::int32_t sound_request_object_se(GameSound& sound, std::int32_t entry, const NJS_VECTOR& position,
+                                     std::int32_t code, std::int32_t value);
+// Takes the entry off the list and stops the object voice that plays it.
+void sound_clear_object_request(GameSound& sound, std::int32_t entry);
+// The scripts' level ramp (from -1 keeps the level) on a source whose level
+// flag is set, and their pan ramp on one whose pan flag is set; false for
+// a source outside its type's range (and, for levels, types 9 and above 10).
+bool sound_voice_slot_command(GameSound& sound, std::int32_t type, std::int32_t index, std::int32_t from,
+                              std::int32_t to, std::int32_t ticks);
+bool sound_se_slot_command(GameSound& sound, std::int32_t type, std::int32_t index, std::int32_t from,
+                           std::int32_t to, std::int32_t ticks);
+
+// ---- Group fades and voice stops ----
 
 void sound_fade_enemy_voices(GameSound& sound);
 // On a door or room change: fades out the door's voice groups.
 void sound_door_fade_out(GameSound& sound);
 // Fades voice groups in (kind 1) or out (kind 2) over a packed time.
 void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, std::int32_t time);
-// Room sound n with program `program` at a position.
-bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t program, const NJS_VECTOR& position,
-                               std::int32_t mode);
 bool sound_stop_room_object_se(GameSound& sound, std::int32_t n);
-// Voice line `voice` at a position with a mode and a fade time.
-void PlayVoiceEx2(GameSound& sound, std::int32_t voice, const NJS_VECTOR& position, std::int32_t mode,
-                  std::int32_t time);
-// Object sounds 0..15; outside them both throw "ObjectInfo[16] outside
-// original table".
-void sound_clear_object_request(GameSound& sound, std::int32_t object);
-std::int32_t sound_request_object_se(GameSound& sound, std::int32_t object, const NJS_VECTOR& position,
-                                     std::int32_t level, std::int32_t flags);
-// The positional flags of slot `slot` of sound type 0..10; another type
-// throws "Set3dSoundFlag slot outside original table".
-void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t flags);
-void sound_clear_3d_sound_flags(GameSound& sound);
-bool sound_voice_slot_command(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t a, std::int32_t b,
-                              std::int32_t c);
-bool sound_se_slot_command(GameSound& sound, std::int32_t type, std::int32_t slot, std::int32_t a, std::int32_t b,
-                           std::int32_t c);
-// Enemy sound slots 0..5.
-bool sound_play_enemy_slot(GameSound& sound, std::int32_t slot, std::int32_t se, const NJS_VECTOR& position);
 void sound_stop_enemy_slot(GameSound& sound, std::int32_t slot);
-void sound_stop_adv_music(GameSound& sound);
-void sound_request_adv_music(GameSound& sound, std::int32_t n, std::int32_t level);
+
+// The object voice records cleared, every object request entry back to its
+// initial state (window slot -1, everything else 0), the active list empty.
+void sound_reset_object_requests(GameSound& sound);
 
 // A room's sound start: the room-load hold set (the room load's
-// sound_resume_bgm ends it), voices 8..12 stopped at once and the event
-// voice window back to first 1, count 4.
+// sound_resume_bgm ends it), voices 8..12 stopped at once, the event voice
+// window back to first 1, count 4, the object requests reset and every
+// positional flag cleared.
 void reset_room_sound_state(GameSound& sound);
 
 }  // namespace orvek

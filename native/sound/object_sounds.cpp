@@ -1,6 +1,7 @@
 // Object and footstep sound effects: each object slot alternates between two
 // SE slots so that a step can ring out while the next one starts.
 #include <cmath>
+#include <stdexcept>
 
 #include "assets/console_rand.h"
 #include "sound/game_sound.h"
@@ -15,6 +16,10 @@ constexpr std::int32_t kObjectKind2Program = 5;
 constexpr std::int32_t kObjectLevelFixed = 2;   // 3D flag: the level is not positional
 constexpr std::int32_t kObjectPanFixed = 4;     // 3D flag: the pan is not positional
 constexpr std::size_t kObjectLevelOffset = 1;   // room environment byte
+constexpr std::size_t kEnemyLevelOffset = 4;    // room environment byte
+constexpr std::int32_t kEnemySeBank = 3;
+constexpr std::uint32_t kFirstEnemyVoice = 18;
+constexpr std::int32_t kRoomObjectSequenceFile = 2;
 
 // A footstep's pitch offset, one of four by the console's random generator.
 std::int32_t object_pitch_offset(std::int32_t kind) {
@@ -29,15 +34,8 @@ std::int32_t object_pitch_offset(std::int32_t kind) {
 
 bool sound_play_object_se(GameSound& sound, std::int32_t program, std::int32_t kind, std::uint32_t object_slot,
                           bool play, const NJS_VECTOR& position, bool centred) {
-  SoundRequestRecord request;
-  request.kind = SoundRequestRecord::Kind::host;
-  request.args[0] = program;
-  request.args[1] = kind;
-  request.args[2] = static_cast<std::int32_t>(object_slot);
-  request.args[3] = play ? 1 : 0;
-  request.args[4] = centred ? 1 : 0;
-  request.position = position;
-  const auto scope = sound.request(std::move(request), "sound_play_object_se");
+  const auto scope =
+      sound.request_at("sound_play_object_se", position, {program, kind, object_slot, play ? 1 : 0, centred ? 1 : 0});
 
   std::uint32_t se_slot = kObjectFixedSlot;
   if (kind == 0 || kind == 1 || kind == 4 || kind == 5) {
@@ -61,6 +59,32 @@ bool sound_play_object_se(GameSound& sound, std::int32_t program, std::int32_t k
   sound_set_voice_pan(sound, voice, (flags & kObjectPanFixed) ? sound.ramps[voice].pan : static_cast<float>(placement.pan));
   sound_set_voice_pitch(sound, voice, object_pitch_offset(kind));
   return true;
+}
+
+bool sound_play_enemy_slot(GameSound& sound, std::int32_t slot, std::int32_t program, const NJS_VECTOR& position) {
+  const auto scope = sound.request_at("sound_play_enemy_slot", position, {slot, program});
+  if (slot < 0 || slot >= static_cast<std::int32_t>(kEnemyVoices))
+    throw std::runtime_error("enemy sound slot outside original six voices");
+  const std::int32_t flags = sound.se_3d_flags[static_cast<std::size_t>(slot)];
+  SoundPlacement placement = sound_position_level(sound, position, false);
+  if (!(flags & kObjectLevelFixed)) placement.level += static_cast<std::int8_t>(sound.room_environment[kEnemyLevelOffset]);
+  const std::uint32_t voice = kFirstEnemyVoice + static_cast<std::uint32_t>(slot);
+  if (!sound_play_se(sound, kEnemySeBank, program & 0xFF, static_cast<std::int32_t>(voice))) return false;
+  sound_set_voice_pan(sound, voice, (flags & kObjectPanFixed) ? 0.0f : static_cast<float>(placement.pan));
+  sound_set_voice_level(sound, voice, (flags & kObjectLevelFixed) ? 0.0f : static_cast<float>(placement.level));
+  return true;
+}
+
+bool sound_play_room_object_se(GameSound& sound, std::int32_t n, std::int32_t sequence, const NJS_VECTOR& position,
+                               std::int32_t fixed) {
+  const auto scope = sound.request_at("sound_play_room_object_se", position, {n, sequence, fixed});
+  if (n < 0 || n > 4 || n > sound.voice_window[1]) return true;
+  const auto handle = static_cast<std::uint32_t>(7 - n);
+  SoundPlacement placement;
+  if (!fixed) placement = sound_position_level(sound, position, false);
+  sound_set_midi_pan(sound, handle, static_cast<float>(placement.pan));
+  if (!(sound.midi_3d_flags[handle] & kObjectLevelFixed)) sound_set_midi_level(sound, handle, static_cast<float>(placement.level));
+  return sound_play_sequence(sound, kRoomObjectSequenceFile, sequence & 0xFF, 12 - n);
 }
 
 }  // namespace orvek

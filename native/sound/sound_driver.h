@@ -87,13 +87,16 @@ struct SoundDriver {
   std::uint8_t mono = 0;
   std::array<SynthVoice, kSpuVoices> synth_voices;
   std::array<SynthUnit, kSynthUnits> units;
-  std::deque<std::int32_t> free_voices[2];
-  std::deque<std::int32_t> pending_voices[2];
-  std::deque<std::int32_t> playing_voices[2];
+  VoiceQueue free_voices[2];
+  VoiceQueue pending_voices[2];
+  VoiceQueue playing_voices[2];
   std::uint32_t key_off_mask[2] = {0, 0};
   std::uint8_t rescan = 0;
   std::uint32_t spu_voice_peak[2] = {0, 0};  // voices in use at most, per core
   std::map<ClipCacheKey, ClipList> clip_cache;
+  // The one clip of a note that does not come from the cache, kept so that
+  // its list needs no storage of its own.
+  ClipList single_clip;
   std::array<SequencePlayer, kSequencePlayers> players;
   std::array<SePort, kSePorts> se_ports;
   std::array<SequencePlayerParams, kSequencePlayers> player_params;

@@ -1,4 +1,5 @@
 // Stopping and fading voices, the output mode, the reverb and the voice window.
+#include <cmath>
 #include <stdexcept>
 
 #include "sound/driver_requests.h"
@@ -67,6 +68,51 @@ void sound_fade_music_a(GameSound& sound, std::int32_t time) {
   fades_stop_music(sound, 0, time);
   sound.bgm_level = -127;
   sound.bgm_number = -1;
+}
+
+void GameSound::sound_fade_out_all(bool music, bool all, std::int32_t steps) {
+  const auto scope = request("sound_fade_out_all", {music, all, steps});
+  if (music) {
+    for (std::uint32_t channel = 0; channel < 2; ++channel) {
+      if (steps <= 0) {
+        sound_host_fade(*this, channel, 0);
+        continue;
+      }
+      LevelRamp& ramp = ramps[kFirstStreamRamp + channel];
+      ramp.level = std::trunc(ramp.level);
+      ramp.level_target = -127;
+      ramp.level_ticks = steps;
+      ramp.level_step = (ramp.level + 127) / static_cast<float>(steps);
+      ramp.level_state = kRampRising;  // the streams' fade runs under state 1 whichever way it goes
+    }
+    music_change_flags = 0;
+    bgm_number = -1;
+    bgm_level = -127;
+  }
+  if (!all) return;
+  sound_reset_object_requests(*this);
+  for (std::uint32_t slot = 0; slot < kSeSlots; ++slot) {
+    const auto voice = static_cast<std::uint32_t>(se_slot_voice(slot));
+    if (steps > 0)
+      sound_voice_ramp(*this, voice, -1, -127, steps);
+    else
+      sound_host_fade(*this, voice, 0);
+  }
+  for (std::uint32_t handle = 0; handle < kMidiHandles; ++handle) {
+    if (steps > 0)
+      sound_midi_ramp(*this, handle, -1, -127, steps);
+    else
+      sound_host_fade(*this, static_cast<std::uint32_t>(midi_slot_voice(*this, handle)), 0);
+  }
+  background_programs[0] = background_programs[1] = -1;
+  background_flags[0] = 0;
+}
+
+void sound_reset_object_requests(GameSound& sound) {
+  sound.object_voices.fill(ObjectVoice{});
+  sound.object_requests.fill(ObjectRequest{});
+  sound.object_request_order.fill(0);
+  sound.object_request_count = 0;
 }
 
 void sound_fade_music_b(GameSound& sound, std::int32_t time) {

@@ -35,6 +35,37 @@ struct MixerRun {
 // How mono mode folds a host slot's two sides.
 enum class MixerFold : std::uint8_t { none, average, left };
 
+// Four additions of `advance` at once. Inside one binade [2^(e-1), 2^e) of
+// a positive value the doubles lie on a grid of spacing 2^(e-53), so each
+// addition whose sum stays below 2^e adds exactly `advance` rounded to that
+// grid, unless the rounding is a tie (which the value's last bit would
+// decide): then the sums after 1, 2, 3 and 4 additions are the value plus
+// 1, 2, 3 and 4 such strides, each an exact addition, which leaves one
+// addition in the chain of four frames instead of four.
+struct MixerStride {
+  double one = 0, two = 0, three = 0, four = 0;
+  double top = 0;  // the binade's end; 0: no stride (the value is 0 or the rounding a tie)
+
+  // Whether four strides from `value` stay in the binade.
+  bool holds(double value) const { return value + four < top; }
+};
+
+MixerStride mixer_stride(double value, double advance) {
+  MixerStride stride;
+  if (!(value > 0) || !(value < 4503599627370496.0) || !(advance >= 0)) return stride;
+  int exponent = 0;
+  std::frexp(value, &exponent);
+  const double spacing = std::ldexp(1.0, exponent - 53);
+  const double steps = advance / spacing;
+  if (!(steps < 4503599627370496.0) || steps - std::floor(steps) == 0.5) return stride;
+  stride.one = std::nearbyint(steps) * spacing;
+  stride.two = 2 * stride.one;
+  stride.three = 3 * stride.one;
+  stride.four = 4 * stride.one;
+  stride.top = std::ldexp(1.0, exponent);
+  return stride;
+}
+
 // Frames f.. up to `frames` of a slot with no gain ramp while its position
 // stays below `limit`, where every read takes frames i and i + 1 and no end
 // is met: the frame loop's arithmetic without its checks. Returns the frame
@@ -65,10 +96,25 @@ std::uint32_t mixer_host_steady(AudioSlot& slot, const std::int16_t* samples, st
   if ((tracks || !clamp_elapsed) && limit < 2147483648.0) {
     const __m128 gains = _mm_set1_ps(g), lefts = _mm_set1_ps(left_gain), rights = _mm_set1_ps(right_gain);
     const __m128 halves = _mm_set1_ps(0.5f);
+    MixerStride position_stride = mixer_stride(position, advance);
+    MixerStride elapsed_stride = tracks ? MixerStride{} : mixer_stride(elapsed, advance);
     for (; f + 4 <= frames; f += 4) {
       // The four positions as the additions give them; the run ends before
-      // the one that reaches the limit.
-      const double p1 = position + advance, p2 = p1 + advance, p3 = p2 + advance;
+      // the one that reaches the limit. Inside a binade they are the first
+      // plus whole strides, else they come one addition after the other.
+      double p1, p2, p3, next;
+      if (position_stride.holds(position)) {
+        p1 = position + position_stride.one;
+        p2 = position + position_stride.two;
+        p3 = position + position_stride.three;
+        next = position + position_stride.four;
+      } else {
+        p1 = position + advance;
+        p2 = p1 + advance;
+        p3 = p2 + advance;
+        next = p3 + advance;
+        position_stride = mixer_stride(next, advance);
+      }
       if (!(p3 < limit)) break;
       const __m128d first = _mm_set_pd(p1, position), second = _mm_set_pd(p3, p2);
       const __m128i whole_first = _mm_cvttpd_epi32(first), whole_second = _mm_cvttpd_epi32(second);
@@ -88,8 +134,14 @@ std::uint32_t mixer_host_steady(AudioSlot& slot, const std::int16_t* samples, st
       }
       mix_add_into(&run.left[f], _mm_mul_ps(a, lefts));
       mix_add_into(&run.right[f], _mm_mul_ps(b, rights));
-      position = p3 + advance;
-      if (!tracks) elapsed = elapsed + advance + advance + advance + advance;
+      position = next;
+      if (tracks) continue;
+      if (elapsed_stride.holds(elapsed)) {
+        elapsed += elapsed_stride.four;
+      } else {
+        elapsed = elapsed + advance + advance + advance + advance;
+        elapsed_stride = mixer_stride(elapsed, advance);
+      }
     }
     if (tracks) elapsed = std::min(position, count);
   }

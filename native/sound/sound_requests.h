@@ -26,11 +26,12 @@ class SoundRequests {
   virtual void sound_play_system_se(std::int32_t n) = 0;
   // Player voice line n (534 for each blast of the explosion ending).
   virtual void sound_play_player_voice(std::int32_t n) = 0;
-  // ADV music n, recorded as the current ADV music.
+  // ADV music n + 8 on the music stream, remembered as the BGM.
   virtual void sound_play_adv_music(std::int32_t n) = 0;
-  // With music, both music channels fade out over `ticks`; with reset, the
-  // channel volume ramps are reset.
-  virtual void sound_fade_out_all(bool music, bool reset, std::int32_t ticks) = 0;
+  // With music, both music streams fade out over `steps` ramp steps (0: at
+  // once); with all, every sound effect and sequence handle too, and the
+  // object requests and background programs are forgotten.
+  virtual void sound_fade_out_all(bool music, bool all, std::int32_t steps) = 0;
   // The system sound word 0x80000000 | bank << 8 | program: program word &
   // 0xFF of bank (word >> 8) & 0xF.
   virtual void sound_play_system_midi(std::uint32_t word) = 0;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvek {
 
 namespace {
@@ -64,17 +68,51 @@ constexpr std::int32_t kReverbHalfBand[20] = {-1,    2,    -10,  35,   -103, 266
 
 std::int16_t reverb_clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
+// The filter over the 40 ring samples from position pos + 26: H[0]..H[38]
+// in the samples' order (the odd taps 0) and a last 0, with the centre tap
+// (16384, the 20th sample) on the way in and without it on the way out.
+struct ReverbTaps {
+  alignas(16) std::int16_t c[40];
+};
+
+constexpr ReverbTaps reverb_taps(bool centre) {
+  ReverbTaps taps{};
+  for (std::uint32_t k = 0; k < 20; ++k) taps.c[2 * k] = static_cast<std::int16_t>(kReverbHalfBand[k]);
+  if (centre) taps.c[19] = 16384;
+  return taps;
+}
+
+constexpr ReverbTaps kReverbTapsIn = reverb_taps(true);
+constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
+
 // The taps' magnitudes sum to 31142, so with the centre's 16384 a sum of
-// 16-bit samples stays inside 32 bits.
-std::int64_t reverb_even_taps(const std::array<std::int16_t, kReverbRing>& ring, std::uint32_t pos) {
+// 16-bit samples stays inside 32 bits, and so does every partial sum: the
+// order of the additions does not change the result.
+std::int32_t reverb_filter(const ReverbRing& ring, std::uint32_t pos, const ReverbTaps& taps) {
+  const std::int16_t* window = ring.samples.data() + ((pos + 26) & (kReverbRing - 1));
+#if defined(__SSE2__)
+  __m128i sum = _mm_setzero_si128();
+  for (std::uint32_t k = 0; k < 40; k += 8)
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window + k)),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(taps.c + k))));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(sum);
+#else
   std::int32_t sum = 0;
-  for (std::uint32_t k = 0; k < 20; ++k) sum += ring[(pos + 26 + 2 * k) & 63] * kReverbHalfBand[k];
+  for (std::uint32_t k = 0; k < 40; ++k) sum += window[k] * taps.c[k];
   return sum;
+#endif
 }
 
 void reverb_store(ReverbUnit& unit, std::int16_t& slot, std::int16_t value) {
   unit.nonzero += (value != 0) - (slot != 0);
   slot = value;
+}
+
+void reverb_store_ring(ReverbUnit& unit, ReverbRing& ring, std::uint32_t i, std::int16_t value) {
+  unit.nonzero += (value != 0) - (ring[i] != 0);
+  ring.set(i, value);
 }
 
 std::uint32_t reverb_count_nonzero(const ReverbUnit& unit) {
@@ -147,10 +185,9 @@ void spu_reverb_set_mode(ReverbUnit& unit, std::uint32_t mode, std::int16_t dept
   unit.depth = depth;
 }
 
-std::int32_t spu_reverb_upsample(const ReverbUnit& unit, const std::array<std::int16_t, kReverbRing>& ring,
-                                 bool filtered) {
-  if (!filtered) return ring[(unit.ring_pos + 45) & 63];
-  return reverb_clamp16(reverb_even_taps(ring, unit.ring_pos) >> 14);
+std::int32_t spu_reverb_upsample(const ReverbUnit& unit, const ReverbRing& ring, bool filtered) {
+  if (!filtered) return ring[unit.ring_pos + 45];
+  return reverb_clamp16(reverb_filter(ring, unit.ring_pos, kReverbTapsOut) >> 14);
 }
 
 std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::int32_t left_in, std::int32_t right_in) {
@@ -159,11 +196,10 @@ std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::
     const std::uint32_t s = unit.phase;
     const std::uint32_t o = 1 - s;
     const std::uint32_t rp = unit.ring_pos;
-    reverb_store(unit, unit.in_left[rp], static_cast<std::int16_t>(left_in));
-    reverb_store(unit, unit.in_right[rp], static_cast<std::int16_t>(right_in));
-    const auto& in_ring = s == 0 ? unit.in_left : unit.in_right;
-    const std::int64_t x =
-        reverb_clamp16((in_ring[(rp + 45) & 63] * std::int64_t{16384} + reverb_even_taps(in_ring, rp)) >> 15);
+    reverb_store_ring(unit, unit.in_left, rp, static_cast<std::int16_t>(left_in));
+    reverb_store_ring(unit, unit.in_right, rp, static_cast<std::int16_t>(right_in));
+    const ReverbRing& in_ring = s == 0 ? unit.in_left : unit.in_right;
+    const std::int64_t x = reverb_clamp16(reverb_filter(in_ring, rp, kReverbTapsIn) >> 15);
     const ReverbWork w{unit, static_cast<std::int64_t>(unit.work.size())};
     const std::int64_t in = (w.volume(kInputVolume + s) * x) >> 15;
     const std::int64_t base = static_cast<std::int64_t>(unit.base);
@@ -177,8 +213,8 @@ std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::
     const std::int64_t z = reverb_all_pass(unit, w, base + w.offset(kApf2 + s), kApf2Offset, kApf2Volume, y);
     auto& out_s = s == 0 ? unit.out_left : unit.out_right;
     auto& out_o = s == 0 ? unit.out_right : unit.out_left;
-    reverb_store(unit, out_s[rp], static_cast<std::int16_t>(z));
-    reverb_store(unit, out_o[rp], 0);
+    reverb_store_ring(unit, out_s, rp, static_cast<std::int16_t>(z));
+    reverb_store_ring(unit, out_o, rp, 0);
     out.first = static_cast<std::int32_t>((unit.depth * std::int64_t{spu_reverb_upsample(unit, unit.out_left, s == 0)}) >> 15);
     out.second = static_cast<std::int32_t>((unit.depth * std::int64_t{spu_reverb_upsample(unit, unit.out_right, s == 1)}) >> 15);
   }

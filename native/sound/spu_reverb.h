@@ -15,6 +15,19 @@ namespace orvek {
 inline constexpr std::uint32_t kReverbModes = 10;
 inline constexpr std::uint32_t kReverbRing = 64;
 
+// The last 64 samples of one side, indexed modulo 64. They are kept twice
+// in a row, so that the 39 neighbours the half-band filter reads from any
+// position lie side by side; iteration gives the 64 once.
+struct ReverbRing {
+  std::array<std::int16_t, 2 * kReverbRing> samples{};
+  std::int16_t operator[](std::uint32_t i) const { return samples[i & (kReverbRing - 1)]; }
+  void set(std::uint32_t i, std::int16_t value) {
+    samples[i & (kReverbRing - 1)] = samples[(i & (kReverbRing - 1)) + kReverbRing] = value;
+  }
+  const std::int16_t* begin() const { return samples.data(); }
+  const std::int16_t* end() const { return samples.data() + kReverbRing; }
+};
+
 struct ReverbUnit {
   // Nonzero samples held in the work area and the four rings together: a
   // unit with none left and silent inputs skips its work.
@@ -26,7 +39,7 @@ struct ReverbUnit {
   std::uint32_t phase = 0;  // side of the next frame: 0 left, 1 right
   std::uint32_t ring_pos = 0;
   std::int16_t depth = 0;
-  std::array<std::int16_t, kReverbRing> in_left{}, in_right{}, out_left{}, out_right{};
+  ReverbRing in_left, in_right, out_left, out_right;
 };
 
 // Sets the unit's mode 0..9 and depth; `clear` empties the work area, else
@@ -39,8 +52,7 @@ std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::
 
 // The output interpolation of one ring at the unit's position: the centre
 // sample, or (filtered) the half-band sum of its even taps.
-std::int32_t spu_reverb_upsample(const ReverbUnit& unit, const std::array<std::int16_t, kReverbRing>& ring,
-                                 bool filtered);
+std::int32_t spu_reverb_upsample(const ReverbUnit& unit, const ReverbRing& ring, bool filtered);
 
 // `frames` output frames at once, as many calls of spu_reverb_process would
 // give them: the inputs (each clamped to 16 bits and truncated toward zero

@@ -64,9 +64,8 @@ void synth_execute_command(SoundDriver& driver, std::uint32_t unit, const SynthC
         synth_note_off(driver, unit, c, command.value1, kAnyNoteTag);
         break;
       }
-      const ClipList clips = channel.program < 0
-                                 ? ClipList{}
-                                 : synth_note_clips(driver, unit, channel.program, command.value1, command.value2);
+      if (channel.program < 0) break;  // a note without a program plays nothing
+      const ClipList& clips = synth_note_clips(driver, unit, channel.program, command.value1, command.value2);
       synth_note_on(driver, unit, c, command.value1, command.value2, command.tag, clips);
       break;
     }
@@ -94,7 +93,8 @@ void synth_execute_command(SoundDriver& driver, std::uint32_t unit, const SynthC
       synth_set_channel_bend(driver, channel, static_cast<std::int32_t>(command.value1 + command.value2 * 128) - 8192);
       break;
     case SynthCommand::play_clip:
-      synth_note_on(driver, unit, c, command.value1, command.value2, command.tag, ClipList{command.clip});
+      driver.single_clip.assign(1, command.clip);
+      synth_note_on(driver, unit, c, command.value1, command.value2, command.tag, driver.single_clip);
       break;
     default:
       break;
@@ -172,7 +172,7 @@ void synth_sustain(SoundDriver& driver, std::uint32_t unit, std::uint32_t channe
 
 void synth_all_notes_off(SoundDriver& driver, std::uint32_t unit, std::uint32_t channel) {
   SynthChannel& ch = synth_channel(driver, unit, channel);
-  for (std::deque<std::int32_t>* queue : {&ch.sounding, &ch.sustained}) {
+  for (VoiceQueue* queue : {&ch.sounding, &ch.sustained}) {
     while (!queue->empty()) {
       const std::int32_t voice = queue->back();
       queue->pop_back();
@@ -183,7 +183,7 @@ void synth_all_notes_off(SoundDriver& driver, std::uint32_t unit, std::uint32_t 
 
 void synth_all_sound_off(SoundDriver& driver, std::uint32_t unit, std::uint32_t channel) {
   SynthChannel& ch = synth_channel(driver, unit, channel);
-  for (std::deque<std::int32_t>* queue : {&ch.sounding, &ch.sustained, &ch.released}) {
+  for (VoiceQueue* queue : {&ch.sounding, &ch.sustained, &ch.released}) {
     while (!queue->empty()) {
       const std::int32_t voice = queue->back();
       const SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(voice)];
@@ -248,27 +248,41 @@ void synth_control_change(SoundDriver& driver, std::uint32_t unit, std::uint32_t
   }
 }
 
-std::shared_ptr<const std::vector<std::uint8_t>> synth_unit_bank(const SoundDriver& driver, std::uint32_t unit) {
+namespace {
+
+// The unit's bank as held by the driver, without taking a share of it.
+const SharedSoundBytes* synth_unit_bank_entry(const SoundDriver& driver, std::uint32_t unit) {
   const SynthUnit& u = driver.units[unit];
   if (u.se_unit) {
     const auto it = driver.se_banks.find(unit - kFirstSeUnit);
-    return it == driver.se_banks.end() ? nullptr : it->second;
+    return it == driver.se_banks.end() ? nullptr : &it->second;
   }
   if (u.sequence_id < 0) return nullptr;
   const auto it = driver.sequence_banks.find(static_cast<std::uint32_t>(u.sequence_id));
-  return it == driver.sequence_banks.end() ? nullptr : it->second;
+  return it == driver.sequence_banks.end() ? nullptr : &it->second;
 }
 
-ClipList synth_note_clips(SoundDriver& driver, std::uint32_t unit, std::int32_t program, std::uint32_t key,
-                          std::uint32_t velocity) {
+}  // namespace
+
+std::shared_ptr<const std::vector<std::uint8_t>> synth_unit_bank(const SoundDriver& driver, std::uint32_t unit) {
+  const SharedSoundBytes* bank = synth_unit_bank_entry(driver, unit);
+  return bank ? *bank : nullptr;
+}
+
+const ClipList& synth_note_clips(SoundDriver& driver, std::uint32_t unit, std::int32_t program, std::uint32_t key,
+                                 std::uint32_t velocity) {
+  static const ClipList kNoClips;
   if (unit >= kFirstSeUnit && program >= 0) {
     const std::vector<TqEntry>& tq = driver.se_ports[unit - kFirstSeUnit].tq;
-    if (static_cast<std::size_t>(program) < tq.size() && tq[static_cast<std::size_t>(program)].clip)
-      return ClipList{tq[static_cast<std::size_t>(program)].clip};
+    if (static_cast<std::size_t>(program) < tq.size() && tq[static_cast<std::size_t>(program)].clip) {
+      driver.single_clip.assign(1, tq[static_cast<std::size_t>(program)].clip);
+      return driver.single_clip;
+    }
   }
-  const std::shared_ptr<const std::vector<std::uint8_t>> bank = synth_unit_bank(driver, unit);
-  if (!bank) return {};
-  const ClipCacheKey cache_key{bank.get(), program, key, velocity};
+  const SharedSoundBytes* entry = synth_unit_bank_entry(driver, unit);
+  if (!entry || !*entry) return kNoClips;
+  const SoundBytes* bank = entry->get();
+  const ClipCacheKey cache_key{bank, program, key, velocity};
   const auto hit = driver.clip_cache.find(cache_key);
   if (hit != driver.clip_cache.end()) return hit->second;
   ClipList clips;
@@ -280,8 +294,7 @@ ClipList synth_note_clips(SoundDriver& driver, std::uint32_t unit, std::int32_t 
     driver.diagnostics.push_back("MODHSYN note-on port " + std::to_string(unit) + " program " +
                                  std::to_string(program) + " key " + std::to_string(key) + ": " + e.what());
   }
-  driver.clip_cache.emplace(cache_key, clips);
-  return clips;
+  return driver.clip_cache.emplace(cache_key, std::move(clips)).first->second;
 }
 
 bool synth_channel_busy(const SoundDriver& driver, std::uint32_t unit, std::uint32_t channel) {

@@ -7,11 +7,11 @@
 // hardware voices from the allocator.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "sound/pcm_clip.h"
+#include "sound/voice_queue.h"
 
 namespace orvek {
 
@@ -32,9 +32,9 @@ struct SynthChannel {
   std::int32_t program = -1;  // -1: none
   std::uint8_t sustain = 0;
   // Voice numbers: keys down, keys up held by sustain, in release.
-  std::deque<std::int32_t> sounding;
-  std::deque<std::int32_t> sustained;
-  std::deque<std::int32_t> released;
+  VoiceQueue sounding;
+  VoiceQueue sustained;
+  VoiceQueue released;
 };
 
 // What a unit is told to do.
@@ -82,8 +82,9 @@ void synth_all_sound_off(SoundDriver& driver, std::uint32_t unit, std::uint32_t 
 
 // The clips a note of `program` plays on the unit: a synthetic sound-effect
 // entry's clip, else the bank's through the cache (empty without a bank or
-// when the bank refuses the note, which is reported once).
-ClipList synth_note_clips(SoundDriver& driver, std::uint32_t unit, std::int32_t program, std::uint32_t key,
+// when the bank refuses the note, which is reported once). The list stays
+// valid until the next lookup.
+const ClipList& synth_note_clips(SoundDriver& driver, std::uint32_t unit, std::int32_t program, std::uint32_t key,
                           std::uint32_t velocity);
 // The bank a unit plays: its port's for a sound-effect unit, its sequence
 // file's for a sequence unit; null without one.

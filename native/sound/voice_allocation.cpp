@@ -16,7 +16,7 @@ constexpr std::int32_t kVoiceKeyOnLevel = 1000;
 // An exponential release at shift 1: a stolen voice falls silent at once.
 constexpr std::uint16_t kVoiceQuickRelease = 0xC021;
 
-std::deque<std::int32_t>& voice_channel_queue(SynthChannel& channel, std::int32_t list) {
+VoiceQueue& voice_channel_queue(SynthChannel& channel, std::int32_t list) {
   return list == kChannelSounding ? channel.sounding : list == kChannelSustained ? channel.sustained : channel.released;
 }
 
@@ -30,7 +30,7 @@ bool voice_steal_core_allowed(std::uint32_t core, std::uint32_t preference) {
 // then core 0 as the preference allows, each list from the back, voices of
 // a note only.
 template <typename Fn>
-void voice_each_steal_candidate(const SoundDriver& driver, const std::deque<std::int32_t> (&lists)[2],
+void voice_each_steal_candidate(const SoundDriver& driver, const VoiceQueue (&lists)[2],
                                 std::uint32_t preference, Fn&& fn) {
   for (const std::uint32_t core : {1u, 0u}) {
     if (!voice_steal_core_allowed(core, preference)) continue;
@@ -56,7 +56,7 @@ void voice_clear_owner(SynthVoice& s) {
 
 }  // namespace
 
-void voice_list_remove(std::deque<std::int32_t>& queue, std::int32_t voice) {
+void voice_list_remove(VoiceQueue& queue, std::int32_t voice) {
   const auto it = std::find(queue.begin(), queue.end(), voice);
   if (it == queue.end()) throw std::logic_error("MODHSYN voice list out of step");
   queue.erase(it);
@@ -70,7 +70,7 @@ std::int32_t synth_alloc_voice(SoundDriver& driver, std::uint32_t preference) {
     core = 1;
   else
     core = driver.free_voices[0].size() < driver.free_voices[1].size() ? 1 : 0;
-  std::deque<std::int32_t>& free = driver.free_voices[core];
+  VoiceQueue& free = driver.free_voices[core];
   if (free.empty()) return -1;
   const std::int32_t voice = free.back();
   free.pop_back();
@@ -123,7 +123,7 @@ bool synth_steal_unit_voice(SoundDriver& driver, std::uint32_t unit, std::uint32
   SynthUnit& u = driver.units[unit];
   std::uint32_t bound = priority;
   std::int32_t candidate = -1;
-  auto scan = [&](const std::deque<std::int32_t>& queue) {
+  auto scan = [&](const VoiceQueue& queue) {
     for (const std::int32_t voice : queue) {
       const std::uint32_t p = driver.synth_voices[static_cast<std::size_t>(voice)].priority;
       if (p <= bound) {
@@ -192,7 +192,7 @@ void synth_apply_keys(SoundDriver& driver) {
     driver.key_off_mask[core] = 0;
   }
   for (std::uint32_t core = 0; core < 2; ++core) {
-    std::deque<std::int32_t>& pending = driver.pending_voices[core];
+    VoiceQueue& pending = driver.pending_voices[core];
     for (std::size_t k = pending.size(); k-- > 0;) {
       const std::int32_t voice = pending[k];
       SpuVoice& render = driver.spu_voices[static_cast<std::size_t>(voice)];
@@ -221,7 +221,7 @@ void synth_apply_keys(SoundDriver& driver) {
 
 void synth_reclaim_voices(SoundDriver& driver, bool note_start) {
   for (std::uint32_t core = 0; core < 2; ++core) {
-    std::deque<std::int32_t>& playing = driver.playing_voices[core];
+    VoiceQueue& playing = driver.playing_voices[core];
     for (std::size_t k = playing.size(); k-- > 0;) {
       const std::int32_t voice = playing[k];
       SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(voice)];

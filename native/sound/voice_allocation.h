@@ -5,10 +5,10 @@
 // the render records once per driver update, and the return of finished
 // voices to their free list.
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 #include "sound/pcm_clip.h"
+#include "sound/voice_queue.h"
 
 namespace orvek {
 
@@ -72,6 +72,6 @@ void synth_reclaim_and_update(SoundDriver& driver);
 void synth_update_voice_params(SoundDriver& driver, std::int32_t voice);
 // Removes one occurrence; throws std::logic_error "MODHSYN voice list out of
 // step" when the voice is not in the queue.
-void voice_list_remove(std::deque<std::int32_t>& queue, std::int32_t voice);
+void voice_list_remove(VoiceQueue& queue, std::int32_t voice);
 
 }  // namespace orvek

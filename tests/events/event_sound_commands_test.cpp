@@ -67,9 +67,9 @@ TEST_F(SoundCommands, EachCommandMakesItsCall) {
       {{26, 2}, true, {"sound_fade_music_b", {20, 0, 0}}},
       {{28, 2, 0x10, 0x01, 3}, false, {"sound_background_play", {2, 0x110, 30}}},
       {{29, 1, 4}, true, {"sound_background_stop", {1, 40, 0}}},
-      {{119, 1, 2, 3, 4, 5}, false, {"sound_voice_slot_command", {1, 2, -3}}},
+      {{119, 1, 2, 3, 4, 5}, true, {"sound_voice_slot_command", {1, 2, -3}}},
       {{122, 3}, true, {"sound_stop_enemy_slot", {3, 0, 0}}},
-      {{127, 1, 2, 0x90, 0x70, 5}, false, {"sound_se_slot_command", {1, 2, 16}}},
+      {{127, 1, 2, 0x90, 0x70, 5}, true, {"sound_se_slot_command", {1, 2, 16}}},
       {{135}, true, {"sound_clear_3d_sound_flags", {0, 0, 0}}},
       {{146, 2}, true, {"sound_background_request", {2, -1, 0}}},
       {{147}, true, {"sound_stop_adv_music", {0, 0, 0}}},
@@ -91,7 +91,7 @@ TEST_F(SoundCommands, EachCommandMakesItsCall) {
   EXPECT_FALSE(run({28, 3, 0, 0, 0}));
   EXPECT_FALSE(run({29, 3, 0}));
   EXPECT_TRUE(run({69, 16}));
-  EXPECT_TRUE(run({118, 11, 0, 0}));
+  EXPECT_TRUE(run({118, 5, 6, 0}));
   EXPECT_TRUE(run({139, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(calls().empty());
   EXPECT_TRUE(reported("FreeObjectSe ausserhalb ObjectInfo[16]"));
@@ -151,9 +151,9 @@ TEST_F(SoundCommands, GeneralRequestSlotsFlagsAndTypes) {
   EXPECT_TRUE(reported("CallBackGroundSeEx SlotDef[3] ausserhalb SlotDef[3] (gkEasySESet)"));
   EXPECT_TRUE(run({134, 5, 6, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 5, 0}));
   EXPECT_TRUE(reported("CallEnemySe SlotDef[6] ausserhalb SlotDef[6] (gkEasySESet)"));
-  // A type outside the table: its flag fails, the request goes on.
-  EXPECT_TRUE(run({134, 11, 0, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 5, 0}));
+  // Their flags failed too; a type outside the table has none and plays nothing.
   EXPECT_TRUE(reported("Set3dSoundFlag: Slot ausserhalb der Originaltabelle (gkEasySESet)"));
+  EXPECT_TRUE(run({134, 11, 0, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 5, 0}));
   calls();
 
   // Calls that played nothing are listed, not reported.

@@ -2,8 +2,9 @@
 // music, each step of the walking player plays its footstep from the room's
 // sound pack, the state dump names them in order, and a tree without the
 // pack index still runs, noting what could not load; the exchange screen's
-// cue is a system sound of the common table and the handgun's shot in
-// RM_0100 plays from the weapon's pack.
+// cue is a system sound of the common table, the handgun's shot in RM_0100
+// plays from the weapon's pack, and RM_0040's background sequence plays
+// behind RM_0010's door.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,22 @@ TEST_F(SoundProcess, TheSystemVoicesShowWhileTheCueSounds) {
     const std::string text = fixtures::read_text_file(state);
     EXPECT_NE(text.find(std::string("\"system_sound_active\": ") + expected), std::string::npos) << frames;
   }
+}
+
+// Through RM_0010's packet door into RM_0040: the room start's background
+// start waits for the room's pack and then plays its drone on slot 0.
+TEST_F(SoundProcess, TheBackgroundSequencePlaysBehindTheDoor) {
+  const fs::path state = dir_->path() / "door.json";
+  const ProgramResult r = run_in_game({"--room", "RM_0010.RDX", "--frames", "200", "--state", state.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ProgramResult json = processtest::read_state(
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "print(d['room'], d['background_active'])\n"
+      "print(any(n.startswith('MULTSPQ1/0008/3/seq0/prog') for n in d['audio_played']))\n",
+      state);
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "RM_0040.RDX [1, 0, 0]\nTrue\n");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sound/game_sound.h"
 
@@ -67,6 +71,154 @@ TEST(GroupFades, EnemyAndRoomObjectVoicesStop) {
   // A room object sound outside the window is left alone, and the answer is true.
   EXPECT_TRUE(orvek::sound_stop_room_object_se(sound, 5));
   EXPECT_TRUE(orvek::sound_stop_room_object_se(sound, 2));
+}
+
+std::shared_ptr<orvek::PcmClip> fades_looping_clip() {
+  auto clip = std::make_shared<orvek::PcmClip>();
+  clip->sample_rate = 48000;
+  clip->channels = 1;
+  clip->samples.assign(4800, 1000);
+  clip->loop_end = 4800;
+  return clip;
+}
+
+// The types and players (or ports) of the requests queued so far.
+std::vector<std::pair<int, std::uint32_t>> fades_queued(const GameSound& sound) {
+  std::vector<std::pair<int, std::uint32_t>> out;
+  for (const orvek::SoundDriverRequest& r : sound.driver.incoming_requests) out.emplace_back(r.type, r.a);
+  return out;
+}
+
+TEST(GroupFades, FadeOutAllTakesItsStepsAsTheyAre) {
+  // The music over 100 steps (not a packed time): silent at the 100th step,
+  // freed at the one after; the BGM is forgotten.
+  GameSound sound("", "");
+  orvek::sound_play_clip(sound, 0, fades_looping_clip(), 1, true);
+  orvek::sound_play_clip(sound, 1, fades_looping_clip(), 1, true);
+  sound.ramps[kFirstStreamRamp].level = -26.75f;
+  sound.bgm_number = 3;
+  sound.bgm_level = -25;
+  sound.music_change_flags = 8;
+  sound.sound_fade_out_all(true, false, 100);
+  const orvek::LevelRamp& music = sound.ramps[kFirstStreamRamp];
+  EXPECT_EQ(music.level, -26);  // cut to a whole number
+  EXPECT_FLOAT_EQ(music.level_step, 101.0f / 100);
+  EXPECT_EQ(music.level_state, kRampRising);
+  EXPECT_EQ(sound.bgm_number, -1);
+  EXPECT_EQ(sound.bgm_level, -127);
+  EXPECT_EQ(sound.music_change_flags, 0);
+  for (int step = 0; step < 100; ++step) orvek::sound_ramp_step(sound);
+  EXPECT_TRUE(sound.audio_slots[0].clip);
+  EXPECT_NEAR(music.level, -127, 1e-3);
+  orvek::sound_ramp_step(sound);
+  EXPECT_FALSE(sound.audio_slots[0].clip);
+  EXPECT_FALSE(sound.audio_slots[1].clip);
+
+  // Without steps the streams stop at once.
+  orvek::sound_play_clip(sound, 0, fades_looping_clip(), 1, true);
+  sound.sound_fade_out_all(true, false, 0);
+  EXPECT_FALSE(sound.audio_slots[0].clip);
+}
+
+TEST(GroupFades, FadeOutAllOfEverythingReachesEverySlotAndHandle) {
+  struct Case {
+    std::int32_t steps;
+    bool stops;  // stop requests at once instead of ramps
+  };
+  for (const Case c : {Case{30, false}, Case{0, true}}) {
+    GameSound sound("", "");
+    sound.se_slots[0].driver_voice = 2;  // SE slot 0 holds port slot 2 of bank 0
+    sound.object_requests[4].code = 9;
+    sound.object_requests[4].window_slot = 1;
+    sound.object_requests[4].x = 5;
+    sound.object_request_count = 3;
+    sound.object_voices[1].active = 1;
+    sound.background_programs = {0x305, 0x301, 0x302};
+    sound.background_flags = {3, 2, 1};
+    sound.driver.incoming_requests.clear();
+    sound.sound_fade_out_all(false, true, c.steps);
+    for (std::uint32_t slot = 0; slot < orvek::kSeSlots; ++slot) {
+      const orvek::LevelRamp& ramp = sound.ramps[static_cast<std::size_t>(orvek::se_slot_voice(slot))];
+      EXPECT_EQ(ramp.level_state != kRampIdle, !c.stops) << slot;
+      if (!c.stops) {
+        EXPECT_EQ(ramp.level_ticks, 30) << slot;
+      }
+    }
+    for (std::uint32_t h = 0; h < orvek::kMidiHandles; ++h) {
+      const orvek::LevelRamp& ramp = sound.ramps[kFirstMidiRamp + h];
+      EXPECT_EQ(ramp.level_state != kRampIdle, !c.stops) << h;
+      if (!c.stops) {
+        EXPECT_EQ(ramp.level_target, -127) << h;
+      }
+    }
+    if (c.stops) {
+      // SE slot 0's port slot, then the handles' players through their
+      // voices: handle 5's voice 10 is SE slot 10's, which holds no port slot.
+      std::vector<std::pair<int, std::uint32_t>> expected = {{2, 0}};
+      for (const std::uint32_t player : {0u, 1u, 2u, 3u, 4u, 6u, 7u}) expected.emplace_back(5, player);
+      EXPECT_EQ(fades_queued(sound), expected);
+    } else {
+      EXPECT_TRUE(sound.driver.incoming_requests.empty());
+    }
+    EXPECT_EQ(sound.object_requests[4].code, 0);
+    EXPECT_EQ(sound.object_requests[4].window_slot, -1);
+    EXPECT_EQ(sound.object_requests[4].x, 0);
+    EXPECT_EQ(sound.object_request_count, 0);
+    EXPECT_EQ(sound.object_voices[1].active, 0);
+    EXPECT_EQ(sound.background_programs, (std::array<std::int32_t, 3>{-1, -1, 0x302}));
+    EXPECT_EQ(sound.background_flags, (std::array<std::int32_t, 3>{0, 2, 1}));
+    // The music is left alone.
+    EXPECT_EQ(sound.ramps[kFirstStreamRamp].level_state, kRampIdle);
+  }
+}
+
+TEST(GroupFades, HostFadesWindowsAndTheMonoFold) {
+  // A stream's host fade over 30 ticks frees its slot on the 48000th frame.
+  GameSound sound("", "");
+  orvek::sound_play_clip(sound, 0, fades_looping_clip(), 1, true);
+  orvek::sound_host_fade(sound, 0, 30);
+  std::vector<std::int16_t> out;
+  orvek::sound_mix_frames(sound, out, 47999);
+  EXPECT_TRUE(sound.audio_slots[0].clip);
+  orvek::sound_mix_frames(sound, out, 1);
+  EXPECT_FALSE(sound.audio_slots[0].clip);
+
+  // Voice 28 while the BGM handle plays on player 9: the earlier BGM
+  // sequence of player 8 stops, not the current one.
+  sound.midi_handles[2].driver_voice = 9;
+  sound.driver.incoming_requests.clear();
+  orvek::sound_host_fade(sound, 28, 0);
+  EXPECT_EQ(fades_queued(sound), (std::vector<std::pair<int, std::uint32_t>>{{5, 8}}));
+
+  // The voice window falls back to 1 and 4 when it does not fit.
+  struct Window {
+    std::uint32_t first, count;
+    std::array<std::int32_t, 2> kept;
+  };
+  for (const Window w : {Window{3, 3, {1, 4}}, Window{4, 0, {1, 4}}, Window{2, 3, {2, 3}}, Window{0, 5, {0, 5}}}) {
+    orvek::sound_set_voice_window(sound, w.first, w.count);
+    EXPECT_EQ(sound.voice_window, w.kept) << w.first << " " << w.count;
+  }
+
+  // Mono: a stereo clip on slot 0 is heard as (L + R) / 2, on slot 7 as its
+  // left side, on slot 3 as it is.
+  struct Fold {
+    std::uint32_t slot;
+    std::int16_t left, right;
+  };
+  for (const Fold f : {Fold{0, 2000, 2000}, Fold{7, 1000, 1000}, Fold{3, 1000, 3000}}) {
+    GameSound mono("", "");
+    orvek::sound_set_mode(mono, 1);
+    auto clip = std::make_shared<orvek::PcmClip>();
+    clip->sample_rate = 48000;
+    clip->channels = 2;
+    for (int n = 0; n < 100; ++n) clip->samples.insert(clip->samples.end(), {1000, 3000});
+    orvek::sound_play_clip(mono, f.slot, clip, 1, false);
+    mono.audio_slots[f.slot].left_gain = mono.audio_slots[f.slot].right_gain = 1;  // no pan law
+    orvek::sound_mix_frames(mono, out, 10);
+    EXPECT_EQ(out[10], f.left) << f.slot;
+    EXPECT_EQ(out[11], f.right) << f.slot;
+  }
 }
 
 }  // namespace

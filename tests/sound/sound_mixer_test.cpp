@@ -178,7 +178,8 @@ void mixer_reference_frame(std::vector<AudioSlot>& slots, bool mono, std::int16_
 
 // Rates below, at and above the output rate, mono and stereo clips, loops
 // with and without loop points, a gain ramp, a slot whose elapsed count has
-// parted from its position, in stereo and in mono mode: the mixer gives the
+// parted from its position, elapsed counts crossing powers of two, in stereo
+// and in mono mode: the mixer gives the
 // very samples, positions and elapsed counts of the plain frame loop.
 TEST(SoundMixer, HostSlotRunsMatchThePlainFrameLoop) {
   struct Play {
@@ -208,6 +209,9 @@ TEST(SoundMixer, HostSlotRunsMatchThePlainFrameLoop) {
     s.audio_slots[5].gain_frames = 500;
     s.audio_slots[30].position = 10.25;
     s.audio_slots[30].elapsed = 3;
+    // Looping slots whose elapsed counts cross a power of two on the way.
+    s.audio_slots[0].elapsed = 65535.3;
+    s.audio_slots[13].elapsed = 1048575.75;
     std::vector<AudioSlot> plain(s.audio_slots.begin(), s.audio_slots.end());
     std::vector<std::int16_t> ours;
     for (const std::uint32_t n : {1u, 7u, 200u, 1600u, 3u, 2189u}) {

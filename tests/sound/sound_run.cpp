@@ -12,6 +12,7 @@
 // not play (a call that throws is one, as "<call>: <text>"), "diagnostic
 // <text>" for the sequences refused and the parts not built yet, and with
 // --requests "request <type> <a> ... <i>" for each request the driver took.
+// "position_level x y z without_depth" prints "position <pan> <level>" at once.
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -167,6 +168,42 @@ void run_call(GameSound& s, const RunCall& c) {
     orvek::reset_room_sound_state(s);
   } else if (n == "SdrSetRev") {
     orvek::SdrSetRev(s, run_int(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "fade_out_all") {
+    s.sound_fade_out_all(run_int(c, 0) != 0, run_int(c, 1) != 0, run_int(c, 2));
+  } else if (n == "Set3dSoundFlag") {
+    orvek::Set3dSoundFlag(s, run_int(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "clear_3d_sound_flags") {
+    orvek::sound_clear_3d_sound_flags(s);
+  } else if (n == "request_object_se") {
+    orvek::sound_request_object_se(s, run_int(c, 0), run_point(c, 1), run_int(c, 4), run_int(c, 5));
+  } else if (n == "clear_object_request") {
+    orvek::sound_clear_object_request(s, run_int(c, 0));
+  } else if (n == "voice_slot_command" || n == "se_slot_command") {
+    (n == "voice_slot_command" ? orvek::sound_voice_slot_command : orvek::sound_se_slot_command)(
+        s, run_int(c, 0), run_int(c, 1), run_int(c, 2), run_int(c, 3), run_int(c, 4));
+  } else if (n == "play_enemy_slot") {
+    orvek::sound_play_enemy_slot(s, run_int(c, 0), run_int(c, 1), run_point(c, 2));
+  } else if (n == "play_room_object_se") {
+    orvek::sound_play_room_object_se(s, run_int(c, 0), run_int(c, 1), run_point(c, 2), run_int(c, 5));
+  } else if (n == "play_adv_music") {
+    s.sound_play_adv_music(run_int(c, 0));
+  } else if (n == "request_adv_music") {
+    orvek::sound_request_adv_music(s, run_int(c, 0), run_int(c, 1));
+  } else if (n == "stop_adv_music") {
+    orvek::sound_stop_adv_music(s);
+  } else if (n == "stream_fade") {
+    orvek::sound_stream_fade(s, run_uint(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "PlayVoiceEx2") {
+    orvek::PlayVoiceEx2(s, run_int(c, 0), run_point(c, 1), run_int(c, 4), run_int(c, 5));
+  } else if (n == "open_movie_stream") {
+    orvek::sound_open_movie_stream(s);
+  } else if (n == "close_movie_stream") {
+    orvek::sound_close_movie_stream(s);
+  } else if (n == "set_movie_gain") {
+    orvek::sound_set_movie_gain(s, run_int(c, 0));
+  } else if (n == "position_level") {
+    const orvek::SoundPlacement p = orvek::sound_position_level(s, run_point(c, 0), run_int(c, 3) != 0);
+    std::cout << "position " << p.pan << ' ' << p.level << '\n';
   } else {
     throw std::runtime_error("unknown call " + n);
   }

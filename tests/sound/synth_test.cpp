@@ -40,7 +40,7 @@ struct Synth : testing::Test {
   }
   void cc(std::uint32_t controller, std::uint32_t value) { run(SynthCommand::control, controller, value); }
   orvek::SynthChannel& channel() { return d.units[kUnit].channels[0]; }
-  std::vector<std::int32_t> keys(const std::deque<std::int32_t>& q) {
+  std::vector<std::int32_t> keys(const orvek::VoiceQueue& q) {
     std::vector<std::int32_t> out;
     for (const std::int32_t v : q) out.push_back(d.synth_voices[v].key);
     return out;

@@ -12,6 +12,13 @@
 namespace orvek {
 namespace {
 
+// Fresh entries are copied from objects of static storage, whose padding is
+// zero, so that a pool's bytes depend only on its contents (snapshots are
+// compared and hashed as bytes; a temporary's padding is whatever the stack
+// held).
+const ParticleSlot particle_fresh_slot{};
+const BloodPool particle_fresh_pool{};
+
 constexpr std::uint32_t kParticleReserved = 2;
 constexpr std::uint32_t kParticleLive = 1;
 constexpr std::uint32_t kParticleLinked = 129;
@@ -109,8 +116,8 @@ void EffectParticles::bind_owner_callbacks(ReadState read_state, WriteState writ
 
 void EffectParticles::reset() {
   live_.fill(0);
-  particles_.fill(ParticleSlot{});
-  pools_.fill(BloodPool{});
+  particles_.fill(particle_fresh_slot);
+  pools_.fill(particle_fresh_pool);
 }
 
 namespace {
@@ -134,11 +141,11 @@ void particle_keep_live(const std::array<Entry, kParticleIndices>& from, std::ve
 // fresh (one that is not live already is).
 template <typename Entry>
 void particle_put_back(std::array<Entry, kParticleIndices>& to, const std::vector<std::uint16_t>& indices,
-                       const std::vector<Entry>& kept) {
+                       const std::vector<Entry>& kept, const Entry& fresh) {
   std::size_t k = 0;
   for (std::uint32_t i = 0; i < kParticleIndices; ++i) {
     if (k < indices.size() && indices[k] == i) to[i] = kept[k++];
-    else if (to[i].live) to[i] = Entry{};
+    else if (to[i].live) to[i] = fresh;
   }
 }
 
@@ -155,8 +162,8 @@ std::shared_ptr<const EffectParticles::State> EffectParticles::save() const {
 
 void EffectParticles::restore(const std::shared_ptr<const State>& state) {
   if (!state) return;
-  particle_put_back(particles_, state->particle_indices, state->particles);
-  particle_put_back(pools_, state->pool_indices, state->pools);
+  particle_put_back(particles_, state->particle_indices, state->particles, particle_fresh_slot);
+  particle_put_back(pools_, state->pool_indices, state->pools, particle_fresh_pool);
   cursor_ = state->cursor;
   effect_blood_pool_counter() = state->lift_counter;
 }
@@ -196,8 +203,8 @@ std::int32_t EffectParticles::alloc_index(bool from_start) {
   std::uint32_t n = from_start ? 0 : cursor_;
   while (n < kParticleIndices && (state_of(n) & 0x3u) != 0) ++n;
   if (n >= kParticleIndices) return -1;
-  particles_[n] = ParticleSlot{};
-  pools_[n] = BloodPool{};
+  particles_[n] = particle_fresh_slot;
+  pools_[n] = particle_fresh_pool;
   write_state(n, kParticleReserved, 0);
   if (!from_start) cursor_ = n + 1;
   return static_cast<std::int32_t>(n);
@@ -206,8 +213,8 @@ std::int32_t EffectParticles::alloc_index(bool from_start) {
 void EffectParticles::free_index(std::uint32_t index) {
   if (index >= kParticleIndices) return;
   write_state(index, 0, 0);
-  particles_[index] = ParticleSlot{};
-  pools_[index] = BloodPool{};
+  particles_[index] = particle_fresh_slot;
+  pools_[index] = particle_fresh_pool;
 }
 
 void EffectParticles::release_payload(std::uint32_t index) {
@@ -215,7 +222,7 @@ void EffectParticles::release_payload(std::uint32_t index) {
   const std::int32_t companions[2] = {slot.companion[0], slot.companion[1]};
   for (const std::int32_t c : companions)
     if (c >= 0) free_index(static_cast<std::uint32_t>(c));
-  slot = ParticleSlot{};
+  slot = particle_fresh_slot;
 }
 
 std::int32_t EffectParticles::set_emitters(std::uint32_t type, const ParticleLink& link, const NJS_VECTOR& position,

@@ -129,6 +129,8 @@ struct ParticleBillboard {
 
 class EffectParticles {
  public:
+  EffectParticles() { reset(); }
+
   // An offset from a linked particle's owner node moved to where that node
   // is (unchanged when the node has no matrix), and whether a point lies
   // where a pool stops spreading.

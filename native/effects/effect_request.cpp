@@ -24,7 +24,11 @@ EF& request_last_queued() {
 }  // namespace
 
 EF& init_ef(EF& request) {
-  request = EF{};
+  // Copied from an object of static storage, whose padding is zero: a request
+  // is compared and hashed as bytes, and a temporary's padding is whatever
+  // the stack held.
+  static const EF defaults{};
+  request = defaults;
   return request;
 }
 

@@ -218,7 +218,7 @@ TEST(MotionClip, MergeRefusesDifferentClocks) {
   const std::pair<const DecodedMotion*, const DecodedMotion*> cases[] = {
       {&four, &five}, {&four, &stepped_four}, {&uneven, &four}, {&four, &uneven}, {&empty, &empty}};
   for (const auto& [a, b] : cases)
-    EXPECT_EQ(error_of([&] { orvek::merge_segmented_motion(*a, *b); }), "incompatible segmented motion clocks");
+    EXPECT_EQ(error_of([a = a, b = b] { orvek::merge_segmented_motion(*a, *b); }), "incompatible segmented motion clocks");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST(GsAlphaForPair, TableAndRefusals) {
   EXPECT_EQ(gs_alpha_for_pair(11, 3), 0x46u);
   for (auto [s, d] : {std::pair{1, 6}, std::pair{8, 1}, std::pair{12, 6}, std::pair{13, 6}, std::pair{8, 12},
                       std::pair{8, 9}, std::pair{-3, 6}}) {
-    EXPECT_EQ(error_of([&] { gs_alpha_for_pair(s, d); }), "njColorBlendingMode pair without an ALPHA register")
+    EXPECT_EQ(error_of([s = s, d = d] { gs_alpha_for_pair(s, d); }), "njColorBlendingMode pair without an ALPHA register")
         << s << "/" << d;
   }
 }

@@ -54,7 +54,7 @@ std::uint64_t count_color(const SceneRaster& raster, std::uint32_t color) {
 
 TEST(SceneRaster, DimensionsAndTheSettingsAFrameUses) {
   for (auto [w, h] : {std::pair{0, 480}, std::pair{4097, 1}, std::pair{1, 0}, std::pair{-5, 5}})
-    EXPECT_EQ(fixtures::error_of([&] { SceneRaster(w, h); }), "invalid render dimensions") << w << "x" << h;
+    EXPECT_EQ(fixtures::error_of([w = w, h = h] { SceneRaster(w, h); }), "invalid render dimensions") << w << "x" << h;
   EXPECT_EQ(SceneRaster(4096, 4096).color.size(), 4096u * 4096u);
 
   SceneRaster raster(16, 12);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
 #include "player/third_person_camera.h"
 
@@ -38,10 +39,7 @@ void write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string read(const fs::path& path) { return fixtures::read_text_file(path); }
 
 std::string load_error(const std::string& text) {
   CameraTempDir dir;

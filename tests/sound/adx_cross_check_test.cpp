@@ -26,8 +26,7 @@ namespace {
 using orvek::Bytes;
 
 Bytes read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return fixtures::read_file(path);
 }
 
 std::uint32_t be32(const Bytes& b, std::size_t at) {

@@ -225,8 +225,7 @@ std::vector<std::int16_t> ffmpeg_decode_vag(const std::string& ffmpeg, const fix
   const auto r = fixtures::run_program(
       ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "vag", "-i", vag.string(), "-f", "s16le", raw.string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  std::ifstream in(raw, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = fixtures::read_text_file(raw);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;

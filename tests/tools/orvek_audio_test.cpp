@@ -29,8 +29,7 @@ const std::string kTool = std::string(ORVEK_BIN_DIR) + "/orvek-audio";
 fixtures::ProgramResult run_audio(const std::vector<std::string>& args) { return fixtures::run_program(kTool, args); }
 
 Bytes read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return fixtures::read_file(path);
 }
 
 std::array<int, 32> first_nibble(int n) {

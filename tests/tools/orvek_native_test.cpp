@@ -37,8 +37,7 @@ fixtures::ProgramResult native(const std::vector<std::string>& args) {
 }
 
 Bytes native_read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return fixtures::read_file(path);
 }
 
 std::vector<std::string> names_in(const fs::path& dir) {

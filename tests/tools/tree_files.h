@@ -17,23 +17,16 @@ namespace tooltest {
 
 inline std::string tool(const char* name) { return std::string(ORVEK_BIN_DIR) + "/" + name; }
 
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string read_text(const std::filesystem::path& path) { return fixtures::read_text_file(path); }
 
-inline fixtures::Bytes read_bytes(const std::filesystem::path& path) {
-  const std::string text = read_text(path);
-  return fixtures::Bytes(text.begin(), text.end());
-}
+inline fixtures::Bytes read_bytes(const std::filesystem::path& path) { return fixtures::read_file(path); }
 
 // Every regular file below root by its relative path ('/'-separated), with its bytes.
 inline std::map<std::string, fixtures::Bytes> snapshot_tree(const std::filesystem::path& root) {
   std::map<std::string, fixtures::Bytes> files;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
     if (!e.is_regular_file() || e.is_symlink()) continue;
-    const std::string text = read_text(e.path());
-    files[e.path().lexically_relative(root).generic_string()] = fixtures::Bytes(text.begin(), text.end());
+    files[e.path().lexically_relative(root).generic_string()] = read_bytes(e.path());
   }
   return files;
 }

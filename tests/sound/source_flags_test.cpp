@@ -72,7 +72,8 @@ TEST(SourceFlags, EachTypeSetsItsWordsAndFixesLevelAndPanAtOnce) {
   orvek::Set3dSoundFlag(s, -1, 0, 6);
 
   for (const auto& [type, index] : std::vector<std::pair<int, int>>{{5, 6}, {1, 3}, {6, 3}, {7, 5}, {8, 16}, {5, -1}})
-    EXPECT_EQ(error_of([&] { orvek::Set3dSoundFlag(s, type, index, 2); }), "Set3dSoundFlag slot outside original table")
+    EXPECT_EQ(error_of([&s, type = type, index = index] { orvek::Set3dSoundFlag(s, type, index, 2); }),
+              "Set3dSoundFlag slot outside original table")
         << type << " " << index;
 
   // Clearing: every source, the stream at the BGM level again.

@@ -337,9 +337,10 @@ StatusPanelsRequest ItemBoxScreen::panels_request() const {
   return request;
 }
 
-void ItemBoxScreen::draw(SceneRaster& frame) const {
+void ItemBoxScreen::draw(const MenuResources& resources, MenuCanvas& canvas, const ItemWork& items,
+                         StatusScreen& screen) const {
   if (!open) return;
-  draw_status_panels(frame, panels_request());
+  draw_status_panels(resources, canvas, items, screen, panels_request());
 }
 
 }  // namespace orvek

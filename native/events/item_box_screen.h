@@ -16,9 +16,11 @@ namespace orvek {
 class EventVm;
 class ItemBoxStatus;
 class ItemOperations;
-class SceneRaster;
+class MenuResources;
 class SoundRequests;
 struct ItemWork;
+struct MenuCanvas;
+struct StatusScreen;
 
 // Input bits of a tick. Held: directions and the two page buttons. Pressed:
 // the buttons, and directions as presses.
@@ -41,8 +43,8 @@ class ItemBoxScreen {
   // then handles the tick's input.
   void tick(std::uint32_t held, std::uint32_t pressed, ItemWork& items, ItemBoxStatus& status, EventVm* events,
             SoundRequests& sound);
-  // While open: the status panels with the box.
-  void draw(SceneRaster& frame) const;
+  // While open: the status panels with the box, over the whole canvas.
+  void draw(const MenuResources& resources, MenuCanvas& canvas, const ItemWork& items, StatusScreen& screen) const;
   // What draw hands to draw_status_panels.
   StatusPanelsRequest panels_request() const;
   // Closes: the status screen's tick, the fields reset, the event system's

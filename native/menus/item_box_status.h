@@ -46,8 +46,9 @@ class ItemBoxStatus {
   virtual void tick(ItemWork& items) = 0;
 };
 
-// The runtime's status screen behind the interface. Stand-in for what the
-// status screen does not have yet: it has no entry gate (never active).
+// The runtime's status screen behind the interface: its gate is active while
+// the screen was opened through it, and taken over it counts as confirmed, so
+// that the item box alone closes it.
 class StatusScreenItemBox final : public ItemBoxStatus {
  public:
   explicit StatusScreenItemBox(StatusScreen& screen) : screen_(screen) {}
@@ -60,9 +61,9 @@ class StatusScreenItemBox final : public ItemBoxStatus {
   std::int32_t stage() const override;
   std::int32_t room() const override;
   bool message_open() const override;
-  bool gate_active() const override { return false; }
-  std::int32_t gate_close_step(std::int32_t) override { return 2; }
-  void mark_gate() override {}
+  bool gate_active() const override;
+  std::int32_t gate_close_step(std::int32_t go) override;
+  void mark_gate() override;
   std::int32_t open_or_close(std::int32_t code, ItemWork& items) override;
   void tick(ItemWork& items) override;
 

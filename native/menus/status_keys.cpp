@@ -385,6 +385,7 @@ void StatusScreen::run_command(std::int32_t index, ItemWork& items) {
       frames[2] = frames[0];
       frames[2].kind = 0;
       frames[2].visible = 1;
+      clear_combine();
       combining = 1;
       combine_source = cursor;
       combine_state = 1;
@@ -393,11 +394,6 @@ void StatusScreen::run_command(std::int32_t index, ItemWork& items) {
       combine_result = combine_steps = combine_delay = 0;
       combine_dx = combine_dy = 0;
       combine_done = 0;
-      combination = -1;
-      combine_asking = 0;
-      combine_answer = 0;
-      cursor_brightness = 0.6f;
-      blink_up = 1;
       return;
     }
     case 3:
@@ -418,7 +414,7 @@ void StatusScreen::place_cursor_frame(const ItemWork& items, StatusCursorFrame& 
   if (cell <= 1) {
     frame.x = 92;
     frame.y = -72;
-    frame.width = 68;
+    frame.width = (item_flags_of(item_word_id(items.current_bank()[1])) & kItemTwoCells) ? 136 : 68;
     return;
   }
   const std::int32_t end_unit = inventory_cell_unit(items, cell);

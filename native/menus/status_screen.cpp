@@ -29,6 +29,7 @@ void StatusScreen::reset(ItemWork& items) {
   fresh.inventory_test = inventory_test;
   fresh.confirm_held = confirm_held;
   fresh.not_built_ = std::move(not_built_);
+  fresh.draw_list = std::move(draw_list);
   *this = std::move(fresh);
 }
 
@@ -344,14 +345,11 @@ void StatusScreen::leave_file_page() {
 void StatusScreen::open_screen() {
   open = 1;
   combining = 0;
-  combine_state = 0;
-  combination = -1;
+  clear_combine();
   tab_row = 0;
   tab_delay = 0;
   cursor = 2;
   command = 0;
-  cursor_brightness = 0.6f;
-  blink_up = 1;
   inspection = ItemInspection();
 }
 
@@ -364,6 +362,10 @@ void StatusScreen::end_examine(ItemWork& items) {
 
 void StatusScreen::leave_combine() {
   combining = 0;
+  clear_combine();
+}
+
+void StatusScreen::clear_combine() {
   combine_state = 0;
   combine_asking = 0;
   combine_answer = 0;

@@ -24,6 +24,7 @@
 #include "menus/message_window.h"
 #include "menus/status_grid.h"
 #include "menus/status_layout.h"
+#include "menus/status_sprites.h"
 
 namespace orvek {
 
@@ -128,6 +129,9 @@ struct StatusScreen {
   std::uint8_t animated = 0;  // the current opening runs the layout animation
   std::uint8_t gate_close_pending = 0;  // the gate closes once its counter reaches 4
 
+  // The frame's sprites, kept so that drawing allocates nothing once filled.
+  std::vector<StatusDrawEntry> draw_list;
+
   // Host-side state kept alongside: written by the router every frame, and
   // set by the host at start-up.
   std::uint8_t confirm_held = 0;
@@ -162,6 +166,15 @@ struct StatusScreen {
   std::vector<std::string_view> item_commands(const ItemWork& items) const;
   void step_combine(ItemWork& items);
 
+  // The frame's picture (once per presented frame): the file pages, or the
+  // panels with the cells, cursor frames, item name and command menu, then
+  // the message window (the screen's own while it shows one, else the
+  // world's). Closed, only the world's window. Fills the menu resources'
+  // file page cache on first use; throws the drawing's and loading's errors.
+  void render(MenuResources& resources, MenuCanvas& canvas, const ItemWork& items, const MessageWindow& world_window);
+  // The live cursor and the combine source marker as they are drawn.
+  std::array<StatusCursorFrame, 2> cursor_frames(const ItemWork& items) const;
+
   bool message_shown() const { return open && window.open && !tab_help_shown; }
   std::int32_t cursor_item(const ItemWork& items) const;
 
@@ -175,6 +188,8 @@ struct StatusScreen {
   void restart_layout();
   void end_examine(ItemWork& items);
   void leave_combine();
+  // The combine run's fields at rest and the cursor's blink restarted.
+  void clear_combine();
   void to_tab_row(std::int32_t to_tab);
   void zero_page_fields();
   void run_command(std::int32_t index, ItemWork& items);
@@ -188,6 +203,14 @@ struct StatusScreen {
   void update_tabs(ItemWork& items);
   void update_layout();
   void update_monitor(const ItemWork& items);
+  void render_file_page(MenuResources& resources, MenuCanvas& canvas);
+  void render_panels(MenuResources& resources, MenuCanvas& canvas, const ItemWork& items);
+  void build_draw_list(const ItemWork& items);
+  void draw_command_menu(const MenuResources& resources, MenuCanvas& canvas, const ItemWork& items,
+                         const StatusPanelPoints& points) const;
+  // The item name the screen shows, fetched when the item changes.
+  std::uint32_t name_shown_ = ~0u;
+  GameMessage name_text_;
   void missing(std::string_view operation) { not_built_.note(operation); }
   NotBuiltSet not_built_;
 };

@@ -9,7 +9,6 @@
 #include "assets/room_source.h"
 #include "events/screen_fade.h"
 #include "menus/menu_canvas.h"
-#include "menus/message_window_drawing.h"
 #include "menus/pause_overlay.h"
 #include "menus/play_timer.h"
 #include "platform/append_line.h"
@@ -93,12 +92,10 @@ void compose_in_game(Host& host, std::int32_t controllers) {
   if (host.menu_resources) {
     const MenuResources& resources = *host.menu_resources;
     MenuCanvas canvas(raster);
-    // The closed status screen shows only the room's message window; so does
-    // the screen that holds up a room item being picked up, until it draws
-    // itself, so that the pickup's question is seen.
-    if (host.status_screen.open) host.not_built.note("StatusScreen::render");
-    if (!host.status_screen.open || host.status_screen.shown_item != 0)
-      draw_overlay(host, "draw_message_window", [&] { draw_message_window(resources, canvas, host.message_window, false); });
+    // The status screen, or with it closed the room's message window.
+    draw_overlay(host, "StatusScreen::render", [&] {
+      host.status_screen.render(*host.menu_resources, canvas, host.item_work, host.message_window);
+    });
     host.result_screen.draw(raster);
     if (host.event_vm) {
       draw_overlay(host, "draw_play_timer", [&] { draw_play_timer(resources, canvas, *host.event_vm); });

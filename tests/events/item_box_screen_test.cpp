@@ -11,7 +11,9 @@
 #include "fixtures/event_script.h"
 #include "menus/item_box_status.h"
 #include "menus/item_operations.h"
-#include "render/scene_raster.h"
+#include "menus/menu_canvas.h"
+#include "menus/menu_resources.h"
+#include "menus/status_screen.h"
 #include "screen_doubles.h"
 
 namespace {
@@ -418,13 +420,17 @@ TEST_F(ItemBox, ClosingResetsTheEventsBitsAndCallsTheHookOrCounts) {
 }
 
 TEST_F(ItemBox, DrawHandsThePanelsTheBoxState) {
-  SceneRaster frame(8, 8);
-  box.draw(frame);
-  EXPECT_TRUE(frame.gaps.empty());  // closed: nothing
+  MenuResources resources;  // nothing loaded: the panels' background only
+  StatusScreen screen;
+  std::vector<std::uint32_t> pixels(640 * 480, 0x12345678u);
+  MenuCanvas canvas(640, 480, pixels.data());
+  box.draw(resources, canvas, items, screen);
+  EXPECT_EQ(pixels[0], 0x12345678u);  // closed: nothing
   open(0x80000);
   tick(0, kBoxConfirm);
-  box.draw(frame);
-  EXPECT_EQ(frame.gaps.count("draw_status_panels: not built yet"), 1u);
+  box.draw(resources, canvas, items, screen);
+  EXPECT_EQ(pixels[0], 0xFF101010u);
+  EXPECT_EQ(pixels.back(), 0xFF101010u);
   const StatusPanelsRequest request = box.panels_request();
   EXPECT_EQ(request.box_base, 192);
   EXPECT_TRUE(request.selecting);

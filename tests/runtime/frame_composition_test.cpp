@@ -29,7 +29,7 @@ std::unique_ptr<Host> game_host() {
 // The stand-in screens a frame asked for.
 std::vector<std::string> screens_drawn(const Host& host) {
   static const char* const screens[] = {"ItemExchangeScreen::draw", "render_ranking_screen",  "TitleMenu::render",
-                                        "render_typewriter_screen", "build_overlay_scene",    "StatusScreen::render"};
+                                        "render_typewriter_screen", "build_overlay_scene"};
   std::vector<std::string> out;
   for (const char* s : screens)
     if (host.not_built.names().contains(s)) out.push_back(s);
@@ -48,7 +48,7 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
       {"title", [](Host& h) { h.main_menu->screen = 0; }, {}},
       {"typewriter", [](Host& h) { h.typewriter.open = 1; }, {"render_typewriter_screen"}},
       {"overlay", [](Host& h) { h.frame.overlay_requested = h.frame.overlay_ready = 1; }, {"build_overlay_scene"}},
-      {"status screen", [](Host& h) { h.status_screen.open = 1; }, {"StatusScreen::render"}},
+      {"status screen", [](Host& h) { h.status_screen.open = 1; }, {}},
       // With the status screen closed only the room's message window is drawn.
       {"in game", [](Host&) {}, {}},
   };
@@ -59,6 +59,23 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
     compose_frame_screens(*host, 1, 0);
     EXPECT_EQ(screens_drawn(*host), r.drawn);
   }
+}
+
+// The open status screen covers the game view with its background; a
+// drawing error of it is a render warning of the room, and the frame goes on.
+TEST(FrameScreens, TheStatusScreenDrawsOverTheGameAndItsErrorsAreWarnings) {
+  auto host = game_host();
+  host->status_screen.open = 1;
+  compose_frame_screens(*host, 1, 0);
+  EXPECT_EQ(host->raster->color.front(), 0xFF101010u);
+  EXPECT_EQ(host->raster->color.back(), 0xFF101010u);
+  EXPECT_TRUE(host->world->render_warnings.empty());
+  // A counted item without the digits' palette banks (nothing is loaded).
+  host->item_work.current_bank()[2] = 5u << 16 | 15;  // the handgun, three digits
+  compose_frame_screens(*host, 2, 0);
+  compose_frame_screens(*host, 3, 0);
+  EXPECT_EQ(host->world->render_warnings,
+            (std::set<std::string>{"StatusScreen::render: missing original UI palette bank"}));
 }
 
 TEST(FrameScreens, NoWorldOutsideThePreviewIsOpaqueBlack) {

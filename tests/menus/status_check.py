@@ -21,7 +21,6 @@ text_check.py. Each picture is compared with the one the runtime drew
 """
 import json
 import os
-import subprocess
 import sys
 
 import numpy as np
@@ -379,17 +378,10 @@ def main():
         else:
             screen.screen(canvas, case)
         screen.textures = kept
-        ref = case["png"][:-4] + ".ref.png"
-        rgba = np.stack([(canvas >> 16) & 0xFF, (canvas >> 8) & 0xFF, canvas & 0xFF, (canvas >> 24) & 0xFF], axis=-1)
-        Image.fromarray(rgba.astype(np.uint8), "RGBA").save(ref)
-        diff = subprocess.run([given["compare"], "-metric", "AE", case["png"], ref, "null:"], capture_output=True,
-                              text=True)
-        if diff.stderr.strip() != "0":
-            failures.append(f"{case['name']}: {diff.stderr.strip()} pixels differ from {ref}")
-    for f in failures:
-        print(f)
-    print(f"{len(given['cases'])} cases, {len(failures)} differ")
-    return 1 if failures else 0
+        failure = text_check.compare_picture(canvas, case, given["compare"])
+        if failure:
+            failures.append(failure)
+    return text_check.report(failures, len(given["cases"]))
 
 
 if __name__ == "__main__":

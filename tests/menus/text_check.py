@@ -252,6 +252,25 @@ def count(canvas, bank, digits, x, y, low_row, percent):
         drawn += 1
 
 
+def compare_picture(canvas, case, compare):
+    """Saves the reference beside the runtime's picture case["png"]; the
+    failure line, or None when no pixel differs."""
+    ref = case["png"][:-4] + ".ref.png"
+    rgba = np.stack([(canvas >> 16) & 0xFF, (canvas >> 8) & 0xFF, canvas & 0xFF, (canvas >> 24) & 0xFF], axis=-1)
+    Image.fromarray(rgba.astype(np.uint8), "RGBA").save(ref)
+    diff = subprocess.run([compare, "-metric", "AE", case["png"], ref, "null:"], capture_output=True, text=True)
+    if diff.stderr.strip() != "0":
+        return f"{case['name']}: {diff.stderr.strip()} pixels differ from {ref}"
+    return None
+
+
+def report(failures, cases):
+    for f in failures:
+        print(f)
+    print(f"{cases} cases, {len(failures)} differ")
+    return 1 if failures else 0
+
+
 def main():
     if sys.argv[1] == "tree":
         write_tree(sys.argv[2])
@@ -286,17 +305,10 @@ def main():
         if error != a.get("error", ""):
             failures.append(f"{case['name']}: error {error!r}, the runtime gave {a.get('error', '')!r}")
             continue
-        ref = case["png"][:-4] + ".ref.png"
-        rgba = np.stack([(canvas >> 16) & 0xFF, (canvas >> 8) & 0xFF, canvas & 0xFF, (canvas >> 24) & 0xFF], axis=-1)
-        Image.fromarray(rgba.astype(np.uint8), "RGBA").save(ref)
-        diff = subprocess.run([given["compare"], "-metric", "AE", case["png"], ref, "null:"], capture_output=True,
-                              text=True)
-        if diff.stderr.strip() != "0":
-            failures.append(f"{case['name']}: {diff.stderr.strip()} pixels differ from {ref}")
-    for f in failures:
-        print(f)
-    print(f"{len(given['cases'])} cases, {len(failures)} differ")
-    return 1 if failures else 0
+        failure = compare_picture(canvas, case, given["compare"])
+        if failure:
+            failures.append(failure)
+    return report(failures, len(given["cases"]))
 
 
 if __name__ == "__main__":

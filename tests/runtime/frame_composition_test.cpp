@@ -70,7 +70,8 @@ TEST(FrameScreens, TheStatusScreenDrawsOverTheGameAndItsErrorsAreWarnings) {
   EXPECT_EQ(host->raster->color.front(), 0xFF101010u);
   EXPECT_EQ(host->raster->color.back(), 0xFF101010u);
   EXPECT_TRUE(host->world->render_warnings.empty());
-  // A counted item without the digits' palette banks (nothing is loaded).
+  // A counted item with a menu texture but none of the digits' palette banks.
+  host->menu_resources->menu_textures.resize(1);
   host->item_work.current_bank()[2] = 5u << 16 | 15;  // the handgun, three digits
   compose_frame_screens(*host, 2, 0);
   compose_frame_screens(*host, 3, 0);

@@ -17,9 +17,13 @@
 // records; the pokes also set the player record's mode bytes, ply_id, flags,
 // hit points, motion and link fields, and the children's modes and record
 // words, so the grabs, the held player and every child state run on any
-// values. Only reports may come out: no crash, no undefined behaviour,
-// nothing left bound.
+// values. Every third spawn after those is a family-05 work of any type,
+// spawn byte and modes, with the family's module table present or missing
+// by input bits and floor attribute records (owner 5, any subtype, steps,
+// floor and room objects) read from the input. Only reports may come out:
+// no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,12 +32,14 @@
 #include <vector>
 
 #include "bridge/en01_callbacks.h"
+#include "bridge/module_service_tables.h"
 #include "bridge/enemy_services.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en01_binding.h"
 #include "enemies/en01_children.h"
 #include "enemies/en01_data.h"
 #include "enemies/en01_subparts.h"
+#include "enemies/en05.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -58,6 +64,8 @@ std::uint32_t reports = 0;
 bool answer(int bit) { return (answers >> (bit & 63)) & 1; }
 
 ORVEK_ENEMY_PLAYER player{};
+// The floor attribute records the shared table hands out.
+std::array<ORVEK_WALL, 4> floor_records{};
 
 // Children and extension records of the enemy-01 works of one input.
 std::deque<ORVEK_ENEMY_WORK> children;
@@ -372,6 +380,78 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(20)) z.voice = [](std::int32_t) {};
   if (present(21)) z.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
   if (present(22)) z.vibration = [](std::int32_t code, std::int32_t) { return code; };
+  if (present(23)) z.floor_cache_refresh = [] { return static_cast<std::int32_t>(floor_records.size()); };
+  if (present(24)) z.floor_cache_read = [](std::int32_t i, ORVEK_WALL* out) {
+    if (i < 0 || static_cast<std::size_t>(i) >= floor_records.size() || !answer(25)) return 0;
+    *out = floor_records[static_cast<std::size_t>(i)];
+    return 1;
+  };
+  if (present(25)) z.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE routine) {
+    if (current_dispatch && id >= 0 && id < 100)
+      orvek_enemy_set_dispatch_slot(current_dispatch, static_cast<std::uint32_t>(id), routine);
+  };
+}
+
+// Family 05's module table: each slot present and answering by input bits.
+
+template <typename F>
+void en05_put(ORVEK_EN05_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 20) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en05(ORVEK_EN05_SERVICES& t) {
+  t = {};
+  en05_put(t, 0, +[](ORVEK_ENEMY_WORK*, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit || !answer(5)) return nullptr;
+    ORVEK_ENEMY_WORK& c = children.emplace_back();
+    c.id = s->id;
+    c.flg = s->flg;
+    return &c;
+  });
+  en05_put(t, 1, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = *to;
+    return answer(6) ? 255 : (answer(7) ? -1 : 3);
+  });
+  en05_put(t, 2, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 58);
+    return answer(8) ? 1 : 0;
+  });
+  en05_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t* out) -> std::int32_t {
+    *out = answer(9) ? 0 : -1;
+    return answer(10) ? 1 : 0;
+  });
+  en05_put(t, 4, +[](ORVEK_ENEMY_WORK* w, std::int32_t) { w->px -= 0.5f; });
+  en05_put(t, 5, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, NJS_VECTOR* out) -> std::int32_t {
+    *out = {0.1f, 0.0f, -0.1f};
+    return answer(11) ? 1 : 0;
+  });
+  en05_put(t, 6, +[](const NJS_VECTOR*) -> std::uint8_t { return answer(12) ? 1 : 0; });
+  en05_put(t, 7, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, float, float, float) -> std::uint8_t {
+    return 1;
+  });
+  en05_put(t, 8, +[](std::int32_t, std::int32_t, std::uint32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t,
+                     std::int32_t) -> std::int32_t { return answer(13) ? 2 : -1; });
+  en05_put(t, 9, +[](std::int32_t, ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en05_put(t, 10, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {});
+  en05_put(t, 11, +[](std::int32_t object, std::uint32_t, std::uint32_t, std::uint32_t* old) -> std::int32_t {
+    *old = answer(14) ? 0x400000u : 0u;
+    return object >= 0 && object < 4 ? 1 : 0;
+  });
+  en05_put(t, 12, +[](std::int32_t, std::uint32_t) -> std::int32_t { return 1; });
+  en05_put(t, 13, +[](std::int32_t) -> std::int32_t { return 1; });
+  en05_put(t, 14, +[] {});
+  en05_put(t, 15, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 61) - 1;
+    return 1;
+  });
+  en05_put(t, 16, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t* a, std::int32_t) -> std::int32_t {
+    a[0] = 7;
+    return answer(15) ? 1 : 0;
+  });
+  en05_put(t, 17, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t) -> std::int32_t {
+    return answer(16) ? 1 : 0;
+  });
+  en05_put(t, 18, +[]() -> float { return answer(17) ? 0.0f : 12.5f; });
 }
 
 // A poke of the player record (the grabs' and the worm's side) or of a
@@ -516,13 +596,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_enemy_fill_dispatch(&dispatch);
   current_table = &table;
   current_dispatch = &dispatch;
-  for (std::uint32_t id : {2u, 5u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+  for (std::uint32_t id : {2u, 4u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+  static ORVEK_EN05_SERVICES en05_table;
+  fill_en05(en05_table);
+  orvek_en05_set_services(answer(56) ? &en05_table : nullptr);
+  // Floor attribute records of family 05 from the player bytes: any subtype,
+  // steps, floor and room objects around the origin.
+  for (std::size_t k = 0; k < floor_records.size(); ++k) {
+    ORVEK_WALL& r = floor_records[k];
+    const std::uint8_t* b = reinterpret_cast<const std::uint8_t*>(&player) + 8 * k;
+    r = {};
+    r.flags = b[0] & 1;
+    r.shape = 2;
+    r.attribute = b[1];
+    r.floor = static_cast<std::int8_t>(b[2]);
+    r.x = -static_cast<float>(b[3]);
+    r.z = -static_cast<float>(b[4]);
+    r.width = r.depth = static_cast<float>(b[5]);
+    r.kind = 5;
+    r.group1 = b[6] % 40;
+    r.group2 = b[7] & 7;
+    r.group3 = b[7] >> 5;
+  }
 
   std::vector<ORVEK_ENEMY_WORK> works(spawns + 1);
   for (std::size_t i = 0; i < spawns; ++i) {
     ORVEK_ENEMY_SPAWN spawn;
     std::memcpy(&spawn, data + i * kSpawnBytes, kSpawnBytes);
     if (i % 3 == 0) spawn.id = 1;
+    if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work.
     if (i > 0 && (works[i].flg & 0x80)) works[i].lkwkp = &works[i - 1];
@@ -535,6 +637,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvek_enemy_control(&table, &dispatch, flags, answer(44) ? &services : nullptr);
   }
   orvek_zonzon_set_services(nullptr);
+  orvek_en05_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);
   current_table = nullptr;

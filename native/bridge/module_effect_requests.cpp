@@ -421,6 +421,13 @@ std::int32_t gkSetWaterSplash2_adapter(const NJS_VECTOR* point, std::int32_t typ
   return world->set_ground_effect(player.py, player.ay, *point, type, x, y, z);
 }
 
+std::uint8_t water_splash_en05(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t type, float x,
+                               float y, float z) {
+  World* world = orvek::served_world();
+  if (!world || !work || !point) return 0;
+  return static_cast<std::uint8_t>(world->set_ground_effect(work->py, work->ay, *point, type, x, y, z));
+}
+
 std::int32_t gun_spark_adapter(const NJS_VECTOR* a, const NJS_VECTOR* b, std::int32_t x, std::int32_t y,
                                std::int32_t z) {
   World* world = orvek::served_world();

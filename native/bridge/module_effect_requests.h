@@ -60,6 +60,11 @@ std::int32_t gkSetEffectTb_en26(const void* record, const orvek::NJS_VECTOR* lin
 std::int32_t gkSetEffectTb_en22(const void* record, const orvek::NJS_VECTOR* link_point, ORVEK_ENEMY_WORK* link,
                                 std::int32_t player_flag, std::int32_t value);
 
+// en05 slot 7: a water splash at the point with three sizes, at the work's
+// height and heading; 0 without a world, a work or a point.
+std::uint8_t water_splash_en05(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t type, float x,
+                               float y, float z);
+
 // ---- Textured effects ----
 // The texture list of the work's model and the texture into an existing slot.
 void effect_request_textured(std::int32_t slot, ORVEK_ENEMY_WORK* work, std::int32_t texture);

@@ -428,8 +428,16 @@ void camera_offset_y_set(float y) {
 
 // ---- Player nodes ----
 
-std::int32_t player_node_flags_clear_en05(std::int32_t node, std::uint32_t bits) {
-  return orvek::clear_player_node_flags(node, bits, "EN05 plp->owP[n].flg");
+std::int32_t player_node_flag_set_en05(std::int32_t node, std::uint32_t value) {
+  World* world = orvek::services_world_of_call();
+  if (!world) return 0;
+  std::vector<std::uint32_t>& flags = world->player_model.motion_pose.node_flags;
+  if (node < 0 || static_cast<std::size_t>(node) >= flags.size()) {
+    world->report("EN05 plp->owP[n].flg");
+    return 0;
+  }
+  flags[static_cast<std::size_t>(node)] |= value;
+  return 1;
 }
 
 std::int32_t player_node_flags_clear_en09(std::int32_t node, std::uint32_t bits) {

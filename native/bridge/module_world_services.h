@@ -69,7 +69,8 @@ void camera_offset_set(float x, float y, float z);
 void camera_offset_y_set(float y);
 
 // ---- Player nodes ----
-std::int32_t player_node_flags_clear_en05(std::int32_t node, std::uint32_t bits);
+// en05 slot 12: sets the bits of `value` in the player's joint flag word; 0 outside the model.
+std::int32_t player_node_flag_set_en05(std::int32_t node, std::uint32_t value);
 std::int32_t player_node_flags_clear_en09(std::int32_t node, std::uint32_t bits);
 std::int32_t player_model_origin_reset();  // node record 0: x := 0, z := 0
 

@@ -96,8 +96,10 @@ bool World::read_player_state(ORVEK_ENEMY_PLAYER& out) {
   out.hit_direction = x.hit_direction;
   out.word_104 = static_cast<std::uint32_t>(x.word26);
   out.reach[0] = kPlayerBodyRadius;
-  out.reach[1] = x.step_mode ? kHighStep : kLowStep;
-  out.ply_id = x.step_mode;
+  // Per-character tables of the families key by the character (0 to 3), and
+  // every character but the first takes the higher step.
+  out.ply_id = player_character >= 0 && player_character <= 3 ? player_character : 0;
+  out.reach[1] = out.ply_id != 0 ? kHighStep : kLowStep;
   out.ply_flags = static_cast<std::uint32_t>(x.word30);
   out.not_grabbable = hp_loss_switch && enemy_attacks ? 0 : 1;
 

@@ -5,6 +5,7 @@
 
 #include "bridge/enemy_services.h"
 #include "enemies/en01.h"
+#include "enemies/en05.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -28,6 +29,7 @@ struct FamilyRoutine {
 // slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
     {1, &gkEne01},
+    {5, &gkEne05},
     {28, &gkEne28},
 };
 

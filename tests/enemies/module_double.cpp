@@ -1,0 +1,145 @@
+#include "module_double.h"
+
+#include "assets/angles.h"
+#include "enemies/module_bindings.h"
+
+namespace enemy_test {
+
+using orvek::NJS_VECTOR;
+
+En05ModuleDouble* En05ModuleDouble::current = nullptr;
+
+namespace {
+
+En05ModuleDouble& m05() { return *En05ModuleDouble::current; }
+
+template <typename F>
+void put(ORVEK_EN05_SERVICES& t, int n, F* f) {
+  t.slot[n] = reinterpret_cast<void (*)()>(f);
+}
+
+void called(int n) { m05().calls.push_back(n); }
+
+}  // namespace
+
+En05ModuleDouble::En05ModuleDouble() {
+  current = this;
+  put(table, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+    called(0);
+    m05().spawns.push_back(*s);
+    if (m05().children.empty()) return nullptr;
+    ORVEK_ENEMY_WORK* child = m05().children.front();
+    m05().children.pop_front();
+    child->id = s->id;
+    child->flg = s->flg;
+    child->lkwkp = parent;
+    return child;
+  });
+  put(table, 1, +[](const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR* out) -> std::int32_t {
+    called(1);
+    *out = m05().route_point;
+    return m05().route_result;
+  });
+  put(table, 2, +[](std::int32_t* out) -> std::int32_t {
+    called(2);
+    *out = m05().game_mode;
+    return m05().game_mode_ok ? 1 : 0;
+  });
+  put(table, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t* out) -> std::int32_t {
+    called(3);
+    *out = m05().sighting;
+    return m05().search_ok ? 1 : 0;
+  });
+  put(table, 4, +[](ORVEK_ENEMY_WORK* w, std::int32_t) {
+    called(4);
+    w->px -= orvek::angle_sin(w->ay) * w->spd;
+    w->pz -= orvek::angle_cos(w->ay) * w->spd;
+  });
+  put(table, 5, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, NJS_VECTOR* out) -> std::int32_t {
+    called(5);
+    *out = m05().fix_offset;
+    return 1;
+  });
+  put(table, 6, +[](const NJS_VECTOR*) -> std::uint8_t {
+    called(6);
+    return m05().in_water ? 1 : 0;
+  });
+  put(table, 7, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR* p, std::int32_t type, float x, float y,
+                    float z) -> std::uint8_t {
+    called(7);
+    m05().splashes.push_back({*p, type, {x, y, z}});
+    return 1;
+  });
+  put(table, 8, +[](std::int32_t id, std::int32_t type, std::uint32_t flg, const NJS_VECTOR* p,
+                    const NJS_VECTOR* s, std::int32_t value, std::int32_t flag) -> std::int32_t {
+    called(8);
+    m05().effects.push_back({id, type, flg, *p, *s, value, flag});
+    return m05().effect_slot;
+  });
+  put(table, 9, +[](std::int32_t, ORVEK_ENEMY_WORK*, std::int32_t) { called(9); });
+  put(table, 10, +[](ORVEK_ENEMY_WORK*, std::uint32_t colour) {
+    called(10);
+    m05().colours.push_back(colour);
+  });
+  put(table, 11, +[](std::int32_t object, std::uint32_t set, std::uint32_t clear, std::uint32_t* old) -> std::int32_t {
+    called(11);
+    if (object < 0 || object > 15) return 0;
+    std::uint32_t& word = m05().object_attr[object];
+    if (old) *old = word;
+    word = (word | set) & ~clear;
+    return 1;
+  });
+  put(table, 12, +[](std::int32_t joint, std::uint32_t value) -> std::int32_t {
+    called(12);
+    m05().player_joint_flags.emplace_back(joint, value);
+    return 1;
+  });
+  put(table, 13, +[](std::int32_t texture) -> std::int32_t {
+    called(13);
+    m05().player_textures.push_back(texture);
+    return 1;
+  });
+  put(table, 14, +[] {
+    called(14);
+    ++m05().poisons;
+  });
+  put(table, 15, +[](std::int32_t* out) -> std::int32_t {
+    called(15);
+    *out = m05().stance;
+    return 1;
+  });
+  put(table, 16, +[](ORVEK_ENEMY_WORK*, std::int32_t joint, std::int32_t* angles, std::int32_t set) -> std::int32_t {
+    called(16);
+    if (joint < 0 || joint > 27) return 0;
+    auto& a = m05().joint_angles[joint];
+    for (int i = 0; i < 3; ++i) {
+      if (set)
+        a[static_cast<std::size_t>(i)] = angles[i];
+      else
+        angles[i] = a[static_cast<std::size_t>(i)];
+    }
+    return 1;
+  });
+  put(table, 17, +[](ORVEK_ENEMY_WORK*, std::int32_t joint, std::uint32_t mask, std::uint32_t value) -> std::int32_t {
+    called(17);
+    if (joint < 0 || joint > 27) return 0;
+    std::uint32_t& word = m05().joint_flags[joint];
+    word = (word & mask) | value;
+    return 1;
+  });
+  put(table, 18, +[]() -> float {
+    called(18);
+    return m05().room_h;
+  });
+  bind();
+}
+
+En05ModuleDouble::~En05ModuleDouble() {
+  unbind();
+  current = nullptr;
+}
+
+void En05ModuleDouble::bind() { orvek_en05_set_services(&table); }
+void En05ModuleDouble::unbind() { orvek_en05_set_services(nullptr); }
+
+}  // namespace enemy_test

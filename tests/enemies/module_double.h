@@ -1,0 +1,76 @@
+#pragma once
+// Doubles of the enemy modules' own service tables, beside the work and
+// shared tables of service_double.h: every slot records its calls in order
+// and answers from scripted fields. A test nulls a slot to take it away
+// (`m.table.slot[7] = nullptr`) or binds no table at all. Only one double of
+// a kind is alive at a time; its entries find it through a process-wide
+// pointer. Construction binds the table, destruction unbinds it.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "assets/vector.h"
+#include "bridge/module_service_tables.h"
+#include "enemies/enemy_state.h"
+#include "enemies/enemy_work.h"
+
+namespace enemy_test {
+
+struct ModuleEffect {
+  std::int32_t id, type;
+  std::uint32_t flg;
+  orvek::NJS_VECTOR position, scale;
+  std::int32_t value, flag;
+};
+
+struct ModuleSplash {
+  orvek::NJS_VECTOR point;
+  std::int32_t type;
+  float sizes[3];
+};
+
+// ORVEK_EN05_SERVICES: the climber family's table.
+class En05ModuleDouble {
+ public:
+  En05ModuleDouble();
+  ~En05ModuleDouble();
+  En05ModuleDouble(const En05ModuleDouble&) = delete;
+  En05ModuleDouble& operator=(const En05ModuleDouble&) = delete;
+
+  ORVEK_EN05_SERVICES table{};
+  void bind();
+  void unbind();
+
+  // Records: every slot call by slot number, in order, and the details.
+  std::vector<std::int32_t> calls;
+  std::vector<ORVEK_ENEMY_SPAWN> spawns;          // slot 0
+  std::vector<ModuleSplash> splashes;             // slot 7
+  std::vector<ModuleEffect> effects;              // slot 8
+  std::vector<std::pair<std::int32_t, std::uint32_t>> player_joint_flags;  // slot 12
+  std::vector<std::int32_t> player_textures;      // slot 13
+  std::int32_t poisons = 0;                       // slot 14
+  std::vector<std::uint32_t> colours;             // slot 10
+
+  // Scripted answers.
+  std::deque<ORVEK_ENEMY_WORK*> children;         // slot 0 hands these out, then null
+  std::int32_t route_result = 255;                // slot 1; 255 steers straight to the goal
+  orvek::NJS_VECTOR route_point{};
+  std::int32_t game_mode = 0;                     // slot 2
+  bool game_mode_ok = true;
+  std::int32_t sighting = 0;                      // slot 3 out; -1 not in the cone
+  bool search_ok = true;
+  orvek::NJS_VECTOR fix_offset{};                 // slot 5
+  bool in_water = false;                          // slot 6
+  std::int32_t effect_slot = 3;                   // slot 8 answers
+  std::map<std::int32_t, std::uint32_t> object_attr;  // slot 11, objects 0 to 15 exist
+  std::int32_t stance = 0;                        // slot 15
+  std::map<std::int32_t, std::array<std::int32_t, 3>> joint_angles;  // slot 16
+  std::map<std::int32_t, std::uint32_t> joint_flags;  // slot 17, joints 0 to 27 exist
+  float room_h = 0;                               // slot 18
+
+  static En05ModuleDouble* current;
+};
+
+}  // namespace enemy_test

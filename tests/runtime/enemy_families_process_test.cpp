@@ -1,0 +1,105 @@
+// orvek-runtime in the sample disc's rooms of the enemy families beyond the
+// first, judged from the state dump with Python's json module. RM_7000
+// (sample_enemy05_room.h): its two climbers come up with their hit points
+// and their children; with the enemy pass on they leave their places and
+// hurt the player; shot from the spawn, the first one dies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "assets/room_source.h"
+#include "fixtures/bytes.h"
+#include "fixtures/sample_enemy05_room.h"
+#include "process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+
+class EnemyFamilyRooms : public processtest::SampleTreeSuite<> {
+ protected:
+  static ProgramResult run_room(std::uint32_t index, int frames, const fs::path& state,
+                                std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--frames", std::to_string(frames), "--room", orvek::room_file_name(index),
+                                  "--state", state.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_in_game(args);
+  }
+
+  // Runs `script` with the dump's identity-5 works sorted by index as `mains`
+  // and `dist` (horizontal distance of a work from where it was placed).
+  static ProgramResult judge(const fs::path& state, const std::string& script) {
+    return processtest::read_state(
+        "import json, math, sys\n"
+        "d = json.load(open(sys.argv[1]))\n"
+        "mains = sorted((e for e in d['enemies'] if e['identity'] == 5), key=lambda e: e['index'])\n"
+        "starts = [(" +
+            std::to_string(10.0f * fixtures::kSampleEnemy05Room) + ", 5.0 - " +
+            std::to_string(fixtures::kSampleEnemy05Distances[0]) + "), (" +
+            std::to_string(10.0f * fixtures::kSampleEnemy05Room) + ", 5.0 - " +
+            std::to_string(fixtures::kSampleEnemy05Distances[1]) +
+            ")]\n"
+            "def dist(m, s):\n"
+            "    p = m['work']['pos']\n"
+            "    return math.hypot(p[0] - s[0], p[2] - s[1])\n" +
+            script,
+        state);
+  }
+};
+
+TEST_F(EnemyFamilyRooms, TheClimbersComeUpWithTheirHitPointsAndChildren) {
+  const fs::path state = dir_->path() / "two.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy05Room, 2, state);
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(state,
+                                   "print(len(mains), all(120 <= m['work']['hp'] <= 165 for m in mains))\n"
+                                   "print(sum(1 for c in d['enemy_children'] if c['id'] == 31))\n"
+                                   "print(any('gkEne05' in g for g in d['enemy_gaps']))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "2 True\n2\nFalse\n");
+}
+
+TEST_F(EnemyFamilyRooms, WithTheEnemyPassTheyComeForThePlayerAndHurtIt) {
+  const fs::path still = dir_->path() / "still.json";
+  const ProgramResult first = run_room(fixtures::kSampleEnemy05Room, 1, still);
+  ASSERT_EQ(first.status, 0) << first.err.substr(0, 2000);
+  const fs::path state = dir_->path() / "chase.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy05Room, 300, state, {"--enemy-ai", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(state,
+                                   "hp0 = json.load(open(sys.argv[1].replace('chase', 'still')))['hp']\n"
+                                   "print(any(dist(m, s) >= 5 for m, s in zip(mains, starts)))\n"
+                                   "print(d['hp'] < hp0)\n"
+                                   "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['pos']) for m in mains], "
+                                   "d['hp'], hp0)\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 11), "True\nTrue\n") << json.out;
+}
+
+// Player 1 holds aim straight ahead and fires every 15 ticks at the nearer
+// climber, which comes at it (its attacks off): it staggers under the shots
+// and dies (mode0 4, flg 0x2).
+TEST_F(EnemyFamilyRooms, ShotFromTheSpawnTheFirstClimberDies) {
+  std::string replay = "0 keys aim\n";
+  for (int t = 15; t < 900; t += 15)
+    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+  fixtures::write_text_file(dir_->path() / "fire.txt", replay);
+  const fs::path state = dir_->path() / "shot.json";
+  const ProgramResult run =
+      run_room(fixtures::kSampleEnemy05Room, 900, state,
+               {"--enemy-ai", "on", "--enemy-attacks", "off", "--replay", (dir_->path() / "fire.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json =
+      judge(state,
+            "w = mains[0]['work']\n"
+            "print(w['mode'][0] == 4 and bool(w['flg'] & 0x2))\n"
+            "print([(m['work']['mode'], m['work']['hp'], m['work']['pos']) for m in mains], d['combat_shots'], "
+            "d['combat_hits'])\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 5), "True\n") << json.out;
+}
+
+}  // namespace

@@ -1,8 +1,11 @@
 // The entries that read the world's enemy table and write its dispatch
 // table, and the entries that do nothing.
+#include <string>
+
 #include "bridge/current_world.h"
 #include "bridge/service_entries.h"
 #include "enemies/enemy_control.h"
+#include "enemies/subpl.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -26,6 +29,13 @@ std::int32_t enemy_table_current() {
 void set_dispatch_slot_entry(std::int32_t id, ORVEK_ENEMY_ROUTINE routine) {
   World* world = served_world();
   if (!world || id < 0) return;
+  // Several families install their child routine under the same child id;
+  // a room holds one such family, and a second one taking the slot is told.
+  if (id >= 31 && id <= 38) {
+    const ORVEK_ENEMY_ROUTINE held = world->enemy_dispatch.routine[id];
+    if (held && held != &gkSubpl && held != routine)
+      world->report("gkEne_SetCallFunc: Kind-Slot " + std::to_string(id) + " schon belegt");
+  }
   orvek_enemy_set_dispatch_slot(&world->enemy_dispatch, static_cast<std::uint32_t>(id), routine);
 }
 

@@ -134,9 +134,9 @@ extern const BloodRow kBloodA[28];
 extern const BloodRow kBloodB[28];
 extern const MotionSwitchRow kDamageMotions[9];
 extern const MotionSwitchRow kDeathMotions[14];
-extern const std::int16_t kCapsules[4][3];
+extern const std::int16_t kCapsules[15];
 extern const std::uint8_t kJointBytes[8];
-extern const std::uint8_t kJointOrder[16];
+extern const std::uint8_t kJointOrder[28];  // the first 16 are the family's list
 extern const std::uint8_t kShadowJoints[6];
 
 // The root translation tables of the damage, death and walk motions.

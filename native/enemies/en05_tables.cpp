@@ -151,9 +151,14 @@ const MotionSwitchRow kDeathMotions[14] = {
     {6, 0, 99, 28, 20, 0xcccc, 30, 3, 2, 0},  {12, 0, 99, 12, -1, 0, 0, 0, 1, 0},
     {13, 0, 99, 13, -1, 0, 0, 1, 1, 0},       {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
-const std::int16_t kCapsules[4][3] = {{1, 3, 10}, {1, 2, 10}, {3, 3, 20}, {0, 0, 0}};
+// The sphere row (3, 3) carries its three offset words; a zero radius ends the list.
+const std::int16_t kCapsules[15] = {1, 3, 10, 1, 2, 10, 3, 3, 20, 0, 0, 0, 0, 0, 0};
 const std::uint8_t kJointBytes[8] = {8, 15, 4, 6, 13, 23, 27, 255};
-const std::uint8_t kJointOrder[16] = {0, 1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18, 19, 6, 7, 8};
+// The list gkSetMotion receives with the work; the motion code reads one
+// byte per channel of a 28-channel clip, so the list goes on with the
+// remaining channels unchanged.
+const std::uint8_t kJointOrder[28] = {0,  1,  2,  3,  4,  5,  13, 14, 15, 16, 17, 18, 19, 6,
+                                      7,  8,  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
 const std::uint8_t kShadowJoints[6] = {1, 23, 27, 7, 14, 255};
 
 RootTable root_table(std::int32_t motion) {

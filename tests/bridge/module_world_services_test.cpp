@@ -424,6 +424,22 @@ TEST_F(ModuleWorldStateServices, PlayerWordsAndTheCameraOffsetFollowTheirOwners)
   world.camera_offset = nullptr;
 }
 
+using JointFlag = std::int32_t (*)(std::int32_t, std::uint32_t);
+
+// en05 slot 12 sets a flag value on a joint of the player's model (its bits
+// join the joint's flags); a joint outside the model is refused and noted.
+TEST_F(ModuleWorldStateServices, TheClimbersJointFlagSetsBitsOnThePlayersJoint) {
+  world.player_model.motion_pose.node_flags.assign(6, 0x8u);
+  orvek::BindScope scope(world);
+  const auto set = services_slot<JointFlag>(once().en05, 12);
+  EXPECT_EQ(set(4, 3), 1);
+  EXPECT_EQ(set(5, 2), 1);
+  EXPECT_EQ(world.player_model.motion_pose.node_flags[4], 0xBu);
+  EXPECT_EQ(world.player_model.motion_pose.node_flags[5], 0xAu);
+  EXPECT_EQ(set(6, 1), 0);
+  EXPECT_TRUE(world.diagnostics.contains("EN05 plp->owP[n].flg"));
+}
+
 using Interaction = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t*);
 using Prm2 = void (*)(std::int32_t, std::int32_t);
 

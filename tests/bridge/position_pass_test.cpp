@@ -163,6 +163,24 @@ orvek::BoneMatrix pass_at(float x, float y, float z) {
   return m;
 }
 
+// The per-character tables of the enemy families key by the player record's
+// ply_id: the world's character (0 to 3; --player 11 is character 1), whose
+// step height follows it.
+TEST(PositionPass, ThePlayerRecordCarriesTheCharacterAndItsStep) {
+  const struct {
+    std::int32_t character, ply_id;
+    float step;
+  } cases[] = {{0, 0, 15.5f}, {1, 1, 16.5f}, {3, 3, 16.5f}, {7, 0, 15.5f}};
+  for (const auto& c : cases) {
+    PlayerWorld b;
+    b.world.player_character = c.character;
+    ORVEK_ENEMY_PLAYER state{};
+    ASSERT_TRUE(b.world.read_player_state(state));
+    EXPECT_EQ(state.ply_id, c.ply_id) << c.character;
+    EXPECT_FLOAT_EQ(state.reach[1], c.step) << c.character;
+  }
+}
+
 TEST(PositionPass, TheSafePositionAndItsAnchor) {
   PlayerWorld b;
   b.pose = {5, 2, 7};

@@ -93,8 +93,10 @@ void en05_tables() {
   std::cout << "},\n\"capsules\": [";
   for (int i = 0; i < 3; ++i) {
     std::cout << (i ? ", " : "");
-    en05_list(kCapsules[i], 3);
+    en05_list(kCapsules + 3 * i, 3);
   }
+  std::cout << "],\n\"capsule_tail\": [";
+  en05_list(kCapsules + 9, 6);
   std::cout << "],\n\"joint_bytes\": ";
   en05_list(kJointBytes, 8);
   std::cout << ",\n\"joint_order\": ";

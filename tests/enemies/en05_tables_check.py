@@ -89,6 +89,8 @@ def check_tables(got, gold, failures):
         if g[0] != frames or not close(g[1:4], numbers(total)) or (motion != 0 and g[4] != 1):
             failures.append('%s: %r' % (name, g))
     same('capsules', got['capsules'], triples(gold['capsules']))
+    # The sphere row's offsets (none), then the end of the list.
+    same('capsule_tail', got['capsule_tail'], [0] * 6)
     for name in ('joint_bytes', 'joint_order', 'shadow_joints'):
         same(name, got[name], numbers(gold[name]))
 

@@ -35,7 +35,7 @@ TEST(SubplayerRoom, RunsItsSubplayersAndReportsTheMissingFamilies) {
   auto world = subplayer_room(host, 0x2);
   for (int tick = 0; tick < 3; ++tick) world->enemy_pass();
   EXPECT_TRUE(bridge_test::modules_unbound());
-  for (const char* text : {"init_subpl:recursive-table-alias-32", "init_subpl:null-table-alias", "gkEne05",
+  for (const char* text : {"init_subpl:recursive-table-alias-32", "init_subpl:null-table-alias", "gkEne06",
                            "gkEne53", "enemy-dispatch:out-of-range"})
     EXPECT_TRUE(world->diagnostics.contains(text)) << text;
 
@@ -63,7 +63,7 @@ TEST(SubplayerRoom, WithoutTheRunBitNothingIsDispatched) {
   Host host;
   auto world = subplayer_room(host, 0x0);
   world->enemy_pass();
-  EXPECT_FALSE(world->diagnostics.contains("gkEne05"));
+  EXPECT_FALSE(world->diagnostics.contains("gkEne06"));
   EXPECT_EQ(world->find_entity(orvek::kEntityCharacter, 2)->enemy_work.mode0, 0);
   bridge_test::unbind_all();
 }

@@ -52,7 +52,7 @@ class EnemyFamilyRooms : public processtest::SampleTreeSuite<> {
 
 TEST_F(EnemyFamilyRooms, TheClimbersComeUpWithTheirHitPointsAndChildren) {
   const fs::path state = dir_->path() / "two.json";
-  const ProgramResult run = run_room(fixtures::kSampleEnemy05Room, 2, state);
+  const ProgramResult run = run_room(fixtures::kSampleEnemy05Room, 2, state, {"--enemy-ai", "on"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(state,
                                    "print(len(mains), all(120 <= m['work']['hp'] <= 165 for m in mains))\n"

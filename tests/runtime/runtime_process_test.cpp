@@ -459,7 +459,7 @@ TEST_F(RuntimeProcess, SubplayerRoomRunsItsEnemies) {
                   "d = json.load(open(sys.argv[1]))\n"
                   "gaps = d['enemy_gaps']\n"
                   "print(*[t in gaps for t in ('init_subpl:recursive-table-alias-32', 'init_subpl:null-table-alias', "
-                  "'gkEne05', 'gkEne53', 'enemy-dispatch:out-of-range')], end=' | ')\n"
+                  "'gkEne06', 'gkEne53', 'enemy-dispatch:out-of-range')], end=' | ')\n"
                   "walker = [e for e in d['enemies'] if e['identity'] == 45][0]['work']\n"
                   "print(walker['mtn_add'], walker['mode'], sum('nodes' in e and e['nodes'] > 0 for e in d['enemies']))",
                   state.string()});

@@ -1,0 +1,299 @@
+// The enemy pass over the families beyond the first. Family 05: eight
+// climbers chasing a player that walks a circle around them and one in the
+// middle of a ledge jump, with constant service doubles (the family's code
+// alone, its services answering at once), and the sample disc's RM_7000 on a
+// real World (the bridge's pass with its services and posing). Reported per
+// pass over 10,000 passes: median, p99 and max time, the passes over 500 µs,
+// and the heap allocations per pass (counted with the shared replaced global
+// operator new). Later families add their scenarios here.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/angles.h"
+#include "assets/room_decode.h"
+#include "assets/room_source.h"
+#include "bridge/enemy_services.h"
+#include "bridge/module_service_tables.h"
+#include "bridge/zonzon_services.h"
+#include "enemies/en05.h"
+#include "enemies/enemy_control.h"
+#include "enemies/enemy_player.h"
+#include "enemies/enemy_registration.h"
+#include "enemies/module_bindings.h"
+#include "fixtures/allocation_count.h"
+#include "fixtures/sample_enemy05_room.h"
+#include "sample_disc_support.h"
+#include "world/world.h"
+
+namespace {
+
+using orvek::NJS_VECTOR;
+
+constexpr int kPasses = 10000;
+
+template <typename Pass>
+void families_time_passes(benchmark::State& state, Pass&& pass) {
+  std::vector<double> micros(kPasses);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = fixtures::allocation_count();
+    for (int i = 0; i < kPasses; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      pass();
+      micros[static_cast<std::size_t>(i)] =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    allocations = fixtures::allocation_count() - before;
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[kPasses / 2];
+  state.counters["p99_us"] = micros[kPasses * 99 / 100];
+  state.counters["max_us"] = micros.back();
+  state.counters["over_500us"] =
+      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
+  state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
+}
+
+template <typename F>
+void families_put(ORVEK_EN05_SERVICES& t, int n, F* f) {
+  t.slot[n] = reinterpret_cast<void (*)()>(f);
+}
+
+// Nine climbers on constant doubles; the player walks a circle of radius 30
+// around them, one degree per pass.
+struct Climbers {
+  static inline Climbers* current = nullptr;
+  static inline float player_x = 0.0f, player_z = 30.0f;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN05_SERVICES module{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 176>> records;
+
+  Climbers() {
+    current = this;
+    services.report = [](const char*) {};
+    services.random = [] { return 0x2345; };
+    services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
+      w->frm_no = (w->frm_no + step) % (40 * 65536);
+      return 0;
+    };
+    services.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+    services.object_count = [](ORVEK_ENEMY_WORK*) { return 28; };
+    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 40; };
+    services.control_point = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, const NJS_VECTOR* p, NJS_VECTOR* out) {
+      *out = {w->px + p->x, w->py + static_cast<float>(joint) * 0.3f + p->y, w->pz + p->z};
+      return 1;
+    };
+    services.window_node_position = [](ORVEK_ENEMY_WORK*, NJS_VECTOR* out) {
+      *out = {0.0f, 6.0f, 0.0f};
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->px = player_x;
+      p->pz = player_z;
+      p->hp = 200;
+      p->stflg = 0x80000000u;  // not a target: the chase goes on without hits
+      return 1;
+    };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER*) {};
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[12] = player_x, m[13] = 8.0f, m[14] = player_z;
+      return 1;
+    };
+    services.enemy_player_push = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.enemy_push_apart = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.work_check_walls = [](ORVEK_ENEMY_WORK*) -> std::uint8_t { return 0; };
+    services.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return 0; };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
+                                       std::uint32_t, std::int32_t, ORVEK_WALL* face, std::int32_t*) {
+      // The ground at 0 lands every fall.
+      if (from->y >= 0.0f && to->y < 0.0f) {
+        to->y = 0.0f;
+        *n = {0, 1, 0};
+        if (face) *face = ORVEK_WALL{1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        return 1;
+      }
+      return 0;
+    };
+    services.floor_level = [](float) { return 0; };
+    services.ground_position = [](const NJS_VECTOR*) { return 0.0f; };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t) -> void* {
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    services.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) { return 1; };
+    services.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+    services.table_current = [] { return 0; };
+    services.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t,
+                                      ORVEK_ENEMY_SERVICES*) {};
+    services.choose_target = [](ORVEK_ENEMY_WORK*) {};
+
+    shared.report = [](const char*) {};
+    shared.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
+      if (p) *p = {0.0f, node == 0 ? 6.0f : 1.0f, 0.0f};
+      if (a) a[0] = a[1] = a[2] = 0;
+      return 1;
+    };
+    shared.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE r) {
+      if (id >= 0 && id < 100) orvek_enemy_set_dispatch_slot(&current->dispatch, static_cast<std::uint32_t>(id), r);
+    };
+    shared.floor_cache_refresh = [] { return 0; };
+    shared.floor_cache_read = [](std::int32_t, ORVEK_WALL*) { return 0; };
+
+    families_put(module, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+      ORVEK_ENEMY_SPAWN spawn = *s;
+      spawn.px = parent->px;
+      spawn.pz = parent->pz;
+      return orvek_enemy_register(&current->table, &current->works.emplace_back(), &spawn, 0, -1, &current->services);
+    });
+    families_put(module, 1, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+      *out = *to;
+      return 255;
+    });
+    families_put(module, 2, +[](std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    families_put(module, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    families_put(module, 4, +[](ORVEK_ENEMY_WORK* w, std::int32_t) {
+      w->px -= orvek::angle_sin(w->ay) * w->spd;
+      w->pz -= orvek::angle_cos(w->ay) * w->spd;
+    });
+    families_put(module, 5, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, NJS_VECTOR* out) -> std::int32_t {
+      *out = {};
+      return 1;
+    });
+    families_put(module, 6, +[](const NJS_VECTOR*) -> std::uint8_t { return 0; });
+    families_put(module, 11, +[](std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t* old) -> std::int32_t {
+      *old = 0;
+      return 1;
+    });
+    families_put(module, 12, +[](std::int32_t, std::uint32_t) -> std::int32_t { return 1; });
+    families_put(module, 15, +[](std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    families_put(module, 18, +[]() -> float { return 0.0f; });
+    orvek_enemy_fill_dispatch(&dispatch);
+
+    for (int i = 0; i < 9; ++i) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 5;
+      spawn.px = static_cast<float>(i % 3) * 10.0f - 10.0f;
+      spawn.pz = static_cast<float>(i / 3) * 10.0f - 10.0f;
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, i, &services);
+    }
+  }
+  ~Climbers() { current = nullptr; }
+
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en05_set_services(&module);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en05_set_services(nullptr);
+    orvek_zonzon_set_services(nullptr);
+  }
+
+  static void walk_player(int step) {
+    const double a = step * 3.14159265358979323846 / 180.0;
+    player_x = static_cast<float>(std::sin(a) * 30.0);
+    player_z = static_cast<float>(std::cos(a) * 30.0);
+  }
+
+  // Every climber has seen the player; the last one takes off over a ledge
+  // toward a landing point 22 ahead and 8 up, and is kept in the air.
+  void chase_and_jump() {
+    for (std::uint32_t i = 0; i < table.ene_n; ++i) {
+      ORVEK_ENEMY_WORK* w = table.ene[i];
+      if (!w || w->id != 5 || !w->exp0) continue;
+      static_cast<ORVEK_EN05*>(w->exp0)->found = 1;
+      w->mode1 = 1;
+      w->mode2 = 2;
+      w->mode3 = 0;
+    }
+  }
+  void keep_jumping(ORVEK_ENEMY_WORK* w) {
+    auto* e = static_cast<ORVEK_EN05*>(w->exp0);
+    if (w->mode2 == 7 && w->mode3 == 2 && w->py < 20.0f) return;
+    e->jmp_valid = 1;
+    e->jmp_atr = ORVEK_WALL{1, 2, 4, 0, 0, 0, 0, 0, 0, 0, 5, 0, 1, 2, 0};
+    e->jmp_x = w->px, e->jmp_y = w->py + 8.0f, e->jmp_z = w->pz - 22.0f;
+    w->py = 0.0f;
+    w->flg |= 0x2000000u;
+    w->mode1 = 0, w->mode2 = 7, w->mode3 = 0;
+  }
+};
+
+void BM_En05PassEnemyCodeAlone(benchmark::State& state) {
+  Climbers climbers;
+  for (int warm = 0; warm < 4; ++warm) climbers.pass();
+  climbers.chase_and_jump();
+  ORVEK_ENEMY_WORK* jumper = climbers.table.ene[0];
+  int step = 0;
+  families_time_passes(state, [&] {
+    Climbers::walk_player(step++);
+    climbers.keep_jumping(jumper);
+    climbers.pass();
+  });
+  int chasing = 0;
+  for (std::uint32_t i = 0; i < climbers.table.ene_n; ++i) {
+    const ORVEK_ENEMY_WORK* w = climbers.table.ene[i];
+    chasing += w && w->id == 5 && w->mode0 == 1;
+  }
+  state.counters["works"] = static_cast<double>(climbers.table.ene_n);
+  state.counters["climbers_in_play"] = chasing;
+}
+BENCHMARK(BM_En05PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7000 as the sample disc holds it, built the way a room entry builds its
+// World (which sets the climbers up).
+struct ClimberRoom {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  std::unique_ptr<orvek::World> world;
+  ClimberRoom() {
+    const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
+    const orvek::RoomSource source = orvek::open_room_source(disc.disc);
+    orvek::Bytes bytes = orvek::read_room_file(source, fixtures::kSampleEnemy05Room, orvek::kMaxRoomFileBytes);
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
+    const std::string file = orvek::room_file_name(fixtures::kSampleEnemy05Room);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data,
+                                           std::filesystem::path{}, file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0x7;
+  }
+};
+
+void BM_En05PassRealWorld(benchmark::State& state) {
+  ClimberRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  families_time_passes(state, [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En05PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -340,22 +340,8 @@ BENCHMARK(BM_En01PassDamageStormEnemyCodeAlone)->Arg(8)->Arg(12)->Iterations(1)-
 // RM_1070 as the sample disc holds it: the groups stand on the family's
 // textured body with its split-pair library, built the way a room entry
 // builds its World (which sets the enemies up).
-struct DiscRoom {
-  orvek::SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  std::unique_ptr<orvek::World> world;
-  DiscRoom() {
-    const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
-    const orvek::RoomSource source = orvek::open_room_source(disc.disc);
-    orvek::Bytes bytes = orvek::read_room_file(source, fixtures::kSampleEnemy01FullRoom, orvek::kMaxRoomFileBytes);
-    const orvek::Scene scene = orvek::decode_room_scene(bytes);
-    pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
-    const std::string file = orvek::room_file_name(fixtures::kSampleEnemy01FullRoom);
-    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data,
-                                           std::filesystem::path{}, file.substr(0, file.size() - 4), 1);
-    world->sp_flags = 0x7;
-  }
+struct DiscRoom : benchsupport::DiscRoomWorld {
+  DiscRoom() : DiscRoomWorld(fixtures::kSampleEnemy01FullRoom) {}
 };
 
 void BM_En01PassRealWorld(benchmark::State& state) {

@@ -265,24 +265,9 @@ void BM_En05PassEnemyCodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_En05PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// RM_7000 as the sample disc holds it, built the way a room entry builds its
-// World (which sets the climbers up).
-struct ClimberRoom {
-  orvek::SceneSpawn pose;
-  std::uint64_t motion = 0;
-  std::int64_t clock = 0;
-  std::unique_ptr<orvek::World> world;
-  ClimberRoom() {
-    const benchsupport::SampleDisc& disc = benchsupport::sample_disc();
-    const orvek::RoomSource source = orvek::open_room_source(disc.disc);
-    orvek::Bytes bytes = orvek::read_room_file(source, fixtures::kSampleEnemy05Room, orvek::kMaxRoomFileBytes);
-    const orvek::Scene scene = orvek::decode_room_scene(bytes);
-    pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
-    const std::string file = orvek::room_file_name(fixtures::kSampleEnemy05Room);
-    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data,
-                                           std::filesystem::path{}, file.substr(0, file.size() - 4), 1);
-    world->sp_flags = 0x7;
-  }
+// RM_7000 as the sample disc holds it.
+struct ClimberRoom : benchsupport::DiscRoomWorld {
+  ClimberRoom() : DiscRoomWorld(fixtures::kSampleEnemy05Room) {}
 };
 
 void BM_En05PassRealWorld(benchmark::State& state) {

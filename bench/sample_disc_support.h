@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "assets/room_decode.h"
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_disc.h"
+#include "world/world.h"
 
 namespace benchsupport {
 
@@ -46,5 +49,25 @@ inline std::uint32_t largest_room_file(const orvek::RoomSource& source) {
   }
   return best;
 }
+
+// Room `index` as the sample disc holds it, built the way a room entry builds
+// its World (which sets the room's enemies up), with the enemy pass's run bits.
+struct DiscRoomWorld {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  std::unique_ptr<orvek::World> world;
+  explicit DiscRoomWorld(std::uint32_t index) {
+    const SampleDisc& disc = sample_disc();
+    const orvek::RoomSource source = orvek::open_room_source(disc.disc);
+    orvek::Bytes bytes = orvek::read_room_file(source, index, orvek::kMaxRoomFileBytes);
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.empty() ? orvek::SceneSpawn{} : scene.spawns.front();
+    const std::string file = orvek::room_file_name(index);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr, disc.data,
+                                           std::filesystem::path{}, file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0x7;
+  }
+};
 
 }  // namespace benchsupport

@@ -180,76 +180,29 @@ void gkEne05_MV17(ORVEK_ENEMY_WORK* w) { en05::en05_swipe(w, true); }
 
 void gkEne05_MV05(ORVEK_ENEMY_WORK* w) {
   using namespace en05;
-  ORVEK_EN05* e = ext(w);
-  switch (w->mode3) {
-    case 0:
-      if (!start_timed(w, 30, 0, 5, k05, 0)) return;
-      w->flg = (w->flg & ~0x20u) | kFixOffset;
-      w->flr_no = -128;
-      family_work::set_tgt(*w, 0, e->jmp_x);
-      family_work::set_tgt(*w, 2, e->jmp_z);
-      dir_ay(w) = angle_to_point(w, e->jmp_x, e->jmp_z);
-      w->mode3 = 1;
-      return;
-    case 1: {
-      ease_to(w, dir_ay(w), 16);
-      if (!run_out(w)) return;
-      if (!start_timed(w, 31, 0, 10, k07, 2)) return;
-      w->flg = (w->flg & ~(kFixOffset | kGrounded)) | 0x20;
-      const float l = hdist(w->px, w->pz, family_work::tgt(*w, 0), family_work::tgt(*w, 2));
-      e->vy = 3.4f;
-      e->vx = -sin_a(dir_ay(w)) * l / 18.0f;
-      e->vz = -cos_a(dir_ay(w)) * l / 18.0f;
-      w->mode3 = 2;
-      return;
-    }
-    case 2: {
-      if (w->flg & kGrounded) {
-        if (!start_timed(w, 32, 0, 4, k05, 2)) return;
-        recompute_floor(w);
-        step_flat(w);
-        w->mode3 = 3;
-      } else {
-        fall(w);
-        if (run_out(w)) w->mtn_add = 0;
-      }
-      if (whole_frame(w) < 12 || w->ct1 || !en05_claw_hits(w)) return;
-      w->ct1 = 1;
-      gkEne05_PlayerBlood(w, 3);
-      Player p{};
-      if (!read_player(w, p)) return;
-      en05_player_taking_hit(p);
-      p.hp -= 50;
-      write_player(w, p);
-      if (!gkEne05_Poison(w)) return;
-      if (!read_player(w, p)) return;
-      if (p.hp < 0) {
-        family_work::action_flags(p) &= ~0x1u;
-        write_player(w, p);
-        en05_kill_texture(w);
-        w->flg |= kKillEffect;
-      } else {
-        p.mode0 = 2;
-        p.mode1 = en05_facings_close(w, p) ? 1 : 0;
-        p.mode2 = 2;
-        p.mode3 = 0;
-        write_player(w, p);
-      }
-      return;
-    }
-    default:
-      step_flat(w);
-      e->vx *= 0.7f;
-      e->vz *= 0.7f;
-      if (run_out(w)) {
-        mtn_flg(w) &= ~0x2u;
-        w->flg &= ~kCommitted;
-        w->mode1 = 1;
-        w->mode2 = 2;
-        w->mode3 = 0;
-      }
-      return;
+  static constexpr LeapSteps kLeapAttack{30, 5, 31, 10, k07, 32, 3.4f, 18.0f};
+  // The flight and its landing tick: from frame 12 on the claws may land.
+  if (!leap_step(w, kLeapAttack) || whole_frame(w) < 12 || !en05_claw_hits(w)) return;
+  gkEne05_PlayerBlood(w, 3);
+  Player p{};
+  if (!read_player(w, p)) return;
+  en05_player_taking_hit(p);
+  p.hp -= 50;
+  write_player(w, p);
+  if (!gkEne05_Poison(w)) return;
+  if (!read_player(w, p)) return;
+  if (p.hp < 0) {
+    family_work::action_flags(p) &= ~0x1u;
+    write_player(w, p);
+    en05_kill_texture(w);
+    w->flg |= kKillEffect;
+    return;
   }
+  p.mode0 = 2;
+  p.mode1 = en05_facings_close(w, p) ? 1 : 0;
+  p.mode2 = 2;
+  p.mode3 = 0;
+  write_player(w, p);
 }
 
 void gkEne05_MV06(ORVEK_ENEMY_WORK* w) {

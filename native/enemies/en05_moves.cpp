@@ -763,53 +763,8 @@ void en05_mv10(ORVEK_ENEMY_WORK* w) {
 }
 
 void en05_mv09(ORVEK_ENEMY_WORK* w) {
-  ORVEK_EN05* e = ext(w);
-  switch (w->mode3) {
-    case 0:
-      if (!start_timed(w, 8, 0, 10, k05, 0)) return;
-      w->flg = (w->flg & ~0x20u) | kFixOffset;
-      w->flr_no = kAirborne;
-      family_work::set_tgt(*w, 0, e->jmp_x);
-      family_work::set_tgt(*w, 2, e->jmp_z);
-      dir_ay(w) = angle_to_point(w, e->jmp_x, e->jmp_z);
-      w->mode3 = 1;
-      return;
-    case 1: {
-      ease_to(w, dir_ay(w), 16);
-      if (!run_out(w)) return;
-      if (!start_timed(w, 9, 0, 0, 0, 2)) return;
-      w->flg = (w->flg & ~(kFixOffset | kGrounded)) | 0x20;
-      const float l = hdist(w->px, w->pz, family_work::tgt(*w, 0), family_work::tgt(*w, 2));
-      e->vy = 4.4f;
-      e->vx = -sin_a(dir_ay(w)) * l / 20.0f;
-      e->vz = -cos_a(dir_ay(w)) * l / 20.0f;
-      w->mode3 = 2;
-      return;
-    }
-    case 2:
-      if (w->flg & kGrounded) {
-        if (start_timed(w, 11, 0, 4, k05, 2)) {
-          recompute_floor(w);
-          step_flat(w);
-          w->mode3 = 3;
-        }
-        return;
-      }
-      fall(w);
-      if (run_out(w)) w->mtn_add = 0;
-      return;
-    default:
-      step_flat(w);
-      e->vx *= 0.7f;
-      e->vz *= 0.7f;
-      if (run_out(w)) {
-        mtn_flg(w) &= ~0x2u;
-        w->mode1 = 1;
-        w->mode2 = 2;
-        w->mode3 = 0;
-      }
-      return;
-  }
+  static constexpr LeapSteps kShortLeap{8, 10, 9, 0, 0, 11, 4.4f, 20.0f};
+  leap_step(w, kShortLeap);
 }
 
 void en05_mv11(ORVEK_ENEMY_WORK* w) {
@@ -917,6 +872,57 @@ void en05_mv14(ORVEK_ENEMY_WORK* w) {
 }
 
 }  // namespace
+
+bool leap_step(ORVEK_ENEMY_WORK* w, const LeapSteps& s) {
+  ORVEK_EN05* e = ext(w);
+  switch (w->mode3) {
+    case 0:
+      if (!start_timed(w, s.crouch, 0, s.crouch_blend, k05, 0)) return false;
+      w->flg = (w->flg & ~0x20u) | kFixOffset;
+      w->flr_no = kAirborne;
+      family_work::set_tgt(*w, 0, e->jmp_x);
+      family_work::set_tgt(*w, 2, e->jmp_z);
+      dir_ay(w) = angle_to_point(w, e->jmp_x, e->jmp_z);
+      w->mode3 = 1;
+      return false;
+    case 1: {
+      ease_to(w, dir_ay(w), 16);
+      if (!run_out(w)) return false;
+      if (!start_timed(w, s.flight, 0, s.flight_blend, s.flight_rate, 2)) return false;
+      w->flg = (w->flg & ~(kFixOffset | kGrounded)) | 0x20;
+      const float l = hdist(w->px, w->pz, family_work::tgt(*w, 0), family_work::tgt(*w, 2));
+      e->vy = s.vy;
+      e->vx = -sin_a(dir_ay(w)) * l / s.divisor;
+      e->vz = -cos_a(dir_ay(w)) * l / s.divisor;
+      w->mode3 = 2;
+      return false;
+    }
+    case 2:
+      if (w->flg & kGrounded) {
+        if (!start_timed(w, s.landing, 0, 4, k05, 2)) return true;
+        recompute_floor(w);
+        step_flat(w);
+        w->mode3 = 3;
+      } else {
+        fall(w);
+        if (run_out(w)) w->mtn_add = 0;
+      }
+      return true;
+    default:
+      step_flat(w);
+      e->vx *= 0.7f;
+      e->vz *= 0.7f;
+      if (run_out(w)) {
+        mtn_flg(w) &= ~0x2u;
+        w->flg &= ~kCommitted;
+        w->mode1 = 1;
+        w->mode2 = 2;
+        w->mode3 = 0;
+      }
+      return false;
+  }
+}
+
 }  // namespace en05
 
 void gkEne05_MoveMode2(ORVEK_ENEMY_WORK* w) {

@@ -224,6 +224,17 @@ inline bool run_out(ORVEK_ENEMY_WORK* w) {
 // -1 when the list could not be read, else 1 with the record or 0.
 std::int32_t ledge_record(ORVEK_ENEMY_WORK* w, float x, float z, std::int32_t low, std::int32_t high,
                           ORVEK_WALL& out);
+// A leap toward (jmp_x, jmp_z): a crouch, the flight of its motions at the
+// given rise, split over L / divisor per tick, the landing and the settling
+// slide, then the chase.
+struct LeapSteps {
+  std::int32_t crouch, crouch_blend, flight, flight_blend, flight_rate, landing;
+  float vy, divisor;
+};
+// One tick of it; true on the ticks of the flight and of its landing, when an
+// attack may land.
+bool leap_step(ORVEK_ENEMY_WORK* w, const LeapSteps& s);
+
 inline std::int32_t quarter_of(const ORVEK_WALL& r) { return s16(std::int64_t{r.group1 & 3} * -16384); }
 
 }  // namespace en05

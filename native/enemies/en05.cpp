@@ -286,10 +286,13 @@ void en05_airborne_floor(ORVEK_ENEMY_WORK* w) {
   ORVEK_EN05* e = ext(w);
   const NJS_VECTOR here{w->px, w->py, w->pz};
   if (e->vy > 0) {
+    // A ceiling above the rising body; the floor it takes off from faces up
+    // and is none.
     NJS_VECTOR up{w->px, w->py + 20.0f, w->pz};
-    const std::int32_t hit = line(w, 2, here, up, w->flg, w->flr_no);
+    NJS_VECTOR normal{};
+    const std::int32_t hit = line(w, 2, here, up, w->flg, w->flr_no, &normal);
     if (hit < 0) return;
-    if (hit) w->py = up.y - 20.0f;
+    if (hit && normal.y < 0.5f) w->py = up.y - 20.0f;
   }
   const NJS_VECTOR from{w->opx, w->opy, w->opz};
   NJS_VECTOR to{w->px, w->py, w->pz};

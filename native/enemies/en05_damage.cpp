@@ -108,7 +108,9 @@ bool en05_start_thrown(ORVEK_ENEMY_WORK* w, std::int32_t frame, std::int32_t k) 
     report(w, "mnwP[41].md2P->p[0] (en05)");
     return false;
   }
-  w->px = root.x, w->py = root.y, w->pz = root.z;
+  // The root's place on the ground: its height stays the work's own, as in
+  // the root-to-position step.
+  w->px = root.x, w->pz = root.z;
   mtn_flg(w) |= 0x100;
   start_motion(w, 41, frame, 5, k05);
   const float s = sin_a(w->ay), c = cos_a(w->ay);

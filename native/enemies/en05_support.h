@@ -2,6 +2,7 @@
 // The small steps every part of family 05 shares: its record and module
 // slots, reads of the player, random fractions, motion starts, angles,
 // line tests and the floor recomputation, each reporting its own text.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -33,6 +34,8 @@ inline constexpr std::uint32_t kClimbing = 0x20000000;
 inline constexpr std::uint32_t kCommitted = 0x40000000;
 inline constexpr std::uint32_t kInWater = 0x100000;  // stflg
 
+inline constexpr float kBelowOne = 0x1.fffffep-1f;
+
 // Blend steps as 16.16 fractions.
 inline constexpr std::int32_t k05 = 0x8000;
 inline constexpr std::int32_t k06 = 0x9999;
@@ -57,7 +60,9 @@ inline bool draw(ORVEK_ENEMY_WORK* w, float& r) {
     report(w, "njRandom (en05)");
     return false;
   }
-  r = static_cast<float>(static_cast<double>(random()) / 2147483648.0);
+  // A fraction below 1 also where the nearest float of a value close to 2^31
+  // would be 1.
+  r = std::min(static_cast<float>(static_cast<double>(random()) / 2147483648.0), kBelowOne);
   return true;
 }
 

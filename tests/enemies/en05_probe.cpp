@@ -95,9 +95,9 @@ void en05_tables() {
     std::cout << (i ? ", " : "");
     en05_list(kCapsules + 3 * i, 3);
   }
-  std::cout << "],\n\"capsule_tail\": [";
+  std::cout << "],\n\"capsule_tail\": ";
   en05_list(kCapsules + 9, 6);
-  std::cout << "],\n\"joint_bytes\": ";
+  std::cout << ",\n\"joint_bytes\": ";
   en05_list(kJointBytes, 8);
   std::cout << ",\n\"joint_order\": ";
   en05_list(kJointOrder, 16);

@@ -103,6 +103,12 @@ def console_draws(seed, n):
     return out
 
 
+def fraction(value):
+    """value / 2^31 as a single float, kept below 1."""
+    f = np.float32(value / 2.0 ** 31)
+    return min(f, np.nextafter(np.float32(1.0), np.float32(0.0)))
+
+
 def check_init(probe, gold, failures):
     seeds = [1, 2, 7, 99, 12345, 0xDEADBEEF, 31337, 2 ** 31]
     rows = {0: numbers(gold['hit_points']['other']), 2: numbers(gold['hit_points']['mode 2']),
@@ -113,8 +119,8 @@ def check_init(probe, gold, failures):
         for seed, line in zip(seeds, out):
             r, r2 = console_draws(seed, 2)
             # trunc(r x 16 / 2^31) in single precision, at most 15; 25 + trunc(r2 x 10 / 2^31).
-            index = min(int(np.float32(np.float32(r / 2.0 ** 31) * np.float32(16.0))), 15)
-            wait = 25 + int(np.float32(np.float32(r2 / 2.0 ** 31) * np.float32(10.0)))
+            index = min(int(np.float32(fraction(r) * np.float32(16.0))), 15)
+            wait = 25 + int(np.float32(fraction(r2) * np.float32(10.0)))
             want = '%d %d' % (rows[mode][index], wait)
             if line != want:
                 failures.append('init mode %d seed %d: %s != %s' % (mode, seed, line, want))

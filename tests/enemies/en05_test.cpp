@@ -224,6 +224,7 @@ TEST(En05Tick, AWorkWithoutRecordOrWithABadModeOnlyReports) {
   r.w->mode0 = 1;
   r.tick();
   EXPECT_TRUE(enemy_test::reported(r.d).count("gkEne05: exp0 fehlt"));
+  r.w->mode0 = 0;
   r.init();
   r.w->mode0 = 6;
   r.tick();
@@ -351,8 +352,11 @@ TEST(En05Ledge, RecordsChooseTheStateAndTheJumpPointByRangeQuarterAndFloors) {
     std::uint8_t mode2;
     float jx, jy, jz;
     std::int32_t valid;
+    std::int32_t q = 0;
   };
-  // The work at (0, py, 0) faces -z; the probe point is 7 ahead.
+  // The work at (0, py, 0) faces the quarter q (0: -z); the probe point is 7
+  // ahead. The climbs down have quarters 1 to 3 (subtypes 21 to 23): facing
+  // +x (q -16384), the edge point lies 11 west of the record.
   const Case cases[] = {
       {"step up, steps 4", 0, 0, 1, 10, 1, 7, 0, 8, -22, 1},
       {"step down, steps 4", 4, 1, 0, 10, 1, 7, 0, 0, -22, 1},
@@ -362,7 +366,7 @@ TEST(En05Ledge, RecordsChooseTheStateAndTheJumpPointByRangeQuarterAndFloors) {
       {"short jump down", 12, 1, 0, 10, 1, 7, 0, -1, -20, 1},
       {"short jump on the player's floor, player far", 12, 0, 0, 25, 1, 7, 0, -9, -20, 1},
       {"climb up", 16, 0, 1, 10, 1, 12, 0, 0, 6, 1},
-      {"climb down", 21, 1, 0, 10, 1, 13, 0, 8, 6, 1},
+      {"climb down", 21, 1, 0, 10, 1, 13, -6, 8, 0, 1, -16384},
       {"level jump", 24, 0, 1, 10, 1, 7, 0, 0, -15, 1},
       {"another quarter", 1, 0, 1, 10, 0, 1, 0, 0, 0, 0},
   };
@@ -374,10 +378,11 @@ TEST(En05Ledge, RecordsChooseTheStateAndTheJumpPointByRangeQuarterAndFloors) {
     r.w->py = c.own_floor ? 8.0f : 0.0f;
     r.e().pl_dist = c.dist;
     r.d.player.flr_no = c.player_floor;
-    r.d.floors = {en05_record(c.subtype, 0.0f, -7.0f, c.own_floor)};
+    const float x = -orvek::angle_sin(c.q) * 7.0f, z = -orvek::angle_cos(c.q) * 7.0f;
+    r.d.floors = {en05_record(c.subtype, x, z, c.own_floor)};
     r.w->mode1 = 1, r.w->mode2 = 1;
     ORVEK_ENEMY_PLAYER p = r.d.player;
-    EXPECT_EQ(gkEne05_CheckLedge(r.w, p, 0, 0.0f, -7.0f), c.result);
+    EXPECT_EQ(gkEne05_CheckLedge(r.w, p, c.q, x, z), c.result);
     EXPECT_EQ(r.w->mode2, c.mode2);
     EXPECT_EQ(r.e().jmp_valid, c.valid);
     if (c.result && c.mode2 != 1) {
@@ -448,7 +453,8 @@ TEST(En05Ledge, AShortJumpFliesInsteadOfStallingAtTheTakeOff) {
   r.d.floors = {en05_record(12, 0.0f, -7.0f, 1)};
   ASSERT_EQ(gkEne05_CheckLedge(r.w, r.d.player, 0, 0.0f, -7.0f), 1);
   r.w->mode1 = 0;
-  for (int t = 0; t < 5; ++t) gkEne05_MoveMode2(r.w);
+  r.frames = 3;
+  for (int t = 0; t < 4; ++t) gkEne05_MoveMode2(r.w);
   EXPECT_FALSE(enemy_test::reported(r.d).count("gkEne05_MV07: EXP0_I(0x74) NULL (en05.c:2194)"));
   EXPECT_EQ(r.w->mode3, 2);
   EXPECT_GT(r.e().vy, 0.0f);
@@ -498,8 +504,11 @@ TEST(En05Attacks, TheLungeClawsOnlyAtFrames14To17AndOnce) {
   En05ClawScene::place(r);
   r.w->mode1 = 0, r.w->mode2 = 3, r.w->mode3 = 0;
   r.frames = 30;
+  // The work lunges on the spot: the claw stays at the player.
+  r.m.table.slot[4] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK*, std::int32_t) {});
   gkEne05_MoveMode2(r.w);
   std::vector<std::int32_t> hit_frames;
+  ORVEK_ENEMY_PLAYER hit{};
   for (int f = 0; f < 30; ++f) {
     r.w->frm_no = f * 65536;
     const std::int32_t before = r.d.player.hp;
@@ -507,16 +516,18 @@ TEST(En05Attacks, TheLungeClawsOnlyAtFrames14To17AndOnce) {
     gkEne05_MoveMode2(r.w);
     if (r.d.player.hp != before) {
       hit_frames.push_back(f);
+      hit = r.d.player;
       EXPECT_EQ(before - r.d.player.hp, 20);
     }
     if (r.w->mode2 != 3) break;
   }
   EXPECT_EQ(hit_frames, std::vector<std::int32_t>{14});
-  // Its hit reaction row.
-  EXPECT_EQ(r.d.player.flg & 0x10004u, 0x10004u);
-  EXPECT_EQ(r.d.player.stflg & 0x10000u, 0x10000u);
-  EXPECT_EQ(r.d.player.mode0, 2);
-  EXPECT_EQ(r.d.player.mode1, 1);
+  // Its hit reaction row: both facings 0, so the player turns with the blow.
+  EXPECT_EQ(hit.flg & 0x10004u, 0x10004u);
+  EXPECT_EQ(hit.stflg & 0x10000u, 0x10000u);
+  EXPECT_EQ(hit.mode0, 2);
+  EXPECT_EQ(hit.mode1, 1);
+  EXPECT_EQ(hit.mode2, 0);
 }
 
 TEST(En05Attacks, NoHitWhileThePlayerIsHitBusyOrProtected) {

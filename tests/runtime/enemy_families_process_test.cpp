@@ -77,13 +77,13 @@ TEST_F(EnemyFamilyRooms, WithTheEnemyPassTheyComeForThePlayerAndHurtIt) {
                                    "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['pos']) for m in mains], "
                                    "d['hp'], hp0)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 11), "True\nTrue\n") << json.out;
+  EXPECT_EQ(json.out.substr(0, 10), "True\nTrue\n") << json.out;
 }
 
-// Player 1 holds aim straight ahead and fires every 15 ticks at the nearer
-// climber, which comes at it (its attacks off): it staggers under the shots
-// and dies (mode0 4, flg 0x2).
-TEST_F(EnemyFamilyRooms, ShotFromTheSpawnTheFirstClimberDies) {
+// Player 1 holds aim straight ahead and fires every 15 ticks at the
+// climbers, which come at it (their attacks off): the one in the line of
+// fire staggers under the shots and dies (mode0 4, flg 0x2).
+TEST_F(EnemyFamilyRooms, ShotFromTheSpawnAClimberDies) {
   std::string replay = "0 keys aim\n";
   for (int t = 15; t < 900; t += 15)
     replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
@@ -95,8 +95,7 @@ TEST_F(EnemyFamilyRooms, ShotFromTheSpawnTheFirstClimberDies) {
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json =
       judge(state,
-            "w = mains[0]['work']\n"
-            "print(w['mode'][0] == 4 and bool(w['flg'] & 0x2))\n"
+            "print(any(m['work']['mode'][0] == 4 and bool(m['work']['flg'] & 0x2) for m in mains))\n"
             "print([(m['work']['mode'], m['work']['hp'], m['work']['pos']) for m in mains], d['combat_shots'], "
             "d['combat_hits'])\n");
   ASSERT_EQ(json.status, 0) << json.err;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "enemies/en01.h"
+#include "enemies/en05.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "service_double.h"
@@ -115,10 +116,12 @@ TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
     bool cleared;        // the slot is nulled after the fill
   };
   const Case cases[] = {
-      {5, 0, "gkEne05", false},   {53, 0, "gkEne53", false}, {71, 0, "gkEne71", false},
+      {6, 0, "gkEne06", false},   {53, 0, "gkEne53", false}, {71, 0, "gkEne71", false},
       {0, 0, "gkEne00", false},   {33, 0, nullptr, true},    {99, 0, nullptr, true},
-      {5, 0, "gkEne05", true},    {120, 0, "enemy-dispatch:out-of-range", false},
+      {6, 0, "gkEne06", true},    {120, 0, "enemy-dispatch:out-of-range", false},
       {28, 1, nullptr, false},
+      // Family 05 runs; without its module table its init says so every frame.
+      {5, 1, "gkEne05_Init: sys->gm_mode", false},
   };
   for (const Case& c : cases) {
     Pass pass;
@@ -203,6 +206,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkSubpl) << id;
     else if (id == 1)
       EXPECT_EQ(dispatch.routine[id], &gkEne01);
+    else if (id == 5)
+      EXPECT_EQ(dispatch.routine[id], &gkEne05);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else
@@ -213,7 +218,7 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
   EXPECT_EQ(dispatch.routine[5], &routine);
   orvek_enemy_fill_dispatch_extra(5, nullptr);
   orvek_enemy_fill_dispatch(&dispatch);
-  EXPECT_EQ(dispatch.routine[5], nullptr);
+  EXPECT_EQ(dispatch.routine[5], &gkEne05);
 
   orvek_enemy_set_dispatch_slot(&dispatch, 99, &routine);
   orvek_enemy_set_dispatch_slot(&dispatch, 100, &routine);

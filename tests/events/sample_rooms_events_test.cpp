@@ -19,6 +19,7 @@
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
 #include "fixtures/sample_item_room.h"
+#include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_sound.h"
@@ -135,11 +136,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
-               index == fixtures::kSampleGunRangeRoom ||
+               index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
                fixtures::sample_enemy01_moving_room(index)) {
-      // The start room, the stairs room, the partner room, the combat rooms and the enemy-01
-      // rooms whose groups move at once leave the player free: no message on
-      // their spawn.
+      // The start room, the stairs room, the partner room, the combat rooms,
+      // the climbers' room and the enemy-01 rooms whose groups move at once
+      // leave the player free: no message on their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
@@ -155,6 +156,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSamplePartnerRoom && index != fixtures::kSampleCombatRoom &&
                                index != fixtures::kSampleGunRangeRoom &&
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
+                               index != fixtures::kSampleEnemy05Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -77,6 +77,9 @@ void apply(fixtures::BareWorld& b, const Fields& f) {
   w.player_exchange.mtn_enemy_owner = f.mtn_enemy_owner;
   w.player_exchange.word26 = f.word26;
   w.player_exchange.step_mode = f.step_mode;
+  // The record's ply_id and step come from the character; the line's step
+  // word stands for both.
+  w.player_character = f.step_mode;
   w.player_exchange.word30 = f.word30;
   w.enemy_attacks = static_cast<std::uint8_t>(f.enemy_attacks);
   w.hp_loss_switch = static_cast<std::uint8_t>(f.hp_loss);

@@ -62,6 +62,19 @@ bool requests_try_play_se(GameSound& sound, std::int32_t bank, std::int32_t prog
   return false;
 }
 
+// sound_load_weapon_pack for a weapon sound: a pack set that cannot be read
+// (a stage whose pack index is missing or broken) is reported as `routine`
+// + ": " + its message and the sound stays silent; sound data never stops
+// the game.
+bool requests_weapon_pack(GameSound& sound, std::int32_t weapon, const char* routine) {
+  try {
+    return sound_load_weapon_pack(sound, weapon);
+  } catch (const std::exception& e) {
+    sound.audio_unavailable.push_back(std::string(routine) + ": " + e.what());
+  }
+  return false;
+}
+
 // A voice line of the player (bank of the code) or of the partner (bank 5),
 // placed at the player: reported as `what` + the code when it cannot play.
 void requests_voice_line(GameSound& sound, std::int32_t bank, std::int32_t code, const std::string& what) {
@@ -142,7 +155,7 @@ bool sound_play_arms_se(GameSound& sound, std::int32_t weapon, std::int32_t prog
     if (!(flags & kRequestsFlagFixedPan)) pan = placement.pan;
     if (!(flags & kRequestsFlagFixedLevel)) level = placement.level + environment;
   }
-  if (!sound_load_weapon_pack(sound, weapon)) return false;
+  if (!requests_weapon_pack(sound, weapon, "sound_play_arms_se")) return false;
   const std::uint32_t voice = static_cast<std::uint32_t>(se_slot_voice(slot));
   sound_set_voice_pitch(sound, voice, 0);
   sound_set_voice_pan(sound, voice, static_cast<float>(pan));
@@ -164,7 +177,7 @@ bool sound_play_arms_slot10_se(GameSound& sound, std::int32_t weapon, const NJS_
           ? 0
           : placement.level - sound.room_reverb_depth / 12 + requests_environment(sound, kRequestsEnvironmentWeaponSlot10);
   const std::int32_t pan = (flags & kRequestsFlagFixedPan) ? 0 : placement.pan;
-  if (!sound_load_weapon_pack(sound, weapon)) return false;
+  if (!requests_weapon_pack(sound, weapon, "sound_play_arms_slot10_se")) return false;
   const std::uint32_t voice = static_cast<std::uint32_t>(se_slot_voice(kRequestsArmsSlot10));
   sound_set_voice_pan(sound, voice, static_cast<float>(pan));
   sound_set_voice_level(sound, voice, static_cast<float>(level));

@@ -327,6 +327,24 @@ TEST(SoundRequests, WeaponSoundsAlternateSlotsAndNameTheirSlot) {
   EXPECT_EQ(s.se_slots[19].program, 2);
 }
 
+// A stage whose pack index cannot be read leaves its weapon sounds silent and
+// listed; the shot goes on.
+TEST(SoundRequests, WeaponSoundsWithoutAPackIndexAreListedAndTheGameGoesOn) {
+  RequestsWorld w;
+  GameSound& s = *w.sound;
+  std::filesystem::remove(w.tree.dir / "files/MULTSPQ1.IDX");
+  const orvek::NJS_VECTOR at{0, 0, 0};
+  bool played = true;
+  EXPECT_NO_THROW(played = orvek::sound_play_arms_se(s, 3, 2, at, false, false));
+  EXPECT_FALSE(played);
+  EXPECT_NO_THROW(played = orvek::sound_play_arms_slot10_se(s, 3, at, 3));
+  EXPECT_FALSE(played);
+  EXPECT_TRUE(s.audio_played.empty());
+  ASSERT_EQ(s.audio_unavailable.size(), 2u);
+  EXPECT_EQ(s.audio_unavailable[0].rfind("sound_play_arms_se: ", 0), 0u) << s.audio_unavailable[0];
+  EXPECT_EQ(s.audio_unavailable[1].rfind("sound_play_arms_slot10_se: ", 0), 0u) << s.audio_unavailable[1];
+}
+
 TEST(SoundRequests, EnemyRequestsFillTheirEntriesAndEnemyVoicesStart) {
   RequestsWorld w;
   GameSound& s = *w.sound;

@@ -3,15 +3,17 @@
 // middle of a ledge jump, with constant service doubles (the family's code
 // alone, its services answering at once), and the sample disc's RM_7000 on a
 // real World (the bridge's pass with its services and posing). Reported per
-// pass over 10,000 passes: median, p99 and max time, the passes over 500 µs,
-// and the heap allocations per pass (counted with the shared replaced global
-// operator new). Later families add their scenarios here.
+// pass over 10,000 passes: median, p99 and max time and the passes over
+// 500 µs, each in wall time and in the thread's CPU time, and the heap
+// allocations per pass (counted with the shared replaced global operator
+// new). Later families add their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -39,26 +41,42 @@ using orvek::NJS_VECTOR;
 
 constexpr int kPasses = 10000;
 
+// The thread's CPU time in microseconds: a pass that the scheduler
+// interrupts on a loaded machine keeps its own cost.
+double families_cpu_micros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void families_report(benchmark::State& state, std::vector<double>& micros, const std::string& prefix) {
+  std::sort(micros.begin(), micros.end());
+  state.counters[prefix + "median_us"] = micros[kPasses / 2];
+  state.counters[prefix + "p99_us"] = micros[kPasses * 99 / 100];
+  state.counters[prefix + "max_us"] = micros.back();
+  state.counters[prefix + "over_500us"] =
+      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
+}
+
+// Wall time (median_us ...) and thread CPU time (cpu_median_us ...) per pass.
 template <typename Pass>
 void families_time_passes(benchmark::State& state, Pass&& pass) {
-  std::vector<double> micros(kPasses);
+  std::vector<double> micros(kPasses), cpu(kPasses);
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     const std::uint64_t before = fixtures::allocation_count();
     for (int i = 0; i < kPasses; ++i) {
+      const double c0 = families_cpu_micros();
       const auto t0 = std::chrono::steady_clock::now();
       pass();
       micros[static_cast<std::size_t>(i)] =
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      cpu[static_cast<std::size_t>(i)] = families_cpu_micros() - c0;
     }
     allocations = fixtures::allocation_count() - before;
   }
-  std::sort(micros.begin(), micros.end());
-  state.counters["median_us"] = micros[kPasses / 2];
-  state.counters["p99_us"] = micros[kPasses * 99 / 100];
-  state.counters["max_us"] = micros.back();
-  state.counters["over_500us"] =
-      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
+  families_report(state, micros, "");
+  families_report(state, cpu, "cpu_");
   state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
 }
 

@@ -1,8 +1,9 @@
 // orvek-runtime in the sample disc's rooms of the enemy families beyond the
 // first, judged from the state dump with Python's json module. RM_7000
 // (sample_enemy05_room.h): its two climbers come up with their hit points
-// and their children; with the enemy pass on they leave their places and
-// hurt the player; shot from the spawn, the first one dies.
+// and their children; with the enemy pass on they leave their places, jump
+// up on to the player's platform and hurt the player; shot from the spawn,
+// one dies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,23 +75,28 @@ TEST_F(EnemyFamilyRooms, WithTheEnemyPassTheyComeForThePlayerAndHurtIt) {
                                    "hp0 = json.load(open(sys.argv[1].replace('chase', 'still')))['hp']\n"
                                    "print(any(dist(m, s) >= 5 for m, s in zip(mains, starts)))\n"
                                    "print(d['hp'] < hp0)\n"
+                                   // One has jumped the ledge up on to the player's platform.
+                                   "print(any(m['work']['pos'][1] > 7.5 and m['work']['pos'][2] > " +
+                                       std::to_string(5.0f - fixtures::kSampleEnemy05PlatformEdge) +
+                                       " for m in mains))\n"
                                    "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['pos']) for m in mains], "
                                    "d['hp'], hp0)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 10), "True\nTrue\n") << json.out;
+  EXPECT_EQ(json.out.substr(0, 15), "True\nTrue\nTrue\n") << json.out;
 }
 
 // Player 1 holds aim straight ahead and fires every 15 ticks at the
-// climbers, which come at it (their attacks off): the one in the line of
-// fire staggers under the shots and dies (mode0 4, flg 0x2).
+// climbers, which jump up on to its platform and come at it (their attacks
+// off): the one in the line of fire staggers under the shots and dies
+// (mode0 4, flg 0x2) before the rounds run out.
 TEST_F(EnemyFamilyRooms, ShotFromTheSpawnAClimberDies) {
   std::string replay = "0 keys aim\n";
-  for (int t = 15; t < 900; t += 15)
+  for (int t = 15; t < 1200; t += 15)
     replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
   fixtures::write_text_file(dir_->path() / "fire.txt", replay);
   const fs::path state = dir_->path() / "shot.json";
   const ProgramResult run =
-      run_room(fixtures::kSampleEnemy05Room, 900, state,
+      run_room(fixtures::kSampleEnemy05Room, 1200, state,
                {"--enemy-ai", "on", "--enemy-attacks", "off", "--replay", (dir_->path() / "fire.txt").string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json =

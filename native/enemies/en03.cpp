@@ -1,16 +1,8 @@
-// Family 03 comes with the first group of enemy families; until then its
-// collision step touches nothing and says so among the gaps.
+// The plane distance of the shared family-03 routines (the wall collision
+// and the other distances are in en03_collision.cpp).
 #include "enemies/en03.h"
 
 #include <cmath>
-
-#include "bridge/current_world.h"
-
-std::int32_t gkEne03_Collision(ORVEK_ENEMY_WORK*, std::int32_t* out) {
-  orvek::report_not_built("gkEne03_Collision");
-  if (out) *out = -1;
-  return 0;
-}
 
 float gkEne03_PlaneDistance(const orvek::NJS_VECTOR* p, const orvek::NJS_VECTOR* on, const orvek::NJS_VECTOR* normal,
                             orvek::NJS_VECTOR* foot) {

@@ -1,15 +1,38 @@
 #pragma once
-// Enemy family 03: the parts the bridge calls.
+// The shared routines of enemy family 03 that other families call: the body
+// sphere's collision with the room walls and its shape rules, and the
+// distance and polygon routines.
 #include <cstdint>
 
 #include "assets/vector.h"
 #include "enemies/enemy_work.h"
+#include "world/collision_wall.h"
 
-// Pushes the work's body sphere out of the room's walls; 1 when a wall was
-// touched, the last touched wall's index in *out (-1 none; out may be null).
+// Pushes the work's body sphere (its position, radius wall_r) out of every
+// active room wall in list order; 1 when a wall was touched, the last touched
+// wall's index in *out (-1 none; out may be null). The walls come from the
+// bound shared table.
 std::int32_t gkEne03_Collision(ORVEK_ENEMY_WORK* work, std::int32_t* out);
+// The same, passing over the wall with index `excluded` (-1 excludes none).
+std::int32_t gkEne03_CollisionExcept(ORVEK_ENEMY_WORK* work, std::int32_t excluded, std::int32_t* out);
 
+// One wall shape's push-out of a sphere at *point of radius r: a box (shapes
+// 0 and 1, and a hanging box turned upright), a slope (6) and a right-angled
+// triangle (4 and 5); 1 on contact.
+std::int32_t gkEne03_HitBox(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
+std::int32_t gkEne03_HitSlope(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
+std::int32_t gkEne03_HitTriangle(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
+
+// The distance of p from the infinite line {line[0] origin, line[1]
+// direction of any length}; the foot point in *nearest (may be null).
+float gkEne03_LineDistance(const orvek::NJS_VECTOR* p, const orvek::NJS_VECTOR* line, orvek::NJS_VECTOR* nearest);
+float gkEne03_Distance(const orvek::NJS_VECTOR* a, const orvek::NJS_VECTOR* b);
 // The distance of p from the plane through `on` with normal `normal` (any
 // length, not zero); the foot point in *foot (may be null).
 float gkEne03_PlaneDistance(const orvek::NJS_VECTOR* p, const orvek::NJS_VECTOR* on, const orvek::NJS_VECTOR* normal,
                             orvek::NJS_VECTOR* foot);
+// 1 when p lies inside the convex polygon of `count` vertices as seen along
+// `normal` (null: the polygon's own, from its first three vertices); a point
+// on an edge is inside; fewer than 3 vertices give 0.
+std::int32_t gkEne03_InPolygon(const orvek::NJS_VECTOR* p, const orvek::NJS_VECTOR* vertices,
+                               const orvek::NJS_VECTOR* normal, std::int32_t count);

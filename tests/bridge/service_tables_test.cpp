@@ -183,9 +183,8 @@ TEST_F(ServiceTables, PureTestsAndWorldQueries) {
   orvek_en01_callbacks.gkEne_SetBlood(nullptr, 0x1FF, nullptr);
   // The frame rescale is built: frame 5 of 10 is frame 10 of 20.
   EXPECT_EQ(orvek_en01_callbacks.map_motion_frame(10, 20, 0x50000), 0xA0000);
-  for (const char* text :
-       {"gkEne03_Collision: not built yet"})
-    EXPECT_TRUE(world->diagnostics.contains(text)) << text;
+  // The wall collision is built: a missing work touches nothing.
+  EXPECT_FALSE(world->diagnostics.contains("gkEne03_Collision: not built yet"));
 }
 
 TEST_F(ServiceTables, TheLineCheckNumbersWallsInTheWholeList) {

@@ -710,8 +710,25 @@ void en05_mv07(ORVEK_ENEMY_WORK* w) {
   }
 }
 
-void en05_mv08(ORVEK_ENEMY_WORK* w) {
+// Motion 9 without blend, off the ground with the velocity (0, vy, 0);
+// false while the motion cannot start.
+bool en05_take_off(ORVEK_ENEMY_WORK* w, float vy) {
+  if (!start_timed(w, 9, 0, 0, 0, 1)) return false;
+  w->flg &= ~(kGrounded | kFixOffset);
   ORVEK_EN05* e = ext(w);
+  e->vx = 0, e->vy = vy, e->vz = 0;
+  return true;
+}
+
+// Flies until the body meets a floor, then lands with motion 11.
+void en05_fall_to_landing(ORVEK_ENEMY_WORK* w) {
+  if (w->flg & kGrounded)
+    gkEne05_SetLanding(w, 11, 10);
+  else
+    fall(w);
+}
+
+void en05_mv08(ORVEK_ENEMY_WORK* w) {
   switch (w->mode3) {
     case 0:
       if (!start_timed(w, 8, 0, 10, k05, 1)) return;
@@ -720,17 +737,11 @@ void en05_mv08(ORVEK_ENEMY_WORK* w) {
       w->mode3 = 1;
       return;
     case 1:
-      if (!run_out(w)) return;
-      if (!start_timed(w, 9, 0, 0, 0, 1)) return;
-      w->flg &= ~(kGrounded | kFixOffset);
-      e->vx = 0, e->vy = 7.0f, e->vz = 0;
+      if (!run_out(w) || !en05_take_off(w, 7.0f)) return;
       w->mode3 = 2;
       return;
     case 2:
-      if (w->flg & kGrounded)
-        gkEne05_SetLanding(w, 11, 10);
-      else
-        fall(w);
+      en05_fall_to_landing(w);
       return;
     default:
       if (run_out(w)) resume(w);
@@ -742,16 +753,11 @@ void en05_mv10(ORVEK_ENEMY_WORK* w) {
   ORVEK_EN05* e = ext(w);
   switch (w->mode3) {
     case 0:
-      if (!start_timed(w, 9, 0, 0, 0, 1)) return;
-      w->flg &= ~(kFixOffset | kGrounded);
-      e->vx = e->vy = e->vz = 0;
+      if (!en05_take_off(w, 0.0f)) return;
       w->mode3 = 1;
       return;
     case 1:
-      if (w->flg & kGrounded)
-        gkEne05_SetLanding(w, 11, 10);
-      else
-        fall(w);
+      en05_fall_to_landing(w);
       return;
     default:
       if (run_out(w)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The shared routines of enemy family 03 that other families call: the body
-// sphere's collision with the room walls and its shape rules, and the
-// distance and polygon routines.
+// sphere's collision with the room walls and its shape rules, the edge slabs
+// of one wall, the model routines and the distance and polygon routines.
 #include <cstdint>
 
 #include "assets/vector.h"
@@ -22,6 +22,20 @@ std::int32_t gkEne03_CollisionExcept(ORVEK_ENEMY_WORK* work, std::int32_t exclud
 std::int32_t gkEne03_HitBox(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
 std::int32_t gkEne03_HitSlope(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
 std::int32_t gkEne03_HitTriangle(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
+
+// Pushes a sphere at *point of radius r out of the twelve edge slabs (2r
+// thick) along the wall's box: its top edges, its upright edges and its
+// bottom edges; 1 when any slab was touched.
+std::int32_t gkEne03_CheckWallHeight(const orvek::CompactWall* wall, orvek::NJS_VECTOR* point, float r);
+
+// The model routines through the module's own table (each 1 on success, else
+// reported through the work's table and 0): hide or show object n, set every
+// object's flags to (flags & keep) | set, or bits into object n's flags, set
+// the angles of the model's root object.
+std::int32_t gkEne03_HideParts(ORVEK_ENEMY_WORK* work, std::int32_t n, std::int32_t on);
+std::int32_t gkEne03_SetModelFlg(ORVEK_ENEMY_WORK* work, std::uint32_t keep, std::uint32_t set);
+std::int32_t gkEne03_OrPartsFlag(ORVEK_ENEMY_WORK* work, std::int32_t n, std::uint32_t bits);
+std::int32_t gkEne03_SetRootAngle(ORVEK_ENEMY_WORK* work, std::int32_t ax, std::int32_t ay, std::int32_t az);
 
 // The distance of p from the infinite line {line[0] origin, line[1]
 // direction of any length}; the foot point in *nearest (may be null).

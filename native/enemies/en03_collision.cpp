@@ -297,3 +297,35 @@ std::int32_t gkEne03_InPolygon(const NJS_VECTOR* point, const NJS_VECTOR* vertic
   }
   return 1;
 }
+
+std::int32_t gkEne03_CheckWallHeight(const CompactWall* wall, NJS_VECTOR* point, float r) {
+  const CompactWall& w = *wall;
+  const float t = 2 * r;
+  const float top = w.shape == 7 ? w.y : w.y + en03_height(w);
+  const float bottom = w.shape == 7 ? w.y + w.height : w.y;
+  // The plan of the four horizontal edges: along x before and behind the
+  // box, along z left and right of it.
+  struct Plan {
+    float x, z, width, depth;
+  };
+  const Plan edges[4] = {{w.x, w.z - t, w.width, t},
+                         {w.x, w.z + w.depth, w.width, t},
+                         {w.x - t, w.z, t, w.depth},
+                         {w.x + w.width, w.z, t, w.depth}};
+  const Plan corners[4] = {{w.x - t, w.z - t, t, t},
+                           {w.x + w.width, w.z - t, t, t},
+                           {w.x - t, w.z + w.depth, t, t},
+                           {w.x + w.width, w.z + w.depth, t, t}};
+  std::int32_t touched = 0;
+  const auto slab = [&](const Plan& plan, float y, float height) {
+    CompactWall box{};
+    box.flags = 1;
+    box.x = plan.x, box.y = y, box.z = plan.z;
+    box.width = plan.width, box.height = height, box.depth = plan.depth;
+    touched |= gkEne03_HitBox(&box, point, r);
+  };
+  for (const Plan& plan : edges) slab(plan, top, t);
+  for (const Plan& plan : corners) slab(plan, bottom, top - bottom);
+  for (const Plan& plan : edges) slab(plan, bottom - t, t);
+  return touched;
+}

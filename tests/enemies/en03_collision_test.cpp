@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "bridge/module_service_tables.h"
 #include "enemies/en03.h"
+#include "enemies/module_bindings.h"
 #include "service_double.h"
 
 namespace {
@@ -164,6 +166,59 @@ TEST_F(En03Collision, MissingWallServicesAreReportedAndNothingMoves) {
   EXPECT_EQ(gkEne03_Collision(&work, &index), 1);
   EXPECT_EQ(d.shared_reports.back(), "en03:5418 rom->h (Raumhoehe)");
   EXPECT_EQ(gkEne03_Collision(nullptr, &index), 0);
+}
+
+TEST_F(En03Collision, TheEdgeSlabsOfAWallPushTheSphereOffItsEdges) {
+  // Box 0..10: the top edge along x before the box is the slab x 0..10,
+  // y 10..12, z -2..0 for radius 1; a sphere above it goes up on to it.
+  const CompactWall box = en03_wall(0, 0, 0, 0, 10, 10, 10);
+  NJS_VECTOR p{5, 12.5f, -1};
+  EXPECT_EQ(gkEne03_CheckWallHeight(&box, &p, 1.0f), 1);
+  en03_expect_near(p, {5, 13, -1});
+  // By an upright edge, clear of the top and bottom slabs.
+  p = {-1.2f, 5, 11.5f};
+  EXPECT_EQ(gkEne03_CheckWallHeight(&box, &p, 1.0f), 1);
+  en03_expect_near(p, {-1.2f, 5, 13});
+  p = {5, 5, 5};  // inside, away from every edge
+  EXPECT_EQ(gkEne03_CheckWallHeight(&box, &p, 1.0f), 0);
+  // A hanging wall's top is its y, its bottom y + height.
+  const CompactWall hanging = en03_wall(7, 0, 10, 0, 10, -10, 10);
+  p = {5, -2.5f, -1};
+  EXPECT_EQ(gkEne03_CheckWallHeight(&hanging, &p, 1.0f), 1);
+  en03_expect_near(p, {5, -3, -1});
+}
+
+// The model routines forward to the module's table and report a missing
+// table, slot or object through the work's reporter.
+std::vector<std::int32_t> en03_parts_calls;
+
+TEST_F(En03Collision, TheModelRoutinesForwardToTheModulesTable) {
+  ORVEK_EN03S_SERVICES table{};
+  table.slot[0] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t on) {
+    en03_parts_calls.push_back(n * 10 + on);
+    return n < 5 ? 1 : 0;
+  });
+  table.slot[1] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK*, std::uint32_t keep, std::uint32_t set) {
+    en03_parts_calls.push_back(static_cast<std::int32_t>(keep + set));
+    return 1;
+  });
+  table.slot[5] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK*, const std::int32_t* a) {
+    en03_parts_calls.push_back(a[0] + a[1] + a[2]);
+    return 1;
+  });
+  en03_parts_calls.clear();
+  orvek_en03s_set_services(&table);
+  EXPECT_EQ(gkEne03_HideParts(&work, 2, 1), 1);
+  EXPECT_EQ(gkEne03_HideParts(&work, 7, 0), 0);  // outside the model
+  EXPECT_EQ(gkEne03_SetModelFlg(&work, 0xF0, 0x8), 1);
+  EXPECT_EQ(gkEne03_OrPartsFlag(&work, 1, 0x8), 0);  // no slot 2
+  EXPECT_EQ(gkEne03_SetRootAngle(&work, 1, 2, 3), 1);
+  orvek_en03s_set_services(nullptr);
+  EXPECT_EQ(gkEne03_SetRootAngle(&work, 1, 2, 3), 0);
+  EXPECT_EQ(en03_parts_calls, (std::vector<std::int32_t>{21, 70, 0xF8, 6}));
+  EXPECT_EQ(d.work_reports, (std::vector<std::string>{"gkEne03_HideParts: objP[n].evalflags", "owP[n].flg |= (en03)",
+                                                      "mlwP->objP->ang (en03)"}));
+  EXPECT_TRUE(d.shared_reports.empty());
 }
 
 TEST(En03Geometry, DistancesAndPolygons) {

@@ -71,6 +71,11 @@ std::array<ORVEK_WALL, 4> floor_records{};
 std::deque<ORVEK_ENEMY_WORK> children;
 std::deque<EN01_EXP0> records;
 std::deque<EN01_SUBPART> part_records;
+// The family-05 records: 176 bytes, zeroed as the allocation service hands them out.
+struct alignas(16) FuzzEn05Record {
+  std::uint8_t bytes[kEn05RecordSize];
+};
+std::deque<FuzzEn05Record> en05_records;
 constexpr std::size_t kChildLimit = 96;
 constexpr std::size_t kRecordLimit = 160;
 // The table and dispatch of the input: children take free slots of it, and
@@ -315,8 +320,9 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(14)) e.player_flag_word = &player_flags;
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
-    if (records.size() + part_records.size() >= kRecordLimit) return nullptr;
+    if (records.size() + part_records.size() + en05_records.size() >= kRecordLimit) return nullptr;
     if (n == sizeof(EN01_EXP0)) return &records.emplace_back();
+    if (n == kEn05RecordSize) return en05_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
     return nullptr;
@@ -352,9 +358,12 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(20)) e.player_set = [](const ORVEK_ENEMY_PLAYER* s) { player = *s; };
   if (present(19)) e.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR* hit,
                                                std::uint32_t, std::int32_t, ORVEK_WALL* wall, std::int32_t*) {
-    *hit = {0.0f, 0.0f, answer(18) ? 1.0f : 0.0f};
-    *wall = {};
-    wall->attribute = static_cast<std::uint32_t>(player.hp);
+    // Both outs may be null, as the service allows.
+    if (hit) *hit = {0.0f, 0.0f, answer(18) ? 1.0f : 0.0f};
+    if (wall) {
+      *wall = {};
+      wall->attribute = static_cast<std::uint32_t>(player.hp);
+    }
     return answer(17) ? 1 : 0;
   };
   if (present(18)) e.sphere_hits_capsule = [](const NJS_VECTOR*, float, const NJS_VECTOR*, const NJS_VECTOR*, float) {
@@ -581,6 +590,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   children.clear();
   records.clear();
   part_records.clear();
+  en05_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
   ORVEK_EN01_CONTEXT context{};

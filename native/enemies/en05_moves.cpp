@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/saturate.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en05_support.h"
 #include "enemies/zonzon_motion.h"
@@ -516,7 +517,10 @@ void en05_wander(ORVEK_ENEMY_WORK* w) {
       return;
     }
     w->ct2 = 0;
-    w->ay = s16(std::int64_t{w->ay} + static_cast<std::int32_t>(std::min(1.0f, 10.0f / d) * w->ct1 * 273.0f));
+    // ct1 is the side (1 or -1) unless something else wrote it: a wild value
+    // saturates instead of overflowing.
+    w->ay = s16(std::int64_t{w->ay} +
+                orvek::saturate_cast<std::int32_t>(std::min(1.0f, 10.0f / d) * static_cast<float>(w->ct1) * 273.0f));
     return;
   }
   const NJS_VECTOR probe{w->px - sin_a(w->ay) * 15.0f, w->py, w->pz - cos_a(w->ay) * 15.0f};
@@ -524,7 +528,7 @@ void en05_wander(ORVEK_ENEMY_WORK* w) {
   if (!en05_wall_type(w, probe, 0, w->wall_r, 20.0f, inside)) return;
   if (inside) {
     w->ct2 = 0;
-    w->ay = s16(std::int64_t{w->ay} + w->ct1 * 546);
+    w->ay = s16(std::int64_t{w->ay} + std::int64_t{w->ct1} * 546);
   } else if (++w->ct2 > 30) {
     w->ct1 = 0;
   }

@@ -636,8 +636,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 0) spawn.id = 1;
     if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
-    // Linked works hang on the previous work.
-    if (i > 0 && (works[i].flg & 0x80)) works[i].lkwkp = &works[i - 1];
+    // Linked works hang on the previous work of their own family (a family
+    // reads its main work's record as its own).
+    if (i > 0 && (works[i].flg & 0x80) && works[i - 1].id == works[i].id) works[i].lkwkp = &works[i - 1];
   }
   const std::uint8_t* pokes = data + spawns * kSpawnBytes;
   const std::size_t poke_bytes = size - spawns * kSpawnBytes;

@@ -31,6 +31,7 @@
 #include <limits>
 #include <vector>
 
+#include "assets/saturate.h"
 #include "bridge/en01_callbacks.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/enemy_services.h"
@@ -370,7 +371,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     return answer(16) ? 1 : 0;
   };
   if (present(17)) e.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return answer(15) ? 1 : 0; };
-  if (present(16)) e.floor_level = [](float h) { return static_cast<std::int32_t>(h) & 0x1F; };
+  if (present(16)) e.floor_level = [](float h) { return orvek::saturate_cast<std::int32_t>(h) & 0x1F; };
 
   if (present(16)) z.report = [](const char*) { ++reports; };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {

@@ -31,6 +31,7 @@
 #include <limits>
 #include <vector>
 
+#include "assets/matrix.h"
 #include "assets/saturate.h"
 #include "bridge/en01_callbacks.h"
 #include "bridge/module_service_tables.h"
@@ -40,10 +41,12 @@
 #include "enemies/en01_children.h"
 #include "enemies/en01_data.h"
 #include "enemies/en01_subparts.h"
+#include "enemies/en03s.h"
 #include "enemies/en05.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
+#include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_geometry.h"
@@ -77,6 +80,16 @@ struct alignas(16) FuzzEn05Record {
   std::uint8_t bytes[kEn05RecordSize];
 };
 std::deque<FuzzEn05Record> en05_records;
+// The body pieces (the child of call function 31 that the crawling families
+// start): their 212-byte records, their works and link records, and the
+// object matrices of the model they break off, from the input.
+struct alignas(16) FuzzPieceRecord {
+  std::uint8_t bytes[kEn03sPieceBytes];
+};
+std::deque<FuzzPieceRecord> piece_records;
+constexpr std::size_t kPieceLimit = 8;
+constexpr std::int32_t kPieceObjects = 48;
+std::array<std::array<float, 16>, kPieceObjects> piece_matrices{};
 constexpr std::size_t kChildLimit = 96;
 constexpr std::size_t kRecordLimit = 160;
 // The table and dispatch of the input: children take free slots of it, and
@@ -321,9 +334,11 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(14)) e.player_flag_word = &player_flags;
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
-    if (records.size() + part_records.size() + en05_records.size() >= kRecordLimit) return nullptr;
+    if (records.size() + part_records.size() + en05_records.size() + piece_records.size() >= kRecordLimit)
+      return nullptr;
     if (n == sizeof(EN01_EXP0)) return &records.emplace_back();
     if (n == kEn05RecordSize) return en05_records.emplace_back().bytes;
+    if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
     return nullptr;
@@ -498,6 +513,30 @@ void poke_player_or_child(std::uint8_t which, std::uint8_t field, std::int32_t v
   }
 }
 
+template <typename F>
+void piece_put(ORVEK_EN03S_SERVICES& t, int n, F* f) {
+  t.slot[n] = reinterpret_cast<void (*)()>(f);
+}
+
+// The pieces' model table: each slot present by an answer bit; objects past
+// the matrices fail.
+void fill_en03s(ORVEK_EN03S_SERVICES& t) {
+  t = {};
+  if (answer(46)) piece_put(t, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t) -> std::int32_t {
+    return n >= 0 && n < kPieceObjects ? 1 : 0;
+  });
+  if (answer(47)) piece_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t n, float* out) -> std::int32_t {
+    if (n < 0 || n >= kPieceObjects) return 0;
+    std::memcpy(out, piece_matrices[static_cast<std::size_t>(n)].data(), 64);
+    return 1;
+  });
+  if (answer(48)) piece_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t n, const float* in) -> std::int32_t {
+    if (n < 0 || n >= kPieceObjects) return 0;
+    std::memcpy(piece_matrices[static_cast<std::size_t>(n)].data(), in, 64);
+    return 1;
+  });
+}
+
 // A poke: work, field and value.
 void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_t* p) {
   if (n == 0) return;
@@ -592,6 +631,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   records.clear();
   part_records.clear();
   en05_records.clear();
+  piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
   ORVEK_EN01_CONTEXT context{};
@@ -641,15 +681,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reads its main work's record as its own).
     if (i > 0 && (works[i].flg & 0x80) && works[i - 1].id == works[i].id) works[i].lkwkp = &works[i - 1];
   }
+  // Body pieces hang on the works of the input, any object index, type and
+  // mode words; the model's matrices come from the spawn bytes (any float).
+  static ORVEK_EN03S_SERVICES piece_table;
+  fill_en03s(piece_table);
+  orvek_en03s_set_services(answer(49) ? &piece_table : nullptr);
+  for (std::size_t k = 0; k < piece_matrices.size(); ++k) {
+    orvek::matrix_unit(piece_matrices[k].data());
+    if (spawns * kSpawnBytes >= 12 * (k + 1)) std::memcpy(&piece_matrices[k][12], data + 12 * k, 12);
+  }
+  const std::size_t piece_count = spawns ? std::min(kPieceLimit, spawns) : 0;
+  std::vector<ORVEK_ENEMY_WORK> pieces(piece_count);
+  std::vector<ORVEK_EN03S_LINK> links(piece_count);
+  for (std::size_t k = 0; k < piece_count; ++k) {
+    const std::uint8_t* b = data + k * kSpawnBytes;
+    ORVEK_ENEMY_WORK& piece = pieces[k];
+    piece.id = 31;
+    piece.flg = 0x1;
+    piece.type = b[0] & 1;
+    piece.mode0 = b[1] % 4;
+    piece.mode3 = b[2] % 5;
+    piece.ct0 = static_cast<std::int8_t>(b[3]);
+    piece.svc = answer(42) ? &services : nullptr;
+    piece.lkwkp = (b[4] & 1) ? &works[k] : nullptr;
+    links[k] = {&works[k], static_cast<std::int32_t>(b[5]) - 4};
+    piece.exp1 = (b[4] & 2) ? &links[k] : nullptr;
+    family_work::piece_side(piece) = b[6] & 1;
+  }
+
   const std::uint8_t* pokes = data + spawns * kSpawnBytes;
   const std::size_t poke_bytes = size - spawns * kSpawnBytes;
   const std::uint32_t flags = answer(43) ? 0x2 : static_cast<std::uint32_t>(answers >> 48);
   for (int pass = 0; pass < kPasses; ++pass) {
     if (poke_bytes >= 6) poke(works, spawns, pokes + (static_cast<std::size_t>(pass) * 6) % (poke_bytes - 5));
     orvek_enemy_control(&table, &dispatch, flags, answer(44) ? &services : nullptr);
+    for (std::size_t k = 0; k < piece_count; ++k) {
+      // Pokes reach the pieces' words and records too.
+      if (poke_bytes >= 6) {
+        const std::uint8_t* p = pokes + (static_cast<std::size_t>(pass) * 6 + k) % (poke_bytes - 5);
+        std::int32_t value;
+        std::memcpy(&value, p + 2, 4);
+        if (p[0] % 8 == 0) pieces[k].mode3 = static_cast<std::uint8_t>(value);
+        if (p[0] % 8 == 1) pieces[k].ct3 = value;
+        if (p[0] % 8 == 2 && pieces[k].exp0) static_cast<ORVEK_EN03S_PIECE*>(pieces[k].exp0)->contact = value;
+        if (p[0] % 8 == 3) family_work::piece_turn(pieces[k]) = value;
+      }
+      gkEne03s(&pieces[k]);
+    }
   }
   orvek_zonzon_set_services(nullptr);
   orvek_en05_set_services(nullptr);
+  orvek_en03s_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);
   current_table = nullptr;

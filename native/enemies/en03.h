@@ -50,3 +50,33 @@ float gkEne03_PlaneDistance(const orvek::NJS_VECTOR* p, const orvek::NJS_VECTOR*
 // on an edge is inside; fewer than 3 vertices give 0.
 std::int32_t gkEne03_InPolygon(const orvek::NJS_VECTOR* p, const orvek::NJS_VECTOR* vertices,
                                const orvek::NJS_VECTOR* normal, std::int32_t count);
+
+// ---- The crawlers' routines (en03_crawler.cpp) ----
+// They take the crawler's orientation matrix (row vectors: row 0 the local
+// x axis, row 1 the surface normal, row 2 the local z axis, row 3 the
+// translation), kept at the start of the family's record.
+
+// Adds the root translation of the motion's current whole frame (table[i],
+// three floats per frame) turned by the matrix to the position, x and z only;
+// a frame outside the table is reported and moves nothing.
+void gkEne03_AddNullTrans(ORVEK_ENEMY_WORK* work, const float* matrix, const float (*table)[3], std::int32_t count);
+// 1 when the hit direction (dvx, dvy, dvz) does not point along row 2.
+std::int32_t gkEne03_CheckHitSide(const ORVEK_ENEMY_WORK* work, const float* matrix);
+// The turn toward the target in the matrix's frame, clamped to +-limit; 0
+// for a matrix without an inverse.
+std::int32_t gkEne03_GetTurnAngle(const ORVEK_ENEMY_WORK* work, const float* matrix, const orvek::NJS_VECTOR* target,
+                                  std::int32_t limit);
+// The index of the wall met by a line from one unit above the position
+// (along row 1) 999 units down; -1 when none.
+std::int32_t gkEne03_GetWall(ORVEK_ENEMY_WORK* work, const float* matrix);
+// pos -= spd x row 2; the new z.
+float gkEne03_MoveAlongMatrix(ORVEK_ENEMY_WORK* work, const float* matrix);
+// Rebuilds the matrix's rotation (its translation cleared) for the surface
+// `face` (0 floor, 1 ceiling, 2 to 5 the walls) from the heading its row 2
+// held. The families keep their face byte at places of their own in their
+// records, so it is handed over beside the matrix.
+void gkEne03_SetWallMatrix(float* matrix, std::uint8_t face);
+// The world position at the end of a chain of model objects (`nodes`, ending
+// with 255) from the position turned by the matrix; 1 on success.
+std::int32_t gkEne03_GetPartsPos(ORVEK_ENEMY_WORK* work, const float* matrix, const std::uint8_t* nodes,
+                                 orvek::NJS_VECTOR* out);

@@ -70,6 +70,11 @@ inline std::int16_t& turn_word(ORVEK_ENEMY_WORK& w) { return reinterpret_cast<st
 inline std::int16_t& turn_add(ORVEK_ENEMY_WORK& w) { return reinterpret_cast<std::int16_t&>(w.family_652[1]); }
 inline std::int16_t& link_turn(ORVEK_ENEMY_WORK& w) { return reinterpret_cast<std::int16_t&>(w.family_652[2]); }
 
+// A body piece's tumble step (angle units per tick) and its side flag
+// (non-zero: the piece lies on the other side of the body).
+inline std::int32_t& piece_turn(ORVEK_ENEMY_WORK& w) { return reinterpret_cast<std::int32_t&>(w.family_660[0]); }
+inline std::int32_t& piece_side(ORVEK_ENEMY_WORK& w) { return reinterpret_cast<std::int32_t&>(w.family_660[1]); }
+
 inline void*& exp3(ORVEK_ENEMY_WORK& w) { return w.family_800; }
 inline std::uint8_t& spawn_prm(ORVEK_ENEMY_WORK& w) { return w.stype; }
 
@@ -80,6 +85,7 @@ static_assert(offsetof(ORVEK_ENEMY_WORK, wall_r) == 192 && offsetof(ORVEK_ENEMY_
 static_assert(offsetof(ORVEK_ENEMY_WORK, family_212) == 212);
 static_assert(offsetof(ORVEK_ENEMY_WORK, family_280) + 4 == offsetof(ORVEK_ENEMY_WORK, frm_no));
 static_assert(offsetof(ORVEK_ENEMY_WORK, family_652) == 652);
+static_assert(offsetof(ORVEK_ENEMY_WORK, family_660) == 660);
 static_assert(offsetof(ORVEK_ENEMY_WORK, family_800) == 800);
 
 // ---- The player state record ----

@@ -68,6 +68,7 @@
 #include "enemies/zonzon_hits.h"
 #include "assets/console_rand.h"
 #include "assets/matrix.h"
+#include "en03_probe.h"
 #include "service_double.h"
 
 namespace {
@@ -641,7 +642,7 @@ void run(const std::string& line) {
     capsule(in);
   } else if (op == "stairs") {
     stairs(in);
-  } else {
+  } else if (!en03_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

@@ -17,6 +17,8 @@ import sys
 
 import numpy as np
 
+import en03_shapes
+
 F = np.float32
 K = F(10430.380859375)  # radians to angle units
 UNIT = np.frombuffer(struct.pack('<I', 0x38C90FDB), dtype=np.float32)[0]
@@ -350,10 +352,118 @@ def check_walks(probe, rng):
     return [t]
 
 
+def check_walls(probe, rng):
+    """The wall rules against the float32 model: each shape and direction,
+    the hanging box (of height 0 too), two walls in one pass, the edge slabs,
+    and the line, plane and polygon routines. Points must match bit for bit;
+    a case within 1e-4 counts as near (a comparison on a threshold)."""
+    room_h = F(40)
+    tallies = []
+
+    def judge(t, got, want, case):
+        if got == want:
+            t.exact += 1
+        elif got[0] == want[0] and all(abs(float(unhex(g)) - float(unhex(w))) < 1e-4
+                                       for g, w in zip(got[1:], want[1:])):
+            t.near += 1
+        else:
+            t.bad.append(f'{t.name} {case}: got {got}, expected {want}')
+
+    kinds = [(0, 0), (1, 0), (2, 0), (3, 0)] + [(4, d) for d in range(4)] + [(5, 1)] + \
+            [(6, d) for d in range(5)] + [(7, 0)]
+    for shape, direction in kinds:
+        t = Tally(f'wall shape {shape} direction {direction}')
+        cases = []
+        for _ in range(CASES):
+            w = en03_shapes.random_wall(rng, shape, direction)
+            p, r = en03_shapes.random_sphere(rng, w, room_h)
+            flg = 0x400 if rng.random() < 0.1 else 0
+            cases.append((w, p, r, flg))
+            probe.ask(f'walls 1 {w.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + f' {hexf(r)} {flg}')
+        for (w, p, r, flg), line in zip(cases, probe.run()):
+            contact, index, q = en03_shapes.collide([w], p, r, room_h, flg)
+            judge(t, line.split(), [str(contact), str(index)] + [hexf(c) for c in q],
+                  (shape, direction, w.args(hexf), [hexf(c) for c in p], hexf(r), flg))
+        tallies.append(t)
+
+    t = Tally('two walls in one pass')
+    cases = []
+    for _ in range(CASES):
+        a = en03_shapes.random_wall(rng, 0, 0)
+        b = en03_shapes.Wall(0, 0, F(a.x + a.width), a.y, a.z, F(rng.uniform(2, 20)), a.height, a.depth)
+        p, r = en03_shapes.random_sphere(rng, a, room_h)
+        p = (F(a.x + a.width), p[1], p[2])  # on the seam of the two boxes
+        cases.append((a, b, p, r))
+        probe.ask(f'walls 2 {a.args(hexf)} {b.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) +
+                  f' {hexf(r)} 0')
+    for (a, b, p, r), line in zip(cases, probe.run()):
+        contact, index, q = en03_shapes.collide([a, b], p, r, room_h)
+        judge(t, line.split(), [str(contact), str(index)] + [hexf(c) for c in q], (a.args(hexf), b.args(hexf)))
+    tallies.append(t)
+
+    t = Tally('CheckWallHeight')
+    cases = []
+    for _ in range(CASES):
+        w = en03_shapes.random_wall(rng, rng.choice([0, 7]), 0)
+        p, r = en03_shapes.random_sphere(rng, w, room_h)
+        cases.append((w, p, r))
+        probe.ask(f'edges {w.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + f' {hexf(r)}')
+    for (w, p, r), line in zip(cases, probe.run()):
+        touched, q = en03_shapes.wall_edges(w, p, r, room_h)
+        judge(t, line.split(), [str(touched)] + [hexf(c) for c in q], (w.args(hexf), [hexf(c) for c in p], hexf(r)))
+    tallies.append(t)
+
+    t = Tally('LineDistance/PlaneDistance')
+    cases = []
+    for i in range(CASES):
+        p, o, d = ([rand_f(rng, 20) for _ in range(3)] for _ in range(3))
+        if i % 50 == 0:
+            p = list(o)  # a point on the origin
+        cases.append((p, o, d))
+        probe.ask('linedist ' + ' '.join(hexf(c) for c in p + o + d))
+        probe.ask('planedist ' + ' '.join(hexf(c) for c in p + o + d))
+    answers = probe.run()
+    for k, (p, o, d) in enumerate(cases):
+        dist, foot = en03_shapes.line_distance(p, o, d)
+        judge(t, answers[2 * k].split(), [hexf(dist)] + [hexf(c) for c in foot], ('line', p, o, d))
+        dist, foot = en03_shapes.plane_distance(p, o, d)
+        judge(t, answers[2 * k + 1].split(), [hexf(dist)] + [hexf(c) for c in foot], ('plane', p, o, d))
+    tallies.append(t)
+
+    t = Tally('InPolygon')
+    cases = []
+    for i in range(CASES):
+        count = rng.choice([2, 3, 4, 5])
+        # A convex polygon in a random plane: points on a circle in order.
+        centre = [rand_f(rng, 10) for _ in range(3)]
+        angles = sorted(rng.uniform(0, 2 * math.pi) for _ in range(count))
+        radius = rng.uniform(1, 10)
+        u, v = normalised([rand_f(rng, 1) for _ in range(3)]), None
+        v = normalised(en03_shapes.cross(u, normalised([rand_f(rng, 1) for _ in range(3)])))
+        vertices = [[F(centre[k] + F(radius * math.cos(a)) * u[k] + F(radius * math.sin(a)) * v[k]) for k in range(3)]
+                    for a in angles]
+        p = [F(centre[k] + F(rng.uniform(-1.5, 1.5) * radius) * u[k] + F(rng.uniform(-1.5, 1.5) * radius) * v[k])
+             for k in range(3)]
+        if i % 20 == 0 and count >= 3:
+            p = [F((vertices[0][k] + vertices[1][k]) / F(2)) for k in range(3)]  # on an edge
+        normal = None if i % 2 else [rand_f(rng, 1) for _ in range(3)]
+        cases.append((p, vertices, normal))
+        text = 'polygon ' + ' '.join(hexf(c) for c in p) + f' {count} ' + \
+            ' '.join(hexf(c) for vertex in vertices for c in vertex)
+        text += ' 0' if normal is None else ' 1 ' + ' '.join(hexf(c) for c in normal)
+        probe.ask(text)
+    for (p, vertices, normal), line in zip(cases, probe.run()):
+        want = en03_shapes.in_polygon(p, vertices, normal)
+        t.judge(int(line), [want], (p, vertices, normal))
+    tallies.append(t)
+    return tallies
+
+
 def main():
     probe = Probe(sys.argv[1])
     rng = random.Random(20261217)
-    tallies = check_angles(probe, rng) + check_turns(probe, rng) + check_nodes(probe, rng) + check_walks(probe, rng)
+    tallies = check_angles(probe, rng) + check_turns(probe, rng) + check_nodes(probe, rng) + check_walks(probe, rng) +\
+        check_walls(probe, rng)
     failed = False
     for t in tallies:
         print(t.line())

@@ -8,13 +8,14 @@ namespace enemy_test {
 using orvek::NJS_VECTOR;
 
 En05ModuleDouble* En05ModuleDouble::current = nullptr;
+En03sModuleDouble* En03sModuleDouble::current = nullptr;
 
 namespace {
 
 En05ModuleDouble& m05() { return *En05ModuleDouble::current; }
 
-template <typename F>
-void put(ORVEK_EN05_SERVICES& t, int n, F* f) {
+template <typename Table, typename F>
+void put(Table& t, int n, F* f) {
   t.slot[n] = reinterpret_cast<void (*)()>(f);
 }
 
@@ -141,5 +142,67 @@ En05ModuleDouble::~En05ModuleDouble() {
 
 void En05ModuleDouble::bind() { orvek_en05_set_services(&table); }
 void En05ModuleDouble::unbind() { orvek_en05_set_services(nullptr); }
+
+namespace {
+
+En03sModuleDouble& m03s() { return *En03sModuleDouble::current; }
+
+// Records the call; true when object n exists.
+bool m03s_object(int slot, const ORVEK_ENEMY_WORK* w, std::int32_t n) {
+  m03s().calls.push_back(slot);
+  m03s().owners.push_back(w);
+  return n >= 0 && static_cast<std::size_t>(n) < m03s().matrices.size();
+}
+
+}  // namespace
+
+En03sModuleDouble::En03sModuleDouble() {
+  current = this;
+  put(table, 0, +[](ORVEK_ENEMY_WORK* w, std::int32_t n, std::int32_t on) -> std::int32_t {
+    if (!m03s_object(0, w, n)) return 0;
+    std::uint32_t& word = m03s().eval_flags[n];
+    word = on ? (word | 8u) : (word & ~8u);
+    return 1;
+  });
+  put(table, 1, +[](ORVEK_ENEMY_WORK* w, std::uint32_t keep, std::uint32_t set) -> std::int32_t {
+    if (!m03s_object(1, w, 0)) return 0;
+    for (std::size_t n = 0; n < m03s().matrices.size(); ++n) {
+      std::uint32_t& word = m03s().flags[static_cast<std::int32_t>(n)];
+      word = (word & keep) | set;
+    }
+    return 1;
+  });
+  put(table, 2, +[](ORVEK_ENEMY_WORK* w, std::int32_t n, std::uint32_t bits) -> std::int32_t {
+    if (!m03s_object(2, w, n)) return 0;
+    m03s().flags[n] |= bits;
+    return 1;
+  });
+  put(table, 3, +[](ORVEK_ENEMY_WORK* w, std::int32_t n, float* out) -> std::int32_t {
+    if (!m03s_object(3, w, n)) return 0;
+    const auto& m = m03s().matrices[static_cast<std::size_t>(n)];
+    for (int i = 0; i < 16; ++i) out[i] = m[static_cast<std::size_t>(i)];
+    return 1;
+  });
+  put(table, 4, +[](ORVEK_ENEMY_WORK* w, std::int32_t n, const float* in) -> std::int32_t {
+    if (!m03s_object(4, w, n)) return 0;
+    auto& m = m03s().matrices[static_cast<std::size_t>(n)];
+    for (int i = 0; i < 16; ++i) m[static_cast<std::size_t>(i)] = in[i];
+    return 1;
+  });
+  put(table, 5, +[](ORVEK_ENEMY_WORK* w, const std::int32_t* angles) -> std::int32_t {
+    if (!m03s_object(5, w, 0)) return 0;
+    for (int i = 0; i < 3; ++i) m03s().root_angles[static_cast<std::size_t>(i)] = angles[i];
+    return 1;
+  });
+  bind();
+}
+
+En03sModuleDouble::~En03sModuleDouble() {
+  unbind();
+  current = nullptr;
+}
+
+void En03sModuleDouble::bind() { orvek_en03s_set_services(&table); }
+void En03sModuleDouble::unbind() { orvek_en03s_set_services(nullptr); }
 
 }  // namespace enemy_test

@@ -73,4 +73,28 @@ class En05ModuleDouble {
   static En05ModuleDouble* current;
 };
 
+// ORVEK_EN03S_SERVICES: the model of the work that owns the body pieces,
+// one 4x4 matrix, eval flags and flag word per object; objects past
+// `matrices` do not exist and every slot answers 0 for them.
+class En03sModuleDouble {
+ public:
+  En03sModuleDouble();
+  ~En03sModuleDouble();
+  En03sModuleDouble(const En03sModuleDouble&) = delete;
+  En03sModuleDouble& operator=(const En03sModuleDouble&) = delete;
+
+  ORVEK_EN03S_SERVICES table{};
+  void bind();
+  void unbind();
+
+  std::vector<std::int32_t> calls;                 // slot numbers, in order
+  std::vector<const ORVEK_ENEMY_WORK*> owners;     // the work of each call
+  std::vector<std::array<float, 16>> matrices;     // slots 3 and 4
+  std::map<std::int32_t, std::uint32_t> eval_flags;  // slot 0 sets or clears 8
+  std::map<std::int32_t, std::uint32_t> flags;     // slots 1 and 2
+  std::array<std::int32_t, 3> root_angles{};       // slot 5
+
+  static En03sModuleDouble* current;
+};
+
 }  // namespace enemy_test

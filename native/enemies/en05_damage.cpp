@@ -500,7 +500,8 @@ void gkEne05_BloodPool(ORVEK_ENEMY_WORK* w) {
     report(w, "gkEne_BloodPool (en05)");
     return;
   }
-  static constexpr float kPoolParameters[4] = {0.0f, 0.1f, 0.0f, 0.0f};
+  // The pool record is sixteen words; the family sets the second to 0.1.
+  static constexpr float kPoolParameters[16] = {0.0f, 0.1f};
   const NJS_VECTOR at{w->px, w->py, w->pz};
   pool(w, &at, w->ay, kPoolParameters);
 }

@@ -48,7 +48,7 @@ TEST(SampleDiscRecords, EveryRoomHasEventCamerasAndLights) {
     orvek::read_room_lights(orvek::AssetView(room), header, orvek::kRoomLightTable, lights);
     orvek::read_room_lights(orvek::AssetView(room), header, orvek::kCutLightTable, cut);
     EXPECT_GE(lights.size(), 4u) << index;
-    EXPECT_LE(lights.size(), fixtures::is_sample_lit_room(index) ? 11u : 8u) << index;  // the lit rooms' three lamps
+    EXPECT_LE(lights.size(), fixtures::has_sample_lamps(index) ? 11u : 8u) << index;  // the lit rooms' three lamps
     EXPECT_EQ(lights.size(), fixtures::sample_room_lights(index).size()) << index;
     EXPECT_EQ(cut.size(), fixtures::sample_cut_lights(index).size()) << index;
     with_cut_lights += !cut.empty();

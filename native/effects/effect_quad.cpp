@@ -27,6 +27,17 @@ void set_quad_uv(EffectSprite& w, const EffectUvRow& row) {
   w.vtx[3].u = row.u + row.w, w.vtx[3].v = row.v + row.h;
 }
 
+bool show_uv_row(EffectSprite& w, const EffectUvRow& row, float scale) {
+  if (effect_uv_end(row)) {
+    w.flg = 0;
+    return false;
+  }
+  w.sx = row.w * w.bsx * scale;
+  w.sy = row.h * w.bsy * scale;
+  set_quad_uv(w, row);
+  return true;
+}
+
 void set_quad_colour(EffectSprite& w, std::uint32_t colour) {
   for (EffectVertex& v : w.vtx) v.colour = colour;
 }

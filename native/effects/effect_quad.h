@@ -43,6 +43,10 @@ constexpr std::array<EffectUvRow, N + 1> effect_uv_grid(float u0, float v0, floa
 
 // The quad's UVs from a row: (u, v), (u + w, v), (u, v + h), (u + w, v + h).
 void set_quad_uv(EffectSprite& w, const EffectUvRow& row);
+// One frame of a sprite from a row of its table: an end row ends the work
+// (false); else the drawn scale is the row's size times the base scale times
+// `scale` and the quad takes the row's UVs (true).
+bool show_uv_row(EffectSprite& w, const EffectUvRow& row, float scale);
 // Every corner's colour.
 void set_quad_colour(EffectSprite& w, std::uint32_t colour);
 // Corner positions in the quad's order (-x..x, y0..y1), UVs 0.

@@ -60,6 +60,13 @@ void puff_move_by_offset(EffectSprite& w) {
   w.lox *= 0.9f, w.loy *= 0.9f, w.loz *= 0.9f;
 }
 
+// A puff that starts on its second frame, in one colour and blend pair.
+void puff_second_frame(EffectSprite& w, std::uint32_t colour, std::int32_t source, std::int32_t destination) {
+  set_quad_colour(w, colour);
+  w.ani_ct = 1;
+  set_effect_blend(w, source, destination);
+}
+
 void puff_start(EffectSprite& w) {
   w.tex_id = 2;
   set_quad_colour(w, 0x80ffffff);
@@ -86,9 +93,7 @@ void puff_start(EffectSprite& w) {
       w.vz = original_rand_unit() * 0.1f - 0.05f;
       [[fallthrough]];
     case 5:
-      set_quad_colour(w, w.mdlver == 11 ? 0x40ffffff : 0x40c0c0c0);
-      w.ani_ct = 1;
-      set_effect_blend(w, 8, 6);
+      puff_second_frame(w, w.mdlver == 11 ? 0x40ffffff : 0x40c0c0c0, 8, 6);
       break;
     case 4:
       w.vy = 0;
@@ -96,24 +101,18 @@ void puff_start(EffectSprite& w) {
       set_effect_blend(w, 8, 6);
       break;
     case 7:
-      set_quad_colour(w, 0x40ffffff);
       w.fparam = 64;
-      w.ani_ct = 1;
-      set_effect_blend(w, 8, 10);
+      puff_second_frame(w, 0x40ffffff, 8, 10);
       break;
     case 8:
       w.vx = w.lox, w.vy = w.loy, w.vz = w.loz;
-      set_quad_colour(w, 0x40ffffff);
-      w.ani_ct = 1;
-      set_effect_blend(w, 8, 10);
+      puff_second_frame(w, 0x40ffffff, 8, 10);
       break;
     case 9:
       w.vy = w.sz;
       w.vx = original_rand_unit() * 0.1f - 0.05f;
       w.vz = original_rand_unit() * 0.1f - 0.05f;
-      set_quad_colour(w, 0xc0202020);
-      w.ani_ct = 1;
-      set_effect_blend(w, 8, 6);
+      puff_second_frame(w, 0xc0202020, 8, 6);
       break;
     case 10:
       w.ct0 = w.lkono;
@@ -197,14 +196,7 @@ void gkEff002(EffectSprite& w, std::uint8_t& shown) {
   } else if (w.mode0 == 1 && !puff_move(w)) {
     return;
   }
-  const EffectUvRow& row = effect_uv_row(w, w.ct0, "gkEff002");
-  if (effect_uv_end(row)) {
-    w.flg = 0;
-    return;
-  }
-  w.sx = row.w * w.bsx * 4.0f;
-  w.sy = row.h * w.bsy * 4.0f;
-  set_quad_uv(w, row);
+  if (!show_uv_row(w, effect_uv_row(w, w.ct0, "gkEff002"), 4.0f)) return;
   if (w.type < 10) w.ct0 += 1;
   shown = 1;
 }
@@ -231,14 +223,7 @@ void gkEff005(EffectSprite& w, std::uint8_t& shown) {
     w.flg = 0;
     throw std::runtime_error("gkEff005 type/ct0 outside its UV tables");
   }
-  const EffectUvRow& row = table[static_cast<std::size_t>(w.ct0)];
-  if (effect_uv_end(row)) {
-    w.flg = 0;
-    return;
-  }
-  w.sx = w.bsx * row.w * 8.0f;
-  w.sy = w.bsy * row.h * 8.0f;
-  set_quad_uv(w, row);
+  if (!show_uv_row(w, table[static_cast<std::size_t>(w.ct0)], 8.0f)) return;
   w.ct0 += 1;
   shown = 1;
 }

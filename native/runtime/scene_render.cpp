@@ -10,7 +10,6 @@
 #include "assets/player_asset.h"
 #include "assets/texture_overrides.h"
 #include "bridge/event_cameras.h"
-#include "player/weapon_flash.h"
 #include "scene_build/scene_build.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
@@ -167,7 +166,6 @@ double render_world_scene(Host& host) {
       if (gkDrawSmallScreenRenderTexture(*world, camera).valid) host.not_built.note("PS2_Render_Tex_Sub");
       // The partner's textures follow the player's in the room scene.
       build_scene(*world, r.frame, r.node_matrices, camera, ScenePass{0, 0, host.player_texture_end});
-      draw_world_weapon_flashes(*world, r.frame, 0);
     }
   }
   return host.timings.compose;

@@ -1,0 +1,399 @@
+// Effect works as frame triangles: the billboard draw of one work (corners,
+// orientation, blend, colours, filters and its faults) and the effect passes
+// of the scene build over works written field by field on a bare World.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "fixtures/bare_world.h"
+#include "fixtures/mdl.h"
+#include "render/chunk_blend.h"
+#include "scene_build/build_state.h"
+#include "scene_build/effect_billboard.h"
+#include "scene_build/scene_build.h"
+#include "scene_build/scene_build_steps.h"
+
+namespace {
+
+using namespace orvek;
+
+constexpr float kUnitScale[3] = {1.0f, 1.0f, 1.0f};
+
+SceneCamera effect_test_camera() {
+  SceneCamera c;
+  c.fov = 0x2000;
+  c.distance = 100.0f;
+  return c;
+}
+
+void expect_corner(const SceneVertex& v, float x, float y, float z, const char* what) {
+  EXPECT_FLOAT_EQ(v.x, x) << what;
+  EXPECT_FLOAT_EQ(v.y, y) << what;
+  EXPECT_FLOAT_EQ(v.z, z) << what;
+}
+
+TEST(EffectBillboard, CornersAreScaledTurnedAndMovedToThePosition) {
+  const SceneCamera camera = effect_test_camera();
+  EffectSprite w;
+  w.id = 302;
+  const float scale[3] = {2.0f, 3.0f, 1.0f};
+  {
+    // Unturned, not a billboard: corner = vertex x scale + position.
+    Scene scene;
+    draw_original_effect(scene, w, {10, 20, 30}, scale, camera, 7, nullptr, nullptr, false, false);
+    ASSERT_EQ(scene.triangles.size(), 2u);
+    expect_corner(scene.triangles[0].v[0], 8, 17, 30, "corner 0");
+    expect_corner(scene.triangles[0].v[1], 12, 17, 30, "corner 1");
+    expect_corner(scene.triangles[0].v[2], 8, 23, 30, "corner 2");
+    // The second triangle is corners 1, 3, 2.
+    expect_corner(scene.triangles[1].v[0], 12, 17, 30, "second 1");
+    expect_corner(scene.triangles[1].v[1], 12, 23, 30, "second 3");
+    expect_corner(scene.triangles[1].v[2], 8, 23, 30, "second 2");
+    EXPECT_FLOAT_EQ(scene.triangles[1].v[1].u, 1.0f);
+    EXPECT_FLOAT_EQ(scene.triangles[1].v[1].v, 1.0f);
+    EXPECT_EQ(scene.triangles[0].texture, 7);
+  }
+  {
+    // A billboard seen by a camera at angles 0 is flipped in y and z (the
+    // scale (1, -1, -1) of its orientation).
+    Scene scene;
+    EffectSprite b = w;
+    b.flg = 0x100000;
+    b.vtx[0].z = 5.0f;
+    draw_original_effect(scene, b, {0, 0, 0}, scale, camera, 0, nullptr, nullptr, false, false);
+    ASSERT_EQ(scene.triangles.size(), 2u);
+    expect_corner(scene.triangles[0].v[0], -2, 3, -5, "billboard corner 0");
+    expect_corner(scene.triangles[0].v[2], -2, -3, 0, "billboard corner 2");
+  }
+  {
+    // Linked to a node: the node matrix turns and moves the corners.
+    Scene scene;
+    EffectSprite l = w;
+    l.flg = 0x80;
+    const float node[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 100, 0, 0, 1};  // x -> y, y -> -x
+    draw_original_effect(scene, l, {0, 0, 0}, kUnitScale, camera, 0, node, nullptr, false, false);
+    ASSERT_EQ(scene.triangles.size(), 2u);
+    expect_corner(scene.triangles[0].v[1], 1, 1, 0, "linked corner 1");  // (1, -1, 0) -> (1, 1, 0)
+  }
+}
+
+TEST(EffectBillboard, VertexCountHiddenWorksAndFaultsAddNothingOrOneTriangle) {
+  const SceneCamera camera = effect_test_camera();
+  struct Case {
+    const char* name;
+    void (*set)(EffectSprite&);
+    bool mirror_pass;
+    std::size_t triangles;
+    const char* thrown;
+  };
+  const Case cases[] = {
+      {"three corners give one triangle", [](EffectSprite& w) { w.vtx_n = 3; }, false, 1, nullptr},
+      {"hidden by flg", [](EffectSprite& w) { w.flg |= 0x1000000; }, false, 0, nullptr},
+      {"hidden by flg2", [](EffectSprite& w) { w.flg2 |= 0x1000000; }, false, 0, nullptr},
+      {"draw_flg 0x40 in the mirror pass", [](EffectSprite& w) { w.draw_flg = 0x40; }, true, 0, nullptr},
+      {"draw_flg 0x40 in the view", [](EffectSprite& w) { w.draw_flg = 0x40; }, false, 2, nullptr},
+      {"five corners", [](EffectSprite& w) { w.vtx_n = 5; }, false, 0,
+       "original effect draw with a vertex count outside 3/4"},
+      {"linked without a node", [](EffectSprite& w) { w.flg = 0x80; }, false, 0,
+       "linked effect draw missing native node matrix"},
+      {"linked but unlinked by 0x200000 needs no node", [](EffectSprite& w) { w.flg = 0x200080; }, false, 2,
+       nullptr},
+      {"a mirror billboard without a mirror matrix", [](EffectSprite& w) { w.flg = 0x100000; }, true, 0,
+       "mirror effect billboard without njMirror matrix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectSprite w;
+    w.id = 302;
+    c.set(w);
+    Scene scene;
+    if (c.thrown) {
+      try {
+        draw_original_effect(scene, w, {}, kUnitScale, camera, 0, nullptr, nullptr, c.mirror_pass, false);
+        ADD_FAILURE() << "no throw";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.thrown);
+      }
+    } else {
+      draw_original_effect(scene, w, {}, kUnitScale, camera, 0, nullptr, nullptr, c.mirror_pass, false);
+    }
+    EXPECT_EQ(scene.triangles.size(), c.triangles);
+  }
+}
+
+TEST(EffectBillboard, BlendFiltersAndCornerColours) {
+  const SceneCamera camera = effect_test_camera();
+  const std::uint64_t pair_8_6 = gs_alpha_for_pair(8, 6);
+  struct Case {
+    const char* name;
+    void (*set)(EffectSprite&);
+    std::uint32_t blend_mode;
+    std::uint64_t gs_alpha;  // 0: the 8/6 pair's
+    std::uint32_t filter;
+    std::uint8_t depth_write;
+  };
+  const Case cases[] = {
+      {"a known id blends with its pair", [](EffectSprite& w) { w.id = 2; }, 3, 0, 0, 0},
+      {"std_blend forces 8/6 and writes depth",
+       [](EffectSprite& w) { w.id = 2, w.blend_src = 2, w.blend_dst = 2, w.std_blend = 1; }, 3, 0, 0, 1},
+      {"an unknown id adds", [](EffectSprite& w) { w.id = 3000; }, 1, 0x44, 0, 0},
+      {"opaque", [](EffectSprite& w) { w.id = 302, w.opaque = 1; }, 0, 0, 0, 1},
+      {"id 9 filters linearly", [](EffectSprite& w) { w.id = 9; }, 3, 0, 2, 0},
+      {"id 9 with 0x20000000 samples points", [](EffectSprite& w) { w.id = 9, w.flg = 0x20000000; }, 3, 0, 1, 0},
+      {"point_filter", [](EffectSprite& w) { w.id = 302, w.point_filter = 1; }, 3, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectSprite w;
+    c.set(w);
+    Scene scene;
+    draw_original_effect(scene, w, {}, kUnitScale, camera, 0, nullptr, nullptr, false, false);
+    ASSERT_EQ(scene.triangles.size(), 2u);
+    const SceneTriangle& t = scene.triangles[0];
+    EXPECT_EQ(t.blend_mode, c.blend_mode);
+    if (c.blend_mode == 3) EXPECT_EQ(t.gs_alpha, c.gs_alpha ? c.gs_alpha : pair_8_6);
+    if (c.blend_mode == 1) EXPECT_EQ(t.gs_alpha, 0x44u);
+    EXPECT_EQ(t.punch, c.blend_mode == 0 ? 1 : 0);
+    EXPECT_EQ(t.filter_mode, c.filter);
+    EXPECT_EQ(t.depth_write, c.depth_write);
+    EXPECT_EQ(t.room, 0);
+    EXPECT_EQ(t.divisor, 255u);
+    // The console blend state is 8/6 again after every draw.
+    EXPECT_EQ(current_gs_alpha(), pair_8_6);
+  }
+
+  // Corner colours: equal alphas keep alpha 1.0 at the corners and draw in
+  // white with vertex 0's alpha; unequal alphas move into the corners.
+  EffectSprite w;
+  w.id = 302;
+  w.vtx_color = 1;
+  for (EffectVertex& v : w.vtx) v.colour = 0x80FF0000u;
+  Scene same;
+  draw_original_effect(same, w, {}, kUnitScale, camera, 0, nullptr, nullptr, false, false);
+  EXPECT_EQ(same.triangles[0].color, 0x80FFFFFFu);
+  EXPECT_EQ(same.triangles[0].vertex_alpha, 0);
+  EXPECT_FLOAT_EQ(same.triangles[0].v[0].alpha, 1.0f);
+  EXPECT_FLOAT_EQ(same.triangles[0].v[0].light_r, 1.0f);
+  EXPECT_FLOAT_EQ(same.triangles[0].v[0].light_g, 0.0f);
+  EXPECT_EQ(same.triangles[0].gouraud, 1);
+  w.vtx[2].colour = 0x3300FF00u;
+  Scene mixed;
+  draw_original_effect(mixed, w, {}, kUnitScale, camera, 0, nullptr, nullptr, false, false);
+  EXPECT_EQ(mixed.triangles[0].color, 0xFFFFFFFFu);
+  EXPECT_EQ(mixed.triangles[0].vertex_alpha, 1);
+  EXPECT_FLOAT_EQ(mixed.triangles[0].v[0].alpha, 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(mixed.triangles[0].v[2].alpha, 51.0f / 255.0f);
+}
+
+TEST(EffectBillboard, ConsoleColourHalving) {
+  EXPECT_EQ(halve_console_colour(0xFFFFFFFFu), 0x80808080u);
+  EXPECT_EQ(halve_console_colour(0x01020300u), 0x01010200u);  // (c + 1) >> 1 per channel
+}
+
+// A bare World with a live textured effect work in slot n of group 40.
+struct EffectPassWorld {
+  fixtures::BareWorld bare;
+  World& world = bare.world;
+  SceneCamera camera = effect_test_camera();
+
+  EffectPassWorld() {
+    world.effect_textures[40] = std::vector<SceneTexture>(3);
+    world.effect_textures[41] = std::vector<SceneTexture>(2);
+  }
+  EffectSlot& live_work(std::size_t n, std::int32_t group, std::int32_t frame) {
+    if (world.eff.size() <= n) world.eff.resize(n + 1);
+    EffectSlot& slot = world.eff[n];
+    slot.sprite.id = 302;
+    slot.sprite.flg = 0x100001;
+    slot.sprite.tex_id = group;
+    slot.sprite.ani_ct = frame;
+    slot.slot_bytes[kSlotRanThisTick] = 1;
+    slot.slot_scale[0] = slot.slot_scale[1] = slot.slot_scale[2] = 1.0f;
+    world.entity(kEntityEffect, static_cast<std::uint32_t>(n)).position = {float(n), 0, 0};
+    return slot;
+  }
+  Scene passes(bool mirror) {
+    Scene scene;
+    scene.mirror = mirror ? 1 : 0;
+    SceneBuildState state;
+    state.camera = &camera;
+    state.mirror = mirror;
+    draw_effect_passes(world, scene, state);
+    return scene;
+  }
+};
+
+TEST(EffectPasses, SpritesTakeTheirFrameOfAListAppendedOncePerPass) {
+  EffectPassWorld p;
+  p.live_work(0, 40, 2);
+  p.live_work(1, 40, 0);
+  p.live_work(2, 41, 1);
+  p.live_work(3, 41, 2);           // beyond its list: skipped
+  p.live_work(4, 40, 1).slot_bytes[kSlotRanThisTick] = 0;  // not drawn this frame
+  p.live_work(5, 40, 1).sprite.special_draw = 1;             // drawn by its special geometry
+  p.live_work(6, 40, 1).slot_flag = 1;                       // retired
+  const Scene scene = p.passes(false);
+  ASSERT_EQ(scene.textures.size(), 5u);  // 40's three, then 41's two
+  ASSERT_EQ(scene.triangles.size(), 6u);
+  EXPECT_EQ(scene.triangles[0].texture, 2);
+  EXPECT_EQ(scene.triangles[2].texture, 0);
+  EXPECT_EQ(scene.triangles[4].texture, 4);
+  EXPECT_FLOAT_EQ(scene.triangles[2].v[0].x, 1.0f - 1.0f);  // at entity 1's position
+  // Each work's triangles cull together against the window.
+  EXPECT_EQ(scene.triangles[2].gs_cull_group, 3u);
+  EXPECT_EQ(scene.triangles[3].gs_cull_group, 3u);
+  EXPECT_EQ(scene.triangles[3].gs_cull, 1);
+}
+
+TEST(EffectPasses, AWorkWithoutItsEntityEndsTheBuild) {
+  EffectPassWorld p;
+  p.world.eff.resize(1);
+  EffectSlot& slot = p.world.eff[0];
+  slot.sprite.flg = 0x100001, slot.sprite.tex_id = 40;
+  slot.slot_bytes[kSlotRanThisTick] = 1;
+  try {
+    p.passes(false);
+    ADD_FAILURE() << "no throw";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "invalid map<K, T> key");
+  }
+}
+
+TEST(EffectPasses, TheMirrorPassDrawsAgainThroughTheMirrorViewButNotWorksKeptOutOfIt) {
+  EffectPassWorld p;
+  p.live_work(0, 40, 0).sprite.flg = 0x1;  // not a billboard: needs no mirror matrix inverse
+  p.live_work(1, 40, 1).sprite.draw_flg = 0x40;
+  p.world.eff[1].sprite.flg = 0x1;
+  SceneLine line;
+  line.resolve_blend = 1;
+  line.gs_alpha = 0;
+  p.world.eff[0].sprite.lines = {line};
+  const Scene scene = p.passes(true);
+  ASSERT_EQ(scene.triangles.size(), 6u);  // two works, then work 0 again
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(scene.triangles[i].view, 0) << i;
+  for (std::size_t i = 4; i < 6; ++i) {
+    EXPECT_EQ(scene.triangles[i].view, 3) << i;
+    EXPECT_EQ(scene.triangles[i].layer, 10u) << i;
+    EXPECT_EQ(scene.triangles[i].after_shadow, 1) << i;
+  }
+  ASSERT_EQ(scene.lines.size(), 2u);
+  EXPECT_EQ(scene.lines[0].gs_alpha, gs_alpha_for_pair(8, 6));  // resolved from the pass's blend pair
+  EXPECT_EQ(scene.lines[0].resolve_blend, 0);
+  EXPECT_EQ(scene.lines[0].mirror, 0);
+  EXPECT_EQ(scene.lines[1].mirror, 3);
+}
+
+TEST(EffectPasses, ALinkedWorkWithoutItsNodeIsReportedAndSkipped) {
+  EffectPassWorld p;
+  EffectSlot& slot = p.live_work(0, 40, 0);
+  slot.sprite.flg = 0x81;
+  slot.lkflg = 3;  // an object that does not exist
+  slot.lkno = 9;
+  const Scene scene = p.passes(false);
+  EXPECT_TRUE(scene.triangles.empty());
+  EXPECT_EQ(p.world.diagnostics.count("gkDrawTrsEffect3D: lkwkp->mlwP->owP[lkono].mtx ohne nativen Knoten"), 1u);
+}
+
+// Custom-effect parts: a work with one frame outside its group draws none
+// of its parts and is noted once; a work naming a group the room lacks is
+// not drawn; a good work's textured part takes its group's frame, the group
+// appended once for the pass.
+TEST(EffectPasses, ACustomEffectWithOneBadPartDrawsNoneAndIsNotedOnce) {
+  EffectPassWorld p;
+  CustomEffectPart plain;
+  plain.world_space = 1;
+  plain.vtx_n = 3;
+  CustomEffectPart bad;
+  bad.textured = 1;
+  bad.category = 41;
+  bad.frame = 5;
+  CustomEffectPart absent;
+  absent.textured = 1;
+  absent.category = 77;
+  CustomEffectPart good;
+  good.textured = 1;
+  good.category = 41;
+  good.frame = 1;
+  EffectSlot& broken = p.live_work(0, -1, 0);
+  broken.sprite.special_draw = 1;
+  broken.sprite.parts = {plain, bad};
+  EffectSlot& fine = p.live_work(1, -1, 0);
+  fine.sprite.special_draw = 1;
+  fine.sprite.parts = {good, plain};
+  EffectSlot& elsewhere = p.live_work(2, -1, 0);
+  elsewhere.sprite.special_draw = 1;
+  elsewhere.sprite.parts = {plain, absent};
+  Scene scene = p.passes(false);
+  scene = p.passes(false);
+  ASSERT_EQ(scene.triangles.size(), 3u);  // the good work's two parts: a quad and a triangle
+  ASSERT_EQ(scene.textures.size(), 2u);   // group 41
+  EXPECT_EQ(scene.triangles[0].texture, 1);
+  EXPECT_EQ(scene.triangles[0].textured, 1);
+  EXPECT_EQ(scene.triangles[2].textured, 0);
+  EXPECT_EQ(p.world.render_warnings.size(), 1u);
+  EXPECT_EQ(p.world.render_warnings.count(
+                "Custom effect draw omitted: original custom-effect texture frame outside its atlas: effect=302, "
+                "category=41, frame=5, count=2"),
+            1u);
+}
+
+// Polygon model effects (0, 7, 13): the common effect model of the id at
+// the work's place and scale, with one texture of the shared list; each
+// missing piece is reported and only that work skipped.
+TEST(EffectPasses, ModelEffectsDrawTheirCommonModelAndReportWhatIsMissing) {
+  struct Case {
+    const char* name;
+    void (*set)(EffectSprite&, EffectSlot&);
+    std::size_t triangles;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a casing", [](EffectSprite&, EffectSlot&) {}, 2, nullptr},
+      {"not shown this frame", [](EffectSprite& w, EffectSlot&) { w.disp = 0; }, 0, nullptr},
+      {"no model for id 7", [](EffectSprite& w, EffectSlot&) { w.id = 7; }, 0,
+       "gkDrawPolEffect: sys->efm[7] (SYSTEM 0001) fehlt"},
+      {"a frame beyond the shared list", [](EffectSprite& w, EffectSlot&) { w.ani_ct = 1; }, 0,
+       "gkDrawPolEffect: ef_tlist.textures[tex_id + ani_ct] ausserhalb der gemeinsamen Liste"},
+      {"linked to a node nobody publishes",
+       [](EffectSprite& w, EffectSlot& slot) {
+         w.flg |= 0x80;
+         slot.lkflg = 3, slot.lkno = 5;
+       },
+       0, "gkDrawPolEffect: op->mtx ohne veroeffentlichte Elternmatrix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectPassWorld p;
+    const std::vector<fixtures::Vec3> quad{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+    fixtures::MdlObject object;
+    object.model = 0;
+    p.world.common_effect_groups[0] = fixtures::build_chunk_mdl({object}, {fixtures::strip_model(quad)}).bytes;
+    p.world.common_effect_textures = std::vector<SceneTexture>(2);
+    p.world.eff.resize(1);
+    EffectSlot& slot = p.world.eff[0];
+    EffectSprite& w = slot.sprite;
+    w.id = 0, w.flg = 1, w.disp = 1, w.tex_id = 1;
+    w.px = 100, w.py = 10, w.pz = -50;
+    w.sx = w.sy = w.sz = 3.0f;
+    c.set(w, slot);
+    const Scene scene = p.passes(false);
+    ASSERT_EQ(scene.triangles.size(), c.triangles);
+    if (c.reported) EXPECT_EQ(p.world.diagnostics.count(c.reported), 1u);
+    if (c.triangles == 0) continue;
+    ASSERT_EQ(scene.textures.size(), 1u);
+    float lowest_x = 1e9f, highest_x = -1e9f;
+    for (const SceneTriangle& t : scene.triangles) {
+      EXPECT_EQ(t.texture, 0);
+      EXPECT_EQ(t.room, 0);
+      EXPECT_EQ(t.lit, 0);
+      EXPECT_EQ(t.layer, 6u);
+      for (const SceneVertex& v : t.v) lowest_x = std::min(lowest_x, v.x), highest_x = std::max(highest_x, v.x);
+    }
+    EXPECT_FLOAT_EQ(lowest_x, 100.0f);
+    EXPECT_FLOAT_EQ(highest_x, 106.0f);  // 2 scaled by 3
+  }
+}
+
+}  // namespace

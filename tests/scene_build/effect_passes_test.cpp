@@ -153,8 +153,12 @@ TEST(EffectBillboard, BlendFiltersAndCornerColours) {
     ASSERT_EQ(scene.triangles.size(), 2u);
     const SceneTriangle& t = scene.triangles[0];
     EXPECT_EQ(t.blend_mode, c.blend_mode);
-    if (c.blend_mode == 3) EXPECT_EQ(t.gs_alpha, c.gs_alpha ? c.gs_alpha : pair_8_6);
-    if (c.blend_mode == 1) EXPECT_EQ(t.gs_alpha, 0x44u);
+    if (c.blend_mode == 3) {
+      EXPECT_EQ(t.gs_alpha, c.gs_alpha ? c.gs_alpha : pair_8_6);
+    }
+    if (c.blend_mode == 1) {
+      EXPECT_EQ(t.gs_alpha, 0x44u);
+    }
     EXPECT_EQ(t.punch, c.blend_mode == 0 ? 1 : 0);
     EXPECT_EQ(t.filter_mode, c.filter);
     EXPECT_EQ(t.depth_write, c.depth_write);
@@ -380,7 +384,9 @@ TEST(EffectPasses, ModelEffectsDrawTheirCommonModelAndReportWhatIsMissing) {
     c.set(w, slot);
     const Scene scene = p.passes(false);
     ASSERT_EQ(scene.triangles.size(), c.triangles);
-    if (c.reported) EXPECT_EQ(p.world.diagnostics.count(c.reported), 1u);
+    if (c.reported) {
+      EXPECT_EQ(p.world.diagnostics.count(c.reported), 1u);
+    }
     if (c.triangles == 0) continue;
     ASSERT_EQ(scene.textures.size(), 1u);
     float lowest_x = 1e9f, highest_x = -1e9f;

@@ -31,6 +31,16 @@ struct TexturePaletteBank {
 // shared by every copy of the texture. Built on the frame pass's thread
 // before any render thread starts and only read while they run; a rebuild
 // makes a fresh cache, so copies taken before keep the one they had.
+// One sampling kind of a texture as a GPU backend uploaded it: the backend's
+// view (freed through its API when the last holder lets go), the
+// texture_key_hash of the pixels it holds and the token of the backend that
+// made it. A view is reused only when both still match.
+struct GpuTextureSlot {
+  std::shared_ptr<void> view;
+  std::uint64_t key = 0;
+  std::shared_ptr<const void> owner;
+};
+
 struct TextureFilterCache {
   std::uint8_t built = 0;           // the fields below describe the pixels of `key`
   std::uint64_t key = 0;            // texture_key_hash of those pixels
@@ -40,6 +50,10 @@ struct TextureFilterCache {
   std::vector<TexturePixels> chain;        // alpha-weighted mip levels 1, 2, ... down to 1 x 1
   std::vector<TexturePixels> plain_chain;  // the same levels plainly averaged (cut-out textures)
   std::uint64_t builds = 0;         // how often this texture's cache was built
+  // GPU views by sampling kind (point, straight, premultiplied, punch), so
+  // that copies of a texture share one upload. Written on the main thread
+  // while no render thread runs.
+  std::array<GpuTextureSlot, 4> gpu_views;
 };
 
 struct SceneTexture {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "assets/matrix.h"
 #include "render/filter_cache.h"
@@ -347,14 +348,19 @@ void setup_triangles(const Scene& scene, const SetupFrame& frame, SetupList& out
   setup_order(out, frame.shadow_casters);
 }
 
-std::uint64_t texture_key_hash(const SceneTexture& texture) {
+std::uint64_t texture_key_hash(std::uint32_t width, std::uint32_t height, std::uint64_t address,
+                               std::uint64_t count, std::uint64_t revision) {
   constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  std::uint64_t h = ((std::uint64_t{width} << 32 | height) ^ 0x14650fb0739d0383ull) * kPrime;
+  for (std::uint64_t value : {address, count, revision}) h = (h ^ value) * kPrime;
+  return h;
+}
+
+std::uint64_t texture_key_hash(const SceneTexture& texture) {
   const TexturePixels& pixels = texture_pixels(texture);
-  std::uint64_t h = (std::uint64_t{texture.width} << 32 | texture.height) ^ 0x14650fb0739d0383ull;
-  h = (h * kPrime) ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pixels.data()));
-  h = (h * kPrime) ^ pixels.size();
-  h = (h * kPrime) ^ texture.revision;
-  return h * kPrime;
+  return texture_key_hash(texture.width, texture.height,
+                          static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pixels.data())), pixels.size(),
+                          texture.revision);
 }
 
 std::uint32_t setup_flags(const TriangleSetup& s) {

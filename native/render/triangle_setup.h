@@ -105,5 +105,9 @@ void setup_triangles(const Scene& scene, const SetupFrame& frame, SetupList& out
 // The key of a texture's current pixels: size, pixel storage, pixel count and
 // change counter, FNV-style.
 std::uint64_t texture_key_hash(const SceneTexture& texture);
+// The same key of explicit values: the address of the pixel storage, the
+// pixel count and the change counter.
+std::uint64_t texture_key_hash(std::uint32_t width, std::uint32_t height, std::uint64_t address,
+                               std::uint64_t count, std::uint64_t revision);
 
 }  // namespace orvek

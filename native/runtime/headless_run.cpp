@@ -32,7 +32,7 @@ int headless_run(Host& host) {
   if (!host.options.screenshot.empty()) write_screenshot(*host.raster, host.options.screenshot);
   const SceneRaster& raster = *host.raster;
   if (raster.gpu)
-    std::cout << "GPU raster last frame: " << raster.gpu->draw_count() << " draws, " << raster.gpu->shadow_composites()
+    std::cout << "GPU raster last frame: " << raster.gpu->draw_count() << " draws, " << raster.gpu->composite_count()
               << " shadow composites\n";
   const double seconds =
       static_cast<double>(

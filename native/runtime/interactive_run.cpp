@@ -195,12 +195,12 @@ int shut_down(Host& host, LoopPlatform& platform) {
             << loop.renders << " renders, " << host.tick << " simulation ticks, " << loop.passes << " loop passes, "
             << cpu << " s cpu over " << wall << " s (" << (wall > 0 ? cpu * 100 / wall : 0.0) << " % of one core), "
             << loop.events << " events, " << loop.waits << " waits (" << loop.immediate_waits << " immediate)\n";
-  const SceneRaster& raster = *host.raster;
+  SceneRaster& raster = *host.raster;
   const double r = std::max<std::uint32_t>(loop.renders, 1);
   std::cout << "Draw: " << (loop.renders > 0 ? loop.render_seconds * 1000 / r : 0.0) << " ms/frame total; ";
   print_raster_times(std::cout, raster, r);
   if (raster.gpu) {
-    const GpuTiming t = raster.gpu->timing();
+    const GpuTimings& t = raster.gpu->timings();
     std::cout << "GPU: build " << t.build * 1000 / r << ", upload " << t.upload * 1000 / r << " (" << t.textures
               << " textures), encode " << t.encode * 1000 / r << ", wait " << t.wait * 1000 / r << " ("
               << t.submits / r << " submits, davon GPU " << t.gpu * 1000 / r << "), readback " << t.readback * 1000 / r

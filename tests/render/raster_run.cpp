@@ -6,7 +6,9 @@
 // Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
 // picture as little-endian float32 rows), --setups <f> (the frame's setups and
 // textures for a GPU peer, setup_file.h), --repeat N (draws the scene N more
-// times and prints the time per frame). A bad scene line prints
+// times and prints the time per frame), --renderer software|opengl|opengl-copy|vulkan
+// (the raster backend; opengl-copy forces the OpenGL copy path). A bad scene
+// line prints
 // "raster-run: line N: ..." and ends with status 1 without writing anything.
 #include <chrono>
 #include <cstdio>
@@ -23,7 +25,9 @@
 #include <unistd.h>
 
 #include "assets/matrix.h"
+#include "render/opengl_raster.h"
 #include "render/scene_raster.h"
+#include "render/vulkan_raster.h"
 #include "render/scene_text.h"
 #include "render/setup_file.h"
 #include "runtime/frame_composition.h"
@@ -37,7 +41,7 @@ namespace {
 using namespace orvek;
 
 struct Options {
-  std::string scene, out, tree, room, dump, depth, setups;
+  std::string scene, out, tree, room, dump, depth, setups, renderer = "software";
   std::uint32_t ticks = 0;
   std::int32_t threads = 0, ss = 1, repeat = 0;
   bool nearest = false, room_mode = false;
@@ -45,6 +49,7 @@ struct Options {
 
 [[noreturn]] void usage() {
   std::cerr << "usage: raster-run <scene.txt> <out.bmp> [--threads N] [--ss S] [--nearest] [--depth f] [--setups f]\n"
+               "       [--renderer software|opengl|opengl-copy|vulkan]\n"
                "       raster-run --room <tree> <room> <ticks> <out.bmp> [--dump f] [options]\n";
   std::exit(2);
 }
@@ -73,6 +78,7 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--dump") o.dump = value();
     else if (a == "--repeat") o.repeat = option_number(value(), 1, 100000);
     else if (a == "--room") o.room_mode = true;
+    else if (a == "--renderer") o.renderer = value();
     else if (a.rfind("--", 0) == 0) usage();
     else positional.push_back(a);
   }
@@ -107,6 +113,22 @@ void configure(SceneRaster& raster, const Options& o) {
   raster.render_threads = o.threads;
   raster.supersampling = o.ss;
   raster.filtering = !o.nearest;
+  if (o.renderer == "software") return;
+  std::string error;
+  if (o.renderer == "vulkan")
+    raster.gpu = make_vulkan_raster(error);
+  else if (o.renderer == "opengl" || o.renderer == "opengl-copy")
+    raster.gpu = make_opengl_raster(error, o.renderer == "opengl-copy");
+  else
+    usage();
+  if (!raster.gpu) throw std::runtime_error("no GPU raster: " + error);
+  std::printf("raster-run: %s\n", raster.gpu->description().c_str());
+}
+
+// A frame the backend dropped was drawn in software: not what was asked for.
+void check_backend(const SceneRaster& raster, const Options& o) {
+  if (o.renderer != "software" && !raster.last_scene_gpu)
+    throw std::runtime_error("the GPU raster did not draw the frame: " + raster.fallback_reason);
 }
 
 int run_scene(const Options& o) {
@@ -139,6 +161,7 @@ int run_scene(const Options& o) {
     std::printf("raster-run: %d frames, %.3f ms per frame, %zu setups\n", o.repeat, ms / o.repeat,
                 raster.setups().setups.size());
   }
+  check_backend(raster, o);
   write_outputs(o, raster, text.scene);
   return 0;
 }
@@ -190,12 +213,17 @@ int run_room(const Options& o) {
                                    "--frames", std::to_string(o.ticks), "--user-dir", user.string(),
                                    "--render-threads", std::to_string(o.threads), "--ss", std::to_string(o.ss)};
   if (o.nearest) args.push_back("--nearest");
+  if (o.renderer != "software") {
+    args.push_back("--renderer");
+    args.push_back(o.renderer);
+  }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   auto host = std::make_unique<Host>();
   if (start_up(*host, static_cast<int>(argv.size()), argv.data()).finished) return 1;
   for (std::uint32_t t = 0; t < o.ticks; ++t)
     if (!headless_tick(*host, t, t + 1 == o.ticks)) break;
+  check_backend(*host->raster, o);
   write_outputs(o, *host->raster, host->scene_render.frame);
   if (!o.dump.empty()) write_room_dump(*host, o.dump);
   return 0;

@@ -152,9 +152,10 @@ class FakeGpu : public GpuRaster {
     return true;
   }
   std::string description() const override { return "fake"; }
-  std::uint64_t draw_count() const override { return calls; }
-  std::uint64_t shadow_composites() const override { return 0; }
-  GpuTiming timing() const override { return {}; }
+  std::uint32_t draw_count() const override { return static_cast<std::uint32_t>(calls); }
+  std::uint32_t composite_count() const override { return 0; }
+  GpuTimings& timings() override { return timings_; }
+  GpuTimings timings_;
   Mode mode;
   std::uint64_t calls = 0;
   std::size_t last_setups = 0;

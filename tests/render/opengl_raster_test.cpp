@@ -1,0 +1,238 @@
+// The OpenGL raster backend on a real driver (Mesa under a virtual X server:
+// the render_opengl_under_xvfb test runs these; without a display they skip):
+// empty frames, texture uploads and their reuse, released textures, and the
+// shadow mask and composite passes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "render/gpu_setup.h"
+#include "render/opengl_context.h"
+#include "render/opengl_raster.h"
+#include "render/triangle_setup.h"
+
+namespace {
+
+using namespace orvek;
+
+std::shared_ptr<GpuRaster> opengl_test_backend(bool force_copy = false) {
+  if (!std::getenv("DISPLAY")) return nullptr;
+  std::string error;
+  auto backend = make_opengl_raster(error, force_copy);
+  if (!backend) ADD_FAILURE() << "a display but no OpenGL raster: " << error;
+  return backend;
+}
+
+#define ORVEK_OPENGL_BACKEND_OR_SKIP(name, ...)                                   \
+  auto name = opengl_test_backend(__VA_ARGS__);                                  \
+  if (!name) GTEST_SKIP() << "no display (the Xvfb run of these tests covers them)"
+
+GpuFrame opengl_test_frame(const std::vector<TriangleSetup>& setups, std::int32_t w, std::int32_t h,
+                           std::int32_t scale) {
+  GpuFrame f;
+  f.width = w;
+  f.height = h;
+  f.scale = scale;
+  f.triangles = &setups;
+  f.background = 0x80336699u;
+  f.fog_pixel = 0xFF000000u;
+  f.split0 = f.split1 = setups.size();
+  return f;
+}
+
+// An opaque untextured rectangle of two setups over render pixels [x0, x1) x [y0, y1).
+void opengl_test_rect(std::vector<TriangleSetup>& out, float x0, float y0, float x1, float y1, std::uint32_t color,
+                      const SceneTexture* texture = nullptr) {
+  const SetupVertex a{x0, y0, 0.5f, 0, 0, 0}, b{x1, y0, 0.5f, 0.5f, 0, 0}, c{x1, y1, 0.5f, 0.5f, 0.5f, 0},
+      d{x0, y1, 0.5f, 0, 0.5f, 0};
+  for (const auto& corners : {std::array<SetupVertex, 3>{a, b, c}, std::array<SetupVertex, 3>{a, c, d}}) {
+    TriangleSetup t;
+    for (int k = 0; k < 3; ++k) t.p[k] = corners[k];
+    t.area = (x1 - x0) * (y1 - y0);
+    t.min_x = static_cast<std::int32_t>(x0);
+    t.min_y = static_cast<std::int32_t>(y0);
+    t.max_x = static_cast<std::int32_t>(x1) - 1;
+    t.max_y = static_cast<std::int32_t>(y1) - 1;
+    t.color = color;
+    t.texture = texture;
+    out.push_back(t);
+  }
+}
+
+TEST(OpenGlRaster, AnEmptyFrameIsTheBackgroundAtEveryScale) {
+  ORVEK_OPENGL_BACKEND_OR_SKIP(gl);
+  EXPECT_EQ(gl->description().rfind("OpenGL ", 0), 0u);
+  EXPECT_TRUE(gl->description().ends_with(" [texture barrier]")) << gl->description();
+  const std::vector<TriangleSetup> none;
+  for (std::int32_t s : {1, 2, 4}) {
+    std::vector<std::uint32_t> color;
+    std::vector<float> depth(3, 9.0f);
+    ASSERT_TRUE(gl->render(opengl_test_frame(none, 5, 3, s), {}, color, depth));
+    ASSERT_EQ(color.size(), 15u);
+    ASSERT_EQ(depth.size(), 15u);
+    // S = 1 copies the clear colour; a resolve sets alpha 0xFF.
+    EXPECT_EQ(color[14], s == 1 ? 0x80336699u : 0xFF336699u) << s;
+    EXPECT_EQ(depth[7], 0.0f);
+    EXPECT_EQ(gl->draw_count(), 1u);  // the resolve
+    EXPECT_EQ(gl->composite_count(), 0u);
+  }
+  EXPECT_EQ(gl->timings().submits, 3);
+}
+
+TEST(OpenGlRaster, TheForcedCopyPathSaysSo) {
+  ORVEK_OPENGL_BACKEND_OR_SKIP(gl, true);
+  EXPECT_TRUE(gl->description().ends_with(" [copy]")) << gl->description();
+  std::vector<TriangleSetup> setups;
+  opengl_test_rect(setups, 1, 1, 4, 3, 0xFF00FF00u);
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  ASSERT_TRUE(gl->render(opengl_test_frame(setups, 5, 4, 1), {}, color, depth));
+  EXPECT_EQ(color[1 * 5 + 1], 0xFF00FF00u);
+  EXPECT_EQ(color[3 * 5 + 1], 0x80336699u);
+  EXPECT_EQ(depth[2 * 5 + 3], 0.5f);
+}
+
+TEST(OpenGlRaster, TexturesUploadOncePerKeyAndOwner) {
+  ORVEK_OPENGL_BACKEND_OR_SKIP(gl);
+  SceneTexture texture;
+  texture.width = 2;
+  texture.height = 2;
+  texture.pixels = make_texture_pixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+  std::vector<TriangleSetup> setups;
+  opengl_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, &texture);
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  const GpuFrame frame = opengl_test_frame(setups, 4, 4, 1);
+  ASSERT_TRUE(gl->render(frame, {}, color, depth));
+  ASSERT_TRUE(gl->render(frame, {}, color, depth));
+  EXPECT_EQ(gl->timings().textures, 1);
+  EXPECT_EQ(color[0], 0xFFFF0000u);  // texel (0, 0) modulated by white
+  EXPECT_EQ(color[3 * 4 + 3], 0xFFFFFFFFu);
+  texture_pixels_mut(texture)[0] = 0xFF123456u;  // a texture changed in place
+  ASSERT_TRUE(gl->render(frame, {}, color, depth));
+  EXPECT_EQ(gl->timings().textures, 2);
+  EXPECT_EQ(color[0], 0xFF123456u);
+  // Another backend uploads its own; the first then uploads again.
+  std::string error;
+  auto other = make_opengl_raster(error, false);
+  ASSERT_TRUE(other) << error;
+  ASSERT_TRUE(other->render(frame, {}, color, depth));
+  EXPECT_EQ(other->timings().textures, 1);
+  ASSERT_TRUE(gl->render(frame, {}, color, depth));
+  EXPECT_EQ(gl->timings().textures, 3);
+}
+
+TEST(OpenGlRaster, AReleasedTextureWaitsForTheNextFrame) {
+  auto context = std::make_shared<gl::Context>();
+  std::shared_ptr<void> view = gl::make_texture_view(42, context);
+  std::thread([v = std::move(view)]() mutable { v.reset(); }).join();
+  ASSERT_EQ(context->waiting, std::vector<GLuint>{42});
+  // A view outliving its context is forgotten.
+  std::shared_ptr<void> orphan = gl::make_texture_view(43, context);
+  context.reset();
+  orphan.reset();
+}
+
+// A shadow triangle pair covering the whole 640 x 480 window.
+std::vector<raster::ShadowTriangle> opengl_test_cover(std::uint8_t subtract) {
+  raster::ShadowTriangle a, b;
+  const float xs[2][3] = {{0, 640, 640}, {0, 640, 0}}, ys[2][3] = {{0, 0, 480}, {0, 480, 480}};
+  raster::ShadowTriangle* t[2] = {&a, &b};
+  for (int k = 0; k < 2; ++k) {
+    for (int c = 0; c < 3; ++c) {
+      t[k]->x[c] = xs[k][c];
+      t[k]->y[c] = ys[k][c];
+      t[k]->depth[c] = 100;
+    }
+    t[k]->area = 640.0f * 480.0f;
+    t[k]->min_x = 0, t[k]->min_y = 0, t[k]->max_x = 639, t[k]->max_y = 479;
+    t[k]->subtract = subtract;
+  }
+  return {a, b};
+}
+
+TEST(OpenGlRaster, MaskCellsAddAndSubtractAndCompositesReduce) {
+  ORVEK_OPENGL_BACKEND_OR_SKIP(gl);
+  struct Case {
+    int adds, subtracts;
+    std::uint32_t fog;
+    std::uint32_t channel;  // of the background's 200
+  };
+  // 8 adds fill a cell (256 -> 248): 248 * 47 / 128 = 91 off; 3 adds and one
+  // subtract hold 64: 23 off; fog 0 takes nothing.
+  const Case cases[] = {{8, 0, 255, 200 - 91}, {3, 1, 255, 200 - 23}, {8, 0, 0, 200}, {0, 1, 255, 200}};
+  const std::vector<TriangleSetup> none;
+  for (const Case& c : cases) {
+    GpuFrame frame = opengl_test_frame(none, 64, 48, 1);
+    frame.background = 0xFFC8C8C8u;
+    frame.shadow_split = 1;
+    frame.shadow_pass[0] = 1;
+    int calls = 0;
+    const ShadowWorkCallback shadows = [&](bool mirror) {
+      EXPECT_FALSE(mirror);
+      ++calls;
+      raster::ShadowWork w;
+      for (int k = 0; k < c.adds; ++k)
+        for (const auto& t : opengl_test_cover(0)) w.triangles.push_back(t);
+      for (int k = 0; k < c.subtracts; ++k)
+        for (const auto& t : opengl_test_cover(1)) w.triangles.push_back(t);
+      w.rect[2] = 640;
+      w.rect[3] = 480;
+      w.fog = c.fog;
+      return std::vector<raster::ShadowWork>{w};
+    };
+    std::vector<std::uint32_t> color;
+    std::vector<float> depth;
+    ASSERT_TRUE(gl->render(frame, shadows, color, depth));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(gl->composite_count(), 1u);
+    const std::uint32_t v = c.channel;
+    EXPECT_EQ(color[10 * 64 + 20], 0xFF000000u | v << 16 | v << 8 | v) << c.adds << " adds " << c.subtracts;
+  }
+}
+
+TEST(OpenGlRaster, ShadowFailuresAndEmptyPasses) {
+  ORVEK_OPENGL_BACKEND_OR_SKIP(gl);
+  const std::vector<TriangleSetup> none;
+  GpuFrame frame = opengl_test_frame(none, 8, 8, 1);
+  frame.shadow_split = 1;
+  frame.shadow_pass[0] = frame.shadow_pass[1] = 1;
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  std::vector<bool> asked;
+  ASSERT_TRUE(gl->render(frame, [&](bool mirror) {
+    asked.push_back(mirror);
+    return std::vector<raster::ShadowWork>{};
+  }, color, depth));
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(gl->composite_count(), 0u);
+  raster::ShadowWork bad;
+  bad.fog = 256;
+  EXPECT_THROW(
+      {
+        try {
+          gl->render(frame, [&](bool) { return std::vector<raster::ShadowWork>{bad}; }, color, depth);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "shadow: invalid fog channel");
+          throw;
+        }
+      },
+      std::runtime_error);
+  frame.soft = 1;
+  frame.mask_scale = 2;
+  frame.scale = 2;
+  bad.fog = 10;
+  try {
+    gl->render(frame, [&](bool) { return std::vector<raster::ShadowWork>{bad}; }, color, depth);
+    ADD_FAILURE() << "a soft pass on an 8 x 8 frame drew";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "soft shadows need the mask at the render resolution");
+  }
+}
+
+#undef ORVEK_OPENGL_BACKEND_OR_SKIP
+
+}  // namespace

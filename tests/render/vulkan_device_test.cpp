@@ -3,6 +3,7 @@
 // real driver's refusal where it lacks the ordered interlock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "fixtures/scoped_env.h"
@@ -95,19 +96,23 @@ TEST(VulkanDevice, BuffersGrowByHalfAndNeverShrink) {
   EXPECT_EQ(vk::grown_buffer_capacity(1500, 1501), 2251u);
 }
 
-TEST(VulkanDevice, AFailedDeviceIsFinalForTheRun) {
-  std::string error;
-  {
-    const fixtures::ScopedEnv library("ORVEK_VULKAN_LIBRARY", "/nonexistent/libvulkan-missing.so");
-    EXPECT_EQ(make_vulkan_raster(error), nullptr);
-  }
-  EXPECT_EQ(error, "Vulkan library not found (/nonexistent/libvulkan-missing.so)");
+// Two factory calls: a missing loader, then one that would work.
+bool vulkan_failure_repeats() {
+  std::string error, again;
+  setenv("ORVEK_VULKAN_LIBRARY", "/nonexistent/libvulkan-missing.so", 1);
+  const bool first =
+      !make_vulkan_raster(error) && error == "Vulkan library not found (/nonexistent/libvulkan-missing.so)";
   // A loader that would work now is not even loaded.
-  const fixtures::ScopedEnv library("ORVEK_VULKAN_LIBRARY", ORVEK_FAKE_VULKAN_LOADER);
-  const fixtures::ScopedEnv scripted("ORVEK_FAKE_VULKAN_DEVICES", "D:d:xpsczqfa");
-  std::string again;
-  EXPECT_EQ(make_vulkan_raster(again), nullptr);
-  EXPECT_EQ(again, error);
+  setenv("ORVEK_VULKAN_LIBRARY", ORVEK_FAKE_VULKAN_LOADER, 1);
+  setenv("ORVEK_FAKE_VULKAN_DEVICES", "D:d:xpsczqfa", 1);
+  const bool second = !make_vulkan_raster(again) && again == error;
+  return first && second;
+}
+
+// The failure is remembered for the whole process: checked in a child, so
+// that the other tests of this program can still make backends.
+TEST(VulkanDeviceDeathTest, AFailedDeviceIsFinalForTheRun) {
+  EXPECT_EXIT(std::exit(vulkan_failure_repeats() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST(VulkanDevice, TheRealDriverWithoutTheInterlockIsRefused) {

@@ -1,7 +1,8 @@
-// The OpenGL raster backend on a real driver (Mesa under a virtual X server:
-// the render_opengl_under_xvfb test runs these; without a display they skip):
-// empty frames, texture uploads and their reuse, released textures, and the
-// shadow mask and composite passes.
+// The GPU raster backends on real drivers: OpenGL on Mesa under a virtual X
+// server (the render_opengl_under_xvfb test runs these; without a display
+// they skip) and Vulkan on lavapipe in the barrier ordering: empty frames,
+// texture uploads and their reuse, released textures, the shadow mask and
+// composite passes, and what a failed frame leaves behind.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,8 @@
 #include "render/opengl_context.h"
 #include "render/opengl_raster.h"
 #include "render/triangle_setup.h"
+#include "render/vulkan_raster.h"
+#include "fixtures/scoped_env.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ std::shared_ptr<GpuRaster> opengl_test_backend(bool force_copy = false) {
   auto name = opengl_test_backend(__VA_ARGS__);                                  \
   if (!name) GTEST_SKIP() << "no display (the Xvfb run of these tests covers them)"
 
-GpuFrame opengl_test_frame(const std::vector<TriangleSetup>& setups, std::int32_t w, std::int32_t h,
+GpuFrame backend_test_frame(const std::vector<TriangleSetup>& setups, std::int32_t w, std::int32_t h,
                            std::int32_t scale) {
   GpuFrame f;
   f.width = w;
@@ -44,7 +47,7 @@ GpuFrame opengl_test_frame(const std::vector<TriangleSetup>& setups, std::int32_
 }
 
 // An opaque untextured rectangle of two setups over render pixels [x0, x1) x [y0, y1).
-void opengl_test_rect(std::vector<TriangleSetup>& out, float x0, float y0, float x1, float y1, std::uint32_t color,
+void backend_test_rect(std::vector<TriangleSetup>& out, float x0, float y0, float x1, float y1, std::uint32_t color,
                       const SceneTexture* texture = nullptr) {
   const SetupVertex a{x0, y0, 0.5f, 0, 0, 0}, b{x1, y0, 0.5f, 0.5f, 0, 0}, c{x1, y1, 0.5f, 0.5f, 0.5f, 0},
       d{x0, y1, 0.5f, 0, 0.5f, 0};
@@ -70,7 +73,7 @@ TEST(OpenGlRaster, AnEmptyFrameIsTheBackgroundAtEveryScale) {
   for (std::int32_t s : {1, 2, 4}) {
     std::vector<std::uint32_t> color;
     std::vector<float> depth(3, 9.0f);
-    ASSERT_TRUE(gl->render(opengl_test_frame(none, 5, 3, s), {}, color, depth));
+    ASSERT_TRUE(gl->render(backend_test_frame(none, 5, 3, s), {}, color, depth));
     ASSERT_EQ(color.size(), 15u);
     ASSERT_EQ(depth.size(), 15u);
     // S = 1 copies the clear colour; a resolve sets alpha 0xFF.
@@ -86,10 +89,10 @@ TEST(OpenGlRaster, TheForcedCopyPathSaysSo) {
   ORVEK_OPENGL_BACKEND_OR_SKIP(gl, true);
   EXPECT_TRUE(gl->description().ends_with(" [copy]")) << gl->description();
   std::vector<TriangleSetup> setups;
-  opengl_test_rect(setups, 1, 1, 4, 3, 0xFF00FF00u);
+  backend_test_rect(setups, 1, 1, 4, 3, 0xFF00FF00u);
   std::vector<std::uint32_t> color;
   std::vector<float> depth;
-  ASSERT_TRUE(gl->render(opengl_test_frame(setups, 5, 4, 1), {}, color, depth));
+  ASSERT_TRUE(gl->render(backend_test_frame(setups, 5, 4, 1), {}, color, depth));
   EXPECT_EQ(color[1 * 5 + 1], 0xFF00FF00u);
   EXPECT_EQ(color[3 * 5 + 1], 0x80336699u);
   EXPECT_EQ(depth[2 * 5 + 3], 0.5f);
@@ -102,10 +105,10 @@ TEST(OpenGlRaster, TexturesUploadOncePerKeyAndOwner) {
   texture.height = 2;
   texture.pixels = make_texture_pixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
   std::vector<TriangleSetup> setups;
-  opengl_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, &texture);
+  backend_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, &texture);
   std::vector<std::uint32_t> color;
   std::vector<float> depth;
-  const GpuFrame frame = opengl_test_frame(setups, 4, 4, 1);
+  const GpuFrame frame = backend_test_frame(setups, 4, 4, 1);
   ASSERT_TRUE(gl->render(frame, {}, color, depth));
   ASSERT_TRUE(gl->render(frame, {}, color, depth));
   EXPECT_EQ(gl->timings().textures, 1);
@@ -137,7 +140,7 @@ TEST(OpenGlRaster, AReleasedTextureWaitsForTheNextFrame) {
 }
 
 // A shadow triangle pair covering the whole 640 x 480 window.
-std::vector<raster::ShadowTriangle> opengl_test_cover(std::uint8_t subtract) {
+std::vector<raster::ShadowTriangle> backend_test_cover(std::uint8_t subtract) {
   raster::ShadowTriangle a, b;
   const float xs[2][3] = {{0, 640, 640}, {0, 640, 0}}, ys[2][3] = {{0, 0, 480}, {0, 480, 480}};
   raster::ShadowTriangle* t[2] = {&a, &b};
@@ -166,7 +169,7 @@ TEST(OpenGlRaster, MaskCellsAddAndSubtractAndCompositesReduce) {
   const Case cases[] = {{8, 0, 255, 200 - 91}, {3, 1, 255, 200 - 23}, {8, 0, 0, 200}, {0, 1, 255, 200}};
   const std::vector<TriangleSetup> none;
   for (const Case& c : cases) {
-    GpuFrame frame = opengl_test_frame(none, 64, 48, 1);
+    GpuFrame frame = backend_test_frame(none, 64, 48, 1);
     frame.background = 0xFFC8C8C8u;
     frame.shadow_split = 1;
     frame.shadow_pass[0] = 1;
@@ -176,9 +179,9 @@ TEST(OpenGlRaster, MaskCellsAddAndSubtractAndCompositesReduce) {
       ++calls;
       raster::ShadowWork w;
       for (int k = 0; k < c.adds; ++k)
-        for (const auto& t : opengl_test_cover(0)) w.triangles.push_back(t);
+        for (const auto& t : backend_test_cover(0)) w.triangles.push_back(t);
       for (int k = 0; k < c.subtracts; ++k)
-        for (const auto& t : opengl_test_cover(1)) w.triangles.push_back(t);
+        for (const auto& t : backend_test_cover(1)) w.triangles.push_back(t);
       w.rect[2] = 640;
       w.rect[3] = 480;
       w.fog = c.fog;
@@ -197,7 +200,7 @@ TEST(OpenGlRaster, MaskCellsAddAndSubtractAndCompositesReduce) {
 TEST(OpenGlRaster, ShadowFailuresAndEmptyPasses) {
   ORVEK_OPENGL_BACKEND_OR_SKIP(gl);
   const std::vector<TriangleSetup> none;
-  GpuFrame frame = opengl_test_frame(none, 8, 8, 1);
+  GpuFrame frame = backend_test_frame(none, 8, 8, 1);
   frame.shadow_split = 1;
   frame.shadow_pass[0] = frame.shadow_pass[1] = 1;
   std::vector<std::uint32_t> color;
@@ -234,5 +237,136 @@ TEST(OpenGlRaster, ShadowFailuresAndEmptyPasses) {
 }
 
 #undef ORVEK_OPENGL_BACKEND_OR_SKIP
+
+// Lavapipe lacks the ordered interlock: the barrier ordering draws on it.
+// Its libraries keep allocations past their unloading, so these tests run
+// in the render_vulkan_backend test, without the leak check.
+std::shared_ptr<GpuRaster> vulkan_test_backend(std::string& why) {
+  if (!std::getenv("ORVEK_GPU_DRIVER_TESTS")) {
+    why = "the render_vulkan_backend test runs these";
+    return nullptr;
+  }
+  const fixtures::ScopedEnv ordering("ORVEK_VULKAN_ORDERING", "barrier");
+  return make_vulkan_raster(why);
+}
+
+#define ORVEK_VULKAN_BACKEND_OR_SKIP(name)                   \
+  std::string name##_why;                                    \
+  auto name = vulkan_test_backend(name##_why);               \
+  if (!name) GTEST_SKIP() << "no Vulkan backend: " << name##_why
+
+TEST(VulkanRaster, AnEmptyFrameIsTheBackgroundAtEveryScale) {
+  ORVEK_VULKAN_BACKEND_OR_SKIP(vk);
+  EXPECT_TRUE(vk->description().rfind("Vulkan ", 0) == 0 && vk->description().ends_with(" [barrier]"))
+      << vk->description();
+  const std::vector<TriangleSetup> none;
+  for (std::int32_t s : {1, 2, 3}) {
+    std::vector<std::uint32_t> color;
+    std::vector<float> depth;
+    ASSERT_TRUE(vk->render(backend_test_frame(none, 5, 3, s), {}, color, depth));
+    ASSERT_EQ(color.size(), 15u);
+    EXPECT_EQ(color[14], s == 1 ? 0x80336699u : 0xFF336699u) << s;
+    EXPECT_EQ(depth[7], 0.0f);
+    EXPECT_EQ(vk->draw_count(), 0u);  // the resolve dispatch is no draw
+  }
+  EXPECT_EQ(vk->timings().submits, 3);
+}
+
+TEST(VulkanRaster, TwoBackendsShareTheDeviceButNotTheirUploads) {
+  ORVEK_VULKAN_BACKEND_OR_SKIP(vk);
+  ORVEK_VULKAN_BACKEND_OR_SKIP(other);
+  SceneTexture texture;
+  texture.width = 2;
+  texture.height = 2;
+  texture.pixels = make_texture_pixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+  std::vector<TriangleSetup> setups;
+  backend_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, &texture);
+  const GpuFrame frame = backend_test_frame(setups, 4, 4, 1);
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  ASSERT_TRUE(vk->render(frame, {}, color, depth));
+  ASSERT_TRUE(vk->render(frame, {}, color, depth));
+  EXPECT_EQ(vk->timings().textures, 1);
+  EXPECT_EQ(color[0], 0xFFFF0000u);
+  EXPECT_EQ(color[15], 0xFFFFFFFFu);
+  ASSERT_TRUE(other->render(frame, {}, color, depth));
+  EXPECT_EQ(other->timings().textures, 1);
+  ASSERT_TRUE(vk->render(frame, {}, color, depth));
+  EXPECT_EQ(vk->timings().textures, 2);
+  texture_pixels_mut(texture)[0] = 0xFF123456u;
+  ASSERT_TRUE(vk->render(frame, {}, color, depth));
+  EXPECT_EQ(vk->timings().textures, 3);
+  EXPECT_EQ(color[0], 0xFF123456u);
+}
+
+TEST(VulkanRaster, MaskCellsAddAndSubtractAndCompositesReduce) {
+  ORVEK_VULKAN_BACKEND_OR_SKIP(vk);
+  const struct {
+    int adds, subtracts;
+    std::uint32_t fog, channel;
+  } cases[] = {{8, 0, 255, 200 - 91}, {3, 1, 255, 200 - 23}, {8, 0, 0, 200}, {0, 1, 255, 200}};
+  const std::vector<TriangleSetup> none;
+  for (const auto& c : cases) {
+    GpuFrame frame = backend_test_frame(none, 64, 48, 1);
+    frame.background = 0xFFC8C8C8u;
+    frame.shadow_split = 1;
+    frame.shadow_pass[1] = 1;
+    const ShadowWorkCallback shadows = [&](bool mirror) {
+      EXPECT_TRUE(mirror);
+      raster::ShadowWork w;
+      for (int k = 0; k < c.adds; ++k)
+        for (const auto& t : backend_test_cover(0)) w.triangles.push_back(t);
+      for (int k = 0; k < c.subtracts; ++k)
+        for (const auto& t : backend_test_cover(1)) w.triangles.push_back(t);
+      w.rect[2] = 640;
+      w.rect[3] = 480;
+      w.fog = c.fog;
+      // A second, empty work: its composite changes nothing.
+      return std::vector<raster::ShadowWork>{w, raster::ShadowWork{}};
+    };
+    std::vector<std::uint32_t> color;
+    std::vector<float> depth;
+    ASSERT_TRUE(vk->render(frame, shadows, color, depth));
+    EXPECT_EQ(vk->composite_count(), 2u);
+    EXPECT_EQ(color[10 * 64 + 20], 0xFF000000u | c.channel << 16 | c.channel << 8 | c.channel)
+        << c.adds << " adds " << c.subtracts;
+  }
+}
+
+TEST(VulkanRaster, AFailedFrameDropsOnlyItsOwnUploads) {
+  ORVEK_VULKAN_BACKEND_OR_SKIP(vk);
+  SceneTexture earlier, during;
+  for (SceneTexture* t : {&earlier, &during}) {
+    t->width = 1;
+    t->height = 1;
+    t->pixels = make_texture_pixels({0xFF808080u});
+  }
+  std::vector<TriangleSetup> first;
+  backend_test_rect(first, 0, 0, 4, 4, 0xFFFFFFFFu, &earlier);
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  ASSERT_TRUE(vk->render(backend_test_frame(first, 4, 4, 1), {}, color, depth));
+  std::vector<TriangleSetup> second = first;
+  backend_test_rect(second, 0, 0, 2, 2, 0xFFFFFFFFu, &during);
+  GpuFrame frame = backend_test_frame(second, 4, 4, 1);
+  frame.shadow_split = 1;
+  frame.shadow_pass[0] = 1;
+  frame.split0 = frame.split1 = second.size();
+  raster::ShadowWork bad;
+  bad.fog = 256;
+  try {
+    vk->render(frame, [&](bool) { return std::vector<raster::ShadowWork>{bad}; }, color, depth);
+    ADD_FAILURE() << "a fog channel of 256 drew";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "shadow: invalid fog channel");
+  }
+  const GpuTextureSlot& kept = earlier.filter_cache->gpu_views[0];
+  const GpuTextureSlot& dropped = during.filter_cache->gpu_views[0];
+  EXPECT_TRUE(kept.view && kept.owner == vk->owner_token());
+  EXPECT_FALSE(dropped.view || dropped.owner);
+  EXPECT_EQ(dropped.key, 0u);
+}
+
+#undef ORVEK_VULKAN_BACKEND_OR_SKIP
 
 }  // namespace

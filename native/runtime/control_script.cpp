@@ -426,6 +426,8 @@ void control_menu_input(Host& host, MenuInput command) {
     host.tick_state.pad_trigger |= bits;
     return;
   }
+  // The typewriter reads the line's pad bits.
+  if (host.typewriter.active) return;
   if (host.game_running()) {
     const bool game_over = host.game_over && host.game_over->is_active();
     if (!game_over && !host.menu_lock && host.router) host.router->dispatch(command, false);

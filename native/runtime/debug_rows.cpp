@@ -1,6 +1,7 @@
 // The thirty rows of the debug menu, registered at start-up in their screen
 // order. The rows whose host operation exists (character, room, spawn,
-// third person and the Player 2 rows) list their values and apply them; the
+// third person, the snapshot slots and the Player 2 rows) list their values
+// and apply them; the
 // others are registered with an empty list, so that OK on them reports the
 // selection unavailable, and an action that answers "<id>: not built yet".
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "runtime/door_steps.h"
 #include "runtime/host.h"
 #include "runtime/partner_host.h"
+#include "runtime/quick_save.h"
 #include "runtime/runtime_main.h"
 #include "runtime/third_person_row.h"
 
@@ -142,6 +144,19 @@ bool bind_debug_row(Host& host, DebugAction& row) {
       if (!h->third_person) throw std::runtime_error("third_person: no camera settings");
       return third_person_row_action(*h->third_person, n);
     };
+  } else if (id == "snapshot_save" || id == "snapshot_load") {
+    row.choices = [] { return std::vector<DebugChoice>{{0, "Slot 1 (F5/F9)"}, {1, "Slot 2"}, {2, "Slot 3"}}; };
+    row.selection = [] { return 0u; };
+    if (id == "snapshot_save") {
+      row.action = [h](std::uint32_t slot) { return snapshot_save_slot(*h, slot); };
+    } else {
+      // A load closes the menu: the game goes on at the loaded place.
+      row.action = [h](std::uint32_t slot) {
+        std::string text = snapshot_load_slot(*h, slot);
+        if (h->debug_menu->open) h->debug_menu->toggle();
+        return text;
+      };
+    }
   } else if (id == "player2") {
     row.choices = [] { return std::vector<DebugChoice>{{0, "Off"}, {1, "Local player"}, {2, "NPC follow + fight"}}; };
     row.selection = [h] { return static_cast<std::uint32_t>(h->options.player2); };

@@ -57,7 +57,7 @@ bool exchange_may_open(const Host& host) {
   if (host.options.preview || !host.game_running() || host.pending_door_request) return false;
   if (host.debug_menu && host.debug_menu->open) return false;
   if (host.game_over && host.game_over->is_active()) return false;
-  if (host.status_open() || host.message_window.open || host.map_open || host.typewriter.open) return false;
+  if (host.status_open() || host.message_window.open || host.map_open || host.typewriter.active) return false;
   if ((host.movie && host.movie->playing) || (host.terminal && host.terminal->active) || host.result_screen.active)
     return false;
   if (world->camera_lock || world->event_camera_on || world->player_hidden || world->player_scripted) return false;

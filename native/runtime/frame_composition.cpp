@@ -11,6 +11,7 @@
 #include "menus/menu_canvas.h"
 #include "menus/pause_overlay.h"
 #include "menus/play_timer.h"
+#include "menus/typewriter_screen.h"
 #include "platform/append_line.h"
 #include "platform/monotonic_clock.h"
 #include "runtime/exchange_hooks.h"
@@ -199,8 +200,9 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
   } else if (!host.game_running() && resources) {
     MenuCanvas canvas(raster);
     host.main_menu->render(canvas, *host.menu_resources, controllers);
-  } else if (host.typewriter.open && resources) {
-    host.not_built.note("render_typewriter_screen");
+  } else if (host.typewriter.active && resources) {
+    MenuCanvas canvas(raster);
+    render_typewriter_screen(*host.menu_resources, canvas, host.typewriter);
   } else if (!host.world && !host.options.preview) {
     std::fill(raster.color.begin(), raster.color.end(), kBlack);
   } else if (host.frame.overlay_requested && host.frame.overlay_ready) {

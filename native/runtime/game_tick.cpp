@@ -9,6 +9,7 @@
 #include "runtime/host.h"
 #include "runtime/sdl_check.h"
 #include "runtime/small_steps.h"
+#include "runtime/typewriter_host.h"
 
 namespace orvek {
 
@@ -62,7 +63,7 @@ std::uint32_t bank_word(const Host& host, std::uint32_t bank) {
 // paused, with the debug menu open, on the title and under a game over. It
 // never ends a run while the typewriter may be saving.
 bool quit_key_outside_router(const Host& host) {
-  return !host.typewriter.open && pressed(host, input_action::quit);
+  return !host.typewriter.active && pressed(host, input_action::quit);
 }
 
 // Ends the run from inside the tick: the tick-end step runs, the loop goes to rendering.
@@ -136,12 +137,11 @@ void world_steps(Host& host, bool headless, bool last) {
   // Typewriter request and screen.
   run(host, S::typewriter_open_pending);
   if (host.event_vm) s.kept_save_bit = (host.event_vm->flags.word0(kTsFlg) & 0x8000u) != 0;
-  if (host.typewriter.open) {
+  if (host.typewriter.active) {
     try {
       run(host, S::typewriter);
     } catch (const std::exception& e) {
-      std::cerr << "Typewriter: " << e.what() << '\n';
-      host.typewriter = TypewriterScreenState{};
+      typewriter_fail(host, e.what());
     }
     run(host, S::mix_audio);
     if (headless)
@@ -289,7 +289,7 @@ void game_tick(Host& host) {
       run_tick_end(host);
       return;
     }
-    if (!host.game_running() && !host.typewriter.open) {
+    if (!host.game_running() && !host.typewriter.active) {
       // The title.
       if (quit_key_outside_router(host)) return end_run_from_tick(host);
       run(host, S::title_menu);
@@ -322,7 +322,7 @@ void game_tick(Host& host) {
       }
       // The router reports the quit key in play; an open typewriter keeps the run.
       const bool quit =
-          game_over_runs ? quit_key_outside_router(host) : run(host, S::router_frame) && !host.typewriter.open;
+          game_over_runs ? quit_key_outside_router(host) : run(host, S::router_frame) && !host.typewriter.active;
       if (quit) return end_run_from_tick(host);
     }
     if (host.quit_requested) return end_run_from_tick(host);

@@ -223,7 +223,7 @@ struct Host {
   ControlState control;
   std::unique_ptr<DebugMenu> debug_menu;
   std::unique_ptr<SceneRaster> raster;
-  TypewriterScreenState typewriter;
+  TypewriterState typewriter;
   VibrationState vibration;
   PlayerAiDecision ai_decision;
   PlayerAiOutput ai_output;
@@ -242,6 +242,8 @@ struct Host {
   std::optional<Snapshot> pending_snapshot;
   std::optional<Snapshot> checkpoint_snapshot;
   bool snapshot_load_pending = false;  // a snapshot's room loads: its room items come from the record
+  bool save_load_pending = false;      // a save slot's room loads: the same, from the typewriter
+  bool game_start_pending = false;     // a loaded save starts the game: the room fades in from black
   bool player_motion_live = false;
   bool new_game_pending = false;
   bool item_slots_pending = false;
@@ -299,6 +301,7 @@ struct Host {
   bool quit_requested = false;        // the title menu asked to quit
   bool game_started = false;          // a new game was started from the title
   bool typewriter_load_request = false;  // the title's LOAD GAME asks the typewriter for a load
+  bool save_slots_in_use = false;        // a save slot is present or damaged: scanned when the title shows and after a save
   std::uint32_t game_mode = 0;        // 4 while a game runs, 0 on the title
   // The name the last save was made under; cleared by a new game.
   struct SaveName {

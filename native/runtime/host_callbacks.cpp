@@ -32,7 +32,7 @@ constexpr std::uint64_t kMapEntryLimit = 0x800000;
 // menu, movie or door black-out is up.
 bool countdown_guards_pass(const Host& host) {
   return host.world && !host.exchange_screen.trade_open && !host.tick_state.exchange_frame_only && host.game_running() &&
-         !host.status_open() && !host.router_screen_open() && !host.typewriter.open &&
+         !host.status_open() && !host.router_screen_open() && !host.typewriter.active &&
          !(host.terminal && host.terminal->active) && !(host.movie && host.movie->playing) && !host.door_blackout;
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/small_steps.h"
 #include "runtime/status_map.h"
 #include "runtime/title_choices.h"
+#include "runtime/typewriter_host.h"
 #include "runtime/world_handoff.h"
 
 namespace orvek {
@@ -185,16 +186,16 @@ HostStepTable default_host_steps() {
     run_frame(h, h.tick_state.next_tick, controllers);
   });
   t[S::game_flow_step] = [](Host& h) { return game_flow_step(h); };
-  t[S::typewriter_open_pending] = step([](Host& h) {
-    const bool save_bit = h.event_vm && (h.event_vm->flags.word0(kTsFlg) & 0x8000u);
-    typewriter_open_pending(h.typewriter, h.game_running(), save_bit, h.tick_state.kept_save_bit);
-  });
+  t[S::typewriter_open_pending] = step([](Host& h) { typewriter_open_pending(h); });
   t[S::typewriter] = step([](Host& h) {
+    // The tick's pad bits join the pending ones, which go to the screen once.
     TickState& s = h.tick_state;
-    const bool save_allowed = h.typewriter.mode == 0 && h.event_vm && h.event_vm->test_flag(1, 56);
-    typewriter_tick(h.typewriter, s.typewriter_inputs[0], s.typewriter_inputs[1], save_allowed);
+    s.typewriter_inputs[0] |= s.pad_mask;
+    s.typewriter_inputs[1] |= s.pad_trigger;
+    const bool special = h.typewriter.mode == kTypewriterSaveMode && h.event_vm && h.event_vm->test_flag(1, 56);
+    typewriter_tick(h.typewriter, s.typewriter_inputs[0], s.typewriter_inputs[1], special);
     s.typewriter_inputs[0] = s.typewriter_inputs[1] = 0;
-    typewriter_step(h.typewriter);
+    typewriter_step(h);
   });
   t[S::tick_clocks] = step([](Host& h) { h.event_vm->tick_clocks(2); });
   t[S::update_sound_listener] = step([](Host& h) { update_sound_listener(h); });

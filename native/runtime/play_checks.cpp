@@ -62,7 +62,7 @@ bool player_may_act(const Host& host) {
 bool player_is_free(const Host& host) {
   if (!player_may_act(host) && !grabbed(host)) return false;
   if (debug_open(host) || game_over_runs(host) || host.status_open() || host.message_window.open ||
-      host.map_open || host.typewriter.open || terminal_active(host))
+      host.map_open || host.typewriter.active || terminal_active(host))
     return false;
   const std::uint32_t live = kSpLive | kSpDigital;
   return !host.event_vm || (checks_bank_word(host, kSpFlg) & live) == live;
@@ -71,7 +71,7 @@ bool player_is_free(const Host& host) {
 bool pause_allowed(const Host& host) {
   if (host.exchange_screen.trade_open || !host.world || !host.game_running() || game_over_runs(host)) return false;
   if (host.system_save_flow.active || debug_open(host) || host.pending_door_request) return false;
-  if (host.typewriter.open || terminal_active(host) || host.status_open() || host.message_window.open) return false;
+  if (host.typewriter.active || terminal_active(host) || host.status_open() || host.message_window.open) return false;
   if (movie_plays(host) || host.env_action.active != 0 || world_holds_player(*host.world)) return false;
   return !(checks_bank_word(host, kStFlg) & (kStPushing | kStMapShown));
 }

@@ -20,7 +20,7 @@ std::filesystem::path quick_save_mods(const Host& host) {
 
 // Screens and flags under which the player is not free to move.
 bool quick_save_blocked(const Host& host) {
-  if (host.status_open() || host.typewriter.open || host.exchange_screen.trade_open) return true;
+  if (host.status_open() || host.typewriter.active || host.exchange_screen.trade_open) return true;
   if (host.game_over && host.game_over->is_active()) return true;
   return (host.event_vm->flags.word0(5) & 0x4u) != 0;
 }
@@ -52,14 +52,17 @@ void snapshot_restore_player2(Host& host, const Snapshot& s) {
   host.partner_progress = std::move(partner);
 }
 
-std::string apply_snapshot(Host& host, const Snapshot& s, std::uint32_t mode) {
-  const std::optional<std::uint32_t> room = room_index_of(s.room_name);
-  if (!room) throw std::runtime_error("Snapshot room missing: " + s.room_name);
-  const std::string prefix =
-      RoomIdentity{s.savefile.stage, s.savefile.room, 0}.file_name().substr(0, 6);
-  if (s.room_name.compare(0, prefix.size(), prefix) != 0)
-    throw std::runtime_error("Snapshot room does not match stg_no/rom_no");
+namespace {
 
+// The two ways a snapshot comes back: the quick load (and the host's room
+// reload) and the typewriter's load of a save slot.
+enum class SnapshotLoad { quick, save_slot };
+
+// Loads the snapshot's room with its progress; any failure puts the item
+// record, the partner and the model back and passes the error on. Returns
+// the number of file items removed as already read.
+std::uint32_t snapshot_transaction(Host& host, const Snapshot& s, std::uint32_t room, std::uint32_t mode,
+                                   SnapshotLoad kind) {
   const ItemWork items = host.item_work;
   const std::int32_t old_model = host.options.player;
   std::shared_ptr<PlayerAsset> old_asset;
@@ -81,14 +84,23 @@ std::string apply_snapshot(Host& host, const Snapshot& s, std::uint32_t mode) {
     removed = item_remove_read_files(host.item_work);
     host.pending_snapshot = s;
     if (host.event_vm) host.event_vm->reset_message_window();
+    if (kind == SnapshotLoad::save_slot && host.event_vm)
+      host.system_setup.clear_flags = host.event_vm->flags.word0(16);
     snapshot_restore_player2(host, s);
-    if (host.game_sound) host.game_sound->pending_room_sound_case = s.room_sound_case;
-    host.snapshot_load_pending = true;
-    if (host.game_over) host.game_over->deactivate();
-    host.game_over_request = false;
-    teleport_to_room(host, *room, s.savefile.spawn, mode);
+    if (kind == SnapshotLoad::quick) {
+      if (host.game_sound) host.game_sound->pending_room_sound_case = s.room_sound_case;
+      host.snapshot_load_pending = true;
+      if (host.game_over) host.game_over->deactivate();
+      host.game_over_request = false;
+    } else {
+      host.save_load_pending = true;
+      host.game_start_pending = true;
+    }
+    teleport_to_room(host, room, s.savefile.spawn, mode);
   } catch (...) {
     host.snapshot_load_pending = false;
+    host.save_load_pending = false;
+    host.game_start_pending = false;
     host.pending_snapshot.reset();
     host.item_work = items;
     host.options.player2 = old_player2;
@@ -104,9 +116,29 @@ std::string apply_snapshot(Host& host, const Snapshot& s, std::uint32_t mode) {
   host.pending_snapshot.reset();
   // Reset in place: the world's hooks hold the controller by address.
   if (swap && host.combat) *host.combat = CombatController(host.options.data, host.mods);
+  return removed;
+}
+
+}  // namespace
+
+std::string apply_snapshot(Host& host, const Snapshot& s, std::uint32_t mode) {
+  const std::optional<std::uint32_t> room = room_index_of(s.room_name);
+  if (!room) throw std::runtime_error("Snapshot room missing: " + s.room_name);
+  const std::string prefix =
+      RoomIdentity{s.savefile.stage, s.savefile.room, 0}.file_name().substr(0, 6);
+  if (s.room_name.compare(0, prefix.size(), prefix) != 0)
+    throw std::runtime_error("Snapshot room does not match stg_no/rom_no");
+  const std::uint32_t removed = snapshot_transaction(host, s, *room, mode, SnapshotLoad::quick);
   std::string text = s.room_name;
   if (removed != 0) text += " / duplicate file items removed: " + std::to_string(removed);
   return text;
+}
+
+void load_save_room(Host& host, const Snapshot& s) {
+  const std::optional<std::uint32_t> room = room_index_of(s.room_name);
+  if (!room) throw std::runtime_error("Save room missing: " + s.room_name);
+  snapshot_transaction(host, s, *room, 2, SnapshotLoad::save_slot);
+  host.game_mode = 4;
 }
 
 std::string snapshot_save_slot(Host& host, std::uint32_t index) {

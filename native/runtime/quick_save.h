@@ -20,6 +20,10 @@ std::filesystem::path snapshot_slot_path(const Host& host, std::uint32_t index);
 // and passes the error on. Returns the room name, with " / duplicate file
 // items removed: <n>" when the record held file items already read.
 std::string apply_snapshot(Host& host, const Snapshot& snapshot, std::uint32_t mode);
+// The typewriter's load of a save slot: apply_snapshot without the stage and
+// room check ("Save room missing: <room>"), always mode 2; the game runs
+// afterwards.
+void load_save_room(Host& host, const Snapshot& snapshot);
 // The partner of the snapshot's two-player block, or Player 2 off.
 void snapshot_restore_player2(Host& host, const Snapshot& snapshot);
 

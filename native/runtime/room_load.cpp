@@ -106,9 +106,10 @@ void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool
   // The costume of the body: 0 for the four characters' first bodies.
   vm.change_index = static_cast<std::uint32_t>(host.options.player - 10) >> 2;
   if (old) vm.carry_over_from(*old);
-  if (host.new_game_pending || host.item_slots_pending || host.snapshot_load_pending) {
+  if (host.new_game_pending || host.item_slots_pending || host.snapshot_load_pending || host.save_load_pending) {
     host.item_slots_pending = false;
     host.snapshot_load_pending = false;
+    host.save_load_pending = false;
     vm.load_item_slots();
     slots_loaded = true;
   }
@@ -120,8 +121,9 @@ void build_event_vm(Host& host, const Bytes& bytes, bool character_changed, bool
   if (slots_loaded || host.item_work.game_mode < 3) vm.flags.word0(kGmFlg) |= 0x80000000u;
   vm.flags.word0(kTsFlg) = (vm.flags.word0(kTsFlg) & ~0x80u) | 0x3de00u;
   if (host.world) bind_world_fade_hooks(host);
-  if (host.new_game_pending) {
+  if (host.new_game_pending || host.game_start_pending) {
     host.new_game_pending = false;
+    host.game_start_pending = false;
     ScreenFade& fade = screen_fade();
     fade.current[0] = 255.0f;
     fade.current[1] = fade.current[2] = fade.current[3] = 0.0f;

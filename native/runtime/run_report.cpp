@@ -44,7 +44,6 @@ void report_stand_ins(const Host& host, std::ostream& err) {
   if (host.main_menu) add(host.main_menu->not_built.names());
   if (host.movie) add(host.movie->not_built.names());
   add(host.map_screen.not_built.names());
-  add(host.typewriter.not_built.names());
   // The sound's and the raster's texts already end in "not built yet": they
   // join the others as whole lines, in one name order.
   std::set<std::string, std::less<>> lines;

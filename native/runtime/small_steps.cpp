@@ -29,7 +29,7 @@ void post_status_step(Host& host) {
 }
 
 bool fade_out_request_step(Host& host) {
-  if (!host.event_vm || host.typewriter.open) return false;
+  if (!host.event_vm || host.typewriter.active) return false;
   EventFlags& f = host.event_vm->flags;
   if (f.word0(kStFlg) & 0x1C040008u) return false;
   const std::uint32_t cb = f.word0(kCbFlg);
@@ -96,11 +96,12 @@ std::uint32_t& movie_fade_word(Host& host) {
   return host.event_vm->flags.word0(kCbFlg);
 }
 
-bool save_slots_present(Host& host) {
-  if (host.netplay) return false;
+bool save_slots_present(Host& host) { return !host.netplay && host.save_slots_in_use; }
+
+void scan_save_slots_in_use(Host& host) {
+  host.save_slots_in_use = false;
   for (const SaveSlotSummary& slot : scan_save_slots(host.paths.saves))
-    if (slot.present || slot.damaged) return true;
-  return false;
+    if (slot.present || slot.damaged) host.save_slots_in_use = true;
 }
 
 void vibration_test(Host& host, std::uint32_t n) {

@@ -65,9 +65,12 @@ bool fade_query(Host& host);
 // Bank 10 word 0 of the current interpreter; "movie fade without event
 // world" without one.
 std::uint32_t& movie_fade_word(Host& host);
-// False while a netplay session exists; else whether a save slot holds a
-// save or a snapshot.
+// False while a netplay session exists; else whether a save slot was in use
+// (present or damaged) at the last scan.
 bool save_slots_present(Host& host);
+// The scan of the save slots the title's LOAD GAME answers from: made when
+// the title shows; a typewriter save marks a slot in use.
+void scan_save_slots_in_use(Host& host);
 // Starts vibration pattern n on channel 0.
 void vibration_test(Host& host, std::uint32_t n);
 // The 16 words of the current player's item bank.

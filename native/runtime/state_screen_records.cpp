@@ -3,6 +3,7 @@
 // Player AI, the stairs action, the item exchange, the computer terminal, the
 // map screen and the screen fade.
 #include "events/screen_fade.h"
+#include "menus/typewriter_screen.h"
 #include "runtime/host.h"
 #include "runtime/state_records.h"
 
@@ -67,9 +68,9 @@ void write_ranking(JsonWriter& w, const Host& host) {
 }
 
 void write_typewriter(JsonWriter& w, const Host& host) {
-  const TypewriterScreenState& t = host.typewriter;
+  const TypewriterState& t = host.typewriter;
   w.begin_object(JsonStyle::spaced);
-  w.key("active").b(t.open != 0).key("phase").i(t.phase).key("message").u(typewriter_message_no(t));
+  w.key("active").b(t.active).key("phase").i(t.phase).key("message").u(t.active ? typewriter_message_no(t) : 0);
   w.key("save_count").i(static_cast<std::int32_t>(host.item_work.save_count));
   w.key("checkpoint_save_count")
       .i(host.checkpoint_snapshot ? static_cast<std::int32_t>(host.checkpoint_snapshot->savefile.save_count) : -1);
@@ -79,28 +80,30 @@ void write_typewriter(JsonWriter& w, const Host& host) {
 
 std::string typewriter_state_fields(const Host& host) {
   std::string out;
-  const TypewriterScreenState& t = host.typewriter;
-  if (!t.open) return out;
+  const TypewriterState& t = host.typewriter;
+  if (!t.active) return out;
   static constexpr const char* kPhases[] = {"files",   "confirm", "no_save", "io",          "typing",
                                             "success", "error",   "exit",    "special_save"};
   std::string text;
   const std::uint32_t message = typewriter_message_no(t);
   if (message != 0 && host.menu_resources) {
-    text = typewriter_phase_text(message);
-    if (text.empty()) text = message_text(host.menu_resources->message(message));
+    GameMessage codes = typewriter_phase_text(message);
+    if (codes.empty()) codes = host.menu_resources->message(message);
+    text = message_text(codes);
   }
   JsonWriter w(out, JsonStyle::spaced);
-  w.key("mode").str(t.mode == 1 ? "load" : "save");
+  w.key("mode").str(t.mode == kTypewriterLoadMode ? "load" : "save");
   w.key("phase_name").str(t.phase >= 0 && t.phase <= 8 ? kPhases[t.phase] : "");
-  w.key("text").str(text).key("cursor").u(static_cast<std::uint32_t>(t.cursor)).key("selection").u(t.selection);
+  w.key("text").str(text).key("cursor").u(static_cast<std::uint32_t>(t.cursor));
+  w.key("selection").u(static_cast<std::uint32_t>(t.choice));
   w.key("used_slots").begin_array();
-  for (const TypewriterSlot& s : t.slots)
-    if (s.exists || s.damaged) w.u(s.number);
+  for (const SaveSlotSummary& s : t.slots)
+    if (s.present || s.damaged) w.u(s.slot);
   w.end_array();
   if (t.cursor >= 0 && static_cast<std::size_t>(t.cursor) < t.slots.size()) {
-    const TypewriterSlot& s = t.slots[static_cast<std::size_t>(t.cursor)];
+    const SaveSlotSummary& s = t.slots[static_cast<std::size_t>(t.cursor)];
     w.key("slot").begin_object(JsonStyle::spaced);
-    w.key("n").u(s.number).key("exists").b(s.exists).key("damaged").b(s.damaged);
+    w.key("n").u(s.slot).key("exists").b(s.present).key("damaged").b(s.damaged);
     w.key("save_room").u(s.save_room).key("play_time").u(s.play_time).end_object();
   }
   return out;

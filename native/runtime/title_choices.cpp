@@ -92,6 +92,7 @@ void bind_title_menu(Host& host) {
   TitleMenu& menu = *host.main_menu;
   menu.cancel_lobby_hook = [h = &host] { lobby_cancel(*h); };
   menu.load_available = [h = &host] { return save_slots_present(*h); };
+  scan_save_slots_in_use(host);
   menu.menu_sound = [h = &host](std::int32_t n) {
     if (h->game_sound) h->game_sound->sound_play_system_se(n);
   };
@@ -121,11 +122,9 @@ void apply_title_choice(Host& host, std::int32_t choice) {
       start_new_game(host);
       break;
     case kTitleLoadGame:
-      // The load screen of the typewriter flow takes the request; until it
-      // exists, the title comes back with its menu.
+      // The typewriter's load screen opens on the next tick.
+      if (host.game_sound) sound_host_fade(*host.game_sound, kTitleMusicSlot, 0);
       host.typewriter_load_request = true;
-      host.not_built.note("typewriter load from the title");
-      host.main_menu->return_to_title(1);
       break;
     case kTitleQuit:
       host.quit_requested = true;
@@ -146,6 +145,7 @@ std::int32_t start_netplay_game(Host& host) {
 }
 
 void show_title_again(Host& host) {
+  scan_save_slots_in_use(host);
   if (host.main_menu) host.main_menu->return_to_title(0);
 }
 

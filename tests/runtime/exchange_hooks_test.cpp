@@ -63,7 +63,7 @@ TEST(TradeToggle, TheHostsBlockingStatesRefuseWithSound1) {
       {"the status screen", [](Host& h) { h.status_screen.open = 1; }},
       {"a message", [](Host& h) { h.message_window.open = 1; }},
       {"the map", [](Host& h) { h.map_open = true; }},
-      {"the typewriter", [](Host& h) { h.typewriter.open = 1; }},
+      {"the typewriter", [](Host& h) { h.typewriter.active = true; }},
       {"the item box", [](Host& h) { h.result_screen.active = 1; }},
       {"a camera lock", [](Host& h) { h.world->camera_lock = 1; }},
       {"a scripted player", [](Host& h) { h.world->player_scripted = 1; }},

@@ -46,7 +46,17 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
       {"ranking", [](Host& h) { h.ranking.active = 1; }, {"render_ranking_screen"}},
       {"game over", [](Host& h) { h.game_over->state().active = true; h.game_over->state().phase = 1; }, {}},
       {"title", [](Host& h) { h.main_menu->screen = 0; }, {}},
-      {"typewriter", [](Host& h) { h.typewriter.open = 1; }, {"render_typewriter_screen"}},
+      // Its error note over the paper (pictures of one texel, no message text).
+      {"typewriter",
+       [](Host& h) {
+         h.typewriter.active = true;
+         h.typewriter.phase = kTypewriterError;
+         SceneTexture paper;
+         paper.width = paper.height = 1;
+         paper.pixels = std::make_shared<TexturePixels>(1, 0xFFFFFFFFu);
+         h.menu_resources->screen_textures.assign(3, paper);
+       },
+       {}},
       {"overlay", [](Host& h) { h.frame.overlay_requested = h.frame.overlay_ready = 1; }, {"build_overlay_scene"}},
       {"status screen", [](Host& h) { h.status_screen.open = 1; }, {}},
       // With the status screen closed only the room's message window is drawn.

@@ -101,8 +101,8 @@ TEST_F(TickOrder, TheQuitKeyEndsTheRunInEveryStateButTheTypewriter) {
       {"debug menu open", [](Host& h) { h.debug_menu->open = 1; }, true},
       {"title", [](Host& h) { h.main_menu->screen = 0; }, true},
       {"game over", [](Host& h) { h.game_over->state().active = true; }, true},
-      {"typewriter open", [](Host& h) { h.typewriter.open = 1; }, false},
-      {"paused, typewriter open", [](Host& h) { h.tick_state.pause = true, h.typewriter.open = 1; }, false},
+      {"typewriter open", [](Host& h) { h.typewriter.active = true; }, false},
+      {"paused, typewriter open", [](Host& h) { h.tick_state.pause = true, h.typewriter.active = true; }, false},
   };
   for (const auto& c : cases) {
     host = hosttest::records_host();

@@ -74,7 +74,7 @@ TEST(PlayChecks, TruthTables) {
       {"status screen", [](Host& h) { h.status_screen.open = 1; }, true, false, false},
       {"message window", [](Host& h) { h.message_window.open = 1; }, true, false, false},
       {"map screen", [](Host& h) { h.map_open = true; }, true, false, true},
-      {"typewriter", [](Host& h) { h.typewriter.open = 1; }, true, false, false},
+      {"typewriter", [](Host& h) { h.typewriter.active = true; }, true, false, false},
       {"terminal", [](Host& h) { h.terminal->active = true; }, true, false, false},
       {"exchange screen", [](Host& h) { h.exchange_screen.trade_open = true; }, true, true, false},
       {"save flow", [](Host& h) { h.system_save_flow.active = true; }, true, true, false},

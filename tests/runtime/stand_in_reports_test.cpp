@@ -1,6 +1,6 @@
-// Stand-ins that the user can ask for work say so: a save request at the
-// typewriter, the third-person camera, the title's game start and the player
-// AI are noted, and the notes reach the "not built yet" lines at exit.
+// Stand-ins that the user can ask for work say so: the third-person camera,
+// the title's game start and the player AI are noted, and the notes reach the
+// "not built yet" lines at exit.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,39 +15,18 @@ namespace {
 
 using namespace orvek;
 
-TEST(StandInReports, OnlyASaveRequestAtTheTypewriterIsNoted) {
-  const struct {
-    bool game_running, bit_now, bit_before, noted;
-  } cases[] = {
-      {true, false, true, true},    // the save bit was just cleared: the save screen would open
-      {true, true, true, false},    // still set
-      {true, true, false, false},   // just set
-      {true, false, false, false},  // no request
-      {false, false, true, false},  // no game runs
-  };
-  for (const auto& c : cases) {
-    TypewriterScreenState screen;
-    typewriter_open_pending(screen, c.game_running, c.bit_now, c.bit_before);
-    EXPECT_EQ(screen.not_built.names().contains("typewriter_open_pending"), c.noted)
-        << c.game_running << c.bit_now << c.bit_before;
-    EXPECT_EQ(screen.open, 0);
-  }
-}
-
 TEST(StandInReports, TheNotesReachTheLinesAtExit) {
   auto host = hosttest::records_host();
   Host& h = *host;
   h.third_person = std::make_unique<ThirdPersonCamera>("third_person.ini");
 
-  typewriter_open_pending(h.typewriter, true, false, true);
   h.third_person->set_enabled(true, false);
   h.main_menu->screen = kMultiplayerScreen;
   h.main_menu->command(2);
 
   std::ostringstream err;
   report_stand_ins(h, err);
-  for (const char* line :
-       {"TitleMenu::multiplayer_command: not built yet\n", "typewriter_open_pending: not built yet\n"}) {
+  for (const char* line : {"TitleMenu::multiplayer_command: not built yet\n"}) {
     const std::string text = err.str();
     const std::size_t at = text.find(line);
     EXPECT_NE(at, std::string::npos) << line << text;

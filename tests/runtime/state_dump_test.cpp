@@ -204,15 +204,19 @@ TEST(StateRecords, ScreenTextKeysComeAndGoWithTheirScreens) {
   // Typewriter: its text keys only while open, `slot` only for a cursor on a slot.
   EXPECT_EQ(raw_value(doc, "typewriter"),
             "{\"active\": false, \"phase\": 0, \"message\": 0, \"save_count\": 0, \"checkpoint_save_count\": -1}");
-  h.typewriter.open = 1;
-  h.typewriter.slots = {{3, true, 100, 7, false}, {4, false, 0, 0, true}, {5, false, 0, 0, false}};
-  h.typewriter.cursor = 1;
+  h.typewriter.active = true;
+  for (std::uint32_t i = 0; i < orvek::kSaveSlots; ++i) h.typewriter.slots[i].slot = i + 1;
+  h.typewriter.slots[2].present = true;
+  h.typewriter.slots[2].play_time = 100;
+  h.typewriter.slots[2].save_room = 7;
+  h.typewriter.slots[3].damaged = true;
+  h.typewriter.cursor = 3;
   doc = orvek::state_dump_json(h);
   const std::string typewriter = raw_value(doc, "typewriter");
   EXPECT_EQ(raw_value(typewriter, "used_slots"), "[3,4]");
   EXPECT_EQ(raw_value(typewriter, "slot"),
             "{\"n\": 4, \"exists\": false, \"damaged\": true, \"save_room\": 0, \"play_time\": 0}");
-  h.typewriter.cursor = 3;
+  h.typewriter.cursor = 15;
   EXPECT_EQ(raw_value(raw_value(orvek::state_dump_json(h), "typewriter"), "slot"), "<absent>");
 
   // Inventory: the menu keys only while open, the combine keys only while combining.

@@ -55,23 +55,22 @@ TEST_F(TitleChoices, LeavingStreamLoadAndQuit) {
   apply_title_choice(*host, 1);
   ASSERT_EQ(host->game_sound->requests().size(), 1u);
   EXPECT_EQ(host->game_sound->requests()[0].routine, "sound_play_adx_stream");
-  // The load is the typewriter's: until its flow exists the title comes back
-  // with its menu, and the request is left for it.
+  // The load stops the title music and leaves the request for the
+  // typewriter's load screen.
   host->main_menu->screen = kGameStateRunning;
   apply_title_choice(*host, 3);
   EXPECT_TRUE(host->typewriter_load_request);
-  EXPECT_EQ(host->main_menu->screen, kTitleScreen);
-  EXPECT_EQ(host->main_menu->title_mode, 0);
-  EXPECT_EQ(host->main_menu->return_hint, 1);
-  EXPECT_EQ(host->not_built.names().count("typewriter load from the title"), 1u);
+  EXPECT_EQ(host->main_menu->screen, kGameStateRunning);
+  ASSERT_EQ(host->game_sound->requests().size(), 2u);
+  EXPECT_EQ(host->game_sound->requests()[1].routine, "sound_host_fade");
+  EXPECT_EQ(host->game_sound->requests()[1].args[0], 13);
   EXPECT_FALSE(host->quit_requested);
   apply_title_choice(*host, 0);
   apply_title_choice(*host, 5);
-  EXPECT_EQ(host->game_sound->requests().size(), 1u);
+  EXPECT_EQ(host->game_sound->requests().size(), 2u);
   EXPECT_FALSE(host->event_vm);
   apply_title_choice(*host, 4);
   EXPECT_TRUE(host->quit_requested);
-  EXPECT_FALSE(host->main_menu->game_running());
 }
 
 TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {

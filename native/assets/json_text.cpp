@@ -85,31 +85,28 @@ void JsonWriter::before_value() {
   level.first = false;
 }
 
-JsonWriter& JsonWriter::begin_object(JsonStyle style) {
+JsonWriter& JsonWriter::open_level(char bracket, const Level& level) {
   before_value();
-  out_ += '{';
-  if (depth_ < kMaxDepth) levels_[depth_++] = Level{false, style, true, {}};
+  out_ += bracket;
+  if (depth_ < kMaxDepth) levels_[depth_++] = level;
   return *this;
 }
 
-JsonWriter& JsonWriter::end_object() {
-  out_ += '}';
+JsonWriter& JsonWriter::close_level(char bracket) {
+  out_ += bracket;
   if (depth_ > 0) --depth_;
   return *this;
 }
+
+JsonWriter& JsonWriter::begin_object(JsonStyle style) { return open_level('{', Level{false, style, true, {}}); }
+
+JsonWriter& JsonWriter::end_object() { return close_level('}'); }
 
 JsonWriter& JsonWriter::begin_array(std::string_view separator) {
-  before_value();
-  out_ += '[';
-  if (depth_ < kMaxDepth) levels_[depth_++] = Level{true, JsonStyle::compact, true, separator};
-  return *this;
+  return open_level('[', Level{true, JsonStyle::compact, true, separator});
 }
 
-JsonWriter& JsonWriter::end_array() {
-  out_ += ']';
-  if (depth_ > 0) --depth_;
-  return *this;
-}
+JsonWriter& JsonWriter::end_array() { return close_level(']'); }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
   const JsonStyle style = depth_ > 0 ? levels_[depth_ - 1].style : JsonStyle::spaced;

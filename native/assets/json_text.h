@@ -84,6 +84,8 @@ class JsonWriter {
     std::string_view separator;
   };
   void before_value();
+  JsonWriter& open_level(char bracket, const Level& level);
+  JsonWriter& close_level(char bracket);
 
   std::string& out_;
   Level levels_[kMaxDepth];

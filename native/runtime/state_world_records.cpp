@@ -192,16 +192,25 @@ void write_particles(JsonWriter& w, const World* world) {
   w.end_object();
 }
 
+namespace {
+
+// The keys a room item and a room object begin with.
+void state_room_entity_head(JsonWriter& w, std::uint32_t index, const WorldEntity& e) {
+  w.begin_object(JsonStyle::compact);
+  w.key("index").u(index).key("identity").u(static_cast<std::uint32_t>(e.identity));
+  w.key("hidden").b(e.hidden != 0).key("inactive").b(e.inactive != 0);
+}
+
+}  // namespace
+
 void write_room_items(JsonWriter& w, const World* world) {
   w.begin_array();
   if (world) {
     for (std::uint32_t index = 0; index < kStateRoomEntities; ++index) {
       const WorldEntity* e = world->find_entity(kEntityItem, index);
       if (!e) continue;
-      w.begin_object(JsonStyle::compact);
-      w.key("index").u(index).key("identity").u(static_cast<std::uint32_t>(e->identity));
-      w.key("hidden").b(e->hidden != 0).key("inactive").b(e->inactive != 0).key("glint").b(e->glint != 0);
-      w.key("aspd").i(e->aspd);
+      state_room_entity_head(w, index, *e);
+      w.key("glint").b(e->glint != 0).key("aspd").i(e->aspd);
       w.key("position").begin_array().f(e->position.x).f(e->position.y).f(e->position.z).end_array();
       w.end_object();
     }
@@ -215,9 +224,7 @@ void write_room_objects(JsonWriter& w, World* world) {
     for (std::uint32_t index = 0; index < kStateRoomEntities; ++index) {
       const WorldEntity* e = world->find_entity(kEntityObject, index);
       if (!e) continue;
-      w.begin_object(JsonStyle::compact);
-      w.key("index").u(index).key("identity").u(static_cast<std::uint32_t>(e->identity));
-      w.key("hidden").b(e->hidden != 0).key("inactive").b(e->inactive != 0);
+      state_room_entity_head(w, index, *e);
       w.key("position").begin_array().f(e->position.x).f(e->position.y).f(e->position.z).end_array();
       // An object whose model cannot be posed has no root.
       try {

@@ -37,6 +37,23 @@ void snapshot_restore_bank(EventFlags& flags, std::uint32_t bank, const std::arr
   for (std::uint32_t i = 0; i < kEventFlagWords; ++i) flags.word(bank, i) = i < N ? words[i] : 0;
 }
 
+// Every flag bank a snapshot holds, with the words it keeps of it: the save
+// record's six and the host block's four.
+template <typename Record, typename Each>
+void snapshot_each_bank(Record& s, Each each) {
+  auto& r = s.savefile;
+  each(1, r.bank1);
+  each(2, r.bank2);
+  each(3, r.bank3);
+  each(7, r.bank7);
+  each(8, r.bank8);
+  each(9, r.bank9);
+  each(11, s.bank11);
+  each(12, s.bank12);
+  each(15, s.bank15);
+  each(16, s.bank16);
+}
+
 }  // namespace
 
 void snapshot_reset(Snapshot& snapshot) { snapshot = Snapshot{}; }
@@ -58,12 +75,7 @@ Snapshot savefile_capture(const ItemWork& items, const EventVm& events, std::uin
   r.camera = spawn.camera;
   r.floor_level = spawn.floor_level;
   r.game_mode = items.game_mode;
-  snapshot_copy_bank(f, 1, r.bank1);
-  snapshot_copy_bank(f, 7, r.bank7);
-  snapshot_copy_bank(f, 9, r.bank9);
-  snapshot_copy_bank(f, 3, r.bank3);
-  snapshot_copy_bank(f, 2, r.bank2);
-  snapshot_copy_bank(f, 8, r.bank8);
+  snapshot_each_bank(s, [&](std::uint32_t bank, auto& words) { snapshot_copy_bank(f, bank, words); });
   r.items = items.itm;
   for (std::uint32_t i = 0; i < 4; ++i) {
     r.status[i] = items.player_status[i];
@@ -86,10 +98,6 @@ Snapshot savefile_capture(const ItemWork& items, const EventVm& events, std::uin
 
   s.room_name = room_name;
   s.player_model = player_model;
-  snapshot_copy_bank(f, 11, s.bank11);
-  snapshot_copy_bank(f, 12, s.bank12);
-  snapshot_copy_bank(f, 15, s.bank15);
-  snapshot_copy_bank(f, 16, s.bank16);
   s.message_index = events.values[kSnapshotMessageValue];
   s.kept_weapon = events.values[kSnapshotWeaponValue];
   s.control_exchange = events.values[kSnapshotExchangeValue];
@@ -142,19 +150,10 @@ void snapshot_player_record(const Snapshot& s, ItemWork& items) {
 void savefile_to_event_flags(const Snapshot& s, EventVm& events) {
   const SAVEFILE& r = s.savefile;
   EventFlags& f = events.flags;
-  snapshot_restore_bank(f, 1, r.bank1);
-  snapshot_restore_bank(f, 2, r.bank2);
-  snapshot_restore_bank(f, 3, r.bank3);
-  snapshot_restore_bank(f, 7, r.bank7);
-  snapshot_restore_bank(f, 8, r.bank8);
-  snapshot_restore_bank(f, 9, r.bank9);
+  snapshot_each_bank(s, [&](std::uint32_t bank, const auto& words) { snapshot_restore_bank(f, bank, words); });
   for (std::uint32_t i = 0; i < 4; ++i)
     events.enemy_position_slots[i] = static_cast<std::uint8_t>(r.enemy_position_slots >> (8 * i));
   events.values[kEventVariantValue] = r.variant;
-  snapshot_restore_bank(f, 11, s.bank11);
-  snapshot_restore_bank(f, 12, s.bank12);
-  snapshot_restore_bank(f, 15, s.bank15);
-  snapshot_restore_bank(f, 16, s.bank16);
   f.word0(kGmFlg) &= kSnapshotGameFlagsKept;
   events.values[kSnapshotMessageValue] = s.message_index;
   events.values[kSnapshotWeaponValue] = s.kept_weapon;

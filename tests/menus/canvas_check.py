@@ -156,31 +156,32 @@ def quad(canvas, tex, p, texel_count):
         c = np.ceil(np.float64(f))
         return int(c) if -2147483648.0 <= c < 2147483648.0 else -2147483648
 
-    rows = range(max(0, iceil(ymin)), min(iceil(ymax), canvas.shape[0]))
+    # Every row of the box at once: the same float32 operations per pixel.
+    rows = np.arange(max(0, iceil(ymin)), min(iceil(ymax), canvas.shape[0]))
     cols = np.arange(max(0, iceil(xmin)), min(iceil(xmax), canvas.shape[1]))
-    if len(cols) == 0:
+    if len(cols) == 0 or len(rows) == 0:
         return
     bw, bh = F(xmax - xmin), F(ymax - ymin)
     fx = F(F(cols.astype(F) + F(0.5)) - xmin) / bw
-    for i in rows:
-        fy = F(F(F(i) + F(0.5)) - ymin) / bh
-        top = tl[:, None] + F(tr - tl)[:, None] * fx[None, :]
-        bottom = bl[:, None] + F(br - bl)[:, None] * fx[None, :]
-        at = F(top + F(bottom - top) * fy)
+    fy = (F(F(rows.astype(F) + F(0.5)) - ymin) / bh)[None, :, None]
+    top = (tl[:, None] + F(tr - tl)[:, None] * fx[None, :])[:, None, :]
+    bottom = (bl[:, None] + F(br - bl)[:, None] * fx[None, :])[:, None, :]
+    at = F(top + F(bottom - top) * fy)
 
-        def texel_index(t, size):
-            scaled = np.maximum(F(0), F(t * F(size)))
-            return np.where(scaled < F(size), np.minimum(scaled.astype(np.int64), size - 1), size - 1)
+    def texel_index(t, size):
+        scaled = np.maximum(F(0), F(t * F(size)))
+        return np.where(scaled < F(size), np.minimum(scaled.astype(np.int64), size - 1), size - 1)
 
-        t = tex[texel_index(at[1], th), texel_index(at[0], tw)].astype(np.int64)
-        a = F(F(at[2] * F(F((t >> 24) & 0xFF) / F(255))) / F(255))
-        d = canvas[i, cols]
-        out = np.full(d.shape, 0xFF000000, dtype=np.int64)
-        for k, shift in enumerate((16, 8, 0)):
-            value = np.minimum(F(255), F(F(at[3 + k] * F((t >> shift) & 0xFF)) / F(255)) + at[6 + k])
-            mixed = F(value * a) + F(F((d >> shift) & 0xFF) * F(F(1) - a))
-            out |= np.clip(mixed, F(0), F(255)).astype(np.int64) << shift
-        canvas[i, cols] = np.where(a > F(0), out, d)
+    t = tex[texel_index(at[1], th), texel_index(at[0], tw)].astype(np.int64)
+    a = F(F(at[2] * F(F((t >> 24) & 0xFF) / F(255))) / F(255))
+    box = (slice(rows[0], rows[-1] + 1), slice(cols[0], cols[-1] + 1))
+    d = canvas[box]
+    out = np.full(d.shape, 0xFF000000, dtype=np.int64)
+    for k, shift in enumerate((16, 8, 0)):
+        value = np.minimum(F(255), F(F(at[3 + k] * F((t >> shift) & 0xFF)) / F(255)) + at[6 + k])
+        mixed = F(value * a) + F(F((d >> shift) & 0xFF) * F(F(1) - a))
+        out |= np.clip(mixed, F(0), F(255)).astype(np.int64) << shift
+    canvas[box] = np.where(a > F(0), out, d)
 
 
 def main():

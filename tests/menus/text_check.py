@@ -252,16 +252,21 @@ def count(canvas, bank, digits, x, y, low_row, percent):
         drawn += 1
 
 
-def compare_picture(canvas, case, compare):
-    """Saves the reference beside the runtime's picture case["png"]; the
-    failure line, or None when no pixel differs."""
-    ref = case["png"][:-4] + ".ref.png"
+def judge_png(canvas, png, compare):
+    """Saves the reference beside the runtime's PNG and compares the two with
+    ImageMagick (AE); the difference as a text, or None when there is none."""
+    ref = png[:-4] + ".ref.png"
     rgba = np.stack([(canvas >> 16) & 0xFF, (canvas >> 8) & 0xFF, canvas & 0xFF, (canvas >> 24) & 0xFF], axis=-1)
     Image.fromarray(rgba.astype(np.uint8), "RGBA").save(ref)
-    diff = subprocess.run([compare, "-metric", "AE", case["png"], ref, "null:"], capture_output=True, text=True)
-    if diff.stderr.strip() != "0":
-        return f"{case['name']}: {diff.stderr.strip()} pixels differ from {ref}"
-    return None
+    diff = subprocess.run([compare, "-metric", "AE", png, ref, "null:"], capture_output=True, text=True)
+    return None if diff.stderr.strip() == "0" else f"{diff.stderr.strip()} pixels differ from {ref}"
+
+
+def compare_picture(canvas, case, compare):
+    """judge_png on the case's picture case["png"]: the failure line, or None
+    when no pixel differs."""
+    differs = judge_png(canvas, case["png"], compare)
+    return f"{case['name']}: {differs}" if differs else None
 
 
 def report(failures, cases):
@@ -279,31 +284,41 @@ def main():
     text = Text(given["tree"])
     sheets = {k: argb(Image.open(given["sheets"][str(k)])) for k in (3, 4)}
     digit_sheet = argb(Image.open(given["digits"]))
+
+    def draw(canvas, a):
+        kind = a["kind"]
+        if kind == "message":
+            text.message(canvas, a["codes"], a["x"], a["y"], a["sx"], a["colour"], a["grey"], a["selection"], a["sy"])
+        elif kind == "text":
+            text.message(canvas, ascii_codes(a["bytes"]), a["x"], a["y"], a["sx"], a["colour"], a["grey"], -1,
+                         a["sy"])
+        elif kind == "run":
+            text.glyph_run(canvas, a["codes"], a["x"], a["y"], a["colour"], a["sx"], a["sy"], a["line_scale"],
+                           a["count"], a["count_spaces"])
+        elif kind == "icon":
+            icon(canvas, sheets, a["item"], a["x"], a["y"], a["height"], a["width"], a["wide"])
+        elif kind == "count":
+            bank = np.where((digit_sheet >> 24) != 0, a["ink"], digit_sheet)
+            count(canvas, bank, a["digits"], a["x"], a["y"], a["low_row"], a["percent"])
+
+    return judge_cases(given, draw)
+
+
+def judge_cases(given, draw):
+    """Draws every case of `given` with draw(canvas, case) on a 640 x 480 canvas
+    of given["background"], a RuntimeError being the case's error, and judges
+    each picture against the runtime's PNG; prints the differences and the
+    count, and returns the exit status."""
     failures = []
     for case in given["cases"]:
         canvas = np.full((480, 640), given["background"], dtype=np.int64)
-        kind, a = case["kind"], case
         try:
-            if kind == "message":
-                text.message(canvas, a["codes"], a["x"], a["y"], a["sx"], a["colour"], a["grey"], a["selection"],
-                             a["sy"])
-            elif kind == "text":
-                text.message(canvas, ascii_codes(a["bytes"]), a["x"], a["y"], a["sx"], a["colour"], a["grey"], -1,
-                             a["sy"])
-            elif kind == "run":
-                text.glyph_run(canvas, a["codes"], a["x"], a["y"], a["colour"], a["sx"], a["sy"], a["line_scale"],
-                               a["count"], a["count_spaces"])
-            elif kind == "icon":
-                icon(canvas, sheets, a["item"], a["x"], a["y"], a["height"], a["width"], a["wide"])
-            elif kind == "count":
-                ink = a["ink"]
-                bank = np.where((digit_sheet >> 24) != 0, ink, digit_sheet)
-                count(canvas, bank, a["digits"], a["x"], a["y"], a["low_row"], a["percent"])
+            draw(canvas, case)
             error = ""
         except RuntimeError as e:
             error = str(e)
-        if error != a.get("error", ""):
-            failures.append(f"{case['name']}: error {error!r}, the runtime gave {a.get('error', '')!r}")
+        if error != case.get("error", ""):
+            failures.append(f"{case['name']}: error {error!r}, the runtime gave {case.get('error', '')!r}")
             continue
         failure = compare_picture(canvas, case, given["compare"])
         if failure:

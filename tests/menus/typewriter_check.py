@@ -16,7 +16,6 @@ compared with ImageMagick compare -metric AE and must be 0.
 import json
 import os
 import struct
-import subprocess
 import sys
 
 import numpy as np
@@ -26,6 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import canvas_check  # noqa: E402
 import text_check  # noqa: E402
 from text_check import F, WIDTHS, argb  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime"))
+from pause_check import system_message  # noqa: E402
 
 WHITE, GREEN, RED, GREY = 0xFFFFFFFF, 0xFF20FF20, 0xFFFF2020, 0xFF606060
 TYPE_SPACE = [28, 29, 29, 28, 28, 29, 29, 28, 28, 29, 27, 30, 28, 29, 29, 29, 29, 28]
@@ -36,87 +37,6 @@ OWN_TEXTS = {
 }
 
 
-def box_quad(canvas, tex, p, texel_count):
-    """canvas_check.quad with the rows of the box taken at once: the same
-    float32 operations on every pixel, in the same order."""
-    v = np.array(p[:24], dtype=np.uint32).reshape(4, 6)
-    xs, ys = v[:, 0].view(F), v[:, 1].view(F)
-    if not (np.isfinite(xs).all() and np.isfinite(ys).all()):
-        return
-    xmin, xmax, ymin, ymax = xs.min(), xs.max(), ys.min(), ys.max()
-    if F(xmax - xmin) < F(0.5) or F(ymax - ymin) < F(0.5):
-        return
-    th, tw = tex.shape
-    if tw == 0 or th == 0 or texel_count < tw * th:
-        return
-    cx, cy = F(F(xmin + xmax) / F(2)), F(F(ymin + ymax) / F(2))
-
-    def corner(right, below):
-        for n in range(4):
-            if (xs[n] > cx if right else xs[n] <= cx) and (ys[n] > cy if below else ys[n] <= cy):
-                return n
-        return 0
-
-    def attributes(n):
-        colour, offset = int(v[n, 4]), int(v[n, 5])
-        return np.array([v[n, 2:3].view(F)[0], v[n, 3:4].view(F)[0]] +
-                        [(colour >> s) & 0xFF for s in (24, 16, 8, 0)] +
-                        [(offset >> s) & 0xFF for s in (16, 8, 0)], dtype=F)
-
-    tl, tr, bl, br = (attributes(corner(r, b)) for r, b in ((0, 0), (1, 0), (0, 1), (1, 1)))
-
-    def iceil(f):
-        c = np.ceil(np.float64(f))
-        return int(c) if -2147483648.0 <= c < 2147483648.0 else -2147483648
-
-    rows = np.arange(max(0, iceil(ymin)), min(iceil(ymax), canvas.shape[0]))
-    cols = np.arange(max(0, iceil(xmin)), min(iceil(xmax), canvas.shape[1]))
-    if len(cols) == 0 or len(rows) == 0:
-        return
-    bw, bh = F(xmax - xmin), F(ymax - ymin)
-    fx = F(F(cols.astype(F) + F(0.5)) - xmin) / bw
-    fy = (F(F(rows.astype(F) + F(0.5)) - ymin) / bh)[None, :, None]
-    top = (tl[:, None] + F(tr - tl)[:, None] * fx[None, :])[:, None, :]
-    bottom = (bl[:, None] + F(br - bl)[:, None] * fx[None, :])[:, None, :]
-    at = F(top + F(bottom - top) * fy)
-
-    def texel_index(t, size):
-        scaled = np.maximum(F(0), F(t * F(size)))
-        return np.where(scaled < F(size), np.minimum(scaled.astype(np.int64), size - 1), size - 1)
-
-    t = tex[texel_index(at[1], th), texel_index(at[0], tw)].astype(np.int64)
-    a = F(F(at[2] * F(F((t >> 24) & 0xFF) / F(255))) / F(255))
-    d = canvas[rows[0]:rows[-1] + 1, cols[0]:cols[-1] + 1]
-    out = np.full(d.shape, 0xFF000000, dtype=np.int64)
-    for k, shift in enumerate((16, 8, 0)):
-        value = np.minimum(F(255), F(F(at[3 + k] * F((t >> shift) & 0xFF)) / F(255)) + at[6 + k])
-        mixed = F(value * a) + F(F((d >> shift) & 0xFF) * F(F(1) - a))
-        out |= np.clip(mixed, F(0), F(255)).astype(np.int64) << shift
-    canvas[rows[0]:rows[-1] + 1, cols[0]:cols[-1] + 1] = np.where(a > F(0), out, d)
-
-
-# The glyph runs of text_check.py draw their quads with it.
-canvas_check.quad = box_quad
-
-
-def system_messages(tree):
-    data = open(os.path.join(tree, "files", "SYSMES.ALD"), "rb").read()
-    base = struct.unpack_from("<I", data, 0)[0] + 8
-    count = struct.unpack_from("<I", data, base)[0]
-    out = []
-    for i in range(count):
-        at = base + struct.unpack_from("<I", data, base + 4 + 4 * i)[0]
-        codes = []
-        while True:
-            code = struct.unpack_from("<H", data, at)[0]
-            at += 2
-            codes.append(code)
-            if code == 0xFFFF:
-                break
-        out.append(codes)
-    return out
-
-
 def f32_bits(v):
     return struct.unpack("<I", struct.pack("<f", float(v)))[0]
 
@@ -124,14 +44,14 @@ def f32_bits(v):
 class Screen:
     def __init__(self, tree, pictures):
         self.text = text_check.Text(tree)
-        self.messages = system_messages(tree)
+        self.tree = tree
         self.pictures = pictures
         self.background = None
 
     def codes(self, n):
         if n in OWN_TEXTS:
             return text_check.ascii_codes(OWN_TEXTS[n])
-        return self.messages[n]
+        return system_message(self.tree, n)
 
     def sprite(self, canvas, tex, x, y, w, h, u0, v0, u1, v1, colour):
         corners = [(x, y, u0, v0), (x + w, y, u1, v0), (x, y + h, u0, v1), (x + w, y + h, u1, v1)]
@@ -186,8 +106,8 @@ class Screen:
             self.background = canvas
         return self.background.copy()
 
-    def draw(self, st):
-        canvas = self.paper()
+    def draw(self, canvas, st):
+        canvas[:] = self.paper()
         phase, cursor, top = st["phase"], st["cursor"], st["top"]
         if phase in (0, 1, 3, 4, 5):
             title = self.codes(463)
@@ -274,29 +194,7 @@ def main():
     given = json.load(open(sys.argv[1]))
     pictures = [argb(Image.open(p)) for p in given["pictures"]]
     screen = Screen(given["tree"], pictures)
-    failures = []
-    for case in given["cases"]:
-        try:
-            canvas = screen.draw(case)
-            error = ""
-        except RuntimeError as e:
-            error = str(e)
-        if error != case.get("error", ""):
-            failures.append(f"{case['name']}: error {error!r}, the runtime gave {case.get('error', '')!r}")
-            continue
-        if error:
-            continue
-        ref = case["png"][:-4] + ".ref.png"
-        rgba = np.stack([(canvas >> 16) & 0xFF, (canvas >> 8) & 0xFF, canvas & 0xFF, (canvas >> 24) & 0xFF], axis=-1)
-        Image.fromarray(rgba.astype(np.uint8), "RGBA").save(ref)
-        diff = subprocess.run([given["compare"], "-metric", "AE", case["png"], ref, "null:"], capture_output=True,
-                              text=True)
-        if diff.stderr.strip() != "0":
-            failures.append(f"{case['name']}: {diff.stderr.strip()} pixels differ from {ref}")
-    for f in failures:
-        print(f)
-    print(f"{len(given['cases'])} cases, {len(failures)} differ")
-    return 1 if failures else 0
+    return text_check.judge_cases(given, lambda canvas, case: screen.draw(canvas, case))
 
 
 if __name__ == "__main__":

@@ -26,6 +26,8 @@ namespace {
 using namespace orvek;
 namespace fs = std::filesystem;
 
+constexpr std::uint32_t kTypewriterTestBack = 0xFF123456u;  // under the screen, which paints every pixel
+
 struct TypewriterScreen : ::testing::Test {
   fixtures::TempDir dir;
   MenuResources resources;
@@ -91,7 +93,7 @@ TEST_F(TypewriterScreen, EveryPhaseMatchesItsReference) {
   const auto add = [&](const std::string& name, const std::function<void(TypewriterState&)>& set) {
     TypewriterState t = typewriter_sample_screen();
     set(t);
-    std::vector<std::uint32_t> px(640 * 480, 0xFF123456u);
+    std::vector<std::uint32_t> px(640 * 480, kTypewriterTestBack);
     MenuCanvas canvas(640, 480, px.data());
     std::string error;
     try {
@@ -164,7 +166,8 @@ TEST_F(TypewriterScreen, EveryPhaseMatchesItsReference) {
 
   const std::string script = std::string(ORVEK_SOURCE_DIR) + "/tests/menus/typewriter_check.py";
   std::ostringstream json;
-  json << "{\"tree\": \"" << dir.path().string() << "\", \"compare\": \"" << *compare << "\", \"pictures\": ["
+  json << "{\"tree\": \"" << dir.path().string() << "\", \"compare\": \"" << *compare
+       << "\", \"background\": " << kTypewriterTestBack << ", \"pictures\": ["
        << pictures.str() << "], \"cases\": [" << cases.str() << "]}";
   fixtures::write_text_file(dir / "cases.json", json.str());
   const fixtures::ProgramResult judged = fixtures::run_program("/usr/bin/python3", {script, (dir / "cases.json").string()});

@@ -244,11 +244,10 @@ def check_keys(where, pairs, schema):
         fault(f"{where}: unexpected key {names[at]}")
 
 
-def raw_value(text, start):
-    """The raw text of the JSON value starting at text[start]."""
-    depth = 0
-    i = start
-    in_string = False
+def walk(text, start):
+    """(index, byte, depth) of every byte outside strings from text[start], a
+    bracket after its depth change; a string's closing quote comes as '"'."""
+    depth, i, in_string = 0, start, False
     while i < len(text):
         c = text[i]
         if in_string:
@@ -256,46 +255,32 @@ def raw_value(text, start):
                 i += 1
             elif c == '"':
                 in_string = False
-                if depth == 0:
-                    return text[start:i + 1]
+                yield i, c, depth
         elif c == '"':
             in_string = True
-        elif c in "[{":
-            depth += 1
-        elif c in "]}":
-            depth -= 1
-            if depth == 0:
-                return text[start:i + 1]
-        elif depth == 0 and c in ",\n":
-            return text[start:i]
+        else:
+            if c in "[{":
+                depth += 1
+            elif c in "]}":
+                depth -= 1
+            yield i, c, depth
         i += 1
+
+
+def raw_value(text, start):
+    """The raw text of the JSON value starting at text[start]."""
+    for i, c, depth in walk(text, start):
+        if depth == 0 and c in '"]}':
+            return text[start:i + 1]
+        if depth == 0 and c in ",\n":
+            return text[start:i]
     return text[start:]
 
 
 def separators(raw):
     """The separators outside strings: (depth, text) for each ',' or ':'
     with the character after it."""
-    out = []
-    depth = 0
-    in_string = False
-    i = 0
-    while i < len(raw):
-        c = raw[i]
-        if in_string:
-            if c == "\\":
-                i += 1
-            elif c == '"':
-                in_string = False
-        elif c == '"':
-            in_string = True
-        elif c in "[{":
-            depth += 1
-        elif c in "]}":
-            depth -= 1
-        elif c in ",:":
-            out.append((depth, raw[i:i + 2]))
-        i += 1
-    return out
+    return [(depth, raw[i:i + 2]) for i, c, depth in walk(raw, 0) if c in ",:"]
 
 
 def check_spacing(line_text, key):

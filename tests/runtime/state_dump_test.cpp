@@ -13,6 +13,31 @@ namespace {
 
 using orvek::Host;
 
+// Walks JSON text from `at` with strings skipped: `visit(i, c, depth)` sees
+// every other byte, a bracket after its depth change, until it answers true.
+// Returns where it stopped, or the text's end.
+template <typename Visit>
+std::size_t json_walk(const std::string& text, std::size_t at, Visit visit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      continue;
+    }
+    if (c == '[' || c == '{') ++depth;
+    if (c == ']' || c == '}') --depth;
+    if (visit(i, c, depth)) return i;
+  }
+  return text.size();
+}
+
 // The raw JSON text of the first value of `key` in the document (the value
 // after `"key": ` or `"key":`), brackets matched and strings skipped.
 std::string raw_value(const std::string& doc, const std::string& key, std::size_t from = 0) {
@@ -20,48 +45,22 @@ std::string raw_value(const std::string& doc, const std::string& key, std::size_
   if (at == std::string::npos) return "<absent>";
   at += key.size() + 3;
   if (doc[at] == ' ') ++at;
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = at; i < doc.size(); ++i) {
-    const char c = doc[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ']' || c == '}') {
-      if (--depth == 0) return doc.substr(at, i + 1 - at);
-      if (depth < 0) return doc.substr(at, i - at);
-    } else if (depth == 0 && (c == ',' || c == '\n')) {
-      return doc.substr(at, i - at);
-    }
-  }
-  return doc.substr(at);
+  bool closed = false;
+  const std::size_t end = json_walk(doc, at, [&](std::size_t, char c, int depth) {
+    closed = depth == 0 && (c == ']' || c == '}');
+    return closed || depth < 0 || (depth == 0 && (c == ',' || c == '\n'));
+  });
+  return doc.substr(at, (end == doc.size() ? end : end + (closed ? 1 : 0)) - at);
 }
 
 // The number of elements of a raw JSON array.
 std::size_t elements(const std::string& raw) {
   if (raw == "[]") return 0;
   std::size_t count = 1;
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    } else if (c == ',' && depth == 1) {
-      ++count;
-    }
-  }
+  json_walk(raw, 0, [&](std::size_t, char c, int depth) {
+    if (c == ',' && depth == 1) ++count;
+    return false;
+  });
   return count;
 }
 

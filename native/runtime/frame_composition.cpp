@@ -17,6 +17,7 @@
 #include "runtime/exchange_hooks.h"
 #include "runtime/host.h"
 #include "runtime/scene_render.h"
+#include "runtime/typewriter_host.h"
 #include "world/camera_cut_view.h"
 #include "world/default_camera.h"
 
@@ -202,7 +203,14 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
     host.main_menu->render(canvas, *host.menu_resources, controllers);
   } else if (host.typewriter.active && resources) {
     MenuCanvas canvas(raster);
-    render_typewriter_screen(*host.menu_resources, canvas, host.typewriter);
+    try {
+      render_typewriter_screen(*host.menu_resources, canvas, host.typewriter);
+    } catch (const std::exception& e) {
+      // A tree without the screen's pictures or texts cannot show it: it
+      // closes as after any typewriter failure, and the game goes on.
+      std::fill(raster.color.begin(), raster.color.end(), kBlack);
+      typewriter_fail(host, e.what());
+    }
   } else if (!host.world && !host.options.preview) {
     std::fill(raster.color.begin(), raster.color.end(), kBlack);
   } else if (host.frame.overlay_requested && host.frame.overlay_ready) {

@@ -12,6 +12,7 @@
 #include "assets/console_rand.h"
 #include "events/event_vm.h"
 #include "menus/item_operations.h"
+#include "fixtures/sample_save_room.h"
 #include "fixtures/sample_combat_room.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_disc.h"
@@ -134,6 +135,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
+    } else if (index == fixtures::kSampleSaveRoom) {
+      // RM_5000 runs the task that lets its typewriter open, and shows no
+      // message, so that the save screen comes up on a free player.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -156,7 +163,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSamplePartnerRoom && index != fixtures::kSampleCombatRoom &&
                                index != fixtures::kSampleGunRangeRoom &&
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
-                               index != fixtures::kSampleEnemy05Room &&
+                               index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleSaveRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

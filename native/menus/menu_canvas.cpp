@@ -338,6 +338,9 @@ std::int32_t quad_ceil(float v) {
 
 float quad_lerp(float a, float b, float f) { return a + (b - a) * f; }
 
+// The widest span of a quad whose column texels are looked up once.
+constexpr std::int32_t kQuadSpanLimit = 2048;
+
 // Texel index of a texture coordinate: int(max(0, t x size)) limited to size - 1.
 std::uint32_t quad_texel(float t, std::uint32_t size) {
   const float scaled = std::max(0.0f, t * float(size));
@@ -387,6 +390,58 @@ void MenuCanvas::draw_quad(const SceneTexture& texture, const QuadVertex (&quad)
   const std::int32_t row0 = std::max(0, quad_ceil(ymin)), row1 = std::min(quad_ceil(ymax), height);
   const std::int32_t col0 = std::max(0, quad_ceil(xmin)), col1 = std::min(quad_ceil(xmax), width);
   const float box_w = xmax - xmin, box_h = ymax - ymin;
+  // The blend of one texel with the attributes of its pixel.
+  auto blend = [&](std::uint32_t& d, std::uint32_t t, const float (&at)[kAttributes]) {
+    const float a = at[2] * (float(t >> 24) / 255.0f) / 255.0f;
+    if (!(a > 0.0f)) return;
+    std::uint32_t out = 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+      const int shift = 16 - 8 * k;
+      const float value = std::min(255.0f, at[3 + k] * float(t >> shift & 0xFF) / 255.0f + at[6 + k]);
+      const float mixed = value * a + float(d >> shift & 0xFF) * (1.0f - a);
+      const float clamped = mixed > 0.0f ? (mixed < 255.0f ? mixed : 255.0f) : 0.0f;
+      out |= std::uint32_t(clamped) << shift;
+    }
+    d = out;
+  };
+
+  // A quad whose u follows the columns alone, v the rows alone and whose
+  // colour and offset are the same at every corner (every sprite and glyph):
+  // the interpolation of each pixel reduces, exactly, to one of its column
+  // and one of its row, and an opaque texel under full coverage to a table.
+  bool separable = a_tl[0] == a_bl[0] && a_tr[0] == a_br[0] && a_tl[1] == a_tr[1] && a_bl[1] == a_br[1] &&
+                   col1 - col0 <= kQuadSpanLimit;
+  for (int k = 2; k < kAttributes && separable; ++k)
+    separable = a_tl[k] == a_tr[k] && a_tl[k] == a_bl[k] && a_tl[k] == a_br[k];
+  if (separable) {
+    std::array<std::uint32_t, kQuadSpanLimit> column_texel;
+    for (std::int32_t j = col0; j < col1; ++j) {
+      const float fx = (float(j) + 0.5f - xmin) / box_w;
+      column_texel[std::size_t(j - col0)] = quad_texel(quad_lerp(a_tl[0], a_tr[0], fx), texture.width);
+    }
+    const bool full = a_tl[2] * (255.0f / 255.0f) / 255.0f == 1.0f;
+    std::array<std::array<std::uint32_t, 256>, 3> opaque{};
+    for (int k = 0; full && k < 3; ++k)
+      for (std::uint32_t c = 0; c < 256; ++c) {
+        const float value = std::min(255.0f, a_tl[3 + k] * float(c) / 255.0f + a_tl[6 + k]);
+        opaque[std::size_t(k)][c] = std::uint32_t(value > 0.0f ? (value < 255.0f ? value : 255.0f) : 0.0f)
+                                    << (16 - 8 * k);
+      }
+    for (std::int32_t i = row0; i < row1; ++i) {
+      const float fy = (float(i) + 0.5f - ymin) / box_h;
+      const std::uint32_t* row = texels.data() + std::size_t(quad_texel(quad_lerp(a_tl[1], a_bl[1], fy), texture.height)) * texture.width;
+      std::uint32_t* line = pixels + std::size_t(i) * std::size_t(width);
+      for (std::int32_t j = col0; j < col1; ++j) {
+        const std::uint32_t t = row[column_texel[std::size_t(j - col0)]];
+        if (full && (t >> 24) == 0xFF)
+          line[j] = 0xFF000000u | opaque[0][t >> 16 & 0xFF] | opaque[1][t >> 8 & 0xFF] | opaque[2][t & 0xFF];
+        else
+          blend(line[j], t, a_tl);
+      }
+    }
+    return;
+  }
+
   for (std::int32_t i = row0; i < row1; ++i) {
     const float fy = (float(i) + 0.5f - ymin) / box_h;
     for (std::int32_t j = col0; j < col1; ++j) {
@@ -398,18 +453,7 @@ void MenuCanvas::draw_quad(const SceneTexture& texture, const QuadVertex (&quad)
       }
       const std::uint32_t t = texels[std::size_t(quad_texel(at[1], texture.height)) * texture.width +
                                      quad_texel(at[0], texture.width)];
-      const float a = at[2] * (float(t >> 24) / 255.0f) / 255.0f;
-      if (!(a > 0.0f)) continue;
-      std::uint32_t& d = pixels[std::size_t(i) * std::size_t(width) + std::size_t(j)];
-      std::uint32_t out = 0xFF000000u;
-      for (int k = 0; k < 3; ++k) {
-        const int shift = 16 - 8 * k;
-        const float value = std::min(255.0f, at[3 + k] * float(t >> shift & 0xFF) / 255.0f + at[6 + k]);
-        const float mixed = value * a + float(d >> shift & 0xFF) * (1.0f - a);
-        const float clamped = mixed > 0.0f ? (mixed < 255.0f ? mixed : 255.0f) : 0.0f;
-        out |= std::uint32_t(clamped) << shift;
-      }
-      d = out;
+      blend(pixels[std::size_t(i) * std::size_t(width) + std::size_t(j)], t, at);
     }
   }
 }

@@ -204,7 +204,9 @@ TEST(TypewriterFlow, TheIoCompletionFollowsItsRequest) {
     return w;
   };
   for (const auto& [stage, room, player] : {std::tuple{1, 0, 0}, std::tuple{5, 0, 2}}) {
-    EXPECT_EQ(fixtures::error_of([&] { saved(std::uint8_t(stage), std::uint8_t(room), std::uint8_t(player)); }),
+    EXPECT_EQ(fixtures::error_of([&saved, stage = stage, room = room, player = player] {
+      saved(std::uint8_t(stage), std::uint8_t(room), std::uint8_t(player));
+    }),
               "typewriter: original Type_Space requires a known save room and Maren/Tobin metadata");
   }
   const TypewriterState w = saved(5, 0, 1);  // save room 4 by player 1

@@ -22,6 +22,15 @@ function(orvek_library name)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/native)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  orvek_use_pch(${target})
+endfunction()
+
+# orvek_use_pch(target)
+# Compiles the target's sources with the libraries' precompiled standard headers.
+function(orvek_use_pch target)
+  if(ORVEK_PCH)
+    target_precompile_headers(${target} REUSE_FROM orvek_pch)
+  endif()
 endfunction()
 
 # orvek_library_cycle(targets...)

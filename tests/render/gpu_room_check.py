@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from sample_tree import sample_tree  # noqa: E402
+
 MAGICK = "/usr/bin"  # ImageMagick itself, whatever stands earlier on PATH
 SKIPPED = 77
 
@@ -41,9 +44,7 @@ def metric(kind, a, b):
 def main():
     bin_dir, renderer = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
-        run(os.path.join(bin_dir, "make-sample-disc"), disc)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree = sample_tree(bin_dir, tmp)
         soft, _, _ = shoot(bin_dir, tmp, tree, "software_nearest", "--nearest", "--ss", "1")
         gpu, out, err = shoot(bin_dir, tmp, tree, "gpu_nearest", "--renderer", renderer, "--nearest", "--ss", "1")
         if "Renderer: software (" in out:

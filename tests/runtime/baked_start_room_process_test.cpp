@@ -17,7 +17,8 @@ using fixtures::ProgramResult;
 
 const std::string kModBake = std::string(ORVEK_BIN_DIR) + "/orvek-mod-bake";
 
-class BakedStartRoom : public processtest::SampleTreeSuite<> {
+// The mods are baked into the suite's own tree.
+class BakedStartRoom : public processtest::SampleTreeSuite<::testing::Test, true> {
  protected:
   static void SetUpTestSuite() {
     SampleTreeSuite::SetUpTestSuite();

@@ -73,8 +73,12 @@ TEST(ControlRoute, SteeringFollowsTheHeadingRuleOfPython) {
   std::uniform_int_distribution<int> angle(0, 0xFFFF);
   std::ofstream cases(dir / "cases.txt");
   cases.precision(9);
+  // One host in the sample room serves every case: each starts from a fresh
+  // route and input.
+  RouteRun r;
   for (int i = 0; i < 400; ++i) {
-    RouteRun r;
+    r.h().control.route = ControlRoute{};
+    r.h().control.input = ControlInput{};
     // Every fourth case puts the point straight along an axis or close to
     // the 700-unit and 45-degree limits.
     float px = coordinate(random), pz = coordinate(random), tx = coordinate(random), tz = coordinate(random);

@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
-class MenuProcess : public processtest::SampleTreeSuite<> {};
+// Two tests swap files of the tree for a run.
+class MenuProcess : public processtest::SampleTreeSuite<::testing::Test, true> {};
 
 TEST_F(MenuProcess, TreesWithoutAPieceOfTheMenuDataDoNotStart) {
   const fs::path tree = MenuProcess::tree();

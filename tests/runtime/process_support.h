@@ -39,19 +39,24 @@ inline fixtures::ProgramResult read_state(const std::string& script, const std::
   return fixtures::run_program(kPython, {"-c", script, state.string()});
 }
 
-// A suite whose tests share one exported sample tree under dir_, made before
-// the first test and removed after the last.
-template <class Base = ::testing::Test>
+// A suite whose tests run orvek-runtime on the sample tree, with a user
+// directory and room for their files under dir_, made before the first test
+// and removed after the last. The tree is the build's exported sample tree,
+// which every test only reads; a suite that changes its tree passes
+// OwnTree and gets an export of its own under dir_.
+template <class Base = ::testing::Test, bool OwnTree = false>
 class SampleTreeSuite : public Base {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<fixtures::TempDir>();
-    export_sample_tree(dir_->path());
+    if (OwnTree) export_sample_tree(dir_->path());
   }
   static void TearDownTestSuite() { dir_.reset(); }
-  static std::filesystem::path tree() { return dir_->path() / "tree"; }
+  static std::filesystem::path tree() {
+    return OwnTree ? dir_->path() / "tree" : std::filesystem::path(ORVEK_SAMPLE_TREE_DIR);
+  }
 
-  // run_in_game on the shared tree with the suite's user directory.
+  // run_in_game on the suite's tree with the suite's user directory.
   static fixtures::ProgramResult run_in_game(const std::vector<std::string>& args) {
     return processtest::run_in_game(tree(), dir_->path() / "user", args);
   }

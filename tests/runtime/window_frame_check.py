@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_support import export_sample_tree  # noqa: E402
+
 MAGICK = "/usr/bin"  # ImageMagick itself, whatever stands earlier on PATH
 
 
@@ -24,9 +27,7 @@ def run(*args, **kw):
 def main():
     bin_dir = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
-        run(os.path.join(bin_dir, "make-sample-disc"), disc)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree = export_sample_tree(bin_dir, tmp)
         shot = os.path.join(tmp, "shot.bmp")
         window_png = os.path.join(tmp, "window.png")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")

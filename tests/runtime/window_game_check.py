@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_support import export_sample_tree  # noqa: E402
+
 
 def run(*args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
@@ -53,9 +56,7 @@ def stop(proc):
 def main():
     bin_dir = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
-        run(os.path.join(bin_dir, "make-sample-disc"), disc)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree = export_sample_tree(bin_dir, tmp)
 
         proc = runtime(bin_dir, tmp, tree)
         try:

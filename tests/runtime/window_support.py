@@ -1,11 +1,15 @@
-"""What the window checks under Xvfb share: the sample tree exported into a
-temporary directory, orvek-runtime started in a window and the X window it
+"""What the window checks under Xvfb share: the sample tree (the build's,
+which they only read), orvek-runtime started in a window and the X window it
 opened (found by its title), and a run in the game with the I key held for a
 while when asked, until SIGTERM ends it."""
 import os
 import signal
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from sample_tree import sample_tree  # noqa: E402
 
 
 def run(*args, **kw):
@@ -13,11 +17,10 @@ def run(*args, **kw):
 
 
 def export_sample_tree(bin_dir, tmp):
-    """The sample disc written and exported into tmp; the tree's path."""
-    disc, tree = os.path.join(tmp, "disc"), os.path.join(tmp, "tree")
-    run(os.path.join(bin_dir, "make-sample-disc"), disc)
-    run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
-    return tree
+    """The sample tree's path: the one the build exported from its sample
+    disc (the checks only read it), else the sample disc written and
+    exported into tmp."""
+    return sample_tree(bin_dir, tmp)
 
 
 def start_in_window(bin_dir, args, env):

@@ -19,6 +19,9 @@ import tempfile
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from sample_tree import sample_tree  # noqa: E402
+
 TICKS = 20
 FRAMES = TICKS * 1600
 
@@ -50,9 +53,7 @@ def main():
         print("ffmpeg not installed: skipped")
         return
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree, mods = (os.path.join(tmp, n) for n in ("disc", "tree", "mods"))
-        run(os.path.join(bin_dir, "make-sample-disc"), disc)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree, mods = sample_tree(bin_dir, tmp), os.path.join(tmp, "mods")
         stream = os.path.join(tree, "archives", "BGM1", "0000.bin")
         with open(stream, "rb") as f:
             original = f.read()

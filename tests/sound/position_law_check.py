@@ -16,6 +16,9 @@ import tempfile
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from sample_tree import sample_tree  # noqa: E402
+
 
 def pan_table():
     t = []
@@ -87,9 +90,7 @@ def main():
         for x, y, z in points:
             lines.append(f"0 position_level {float(x)!r} {float(y)!r} {float(z)!r} {without}")
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree, mods = (os.path.join(tmp, n) for n in ("disc", "tree", "mods"))
-        subprocess.run([os.path.join(bin_dir, "make-sample-disc"), disc, mods], check=True, capture_output=True)
-        subprocess.run([os.path.join(bin_dir, "orvek-assets"), disc, tree], check=True, capture_output=True)
+        tree = sample_tree(bin_dir, tmp)
         out = subprocess.run([os.path.join(bin_dir, "sound-run"), "--data", tree, "--ticks", "1", "--wav",
                               os.path.join(tmp, "out.wav")], check=True, capture_output=True,
                              input="\n".join(lines).encode()).stdout.decode()

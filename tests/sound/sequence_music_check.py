@@ -23,6 +23,9 @@ import tempfile
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from sample_tree import sample_tree  # noqa: E402
+
 RATE = 48000
 UPDATE = 200  # frames an update
 UNITS = 533376
@@ -131,9 +134,7 @@ def check_reverb(bin_dir, tree, tmp):
 def main():
     bin_dir = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree, mods = (os.path.join(tmp, n) for n in ("disc", "tree", "mods"))
-        subprocess.run([os.path.join(bin_dir, "make-sample-disc"), disc, mods], check=True, capture_output=True)
-        subprocess.run([os.path.join(bin_dir, "orvek-assets"), disc, tree], check=True, capture_output=True)
+        tree = sample_tree(bin_dir, tmp)
         check_drone(bin_dir, tree, tmp)
         check_door(bin_dir, tree, tmp)
         check_reverb(bin_dir, tree, tmp)

@@ -14,6 +14,9 @@ import tempfile
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from sample_tree import sample_mods, sample_tree  # noqa: E402
+
 DISC_HZ = [440.0, 330.0, 880.0, 1320.0]
 MODS_HZ = [550.0, 275.0, 990.0, 1650.0]
 RATE = 48000
@@ -58,9 +61,7 @@ def check(bin_dir, tree, mods, table, tmp):
 def main():
     bin_dir = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        disc, tree, mods = (os.path.join(tmp, n) for n in ("disc", "tree", "mods"))
-        run(os.path.join(bin_dir, "make-sample-disc"), disc, mods)
-        run(os.path.join(bin_dir, "orvek-assets"), disc, tree)
+        tree, mods = sample_tree(bin_dir, tmp), sample_mods(bin_dir, tmp)
         check(bin_dir, tree, None, DISC_HZ, tmp)
         check(bin_dir, tree, mods, MODS_HZ, tmp)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the raster's cross-check scenes, and scenes of the GPU batching
-limits, with raster-run on a GPU backend and in software, and asks for the
+limits, with raster-run on a GPU backend and in software (each in one
+process: the backend's context and programs are made once), and asks for the
 same colour and depth bits wherever textures are point-sampled; scenes that
 filter (sampled by the GPU's own filter, by design not the software
 footprint) must keep a PSNR of at least 30 dB. Every exact scene is also
@@ -64,9 +65,21 @@ def psnr(a, b):
     return math.inf if mse == 0 else 10 * math.log10(255.0 * 255.0 / mse)
 
 
-def draw(raster_run, text, bmp, depth, ss, renderer):
-    cmd = [raster_run, text, bmp, "--ss", str(ss), "--nearest", "--depth", depth, "--renderer", renderer]
-    return subprocess.run(cmd, capture_output=True, text=True)
+def draw_all(raster_run, jobs, renderer):
+    """Draws every (text, bmp, depth, ss) of jobs with one raster-run on one
+    backend; its standard output."""
+    listing = os.path.join(os.path.dirname(jobs[0][1]), renderer + ".list")
+    with open(listing, "w") as f:
+        for text, bmp, depth, ss in jobs:
+            f.write("%s %s %s %d\n" % (text, bmp, depth, ss))
+    r = subprocess.run([raster_run, "--batch", listing, "--nearest", "--renderer", renderer],
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        if "no GPU raster" in r.stderr:
+            print("skipped: " + r.stderr.strip())
+            sys.exit(SKIPPED)
+        raise SystemExit("raster-run %s failed: %s" % (renderer, r.stderr))
+    return r.stdout
 
 
 def main():
@@ -78,45 +91,42 @@ def main():
     failures = []
     checked = 0
     with tempfile.TemporaryDirectory() as tmp:
+        cases = []
         for name, lines in scenes.items():
-            filtered = any("filter_mode=2" in line for line in lines)
+            text = os.path.join(tmp, name + ".txt")
+            with open(text, "w") as f:
+                if not lines[0].startswith("size"):
+                    f.write("size 64 48\n")
+                f.write("\n".join(lines) + "\n")
             for ss in SCALES.get(name, (1,)):
-                text = os.path.join(tmp, name + ".txt")
-                with open(text, "w") as f:
-                    if not lines[0].startswith("size"):
-                        f.write("size 64 48\n")
-                    f.write("\n".join(lines) + "\n")
-                out = {}
-                for backend in ("software", renderer):
-                    bmp = os.path.join(tmp, "%s_%d_%s.bmp" % (name, ss, backend))
-                    depth = os.path.join(tmp, "%s_%d_%s.depth" % (name, ss, backend))
-                    r = draw(raster_run, text, bmp, depth, ss, backend)
-                    if r.returncode != 0:
-                        if "no GPU raster" in r.stderr:
-                            print("skipped: " + r.stderr.strip())
-                            sys.exit(SKIPPED)
-                        raise SystemExit("raster-run %s failed: %s" % (backend, r.stderr))
-                    if backend != "software" and ending and not r.stdout.strip().endswith(ending):
-                        raise SystemExit("backend %r does not end in %r" % (r.stdout.strip(), ending))
-                    out[backend] = (rc.read_bmp(bmp), np.fromfile(depth, dtype=np.float32))
-                (soft, soft_depth), (gpu, gpu_depth) = out["software"], out[renderer]
-                checked += 1
-                if filtered:
-                    p = psnr(soft, gpu)
-                    if p < 30.0:
-                        failures.append("%s ss %d: PSNR %.1f dB" % (name, ss, p))
-                    continue
-                bad = np.argwhere(soft != gpu)
-                bad_depth = np.flatnonzero(soft_depth.view(np.uint32) != gpu_depth.view(np.uint32))
-                if len(bad) or len(bad_depth):
-                    y, x = bad[0] if len(bad) else divmod(int(bad_depth[0]), soft.shape[1])
-                    failures.append("%s ss %d: %d colour, %d depth pixels differ; first (%d, %d): %06x vs %06x"
-                                    % (name, ss, len(bad), len(bad_depth), x, y, gpu[y, x], soft[y, x]))
-                    continue
-                if name in reference_scenes and ss == 1:
-                    color, _ = raster_ref.render(raster_ref.parse(text), ss, True)
-                    if np.any((color & 0xFFFFFF) != gpu):
-                        failures.append("%s ss %d: differs from the numpy reference" % (name, ss))
+                cases.append((name, text, ss, any("filter_mode=2" in line for line in lines)))
+        outputs = {}
+        for backend in ("software", renderer):
+            jobs = [(text, os.path.join(tmp, "%s_%d_%s.bmp" % (name, ss, backend)),
+                     os.path.join(tmp, "%s_%d_%s.depth" % (name, ss, backend)), ss) for name, text, ss, _ in cases]
+            out = draw_all(raster_run, jobs, backend)
+            if backend != "software" and ending and not out.strip().endswith(ending):
+                raise SystemExit("backend %r does not end in %r" % (out.strip(), ending))
+            outputs[backend] = [(rc.read_bmp(bmp), np.fromfile(depth, dtype=np.float32)) for _, bmp, depth, _ in jobs]
+        for k, (name, text, ss, filtered) in enumerate(cases):
+            (soft, soft_depth), (gpu, gpu_depth) = outputs["software"][k], outputs[renderer][k]
+            checked += 1
+            if filtered:
+                p = psnr(soft, gpu)
+                if p < 30.0:
+                    failures.append("%s ss %d: PSNR %.1f dB" % (name, ss, p))
+                continue
+            bad = np.argwhere(soft != gpu)
+            bad_depth = np.flatnonzero(soft_depth.view(np.uint32) != gpu_depth.view(np.uint32))
+            if len(bad) or len(bad_depth):
+                y, x = bad[0] if len(bad) else divmod(int(bad_depth[0]), soft.shape[1])
+                failures.append("%s ss %d: %d colour, %d depth pixels differ; first (%d, %d): %06x vs %06x"
+                                % (name, ss, len(bad), len(bad_depth), x, y, gpu[y, x], soft[y, x]))
+                continue
+            if name in reference_scenes and ss == 1:
+                color, _ = raster_ref.render(raster_ref.parse(text), ss, True)
+                if np.any((color & 0xFFFFFF) != gpu):
+                    failures.append("%s ss %d: differs from the numpy reference" % (name, ss))
     for f in failures:
         print(f)
     print("%d scenes on %s against software, %d failed" % (checked, renderer, len(failures)))

@@ -3,6 +3,7 @@
 // some headless ticks and writes its last frame.
 //   raster-run <scene.txt> <out.bmp> [options]
 //   raster-run --room <tree> <room> <ticks> <out.bmp> [--dump <f>] [options]
+//   raster-run --batch <list> [options]
 // Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
 // picture as little-endian float32 rows), --setups <f> (the frame's setups and
 // textures for a GPU peer, setup_file.h), --repeat N (draws the scene N more
@@ -10,6 +11,9 @@
 // (the raster backend; opengl-copy forces the OpenGL copy path). A bad scene
 // line prints
 // "raster-run: line N: ..." and ends with status 1 without writing anything.
+// --batch draws the scenes of a list, a line "<scene.txt> <out.bmp> <depth> <ss>"
+// each, in turn with one backend: a cross-check of many small scenes makes its
+// GPU context and programs once instead of once a scene.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +46,7 @@ namespace {
 using namespace orvek;
 
 struct Options {
-  std::string scene, out, tree, room, dump, depth, setups, renderer = "software";
+  std::string scene, out, tree, room, dump, depth, setups, batch, renderer = "software";
   std::uint32_t ticks = 0;
   std::int32_t threads = 0, ss = 1, repeat = 0;
   bool nearest = false, room_mode = false;
@@ -50,7 +55,8 @@ struct Options {
 [[noreturn]] void usage() {
   std::cerr << "usage: raster-run <scene.txt> <out.bmp> [--threads N] [--ss S] [--nearest] [--depth f] [--setups f]\n"
                "       [--renderer software|opengl|opengl-copy|vulkan]\n"
-               "       raster-run --room <tree> <room> <ticks> <out.bmp> [--dump f] [options]\n";
+               "       raster-run --room <tree> <room> <ticks> <out.bmp> [--dump f] [options]\n"
+               "       raster-run --batch <list> [options]\n";
   std::exit(2);
 }
 
@@ -79,10 +85,13 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--repeat") o.repeat = option_number(value(), 1, 100000);
     else if (a == "--room") o.room_mode = true;
     else if (a == "--renderer") o.renderer = value();
+    else if (a == "--batch") o.batch = value();
     else if (a.rfind("--", 0) == 0) usage();
     else positional.push_back(a);
   }
-  if (o.room_mode) {
+  if (!o.batch.empty()) {
+    if (o.room_mode || !positional.empty() || !o.dump.empty() || !o.setups.empty() || o.repeat) usage();
+  } else if (o.room_mode) {
     if (positional.size() != 4) usage();
     o.tree = positional[0];
     o.room = positional[1];
@@ -109,20 +118,27 @@ void write_outputs(const Options& o, const SceneRaster& raster, const Scene& sce
   if (!o.setups.empty()) setupfile::write_setup_file(o.setups, raster, scene);
 }
 
-void configure(SceneRaster& raster, const Options& o) {
+// The backend the options name; none for the software raster.
+std::shared_ptr<GpuRaster> make_backend(const Options& o) {
+  if (o.renderer == "software") return nullptr;
+  std::string error;
+  std::shared_ptr<GpuRaster> gpu;
+  if (o.renderer == "vulkan")
+    gpu = make_vulkan_raster(error);
+  else if (o.renderer == "opengl" || o.renderer == "opengl-copy")
+    gpu = make_opengl_raster(error, o.renderer == "opengl-copy");
+  else
+    usage();
+  if (!gpu) throw std::runtime_error("no GPU raster: " + error);
+  std::printf("raster-run: %s\n", gpu->description().c_str());
+  return gpu;
+}
+
+void configure(SceneRaster& raster, const Options& o, std::shared_ptr<GpuRaster> backend) {
   raster.render_threads = o.threads;
   raster.supersampling = o.ss;
   raster.filtering = !o.nearest;
-  if (o.renderer == "software") return;
-  std::string error;
-  if (o.renderer == "vulkan")
-    raster.gpu = make_vulkan_raster(error);
-  else if (o.renderer == "opengl" || o.renderer == "opengl-copy")
-    raster.gpu = make_opengl_raster(error, o.renderer == "opengl-copy");
-  else
-    usage();
-  if (!raster.gpu) throw std::runtime_error("no GPU raster: " + error);
-  std::printf("raster-run: %s\n", raster.gpu->description().c_str());
+  raster.gpu = std::move(backend);
 }
 
 // A frame the backend dropped was drawn in software: not what was asked for.
@@ -131,7 +147,7 @@ void check_backend(const SceneRaster& raster, const Options& o) {
     throw std::runtime_error("the GPU raster did not draw the frame: " + raster.fallback_reason);
 }
 
-int run_scene(const Options& o) {
+int run_scene(const Options& o, std::shared_ptr<GpuRaster> backend) {
   std::ifstream in(o.scene);
   if (!in) throw std::runtime_error("cannot read " + o.scene);
   scenetext::SceneText text;
@@ -143,7 +159,7 @@ int run_scene(const Options& o) {
   }
   projection_aspect = text.aspect;
   SceneRaster raster(text.width, text.height);
-  configure(raster, o);
+  configure(raster, o, std::move(backend));
   auto draw = [&] {
     if (text.camera) {
       raster.render_camera(text.scene, *text.camera, false);
@@ -229,12 +245,32 @@ int run_room(const Options& o) {
   return 0;
 }
 
+// The scenes of the batch list, each with its own outputs and scale, on one
+// backend; the first that fails ends the batch with its status.
+int run_batch(const Options& o) {
+  std::ifstream list(o.batch);
+  if (!list) throw std::runtime_error("cannot read " + o.batch);
+  const std::shared_ptr<GpuRaster> backend = make_backend(o);
+  std::string line;
+  while (std::getline(list, line)) {
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    Options scene = o;
+    std::string ss;
+    if (!(words >> scene.scene >> scene.out >> scene.depth >> ss)) throw std::runtime_error("bad batch line: " + line);
+    scene.ss = option_number(ss.c_str(), 1, 4);
+    if (const int status = run_scene(scene, backend)) return status;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parse_options(argc, argv);
   try {
-    return o.room_mode ? run_room(o) : run_scene(o);
+    if (!o.batch.empty()) return run_batch(o);
+    return o.room_mode ? run_room(o) : run_scene(o, make_backend(o));
   } catch (const std::exception& e) {
     std::cerr << "raster-run: " << e.what() << '\n';
     return 1;

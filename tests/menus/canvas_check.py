@@ -120,9 +120,20 @@ def blit_rotated(canvas, tex, p, texel_count, corners_256):
     scol = left + tdiv((right - left) * k, w)
     srow = top + tdiv((bottom - top) * i, h)
     keep = (px >= 0) & (px < canvas.shape[1]) & (py >= 0) & (py < canvas.shape[0]) & (scol < tw) & (srow < th)
-    # Pixels are written in row order; a later pixel of the same place wins.
-    for yy, xx, r, q in zip(py[keep], px[keep], srow[keep], scol[keep]):
-        canvas[yy, xx] = blend(canvas[yy, xx], tex[r, q], c)
+    # Pixels are written in row order, each blended over what the canvas then
+    # holds: a later pixel of the same place blends over the earlier one. The
+    # n-th pixels of their places are blended together, n = 0, 1, ...
+    yy, xx, r, q = py[keep], px[keep], srow[keep], scol[keep]
+    place = yy * canvas.shape[1] + xx
+    order = np.argsort(place, kind="stable")
+    sorted_place = place[order]
+    first = np.r_[True, sorted_place[1:] != sorted_place[:-1]]
+    group_start = np.maximum.accumulate(np.where(first, np.arange(len(order)), 0))
+    nth = np.empty(len(order), dtype=np.int64)
+    nth[order] = np.arange(len(order)) - group_start
+    for n in range(int(nth.max()) + 1 if len(nth) else 0):
+        layer = nth == n
+        canvas[yy[layer], xx[layer]] = blend(canvas[yy[layer], xx[layer]], tex[r[layer], q[layer]], c)
 
 
 def quad(canvas, tex, p, texel_count):

@@ -102,10 +102,11 @@ TEST_F(CombatControllerTicks, AWeaponSwitchWithoutTheChangedByteKeepsTheAsset) {
   EXPECT_EQ(items.equip_request.pending, 0);  // taken and cleared
   ASSERT_TRUE(c.weapon_asset.has_value());
   const auto first = c.weapon_asset->right.triangles.at(0).v[1].x;
-  const orvek::CombatOriginal* state = c.combat_state.get();
+  // Held here, the old state cannot lend its address to the new one.
+  const std::shared_ptr<orvek::CombatOriginal> state = c.combat_state;
   items.weapon = 4;  // no changed byte
   tick(c, true);
-  EXPECT_NE(c.combat_state.get(), state);  // a new weapon code state for weapon 4
+  EXPECT_NE(c.combat_state, state);  // a new weapon code state for weapon 4
   EXPECT_EQ(c.weapon, 4);
   ASSERT_TRUE(c.weapon_asset.has_value());
   EXPECT_EQ(c.weapon_asset->right.triangles.at(0).v[1].x, first);  // still weapon 3's model

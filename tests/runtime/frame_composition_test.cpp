@@ -89,6 +89,21 @@ TEST(FrameScreens, TheStatusScreenDrawsOverTheGameAndItsErrorsAreWarnings) {
             (std::set<std::string>{"StatusScreen::render: missing original UI palette bank"}));
 }
 
+// A tree without the typewriter's pictures: the frame is black, the screen
+// closes with its message and the player is given back.
+TEST(FrameScreens, ATypewriterThatCannotBeDrawnCloses) {
+  auto host = game_host();
+  host->typewriter.active = true;
+  testing::internal::CaptureStderr();
+  compose_frame_screens(*host, 1, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Typewriter: ", 0), 0u) << err;
+  EXPECT_NE(err.find("archives/ITEM1/0144.bin"), std::string::npos) << err;
+  EXPECT_FALSE(host->typewriter.active);
+  EXPECT_TRUE(std::all_of(host->raster->color.begin(), host->raster->color.end(),
+                          [](std::uint32_t c) { return c == 0xFF000000u; }));
+}
+
 TEST(FrameScreens, NoWorldOutsideThePreviewIsOpaqueBlack) {
   auto host = game_host();
   host->world.reset();

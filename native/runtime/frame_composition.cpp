@@ -161,6 +161,25 @@ void report_render_warnings(Host& host, std::uint32_t tick) {
   }
 }
 
+// The map screen's frame as a scene; what it drew for the state dump. A map
+// file the conversion cannot read leaves the frame at the back colour and is
+// a render warning of the room.
+void draw_map_frame(Host& host) {
+  MapScreenState& map = host.map_screen;
+  try {
+    build_overlay_scene(host.map_renderer, *host.raster, map);
+  } catch (const std::exception& e) {
+    std::fill(host.raster->color.begin(), host.raster->color.end(), kBlack);
+    if (host.world) host.world->render_warnings.insert(std::string("Map screen: ") + e.what());
+  }
+  const MapRenderer& r = host.map_renderer;
+  map.rendered.counters = r.counters;
+  map.rendered.marker_models = r.marker_models.size();
+  map.rendered.object_geometry = r.object_geometry.size();
+  map.rendered.map_textures = r.map_textures.size();
+  map.rendered.stage_textures = r.stage_textures.size();
+}
+
 }  // namespace
 
 SceneCamera render_camera_source(Host& host) {
@@ -213,8 +232,8 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
     }
   } else if (!host.world && !host.options.preview) {
     std::fill(raster.color.begin(), raster.color.end(), kBlack);
-  } else if (host.frame.overlay_requested && host.frame.overlay_ready) {
-    host.not_built.note("build_overlay_scene");
+  } else if (host.map_open && host.map_view_built) {
+    draw_map_frame(host);
     apply_screen_fade(raster);
   } else {
     compose_in_game(host, controllers);

@@ -22,9 +22,6 @@ struct FrameState {
   bool warnings_seen = false;              // a render warning appeared; never cleared
   std::set<std::string> logged_warnings;   // "<room file>: <warning>" already reported
   float render_clip[2] = {};              // near and far of the last frame's render camera
-  // The 2D overlay scene is shown while both are set.
-  std::uint8_t overlay_requested = 0;
-  std::uint8_t overlay_ready = 0;
 };
 
 // The camera of a rendered view: the fallback camera without a world, else

@@ -31,6 +31,7 @@
 #include "events/door_request.h"
 #include "events/door_transition.h"
 #include "events/item_box_screen.h"
+#include "events/map_scene.h"
 #include "events/event_vm.h"
 #include "events/game_over_screen.h"
 #include "events/result_screen.h"
@@ -209,6 +210,7 @@ struct Host {
   ResultScreen result_screen;
   std::unique_ptr<ComputerTerminal> terminal;
   MapScreenState map_screen;
+  MapRenderer map_renderer;  // the map screen's frames as scenes
   RankingState ranking;
   ItemBoxScreen item_box;
   std::unique_ptr<GameOverScreen> game_over;

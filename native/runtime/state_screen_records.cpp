@@ -191,9 +191,9 @@ void write_map(JsonWriter& w, const Host& host) {
   const EventVm* vm = host.event_vm.get();
   w.begin_object(JsonStyle::spaced);
   w.key("active").b(host.map_open).key("status").i(m.status).key("mode").i(m.mode);
-  w.key("no_map").b(m.mode == kStateMapNone).key("draws").u(m.draw_list.size());
+  w.key("no_map").b(m.status == kStateMapNone).key("draws").u(m.draw_list.size());
   w.key("partition").i(kStateMapPartition).key("tags").begin_array();
-  for (const std::uint32_t tag : m.tags) w.i(static_cast<std::int32_t>(tag));
+  for (const MapRoomPoint& point : m.room_points) w.i(point.id);
   w.end_array().key("requested_files").begin_array();
   for (const std::uint32_t file : m.requested_files) w.u(file);
   w.end_array().key("item_flags").begin_object(JsonStyle::spaced);

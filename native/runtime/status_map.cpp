@@ -1,5 +1,10 @@
 #include "runtime/status_map.h"
 
+#include <exception>
+#include <iostream>
+#include <utility>
+#include <vector>
+
 #include "assets/room_source.h"
 #include "bridge/back_color.h"
 #include "events/screen_fade.h"
@@ -84,6 +89,20 @@ void status_closed_step(Host& host, EventFlags& flags) {
   host.result_screen.stand_motion = 0;
 }
 
+// A new showing of the map screen; false (with its text on the error
+// stream) when the screen cannot start.
+bool reset_map_screen(Host& host, std::int32_t mode) {
+  try {
+    host.map_screen.reset(mode, map_request(host));
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << "Map screen: " << e.what() << '\n';
+    return false;
+  }
+}
+
+void close_map(Host& host, EventFlags& flags);
+
 // Opens the map on the map key or an event's request, after a fade to black.
 void open_map_by_request(Host& host, EventFlags& flags, bool held) {
   std::uint32_t& cb = flags.word0(kCbFlg);
@@ -113,10 +132,10 @@ void open_map_from_status(Host& host, EventFlags& flags, bool held) {
   flags.word0(kStFlg) |= kMapStMapShown;
   host.map_mode = 2;
   screen_fade().previous = 0;
-  host.map_screen.reset(2, map_request(host));
   host.map_view_built = true;
   host.map_open = true;
   clear_back_color_delay(host);
+  if (!reset_map_screen(host, 2)) close_map(host, flags);
 }
 
 void close_map(Host& host, EventFlags& flags) {
@@ -133,7 +152,8 @@ void close_map(Host& host, EventFlags& flags) {
     return;
   }
   if (host.world) host.world->delay_back_color_change(1);
-  fade_back(flags.word0(kCbFlg));
+  // Back to the colour the fade held before the map's fade to black.
+  screen_fade_start(flags.word0(kCbFlg), host.map_screen.request.fade_colour, 3);
   if (host.world) host.world->stand_player_motion();
 }
 
@@ -184,15 +204,24 @@ void status_map_step(Host& host, bool held) {
   if (!host.map_view_built) {
     screen_fade_step(cb);
     if (cb & kCbFading) return;
-    host.map_screen.reset(host.map_mode, map_request(host));
     host.map_view_built = true;
+    if (!reset_map_screen(host, host.map_mode)) close_map(host, flags);
     return;
   }
-  // The stage's object tree is read by the map screen itself, which is not
-  // built yet: a map with a floor file but no objects is noted.
-  if (!host.map_screen.stage_data.empty() && host.map_screen.objects.empty())
-    host.map_screen.not_built.note("parse_map_object_tree");
-  const bool open = host.map_screen.build_view(map_request(host));
+  bool open = false;
+  try {
+    MapScreenState& map = host.map_screen;
+    // The floor file's object tree, once its chunk is in and no nodes are.
+    if (map.stage_model_length != 0 && map.nodes.empty()) {
+      std::vector<MapNode> parsed;
+      parse_map_object_tree(parsed, map.stage_data, map.stage_model, map.stage_model_length);
+      map.load_objects(std::move(parsed));
+    }
+    open = map.build_view(map_request(host));
+  } catch (const std::exception& e) {
+    // A map file the screen cannot read closes the map; the game goes on.
+    std::cerr << "Map screen: " << e.what() << '\n';
+  }
   screen_fade_step(cb);
   if (open) return;
   close_map(host, flags);

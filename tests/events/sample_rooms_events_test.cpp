@@ -73,7 +73,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       vm.check_floor_triggers(spawn, 0, 0);
       vm.latch_frame_flags();
       vm.tick();
-      if (vm.test_flag(8, 5) != heart) {
+      if (vm.test_flag(4, 5) != heart) {
         heart = !heart;
         ++beats;
       }

@@ -29,7 +29,7 @@ std::unique_ptr<Host> game_host() {
 // The stand-in screens a frame asked for.
 std::vector<std::string> screens_drawn(const Host& host) {
   static const char* const screens[] = {"ItemExchangeScreen::draw", "render_ranking_screen",  "TitleMenu::render",
-                                        "render_typewriter_screen", "build_overlay_scene"};
+                                        "render_typewriter_screen"};
   std::vector<std::string> out;
   for (const char* s : screens)
     if (host.not_built.names().contains(s)) out.push_back(s);
@@ -57,7 +57,7 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
          h.menu_resources->screen_textures.assign(3, paper);
        },
        {}},
-      {"overlay", [](Host& h) { h.frame.overlay_requested = h.frame.overlay_ready = 1; }, {"build_overlay_scene"}},
+      {"map", [](Host& h) { h.map_open = h.map_view_built = true; }, {}},
       {"status screen", [](Host& h) { h.status_screen.open = 1; }, {}},
       // With the status screen closed only the room's message window is drawn.
       {"in game", [](Host&) {}, {}},

@@ -1,5 +1,5 @@
-// The status and map screens around the world, stepped tick by tick with
-// the stand-in screens: the status screen's fade and entry gate, its close,
+// The status and map screens around the world, stepped tick by tick (a
+// data root without map files): the status screen's fade and entry gate, its close,
 // the map opened by its key, by an event and from the status screen, and the
 // request the map screen is told.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "bridge/back_color.h"
 #include "events/screen_fade.h"
 #include "host_support.h"
+#include "runtime/host_callbacks.h"
 #include "runtime/status_map.h"
 
 namespace {
@@ -31,6 +32,7 @@ class StatusMap : public ::testing::Test {
   void SetUp() override {
     screen_fade() = ScreenFade{};
     set_back_color(0x123456);
+    bind_map_screen_hooks(*host);
     hosttest::enter_sample_room(*host, 0);
     host->world->event_vm = host->event_vm.get();
     word(kSpFlg) = 0x21;
@@ -158,8 +160,8 @@ TEST_F(StatusMap, WhatOpensTheMap) {
   }
 }
 
-// Without its view the stand-in map closes on the tick after the fade to
-// black has arrived and the screen was reset; play resumes behind a fade back.
+// Without map files the map shows its no-map state after the fade to black
+// and the reset; a cancel fades it out and play resumes behind a fade back.
 TEST_F(StatusMap, AMapOpenedByItsKeyClosesBackToPlay) {
   host->tick_state.pad_trigger = 0x2000;
   host->player_spawn.x = 4.0f;
@@ -174,6 +176,17 @@ TEST_F(StatusMap, AMapOpenedByItsKeyClosesBackToPlay) {
   EXPECT_FALSE(stood());
   host->tick_state.pad_trigger = 0x2000;  // the key while it shows opens nothing more
   step();
+  host->tick_state.pad_trigger = 0;
+  for (int k = 0; k < 10 && host->map_screen.status != 11; ++k) step();
+  EXPECT_EQ(host->map_screen.status, 11);
+  EXPECT_EQ(host->map_screen.requested_files, (std::vector<std::uint32_t>{0, 5}));
+  EXPECT_TRUE(host->map_open);
+  host->tick_state.pad_trigger = 0x1000;
+  step();
+  host->tick_state.pad_trigger = 0;
+  for (int k = 0; k < 20 && host->map_open; ++k) step();
+  EXPECT_EQ(host->map_screen.status, 9);
+  EXPECT_EQ(host->map_screen.result_taken, 1);
   EXPECT_FALSE(host->map_open);
   EXPECT_FALSE(host->router_screen_open());
   EXPECT_FALSE(word(kGmFlg) & kScreenShown);
@@ -184,7 +197,6 @@ TEST_F(StatusMap, AMapOpenedByItsKeyClosesBackToPlay) {
   EXPECT_TRUE(word(kGmFlg) & kBackColourDelayed);
   EXPECT_TRUE(stood());
   EXPECT_FALSE(host->status_screen.open);
-  EXPECT_EQ(host->map_screen.not_built.names().count("MapScreenState::build_view"), 1u);
 }
 
 // The status screen's map: the closing screen hands the black picture to the
@@ -201,13 +213,17 @@ TEST_F(StatusMap, AMapFromTheStatusScreenReopensIt) {
   const std::uint32_t status_word = word(kSpFlg);
   host->status_screen.open = 0;
   host->status_screen.map_requested = 1;
-  // The stand-in map builds no view: it is reset and closes in this step.
   step();
   EXPECT_EQ(host->status_screen.map_requested, 0);
   EXPECT_EQ(host->map_mode, 2);
   EXPECT_EQ(host->map_screen.mode, 2);
-  EXPECT_EQ(screen_fade().previous, 0u);
-  EXPECT_FALSE(word(kCbFlg) & kFading);  // no fade back under the map
+  EXPECT_TRUE(host->map_open);
+  EXPECT_TRUE(word(kStFlg) & kMapShown);
+  for (int k = 0; k < 10 && host->map_screen.status != 11; ++k) step();
+  host->tick_state.pad_trigger = 0x1000;
+  step();
+  host->tick_state.pad_trigger = 0;
+  for (int k = 0; k < 20 && host->map_open; ++k) step();
   EXPECT_FALSE(host->map_open);
   EXPECT_FALSE(word(kStFlg) & kMapShown);
   EXPECT_FALSE(word(kGmFlg) & kScreenShown);
@@ -219,7 +235,6 @@ TEST_F(StatusMap, AMapFromTheStatusScreenReopensIt) {
   step();
   EXPECT_FALSE(host->reopen_status);
   EXPECT_EQ(host->status_screen.gate.state, 2);
-  EXPECT_FALSE(word(kCbFlg) & kFading);
   EXPECT_EQ(word(kSpFlg), status_word);
 }
 

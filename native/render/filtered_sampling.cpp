@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 #include "render/filter_cache.h"
 #include "render/raster_lanes.h"
@@ -135,34 +136,61 @@ struct FilterSums {
   __m128 alpha = _mm_setzero_ps(), weight = _mm_setzero_ps();
 };
 
-// One texel of each lane with its weight, added as the scalar rule adds it.
-template <FilterMode mode>
-ORVEK_FILTER_INLINE void filter_add(FilterSums& sums, __m128i texels, __m128 w) {
-  const __m128i byte = _mm_set1_epi32(0xFF);
-  const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(texels, byte));
-  const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(texels, 8), byte));
-  const __m128 r = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(texels, 16), byte));
-  const __m128 a = _mm_cvtepi32_ps(_mm_srli_epi32(texels, 24));
+// Lanes of 32-bit integers, for the vector operators of filter_add.
+typedef std::int32_t FilterInt4 __attribute__((vector_size(16)));
+typedef std::uint32_t FilterUint4 __attribute__((vector_size(16)));
+typedef std::int32_t FilterInt8 __attribute__((vector_size(32)));
+typedef std::uint32_t FilterUint8 __attribute__((vector_size(32)));
+
+// One texel of each lane with its weight, added as the scalar rule adds it,
+// for four lanes (FilterSums, __m128i, __m128) or eight (the AVX2 sums below).
+// It is written with the compiler's vector operators, not instructions, so
+// that one body serves both: it is always inlined, and each caller compiles
+// it for its own target. No target offers fused multiply-add here, so every
+// product and sum is rounded on its own, as the scalar rule rounds it.
+template <FilterMode mode, class Sums, class Texels, class Float>
+ORVEK_FILTER_INLINE void filter_add(Sums& sums, const Texels& texels, const Float& w) {
+  constexpr bool wide = sizeof(Texels) == 32;
+  using Int = std::conditional_t<wide, FilterInt8, FilterInt4>;
+  using Uint = std::conditional_t<wide, FilterUint8, FilterUint4>;
+  const Int t = __builtin_bit_cast(Int, texels);
+  const Float b = __builtin_convertvector(t & 0xFF, Float);
+  const Float g = __builtin_convertvector((t >> 8) & 0xFF, Float);
+  const Float r = __builtin_convertvector((t >> 16) & 0xFF, Float);
+  const Float a = __builtin_convertvector(__builtin_bit_cast(Int, __builtin_bit_cast(Uint, t) >> 24), Float);
   if constexpr (mode == FilterMode::weighted) {
     // channel * alpha * w; alpha * w.
-    sums.blue = _mm_add_ps(sums.blue, _mm_mul_ps(_mm_mul_ps(b, a), w));
-    sums.green = _mm_add_ps(sums.green, _mm_mul_ps(_mm_mul_ps(g, a), w));
-    sums.red = _mm_add_ps(sums.red, _mm_mul_ps(_mm_mul_ps(r, a), w));
-    sums.alpha = _mm_add_ps(sums.alpha, _mm_mul_ps(a, w));
+    sums.blue = sums.blue + (b * a) * w;
+    sums.green = sums.green + (g * a) * w;
+    sums.red = sums.red + (r * a) * w;
+    sums.alpha = sums.alpha + a * w;
   } else {
     // channel * w * 255; w * 255 (the alpha sum of uniform textures, the
     // weight sum of punch setups, whose alpha sum is alpha * w).
-    const __m128 full = _mm_set1_ps(255.0f);
-    sums.blue = _mm_add_ps(sums.blue, _mm_mul_ps(_mm_mul_ps(b, w), full));
-    sums.green = _mm_add_ps(sums.green, _mm_mul_ps(_mm_mul_ps(g, w), full));
-    sums.red = _mm_add_ps(sums.red, _mm_mul_ps(_mm_mul_ps(r, w), full));
+    sums.blue = sums.blue + (b * w) * 255.0f;
+    sums.green = sums.green + (g * w) * 255.0f;
+    sums.red = sums.red + (r * w) * 255.0f;
     if constexpr (mode == FilterMode::punch) {
-      sums.weight = _mm_add_ps(sums.weight, _mm_mul_ps(w, full));
-      sums.alpha = _mm_add_ps(sums.alpha, _mm_mul_ps(a, w));
+      sums.weight = sums.weight + w * 255.0f;
+      sums.alpha = sums.alpha + a * w;
     } else {
-      sums.alpha = _mm_add_ps(sums.alpha, _mm_mul_ps(w, full));
+      sums.alpha = sums.alpha + w * 255.0f;
     }
   }
+}
+
+// The four taps of each lane on one level (top left, top right, bottom left,
+// bottom right) added with their bilinear weights (1 - fx)(1 - fy) w,
+// fx (1 - fy) w, (1 - fx) fy w and fx fy w: for four lanes or eight, as
+// filter_add.
+template <FilterMode mode, class Sums, class Texels, class Float>
+ORVEK_FILTER_INLINE void filter_add_taps(Sums& sums, const Texels (&taps)[4], const Float& fx, const Float& fy,
+                                         const Float& w) {
+  const Float gx = 1.0f - fx, gy = 1.0f - fy;
+  filter_add<mode>(sums, taps[0], (gx * gy) * w);
+  filter_add<mode>(sums, taps[1], (fx * gy) * w);
+  filter_add<mode>(sums, taps[2], (gx * fy) * w);
+  filter_add<mode>(sums, taps[3], (fx * fy) * w);
 }
 
 // The four texels of `index` (row-major positions on `level`) of each lane.
@@ -196,6 +224,21 @@ ORVEK_FILTER_INLINE __m128i filter_row_starts(__m128i row, std::int32_t width) {
   return _mm_unpacklo_epi32(even, odd);
 }
 
+// The four taps of four lanes (top left, top right, bottom left, bottom
+// right) from the row starts and columns of their texels.
+ORVEK_FILTER_INLINE void filter_taps(const FilterLevel& level, __m128i top, __m128i bottom, __m128i c0, __m128i c1,
+                                     __m128i (&taps)[4]) {
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(c1, _mm_add_epi32(c0, _mm_set1_epi32(1)))) == 0xFFFF) {
+    // Every lane's right column follows its left one: each row's two texels
+    // of a lane are one 64-bit load.
+    filter_gather_pairs(level, _mm_add_epi32(top, c0), taps[0], taps[1]);
+    filter_gather_pairs(level, _mm_add_epi32(bottom, c0), taps[2], taps[3]);
+    return;
+  }
+  const __m128i rows[2] = {top, bottom}, columns[2] = {c0, c1};
+  for (int k = 0; k < 4; ++k) taps[k] = filter_gather(level, _mm_add_epi32(rows[k / 2], columns[k % 2]));
+}
+
 // One bilinear sample of each lane on one level, of weight w.
 template <FilterMode mode>
 ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clamp_u, bool clamp_v, __m128 su,
@@ -209,26 +252,9 @@ ORVEK_FILTER_INLINE void filter_sample_level(const FilterLevel& level, bool clam
   const __m128i c1 = filter_axis_lanes(_mm_add_epi32(i0, one), level.width, clamp_u);
   const __m128i r0 = filter_axis_lanes(j0, level.height, clamp_v);
   const __m128i r1 = filter_axis_lanes(_mm_add_epi32(j0, one), level.height, clamp_v);
-  const __m128 ones = _mm_set1_ps(1.0f), weight = _mm_set1_ps(w);
-  const __m128 gx = _mm_sub_ps(ones, fx), gy = _mm_sub_ps(ones, fy);
-  // (1 - fx)(1 - fy) w, fx (1 - fy) w, (1 - fx) fy w, fx fy w.
-  const __m128i top = filter_row_starts(r0, level.width), bottom = filter_row_starts(r1, level.width);
-  __m128i top_left, top_right, bottom_left, bottom_right;
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(c1, _mm_add_epi32(c0, one))) == 0xFFFF) {
-    // Every lane's right column follows its left one: each row's two texels
-    // of a lane are one 64-bit load.
-    filter_gather_pairs(level, _mm_add_epi32(top, c0), top_left, top_right);
-    filter_gather_pairs(level, _mm_add_epi32(bottom, c0), bottom_left, bottom_right);
-  } else {
-    top_left = filter_gather(level, _mm_add_epi32(top, c0));
-    top_right = filter_gather(level, _mm_add_epi32(top, c1));
-    bottom_left = filter_gather(level, _mm_add_epi32(bottom, c0));
-    bottom_right = filter_gather(level, _mm_add_epi32(bottom, c1));
-  }
-  filter_add<mode>(sums, top_left, _mm_mul_ps(_mm_mul_ps(gx, gy), weight));
-  filter_add<mode>(sums, top_right, _mm_mul_ps(_mm_mul_ps(fx, gy), weight));
-  filter_add<mode>(sums, bottom_left, _mm_mul_ps(_mm_mul_ps(gx, fy), weight));
-  filter_add<mode>(sums, bottom_right, _mm_mul_ps(_mm_mul_ps(fx, fy), weight));
+  __m128i taps[4];
+  filter_taps(level, filter_row_starts(r0, level.width), filter_row_starts(r1, level.width), c0, c1, taps);
+  filter_add_taps<mode>(sums, taps, fx, fy, _mm_set1_ps(w));
 }
 
 // The footprint's samples of four lanes on its one or two levels.
@@ -307,34 +333,40 @@ ORVEK_FILTER_WIDE __m256i filter_channel_wide(__m256 sum, __m256 inverse) {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
 }
 
-template <FilterMode mode>
-ORVEK_FILTER_WIDE void filter_add_wide(FilterWideSums& sums, __m256i texels, __m256 w) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(texels, byte));
-  const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(texels, 8), byte));
-  const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(texels, 16), byte));
-  const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(texels, 24));
-  if constexpr (mode == FilterMode::weighted) {
-    sums.blue = _mm256_add_ps(sums.blue, _mm256_mul_ps(_mm256_mul_ps(b, a), w));
-    sums.green = _mm256_add_ps(sums.green, _mm256_mul_ps(_mm256_mul_ps(g, a), w));
-    sums.red = _mm256_add_ps(sums.red, _mm256_mul_ps(_mm256_mul_ps(r, a), w));
-    sums.alpha = _mm256_add_ps(sums.alpha, _mm256_mul_ps(a, w));
-  } else {
-    const __m256 full = _mm256_set1_ps(255.0f);
-    sums.blue = _mm256_add_ps(sums.blue, _mm256_mul_ps(_mm256_mul_ps(b, w), full));
-    sums.green = _mm256_add_ps(sums.green, _mm256_mul_ps(_mm256_mul_ps(g, w), full));
-    sums.red = _mm256_add_ps(sums.red, _mm256_mul_ps(_mm256_mul_ps(r, w), full));
-    if constexpr (mode == FilterMode::punch) {
-      sums.weight = _mm256_add_ps(sums.weight, _mm256_mul_ps(w, full));
-      sums.alpha = _mm256_add_ps(sums.alpha, _mm256_mul_ps(a, w));
-    } else {
-      sums.alpha = _mm256_add_ps(sums.alpha, _mm256_mul_ps(w, full));
-    }
-  }
+// The texels at `index` and index + 1 of each of eight lanes, as two
+// vectors: one 64-bit load a lane (a gather instruction is slower on many
+// processors).
+ORVEK_FILTER_WIDE void filter_gather_pairs_wide(const FilterLevel& level, __m256i index, __m256i& left, __m256i& right) {
+  alignas(32) std::int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+  const std::uint32_t* t = level.texels;
+  const auto pairs = [&](int k) {  // lanes k and k + 1: left, right, left, right
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[k])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[k + 1])));
+  };
+  // Lanes 0, 1 | 4, 5 and 2, 3 | 6, 7: each half's shuffle takes four lanes in order.
+  const __m256 first = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairs(0)), pairs(4), 1));
+  const __m256 second = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairs(2)), pairs(6), 1));
+  left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-ORVEK_FILTER_WIDE __m256i filter_gather_wide(const FilterLevel& level, __m256i index) {
-  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(level.texels), index, 4);
+// The taps of eight lanes, as filter_taps gives those of four: where every
+// lane's right column follows its left one, both rows' pairs; otherwise
+// (a lane wraps or is clamped at the edge) each half by filter_taps.
+ORVEK_FILTER_WIDE void filter_taps_wide(const FilterLevel& level, __m256i top, __m256i bottom, __m256i c0, __m256i c1,
+                                        __m256i (&taps)[4]) {
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(c1, _mm256_add_epi32(c0, _mm256_set1_epi32(1)))) == -1) {
+    filter_gather_pairs_wide(level, _mm256_add_epi32(top, c0), taps[0], taps[1]);
+    filter_gather_pairs_wide(level, _mm256_add_epi32(bottom, c0), taps[2], taps[3]);
+    return;
+  }
+  __m128i low[4], high[4];
+  filter_taps(level, _mm256_castsi256_si128(top), _mm256_castsi256_si128(bottom), _mm256_castsi256_si128(c0),
+              _mm256_castsi256_si128(c1), low);
+  filter_taps(level, _mm256_extracti128_si256(top, 1), _mm256_extracti128_si256(bottom, 1),
+              _mm256_extracti128_si256(c0, 1), _mm256_extracti128_si256(c1, 1), high);
+  for (int k = 0; k < 4; ++k) taps[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(low[k]), high[k], 1);
 }
 
 // One bilinear sample of each lane on one level, lane k weighing w[k].
@@ -352,14 +384,11 @@ ORVEK_FILTER_WIDE void filter_sample_level_wide(const FilterLevel& level, bool c
   const __m256i c1 = filter_axis_wide(_mm256_add_epi32(i0, one), level.width, clamp_u);
   const __m256i r0 = filter_axis_wide(j0, level.height, clamp_v);
   const __m256i r1 = filter_axis_wide(_mm256_add_epi32(j0, one), level.height, clamp_v);
-  const __m256 ones = _mm256_set1_ps(1.0f);
-  const __m256 gx = _mm256_sub_ps(ones, fx), gy = _mm256_sub_ps(ones, fy);
   const __m256i w = _mm256_set1_epi32(level.width);
   const __m256i top = _mm256_mullo_epi32(r0, w), bottom = _mm256_mullo_epi32(r1, w);
-  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(top, c0)), _mm256_mul_ps(_mm256_mul_ps(gx, gy), weight));
-  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(top, c1)), _mm256_mul_ps(_mm256_mul_ps(fx, gy), weight));
-  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(bottom, c0)), _mm256_mul_ps(_mm256_mul_ps(gx, fy), weight));
-  filter_add_wide<mode>(sums, filter_gather_wide(level, _mm256_add_epi32(bottom, c1)), _mm256_mul_ps(_mm256_mul_ps(fx, fy), weight));
+  __m256i taps[4];
+  filter_taps_wide(level, top, bottom, c0, c1, taps);
+  filter_add_taps<mode>(sums, taps, fx, fy, weight);
 }
 
 // Lanes 0 to 3 take the value of footprint a, 4 to 7 that of b.

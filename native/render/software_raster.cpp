@@ -1,7 +1,8 @@
 // One setup's pixels: the exact coverage test with the fill rule, then depth,
 // alpha, light, texture, fog and blend, in the console's order; weights,
-// depths and interpolations four pixels of a row at a time, and filtered
-// texels up to four pixels of one footprint at a time.
+// depths, interpolations and Gouraud light four pixels of a row at a time,
+// and filtered texels, their modulation and fog up to four pixels of one
+// footprint at a time.
 #include "render/software_raster.h"
 
 #include <algorithm>
@@ -26,11 +27,14 @@ struct RasterPixel {
   std::uint32_t c = 0;
 };
 
-// Filtered pixels of one footprint waiting to be sampled together.
+// Filtered pixels of one footprint waiting to be sampled together, with
+// their colours and fog factors as lanes.
 struct RasterFilterBatch {
   FilterFootprint footprint;
   int count = 0;
   alignas(16) float u[4] = {}, v[4] = {};
+  alignas(16) std::uint32_t c[4] = {};
+  alignas(16) std::int32_t fog[4] = {};
   RasterPixel pixels[4];
 };
 
@@ -79,12 +83,31 @@ bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first
   return texture_pixels(t)[std::size_t(row) * t.width + column];
 }
 
-// Each of red, green and blue of c times its interpolated light, rounded
-// and limited to a byte; alpha kept. The light lanes hold blue, green, red.
-[[gnu::always_inline]] inline std::uint32_t raster_gouraud(__m128 w0, __m128 w1, __m128 w2, const __m128 (&light)[3], std::uint32_t c) {
-  const __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, light[0]), _mm_mul_ps(w1, light[1])), _mm_mul_ps(w2, light[2]));
-  const std::uint32_t lit = lanes_pack_bytes(_mm_add_ps(_mm_mul_ps(l, lanes_channels(c)), _mm_set1_ps(0.5f)));
-  return (lit & 0x00FFFFFFu) | (c & 0xFF000000u);
+// The corner lights of one channel and that channel of the setup colour,
+// each as four equal lanes.
+struct RasterLightChannel {
+  __m128 corner[3];
+  __m128 color;
+};
+
+// One channel of four pixels: the colour's channel times the light
+// interpolated with the pixels' weights, rounded and limited to a byte (NaN
+// gives 0).
+[[gnu::always_inline]] inline __m128i raster_lit_channel(__m128 w0, __m128 w1, __m128 w2, const RasterLightChannel& l) {
+  const __m128 light = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, l.corner[0]), _mm_mul_ps(w1, l.corner[1])),
+                                  _mm_mul_ps(w2, l.corner[2]));
+  const __m128 v = _mm_add_ps(_mm_mul_ps(light, l.color), _mm_set1_ps(0.5f));
+  return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f)));  // max picks 0 for NaN
+}
+
+// Gouraud light of four pixels: red, green and blue of the setup colour each
+// times its interpolated light; the colour's alpha kept.
+[[gnu::always_inline]] inline __m128i raster_gouraud_lanes(__m128 w0, __m128 w1, __m128 w2,
+                                                           const RasterLightChannel (&channels)[3], __m128i alpha) {
+  const __m128i blue = raster_lit_channel(w0, w1, w2, channels[0]);
+  const __m128i green = raster_lit_channel(w0, w1, w2, channels[1]);
+  const __m128i red = raster_lit_channel(w0, w1, w2, channels[2]);
+  return _mm_or_si128(_mm_or_si128(blue, _mm_slli_epi32(green, 8)), _mm_or_si128(_mm_slli_epi32(red, 16), alpha));
 }
 
 // Fog factor f of 255 keeps the colour, 0 gives the fog colour; alpha kept.
@@ -132,6 +155,33 @@ bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first
   return out;
 }
 
+// raster_modulate with a divisor of 0 or 255 for four pixels.
+[[gnu::always_inline]] inline __m128i raster_modulate_lanes(__m128i texels, __m128i colors) {
+  const __m128i zero = _mm_setzero_si128(), reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+  const auto two = [&](__m128i t, __m128i c) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(t, c), reciprocal), 7);
+  };
+  const __m128i low = two(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(colors, zero));
+  const __m128i high = two(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(colors, zero));
+  return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF)),
+                      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// raster_fog for four pixels with their factors f (0 to 255).
+[[gnu::always_inline]] inline __m128i raster_fog_lanes(__m128i c, __m128i fog_color16, __m128i f) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i f16 = _mm_packs_epi32(f, f);                // f0 f1 f2 f3 f0 f1 f2 f3
+  const __m128i doubled = _mm_unpacklo_epi16(f16, f16);     // f0 f0 f1 f1 f2 f2 f3 f3
+  const __m128i fog = _mm_unpacklo_epi64(fog_color16, fog_color16);
+  const auto two = [&](__m128i c16, __m128i f4) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c16, f4), _mm_mullo_epi16(fog, _mm_sub_epi16(full, f4))), 8);
+  };
+  const __m128i low = two(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi32(doubled, doubled));
+  const __m128i high = two(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi32(doubled, doubled));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(low, high)), _mm_and_si128(c, alpha));
+}
+
 }  // namespace
 
 std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t divisor) {
@@ -158,9 +208,13 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const bool depth_write = s.depth_write != 0, depth_only = s.depth_only != 0, general_water = s.general_water != 0;
   const float alpha0 = s.alpha[0], alpha1 = s.alpha[1], alpha2 = s.alpha[2];
   const float fog0 = s.fog[0], fog1 = s.fog[1], fog2 = s.fog[2];
-  const __m128 light[3] = {_mm_setr_ps(s.light[0][2], s.light[0][1], s.light[0][0], 0.0f),
-                           _mm_setr_ps(s.light[1][2], s.light[1][1], s.light[1][0], 0.0f),
-                           _mm_setr_ps(s.light[2][2], s.light[2][1], s.light[2][0], 0.0f)};
+  // Blue, green and red: the setup light's channels 2, 1 and 0.
+  RasterLightChannel light[3];
+  for (int k = 0; k < 3; ++k) {
+    for (int corner = 0; corner < 3; ++corner) light[k].corner[corner] = _mm_set1_ps(s.light[corner][2 - k]);
+    light[k].color = _mm_set1_ps(static_cast<float>(setup_color >> (8 * k) & 0xFFu));
+  }
+  const __m128i setup_alpha = _mm_set1_epi32(static_cast<int>(setup_color & 0xFF000000u));
   std::uint32_t* const color = targets.color;
   float* const depth = targets.depth;
   float* const transported = targets.transported;
@@ -183,15 +237,14 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const __m128 f0 = _mm_set1_ps(fog0), f1 = _mm_set1_ps(fog1), f2 = _mm_set1_ps(fog2);
   const __m128 a0 = _mm_set1_ps(alpha0), a1 = _mm_set1_ps(alpha1), a2 = _mm_set1_ps(alpha2);
   alignas(16) float w0s[4], w1s[4], w2s[4], zs[4], us[4], vs[4], corner_alphas[4];
-  alignas(16) std::int32_t fogs[4];
+  alignas(16) std::int32_t fogs[4] = {};
+  alignas(16) std::uint32_t lits[4];
 
-  // The rest of a pixel once its colour and coverage t are known: fog,
+  // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
-  const auto finish = [&](const RasterPixel& pixel, float t) __attribute__((always_inline)) {
-    std::uint32_t c = pixel.c;
+  const auto finish = [&](const RasterPixel& pixel, std::uint32_t c, float t) __attribute__((always_inline)) {
     const std::size_t at = pixel.at;
     const float z = pixel.z, w0 = pixel.w0, w1 = pixel.w1, w2 = pixel.w2;
-    if (fogged) c = raster_fog(c, fog_color16, static_cast<std::uint32_t>(pixel.fog));
     std::uint32_t& destination = color[at];
     const float k = t * pixel.m;
     if (blend == 1) {
@@ -230,15 +283,29 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   RasterFilterBatch* batch = &batches[0];  // filling
   RasterFilterBatch* held = &batches[1];   // full and waiting while its count is not 0
   const bool pairs = filtered && filter_pairs_supported();
+  // The drawn lanes of a sampled batch: texel times colour and the fog for
+  // all four lanes at once (lanes past the count hold earlier pixels' values
+  // and are not written), then each pixel's blend and writes.
   const auto finish_lanes = [&](RasterFilterBatch& b, std::int32_t drawn, const std::uint32_t* texels,
-                                const float* coverages) {
+                                const float* coverages) __attribute__((always_inline)) {
+    b.count = 0;
+    if (drawn == 0) return;
+    alignas(16) std::uint32_t colors[4];
+    if (divisor == 0 || divisor == 255) {
+      __m128i c = raster_modulate_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(b.c)));
+      if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(b.fog)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
+    } else {
+      for (int k = 0; k < 4; ++k) {
+        colors[k] = raster_modulate(texels[k], b.c[k], divisor);
+        if (fogged) colors[k] = raster_fog(colors[k], fog_color16, static_cast<std::uint32_t>(b.fog[k]));
+      }
+    }
     for (; drawn != 0; drawn &= drawn - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(drawn));
-      RasterPixel& pixel = b.pixels[k];
-      pixel.c = raster_modulate(texels[k], pixel.c, divisor);
-      finish(pixel, coverages[k]);
+      finish(b.pixels[k], colors[k], coverages[k]);
     }
-    b.count = 0;
   };
   const auto sample_batch = [&](RasterFilterBatch& b) {
     std::uint32_t texels[4];
@@ -320,6 +387,8 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
       if (fogged)
         _mm_store_si128(reinterpret_cast<__m128i*>(fogs),
                         _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(mix3(f0, f1, f2), zero), _mm_set1_ps(255.0f))));
+      if (gouraud)
+        _mm_store_si128(reinterpret_cast<__m128i*>(lits), raster_gouraud_lanes(w0v, w1v, w2v, light, setup_alpha));
 
       for (; lanes != 0; lanes &= lanes - 1) {
         const int lane = __builtin_ctz(static_cast<unsigned>(lanes));
@@ -335,9 +404,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         pixel.w1 = w1s[lane];
         pixel.w2 = w2s[lane];
         pixel.fog = fogs[lane];
-        pixel.c = setup_color;
-        if (gouraud)
-          pixel.c = raster_gouraud(_mm_set1_ps(pixel.w0), _mm_set1_ps(pixel.w1), _mm_set1_ps(pixel.w2), light, pixel.c);
+        pixel.c = gouraud ? lits[lane] : setup_color;
         if (filtered) {
           // The pixel waits for the others of its footprint (kept over up
           // to four columns of a row), which are sampled together.
@@ -350,6 +417,8 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
           if (batch->count == 0) batch->footprint = footprint;
           batch->u[batch->count] = us[lane];
           batch->v[batch->count] = vs[lane];
+          batch->c[batch->count] = pixel.c;
+          batch->fog[batch->count] = pixel.fog;
           batch->pixels[batch->count++] = pixel;
           continue;
         }
@@ -360,7 +429,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
           pixel.c = raster_modulate(texel, pixel.c, divisor);
           if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
         }
-        finish(pixel, t);
+        finish(pixel, fogged ? raster_fog(pixel.c, fog_color16, static_cast<std::uint32_t>(pixel.fog)) : pixel.c, t);
       }
     }
     flush(true);

@@ -117,6 +117,16 @@ def scenes():
     floor.append(tri(vertex(-3, 1, 1), vertex(3, 1, 1, 6, 0), vertex(3, 1, 12, 6, 12), textured=1, **lit))
     floor.append(tri(vertex(-3, 1, 1), vertex(3, 1, 12, 6, 12), vertex(-3, 1, 12, 0, 12), textured=1, **lit))
     out["perspective_floor_filtered"] = floor
+    # The same floor lit per corner and fogged, its halves modulated with
+    # divisors 255 and 128: the texels, light and fog of four pixels at once.
+    foggy = [view(20, 20, near=0.5), fog_line(1, 3.0, 0x3060a0, ramp_table()), texture(4, 4, FOUR)]
+    foggy.append(tri(vertex(-3, 1, 1, light=(1.0, 0.3, 0.6)), vertex(3, 1, 1, 6, 0, light=(0.2, 0.9, 0.4)),
+                     vertex(3, 1, 12, 6, 12, light=(0.7, 0.7, 1.2)), color="0xffe0c0a0", textured=1, gouraud=1,
+                     **lit))
+    foggy.append(tri(vertex(-3, 1, 1, light=(1.0, 0.3, 0.6)), vertex(3, 1, 12, 6, 12, light=(0.7, 0.7, 1.2)),
+                     vertex(-3, 1, 12, 0, 12, light=(0.4, 1.0, 0.1)), color="0xffe0c0a0", textured=1, gouraud=1,
+                     divisor=128, **lit))
+    out["perspective_floor_lit_fogged"] = foggy
     # Cut-out and uniform-alpha textures, filtered, opaque and blended, punch.
     for name, texels in {"cutout": CUTOUT, "uniform": HALF}.items():
         for blend in (0, 2):

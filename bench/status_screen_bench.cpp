@@ -10,7 +10,10 @@
 
 #include "fixtures/allocation_count.h"
 #include "fixtures/bytes.h"
+#include "fixtures/export_sample.h"
+#include "fixtures/mdl.h"
 #include "fixtures/menu_data.h"
+#include "fixtures/sample_item_models.h"
 #include "menus/item_work.h"
 #include "menus/menu_canvas.h"
 #include "menus/menu_resources.h"
@@ -30,6 +33,8 @@ struct StatusBench {
   MenuCanvas canvas{640, 480, pixels.data()};
   StatusBench() {
     fixtures::write_menu_tree(dir.path());
+    fixtures::write_file(dir.path() / "archives/ITEM1/0004.bin",
+                         fixtures::build_item_file(fixtures::sample_item_model(5), fixtures::stage_bundle({}), true));
     resources.load(dir.path(), "");
     item_work_init(items, 0);
     items.side_pack = 1;
@@ -67,6 +72,27 @@ void RenderGridWithMenuAndTrace(benchmark::State& state) {
       double(fixtures::allocation_count() - before) / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(RenderGridWithMenuAndTrace)->Unit(benchmark::kMillisecond);
+
+// The handgun of cell 2 examined: the same screen with its model posed,
+// rendered in software and copied in every frame (target 8 ms).
+void RenderExaminedItemModel(benchmark::State& state) {
+  StatusBench& b = status_bench();
+  StatusScreen screen = b.screen;
+  ItemWork items = b.items;
+  screen.press(MenuInput::Down, items);
+  screen.press(MenuInput::Confirm, items);
+  for (int k = 0; k < 6; ++k) screen.update_input(items);
+  if (!screen.examining) return state.SkipWithError("the handgun is not examined");
+  screen.render(b.resources, b.canvas, items, b.world);
+  const std::uint64_t before = fixtures::allocation_count();
+  for (auto _ : state) {
+    screen.render(b.resources, b.canvas, items, b.world);
+    benchmark::DoNotOptimize(b.pixels.data());
+  }
+  state.counters["allocs/frame"] =
+      double(fixtures::allocation_count() - before) / double(std::max<std::int64_t>(state.iterations(), 1));
+}
+BENCHMARK(RenderExaminedItemModel)->Unit(benchmark::kMillisecond);
 
 // A tick of the screen and a cursor move, on the grid with the menu closed.
 void UpdateAndPress(benchmark::State& state) {

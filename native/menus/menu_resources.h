@@ -29,6 +29,7 @@
 namespace orvek {
 
 class SceneRaster;
+struct StatusModelViews;
 
 // The status screen's sprite records, relative to the data root.
 inline constexpr const char* kStatusSpritePath = "files/STATUS.SPR";
@@ -173,6 +174,7 @@ class MenuResources {
   std::filesystem::path mods_root;
   std::map<std::uint32_t, std::vector<SceneTexture>> item_textures;  // by item model
   std::map<std::uint32_t, Bytes> item_models;                        // by model number
+  std::shared_ptr<StatusModelViews> model_views;  // the status screen's 3D views, made on first use
   StatusSprites status_sprites;
   NotBuiltSet not_built;
 

@@ -164,7 +164,10 @@ void StatusLayout::step_bars_and_panel3() {
   if (!(flags & (kLayoutPanel3Out | kLayoutClosing)) && panel3.x <= kLayoutPanel3Rest) {
     panel3.x = kLayoutPanel3Rest;
     flags &= ~kLayoutPanel3Settling;
-    if (!(flags & (kLayoutBarsShrink | kLayoutBarsGrow))) flags &= ~kLayoutBusy;
+    // Bars that have just become full stay busy, so that the next step lets
+    // them shrink again: otherwise bars grown over the middle for the file
+    // folder would cover its view for good.
+    if (!(flags & (kLayoutBarsShrink | kLayoutBarsGrow | kLayoutBarsFull))) flags &= ~kLayoutBusy;
   }
 }
 

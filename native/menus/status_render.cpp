@@ -1,7 +1,8 @@
 // The status screen's picture: the file pages on black, or the panels' sprites
 // sorted by depth with the condition trace among them, then the cells, the
-// cursor frames, the equipped item, the item's name and the command menu;
-// and the message window over whatever is shown.
+// cursor frames, the equipped item, the item's name, the command menu, the
+// item's model or the file folder with its arrows and the file's title; and
+// the message window over whatever is shown.
 #include <algorithm>
 
 #include "assets/texture_bundle.h"
@@ -9,6 +10,7 @@
 #include "menus/file_tables.h"
 #include "menus/item_tables.h"
 #include "menus/message_window_drawing.h"
+#include "menus/status_model_view.h"
 #include "menus/status_screen.h"
 
 namespace orvek {
@@ -19,6 +21,7 @@ constexpr std::uint32_t kStatusArrowLit = 0xFF00FF00u;
 constexpr std::uint32_t kStatusArrowDim = 0xFF666666u;
 constexpr std::size_t kStatusMonitorTexture = 2;
 constexpr std::int32_t kStatusCursorSheet = 15;
+constexpr std::uint32_t kStatusFileTitles = 159;  // item-name entry of file 0's title
 
 // The file's page pictures, loaded on first use. A file whose pictures fail
 // to load keeps an empty list, so that the failure is told once.
@@ -201,9 +204,34 @@ void StatusScreen::render_panels(MenuResources& resources, MenuCanvas& canvas, c
   }
 
   draw_command_menu(resources, canvas, items, points);
-  if ((examining || shown_item != 0) && (shown_item != 0 ? shown_item : item) < 145)
-    missing("StatusScreen::render item model");
-  if (file_view && folder_view && !folder_opening) missing("StatusScreen::render folder model");
+  const std::int32_t modelled = shown_item != 0 ? shown_item : inspection.active() ? inspection.item() : item;
+  if ((examining || shown_item != 0) && modelled > 0 && modelled < 145)
+    draw_item_model_view(resources, canvas, *this, modelled, points);
+  if (file_view && folder_view && !folder_opening) draw_folder(resources, canvas, items, points);
+}
+
+void StatusScreen::draw_folder(MenuResources& resources, MenuCanvas& canvas, const ItemWork& items,
+                               const StatusPanelPoints& points) {
+  draw_folder_model_view(resources, canvas, *this, items, points);
+  if (!folder.is_reading()) return;
+  if (!folder_closing) {
+    const std::span<const StatusSprite> portrait = status_sprite_lists.portrait;
+    for (std::size_t side = 0; side < 2; ++side) {
+      if (kStatusFolderArrows[side] >= portrait.size()) continue;
+      StatusSprite arrow = portrait[kStatusFolderArrows[side]];
+      const float level = folder.arrow_level(std::uint32_t(side));
+      arrow.colour[1] = arrow.colour[2] = arrow.colour[3] = level;
+      draw_status_sprite(resources, canvas, arrow, points, layout.bar_a, layout.bar_b);
+    }
+  }
+  if (folder.animating()) return;
+  const std::uint32_t title = kStatusFileTitles + std::uint32_t(file);
+  if (title != name_shown_) {
+    name_text_ = resources.item_name(title);
+    name_shown_ = title;
+  }
+  draw_message(resources, canvas, name_text_, points[6][0] + 14, points[6][1] + 10, 1.0f, kStatusWhite, false, -1,
+               1.0f);
 }
 
 void StatusScreen::draw_command_menu(const MenuResources& resources, MenuCanvas& canvas, const ItemWork& items,

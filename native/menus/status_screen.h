@@ -167,10 +167,11 @@ struct StatusScreen {
   void step_combine(ItemWork& items);
 
   // The frame's picture (once per presented frame): the file pages, or the
-  // panels with the cells, cursor frames, item name and command menu, then
-  // the message window (the screen's own while it shows one, else the
-  // world's). Closed, only the world's window. Fills the menu resources'
-  // file page cache on first use; throws the drawing's and loading's errors.
+  // panels with the cells, cursor frames, item name, command menu and the
+  // item's model or the file folder, then the message window (the screen's
+  // own while it shows one, else the world's). Closed, only the world's
+  // window. Fills the menu resources' file page and model caches on first
+  // use; throws the drawing's and loading's errors.
   void render(MenuResources& resources, MenuCanvas& canvas, const ItemWork& items, const MessageWindow& world_window);
   // The live cursor and the combine source marker as they are drawn.
   std::array<StatusCursorFrame, 2> cursor_frames(const ItemWork& items) const;
@@ -206,6 +207,9 @@ struct StatusScreen {
   void render_file_page(MenuResources& resources, MenuCanvas& canvas);
   void render_panels(MenuResources& resources, MenuCanvas& canvas, const ItemWork& items);
   void build_draw_list(const ItemWork& items);
+  // The folder model, its page arrows while a file is chosen and the file's title.
+  void draw_folder(MenuResources& resources, MenuCanvas& canvas, const ItemWork& items,
+                   const StatusPanelPoints& points);
   void draw_command_menu(const MenuResources& resources, MenuCanvas& canvas, const ItemWork& items,
                          const StatusPanelPoints& points) const;
   // The item name the screen shows, fetched when the item changes.

@@ -1,6 +1,7 @@
 // The status screen's panel animation and entry gate as tick timelines: the
 // opening, the bars, panel 3's settling, the close held until the bars are
-// full, the folder close, and the gate's opening and close steps.
+// full, the bars of the folder's opening, the folder close, and the gate's
+// opening and close steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +102,20 @@ TEST(StatusLayout, CloseWaitsForFullBarsThenMovesOutAndFinishesAfterTheEighthMov
   EXPECT_NEAR(layout.fade, 0.0f, 1e-6f);
   EXPECT_TRUE(layout.flags & kLayoutClosed);
   EXPECT_FALSE(layout.flags & kLayoutMoving);
+}
+
+// The file folder's opening: the bars grow over the middle, then part again
+// on the folder's view (they do not stay full and idle).
+TEST(StatusLayout, BarsGrownForTheFolderPartAgain) {
+  StatusLayout layout = layout_opened();
+  layout.start_bars_grow();
+  const LayoutTrace trace = layout_run(layout, 14);
+  EXPECT_EQ(trace.bar_a, (std::vector<std::int32_t>{4, 8, 12, 16, 20, 23, 19, 15, 11, 7, 3, 0, 0, 0}));
+  EXPECT_EQ(trace.bar_b, (std::vector<std::int32_t>{8, 16, 24, 32, 40, 46, 38, 30, 22, 14, 6, 0, 0, 0}));
+  EXPECT_EQ(trace.events[5], 9);
+  EXPECT_TRUE(layout.flags & kLayoutBarsEmptied);
+  EXPECT_FALSE(layout.flags & kLayoutBusy);
+  EXPECT_FALSE(layout.step());
 }
 
 TEST(StatusLayout, FolderCloseSlidesPanel3OutFirstThenMovesEightSteps) {

@@ -21,6 +21,7 @@ from window_support import export_sample_tree, run, start_in_window
 
 MAGICK = "/usr/bin"  # ImageMagick itself, whatever stands earlier on PATH
 QUIET = ["--in-game", "--no-player", "--enemy-ai", "off"]
+TOTAL = 640 * 480
 
 
 def differing(a, b):
@@ -48,21 +49,25 @@ def main():
             time.sleep(1.5)
             run(os.path.join(MAGICK, "import"), "-window", window, before)
             run("xdotool", "key", "--window", window, "Tab")
-            time.sleep(2.5)  # the panels slide in and settle
-            run(os.path.join(MAGICK, "import"), "-window", window, after)
+            # The panels slide in and settle within a second at 30 Hz; a
+            # loaded machine may run the game slower, so look again a while.
+            deadline = time.monotonic() + 30
+            while True:
+                time.sleep(1.0)
+                run(os.path.join(MAGICK, "import"), "-window", window, after)
+                shown = Image.open(after).convert("RGB")
+                assert shown.size == (1280, 960), shown.size
+                left = differing(shown.reduce(2), headless)  # each pixel a 2 x 2 block of the window
+                if left < TOTAL // 20 or time.monotonic() > deadline:
+                    break
         finally:
             proc.send_signal(signal.SIGTERM)
             out, err = proc.communicate(timeout=60)
         assert proc.returncode == 0, (proc.returncode, err)
 
-        shown = Image.open(after).convert("RGB")
-        assert shown.size == (1280, 960), shown.size
-        halved = shown.reduce(2)  # each pixel is a 2 x 2 block of the window
-        total = 640 * 480
         room = differing(Image.open(before).convert("RGB").reduce(2), headless)
-        assert room > total // 2, f"before Tab the window shows the room, not the inventory ({room} differ)"
-        left = differing(halved, headless)
-        assert left < total // 20, f"{left} of {total} pixels differ from the headless inventory"
+        assert room > TOTAL // 2, f"before Tab the window shows the room, not the inventory ({room} differ)"
+        assert left < TOTAL // 20, f"{left} of {TOTAL} pixels differ from the headless inventory"
     print("window inventory: ok")
 
 

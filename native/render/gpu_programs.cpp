@@ -353,4 +353,16 @@ uint composite_apply(uint color, uint value, uint fog) {
 }
 )GLSL";
 
+// Six vertices per record cover its box: corners 1, 2, 4 on the right,
+// 2, 4, 5 at the bottom. Image row y is framebuffer row y.
+const char* const kBoxCorner = R"GLSL(
+vec4 corner_position(ivec4 box, int corner, vec2 size) {
+  bool right = corner == 1 || corner == 2 || corner == 4;
+  bool bottom = corner == 2 || corner == 4 || corner == 5;
+  float x = float(right ? box.z + 1 : box.x);
+  float y = float(bottom ? box.w + 1 : box.y);
+  return vec4(x / size.x * 2.0 - 1.0, y / size.y * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
 }  // namespace orvek::gpu

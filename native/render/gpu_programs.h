@@ -25,5 +25,8 @@ extern const char* const kRasterRules;
 extern const char* const kMaskRules;
 // composite_value and composite_apply: the shadow reduction of one pixel.
 extern const char* const kCompositeRules;
+// corner_position(box, corner, size): the clip position of one of the six
+// vertices that cover a record's pixel box.
+extern const char* const kBoxCorner;
 
 }  // namespace orvek::gpu

@@ -20,18 +20,6 @@ uniform usampler2D u_tris;
 uvec4 tri_vec(int i, int k) { return texelFetch(u_tris, ivec2((i % 1024) * 4 + k, i / 1024), 0); }
 )GLSL";
 
-// Six vertices per record cover its box: corners 1, 2, 4 on the right,
-// 2, 4, 5 at the bottom. Image row y is framebuffer row y.
-constexpr const char* kGlBoxCorner = R"GLSL(
-vec4 corner_position(ivec4 box, int corner, vec2 size) {
-  bool right = corner == 1 || corner == 2 || corner == 4;
-  bool bottom = corner == 2 || corner == 4 || corner == 5;
-  float x = float(right ? box.z + 1 : box.x);
-  float y = float(bottom ? box.w + 1 : box.y);
-  return vec4(x / size.x * 2.0 - 1.0, y / size.y * 2.0 - 1.0, 0.0, 1.0);
-}
-)GLSL";
-
 constexpr const char* kGlRasterVertex = R"GLSL(
 uniform vec2 u_size;
 flat out int v_index;
@@ -184,8 +172,8 @@ void main() {
 std::string vertex_source(ProgramKind kind) {
   std::string s = kGlVersion;
   switch (kind) {
-    case ProgramKind::raster: return s + kGlSetupFetch + kGlBoxCorner + kGlRasterVertex;
-    case ProgramKind::mask: return s + kGlTriFetch + kGlBoxCorner + kGlMaskVertex;
+    case ProgramKind::raster: return s + kGlSetupFetch + gpu::kBoxCorner + kGlRasterVertex;
+    case ProgramKind::mask: return s + kGlTriFetch + gpu::kBoxCorner + kGlMaskVertex;
     case ProgramKind::composite:
     case ProgramKind::resolve: return s + kGlFullScreenVertex;
   }

@@ -55,16 +55,6 @@ uint mask_cell(ivec2 p, int layer) { return imageLoad(Mask, ivec3(p, layer)).r; 
 int mask_scale() { return int(pc.mask_scale); }
 )GLSL";
 
-constexpr const char* kVkCorner = R"GLSL(
-vec4 corner_position(ivec4 box, int corner, vec2 size) {
-  bool right = corner == 1 || corner == 2 || corner == 4;
-  bool bottom = corner == 2 || corner == 4 || corner == 5;
-  float x = float(right ? box.z + 1 : box.x);
-  float y = float(bottom ? box.w + 1 : box.y);
-  return vec4(x / size.x * 2.0 - 1.0, y / size.y * 2.0 - 1.0, 0.0, 1.0);
-}
-)GLSL";
-
 constexpr const char* kVkRasterVertex = R"GLSL(
 layout(location = 0) flat out int v_index;
 void main() {
@@ -216,8 +206,8 @@ std::string program_source(Program p, bool interlock) {
   if (program_is_fragment(p)) s += vk_ordering(interlock);
   s += kVkPush;
   switch (p) {
-    case Program::raster_vertex: return s + kVkSetups + kVkCorner + kVkRasterVertex;
-    case Program::mask_vertex: return s + kVkTris + kVkCorner + kVkMaskVertex;
+    case Program::raster_vertex: return s + kVkSetups + gpu::kBoxCorner + kVkRasterVertex;
+    case Program::mask_vertex: return s + kVkTris + gpu::kBoxCorner + kVkMaskVertex;
     case Program::composite_vertex: return s + kVkCompositeVertex;
     case Program::raster_fragment:
       return s + kVkSetups + kVkImages + kVkTextures + gpu::kCommonRules + gpu::kRasterRules + kVkRasterMain;

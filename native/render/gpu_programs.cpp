@@ -146,10 +146,13 @@ bool raster_shade(int i, vec2 centre, out Shaded s) {
   float a = div_rn(edge(p1.xy, p2.xy, centre), area);
   float b = div_rn(edge(p2.xy, p0.xy, centre), area);
   float c = div_rn(edge(p0.xy, p1.xy, centre), area);
-  if (a < 0.0 || b < 0.0 || c < 0.0) return false;
-  if (a == 0.0 && !inclusive(p1.xy, p2.xy)) return false;
-  if (b == 0.0 && !inclusive(p2.xy, p0.xy)) return false;
-  if (c == 0.0 && !inclusive(p0.xy, p1.xy)) return false;
+  // A pixel of the box outside the triangle (or without alpha) is not drawn,
+  // but it still samples a filtered texture: samplers choose the level for a
+  // 2 x 2 quad of pixels at once, from the gradients of every pixel in it.
+  bool drawn = !(a < 0.0 || b < 0.0 || c < 0.0);
+  if (a == 0.0 && !inclusive(p1.xy, p2.xy)) drawn = false;
+  if (b == 0.0 && !inclusive(p2.xy, p0.xy)) drawn = false;
+  if (c == 0.0 && !inclusive(p0.xy, p1.xy)) drawn = false;
   precise float dz1 = p1.z - p0.z;
   precise float dz2 = p2.z - p0.z;
   precise float bz = b * dz1;
@@ -163,7 +166,7 @@ bool raster_shade(int i, vec2 centre, out Shaded s) {
     precise float corner = a * l0.w + b * l1.w + c * l2.w;
     material = material * clamp(corner, 0.0, 1.0);
   }
-  if (!(material > 0.0)) return false;
+  if (!(material > 0.0)) drawn = false;
   s.material = material;
 
   uint pixel = info.x;
@@ -183,6 +186,7 @@ bool raster_shade(int i, vec2 centre, out Shaded s) {
     precise float u = (a * uv0.x + b * uv0.z + c * uv1.x) * r;
     precise float v = (a * uv0.y + b * uv0.w + c * uv1.y) * r;
     if ((s.flags & kFiltered) == 0u) {
+      if (!drawn) return false;
       u = (s.flags & kClampU) != 0u ? clamp(u, 0.0, 1.0) : u - floor(u);
       v = (s.flags & kClampV) != 0u ? clamp(v, 0.0, 1.0) : v - floor(v);
       ivec2 size = textureSize(u_point, 0);
@@ -202,7 +206,7 @@ bool raster_shade(int i, vec2 centre, out Shaded s) {
       if ((s.flags & kClampV) == 0u) v = v - floor(v);
       vec4 t = (s.flags & kLinearOnly) != 0u ? textureLod(u_tex, vec2(u, v), 0.0)
                                              : textureGrad(u_tex, vec2(u, v), gx, gy);
-      if (!(t.a > 0.0)) return false;
+      if (!drawn || !(t.a > 0.0)) return false;
       float max_alpha = float(info.w >> 16);
       if (kind != 0u) {
         coverage = min(1.0, (s.flags & kUniformAlpha) != 0u ? div_rn(max_alpha, 255.0) : t.a);
@@ -217,6 +221,8 @@ bool raster_shade(int i, vec2 centre, out Shaded s) {
       uint texel = 0xFF000000u | to_byte(bytes.r) << 16 | to_byte(bytes.g) << 8 | to_byte(bytes.b);
       pixel = modulate(texel, pixel, divisor);
     }
+  } else if (!drawn) {
+    return false;
   }
   s.coverage = coverage;
 

@@ -1,7 +1,9 @@
 #include "render/gpu_setup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "render/triangle_setup.h"
 
@@ -216,6 +218,14 @@ float soft_reach(std::int32_t mask_scale, bool soft) {
   if (!soft) return 0.0f;
   const std::int32_t step = std::max(1, (2 * mask_scale) / 3);
   return static_cast<float>(3 * step) / static_cast<float>(mask_scale);
+}
+
+void throw_if_failure_asked(std::int32_t frame) {
+  const char* text = std::getenv("ORVEK_GPU_RASTER_FAIL_AT");
+  if (text == nullptr || *text == '\0') return;
+  char* end = nullptr;
+  const long at = std::strtol(text, &end, 10);
+  if (*end == '\0' && at == frame) throw std::runtime_error("render: failure asked for by ORVEK_GPU_RASTER_FAIL_AT");
 }
 
 }  // namespace orvek::gpu

@@ -144,5 +144,11 @@ ShadowTri make_shadow_tri(const raster::ShadowTriangle& triangle, std::uint32_t 
 // The soft shadow reach in mask cells: 3 * max(1, 2M / 3) / M, 0 without soft.
 float soft_reach(std::int32_t mask_scale, bool soft);
 
+// A switch for tests of the front end's fallback only: when the environment
+// variable ORVEK_GPU_RASTER_FAIL_AT holds a frame number N (1 and up), the
+// backend's render of its Nth frame throws "render: failure asked for by
+// ORVEK_GPU_RASTER_FAIL_AT". `frame` counts the backend's frames from 1.
+void throw_if_failure_asked(std::int32_t frame);
+
 }  // namespace gpu
 }  // namespace orvek

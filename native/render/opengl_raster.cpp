@@ -561,6 +561,7 @@ void OpenGlRaster::resolve(const GpuFrame& frame) {
 
 bool OpenGlRaster::render(const GpuFrame& frame, const ShadowWorkCallback& shadows, std::vector<std::uint32_t>& color,
                           std::vector<float>& depth) {
+  gpu::throw_if_failure_asked(timings_.submits + 1);
   gl::CurrentScope current(*context_);
   gl::delete_waiting_textures(*context_);
   const gl::Functions& g = gl();

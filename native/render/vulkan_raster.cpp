@@ -1028,6 +1028,7 @@ void VulkanRaster::drop_frame_uploads() {
 
 bool VulkanRaster::render(const GpuFrame& frame, const ShadowWorkCallback& shadows, std::vector<std::uint32_t>& color,
                           std::vector<float>& depth) {
+  gpu::throw_if_failure_asked(timings_.submits + 1);
   try {
     render_frame(frame, shadows, color, depth);
   } catch (...) {

@@ -224,6 +224,14 @@ TEST(OpenGlRaster, ShadowFailuresAndEmptyPasses) {
         }
       },
       std::runtime_error);
+  // Mesa offers 2048 array layers: a pass of 2049 works throws before drawing.
+  const std::vector<raster::ShadowWork> too_many(2049);
+  try {
+    gl->render(frame, [&](bool) { return too_many; }, color, depth);
+    ADD_FAILURE() << "2049 works drew";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "too many shadow works in one pass");
+  }
   frame.soft = 1;
   frame.mask_scale = 2;
   frame.scale = 2;
@@ -360,11 +368,49 @@ TEST(VulkanRaster, AFailedFrameDropsOnlyItsOwnUploads) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "shadow: invalid fog channel");
   }
+  // The mask holds at most 2048 layers: 2049 works throw before drawing.
+  const std::vector<raster::ShadowWork> too_many(2049);
+  try {
+    vk->render(frame, [&](bool) { return too_many; }, color, depth);
+    ADD_FAILURE() << "2049 works drew";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "too many shadow works in one pass");
+  }
   const GpuTextureSlot& kept = earlier.filter_cache->gpu_views[0];
   const GpuTextureSlot& dropped = during.filter_cache->gpu_views[0];
   EXPECT_TRUE(kept.view && kept.owner == vk->owner_token());
   EXPECT_FALSE(dropped.view || dropped.owner);
   EXPECT_EQ(dropped.key, 0u);
+}
+
+// The last holder of a texture lets go of it on another thread while the
+// backend draws a frame: the view only queues its image, which the next
+// frame destroys, and a new texture uploads and draws as before.
+TEST(VulkanRaster, ATextureDroppedOnAnotherThreadGoesAtTheNextFrame) {
+  ORVEK_VULKAN_BACKEND_OR_SKIP(vk);
+  std::vector<TriangleSetup> plain;
+  backend_test_rect(plain, 0, 0, 4, 4, 0xFF00FF00u);
+  const GpuFrame plain_frame = backend_test_frame(plain, 4, 4, 1);
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  for (std::uint32_t round = 0; round < 4; ++round) {
+    auto texture = std::make_shared<SceneTexture>();
+    texture->width = 1;
+    texture->height = 1;
+    texture->pixels = make_texture_pixels({0xFF102030u + round});
+    std::vector<TriangleSetup> textured;
+    backend_test_rect(textured, 0, 0, 4, 4, 0xFFFFFFFFu, texture.get());
+    ASSERT_TRUE(vk->render(backend_test_frame(textured, 4, 4, 1), {}, color, depth));
+    EXPECT_EQ(color[5], 0xFF102030u + round);
+    textured.clear();
+    std::thread dropper([t = std::move(texture)]() mutable { t.reset(); });
+    const bool drawn = vk->render(plain_frame, {}, color, depth);
+    dropper.join();
+    ASSERT_TRUE(drawn);
+    ASSERT_TRUE(vk->render(plain_frame, {}, color, depth));
+    EXPECT_EQ(color[5], 0xFF00FF00u);
+  }
+  EXPECT_EQ(vk->timings().textures, 4);
 }
 
 #undef ORVEK_VULKAN_BACKEND_OR_SKIP

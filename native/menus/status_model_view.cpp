@@ -152,8 +152,10 @@ void status_copy_view(MenuCanvas& canvas, const SceneRaster& raster, std::int32_
   if (first_column >= end_column) return;
   for (std::int32_t row = first_row; row < end_row; ++row) {
     const std::uint32_t* from = raster.color.data() + std::size_t(row) * std::size_t(raster.width);
-    std::uint32_t* to = canvas.pixels + std::size_t(y + row) * std::size_t(canvas.width) + std::size_t(x);
-    std::copy(from + first_column, from + end_column, to + first_column);
+    // x + first_column >= 0: a view placed left of the canvas starts at its first visible column.
+    std::uint32_t* to =
+        canvas.pixels + std::size_t(y + row) * std::size_t(canvas.width) + std::size_t(x + first_column);
+    std::copy(from + first_column, from + end_column, to);
   }
 }
 

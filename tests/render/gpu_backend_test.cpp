@@ -65,6 +65,19 @@ void backend_test_rect(std::vector<TriangleSetup>& out, float x0, float y0, floa
   }
 }
 
+// A shadow pass of 2049 works, one more than the mask's layers.
+void expect_too_many_works(GpuRaster& backend, const GpuFrame& frame) {
+  const std::vector<raster::ShadowWork> too_many(2049);
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  try {
+    backend.render(frame, [&](bool) { return too_many; }, color, depth);
+    ADD_FAILURE() << "2049 works drew";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "too many shadow works in one pass");
+  }
+}
+
 TEST(OpenGlRaster, AnEmptyFrameIsTheBackgroundAtEveryScale) {
   ORVEK_OPENGL_BACKEND_OR_SKIP(gl);
   EXPECT_EQ(gl->description().rfind("OpenGL ", 0), 0u);
@@ -225,13 +238,7 @@ TEST(OpenGlRaster, ShadowFailuresAndEmptyPasses) {
       },
       std::runtime_error);
   // Mesa offers 2048 array layers: a pass of 2049 works throws before drawing.
-  const std::vector<raster::ShadowWork> too_many(2049);
-  try {
-    gl->render(frame, [&](bool) { return too_many; }, color, depth);
-    ADD_FAILURE() << "2049 works drew";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "too many shadow works in one pass");
-  }
+  expect_too_many_works(*gl, frame);
   frame.soft = 1;
   frame.mask_scale = 2;
   frame.scale = 2;
@@ -369,13 +376,7 @@ TEST(VulkanRaster, AFailedFrameDropsOnlyItsOwnUploads) {
     EXPECT_STREQ(e.what(), "shadow: invalid fog channel");
   }
   // The mask holds at most 2048 layers: 2049 works throw before drawing.
-  const std::vector<raster::ShadowWork> too_many(2049);
-  try {
-    vk->render(frame, [&](bool) { return too_many; }, color, depth);
-    ADD_FAILURE() << "2049 works drew";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "too many shadow works in one pass");
-  }
+  expect_too_many_works(*vk, frame);
   const GpuTextureSlot& kept = earlier.filter_cache->gpu_views[0];
   const GpuTextureSlot& dropped = during.filter_cache->gpu_views[0];
   EXPECT_TRUE(kept.view && kept.owner == vk->owner_token());

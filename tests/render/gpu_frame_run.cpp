@@ -51,6 +51,16 @@ void frame_floats(const Value& v, const char* key, float* out, std::size_t count
   for (std::size_t k = 0; k < count; ++k) out[k] = v.at(key).item(k, count).f32();
 }
 
+// "box": [min_x, min_y, max_x, max_y] of a setup or a shadow triangle.
+template <typename Record>
+void frame_box(const Value& v, Record& r) {
+  const Value& box = v.at("box");
+  r.min_x = static_cast<std::int32_t>(box.item(0, 4).integer());
+  r.min_y = static_cast<std::int32_t>(box.item(1, 4).integer());
+  r.max_x = static_cast<std::int32_t>(box.item(2, 4).integer());
+  r.max_y = static_cast<std::int32_t>(box.item(3, 4).integer());
+}
+
 std::vector<orvek::SceneTexture> read_textures(const Value& frame, const std::filesystem::path& folder) {
   std::vector<orvek::SceneTexture> textures;
   if (!frame.has("textures")) return textures;
@@ -80,11 +90,7 @@ orvek::TriangleSetup read_triangle(const Value& t, const std::vector<orvek::Scen
     v.transported_depth = p.item(5, 6).f32();
   }
   s.area = t.at("area").f32();
-  const Value& box = t.at("box");
-  s.min_x = static_cast<std::int32_t>(box.item(0, 4).integer());
-  s.min_y = static_cast<std::int32_t>(box.item(1, 4).integer());
-  s.max_x = static_cast<std::int32_t>(box.item(2, 4).integer());
-  s.max_y = static_cast<std::int32_t>(box.item(3, 4).integer());
+  frame_box(t, s);
   s.color = t.at("color").u32();
   const std::int64_t texture = t.has("texture") ? t.at("texture").integer() : -1;
   if (texture >= static_cast<std::int64_t>(textures.size())) throw std::runtime_error("texture index out of range");
@@ -126,11 +132,7 @@ orvek::raster::ShadowWork read_work(const Value& w) {
     frame_floats(t, "y", s.y, 3);
     for (std::size_t k = 0; k < 3; ++k) s.depth[k] = t.at("depth").item(k, 3).u32();
     s.area = t.at("area").f32();
-    const Value& box = t.at("box");
-    s.min_x = static_cast<std::int32_t>(box.item(0, 4).integer());
-    s.min_y = static_cast<std::int32_t>(box.item(1, 4).integer());
-    s.max_x = static_cast<std::int32_t>(box.item(2, 4).integer());
-    s.max_y = static_cast<std::int32_t>(box.item(3, 4).integer());
+    frame_box(t, s);
     s.subtract = frame_flag(t, "subtract", 0);
     work.triangles.push_back(std::move(s));
   }

@@ -69,9 +69,12 @@ std::uint32_t sampler_index(const TriangleSetup& t) {
 
 bool DisjointRects::fits(const PixelRect& r) const {
   if (count_ >= kLimit) return false;
+  // Outside the union, a rectangle overlaps none of those inside it.
+  if (count_ == 0 || !rects_overlap(bounds_, r)) return true;
+  int overlap = 0;
   for (std::size_t i = 0; i < count_; ++i)
-    if (rects_overlap(rects_[i], r)) return false;
-  return true;
+    overlap |= int(x0_[i] < r.x1) & int(r.x0 < x1_[i]) & int(y0_[i] < r.y1) & int(r.y0 < y1_[i]);
+  return overlap == 0;
 }
 
 void DisjointRects::add(const PixelRect& r) {
@@ -83,7 +86,11 @@ void DisjointRects::add(const PixelRect& r) {
     bounds_.x1 = std::max(bounds_.x1, r.x1);
     bounds_.y1 = std::max(bounds_.y1, r.y1);
   }
-  rects_[count_++] = r;
+  x0_[count_] = r.x0;
+  y0_[count_] = r.y0;
+  x1_[count_] = r.x1;
+  y1_[count_] = r.y1;
+  ++count_;
 }
 
 BatchBuilder::BatchBuilder(std::vector<DrawBatch>& batches, const GpuFrame& frame, bool disjoint)

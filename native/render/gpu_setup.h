@@ -73,7 +73,9 @@ class DisjointRects {
   const PixelRect& bounds() const { return bounds_; }
 
  private:
-  std::array<PixelRect, kLimit> rects_{};
+  // The rectangles' edges side by side, so that one pass over them tests
+  // them all at once.
+  std::array<std::int32_t, kLimit> x0_{}, y0_{}, x1_{}, y1_{};
   std::size_t count_ = 0;
   PixelRect bounds_{};
 };

@@ -38,7 +38,9 @@ bool place(EffectSprite& work, const GroundMarkView& view, std::uint32_t view_fl
 
   work.ay = view.angle_y;
   if (work.fparam == 0.0f) {
-    work.py = (view.status & kGroundStored) ? view.ground : world.wall_set->ground_position(effect_position(work));
+    // A world without its room's walls keeps the mark's height.
+    if (view.status & kGroundStored) work.py = view.ground;
+    else if (world.wall_set) work.py = world.wall_set->ground_position(effect_position(work));
   }
   if (work.type == 0) {
     float turn[16];

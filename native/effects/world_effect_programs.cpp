@@ -22,8 +22,6 @@ void gkEff134(World& world, std::uint32_t) { world_program_not_built(world, "gkE
 void gkEff137(World& world, std::uint32_t) { world_program_not_built(world, "gkEff137"); }
 void gkEff138(World& world, std::uint32_t) { world_program_not_built(world, "gkEff138"); }
 
-void gkEff001(World& world, std::uint32_t) { world_program_not_built(world, "gkEff001"); }
-void gkEff_E03_Shadow(World& world, std::uint32_t) { world_program_not_built(world, "gkEff_E03_Shadow"); }
 void gkEff304(World& world, std::uint32_t) { world_program_not_built(world, "gkEff304"); }
 
 }  // namespace orvek

@@ -16,9 +16,6 @@ namespace orvek {
 
 namespace {
 
-constexpr const char* kCompositeGap = "composite_shadows: not built yet";
-constexpr const char* kShadowWorkGap = "shadow_work_list: not built yet";
-
 double raster_seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -30,6 +27,31 @@ float raster_half_tangent(const SceneCamera& camera) {
 
 std::array<std::uint32_t, 16> raster_camera_hide_mask(const Scene& scene, const SceneCamera& camera) {
   return clear_mask_bits(camera.object_mask, cull_scene_objects(scene, camera));
+}
+
+// The shadow mask's scale: the supersampling scale with fine shadows, else 1;
+// its edges are soft only at that scale on a 640 x 480 picture.
+std::int32_t raster_mask_scale(bool fine_shadows, std::int32_t s) { return fine_shadows && s >= 2 ? s : 1; }
+bool raster_soft_shadows(std::int32_t mask_scale, std::int32_t width, std::int32_t height) {
+  return mask_scale > 1 && width == 640 && height == 480;
+}
+
+// What the shadow producers of a frame see: its views, the GS scales of a
+// 640 x 480 picture from the frame's scales, the depth transport of its clip
+// range and the mask settings of its description.
+ShadowFrame raster_shadow_frame(const Scene& scene, const float* view, const float* mirror_view, float scale_x,
+                                float scale_y, std::int32_t width, std::int32_t height, float near_clip,
+                                float far_clip, std::int32_t mask_scale, bool soft) {
+  ShadowFrame f;
+  f.scene = &scene;
+  f.view = view;
+  f.mirror_view = mirror_view;
+  f.gs_scale_x = scale_x * 640.0f / static_cast<float>(width);
+  f.gs_scale_y = scale_y * 480.0f / static_cast<float>(height);
+  f.transport = depth_transport(near_clip, far_clip);
+  f.mask_scale = mask_scale;
+  f.soft = soft;
+  return f;
 }
 
 }  // namespace
@@ -134,19 +156,30 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   description.split0 = setups_.first_split;
   description.split1 = setups_.second_split;
   for (const SceneAttachment& caster : scene.attachments) description.shadow_pass[caster.kind != 0 ? 1 : 0] = 1;
-  description.mask_scale = fine_shadows && s >= 2 ? s : 1;
-  description.soft = description.mask_scale > 1 && width == 640 && height == 480;
+  description.mask_scale = raster_mask_scale(fine_shadows, s);
+  description.soft = raster_soft_shadows(description.mask_scale, width, height);
   if (frame_listener) frame_listener(description);
   const std::int32_t threads = raster_thread_count(render_threads, height);
 
   const auto raster_start = std::chrono::steady_clock::now();
   bool drawn = false;
+  // The software path's shadow pass reads the frame's projection from here.
+  last_view = view;
+  last_scale_x = scale_x;
+  last_scale_y = scale_y;
+  last_near = near;
+  last_far = far;
   if (gpu && !wireframe) {
     ShadowWorkProducer shadows;
     if (casters) {
-      shadows = [this](bool) {
-        gaps.insert(kShadowWorkGap);
-        return std::vector<raster::ShadowWork>{};
+      shadows = [this, &scene, &view, &mirror_view, scale_x, scale_y, &description](bool mirror_pass) {
+        const auto start = std::chrono::steady_clock::now();
+        const ShadowFrame f = raster_shadow_frame(scene, view.data(), scene.mirror ? mirror_view.data() : nullptr,
+                                                  scale_x, scale_y, width, height, near, far,
+                                                  description.mask_scale, description.soft != 0);
+        std::vector<raster::ShadowWork> works = shadow_work_list(f, mirror_pass);
+        shadow_seconds += raster_seconds_since(start);
+        return works;
       };
     }
     try {
@@ -166,11 +199,6 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
     band_seconds += raster_seconds_since(raster_start);
   }
 
-  last_view = view;
-  last_scale_x = scale_x;
-  last_scale_y = scale_y;
-  last_near = near;
-  last_far = far;
   last_valid = 1;
 
   const auto line_start = std::chrono::steady_clock::now();
@@ -200,12 +228,25 @@ void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wirefr
     run_range(0, count, true, s, threads, true);
     return;
   }
-  transported_.resize(internal);
+  transported_.assign(internal, 0.0f);
   targets_.transported = transported_.data();
+  std::array<float, 16> mirror_view = last_view;
+  if (scene.mirror) matrix_multiply(mirror_view.data(), scene.mirror_matrix.data());
+  const std::int32_t mask_scale = raster_mask_scale(fine_shadows, s);
+  const ShadowFrame shadows =
+      raster_shadow_frame(scene, last_view.data(), scene.mirror ? mirror_view.data() : nullptr, last_scale_x,
+                          last_scale_y, width, height, near, far, mask_scale,
+                          raster_soft_shadows(mask_scale, width, height));
+  const TransportedDepths receiver{transported_.data(), s * width, s * height};
+  const auto composite = [&](bool mirror_pass) {
+    const auto start = std::chrono::steady_clock::now();
+    composite_shadows(shadows, mirror_pass, receiver, targets_.color);
+    shadow_seconds += raster_seconds_since(start);
+  };
   run_range(0, setups_.first_split, false, s, threads, true);
-  gaps.insert(kCompositeGap);
+  composite(false);
   run_range(setups_.first_split, setups_.second_split, false, s, threads);
-  gaps.insert(kCompositeGap);
+  composite(true);
   run_range(setups_.second_split, count, true, s, threads);
 }
 

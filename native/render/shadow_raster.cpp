@@ -1,8 +1,11 @@
 #include "render/shadow_raster.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+
+#include "assets/matrix.h"
 
 namespace orvek {
 
@@ -13,7 +16,253 @@ namespace {
 constexpr float kFogStepScale[8] = {16.0f, 8.0f, 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f};
 constexpr std::uint32_t kFogLargestQ = 0x437ffff9u;  // 255.9999, just below 256
 
+// The 640 x 480 window around the GS centre 2048.
+constexpr float kShadowWindowLeft = 1728.0f, kShadowWindowTop = 1808.0f;
+constexpr float kShadowWindowRight = 2368.0f, kShadowWindowBottom = 2288.0f;
+constexpr float kShadowBoxLow = 1536.0f, kShadowBoxHigh = 2560.0f;
+constexpr std::int32_t kShadowMaskStep = 32;
+
+bool shadow_box_inside(float v) { return std::isfinite(v) && v >= kShadowBoxLow && v < kShadowBoxHigh; }
+
+// A GS coordinate snapped to the console's 1/16 pixel.
+float shadow_snap(float g) { return std::trunc(g * 16.0f) * 0.0625f; }
+
+// A point with a coordinate the console's drawing area could not hold.
+bool shadow_outside_guard_band(const ShadowPoint& p) {
+  if (!std::isfinite(p.gx) || !std::isfinite(p.gy)) throw std::runtime_error("shadow transport: nonfinite vertex");
+  const float depth_word = p.z * std::bit_cast<float>(0x3d800100u) + (p.z - 2048.0625f);
+  return std::fabs(p.gx - 2048.0f) > 2047.0f || std::fabs(p.gy - 2048.0f) > 2047.0f || std::fabs(depth_word) > 2047.0f;
+}
+
+// A face in window space with its transported depths: the corners of a
+// positive area, points 1 and 2 swapped when the face came wound the other
+// way. False for a face outside the guard band or without area.
+struct ShadowWindowFace {
+  float x[3], y[3];
+  std::uint32_t depth[3];
+  float area;
+};
+
+bool shadow_window_face(const ShadowFace& face, DepthTransport transport, ShadowWindowFace& out) {
+  for (int i = 0; i < 3; ++i)
+    if (shadow_outside_guard_band(face.p[i])) return false;
+  for (int i = 0; i < 3; ++i) {
+    out.x[i] = shadow_snap(face.p[i].gx) - kShadowWindowLeft;
+    out.y[i] = shadow_snap(face.p[i].gy) - kShadowWindowTop;
+    out.depth[i] = shadow_depth(transport.p, transport.q, face.p[i].inv_z);
+  }
+  float a = (out.x[1] - out.x[0]) * (out.y[2] - out.y[0]) - (out.x[2] - out.x[0]) * (out.y[1] - out.y[0]);
+  if (a == 0.0f || !std::isfinite(a)) return false;
+  if (a < 0.0f) {
+    std::swap(out.x[1], out.x[2]);
+    std::swap(out.y[1], out.y[2]);
+    std::swap(out.depth[1], out.depth[2]);
+    a = -a;
+  }
+  out.area = a;
+  return true;
+}
+
+// The front faces, then the back faces (their decrement set); faces of no
+// signed area belong to neither pass.
+template <typename Visit>
+void shadow_each_face(const TransformedCaster& caster, Visit visit) {
+  for (const int pass : {0, 1})
+    for (const ShadowFace& face : caster.faces)
+      if (pass == 0 ? face.s > 0.0f : face.s < 0.0f) visit(face, pass == 1);
+}
+
+// An edge whose zero-weight pixels a face owns: the console's top-left rule.
+bool shadow_inclusive(float from_x, float from_y, float to_x, float to_y) {
+  return to_y < from_y || (to_y == from_y && to_x > from_x);
+}
+
 }  // namespace
+
+SceneAttachment shadow_caster_attachment(std::shared_ptr<const ShadowCasterGeometry> geometry, const float* matrix,
+                                         std::uint8_t mirror) {
+  SceneAttachment a;
+  a.item = std::move(geometry);
+  std::copy(matrix, matrix + 16, a.matrix.begin());
+  a.kind = mirror;
+  return a;
+}
+
+TransformedCaster shadow_transform(const SceneAttachment& caster, const float* view, float focal, float gs_scale_x,
+                                   float gs_scale_y) {
+  const auto* geometry = static_cast<const ShadowCasterGeometry*>(caster.item.get());
+  if (!geometry) throw std::runtime_error("shadow: missing modifier geometry");
+  // 2.
+  float m[16];
+  matrix_copy(m, view);
+  matrix_multiply(m, caster.matrix.data());
+  // 3.
+  TransformedCaster out;
+  out.points.reserve(geometry->points.size());
+  bool near_point = false;
+  for (const NJS_VECTOR& point : geometry->points) {
+    NJS_VECTOR p;
+    njCalcPoint(m, point, p);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      throw std::runtime_error("shadow: nonfinite transformed vertex");
+    ShadowPoint t;
+    t.z = p.z;
+    if (p.z != 0.0f) {
+      const float k = focal / p.z;
+      t.cx = gs_scale_x * k * p.x;
+      t.cy = gs_scale_y * k * p.y;
+      t.gx = t.cx + 2048.0f;
+      t.gy = t.cy + 2048.0f;
+      t.inv_z = 1.0f / p.z;
+    }
+    near_point = near_point || p.z < 1.0f;
+    out.points.push_back(t);
+  }
+  if (near_point) {
+    out.points.clear();
+    return out;
+  }
+  // 4.
+  out.faces.reserve(geometry->triangles.size());
+  for (const std::array<std::uint32_t, 3>& triangle : geometry->triangles) {
+    ShadowFace face;
+    for (int i = 0; i < 3; ++i) {
+      if (triangle[i] >= out.points.size()) throw std::runtime_error("shadow: unloaded modifier vertex");
+      face.p[i] = out.points[triangle[i]];
+      out.min_x = std::fmin(out.min_x, face.p[i].gx), out.max_x = std::fmax(out.max_x, face.p[i].gx);
+      out.min_y = std::fmin(out.min_y, face.p[i].gy), out.max_y = std::fmax(out.max_y, face.p[i].gy);
+    }
+    const ShadowPoint &a = face.p[0], &b = face.p[1], &c = face.p[2];
+    face.s = (b.cx - c.cx) * (a.cy - c.cy) - (b.cy - c.cy) * (a.cx - c.cx);
+    out.depth = c.z;
+    out.faces.push_back(face);
+  }
+  // 5.
+  if (!out.faces.empty() && shadow_box_inside(out.min_x) && shadow_box_inside(out.min_y) &&
+      shadow_box_inside(out.max_x) && shadow_box_inside(out.max_y)) {
+    out.min_x = std::clamp(out.min_x, kShadowWindowLeft, kShadowWindowRight);
+    out.max_x = std::clamp(out.max_x, kShadowWindowLeft, kShadowWindowRight);
+    out.min_y = std::clamp(out.min_y, kShadowWindowTop, kShadowWindowBottom);
+    out.max_y = std::clamp(out.max_y, kShadowWindowTop, kShadowWindowBottom);
+    out.valid = true;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> raster_shadow_mask(const TransformedCaster& caster, DepthTransport transport,
+                                             const TransportedDepths& receiver, std::int32_t k) {
+  // 1.
+  if (k < 1 || k > 4) throw std::runtime_error("shadow: mask scale outside 1..4");
+  const std::int32_t mw = 640 * k, mh = 480 * k;
+  std::vector<std::uint8_t> mask(std::size_t(mw) * std::size_t(mh), 0);
+  if (!caster.valid) return mask;
+  const float kf = static_cast<float>(k);
+  // 2.
+  shadow_each_face(caster, [&](const ShadowFace& face, bool subtract) {
+    // 3.
+    ShadowWindowFace f;
+    if (!shadow_window_face(face, transport, f)) return;
+    const bool inc0 = shadow_inclusive(f.x[1], f.y[1], f.x[2], f.y[2]);
+    const bool inc1 = shadow_inclusive(f.x[2], f.y[2], f.x[0], f.y[0]);
+    const bool inc2 = shadow_inclusive(f.x[0], f.y[0], f.x[1], f.y[1]);
+    // 4.
+    const float lo_x = std::min({f.x[0], f.x[1], f.x[2]}), hi_x = std::max({f.x[0], f.x[1], f.x[2]});
+    const float lo_y = std::min({f.y[0], f.y[1], f.y[2]}), hi_y = std::max({f.y[0], f.y[1], f.y[2]});
+    const auto first_i = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(kf * lo_x)));
+    const auto last_i = static_cast<std::int32_t>(std::fmin(float(mw - 1), std::ceil(kf * hi_x)));
+    const auto first_j = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(kf * lo_y)));
+    const auto last_j = static_cast<std::int32_t>(std::fmin(float(mh - 1), std::ceil(kf * hi_y)));
+    for (std::int32_t j = first_j; j <= last_j; ++j) {
+      const float y = (static_cast<float>(j) + 0.5f) / kf;
+      const auto row = std::min(receiver.height - 1,
+                                static_cast<std::int32_t>((static_cast<float>(j) + 0.5f) * float(receiver.height) / float(mh)));
+      for (std::int32_t i = first_i; i <= last_i; ++i) {
+        const float x = (static_cast<float>(i) + 0.5f) / kf;
+        // 5.
+        const float w0 = (y - f.y[1]) * (f.x[2] - f.x[1]) - (x - f.x[1]) * (f.y[2] - f.y[1]);
+        const float w1 = (y - f.y[2]) * (f.x[0] - f.x[2]) - (x - f.x[2]) * (f.y[0] - f.y[2]);
+        const float w2 = (y - f.y[0]) * (f.x[1] - f.x[0]) - (x - f.x[0]) * (f.y[1] - f.y[0]);
+        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+        if ((w0 == 0.0f && !inc0) || (w1 == 0.0f && !inc1) || (w2 == 0.0f && !inc2)) continue;
+        // 6.
+        const auto depth = static_cast<std::uint32_t>(
+            std::trunc((float(f.depth[1]) * w1 + float(f.depth[0]) * w0 + float(f.depth[2]) * w2) / f.area));
+        const auto column = std::min(receiver.width - 1,
+                                     static_cast<std::int32_t>((static_cast<float>(i) + 0.5f) * float(receiver.width) / float(mw)));
+        const auto below = static_cast<std::uint32_t>(
+            std::trunc(receiver.depth[std::size_t(row) * std::size_t(receiver.width) + std::size_t(column)]));
+        if (depth < below) continue;
+        // 7.
+        std::uint8_t& cell = mask[std::size_t(j) * std::size_t(mw) + std::size_t(i)];
+        const std::int32_t value = std::clamp(cell + (subtract ? -kShadowMaskStep : kShadowMaskStep), 0, 255);
+        cell = static_cast<std::uint8_t>(value & 0xf8);
+      }
+    }
+  });
+  return mask;
+}
+
+namespace {
+
+// The casters of one pass, each projected through the pass's view.
+template <typename Each>
+void shadow_pass_casters(const ShadowFrame& frame, bool mirror_pass, Each each) {
+  const Scene& scene = *frame.scene;
+  for (const SceneAttachment& caster : scene.attachments) {
+    if ((caster.kind != 0) != mirror_pass) continue;
+    if (mirror_pass && !frame.mirror_view) throw std::runtime_error("mirror pass modifier without njMirror matrix");
+    const TransformedCaster t = shadow_transform(caster, mirror_pass ? frame.mirror_view : frame.view, 1.0f,
+                                                 frame.gs_scale_x, frame.gs_scale_y);
+    if (t.valid) each(t);
+  }
+}
+
+// The caster's receiver rectangle and fog channel.
+void shadow_rect_and_fog(const ShadowFrame& frame, const TransformedCaster& t, float (&rect)[4], std::uint32_t& fog) {
+  rect[0] = shadow_snap(t.min_x) - kShadowWindowLeft;
+  rect[1] = shadow_snap(t.min_y) - kShadowWindowTop;
+  rect[2] = shadow_snap(t.max_x) - kShadowWindowLeft;
+  rect[3] = shadow_snap(t.max_y) - kShadowWindowTop;
+  fog = static_cast<std::uint32_t>(std::clamp(fog_sample(*frame.scene, t.depth), 0.0f, 255.0f));
+}
+
+}  // namespace
+
+std::vector<raster::ShadowWork> shadow_work_list(const ShadowFrame& frame, bool mirror_pass) {
+  std::vector<raster::ShadowWork> works;
+  shadow_pass_casters(frame, mirror_pass, [&](const TransformedCaster& t) {
+    raster::ShadowWork work;
+    shadow_each_face(t, [&](const ShadowFace& face, bool subtract) {
+      ShadowWindowFace f;
+      if (!shadow_window_face(face, frame.transport, f)) return;
+      raster::ShadowTriangle s;
+      for (int i = 0; i < 3; ++i) s.x[i] = f.x[i], s.y[i] = f.y[i], s.depth[i] = f.depth[i];
+      s.area = f.area;
+      s.min_x = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(std::min({f.x[0], f.x[1], f.x[2]}))));
+      s.min_y = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(std::min({f.y[0], f.y[1], f.y[2]}))));
+      s.max_x = static_cast<std::int32_t>(std::fmin(639.0f, std::ceil(std::max({f.x[0], f.x[1], f.x[2]}))));
+      s.max_y = static_cast<std::int32_t>(std::fmin(479.0f, std::ceil(std::max({f.y[0], f.y[1], f.y[2]}))));
+      s.subtract = subtract ? 1 : 0;
+      work.triangles.push_back(s);
+    });
+    shadow_rect_and_fog(frame, t, work.rect, work.fog);
+    works.push_back(std::move(work));
+  });
+  return works;
+}
+
+std::vector<raster::ShadowComposite> shadow_composite_list(const ShadowFrame& frame, bool mirror_pass,
+                                                           const TransportedDepths& receiver) {
+  std::vector<raster::ShadowComposite> composites;
+  shadow_pass_casters(frame, mirror_pass, [&](const TransformedCaster& t) {
+    raster::ShadowComposite c;
+    c.mask = raster_shadow_mask(t, frame.transport, receiver, frame.mask_scale);
+    c.scale = frame.mask_scale;
+    shadow_rect_and_fog(frame, t, c.rect, c.fog);
+    composites.push_back(std::move(c));
+  });
+  return composites;
+}
 
 DepthTransport depth_transport(float near_clip, float far_clip) {
   if (!(near_clip < far_clip)) throw std::runtime_error("shadow: finite njClipZ range required for transported depth");

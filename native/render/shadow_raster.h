@@ -4,13 +4,21 @@
 // larger is nearer) and the console fog factor of a camera depth, which the
 // triangle setup also uses for per-vertex fog.
 //
-// The shadow volumes themselves (masks, soft edges, compositing) are drawn by
-// composite_shadows and shadow_work_list, which are stand-ins for now.
+// Characters cast shadows as closed volumes: the scene's casters are
+// projected, rasterised into a mask of multiples of 8 (front faces adding 32,
+// back faces taking 32 away, each cell tested against the receiver's
+// transported depth) and every non-zero cell darkens the picture, weakened
+// by fog. The GPU backends draw the volumes from shadow_work_list; the
+// software raster composites the masks of shadow_composite_list.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "assets/scene.h"
+#include "assets/vector.h"
 #include "render/gpu_raster.h"
 
 namespace orvek {
@@ -38,5 +46,101 @@ float fog_sample(const Scene& scene, float depth);
 // The shadow work of one pass (false: normal view, true: mirror view) for a
 // GPU backend.
 using ShadowWorkProducer = std::function<std::vector<raster::ShadowWork>(bool mirror_pass)>;
+
+// What the item of a Scene's caster attachment points to: the volume's
+// points and triangles (three point indices each), kept alive by `owner`.
+// The attachment's matrix is the caster's model matrix; its kind is the
+// mirror byte (0: the normal view, else the mirror view).
+struct ShadowCasterGeometry {
+  std::span<const NJS_VECTOR> points;
+  std::span<const std::array<std::uint32_t, 3>> triangles;
+  std::shared_ptr<const void> owner;
+};
+
+// A caster attachment for `geometry` at `matrix`.
+SceneAttachment shadow_caster_attachment(std::shared_ptr<const ShadowCasterGeometry> geometry,
+                                         const float* matrix, std::uint8_t mirror);
+
+// One point of a caster projected to the console's GS space (the screen
+// position plus 2048 on both axes).
+struct ShadowPoint {
+  float gx = 0, gy = 0, z = 0, inv_z = 0, cx = 0, cy = 0;
+};
+
+struct ShadowFace {
+  ShadowPoint p[3];
+  float s = 0;  // signed area: front faces above 0, back faces below
+};
+
+struct TransformedCaster {
+  std::vector<ShadowPoint> points;
+  std::vector<ShadowFace> faces;
+  float min_x = 65536.0f, min_y = 65536.0f, max_x = -65536.0f, max_y = -65536.0f;
+  float depth = 0;   // camera z of the last face's third point: the fog sample
+  bool valid = false;
+};
+
+// Projects a caster through `view` (row vectors). A caster with a point
+// nearer than z 1 is dropped (not valid, no faces); one whose box leaves
+// GS 1536..2560 is not valid. Throws "shadow: missing modifier geometry",
+// "shadow: nonfinite transformed vertex" and "shadow: unloaded modifier vertex".
+TransformedCaster shadow_transform(const SceneAttachment& caster, const float* view, float focal, float gs_scale_x,
+                                   float gs_scale_y);
+
+namespace raster {
+
+// One caster's mask for the software compositor: 640k x 480k cells.
+struct ShadowComposite {
+  std::vector<std::uint8_t> mask;
+  std::int32_t scale = 1;       // k
+  float rect[4] = {};           // x0, y0, x1, y1 in 640 x 480 window space
+  std::uint32_t fog = 255;
+};
+
+}  // namespace raster
+
+// The receiver's transported depths: the internal target, width x height.
+struct TransportedDepths {
+  const float* depth = nullptr;
+  std::int32_t width = 0, height = 0;
+};
+
+// The mask of one caster at mask scale k (1..4, else "shadow: mask scale
+// outside 1..4"): +32 under front faces, then -32 under back faces, each
+// only where the face is at least as near as the receiver; an invalid
+// caster gives the zero mask.
+std::vector<std::uint8_t> raster_shadow_mask(const TransformedCaster& caster, DepthTransport transport,
+                                             const TransportedDepths& receiver, std::int32_t scale);
+
+// A mask cell softened over its 7 x 7 neighbours of about the same
+// receiver depth (mask cells are the receiver's pixels here).
+std::uint32_t shadow_soft_value(const std::vector<std::uint8_t>& mask, const TransportedDepths& receiver,
+                                std::int32_t x, std::int32_t y, std::int32_t mask_width, std::int32_t mask_height,
+                                std::int32_t scale);
+
+// What a frame's shadow producers share: the scene, both views, the GS
+// scales of a 640 x 480 picture, the depth transport and the mask settings.
+struct ShadowFrame {
+  const Scene* scene = nullptr;
+  const float* view = nullptr;
+  const float* mirror_view = nullptr;  // none without the scene's mirror
+  float gs_scale_x = 0, gs_scale_y = 0;
+  DepthTransport transport;
+  std::int32_t mask_scale = 1;
+  bool soft = false;
+};
+
+// The casters of one pass as GPU work. A mirror pass without the scene's
+// mirror matrix throws "mirror pass modifier without njMirror matrix".
+std::vector<raster::ShadowWork> shadow_work_list(const ShadowFrame& frame, bool mirror_pass);
+
+// The casters of one pass as masks over the receiver's transported depths.
+std::vector<raster::ShadowComposite> shadow_composite_list(const ShadowFrame& frame, bool mirror_pass,
+                                                           const TransportedDepths& receiver);
+
+// Darkens the internal colour target (the receiver's size) with every
+// composite of the pass. Throws "shadow: invalid mask or fog channel".
+void composite_shadows(const ShadowFrame& frame, bool mirror_pass, const TransportedDepths& receiver,
+                       std::uint32_t* color);
 
 }  // namespace orvek

@@ -16,6 +16,7 @@
 #include "effects/effect_particles.h"
 #include "player/weapon_flash.h"
 #include "render/chunk_blend.h"
+#include "render/shadow_raster.h"
 #include "scene_build/effect_billboard.h"
 #include "scene_build/scene_build_steps.h"
 #include "world/player_view.h"
@@ -380,18 +381,64 @@ void draw_model_effects(EffectPass& p) {
   }
 }
 
-// Step 2, not built yet: named when a work would use it.
-void report_shadow_effects(EffectPass& p) {
-  if (p.world.common_shadow_models.empty()) return;
-  for (const EffectSlot& slot : p.world.eff) {
+// The native entity whose work a shadow is linked to, or none.
+const WorldEntity* shadow_owner_entity(const World& world, const void* work) {
+  std::uint32_t id = 0;
+  return world.actor_id_of_work(work, id) ? world.find_entity(kEntityCharacter, id) : nullptr;
+}
+
+// Step 2's matrix of a shadow linked to a character's joint.
+void shadow_linked_matrix(const World& world, const EffectSprite& w, float* m) {
+  const WorldEntity* owner = shadow_owner_entity(world, w.lkwkp);
+  if (!owner) throw std::runtime_error("gkDrawMdfEffect: linked owner missing");
+  const WorldEntity& t = owner->model_owner ? *owner->model_owner : *owner;
+  if (w.lkono < 0 || !t.model_ready) throw std::runtime_error("gkDrawMdfEffect: linked matrix unavailable");
+  const std::int64_t node = std::int64_t(w.lkono) + owner->node_base;
+  if (node < 0 || node >= static_cast<std::int64_t>(t.node_matrices.size()))
+    throw std::runtime_error("gkDrawMdfEffect: linked joint outside model");
+  matrix_copy(m, t.node_matrices[static_cast<std::size_t>(node)].m);
+}
+
+// Step 2: the shadow volumes of the characters' shadow works as the Scene's
+// casters.
+void draw_shadow_effects(EffectPass& p) {
+  World& world = p.world;
+  const auto& models = world.common_shadow_models;
+  if (models.empty()) return;
+  for (EffectSlot& slot : world.eff) {
     const EffectSprite& w = slot.sprite;
     if (slot.slot_flag || !slot.slot_bytes[kSlotRanThisTick] || effect_pass_hidden(w)) continue;
-    if (w.id == 1 || w.id == 258 || w.id == 304) p.world.report("gkDrawMdfEffect: not built yet");
+    if (w.id != 1 && w.id != 258 && w.id != 304) continue;
+    if (p.mirror() && (w.draw_flg & kPassNoMirror)) continue;
+    // 1.
+    if (w.mdlver < 0 || static_cast<std::size_t>(w.mdlver) >= models.size())
+      throw std::runtime_error("gkDrawMdfEffect: original modifier model missing (mdlver " + std::to_string(w.mdlver) +
+                               " of " + std::to_string(models.size()) + ")");
+    // 2. and 3.
+    float* m = slot.matrices[kSlotWorkMatrix];
+    matrix_unit(m);
+    NJS_VECTOR at{w.px, w.py, w.pz};
+    if ((w.flg & kPassLinkMask) == kEffectLinked) {
+      shadow_linked_matrix(world, w, m);
+      at = {w.lox, w.loy, w.loz};
+    }
+    matrix_translate(m, at.x, at.y, at.z);
+    matrix_rotate_xyz(m, w.ax, w.ay, w.az);
+    float scaled[16];
+    matrix_copy(scaled, m);
+    matrix_scale(scaled, w.sx, w.sy, w.sz);
+    // 4.
+    const std::shared_ptr<const ShadowGeometry>& model = models[static_cast<std::size_t>(w.mdlver)];
+    auto geometry = std::make_shared<ShadowCasterGeometry>();
+    geometry->points = model->vertices;
+    geometry->triangles = model->triangles;
+    geometry->owner = model;
+    p.scene.attachments.push_back(shadow_caster_attachment(std::move(geometry), scaled, 0));
   }
 }
 
 // Step 12: what the mirror pass added is drawn through the mirror view.
-void mark_mirror_pass(Scene& scene, std::size_t triangles, std::size_t runs, std::size_t lines) {
+void mark_mirror_pass(Scene& scene, std::size_t triangles, std::size_t runs, std::size_t lines, std::size_t casters) {
   for (std::size_t i = runs; i < scene.ambient_runs.size(); ++i) {
     scene.ambient_runs[i].layer = kMirrorPassClass;
     scene.ambient_runs[i].object = 0;
@@ -404,15 +451,17 @@ void mark_mirror_pass(Scene& scene, std::size_t triangles, std::size_t runs, std
     t.after_shadow = 1;
   }
   for (std::size_t i = lines; i < scene.lines.size(); ++i) scene.lines[i].mirror = kMirrorPassView;
+  for (std::size_t i = casters; i < scene.attachments.size(); ++i) scene.attachments[i].kind = 1;
 }
 
 void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, int number) {
   EffectPass p{world, scene, *state.camera, number, {}, {}, {}, 8, 6};
   const std::uint32_t game_flags = state.game_flags | (number == 1 ? kPassMirrorFlag : 0u);
-  const std::size_t triangles = scene.triangles.size(), runs = scene.ambient_runs.size(), lines = scene.lines.size();
+  const std::size_t triangles = scene.triangles.size(), runs = scene.ambient_runs.size(), lines = scene.lines.size(),
+                    casters = scene.attachments.size();
   effect_pass_view(p, game_flags);
   draw_model_effects(p);
-  report_shadow_effects(p);
+  draw_shadow_effects(p);
   // Step 3: the weapon flashes.
   draw_world_weapon_flashes(world, scene, game_flags);
   draw_sprite_effects(p);
@@ -420,7 +469,7 @@ void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, 
   p.blend_src = 8, p.blend_dst = 6;
   draw_special_effects(p);
   draw_particle_effects(p);
-  if (p.mirror()) mark_mirror_pass(scene, triangles, runs, lines);
+  if (p.mirror()) mark_mirror_pass(scene, triangles, runs, lines, casters);
 }
 
 }  // namespace

@@ -76,4 +76,47 @@ TEST(CombatProcess, ShotsAtTheGunRangeWallStartSparksCasingsSmokeAndFlashes) {
   EXPECT_EQ(json.out.substr(0, 30), "True True True True True True ") << json.out << run.err.substr(0, 3000);
 }
 
+// The gun range's fire on screen is a flame, not a filled quad: its
+// fire-coloured pixels fill about half their bounding box and narrow from
+// the root to the tip. A shot strikes sparks where it meets the wall: a
+// small spray of changed pixels above the fire, away from the player.
+TEST(CombatProcess, GunRangeFireHasAFlameShapeAndAShotSparksAtTheWall) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  const fs::path tree = dir.path() / "tree";
+  const auto shoot = [&](const std::string& name, const std::string& replay) {
+    fixtures::write_text_file(dir.path() / (name + ".txt"), replay);
+    const fs::path shot = dir.path() / (name + ".bmp");
+    const ProgramResult run = processtest::run_in_game(
+        tree, dir.path() / ("user-" + name),
+        {"--room", orvek::room_file_name(fixtures::kSampleGunRangeRoom), "--frames", "40", "--replay",
+         (dir.path() / (name + ".txt")).string(), "--screenshot", shot.string()});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 3000);
+    return shot;
+  };
+  const fs::path aimed = shoot("aimed", "0 keys aim\n");
+  const fs::path fired = shoot("fired", "0 keys aim\n36 keys aim attack\n38 keys aim\n");
+  const ProgramResult check = fixtures::run_program(
+      processtest::kPython,
+      {"-c",
+       "import sys, numpy as np\n"
+       "from PIL import Image\n"
+       "a, b = (np.asarray(Image.open(p).convert('RGB')).astype(int) for p in sys.argv[1:3])\n"
+       "fire = (a[..., 0] > 140) & (a[..., 0] - a[..., 2] > 90)\n"
+       "ys, xs = np.nonzero(fire)\n"
+       "box = fire[ys.min():ys.max() + 1, xs.min():xs.max() + 1]\n"
+       "widths = box.sum(axis=1)\n"
+       "q = max(1, len(widths) // 4)\n"
+       "fill = box.sum() / box.size\n"
+       "changed = np.abs(a - b).sum(axis=2) > 60\n"
+       "cy, cx = np.nonzero(changed)\n"
+       "spray = len(cx) >= 4 and cy.max() - cy.min() < 40 and cx.max() - cx.min() < 40 and cy.max() < ys.min()\n"
+       "print(fire.sum() > 400, 0.3 < fill < 0.75, widths[:q].mean() < 0.5 * widths[-q:].mean(), spray,\n"
+       "      fire.sum(), box.shape, round(fill, 3), widths[:q].mean(), widths[-q:].mean(), len(cx),\n"
+       "      (cy.min(), cy.max(), cx.min(), cx.max()) if len(cx) else None)\n",
+       aimed.string(), fired.string()});
+  ASSERT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out.substr(0, 20), "True True True True ") << check.out;
+}
+
 }  // namespace

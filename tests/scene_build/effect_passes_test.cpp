@@ -10,6 +10,7 @@
 #include "fixtures/bare_world.h"
 #include "fixtures/mdl.h"
 #include "render/chunk_blend.h"
+#include "render/shadow_raster.h"
 #include "scene_build/build_state.h"
 #include "scene_build/effect_billboard.h"
 #include "scene_build/scene_build.h"
@@ -399,6 +400,49 @@ TEST(EffectPasses, ModelEffectsDrawTheirCommonModelAndReportWhatIsMissing) {
     }
     EXPECT_FLOAT_EQ(lowest_x, 100.0f);
     EXPECT_FLOAT_EQ(highest_x, 106.0f);  // 2 scaled by 3
+  }
+}
+
+TEST(EffectPasses, ShadowWorksBecomeCastersAtTheirPlaceAndAMissingModelEndsTheBuild) {
+  EffectPassWorld p;
+  auto box = std::make_shared<ShadowGeometry>();
+  box->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  box->triangles = {{0, 1, 2}};
+  p.world.common_shadow_models.push_back(box);
+  p.world.eff.resize(3);
+  for (std::size_t n = 0; n < 3; ++n) {
+    EffectSlot& slot = p.world.eff[n];
+    slot.sprite.id = n == 0 ? 1 : n == 1 ? 258 : 304;
+    slot.sprite.flg = 0x240001;
+    slot.sprite.px = 10.0f * float(n), slot.sprite.py = 0, slot.sprite.pz = 5;
+    slot.sprite.sx = 2, slot.sprite.sy = 3, slot.sprite.sz = 4;
+    slot.slot_bytes[kSlotRanThisTick] = 1;
+  }
+  p.world.eff[1].sprite.draw_flg = 0x40;      // kept out of the mirror
+  p.world.eff[2].sprite.flg |= 0x1000000;     // hidden
+  const Scene scene = p.passes(true);
+  ASSERT_EQ(scene.attachments.size(), 3u);  // works 0 and 1, then work 0 in the mirror pass
+  const auto* geometry = static_cast<const ShadowCasterGeometry*>(scene.attachments[0].item.get());
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_EQ(geometry->triangles.size(), 1u);
+  EXPECT_EQ(geometry->points.data(), box->vertices.data());  // the model is shared, not copied
+  const auto& m = scene.attachments[1].matrix;
+  EXPECT_FLOAT_EQ(m[0], 2.0f);   // scaled
+  EXPECT_FLOAT_EQ(m[5], 3.0f);
+  EXPECT_FLOAT_EQ(m[12], 10.0f);  // at the work's position
+  EXPECT_FLOAT_EQ(m[14], 5.0f);
+  EXPECT_EQ(scene.attachments[0].kind, 0);
+  EXPECT_EQ(scene.attachments[1].kind, 0);
+  EXPECT_EQ(scene.attachments[2].kind, 1);
+  // The work's world matrix keeps the place and turn without the scale.
+  EXPECT_FLOAT_EQ(p.world.eff[1].matrices[kSlotWorkMatrix][0], 1.0f);
+
+  p.world.eff[0].sprite.mdlver = 1;
+  try {
+    p.passes(false);
+    ADD_FAILURE() << "no throw";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "gkDrawMdfEffect: original modifier model missing (mdlver 1 of 1)");
   }
 }
 

@@ -20,7 +20,7 @@ TEST(SampleDiscRecords, CommonEffectFileHoldsTheShadowModelAndTheFonts) {
   const Bytes& file = sample.system_members.at(1);
   const std::vector<orvek::ShadowGeometry> shadows = orvek::load_shadow_geometry(file);
   ASSERT_EQ(shadows.size(), 3u);
-  EXPECT_EQ(shadows[0].triangles.size(), 12u);
+  EXPECT_EQ(shadows[0].triangles.size(), 36u);
   EXPECT_TRUE(shadows[1].vertices.empty());
   EXPECT_EQ(shadows[2].vertices.size(), 4u);
 

@@ -42,13 +42,15 @@ ShadowNode triangle_node() {
 TEST(ShadowGeometry, SampleModelGivesOnePiecePerNode) {
   const std::vector<ShadowGeometry> pieces = load(fixtures::sample_shadow_model());
   ASSERT_EQ(pieces.size(), 3u);
-  // The box: 8 corners, 12 triangles, indices as stored.
-  EXPECT_EQ(pieces[0].vertices.size(), 8u);
-  EXPECT_EQ(pieces[0].vertices[7].x, 4.0f);
-  EXPECT_EQ(pieces[0].vertices[7].y, 10.0f);
-  EXPECT_EQ(pieces[0].vertices[6].x, -4.0f);
-  ASSERT_EQ(pieces[0].triangles.size(), 12u);
-  EXPECT_EQ(pieces[0].triangles[11], (std::array<std::uint32_t, 3>{1, 7, 3}));
+  // Three boxes: 8 corners and 12 triangles each, indices as stored.
+  EXPECT_EQ(pieces[0].vertices.size(), 24u);
+  EXPECT_EQ(pieces[0].vertices[7].x, 9.0f);
+  EXPECT_EQ(pieces[0].vertices[7].y, 3.0f);
+  EXPECT_EQ(pieces[0].vertices[6].x, -9.0f);
+  EXPECT_EQ(pieces[0].vertices[23].x, 5.0f);
+  ASSERT_EQ(pieces[0].triangles.size(), 36u);
+  EXPECT_EQ(pieces[0].triangles[11], (std::array<std::uint32_t, 3>{1, 3, 7}));
+  EXPECT_EQ(pieces[0].triangles[35], (std::array<std::uint32_t, 3>{17, 19, 23}));
   EXPECT_EQ(pieces[0].center.y, 5.0f);
   EXPECT_EQ(pieces[0].radius, 9.0f);
   // A node without a model: empty, centre and radius 0.

@@ -1,0 +1,207 @@
+// The shadow pass: casters projected to GS space, their masks over the
+// receiver's transported depths, soft edges and the darkening they give.
+#include "render/shadow_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvek::NJS_VECTOR;
+using orvek::SceneAttachment;
+using orvek::ShadowCasterGeometry;
+using ShadowTestFace = std::array<std::uint32_t, 3>;
+
+// A caster whose points are given in camera space (identity matrices).
+struct ShadowTestCaster {
+  std::vector<NJS_VECTOR> points;
+  std::vector<ShadowTestFace> faces;
+  std::uint8_t mirror = 0;
+
+  SceneAttachment attachment() const {
+    auto g = std::make_shared<ShadowCasterGeometry>();
+    g->points = points;
+    g->triangles = faces;
+    const float unit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return orvek::shadow_caster_attachment(std::move(g), unit, mirror);
+  }
+};
+
+constexpr float kShadowTestUnit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kShadowTestScale = 100.0f;  // GS units per unit of x / z
+
+// A window-space triangle at camera depth 10 (window x = 320 + 10 x): front
+// faces are wound one way, back faces the other.
+void add_shadow_test_face(ShadowTestCaster& c, float x0, float y0, float x1, float y1, float x2, float y2, bool front) {
+  const auto first = static_cast<std::uint32_t>(c.points.size());
+  const auto at = [](float wx, float wy) { return NJS_VECTOR{(wx - 320.0f) / 10.0f, (wy - 240.0f) / 10.0f, 10.0f}; };
+  c.points.push_back(at(x0, y0));
+  c.points.push_back(at(x1, y1));
+  c.points.push_back(at(x2, y2));
+  // With y growing downwards in window space, this winding has s < 0.
+  if (front) c.faces.push_back({first, first + 2, first + 1});
+  else c.faces.push_back({first, first + 1, first + 2});
+}
+
+orvek::TransformedCaster shadow_test_transform(const ShadowTestCaster& c) {
+  return orvek::shadow_transform(c.attachment(), kShadowTestUnit, 1.0f, kShadowTestScale, kShadowTestScale);
+}
+
+struct ShadowTestReceiver {
+  std::vector<float> depth = std::vector<float>(640 * 480, 0.0f);
+  orvek::TransportedDepths view() const { return {depth.data(), 640, 480}; }
+};
+
+std::uint8_t shadow_test_cell(const std::vector<std::uint8_t>& mask, int x, int y) {
+  return mask[std::size_t(y) * 640 + std::size_t(x)];
+}
+
+const orvek::DepthTransport kShadowTestTransport = orvek::depth_transport(1.0f, 1000.0f);
+
+TEST(ShadowTransform, DropsOrRefusesCastersItCannotDraw) {
+  ShadowTestCaster c;
+  add_shadow_test_face(c, 100, 100, 200, 100, 100, 200, true);
+  EXPECT_TRUE(shadow_test_transform(c).valid);
+  EXPECT_EQ(shadow_test_transform(c).faces.size(), 1u);
+  // One point at z 0.5 drops the whole caster, whatever the others.
+  ShadowTestCaster near = c;
+  near.points.push_back({0.0f, 0.0f, 0.5f});
+  const orvek::TransformedCaster dropped = shadow_test_transform(near);
+  EXPECT_FALSE(dropped.valid);
+  EXPECT_TRUE(dropped.faces.empty());
+  // A box reaching GS x 2560 (512 right of the centre) is not valid.
+  ShadowTestCaster wide;
+  wide.points = {{0.0f, 0.0f, 10.0f}, {51.2f, 0.0f, 10.0f}, {0.0f, 1.0f, 10.0f}};
+  wide.faces = {{0, 2, 1}};
+  EXPECT_FALSE(shadow_test_transform(wide).valid);
+  wide.points[1].x = 51.1f;
+  EXPECT_TRUE(shadow_test_transform(wide).valid);
+  // An index past the points, a caster without geometry.
+  ShadowTestCaster bad = c;
+  bad.faces.push_back({0, 1, 3});
+  EXPECT_THROW(
+      {
+        try {
+          shadow_test_transform(bad);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "shadow: unloaded modifier vertex");
+          throw;
+        }
+      },
+      std::runtime_error);
+  SceneAttachment empty;
+  EXPECT_THROW(orvek::shadow_transform(empty, kShadowTestUnit, 1.0f, 1.0f, 1.0f), std::runtime_error);
+}
+
+TEST(ShadowMask, FrontFacesAddAndBackFacesTakeAwayWhereTheyAreNearer) {
+  // Two front faces over x 100..300, one back face over x 200..400, all
+  // over y 100..300 (right triangles with the right angle at the top left).
+  ShadowTestCaster c;
+  add_shadow_test_face(c, 100, 100, 300, 100, 100, 300, true);
+  add_shadow_test_face(c, 100, 100, 300, 100, 100, 300, true);
+  add_shadow_test_face(c, 200, 100, 400, 100, 200, 300, false);
+  ShadowTestReceiver receiver;
+  const std::vector<std::uint8_t> mask =
+      orvek::raster_shadow_mask(shadow_test_transform(c), kShadowTestTransport, receiver.view(), 1);
+  ASSERT_EQ(mask.size(), 640u * 480u);
+  EXPECT_EQ(shadow_test_cell(mask, 150, 120), 64);  // both front faces
+  EXPECT_EQ(shadow_test_cell(mask, 210, 120), 32);  // both front faces and the back face
+  EXPECT_EQ(shadow_test_cell(mask, 350, 120), 0);   // the back face alone
+  EXPECT_EQ(shadow_test_cell(mask, 50, 50), 0);
+  for (std::uint8_t cell : mask) EXPECT_EQ(cell % 8, 0);
+
+  // A receiver nearer than the faces keeps its cells.
+  std::fill(receiver.depth.begin(), receiver.depth.end(), 70000.0f);
+  const std::vector<std::uint8_t> hidden =
+      orvek::raster_shadow_mask(shadow_test_transform(c), kShadowTestTransport, receiver.view(), 1);
+  EXPECT_EQ(shadow_test_cell(hidden, 150, 120), 0);
+
+  // Eight front faces fill a cell to 248; mask scales 1..4 only.
+  ShadowTestCaster full;
+  for (int i = 0; i < 9; ++i) add_shadow_test_face(full, 100, 100, 300, 100, 100, 300, true);
+  std::fill(receiver.depth.begin(), receiver.depth.end(), 0.0f);
+  EXPECT_EQ(shadow_test_cell(orvek::raster_shadow_mask(shadow_test_transform(full), kShadowTestTransport,
+                                                        receiver.view(), 1),
+                             150, 120),
+            248);
+  EXPECT_THROW(orvek::raster_shadow_mask(shadow_test_transform(full), kShadowTestTransport, receiver.view(), 5),
+               std::runtime_error);
+  // A scale of 2 samples cells at half-pixel steps.
+  const std::vector<std::uint8_t> fine =
+      orvek::raster_shadow_mask(shadow_test_transform(c), kShadowTestTransport, receiver.view(), 2);
+  ASSERT_EQ(fine.size(), 1280u * 960u);
+  EXPECT_EQ(fine[std::size_t(240) * 1280 + 300], 64);
+}
+
+TEST(ShadowSoftValue, AveragesNeighboursOfAboutTheSameDepth) {
+  std::vector<std::uint8_t> mask(640 * 480, 0);
+  mask[std::size_t(200) * 640 + 300] = 248;
+  ShadowTestReceiver receiver;
+  // Without a receiver depth the cell stays as it is.
+  EXPECT_EQ(orvek::shadow_soft_value(mask, receiver.view(), 300, 200, 640, 480, 1), 248u);
+  // All at one depth: 64 x 64 of the weight 236 x 236 carries the cell.
+  std::fill(receiver.depth.begin(), receiver.depth.end(), 1000.0f);
+  EXPECT_EQ(orvek::shadow_soft_value(mask, receiver.view(), 300, 200, 640, 480, 1),
+            (64u * 64u * 248u + 236u * 236u / 2u) / (236u * 236u));
+  // Neighbours much farther or nearer do not count.
+  for (int y = 190; y <= 210; ++y)
+    for (int x = 290; x <= 310; ++x) receiver.depth[std::size_t(y) * 640 + std::size_t(x)] = 5000.0f;
+  receiver.depth[std::size_t(200) * 640 + 300] = 1000.0f;
+  EXPECT_EQ(orvek::shadow_soft_value(mask, receiver.view(), 300, 200, 640, 480, 1), 248u);
+}
+
+TEST(ShadowComposite, FullMaskWithoutFogTakesNinetyOneFromEachChannel) {
+  orvek::Scene scene;
+  ShadowTestCaster full;
+  for (int i = 0; i < 8; ++i) add_shadow_test_face(full, 100, 100, 300, 100, 100, 300, true);
+  scene.attachments.push_back(full.attachment());
+  orvek::ShadowFrame frame;
+  frame.scene = &scene;
+  frame.view = kShadowTestUnit;
+  frame.gs_scale_x = frame.gs_scale_y = kShadowTestScale;
+  frame.transport = kShadowTestTransport;
+  ShadowTestReceiver receiver;
+  std::vector<std::uint32_t> color(640 * 480, 0x80808080u);
+  orvek::composite_shadows(frame, false, receiver.view(), color.data());
+  EXPECT_EQ(color[std::size_t(120) * 640 + 150], 0x80252525u);  // 0x80 - 248 * 47 / 128
+  EXPECT_EQ(color[std::size_t(50) * 640 + 50], 0x80808080u);
+  // The mirror pass draws only mirror casters, and needs the mirror view.
+  orvek::composite_shadows(frame, true, receiver.view(), color.data());
+  EXPECT_EQ(color[std::size_t(120) * 640 + 150], 0x80252525u);
+  scene.attachments[0].kind = 1;
+  EXPECT_THROW(orvek::composite_shadows(frame, true, receiver.view(), color.data()), std::runtime_error);
+}
+
+TEST(ShadowWorkList, FrontThenBackFacesInWindowSpace) {
+  orvek::Scene scene;
+  ShadowTestCaster c;
+  add_shadow_test_face(c, 200, 100, 400, 100, 200, 300, false);
+  add_shadow_test_face(c, 100, 100, 300, 100, 100, 300, true);
+  scene.attachments.push_back(c.attachment());
+  orvek::ShadowFrame frame;
+  frame.scene = &scene;
+  frame.view = kShadowTestUnit;
+  frame.gs_scale_x = frame.gs_scale_y = kShadowTestScale;
+  frame.transport = kShadowTestTransport;
+  const std::vector<orvek::raster::ShadowWork> works = orvek::shadow_work_list(frame, false);
+  ASSERT_EQ(works.size(), 1u);
+  ASSERT_EQ(works[0].triangles.size(), 2u);
+  const orvek::raster::ShadowTriangle& first = works[0].triangles[0];
+  EXPECT_EQ(first.subtract, 0);
+  EXPECT_FLOAT_EQ(first.x[0], 100.0f);
+  EXPECT_GT(first.area, 0.0f);
+  EXPECT_EQ(first.min_x, 100);
+  EXPECT_EQ(first.max_y, 300);
+  EXPECT_EQ(works[0].triangles[1].subtract, 1);
+  EXPECT_FLOAT_EQ(works[0].rect[0], 100.0f);
+  EXPECT_FLOAT_EQ(works[0].rect[2], 400.0f);
+  EXPECT_EQ(works[0].fog, 255u);
+  EXPECT_TRUE(orvek::shadow_work_list(frame, true).empty());
+}
+
+}  // namespace

@@ -354,8 +354,9 @@ TEST_F(RuntimeProcess, SideModes) {
 
 // The start room's frame shows the floor and the player body: the start
 // camera aims at the spawn, so the pixels that a run without the player lacks
-// are the body's, standing over the middle of the frame: a figure far taller
-// than wide, its head (skin and hair) redder than its blue shirt below it.
+// are the body's (and its shadow's, the floor darkened evenly in every
+// channel), standing over the middle of the frame: a figure far taller than
+// wide, its head (skin and hair) redder than its blue shirt below it.
 // numpy judges the two screenshots.
 TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
   const fs::path with = run_dir / "with.bmp", without = run_dir / "without.bmp";
@@ -369,7 +370,9 @@ TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
                 "from PIL import Image\n"
                 "a, b = (np.asarray(Image.open(p).convert('RGB')).astype(int) for p in sys.argv[1:3])\n"
                 "clear = a == (0x20, 0x30, 0x40)\n"
-                "body = np.any(a != b, axis=2)\n"
+                "d = b - a\n"
+                "shadow = np.all(d >= 0, axis=2) & (d.max(axis=2) - d.min(axis=2) <= 2)\n"
+                "body = np.any(a != b, axis=2) & ~shadow\n"
                 "ys, xs = np.nonzero(body)\n"
                 "height, width = ys.max() - ys.min(), xs.max() - xs.min()\n"
                 "def band(lo, hi):\n"

@@ -16,4 +16,15 @@ namespace orvek {
 // 65536 chunks without an end; every read stays inside the bytes.
 void material_blend_of_object(const Bytes& model, std::uint32_t object, EffectBlendPair* blend);
 
+class World;
+
+// Effect 136's afterimage of a posed model: its triangles lit from the view
+// (through the mirror in the mirror pass), with the node's alpha while the
+// node is shown (kept in the afterimage copy of the node alphas, which also
+// answers while it is hidden); the blend state, when given, takes the last
+// triangle's pair. A textured afterimage without textures reports
+// "gkDraw136: pwp->mdl[mdlver].texP fehlt" and draws nothing.
+void gkDraw136(World& world, Scene& scene, const EffectSprite& w, const SceneCamera& camera, EffectBlendPair* blend,
+               bool mirror_pass);
+
 }  // namespace orvek

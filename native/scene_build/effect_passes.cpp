@@ -18,6 +18,7 @@
 #include "render/chunk_blend.h"
 #include "render/shadow_raster.h"
 #include "scene_build/effect_billboard.h"
+#include "scene_build/effect_models.h"
 #include "scene_build/scene_build_steps.h"
 #include "world/player_view.h"
 #include "world/world.h"
@@ -258,10 +259,27 @@ void draw_work_parts(EffectPass& p, std::size_t n, const EffectSlot& slot) {
   p.blend_src = blend.first, p.blend_dst = blend.second;
 }
 
-// Step 9, as far as this build draws it: what needs the effect models or the
-// afterimages is named as not built yet.
+// Step 10: the afterimages queued by their order key, as the draw-object
+// list orders them: keys 6 and above (with their special draw) in queue
+// order, then the last work queued with each key from 5 down to 0.
+void draw_queued_afterimages(EffectPass& p, const std::vector<std::size_t>& queued) {
+  const auto draw = [&p](std::size_t n) {
+    gkDraw136(p.world, p.scene, p.world.eff[n].sprite, p.camera, nullptr, p.mirror());
+  };
+  for (const std::size_t n : queued)
+    if (p.world.eff[n].sprite.afterimage_draw >= 6 && p.world.eff[n].sprite.special_draw) draw(n);
+  for (std::int32_t key = 5; key >= 0; --key) {
+    const auto last = std::find_if(queued.rbegin(), queued.rend(),
+                                   [&](std::size_t n) { return p.world.eff[n].sprite.afterimage_draw == key; });
+    if (last != queued.rend()) draw(*last);
+  }
+}
+
+// Steps 9 and 10, as far as this build draws them: the enemy effect models
+// are named as not built yet.
 void draw_special_effects(EffectPass& p) {
   World& world = p.world;
+  std::vector<std::size_t> queued;
   for (std::size_t n = 0; n < world.eff.size(); ++n) {
     const EffectSlot& slot = world.eff[n];
     if (!slot.slot_bytes[kSlotRanThisTick]) continue;
@@ -269,9 +287,17 @@ void draw_special_effects(EffectPass& p) {
     if (w.special_draw && w.id == 312) world.report("gkEff30cDrw: not built yet");
     if (w.special_draw && w.id == 364) world.report("gkEff_ModelDraw: not built yet");
     if (w.special_draw || !w.parts.empty()) draw_work_parts(p, n, slot);
-    if (w.afterimage) world.report("gkDraw136: not built yet");
+    // 4.
+    if (w.afterimage && w.afterimage_draw >= 0) {
+      queued.push_back(n);
+    } else if (w.afterimage && w.special_draw) {
+      EffectBlendPair blend{p.blend_src, p.blend_dst};
+      gkDraw136(world, p.scene, w, p.camera, &blend, p.mirror());
+      p.blend_src = blend.first, p.blend_dst = blend.second;
+    }
     append_effect_lines(p, w);
   }
+  draw_queued_afterimages(p, queued);
 }
 
 // A particle billboard as the temporary work the billboard draw takes.
@@ -466,7 +492,9 @@ void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, 
   draw_world_weapon_flashes(world, scene, game_flags);
   draw_sprite_effects(p);
   map_custom_part_groups(p);
+  // Step 8.
   p.blend_src = 8, p.blend_dst = 6;
+  if (number == 0) world.node_alpha_tables[2] = world.node_alpha_tables[0];
   draw_special_effects(p);
   draw_particle_effects(p);
   if (p.mirror()) mark_mirror_pass(scene, triangles, runs, lines, casters);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "fixtures/bare_world.h"
 #include "fixtures/mdl.h"
+#include "world/published_model.h"
 #include "render/chunk_blend.h"
 #include "render/shadow_raster.h"
 #include "scene_build/build_state.h"
@@ -444,6 +446,55 @@ TEST(EffectPasses, ShadowWorksBecomeCastersAtTheirPlaceAndAMissingModelEndsTheBu
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "gkDrawMdfEffect: original modifier model missing (mdlver 1 of 1)");
   }
+}
+
+TEST(EffectPasses, AfterimagesDrawLitWithTheirNodesAlphaNowOrInTheirOrder) {
+  EffectPassWorld p;
+  auto image = std::make_shared<AfterimageScene>();
+  image->kind = 1, image->index = 0, image->part = 0, image->object = 3;
+  image->textures = std::vector<SceneTexture>(2);
+  SceneTriangle t;
+  t.textured = 1, t.texture = 1, t.node_bound = 1, t.color = 0x80402010u;
+  t.blend_src = 8, t.blend_dst = 3;
+  for (SceneVertex& v : t.v) v.nz = -1.0f;  // facing the camera
+  image->triangles = {t};
+  p.world.eff.resize(2);
+  for (std::size_t n = 0; n < 2; ++n) {
+    EffectSprite& w = p.world.eff[n].sprite;
+    w.afterimage = image;
+    w.afterimage_alpha = 0x60;
+    w.special_draw = 1;
+    p.world.eff[n].slot_bytes[kSlotRanThisTick] = 1;
+  }
+  p.world.eff[0].sprite.afterimage_draw = 2;  // queued: drawn after work 1
+  Scene scene = p.passes(false);
+  ASSERT_EQ(scene.triangles.size(), 2u);
+  ASSERT_EQ(scene.textures.size(), 4u);
+  EXPECT_EQ(scene.triangles[0].texture, 1);   // work 1, its textures first
+  EXPECT_EQ(scene.triangles[1].texture, 3);   // then the queued work 0
+  const SceneTriangle& drawn = scene.triangles[0];
+  EXPECT_EQ(drawn.color, 0x60FFFFFFu);        // the node's alpha, white
+  EXPECT_EQ(drawn.layer, 6u);
+  EXPECT_EQ(drawn.blend_mode, 3u);
+  EXPECT_EQ(drawn.gouraud, 1);
+  // 0x40 times the view light: 1 facing the view (0.8 + 0.7, clamped), 0.8 away from it.
+  EXPECT_TRUE(std::fabs(drawn.v[0].light_r - 64.0f / 255.0f) < 1e-4f ||
+              std::fabs(drawn.v[0].light_r - 0.8f * 64.0f / 255.0f) < 1e-4f)
+      << drawn.v[0].light_r;
+  EXPECT_FLOAT_EQ(drawn.v[0].light_g * 2.0f, drawn.v[0].light_r);
+  EXPECT_EQ(p.world.node_alpha_tables[2].at(NodeAlphaKey{1, 0, 0, 3}), 0x60);
+
+  // A hidden node takes the copy's alpha; without one its alpha stays.
+  p.world.entity(kEntityCharacter, 0).hidden_nodes[3] = true;
+  p.world.eff[1].sprite.afterimage_alpha = 0x10;
+  scene = p.passes(false);
+  EXPECT_EQ(scene.triangles[0].color, 0x80FFFFFFu);  // the copy came from table 0, which has none
+
+  // Textured, but without textures: reported, nothing drawn.
+  image->textures.clear();
+  scene = p.passes(false);
+  EXPECT_TRUE(scene.triangles.empty());
+  EXPECT_EQ(p.world.diagnostics.count("gkDraw136: pwp->mdl[mdlver].texP fehlt"), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "assets/angles.h"
 #include "menus/map_screen.h"
 
 namespace orvek {

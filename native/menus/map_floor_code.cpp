@@ -3,6 +3,7 @@
 // tests flags and the player's position and branches on the results. It runs
 // once a tick from its start, bounded by the loaded file and an instruction
 // budget.
+#include <algorithm>
 #include <stdexcept>
 
 #include "assets/matrix.h"
@@ -17,14 +18,20 @@ constexpr float kFloorCodeUnit = 0.03125f;  // coordinate operands are in 1/32
 // Opcode 18's one sound: system MIDI sound 0x247.
 constexpr std::uint32_t kFloorCodeSound = 0x80000247u;
 
+[[noreturn]] void floor_code_outside() { throw std::runtime_error("map code outside the loaded file"); }
+
 struct FloorCodeReader {
-  const Bytes& buffer;
-  std::uint64_t start;
+  const std::uint8_t* words;  // the stream's first word
+  std::uint64_t count;        // whole words from there to the end of the buffer
+
+  FloorCodeReader(const Bytes& buffer, std::uint64_t start)
+      : words(buffer.data() + std::min<std::uint64_t>(start, buffer.size())),
+        count(start < buffer.size() ? (buffer.size() - start) / 2 : 0) {}
 
   std::uint16_t word(std::uint32_t position) const {
-    const std::uint64_t at = start + 2 * std::uint64_t(position);
-    if (at > buffer.size() || buffer.size() - at < 2) throw std::runtime_error("map code outside the loaded file");
-    return static_cast<std::uint16_t>(buffer[at] | buffer[at + 1] << 8);
+    if (position >= count) floor_code_outside();
+    const std::uint8_t* at = words + 2 * std::uint64_t(position);
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
   }
   std::int16_t operand(std::uint32_t position, std::uint32_t k) const {
     return static_cast<std::int16_t>(word(position + k));
@@ -75,7 +82,8 @@ void MapScreenState::run_floor_code() {
         if (node >= 0 && static_cast<std::size_t>(node) < nodes.size()) {
           const MapNode& n = nodes[static_cast<std::size_t>(node)];
           matrix_translate(model.data(), n.x, n.y, n.z);
-          matrix_rotate_zxy(model.data(), n.rx, n.ry, n.rz);
+          // Most nodes lie unturned: a zero angle leaves the matrix as it is.
+          if ((n.rx | n.ry | n.rz) & 0xFFFF) matrix_rotate_zxy(model.data(), n.rx, n.ry, n.rz);
         }
         p += 2;
         break;

@@ -243,8 +243,14 @@ void sound_midi_ramp(GameSound& sound, std::uint32_t handle, float from, float t
 void sound_set_midi_level(GameSound& sound, std::uint32_t handle, float level);
 // A handle's pan, ignored while its pan ramp is idle and its level falls.
 void sound_set_midi_pan(GameSound& sound, std::uint32_t handle, float pan);
-// Kind 1 fades a handle in from -127 to 0, kind 2 out to -127, over a packed time.
+// Kind 1 fades a ramp in from -127 to 0, kind 2 out to -127 from where it
+// is, over `steps` ramp steps; the ramp's level state becomes the kind (the
+// per-step ramps move it, another kind only aims it).
+void sound_fade_ramp(LevelRamp& ramp, std::int32_t kind, std::int32_t steps);
+// The same over a packed time, on MIDI handle 0..7 and on the voice of SE
+// slot 0..19 (another slot throws "SE slot outside GsSlotInfoSe[20]").
 void sound_midi_fade(GameSound& sound, std::uint32_t handle, std::int32_t kind, std::int32_t time);
+void sound_se_slot_fade(GameSound& sound, std::uint32_t slot, std::int32_t kind, std::int32_t time);
 // A pan ramp on a ramp record: from -1 keeps the current pan.
 void sound_pan_ramp(LevelRamp& ramp, float from, float to, std::int32_t ticks);
 // The volume byte a handle's level is sent as: level + 128 for -127..-1, else 127.
@@ -461,6 +467,10 @@ void sound_resume_background(GameSound& sound, std::int32_t fade);
 // original table"); other types are ignored. A flag that fixes the level
 // or the pan sets it to 0 at once.
 void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t index, std::int32_t value);
+// One SE slot's part of it: slot 0..19 (another throws the fixed-table
+// error) keeps the flags; a fixed level sets its voice's level to 0, a
+// fixed pan the voice's pan to 0 and the slot's pan byte to the centre.
+void sound_set_se_slot_3d_flag(GameSound& sound, std::uint32_t slot, std::int32_t value);
 // Every source's flags back to 0, the music stream back at the BGM level.
 void sound_clear_3d_sound_flags(GameSound& sound);
 // Object request entry 0..15 (another throws the fixed-table error) at a

@@ -15,19 +15,6 @@ constexpr std::int32_t kGroupDoorTime = 400;          // 60 steps: one second
 constexpr std::int32_t kGroupEnemyFadeSteps = 30;
 constexpr std::int32_t kGroupObjectWindowLevel = -64;
 
-// Kind 1 fades in from -127 to 0, kind 2 out to -127, over `steps`.
-void group_fade_ramp(LevelRamp& ramp, std::int32_t kind, std::int32_t steps) {
-  if (kind == kRampRising) {
-    ramp.level = -127;
-    ramp.level_target = 0;
-  } else if (kind == kRampFalling) {
-    ramp.level_target = -127;
-  }
-  ramp.level_ticks = steps;
-  ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(steps);
-  ramp.level_state = kind;
-}
-
 void group_stream_fade(LevelRamp& ramp, std::int32_t kind, std::int32_t steps, float peak) {
   if (kind == kRampRising) ramp.level_target = peak;
   if (kind == kRampFalling) ramp.level_target = -127;
@@ -67,9 +54,9 @@ void sound_group_fade(GameSound& sound, std::int32_t kind, std::int32_t groups, 
   const auto scope = sound.request("sound_group_fade", {kind, groups, time});
   const std::int32_t steps = sound_packed_steps(time);
   if (groups & 1)
-    for (const std::uint32_t voice : kGroupObjectPair) group_fade_ramp(sound.ramps[voice], kind, steps);
+    for (const std::uint32_t voice : kGroupObjectPair) sound_fade_ramp(sound.ramps[voice], kind, steps);
   if (groups & 2)
-    for (std::uint32_t v = 0; v < kEnemyVoices; ++v) group_fade_ramp(sound.ramps[kGroupFirstEnemyVoice + v], kind, steps);
+    for (std::uint32_t v = 0; v < kEnemyVoices; ++v) sound_fade_ramp(sound.ramps[kGroupFirstEnemyVoice + v], kind, steps);
   if (groups & 8) sound_midi_fade(sound, 0, kind, time);
   if (groups & 16) sound_midi_fade(sound, 1, kind, time);
   if (groups & 32) group_fade_windows(sound, kind, time);

@@ -174,17 +174,25 @@ void sound_set_midi_pan(GameSound& sound, std::uint32_t handle, float pan) {
   sound.midi_handles[handle].pan = sound_pan_byte(pan);
 }
 
-void sound_midi_fade(GameSound& sound, std::uint32_t handle, std::int32_t kind, std::int32_t time) {
-  LevelRamp& ramp = slots_midi_ramp(sound, handle);
+void sound_fade_ramp(LevelRamp& ramp, std::int32_t kind, std::int32_t steps) {
   if (kind == kRampRising) {
     ramp.level = -127;
     ramp.level_target = 0;
   } else if (kind == kRampFalling) {
     ramp.level_target = -127;
   }
-  ramp.level_ticks = sound_packed_steps(time);
-  ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(ramp.level_ticks);
+  ramp.level_ticks = steps;
+  ramp.level_step = (ramp.level - ramp.level_target) / static_cast<float>(steps);
   ramp.level_state = kind;
+}
+
+void sound_midi_fade(GameSound& sound, std::uint32_t handle, std::int32_t kind, std::int32_t time) {
+  sound_fade_ramp(slots_midi_ramp(sound, handle), kind, sound_packed_steps(time));
+}
+
+void sound_se_slot_fade(GameSound& sound, std::uint32_t slot, std::int32_t kind, std::int32_t time) {
+  const auto voice = static_cast<std::uint32_t>(se_slot_voice(slot));
+  sound_fade_ramp(sound.ramps[voice], kind, sound_packed_steps(time));
 }
 
 void sound_pan_ramp(LevelRamp& ramp, float from, float to, std::int32_t ticks) {

@@ -55,14 +55,15 @@ std::int32_t flags_handle(std::int32_t type, std::int32_t index) {
   return index >= 0 && index <= 4 ? 7 - index : -1;
 }
 
-void flags_set_se_slot(GameSound& sound, std::uint32_t slot, std::int32_t value) {
-  sound.se_3d_flags[slot] = value;
+}  // namespace
+
+void sound_set_se_slot_3d_flag(GameSound& sound, std::uint32_t slot, std::int32_t value) {
+  fixed_at(sound.se_3d_flags, slot) = value;
   const auto voice = static_cast<std::uint32_t>(se_slot_voice(slot));
   if (value & kFlagLevelFixed) sound_set_voice_level(sound, voice, 0);
+  // The voice's pan to 0 and the pan byte of its SE slot to the centre.
   if (value & kFlagPanFixed) sound_set_voice_pan(sound, voice, 0);
 }
-
-}  // namespace
 
 void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t index, std::int32_t value) {
   // A slot outside its type's range is refused before anything happens.
@@ -73,7 +74,7 @@ void Set3dSoundFlag(GameSound& sound, std::int32_t type, std::int32_t index, std
     flags_slot_outside();
   const auto scope = sound.request("Set3dSoundFlag", {type, index, value});
   if (!known) return;
-  for (std::uint32_t k = 0; k < se.count; ++k) flags_set_se_slot(sound, se.slots[k], value);
+  for (std::uint32_t k = 0; k < se.count; ++k) sound_set_se_slot_3d_flag(sound, se.slots[k], value);
   if (type == 6 || type == 7) {
     const auto handle = static_cast<std::uint32_t>(flags_handle(type, index));
     sound.midi_3d_flags[handle] = value;

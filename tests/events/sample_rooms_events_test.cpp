@@ -2,8 +2,9 @@
 // player standing at the first spawn and only a door hook that accepts: no task
 // is blocked, the heartbeat beats, the floor trigger starts the message event
 // once (in every room but the start room), RM_0010 alone asks for a door
-// (door 1 to RM_0040), RM_0021 alone for the computer terminal and RM_0020's
-// two tasks issue their world commands.
+// (door 1 to RM_0040), RM_0021 alone for the computer terminal, RM_0060's
+// task speaks a voice line and RM_0020's two tasks issue their world
+// commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,13 +48,14 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     };
     std::vector<int> game_overs;  // ticks of the game-over command
     std::set<std::uint32_t> showcase_codes;  // the world commands RM_0020's tasks issue, taken as applied
-    std::set<std::uint32_t> start_codes;     // and those of the start room and RM_0040 (their music)
+    std::set<std::uint32_t> start_codes;     // and those of the rooms with music or a voice line
     vm.on_command = [&](const orvek::EventCommand& command) {
       if (index == fixtures::kSampleShowcaseRoom) {
         showcase_codes.insert(command.code);
         return true;
       }
-      if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom) {
+      if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
+          index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom) {
         start_codes.insert(command.code);
         return true;
       }
@@ -81,6 +83,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     EXPECT_TRUE(vm.blocked_commands.empty()) << index << ": " << vm.blocked_commands.front();
     EXPECT_EQ(beats, 10u) << index;  // every 30 ticks
     if (index == 1) {
+      // RM_0010 plays BGM 0 (21) and leaves through its door.
+      EXPECT_EQ(start_codes, std::set<std::uint32_t>{21});
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       ASSERT_EQ(doors.size(), 1u);
       EXPECT_EQ(doors[0].first, 29);  // in the 30th tick, after sleeping 30 ticks
@@ -92,6 +96,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       // RM_0040 starts its background drone (28).
       EXPECT_EQ(start_codes, std::set<std::uint32_t>{28});
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 1}));
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleVoiceLineRoom) {
+      // RM_0060's task speaks the player's voice line (25).
+      EXPECT_EQ(start_codes, std::set<std::uint32_t>{25});
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSamplePlainDoorRoom) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));

@@ -3,8 +3,10 @@
 // sound pack, the state dump names them in order, and a tree without the
 // pack index still runs, noting what could not load; the exchange screen's
 // cue is a system sound of the common table, the handgun's shot in RM_0100
-// plays from the weapon's pack, and RM_0040's background sequence plays
-// behind RM_0010's door.
+// plays from the weapon's pack, RM_0040's background sequence plays behind
+// RM_0010's door with RM_0010's music going on, RM_1020's enemies sound
+// from their room's pack, RM_0060 speaks a voice line and RM_0070's
+// game-over screen plays its music.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,19 @@ constexpr const char* kReadSound =
 
 class SoundProcess : public processtest::SampleTreeSuite<> {
  protected:
+  // A run of the sample tree with `args`, then `script` on its dump `d`
+  // (the dump at dir/<name>.json): what the script printed.
+  static std::string dump_of(const std::string& name, std::vector<std::string> args, const std::string& script) {
+    const fs::path state = dir_->path() / (name + ".json");
+    args.insert(args.end(), {"--state", state.string()});
+    const ProgramResult r = run_in_game(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const ProgramResult json =
+        processtest::read_state("import json, sys\nd = json.load(open(sys.argv[1]))\n" + script, state);
+    EXPECT_EQ(json.status, 0) << json.err;
+    return json.out;
+  }
+
   static void SetUpTestSuite() {
     SampleTreeSuite::SetUpTestSuite();
     fixtures::write_text_file(dir_->path() / "forward.txt", "0 keys forward\n");
@@ -124,19 +139,45 @@ TEST_F(SoundProcess, TheSystemVoicesShowWhileTheCueSounds) {
 }
 
 // Through RM_0010's packet door into RM_0040: the room start's background
-// start waits for the room's pack and then plays its drone on slot 0.
+// start waits for the room's pack and then plays its drone on slot 0, and
+// RM_0010's music plays on without a restart.
 TEST_F(SoundProcess, TheBackgroundSequencePlaysBehindTheDoor) {
-  const fs::path state = dir_->path() / "door.json";
-  const ProgramResult r = run_in_game({"--room", "RM_0010.RDX", "--frames", "200", "--state", state.string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const ProgramResult json = processtest::read_state(
-      "import json, sys\n"
-      "d = json.load(open(sys.argv[1]))\n"
-      "print(d['room'], d['background_active'])\n"
-      "print(any(n.startswith('MULTSPQ1/0008/3/seq0/prog') for n in d['audio_played']))\n",
-      state);
-  ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "RM_0040.RDX [1, 0, 0]\nTrue\n");
+  const std::string out = dump_of("door", {"--room", "RM_0010.RDX", "--frames", "200"},
+                                  "print(d['room'], d['background_active'], d['bgm_active'], d['bgm_id'])\n"
+                                  "print(any(n.startswith('MULTSPQ1/0008/3/seq0/prog') for n in d['audio_played']))\n"
+                                  "print([n for n in d['audio_played'] if n.startswith('BGM')])\n");
+  EXPECT_EQ(out, "RM_0040.RDX [1, 0, 0] True 0\nTrue\n['BGM1/0000']\n");
+}
+
+// RM_1020's enemies, moving on their own: their walking steps and cries
+// play from the room pack's SE bank 3 (member 9) on the SPU, and every one
+// of their codes names a program the table holds.
+TEST_F(SoundProcess, TheEnemiesSoundFromTheirRoomsPack) {
+  const std::string out = dump_of(
+      "enemies", {"--room", "RM_1020.RDX", "--enemy-ai", "on", "--frames", "300"},
+      "names = [n for n in d['audio_played'] if n.startswith('MULTSPQ1/0009/3/')]\n"
+      "print(len(names) > 0, sum(d['spu_voice_peak']) > 0)\n"
+      "for text in d['audio_unavailable']: print('unavailable', text)\n");
+  EXPECT_EQ(out, "True True\n");
+}
+
+// RM_0060's room start speaks the player's voice line 0 from VOICE1.AFS.
+TEST_F(SoundProcess, ARoomScriptSpeaksAVoiceLine) {
+  const std::string out = dump_of("voice", {"--room", "RM_0060.RDX", "--frames", "30"},
+                                  "print([n for n in d['audio_played'] if n.startswith('VOICE')])\n"
+                                  "for text in d['audio_unavailable']: print('unavailable', text)\n");
+  EXPECT_EQ(out, "['VOICE1/0000']\n");
+}
+
+// Answering No at RM_0070's game-over prompt resumes the death scene with
+// the game-over music: ADV.AFS member 8 for the first character.
+TEST_F(SoundProcess, NoAtTheGameOverPromptPlaysTheGameOverMusic) {
+  // The prompt has faded in by tick 170: No is to the right.
+  fixtures::write_text_file(dir_->path() / "no.txt", "180 right\n183 confirm\n");
+  const std::string out =
+      dump_of("game-over", {"--room", "RM_0070.RDX", "--frames", "200", "--replay", (dir_->path() / "no.txt").string()},
+              "print([n for n in d['audio_played'] if n.startswith('ADV')], d['bgm_id'], d['bgm_active'])\n");
+  EXPECT_EQ(out, "['ADV/0008'] 8 True\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/expect.h"
 #include "sound/game_sound.h"
 
 namespace {
@@ -219,6 +220,74 @@ TEST(GroupFades, HostFadesWindowsAndTheMonoFold) {
     EXPECT_EQ(out[10], f.left) << f.slot;
     EXPECT_EQ(out[11], f.right) << f.slot;
   }
+}
+
+// The fade step of one SE slot, on its voice's ramp: in from -127 to 0 or
+// out from where it is, over the packed time's steps (at least one); the
+// per-step ramps then carry the slot's volume byte along and stop the voice
+// when it reaches -127.
+TEST(GroupFades, AnSeSlotFadesOnItsVoicesRamp) {
+  struct Case {
+    std::uint32_t slot, voice;
+    std::int32_t kind, time;
+    float start;
+    float level, target;
+    std::int32_t ticks;
+  };
+  const Case cases[] = {
+      {13, 15, kRampRising, 400, -20, -127, 0, 60},   // 4 x 30 / 2
+      {0, 18, kRampFalling, 150, -20, -20, -127, 30},  // (50 x 6 / 10 + 30) / 2
+      {19, 32, kRampFalling, 1, -40, -40, -127, 1},    // 0 steps count as 1
+      {7, 7, kRampIdle, 200, -30, -30, -5, 30},        // neither: only the steps, state idle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot);
+    GameSound s("", "");
+    s.ramps[c.voice].level = c.start;
+    s.ramps[c.voice].level_target = -5;
+    orvek::sound_se_slot_fade(s, c.slot, c.kind, c.time);
+    const orvek::LevelRamp& ramp = s.ramps[c.voice];
+    EXPECT_EQ(ramp.level, c.level);
+    EXPECT_EQ(ramp.level_target, c.target);
+    EXPECT_EQ(ramp.level_ticks, c.ticks);
+    EXPECT_FLOAT_EQ(ramp.level_step, (c.level - c.target) / static_cast<float>(c.ticks));
+    EXPECT_EQ(ramp.level_state, c.kind);
+  }
+  GameSound s("", "");
+  EXPECT_EQ(fixtures::error_of([&s] { orvek::sound_se_slot_fade(s, 20, kRampFalling, 100); }),
+            "SE slot outside GsSlotInfoSe[20]");
+  for (const orvek::LevelRamp& ramp : s.ramps) EXPECT_EQ(ramp.level_state, kRampIdle);
+
+  // Slot 1 (voice 19) out from -20 over 30 steps: its volume byte falls
+  // with the ramp and the end stops the voice.
+  s.ramps[19].level = -20;
+  orvek::sound_se_slot_fade(s, 1, kRampFalling, 150);
+  for (int step = 0; step < 15; ++step) orvek::sound_ramp_step(s);
+  EXPECT_EQ(s.se_slots[1].volume, static_cast<std::uint8_t>(static_cast<std::int32_t>(s.ramps[19].level) + 128));
+  EXPECT_LT(s.ramps[19].level, -70);
+  for (int step = 0; step < 16; ++step) orvek::sound_ramp_step(s);
+  EXPECT_EQ(s.ramps[19].level, -127);
+  EXPECT_EQ(s.ramps[19].level_state, kRampIdle);
+  EXPECT_EQ(s.se_slots[1].volume, 1);
+}
+
+// The flag step of one SE slot: the word kept, a fixed level sets the
+// voice's level to 0, a fixed pan its pan to 0 and the slot's byte to 64.
+TEST(GroupFades, AnSeSlotTakesItsPositionalFlags) {
+  GameSound s("", "");
+  orvek::sound_set_voice_level(s, 6, -40);
+  orvek::sound_set_voice_pan(s, 6, 30);
+  orvek::sound_set_voice_pan(s, 20, 30);
+  EXPECT_EQ(s.se_slots[2].pan, 79);
+  orvek::sound_set_se_slot_3d_flag(s, 2, 4);  // slot 2 plays on voice 20
+  EXPECT_EQ(s.se_3d_flags[2], 4);
+  EXPECT_EQ(s.ramps[20].pan, 0);
+  EXPECT_EQ(s.se_slots[2].pan, 64);
+  orvek::sound_set_se_slot_3d_flag(s, 6, 2);  // slot 6 on voice 6: the level only
+  EXPECT_EQ(s.se_slots[6].volume, 128);
+  EXPECT_EQ(s.se_slots[6].pan, 79);
+  EXPECT_EQ(s.ramps[6].pan, 30);
+  EXPECT_EQ(fixtures::error_of([&s] { orvek::sound_set_se_slot_3d_flag(s, 20, 2); }), "invalid array<T, N> subscript");
 }
 
 }  // namespace

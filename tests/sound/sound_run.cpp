@@ -145,6 +145,10 @@ void run_call(GameSound& s, const RunCall& c) {
     orvek::sound_set_midi_pan(s, run_uint(c, 0), static_cast<float>(run_number(c, 1)));
   } else if (n == "midi_fade") {
     orvek::sound_midi_fade(s, run_uint(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "se_slot_fade") {
+    orvek::sound_se_slot_fade(s, run_uint(c, 0), run_int(c, 1), run_int(c, 2));
+  } else if (n == "se_slot_3d_flag") {
+    orvek::sound_set_se_slot_3d_flag(s, run_uint(c, 0), run_int(c, 1));
   } else if (n == "pan_ramp") {
     orvek::sound_pan_ramp(orvek::fixed_at(s.ramps, run_uint(c, 0)), static_cast<float>(run_number(c, 1)),
                           static_cast<float>(run_number(c, 2)), run_int(c, 3));

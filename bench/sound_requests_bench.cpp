@@ -132,6 +132,16 @@ void requests_bench_mix(benchmark::State& state, bool requests) {
   std::vector<std::int16_t> out;
   orvek::sound_mix_frames(s, out, orvek::kFramesPerGameTick);
   std::uint32_t tick = 0;
+  // The voices each tick renders (a restart keys on a new voice while the
+  // old one is still in its release), summed over the ticks: the fair
+  // comparison of the two ticks is their time per rendered voice.
+  std::uint64_t rendered = 0;
+  const auto sounding = [&s] {
+    std::uint32_t n = 0;
+    for (const orvek::SpuVoice& v : s.driver.spu_voices)
+      n += v.clip && !v.stopped && v.envelope.phase != orvek::kEnvelopeOff;
+    return n;
+  };
   for (auto _ : state) {
     if (requests) {
       const std::uint32_t slot = 6 + tick % 8;
@@ -149,12 +159,12 @@ void requests_bench_mix(benchmark::State& state, bool requests) {
     }
     orvek::sound_mix_frames(s, out, orvek::kFramesPerGameTick);
     benchmark::DoNotOptimize(out.data());
+    rendered += sounding();
     ++tick;
   }
-  std::uint32_t sounding = 0;
-  for (const orvek::SpuVoice& v : s.driver.spu_voices)
-    sounding += v.clip && !v.stopped && v.envelope.phase != orvek::kEnvelopeOff;
-  state.counters["voices"] = sounding;
+  state.counters["voices_per_tick"] = benchmark::Counter(static_cast<double>(rendered), benchmark::Counter::kAvgIterations);
+  // Time per rendered voice is the run time divided by this: per tick and voice, as a rate.
+  state.counters["voice_ticks_per_s"] = benchmark::Counter(static_cast<double>(rendered), benchmark::Counter::kIsRate);
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) / 30.0,
                                                     benchmark::Counter::kIsRate);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "sound/mixer_stride.h"
 #include "sound/pcm_clip.h"
 
 namespace orvek {
@@ -86,6 +87,9 @@ struct AudioSlot {
   std::uint8_t loop = 0;
   float left_gain = 1.0f;
   float right_gain = 1.0f;
+  // The mixer's strides of the position and the elapsed count, kept between runs.
+  MixerStride position_stride;
+  MixerStride elapsed_stride;
 };
 
 struct EnemyInfo {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "assets/not_built_set.h"
@@ -42,6 +43,19 @@ struct SoundDriverRequest {
 
 // The clip cache's key: the bank (by identity), program, key, velocity.
 using ClipCacheKey = std::tuple<const void*, std::int32_t, std::uint32_t, std::uint32_t>;
+
+// Every note-on looks its clips up: a hash of the key's fields, program,
+// key and velocity packed into one word beside the bank's address.
+struct ClipCacheKeyHash {
+  std::size_t operator()(const ClipCacheKey& k) const noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(std::get<0>(k));
+    const std::uint64_t note = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<1>(k))) << 32) ^
+                               (std::uint64_t{std::get<2>(k)} << 16) ^ std::get<3>(k);
+    std::uint64_t h = (static_cast<std::uint64_t>(address) ^ note) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+  }
+};
 
 // Requests in order, first in first out. Its storage stays when it empties,
 // so that a steady game allocates nothing at its request flushes.
@@ -93,7 +107,7 @@ struct SoundDriver {
   std::uint32_t key_off_mask[2] = {0, 0};
   std::uint8_t rescan = 0;
   std::uint32_t spu_voice_peak[2] = {0, 0};  // voices in use at most, per core
-  std::map<ClipCacheKey, ClipList> clip_cache;
+  std::unordered_map<ClipCacheKey, ClipList, ClipCacheKeyHash> clip_cache;
   // The one clip of a note that does not come from the cache, kept so that
   // its list needs no storage of its own.
   ClipList single_clip;

@@ -35,20 +35,7 @@ struct MixerRun {
 // How mono mode folds a host slot's two sides.
 enum class MixerFold : std::uint8_t { none, average, left };
 
-// Four additions of `advance` at once. Inside one binade [2^(e-1), 2^e) of
-// a positive value the doubles lie on a grid of spacing 2^(e-53), so each
-// addition whose sum stays below 2^e adds exactly `advance` rounded to that
-// grid, unless the rounding is a tie (which the value's last bit would
-// decide): then the sums after 1, 2, 3 and 4 additions are the value plus
-// 1, 2, 3 and 4 such strides, each an exact addition, which leaves one
-// addition in the chain of four frames instead of four.
-struct MixerStride {
-  double one = 0, two = 0, three = 0, four = 0;
-  double top = 0;  // the binade's end; 0: no stride (the value is 0 or the rounding a tie)
-
-  // Whether four strides from `value` stay in the binade.
-  bool holds(double value) const { return value + four < top; }
-};
+}  // namespace
 
 MixerStride mixer_stride(double value, double advance) {
   MixerStride stride;
@@ -62,9 +49,13 @@ MixerStride mixer_stride(double value, double advance) {
   stride.two = 2 * stride.one;
   stride.three = 3 * stride.one;
   stride.four = 4 * stride.one;
+  stride.bottom = std::ldexp(1.0, exponent - 1);
   stride.top = std::ldexp(1.0, exponent);
+  stride.advance = advance;
   return stride;
 }
+
+namespace {
 
 // Frames f.. up to `frames` of a slot with no gain ramp while its position
 // stays below `limit`, where every read takes frames i and i + 1 and no end
@@ -96,8 +87,11 @@ std::uint32_t mixer_host_steady(AudioSlot& slot, const std::int16_t* samples, st
   if ((tracks || !clamp_elapsed) && limit < 2147483648.0) {
     const __m128 gains = _mm_set1_ps(g), lefts = _mm_set1_ps(left_gain), rights = _mm_set1_ps(right_gain);
     const __m128 halves = _mm_set1_ps(0.5f);
-    MixerStride position_stride = mixer_stride(position, advance);
-    MixerStride elapsed_stride = tracks ? MixerStride{} : mixer_stride(elapsed, advance);
+    MixerStride position_stride =
+        slot.position_stride.serves(position, advance) ? slot.position_stride : mixer_stride(position, advance);
+    MixerStride elapsed_stride = tracks                                           ? MixerStride{}
+                                 : slot.elapsed_stride.serves(elapsed, advance) ? slot.elapsed_stride
+                                                                                 : mixer_stride(elapsed, advance);
     for (; f + 4 <= frames; f += 4) {
       // The four positions as the additions give them; the run ends before
       // the one that reaches the limit. Inside a binade they are the first
@@ -144,6 +138,8 @@ std::uint32_t mixer_host_steady(AudioSlot& slot, const std::int16_t* samples, st
       }
     }
     if (tracks) elapsed = std::min(position, count);
+    slot.position_stride = position_stride;
+    slot.elapsed_stride = elapsed_stride;
   }
 #endif
   for (; f < frames && position < limit; ++f) {

@@ -88,7 +88,8 @@ constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
 // The taps' magnitudes sum to 31142, so with the centre's 16384 a sum of
 // 16-bit samples stays inside 32 bits, and so does every partial sum: the
 // order of the additions does not change the result.
-std::int32_t reverb_filter(const ReverbRing& ring, std::uint32_t pos, const ReverbTaps& taps) {
+[[gnu::always_inline]] inline std::int32_t reverb_filter(const ReverbRing& ring, std::uint32_t pos,
+                                                         const ReverbTaps& taps) {
   const std::int16_t* window = ring.samples.data() + ((pos + 26) & (kReverbRing - 1));
 #if defined(__SSE2__)
   __m128i sum = _mm_setzero_si128();
@@ -143,16 +144,21 @@ struct ReverbWork {
   std::int64_t volume(std::uint32_t reg) const { return unit.registers[reg]; }
 };
 
-// One reflection: the destination moves toward the wall-scaled source plus the input.
-void reverb_reflect(ReverbUnit& unit, const ReverbWork& w, std::int64_t dst, std::int64_t src, std::int64_t in) {
+// One reflection: the destination moves toward the wall-scaled source plus
+// the input. The filter, the reflections and the all-pass steps are inlined
+// into the frame loop whatever the compiler's size estimate: as calls they
+// cost a tenth of the unit's time.
+[[gnu::always_inline]] inline void reverb_reflect(ReverbUnit& unit, const ReverbWork& w, std::int64_t dst,
+                                                  std::int64_t src, std::int64_t in) {
   const std::int64_t p = w.at(dst - 1);
   const std::int64_t q = w.at(src);
   const std::int64_t v = p + ((w.volume(kReflectionVolume) * (((w.volume(kWallVolume) * q) >> 15) + in - p)) >> 15);
   reverb_store(unit, w.at(dst), reverb_clamp16(v));
 }
 
-std::int64_t reverb_all_pass(ReverbUnit& unit, const ReverbWork& w, std::int64_t address, std::uint32_t offset_reg,
-                             std::uint32_t volume_reg, std::int64_t x) {
+[[gnu::always_inline]] inline std::int64_t reverb_all_pass(ReverbUnit& unit, const ReverbWork& w,
+                                                           std::int64_t address, std::uint32_t offset_reg,
+                                                           std::uint32_t volume_reg, std::int64_t x) {
   const std::int64_t t = w.at(address - w.offset(offset_reg));
   const std::int64_t volume = w.volume(volume_reg);
   const std::int16_t out = reverb_clamp16(x - ((volume * t) >> 15));

@@ -2,7 +2,7 @@
 // every MIDI handle ramping, one sound_play_se, a room pack loaded from a
 // 1 MiB member, a switch between two cached weapon packs (which opens no
 // file), and the mixer's tick with every kind of request running next to
-// the same tick without them.
+// the same tick without them and the requests alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -115,11 +115,33 @@ void BM_CachedWeaponSwitch(benchmark::State& state) {
 BENCHMARK(BM_CachedWeaponSwitch)->Unit(benchmark::kMicrosecond);
 
 // The mixer's tick with 8 looping voices of the room's table started on 8
-// SE slots: alone, and with every kind of request made each tick (one slot
+// SE slots: alone, with every kind of request made each tick (one slot
 // restarted, an enemy voice asked to restart every fourth tick, voice, handle
 // and pan ramps, levels and pans, stream levels, weapon packs switched from
-// their cache, enemy requests), the same number of voices heard.
-void requests_bench_mix(benchmark::State& state, bool requests) {
+// their cache, enemy requests), and those requests with the tick's two ramp
+// steps but no mixing. A restart keys a new voice on while the old one is
+// still in its release, so the tick with requests may render more voices:
+// each tick is mixed as its eight driver updates, and the voices sounding
+// after each are counted, which gives the voices rendered per tick on
+// average; the fair comparison of two ticks is their time per rendered voice.
+enum class RequestsBenchTick { voices, requests, requests_without_mix };
+
+void requests_bench_make_requests(orvek::GameSound& s, std::uint32_t tick) {
+  const std::uint32_t slot = 6 + tick % 8;
+  orvek::sound_play_se(s, 2, static_cast<std::int32_t>(slot), orvek::se_slot_voice(slot));
+  orvek::sound_enemy_voice_step(s, tick % 6, 0x200 | (tick % 6), 10, -20, tick % 4 == 0, 4);
+  requests_bench_ramp_everything(s);
+  orvek::sound_set_stream_level(s, 0, -10);
+  orvek::sound_set_voice_pitch(s, 15, static_cast<std::int32_t>(tick % 64));
+  orvek::sound_load_weapon_pack(s, tick % 2 ? 3 : 5);
+  orvek::RequestEnemySeBasic(s, static_cast<std::int32_t>(tick % 128), {5, 0, 5}, 0x00010201, 1, 4);
+  orvek::sound_set_midi_level(s, tick % 8, -30);
+  if (s.audio_played.size() > 4096) s.audio_played.clear();
+  if (s.audio_unavailable.size() > 4096) s.audio_unavailable.clear();
+  s.clear_requests();
+}
+
+void requests_bench_mix(benchmark::State& state, RequestsBenchTick kind) {
   orvek::GameSound s(requests_bench_tree().dir.path(), "");
   orvek::sound_load_room_pack(s, 0, 0, 0);
   orvek::sound_load_weapon_pack(s, 3);
@@ -132,48 +154,50 @@ void requests_bench_mix(benchmark::State& state, bool requests) {
   std::vector<std::int16_t> out;
   orvek::sound_mix_frames(s, out, orvek::kFramesPerGameTick);
   std::uint32_t tick = 0;
-  // The voices each tick renders (a restart keys on a new voice while the
-  // old one is still in its release), summed over the ticks: the fair
-  // comparison of the two ticks is their time per rendered voice.
-  std::uint64_t rendered = 0;
+  std::uint64_t rendered = 0;  // voices sounding after each driver update, summed
   const auto sounding = [&s] {
     std::uint32_t n = 0;
     for (const orvek::SpuVoice& v : s.driver.spu_voices)
       n += v.clip && !v.stopped && v.envelope.phase != orvek::kEnvelopeOff;
     return n;
   };
+  constexpr std::uint32_t kUpdates = orvek::kFramesPerGameTick / orvek::kFramesPerDriverUpdate;
   for (auto _ : state) {
-    if (requests) {
-      const std::uint32_t slot = 6 + tick % 8;
-      orvek::sound_play_se(s, 2, static_cast<std::int32_t>(slot), orvek::se_slot_voice(slot));
-      orvek::sound_enemy_voice_step(s, tick % 6, 0x200 | (tick % 6), 10, -20, tick % 4 == 0, 4);
-      requests_bench_ramp_everything(s);
-      orvek::sound_set_stream_level(s, 0, -10);
-      orvek::sound_set_voice_pitch(s, 15, static_cast<std::int32_t>(tick % 64));
-      orvek::sound_load_weapon_pack(s, tick % 2 ? 3 : 5);
-      orvek::RequestEnemySeBasic(s, static_cast<std::int32_t>(tick % 128), {5, 0, 5}, 0x00010201, 1, 4);
-      orvek::sound_set_midi_level(s, tick % 8, -30);
-      if (s.audio_played.size() > 4096) s.audio_played.clear();
-      if (s.audio_unavailable.size() > 4096) s.audio_unavailable.clear();
-      s.clear_requests();
+    if (kind != RequestsBenchTick::voices) requests_bench_make_requests(s, tick);
+    if (kind == RequestsBenchTick::requests_without_mix) {
+      orvek::sound_ramp_step(s);
+      orvek::sound_ramp_step(s);
+      if (s.driver.incoming_requests.size() > 4096) s.driver.incoming_requests.clear();
+    } else {
+      for (std::uint32_t u = 0; u < kUpdates; ++u) {
+        orvek::sound_mix_frames(s, out, orvek::kFramesPerDriverUpdate);
+        benchmark::DoNotOptimize(out.data());
+        rendered += sounding();
+      }
     }
-    orvek::sound_mix_frames(s, out, orvek::kFramesPerGameTick);
-    benchmark::DoNotOptimize(out.data());
-    rendered += sounding();
     ++tick;
   }
-  state.counters["voices_per_tick"] = benchmark::Counter(static_cast<double>(rendered), benchmark::Counter::kAvgIterations);
-  // Time per rendered voice is the run time divided by this: per tick and voice, as a rate.
-  state.counters["voice_ticks_per_s"] = benchmark::Counter(static_cast<double>(rendered), benchmark::Counter::kIsRate);
+  if (kind != RequestsBenchTick::requests_without_mix) {
+    state.counters["voices_per_tick"] =
+        benchmark::Counter(static_cast<double>(rendered) / kUpdates, benchmark::Counter::kAvgIterations);
+    // The run time divided by this is the time per tick and rendered voice.
+    state.counters["voice_ticks_per_s"] =
+        benchmark::Counter(static_cast<double>(rendered) / kUpdates, benchmark::Counter::kIsRate);
+  }
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) / 30.0,
                                                     benchmark::Counter::kIsRate);
 }
 
-void BM_MixTickVoicesOnly(benchmark::State& state) { requests_bench_mix(state, false); }
+void BM_MixTickVoicesOnly(benchmark::State& state) { requests_bench_mix(state, RequestsBenchTick::voices); }
 BENCHMARK(BM_MixTickVoicesOnly)->Unit(benchmark::kMicrosecond);
 
-void BM_MixTickWithEveryRequestKind(benchmark::State& state) { requests_bench_mix(state, true); }
+void BM_MixTickWithEveryRequestKind(benchmark::State& state) { requests_bench_mix(state, RequestsBenchTick::requests); }
 BENCHMARK(BM_MixTickWithEveryRequestKind)->Unit(benchmark::kMicrosecond);
+
+void BM_TickRequestsWithoutMix(benchmark::State& state) {
+  requests_bench_mix(state, RequestsBenchTick::requests_without_mix);
+}
+BENCHMARK(BM_TickRequestsWithoutMix)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -35,9 +35,10 @@ struct ORVEK_ENEMY_SERVICES {
                                float size1, float size2, std::int32_t ignored);
   // 4: sets or clears the work's flg 0x20000 from the areas under it.
   void (*floor_trigger_check)(ORVEK_ENEMY_WORK* work);
-  // 5: line test against the walls (variants 1, 2, 3); to is shortened to the hit; 1 on a hit, unbound: 0.
+  // 5: line test against the walls (variants 1, 2, 3); to is shortened to the hit and normal gets the hit
+  // face's normal; 1 on a hit, unbound: 0.
   std::int32_t (*gkCollisionCheckLine)(std::int32_t variant, const orvek::NJS_VECTOR* from, orvek::NJS_VECTOR* to,
-                                       orvek::NJS_VECTOR* hit, std::uint32_t a, std::int32_t b, ORVEK_WALL* wall,
+                                       orvek::NJS_VECTOR* normal, std::uint32_t a, std::int32_t b, ORVEK_WALL* wall,
                                        std::int32_t* wall_number);
   // 6: the ground height under the point; unbound: 0.
   float (*ground_position)(const orvek::NJS_VECTOR* point);

@@ -31,9 +31,9 @@ float ground_position_entry(const NJS_VECTOR* point);
 std::int32_t floor_level_entry(float height);
 float floor_height_entry(std::int32_t j);
 std::int32_t last_line_hit_entry(NJS_VECTOR* out);
-std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* hit,
-                                        std::uint32_t flags, std::int32_t floor, ORVEK_WALL* wall,
-                                        std::int32_t* wall_number);
+std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* from, NJS_VECTOR* to,
+                                        NJS_VECTOR* normal_out, std::uint32_t flags, std::int32_t floor,
+                                        ORVEK_WALL* wall, std::int32_t* wall_number);
 std::int32_t sphere_hits_capsule_entry(const NJS_VECTOR* centre, float radius, const NJS_VECTOR* p1,
                                        const NJS_VECTOR* p2, float radius2);
 std::int32_t spawn_explosion_entry(const NJS_VECTOR* point);

@@ -34,9 +34,9 @@ std::int32_t last_line_hit_entry(NJS_VECTOR* out) {
   return 1;
 }
 
-std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* hit,
-                                        std::uint32_t flags, std::int32_t floor, ORVEK_WALL* wall,
-                                        std::int32_t* wall_number) {
+std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* from, NJS_VECTOR* to,
+                                        NJS_VECTOR* normal_out, std::uint32_t flags, std::int32_t floor,
+                                        ORVEK_WALL* wall, std::int32_t* wall_number) {
   World* world = served_world();
   if (!world || !from || !to) return 0;
   NJS_VECTOR end = *to, normal{};
@@ -50,8 +50,10 @@ std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* 
     return 0;
   }
   if (!found.valid) return 0;
+  // The shortened end goes back into `to`; the families read the third
+  // output as the face normal (floors face up), not as a second hit point.
   *to = end;
-  if (hit) *hit = end;
+  if (normal_out) *normal_out = normal;
   if (wall) *wall = to_orvek_wall(found.wall);
   if (wall_number) {
     // The wall's number is its 1-based place in the whole wall list; 0 when

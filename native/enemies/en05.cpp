@@ -281,48 +281,6 @@ bool en05_body_centre(ORVEK_ENEMY_WORK* w) {
   return true;
 }
 
-void en05_airborne_floor(ORVEK_ENEMY_WORK* w) {
-  if (w->flg & kGrounded) return;
-  ORVEK_EN05* e = ext(w);
-  const NJS_VECTOR here{w->px, w->py, w->pz};
-  if (e->vy > 0) {
-    // A ceiling above the rising body; the floor it takes off from faces up
-    // and is none.
-    NJS_VECTOR up{w->px, w->py + 20.0f, w->pz};
-    NJS_VECTOR normal{};
-    const std::int32_t hit = line(w, 2, here, up, w->flg, w->flr_no, &normal);
-    if (hit < 0) return;
-    if (hit && normal.y < 0.5f) w->py = up.y - 20.0f;
-  }
-  const NJS_VECTOR from{w->opx, w->opy, w->opz};
-  NJS_VECTOR to{w->px, w->py, w->pz};
-  NJS_VECTOR normal{};
-  ORVEK_WALL face{};
-  const std::int32_t hit = line(w, 2, from, to, w->flg, w->flr_no, &normal, &face);
-  if (hit <= 0) return;
-  w->px = to.x;
-  w->py = to.y;
-  w->pz = to.z;
-  const std::int32_t kind = static_cast<std::int32_t>(face.shape);
-  if ((kind == 0 || kind == 7) && normal.y > 0.9f) {
-    w->flg |= kGrounded;
-    if (kind == 7) {
-      w->py = face.y;
-    } else {
-      float offset = face.height;
-      if (offset == 0.0f) {
-        const auto room_h = module_slot<RoomHeight>(18);
-        if (!room_h) {
-          report(w, "rom->h (en05)");
-          return;
-        }
-        offset = room_h();
-      }
-      w->py = face.y + offset;
-    }
-  }
-}
-
 // A push at a point: the work stands there for gkCheckWall and moves back by
 // the same offset, keeping only the wall's correction.
 void en05_push_at(ORVEK_ENEMY_WORK* w, float x, float z) {
@@ -459,6 +417,49 @@ void en05_normal(ORVEK_ENEMY_WORK* w) {
 }
 
 }  // namespace
+
+void en05_airborne_floor(ORVEK_ENEMY_WORK* w) {
+  if (w->flg & kGrounded) return;
+  ORVEK_EN05* e = ext(w);
+  const NJS_VECTOR here{w->px, w->py, w->pz};
+  if (e->vy > 0) {
+    // A ceiling above the rising body; the floor it takes off from faces up
+    // and is none.
+    NJS_VECTOR up{w->px, w->py + 20.0f, w->pz};
+    NJS_VECTOR normal{};
+    const std::int32_t hit = line(w, 2, here, up, w->flg, w->flr_no, &normal);
+    if (hit < 0) return;
+    if (hit && normal.y < 0.5f) w->py = up.y - 20.0f;
+  }
+  const NJS_VECTOR from{w->opx, w->opy, w->opz};
+  NJS_VECTOR to{w->px, w->py, w->pz};
+  NJS_VECTOR normal{};
+  ORVEK_WALL face{};
+  const std::int32_t hit = line(w, 2, from, to, w->flg, w->flr_no, &normal, &face);
+  if (hit <= 0) return;
+  w->px = to.x;
+  w->py = to.y;
+  w->pz = to.z;
+  const std::int32_t kind = static_cast<std::int32_t>(face.shape);
+  if ((kind == 0 || kind == 7) && normal.y > 0.9f) {
+    w->flg |= kGrounded;
+    if (kind == 7) {
+      w->py = face.y;
+    } else {
+      float offset = face.height;
+      if (offset == 0.0f) {
+        const auto room_h = module_slot<RoomHeight>(18);
+        if (!room_h) {
+          report(w, "rom->h (en05)");
+          return;
+        }
+        offset = room_h();
+      }
+      w->py = face.y + offset;
+    }
+  }
+}
+
 }  // namespace en05
 
 void gkEne05(ORVEK_ENEMY_WORK* w) {

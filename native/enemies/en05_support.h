@@ -240,6 +240,11 @@ struct LeapSteps {
 // attack may land.
 bool leap_step(ORVEK_ENEMY_WORK* w, const LeapSteps& s);
 
+// While airborne: a ceiling above a rising body stops it, and the line from
+// the previous position meeting a floor (a box or slab face whose normal's y
+// is above 0.9) sets the body down on it, grounded.
+void en05_airborne_floor(ORVEK_ENEMY_WORK* w);
+
 inline std::int32_t quarter_of(const ORVEK_WALL& r) { return s16(std::int64_t{r.group1 & 3} * -16384); }
 
 }  // namespace en05

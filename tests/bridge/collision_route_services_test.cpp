@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "bridge_support.h"
+#include "bridge/service_entries.h"
+#include "enemies/en05_support.h"
 #include "fixtures/bare_world.h"
 #include "fixtures/sample_players.h"
 #include "assets/player_asset.h"
@@ -306,6 +308,68 @@ TEST_F(CollisionRouteServices, ViewConeHeadings) {
     if (c.result) EXPECT_EQ(out, c.out);
     else EXPECT_TRUE(bridge_test::output_untouched(a[0], 4));
   }
+}
+
+// A hit hands out the face's normal, not a second copy of the hit point:
+// the families tell floors from walls by it.
+TEST_F(CollisionRouteServices, LineHitHandsOutTheFaceNormal) {
+  CollisionWall floor = box(-5, -5, 10);
+  floor.y = 4.0f;
+  floor.height = 0.5f;  // its top at y 4.5
+  world.room_walls = {floor};
+  orvek::BindScope scope(world);
+  const orvek::NJS_VECTOR from{0, 8, 0};
+  orvek::NJS_VECTOR to{0, 2, 0}, normal{9, 9, 9};
+  ASSERT_EQ(orvek::collision_check_line_entry(1, &from, &to, &normal, 0, 0, nullptr, nullptr), 1);
+  EXPECT_FLOAT_EQ(to.y, 4.5f) << "to ends on the top face";
+  EXPECT_EQ(normal.x, 0.0f);
+  EXPECT_GT(normal.y, 0.0f);
+  EXPECT_EQ(normal.z, 0.0f);
+}
+
+// A falling climber meets a floor with the line from its previous position
+// and stands on it, whatever the floor's height: the floor is known by its
+// upward normal (a hit point below y 0.9 once kept it falling through).
+TEST_F(CollisionRouteServices, AFallingClimberLandsOnAFloorOfAnyHeight) {
+  struct Case {
+    const char* name;
+    std::uint32_t shape;
+    float y, height;  // the wall's base and height
+    float from_x, from_y, to_x, to_y;
+    bool grounded;
+    float end_x, end_y;
+  };
+  const Case cases[] = {
+      {"a slab whose top is y 0", orvek::kWallSlab, 0.0f, -10.0f, 0, 3, 0, -1, true, 0, 0},
+      {"a box whose top is y 0", orvek::kWallBox, -1.0f, 1.0f, 0, 3, 0, -1, true, 0, 0},
+      {"a box whose top is y 0.5", orvek::kWallBox, -0.5f, 1.0f, 0, 3, 0, -1, true, 0, 0.5f},
+      {"the platform's top at y 8", orvek::kWallBox, 0.0f, 8.0f, 0, 10, 0, 6, true, 0, 8},
+      {"the side of a box is no floor", orvek::kWallBox, 0.0f, 10.0f, -8, 3, -4, 3, false, -5, 3},
+  };
+  alignas(16) std::uint8_t record[kEn05RecordSize] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CollisionWall wall = box(-5, -5, 10);
+    wall.shape = c.shape;
+    wall.y = c.y;
+    wall.height = c.height;
+    world.room_walls = {wall};
+    std::memset(record, 0, sizeof record);
+    reinterpret_cast<ORVEK_EN05*>(record)->vy = -1.0f;
+    work.exp0 = record;
+    work.flg = 0;
+    work.flr_no = 0;
+    work.opx = c.from_x, work.opy = c.from_y, work.opz = 0;
+    work.px = c.to_x, work.py = c.to_y, work.pz = 0;
+    {
+      orvek::BindScope scope(world);
+      en05::en05_airborne_floor(&work);
+    }
+    EXPECT_EQ((work.flg & en05::kGrounded) != 0, c.grounded);
+    EXPECT_FLOAT_EQ(work.px, c.end_x);
+    EXPECT_FLOAT_EQ(work.py, c.end_y);
+  }
+  work.exp0 = nullptr;
 }
 
 }  // namespace

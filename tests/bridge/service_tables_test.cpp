@@ -215,13 +215,16 @@ TEST_F(ServiceTables, TheLineCheckNumbersWallsInTheWholeList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "variant " << c.variant << " from " << c.from_x);
     const orvek::NJS_VECTOR from{c.from_x, 5, 5};
-    orvek::NJS_VECTOR to{60, 5, 5}, hit{-1, -1, -1};
+    orvek::NJS_VECTOR to{60, 5, 5}, normal{1, 1, 1};
     ORVEK_WALL record{};
     std::int32_t number = -7;
-    EXPECT_EQ(e.gkCollisionCheckLine(c.variant, &from, &to, &hit, 0, 0, &record, &number), c.answer);
+    EXPECT_EQ(e.gkCollisionCheckLine(c.variant, &from, &to, &normal, 0, 0, &record, &number), c.answer);
     EXPECT_EQ(number, c.number);
     if (c.answer) {
-      EXPECT_EQ(hit.x, to.x);
+      // The wall's near face looks back along the line.
+      EXPECT_LT(normal.x, 0.0f);
+      EXPECT_EQ(normal.y, 0.0f);
+      EXPECT_EQ(normal.z, 0.0f);
       EXPECT_LT(to.x, 60.0f);
     } else {
       EXPECT_EQ(to.x, 60.0f);

@@ -6,7 +6,10 @@
 // pass over 10,000 passes: median, p99 and max time and the passes over
 // 500 µs, each in wall time and in the thread's CPU time, and the heap
 // allocations per pass (counted with the shared replaced global operator
-// new). Later families add their scenarios here.
+// new). Family 23: eight crawlers, four on the floor walking at the player
+// and four on the ceiling, each with its two body pieces, half of them
+// tumbling, among a room of walls, on constant doubles. Later families add
+// their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,7 +28,9 @@
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
+#include "enemies/en03.h"
 #include "enemies/en05.h"
+#include "enemies/en23.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -282,6 +287,214 @@ void BM_En05PassEnemyCodeAlone(benchmark::State& state) {
   state.counters["climbers_in_play"] = chasing;
 }
 BENCHMARK(BM_En05PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+template <typename Table, typename F>
+void crawlers_put(Table& t, int n, F* f) {
+  t.slot[n] = reinterpret_cast<void (*)()>(f);
+}
+
+// Eight family-23 works with their pieces on constant doubles, in a room of
+// 64 walls; the player walks a circle of radius 60 around them.
+struct Crawlers {
+  static inline Crawlers* current = nullptr;
+  static inline float player_x = 0.0f, player_z = 60.0f;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN23_SERVICES module{};
+  ORVEK_EN03S_SERVICES parts{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 480>> records;
+  std::vector<orvek::CompactWall> walls;
+
+  Crawlers() {
+    current = this;
+    for (int i = 0; i < 64; ++i) {
+      orvek::CompactWall w{};
+      w.flags = 1;
+      w.shape = static_cast<std::uint8_t>(i % 2 == 0 ? 0 : 7);
+      w.x = static_cast<float>(i % 8) * 40.0f - 160.0f;
+      w.z = static_cast<float>(i / 8) * 40.0f - 160.0f;
+      w.y = w.shape == 7 ? 40.0f : 0.0f;
+      w.width = w.depth = 8.0f;
+      w.height = w.shape == 7 ? 10.0f : 20.0f;
+      walls.push_back(w);
+    }
+    services.report = [](const char*) {};
+    services.random = [] { return 0x2345; };
+    services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
+      w->frm_no = (w->frm_no + step) % (40 * 65536);
+      return 0;
+    };
+    services.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+    services.object_count = [](ORVEK_ENEMY_WORK*) { return 37; };
+    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 40; };
+    services.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.motion_second_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.window_node_position = [](ORVEK_ENEMY_WORK*, NJS_VECTOR* out) {
+      *out = {0.0f, 0.0f, -0.7f};
+      return 1;
+    };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = w->mtx[i];
+      m[13] += static_cast<float>(joint) * 0.2f;
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->px = player_x;
+      p->pz = player_z;
+      p->hp = 200;
+      p->stflg = 0x80000000u;  // not a target: the walk goes on without bites
+      return 1;
+    };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER*) {};
+    services.enemy_player_push = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.work_check_walls = [](ORVEK_ENEMY_WORK*) -> std::uint8_t { return 0; };
+    services.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return 0; };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
+                                       std::uint32_t, std::int32_t, ORVEK_WALL* face, std::int32_t* number) {
+      // The floor at 0 (wall 1) and the ceiling at 40 (wall 2).
+      const bool down = from->y >= 0.0f && to->y < 0.0f, up = from->y <= 40.0f && to->y > 40.0f;
+      if (!down && !up) return 0;
+      to->y = down ? 0.0f : 40.0f;
+      if (n) *n = {0, down ? 1.0f : -1.0f, 0};
+      if (face) *face = ORVEK_WALL{1, 7, 0, 0, 0, to->y, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      if (number) *number = down ? 1 : 2;
+      return 1;
+    };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > 480) return nullptr;
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    services.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) { return 1; };
+    services.enemy_select_model = [](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) { return 1; };
+    services.gkEne_SetWeponAtr = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+    services.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+    services.table_current = [] { return 0; };
+    services.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t,
+                                      ORVEK_ENEMY_SERVICES*) {};
+    services.choose_target = [](ORVEK_ENEMY_WORK*) {};
+
+    shared.report = [](const char*) {};
+    shared.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
+      if (p) *p = {0.0f, node == 0 ? 2.0f : 0.5f, 0.0f};
+      if (a) a[0] = a[1] = a[2] = 0;
+      return 1;
+    };
+    shared.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE r) {
+      if (id >= 0 && id < 100) orvek_enemy_set_dispatch_slot(&current->dispatch, static_cast<std::uint32_t>(id), r);
+    };
+    shared.wall_cache_refresh = [] { return static_cast<std::int32_t>(current->walls.size()); };
+    shared.wall_cache_read = [](std::int32_t i, orvek::CompactWall* out) {
+      if (i < 0 || static_cast<std::size_t>(i) >= current->walls.size()) return 0;
+      *out = current->walls[static_cast<std::size_t>(i)];
+      return 1;
+    };
+    shared.default_wall_height = [] { return 40.0f; };
+    shared.floor_cache_refresh = [] { return 0; };
+    shared.floor_cache_read = [](std::int32_t, ORVEK_WALL*) { return 0; };
+
+    crawlers_put(module, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+      ORVEK_ENEMY_SPAWN spawn = *s;
+      spawn.px = parent->px, spawn.py = parent->py, spawn.pz = parent->pz;
+      return orvek_enemy_register(&current->table, &current->works.emplace_back(), &spawn, 0, -1, &current->services);
+    });
+    crawlers_put(module, 1, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+      *out = *to;
+      return 255;
+    });
+    crawlers_put(module, 2, +[](std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    crawlers_put(module, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    crawlers_put(module, 4, +[](std::int32_t, std::int32_t) {});
+    crawlers_put(module, 8, +[](std::uint32_t, std::uint32_t) {});
+    crawlers_put(module, 10, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+    // The pieces' model: every object sits at its parent's place.
+    crawlers_put(parts, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+    crawlers_put(parts, 1, +[](ORVEK_ENEMY_WORK*, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+    crawlers_put(parts, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t) -> std::int32_t { return 1; });
+    crawlers_put(parts, 3, +[](ORVEK_ENEMY_WORK* w, std::int32_t, float* out) -> std::int32_t {
+      for (int i = 0; i < 16; ++i) out[i] = w->mtx[i];
+      return 1;
+    });
+    crawlers_put(parts, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, const float*) -> std::int32_t { return 1; });
+    orvek_enemy_fill_dispatch(&dispatch);
+
+    for (int i = 0; i < 8; ++i) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 23;
+      spawn.type = static_cast<std::uint16_t>(i < 4 ? 0 : 2);  // type 2 starts on the ceiling
+      spawn.px = static_cast<float>(i % 4) * 30.0f - 45.0f;
+      spawn.py = 1.0f;
+      spawn.pz = static_cast<float>(i / 4) * 30.0f - 15.0f;
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, i, &services);
+    }
+  }
+  ~Crawlers() { current = nullptr; }
+
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en23_set_services(&module);
+    orvek_en03s_set_services(&parts);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en03s_set_services(nullptr);
+    orvek_en23_set_services(nullptr);
+    orvek_zonzon_set_services(nullptr);
+  }
+
+  static void walk_player(int step) {
+    const double a = step * 3.14159265358979323846 / 180.0;
+    player_x = static_cast<float>(std::sin(a) * 60.0);
+    player_z = static_cast<float>(std::cos(a) * 60.0);
+  }
+
+  // Every other piece breaks off and tumbles.
+  void drop_pieces() {
+    for (std::uint32_t i = 0; i < table.ene_n; ++i) {
+      ORVEK_ENEMY_WORK* w = table.ene[i];
+      if (!w || w->id != 23 || !w->exp0) continue;
+      auto* e = static_cast<ORVEK_EN23_EXP*>(w->exp0);
+      if (ORVEK_ENEMY_WORK* piece = e->pieces[i % 2]) piece->mode0 = 1, piece->mode2 = piece->mode3 = 0;
+    }
+  }
+};
+
+void BM_En23PassEnemyCodeAlone(benchmark::State& state) {
+  Crawlers crawlers;
+  for (int warm = 0; warm < 4; ++warm) crawlers.pass();
+  crawlers.drop_pieces();
+  int step = 0;
+  families_time_passes(state, [&] {
+    Crawlers::walk_player(step++);
+    if (step % 120 == 0) crawlers.drop_pieces();
+    crawlers.pass();
+  });
+  int crawling = 0, pieces = 0;
+  for (std::uint32_t i = 0; i < crawlers.table.ene_n; ++i) {
+    const ORVEK_ENEMY_WORK* w = crawlers.table.ene[i];
+    crawling += w && w->id == 23 && w->mode0 == 1;
+    pieces += w && w->id == 31;
+  }
+  state.counters["works"] = static_cast<double>(crawlers.table.ene_n);
+  state.counters["crawlers_in_play"] = crawling;
+  state.counters["pieces"] = pieces;
+}
+BENCHMARK(BM_En23PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // RM_7000 as the sample disc holds it.
 struct ClimberRoom : benchsupport::DiscRoomWorld {

@@ -20,7 +20,13 @@
 // values. Every third spawn after those is a family-05 work of any type,
 // spawn byte and modes, with the family's module table present or missing
 // by input bits and floor attribute records (owner 5, any subtype, steps,
-// floor and room objects) read from the input. Only reports may come out:
+// floor and room objects) read from the input. Every third spawn of the
+// rest with flag 0x200 is a family-23 work or, with 0x400 too, one of its
+// brood (id 24): the family's module table present or missing by input bits,
+// its two body pieces made as table works that run under call function 31
+// (gkEne03s, installed by the family), its climb-edge records from the input,
+// and the pokes reach its record's surface, climb, wait and back words.
+// Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
 #include <array>
@@ -43,6 +49,7 @@
 #include "enemies/en01_subparts.h"
 #include "enemies/en03s.h"
 #include "enemies/en05.h"
+#include "enemies/en23.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -80,6 +87,11 @@ struct alignas(16) FuzzEn05Record {
   std::uint8_t bytes[kEn05RecordSize];
 };
 std::deque<FuzzEn05Record> en05_records;
+// The family-23 records: 480 bytes.
+struct alignas(16) FuzzEn23Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN23_EXP)];
+};
+std::deque<FuzzEn23Record> en23_records;
 // The body pieces (the child of call function 31 that the crawling families
 // start): their 212-byte records, their works and link records, and the
 // object matrices of the model they break off, from the input.
@@ -334,10 +346,12 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(14)) e.player_flag_word = &player_flags;
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
-    if (records.size() + part_records.size() + en05_records.size() + piece_records.size() >= kRecordLimit)
+    if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() >=
+        kRecordLimit)
       return nullptr;
     if (n == sizeof(EN01_EXP0)) return &records.emplace_back();
     if (n == kEn05RecordSize) return en05_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN23_EXP)) return en23_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
@@ -479,6 +493,62 @@ void fill_en05(ORVEK_EN05_SERVICES& t) {
   en05_put(t, 18, +[]() -> float { return answer(17) ? 0.0f : 12.5f; });
 }
 
+// Family 23's module table: each slot present and answering by input bits.
+template <typename F>
+void en23_put(ORVEK_EN23_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 30) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en23(ORVEK_EN23_SERVICES& t) {
+  t = {};
+  en23_put(t, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit || !answer(5)) return nullptr;
+    ORVEK_ENEMY_WORK& c = children.emplace_back();
+    c.id = s->id;
+    c.flg = s->flg;
+    c.svc = parent->svc;
+    register_child(c);
+    return &c;
+  });
+  en23_put(t, 1, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = *to;
+    return answer(6) ? 255 : (answer(7) ? -1 : 3);
+  });
+  en23_put(t, 2, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 58);
+    return answer(8) ? 1 : 0;
+  });
+  en23_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en23_put(t, 4, +[](std::int32_t, std::int32_t) {});
+  en23_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> const void* { return nullptr; });
+  en23_put(t, 6, +[](std::int32_t, NJS_VECTOR* v, std::int32_t set) -> std::int32_t {
+    if (!set) *v = {1.0f, 2.0f, 3.0f};
+    return answer(9) ? 1 : 0;
+  });
+  en23_put(t, 7, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {});
+  en23_put(t, 8, +[](std::uint32_t, std::uint32_t) {});
+  en23_put(t, 9, +[](std::int32_t, std::int32_t, std::uint32_t, const NJS_VECTOR*, const NJS_VECTOR*) -> std::int32_t {
+    return answer(13) ? 4 : -1;
+  });
+  en23_put(t, 10, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+}
+
+// A poke of a family-23 record's words.
+void poke_en23(ORVEK_ENEMY_WORK& w, std::uint8_t field, std::int32_t value) {
+  auto* e = static_cast<ORVEK_EN23_EXP*>(w.exp0);
+  const auto u = static_cast<std::uint32_t>(value);
+  switch (field % 8) {
+    case 0: e->face = static_cast<std::uint8_t>(u); break;
+    case 1: e->climb_dir = value; e->climb_valid = value >> 8; break;
+    case 2: e->wait = value; break;
+    case 3: e->back_hp = value; break;
+    case 4: e->brood_count = value; break;
+    case 5: e->wall = value; e->climb_wall = value >> 4; break;
+    case 6: std::memcpy(&e->matrix[u % 16], &value, 4); break;
+    default: e->dropped[u & 1] = static_cast<std::uint8_t>(u >> 1); e->climb_floor.group1 = static_cast<std::uint8_t>(u >> 8); break;
+  }
+}
+
 // A poke of the player record (the grabs' and the worm's side) or of a
 // child: its modes, counters and sub-part record.
 void poke_player_or_child(std::uint8_t which, std::uint8_t field, std::int32_t value) {
@@ -581,6 +651,10 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
     case 24: w.hp = value; break;
     case 25: w.hokan_count = value; break;
     default:
+      if (w.id == 23 && w.exp0) {
+        poke_en23(w, p[1] / 32, value);
+        break;
+      }
       // The enemy-01 record's words that steer the move states.
       if (w.id == 1 && w.exp0) {
         auto* e = static_cast<EN01_EXP0*>(w.exp0);
@@ -631,6 +705,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   records.clear();
   part_records.clear();
   en05_records.clear();
+  en23_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -651,6 +726,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ORVEK_EN05_SERVICES en05_table;
   fill_en05(en05_table);
   orvek_en05_set_services(answer(56) ? &en05_table : nullptr);
+  static ORVEK_EN23_SERVICES en23_table;
+  fill_en23(en23_table);
+  orvek_en23_set_services(answer(57) ? &en23_table : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -664,8 +742,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.x = -static_cast<float>(b[3]);
     r.z = -static_cast<float>(b[4]);
     r.width = r.depth = static_cast<float>(b[5]);
-    r.kind = 5;
-    r.group1 = b[6] % 40;
+    r.kind = (b[0] & 2) ? 23 : 5;
+    r.group1 = (b[0] & 2) ? b[6] % 6 : b[6] % 40;
     r.group2 = b[7] & 7;
     r.group3 = b[7] >> 5;
   }
@@ -676,6 +754,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&spawn, data + i * kSpawnBytes, kSpawnBytes);
     if (i % 3 == 0) spawn.id = 1;
     if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
+    if (i % 3 == 2 && (spawn.flg & 0x200)) spawn.id = (spawn.flg & 0x400) ? 24 : 23;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -731,6 +810,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   orvek_zonzon_set_services(nullptr);
   orvek_en05_set_services(nullptr);
+  orvek_en23_set_services(nullptr);
   orvek_en03s_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);

@@ -6,6 +6,7 @@
 #include "bridge/enemy_services.h"
 #include "enemies/en01.h"
 #include "enemies/en05.h"
+#include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -30,6 +31,7 @@ struct FamilyRoutine {
 constexpr FamilyRoutine kFamilyRoutines[] = {
     {1, &gkEne01},
     {5, &gkEne05},
+    {23, &gkEne23},
     {28, &gkEne28},
 };
 

@@ -7,6 +7,7 @@
 
 #include "enemies/en01.h"
 #include "enemies/en05.h"
+#include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "service_double.h"
@@ -208,6 +209,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne01);
     else if (id == 5)
       EXPECT_EQ(dispatch.routine[id], &gkEne05);
+    else if (id == 23)
+      EXPECT_EQ(dispatch.routine[id], &gkEne23);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else

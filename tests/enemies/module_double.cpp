@@ -9,6 +9,7 @@ using orvek::NJS_VECTOR;
 
 En05ModuleDouble* En05ModuleDouble::current = nullptr;
 En03sModuleDouble* En03sModuleDouble::current = nullptr;
+En23ModuleDouble* En23ModuleDouble::current = nullptr;
 
 namespace {
 
@@ -204,5 +205,88 @@ En03sModuleDouble::~En03sModuleDouble() {
 
 void En03sModuleDouble::bind() { orvek_en03s_set_services(&table); }
 void En03sModuleDouble::unbind() { orvek_en03s_set_services(nullptr); }
+
+namespace {
+
+En23ModuleDouble& m23() { return *En23ModuleDouble::current; }
+void called23(int n) { m23().calls.push_back(n); }
+
+}  // namespace
+
+En23ModuleDouble::En23ModuleDouble() {
+  current = this;
+  put(table, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+    called23(0);
+    m23().spawns.push_back(*s);
+    if (m23().children.empty()) return nullptr;
+    ORVEK_ENEMY_WORK* child = m23().children.front();
+    m23().children.pop_front();
+    child->id = s->id;
+    child->flg = s->flg;
+    child->lkwkp = parent;
+    return child;
+  });
+  put(table, 1, +[](const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR* out) -> std::int32_t {
+    called23(1);
+    *out = m23().route_point;
+    return m23().route_result;
+  });
+  put(table, 2, +[](std::int32_t* out) -> std::int32_t {
+    called23(2);
+    *out = m23().game_mode;
+    return m23().game_mode_ok ? 1 : 0;
+  });
+  put(table, 3, +[](ORVEK_ENEMY_WORK* w, std::int32_t on) {
+    called23(3);
+    m23().grabs.emplace_back(w, on);
+  });
+  put(table, 4, +[](std::int32_t slot, std::int32_t id) {
+    called23(4);
+    m23().effect_ids.emplace_back(slot, id);
+  });
+  put(table, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t k) -> const void* {
+    called23(5);
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x1000 + k));
+  });
+  put(table, 6, +[](std::int32_t slot, NJS_VECTOR* v, std::int32_t set) -> std::int32_t {
+    called23(6);
+    if (set)
+      m23().effect_positions[slot] = *v;
+    else
+      *v = m23().effect_positions[slot];
+    return 1;
+  });
+  put(table, 7, +[](ORVEK_ENEMY_WORK*, std::uint32_t colour) {
+    called23(7);
+    m23().colours.push_back(colour);
+  });
+  put(table, 8, +[](std::uint32_t set, std::uint32_t clear) {
+    called23(8);
+    m23().room_flags.emplace_back(set, clear);
+  });
+  put(table, 9, +[](std::int32_t id, std::int32_t type, std::uint32_t flg, const NJS_VECTOR* p,
+                    const NJS_VECTOR* s) -> std::int32_t {
+    called23(9);
+    m23().effects.push_back({id, type, flg, *p, *s, 0, 0});
+    if (m23().refused_effects > 0) {
+      --m23().refused_effects;
+      return -1;
+    }
+    return m23().effect_slot;
+  });
+  put(table, 10, +[](ORVEK_ENEMY_WORK*, std::int32_t a, std::int32_t b) {
+    called23(10);
+    m23().shape_pairs.emplace_back(a, b);
+  });
+  bind();
+}
+
+En23ModuleDouble::~En23ModuleDouble() {
+  unbind();
+  current = nullptr;
+}
+
+void En23ModuleDouble::bind() { orvek_en23_set_services(&table); }
+void En23ModuleDouble::unbind() { orvek_en23_set_services(nullptr); }
 
 }  // namespace enemy_test

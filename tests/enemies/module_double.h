@@ -97,4 +97,37 @@ class En03sModuleDouble {
   static En03sModuleDouble* current;
 };
 
+// ORVEK_EN23_SERVICES: the large crawler's table.
+class En23ModuleDouble {
+ public:
+  En23ModuleDouble();
+  ~En23ModuleDouble();
+  En23ModuleDouble(const En23ModuleDouble&) = delete;
+  En23ModuleDouble& operator=(const En23ModuleDouble&) = delete;
+
+  ORVEK_EN23_SERVICES table{};
+  void bind();
+  void unbind();
+
+  std::vector<std::int32_t> calls;                // slot numbers, in order
+  std::vector<ORVEK_ENEMY_SPAWN> spawns;          // slot 0
+  std::vector<std::pair<const ORVEK_ENEMY_WORK*, std::int32_t>> grabs;  // slot 3
+  std::vector<std::pair<std::int32_t, std::int32_t>> effect_ids;        // slot 4
+  std::vector<std::uint32_t> colours;             // slot 7
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> room_flags;      // slot 8 (set, clear)
+  std::vector<ModuleEffect> effects;              // slot 9
+  std::vector<std::pair<std::int32_t, std::int32_t>> shape_pairs;       // slot 10
+  std::map<std::int32_t, orvek::NJS_VECTOR> effect_positions;          // slot 6
+
+  std::deque<ORVEK_ENEMY_WORK*> children;         // slot 0 hands these out, then null
+  std::int32_t route_result = 255;                // slot 1; 255 is a free line
+  orvek::NJS_VECTOR route_point{};
+  std::int32_t game_mode = 0;                     // slot 2
+  bool game_mode_ok = true;
+  std::int32_t effect_slot = 5;                   // slot 9 answers, -1 refuses
+  std::int32_t refused_effects = 0;               // the first n requests of slot 9 answer -1
+
+  static En23ModuleDouble* current;
+};
+
 }  // namespace enemy_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/matrix.h"
+#include "fixtures/allocation_count.h"
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
 #include "fixtures/sample_map.h"
@@ -171,6 +172,17 @@ TEST_F(MapScreen, WithoutItsHooksTheScreenSaysWhatItNeeds) {
   map.reset(0, request);
   tick();
   EXPECT_EQ(error([&] { tick(); }), "map screen needs the archive reader");
+}
+
+// Once the screen is up its ticks allocate nothing: the draw list, the task
+// pool and the room points keep their room.
+TEST_F(MapScreen, ATickOfAShownMapAllocatesNothing) {
+  map.reset(0, request);
+  trace(10);
+  ASSERT_EQ(map.status, kMapBrowse);
+  const std::uint64_t before = fixtures::allocation_count();
+  for (int k = 0; k < 20; ++k) tick(k == 5 ? 0x8u : 0u);
+  EXPECT_EQ(fixtures::allocation_count() - before, 0u);
 }
 
 // ---- navigation ----

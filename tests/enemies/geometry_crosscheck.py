@@ -51,8 +51,12 @@ def cos_t(a):
     return -v if ((a >> 14) ^ (a >> 15)) & 1 else v
 
 
+_BIG_ENDIAN_FLOAT = struct.Struct('>f')
+
+
 def hexf(x):
-    return '%08x' % struct.unpack('<I', struct.pack('<f', float(x)))[0]
+    """The eight hex digits of x's float32 bits (big-endian bytes read as hex)."""
+    return _BIG_ENDIAN_FLOAT.pack(x).hex()
 
 
 def unhex(h):
@@ -378,12 +382,13 @@ def check_walls(probe, rng):
             w = en03_shapes.random_wall(rng, shape, direction)
             p, r = en03_shapes.random_sphere(rng, w, room_h)
             flg = 0x400 if rng.random() < 0.1 else 0
-            cases.append((w, p, r, flg))
-            probe.ask(f'walls 1 {w.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + f' {hexf(r)} {flg}')
-        for (w, p, r, flg), line in zip(cases, probe.run()):
+            # A failure names the case by its request, which holds every input.
+            request = f'walls 1 {w.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + f' {hexf(r)} {flg}'
+            cases.append((w, p, r, flg, request))
+            probe.ask(request)
+        for (w, p, r, flg, request), line in zip(cases, probe.run()):
             contact, index, q = en03_shapes.collide([w], p, r, room_h, flg)
-            judge(t, line.split(), [str(contact), str(index)] + [hexf(c) for c in q],
-                  (shape, direction, w.args(hexf), [hexf(c) for c in p], hexf(r), flg))
+            judge(t, line.split(), [str(contact), str(index)] + [hexf(c) for c in q], request)
         tallies.append(t)
 
     t = Tally('two walls in one pass')
@@ -393,12 +398,13 @@ def check_walls(probe, rng):
         b = en03_shapes.Wall(0, 0, F(a.x + a.width), a.y, a.z, F(rng.uniform(2, 20)), a.height, a.depth)
         p, r = en03_shapes.random_sphere(rng, a, room_h)
         p = (F(a.x + a.width), p[1], p[2])  # on the seam of the two boxes
-        cases.append((a, b, p, r))
-        probe.ask(f'walls 2 {a.args(hexf)} {b.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) +
-                  f' {hexf(r)} 0')
-    for (a, b, p, r), line in zip(cases, probe.run()):
+        request = f'walls 2 {a.args(hexf)} {b.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + \
+            f' {hexf(r)} 0'
+        cases.append((a, b, p, r, request))
+        probe.ask(request)
+    for (a, b, p, r, request), line in zip(cases, probe.run()):
         contact, index, q = en03_shapes.collide([a, b], p, r, room_h)
-        judge(t, line.split(), [str(contact), str(index)] + [hexf(c) for c in q], (a.args(hexf), b.args(hexf)))
+        judge(t, line.split(), [str(contact), str(index)] + [hexf(c) for c in q], request)
     tallies.append(t)
 
     t = Tally('CheckWallHeight')
@@ -406,11 +412,12 @@ def check_walls(probe, rng):
     for _ in range(CASES):
         w = en03_shapes.random_wall(rng, rng.choice([0, 7]), 0)
         p, r = en03_shapes.random_sphere(rng, w, room_h)
-        cases.append((w, p, r))
-        probe.ask(f'edges {w.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + f' {hexf(r)}')
-    for (w, p, r), line in zip(cases, probe.run()):
+        request = f'edges {w.args(hexf)} {hexf(room_h)} ' + ' '.join(hexf(c) for c in p) + f' {hexf(r)}'
+        cases.append((w, p, r, request))
+        probe.ask(request)
+    for (w, p, r, request), line in zip(cases, probe.run()):
         touched, q = en03_shapes.wall_edges(w, p, r, room_h)
-        judge(t, line.split(), [str(touched)] + [hexf(c) for c in q], (w.args(hexf), [hexf(c) for c in p], hexf(r)))
+        judge(t, line.split(), [str(touched)] + [hexf(c) for c in q], request)
     tallies.append(t)
 
     t = Tally('LineDistance/PlaneDistance')

@@ -19,6 +19,7 @@ Usage: set_motion_ref.py <set-motion-probe>
 import ctypes
 import ctypes.util
 import pathlib
+import random
 import subprocess
 import sys
 
@@ -28,7 +29,10 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "fixtures")
 from console_math import cos16, sin16  # noqa: E402  (the shared sine table)
 
 F = np.float32
-RNG = np.random.default_rng(0x5E7A)
+# Scalar draws come from Python's generator (a numpy generator costs
+# microseconds a scalar draw), whole key lists from numpy's in one call.
+RNG = random.Random(0x5E7A)
+BULK = np.random.default_rng(0x5E7A)
 CASES = 4000
 
 LIBM = ctypes.CDLL(ctypes.util.find_library("m"))
@@ -323,76 +327,86 @@ def set_motion(case):
 
 # --- random cases -----------------------------------------------------------------
 
+def ints(low, high, count):
+    """count integers drawn from [low, high)."""
+    return [RNG.randrange(low, high) for _ in range(count)]
+
+
+def floats(low, high):
+    """Three float32 values drawn from [low, high)."""
+    return [F(RNG.uniform(low, high)) for _ in range(3)]
+
+
 def pick(*choices):
-    return choices[RNG.integers(len(choices))]
+    return choices[RNG.randrange(len(choices))]
 
 
 def random_case():
-    frames = int(pick(0, 1, 2, 3, 5, 8, 12)) if RNG.random() < 0.03 else int(RNG.integers(1, 13))
-    tail = int(RNG.integers(0, 4))
-    channels = int(pick(0, 1, 2, 5, 12, 22, 30, 70)) if RNG.random() < 0.1 else int(RNG.integers(1, 25))
+    frames = int(pick(0, 1, 2, 3, 5, 8, 12)) if RNG.random() < 0.03 else RNG.randrange(1, 13)
+    tail = RNG.randrange(0, 4)
+    channels = int(pick(0, 1, 2, 5, 12, 22, 30, 70)) if RNG.random() < 0.1 else RNG.randrange(1, 25)
     keys = frames + tail
     positions, angles = [], []
     for c in range(channels):
-        count = keys if RNG.random() < 0.95 else int(RNG.integers(1, keys + 2))
+        count = keys if RNG.random() < 0.95 else RNG.randrange(1, keys + 2)
         positions.append([] if RNG.random() < 0.1 else
-                         [[F(v) for v in RNG.uniform(-40, 40, 3)] for _ in range(count)])
+                         [list(row) for row in BULK.uniform(-40, 40, (count, 3)).astype(F)])
         angles.append([] if RNG.random() < 0.1 else
-                      [[int(v) for v in RNG.integers(0, 65536, 3)] for _ in range(count)])
-    rotation_channels = channels if RNG.random() < 0.95 else int(RNG.integers(0, channels + 1))
+                      BULK.integers(0, 65536, (count, 3)).tolist())
+    rotation_channels = channels if RNG.random() < 0.95 else RNG.randrange(0, channels + 1)
     track = []
     if RNG.random() < 0.5:
-        length = frames if RNG.random() < 0.9 else int(RNG.integers(1, frames + 3))
-        track = [int(v) for v in RNG.integers(-32768, 32768, length)]
-    nodes = int(RNG.integers(0, 28)) if RNG.random() < 0.2 else channels + int(RNG.integers(0, 3))
-    flag_count = nodes if RNG.random() < 0.9 else int(RNG.integers(0, nodes + 2))
+        length = frames if RNG.random() < 0.9 else RNG.randrange(1, frames + 3)
+        track = ints(-32768, 32768, length)
+    nodes = RNG.randrange(0, 28) if RNG.random() < 0.2 else channels + RNG.randrange(0, 3)
+    flag_count = nodes if RNG.random() < 0.9 else RNG.randrange(0, nodes + 2)
     flags = [int(pick(0, 0, 0, 2, 4, 8, 8, 10, 12, 6, 0x10)) for _ in range(flag_count)]
     table = []
     if RNG.random() < 0.6:
-        table = list(RNG.permutation(max(nodes, 1))[:int(RNG.integers(1, max(nodes, 1) + 1))])
-        table = [int(v) for v in table]
+        table = list(range(max(nodes, 1)))
+        RNG.shuffle(table)
+        table = table[:RNG.randrange(1, max(nodes, 1) + 1)]
         if RNG.random() < 0.2:
-            table[int(RNG.integers(len(table)))] = int(pick(-1, -128, 127, nodes, nodes + 1))
+            table[RNG.randrange(len(table))] = int(pick(-1, -128, 127, nodes, nodes + 1))
         if RNG.random() < 0.2:
-            table += [int(v) for v in RNG.integers(-3, nodes + 3, int(RNG.integers(1, 6)))]
+            table += ints(-3, nodes + 3, RNG.randrange(1, 6))
     mode = 0
     for bit in (1, 2, 8, 0x20, 0x100):
         if RNG.random() < (0.5 if bit == 2 else 0.3):
             mode |= bit
     if RNG.random() < 0.1:
-        mode |= int(RNG.integers(0, 2 ** 32)) & ~0x12B
-    frm = int(RNG.integers(-2 * 65536, (keys + 2) * 65536))
+        mode |= RNG.getrandbits(32) & ~0x12B
+    frm = RNG.randrange(-2 * 65536, (keys + 2) * 65536)
     if RNG.random() < 0.1:
         frm = int(pick(0, -0x8000, -1, 2 ** 31 - 1, -2 ** 31, frames * 65536, (frames - 1) * 65536))
     state = {"frm_no": s32(frm),
              "mtn_rev": int(pick(0, 0, -1, 1, 0x1234)),
              "hokan_count": int(pick(0, 0, 1, 2, 3, 4, 8, 16, -1, 2 ** 31 - 1, -2 ** 31)),
-             "mtn_atr": int(RNG.integers(-5, 70000)),
+             "mtn_atr": RNG.randrange(-5, 70000),
              "hokan_rate": int(pick(0, 0, 0x8000, 0xA666, 0xC000, 0x10000, 0x20000, -0x8000,
-                                    int(RNG.integers(0, 0x10000))))}
-    increment = int(pick(0, 0x10000, -0x10000, 0x8000, 0x18000, -0x30000, int(RNG.integers(-0x80000, 0x80000)),
+                                    RNG.randrange(0, 0x10000)))}
+    increment = int(pick(0, 0x10000, -0x10000, 0x8000, 0x18000, -0x30000, RNG.randrange(-0x80000, 0x80000),
                          2 ** 31 - 1, -2 ** 31))
     node_list = []
     for _ in range(nodes):
         angle_range = 2 ** 31 if RNG.random() < 0.05 else 90000
-        node_list.append({"p": [F(v) for v in RNG.uniform(-60, 60, 3)],
-                          "a": [int(v) for v in RNG.integers(-angle_range, angle_range, 3)]})
+        node_list.append({"p": floats(-60, 60), "a": ints(-angle_range, angle_range, 3)})
     return {"format": int(pick(0x40, 0x10, 0x20, 0x30, 0x80 | 0x10)), "frames": frames, "tail": tail,
             "positions": positions, "angles": angles[:rotation_channels], "all_angles": angles,
             "rotation_channels": rotation_channels, "track": track, "state": state, "increment": increment,
             "mode": mode, "table": table, "nodes": node_list, "flags": flags}
 
 
-def fbits(v):
-    return int(np.array([v], dtype=F).view(np.uint32)[0])
+def fbits(values):
+    """The float32 bit patterns of a list of values, converted in one array."""
+    return np.array(values, dtype=F).view(np.uint32).tolist()
 
 
 def words(case):
     w = [case["format"], case["frames"], case["tail"], len(case["positions"])]
     for c in range(len(case["positions"])):
         w.append(len(case["positions"][c]))
-        for p in case["positions"][c]:
-            w += [fbits(v) for v in p]
+        w += fbits([v for p in case["positions"][c] for v in p])
         w.append(len(case["all_angles"][c]))
         for a in case["all_angles"][c]:
             w += a
@@ -403,11 +417,19 @@ def words(case):
     w += [st["frm_no"], st["mtn_rev"], st["hokan_count"], st["mtn_atr"], st["hokan_rate"]]
     w += [case["increment"], case["mode"], len(case["table"])] + case["table"]
     w.append(len(case["nodes"]))
-    for n in case["nodes"]:
-        w += [fbits(v) for v in n["p"]] + n["a"]
+    w += node_words(case["nodes"])
     w.append(len(case["flags"]))
     w += case["flags"]
     return " ".join("%x" % (v & 0xFFFFFFFF) for v in w)
+
+
+def node_words(nodes):
+    """Each node's position bits followed by its three angles."""
+    bits = fbits([v for n in nodes for v in n["p"]])
+    w = []
+    for i, n in enumerate(nodes):
+        w += bits[3 * i:3 * i + 3] + n["a"]
+    return w
 
 
 def expected_words(case):
@@ -416,18 +438,22 @@ def expected_words(case):
     result, st, report = set_motion(run)
     code = REPORTS.index(report) + 1 if report else 0
     w = [result, st["frm_no"], st["mtn_rev"], st["hokan_count"], st["mtn_atr"], st["hokan_rate"], code]
-    for n in nodes:
-        w += [fbits(v) for v in n["p"]] + n["a"]
+    w += node_words(nodes)
     return [v & 0xFFFFFFFF for v in w]
 
 
-def rotation(a):
-    """Row-vector rotation matrix of three angles in the console's order."""
-    r = [np.float64(v & 0xFFFF) * 2 * np.pi / 65536 for v in a]
-    sx, cx, sy, cy, sz, cz = np.sin(r[0]), np.cos(r[0]), np.sin(r[1]), np.cos(r[1]), np.sin(r[2]), np.cos(r[2])
-    mx = np.array([[1, 0, 0], [0, cx, sx], [0, -sx, cx]])
-    my = np.array([[cy, 0, -sy], [0, 1, 0], [sy, 0, cy]])
-    mz = np.array([[cz, sz, 0], [-sz, cz, 0], [0, 0, 1]])
+def rotations(angles):
+    """Row-vector rotation matrices of angle triples in the console's order,
+    one 3x3 matrix a triple."""
+    r = (np.array(angles, dtype=np.int64) & 0xFFFF).astype(np.float64) * 2 * np.pi / 65536
+    s, c = np.sin(r), np.cos(r)
+    one, zero = np.ones(len(r)), np.zeros(len(r))
+
+    def matrices(rows):
+        return np.stack([np.stack(row, axis=-1) for row in rows], axis=-2)
+    mx = matrices([[one, zero, zero], [zero, c[:, 0], s[:, 0]], [zero, -s[:, 0], c[:, 0]]])
+    my = matrices([[c[:, 1], zero, -s[:, 1]], [zero, one, zero], [s[:, 1], zero, c[:, 1]]])
+    mz = matrices([[c[:, 2], s[:, 2], zero], [-s[:, 2], c[:, 2], zero], [zero, zero, one]])
     return mx @ my @ mz
 
 
@@ -454,11 +480,9 @@ def main():
     if len(seen) != 6:
         failures.append("not every pose routine ran: %s" % sorted(seen))
 
-    worst = 0.0
-    for _ in range(3000):
-        a = [int(v) for v in RNG.integers(-32768, 32768, 3)]
-        back = from_other_order(to_other_order(a))
-        worst = max(worst, float(np.abs(rotation(a) - rotation(back)).max()))
+    angles = [ints(-32768, 32768, 3) for _ in range(3000)]
+    backs = [from_other_order(to_other_order(a)) for a in angles]
+    worst = float(np.abs(rotations(angles) - rotations(backs)).max())
     if worst > 1e-3:
         failures.append("converted rotation order round trip differs by %g" % worst)
 

@@ -94,15 +94,16 @@ class Walls:
     def count(self):
         return self.shape.shape[1]
 
-    def row(self, i):
-        words = [self.count()]
-        for k in range(self.count()):
-            words += [int(self.flags[i, k]), int(self.shape[i, k]), int(self.direction[i, k]),
-                      int(self.floor[i, k]) & 0xFFFFFFFF, int(self.attribute[i, k])]
-            words += [int(v) for v in fwords([self.x[i, k], self.y[i, k], self.z[i, k],
-                                              self.w[i, k], self.h[i, k], self.d[i, k]])]
-            words += [k, 0, 0, 0]
-        return words
+    def rows(self):
+        """Every case's wall list as probe words: the count, then each wall's
+        fields, its index tag and three zero tags."""
+        n, count = self.shape.shape
+        tag = np.broadcast_to(np.arange(count, dtype=np.int64), (n, count))
+        zero = np.zeros((n, count), dtype=np.int64)
+        fields = [iwords(self.flags), iwords(self.shape), iwords(self.direction), iwords(self.floor),
+                  iwords(self.attribute)] + [fwords(a) for a in (self.x, self.y, self.z, self.w, self.h, self.d)]
+        per_wall = np.stack(fields + [tag, zero, zero, zero], axis=2).reshape(n, -1)
+        return np.concatenate([np.full((n, 1), count, dtype=np.int64), per_wall], axis=1)
 
     def wall(self, k):
         return {name: getattr(self, name)[:, k] for name in self.FIELDS}
@@ -424,44 +425,56 @@ def sweep(walls, default, table_heights, start, target, radius, step, flags, fla
         px = np.where(live, px + step_x, px).astype(F)
         pz = np.where(live, pz + step_z, pz).astype(F)
         py = np.where(live, sy + rise * F(k) / n, py).astype(F)
-        level = np.zeros(px.shape, dtype=np.int64)
-        for j in range(31):
-            h = table_heights[:, j]
-            level = np.where(((j == 2) | (h != 0)) & (h <= py), j - 2, level)
+        # The floor level is the last of the first 31 table heights at or below
+        # the sphere (entry 2 counts even when zero), less two; none gives 0.
+        h = table_heights[:, :31]
+        counts = (np.arange(31) == 2) | (h != 0)
+        below = counts & (h <= py[:, None])
+        last = 30 - np.argmax(below[:, ::-1], axis=1)
+        level = np.where(below.any(axis=1), last - 2, 0).astype(np.int64)
         done = ~live
         for _ in range(8):
-            pushed_any = np.zeros(px.shape, dtype=bool)
+            # Only the cases still being pushed take part: the rest are done
+            # and keep their position (every operation is per case).
+            idx = np.nonzero(~done)[0]
+            if idx.size == 0:
+                break
+            qx, qy, qz, last_x, last_z = px[idx], py[idx], pz[idx], prev_x[idx], prev_z[idx]
+            q_radius, q_step, q_default, q_level = radius[idx], step[idx], default[idx], level[idx]
+            q_flags, q_flags2 = flags[idx], flags2[idx]
+            pushed_any = np.zeros(idx.shape, dtype=bool)
             for kw in range(walls.count()):
-                wall = walls.wall(kw)
+                wall = {name: v[idx] for name, v in walls.wall(kw).items()}
                 shape = wall["shape"]
-                part = ~done & ((wall["flags"] & 1) == 1) & (shape <= TRIANGLE_WALL)
-                part &= ~(((flags & 0x400) != 0) & ((shape & 1) == 1))
-                part &= ~(((wall["attribute"] & 1) != 0) & (wall["floor"] != level))
-                part &= ~(((wall["attribute"] & 2) != 0) & ((flags & 0x4000) != 0))
-                part &= ~(((wall["attribute"] & 4) != 0) & ((flags2 & 0x40000000) != 0))
-                part &= band(wall, height_of(wall, default), py, step)
+                part = ((wall["flags"] & 1) == 1) & (shape <= TRIANGLE_WALL)
+                part &= ~(((q_flags & 0x400) != 0) & ((shape & 1) == 1))
+                part &= ~(((wall["attribute"] & 1) != 0) & (wall["floor"] != q_level))
+                part &= ~(((wall["attribute"] & 2) != 0) & ((q_flags & 0x4000) != 0))
+                part &= ~(((wall["attribute"] & 4) != 0) & ((q_flags2 & 0x40000000) != 0))
+                part &= band(wall, height_of(wall, q_default), qy, q_step)
                 x, z, w, d = wall["x"], wall["z"], wall["w"], wall["d"]
                 x0, x1 = np.minimum(x, x + w), np.maximum(x, x + w)
                 z0, z1 = np.minimum(z, z + d), np.maximum(z, z + d)
-                box = push_circle_out_of_polygon(px, pz, [(x0, z0), (x1, z0), (x1, z1), (x0, z1)], radius)
-                tri = push_circle_out_of_polygon(px, pz, [(x, z), (x + w, z), (x, z + d)], radius)
-                reach = np.abs(w) + radius
-                ex, ez = px - x, pz - z
+                box = push_circle_out_of_polygon(qx, qz, [(x0, z0), (x1, z0), (x1, z1), (x0, z1)], q_radius)
+                tri = push_circle_out_of_polygon(qx, qz, [(x, z), (x + w, z), (x, z + d)], q_radius)
+                reach = np.abs(w) + q_radius
+                ex, ez = qx - x, qz - z
                 dist = np.hypot(ex, ez)
                 centre = dist < F(1e-6)
-                ex, ez = np.where(centre, prev_x - x, ex), np.where(centre, prev_z - z, ez)
+                ex, ez = np.where(centre, last_x - x, ex), np.where(centre, last_z - z, ez)
                 dist = np.where(centre, np.hypot(ex, ez), dist)
                 fallback = centre & (dist < F(1e-6))
                 ex, ez, dist = np.where(fallback, F(1), ex), np.where(fallback, F(0), ez), \
                     np.where(fallback, F(1), dist)
-                cyl_push = np.hypot(px - x, pz - z) < reach
+                cyl_push = np.hypot(qx - x, qz - z) < reach
                 cyl = (cyl_push, x + ex / dist * (reach + F(0.001)), z + ez / dist * (reach + F(0.001)))
                 kind = np.where(shape <= 1, 0, np.where(shape <= 3, 1, 2))
                 pushed = part & np.choose(kind, [box[0], cyl[0], tri[0]])
-                px = np.where(pushed, np.choose(kind, [box[1], cyl[1], tri[1]]), px).astype(F)
-                pz = np.where(pushed, np.choose(kind, [box[2], cyl[2], tri[2]]), pz).astype(F)
+                qx = np.where(pushed, np.choose(kind, [box[1], cyl[1], tri[1]]), qx).astype(F)
+                qz = np.where(pushed, np.choose(kind, [box[2], cyl[2], tri[2]]), qz).astype(F)
                 pushed_any |= pushed
-            done |= ~pushed_any
+            px[idx], pz[idx] = qx, qz
+            done[idx] |= ~pushed_any
     return (px, py, pz), error
 
 
@@ -760,10 +773,33 @@ def random_flags(n, bits, p=0.3):
     return out
 
 
+def columns(*blocks):
+    """One row of probe words a case from word columns (n,) and word blocks (n, k)."""
+    return np.concatenate([np.asarray(b, dtype=np.int64).reshape(len(b), -1) for b in blocks], axis=1)
+
+
+def fcolumns(*arrays):
+    """float32 columns (n,) as their bit patterns, side by side."""
+    return np.stack([fwords(a) for a in arrays], axis=1)
+
+
 def queue(probe, op, rows):
+    """Queues one request a row; rows is a word matrix (formatted in one pass)
+    or, for rows of different lengths, a list of word lists."""
     start = len(probe.requests)
-    for row in rows:
-        probe.requests.append(op + " " + " ".join("%x" % (int(v) & 0xFFFFFFFF) for v in row))
+    if isinstance(rows, np.ndarray):
+        words = (rows.astype(np.int64) & 0xFFFFFFFF).astype(">u4")
+        n, width = words.shape
+        # Eight hex digits a word, a space between words: row i is one slice.
+        # Words below 16 (counts, tags, shapes) lose their leading zeros, which
+        # saves the probe reading them.
+        text = words.tobytes().hex(" ", 4)
+        step = 9 * width
+        probe.requests += [(op + " " + text[i * step:(i + 1) * step - 1]).replace(" 0000000", " ")
+                           for i in range(n)]
+    else:
+        for row in rows:
+            probe.requests.append(op + " " + " ".join("%x" % (int(v) & 0xFFFFFFFF) for v in row))
     return start, len(rows)
 
 
@@ -825,13 +861,10 @@ def main():
         g_walls = Walls(N, WALLS)
         g_default = choose(N, [0, 4, 6.5])
         gx, gy, gz = points(N)
-        h_ground = queue(probe, "wall_ground_height",
-                         [[fwords([g_default[i], gx[i], gy[i], gz[i]])[j] for j in range(4)] + g_walls.row(i)
-                          for i in range(N)])
+        g_point = fcolumns(g_default, gx, gy, gz)
+        h_ground = queue(probe, "wall_ground_height", columns(g_point, g_walls.rows()))
         s_room, s_other = Walls(N, 3), Walls(N, 3)
-        h_set = queue(probe, "ground_position",
-                      [list(fwords([g_default[i], gx[i], gy[i], gz[i]])) + s_room.row(i) + s_other.row(i)
-                       for i in range(N)])
+        h_set = queue(probe, "ground_position", columns(g_point, s_room.rows(), s_other.rows()))
 
         # First wall touched.
         t_walls = Walls(N, WALLS)
@@ -839,8 +872,8 @@ def main():
         t_radius = np.where(RNG.random(N) < 0.5, choose(N, [0, 0.5, 1, 2.5]), f32(RNG.uniform(0, 3, N)))
         t_step = choose(N, [0, 0.5, 2, 16.5])
         tx, ty, tz = points(N)
-        t_rows = [list(fwords([g_default[i], tx[i], ty[i], tz[i]])) + [int(t_flags[i])]
-                  + list(fwords([t_radius[i], t_step[i]])) + t_walls.row(i) for i in range(N)]
+        t_rows = columns(fcolumns(g_default, tx, ty, tz), iwords(t_flags), fcolumns(t_radius, t_step),
+                         t_walls.rows())
         h_hit = queue(probe, "find_wall_hit", t_rows)
         h_hit_ex = queue(probe, "find_wall_hit_ex", t_rows)
 
@@ -852,9 +885,8 @@ def main():
         r_step = choose(N, [0, 1, 3])
         r_heading = np.where(RNG.random(N) < 0.1, RNG.choice([0, 0x4000, -0x4000, 2 ** 31 - 1, -2 ** 31], N),
                              RNG.integers(-2 ** 31, 2 ** 31, N))
-        h_reflect = queue(probe, "reflect",
-                          [list(fwords([g_default[i], rx[i], ry[i], rz[i], r_radius[i], r_step[i]]))
-                           + [int(r_heading[i])] + r_walls.row(i)[1:] for i in range(N)])
+        h_reflect = queue(probe, "reflect", columns(fcolumns(g_default, rx, ry, rz, r_radius, r_step),
+                                                    iwords(r_heading), r_walls.rows()[:, 1:]))
 
         # Swept movement.
         ns = 3000
@@ -876,10 +908,9 @@ def main():
         m_flags = random_flags(ns, [0x400, 0x4000])
         m_flags2 = random_flags(ns, [0x40000000])
         h_sweep = queue(probe, "collision_sweep_move",
-                        [list(fwords([m_default[i]])) + list(fwords(m_table[i]))
-                         + list(fwords([m_start[0][i], m_start[1][i], m_start[2][i],
-                                        m_target[0][i], m_target[1][i], m_target[2][i], m_radius[i], m_step[i]]))
-                         + [int(m_flags[i]), int(m_flags2[i])] + m_walls.row(i) for i in range(ns)])
+                        columns(fwords(m_default), fwords(m_table),
+                                fcolumns(*m_start, *m_target, m_radius, m_step),
+                                iwords(m_flags), iwords(m_flags2), m_walls.rows()))
 
         # Ray distance.
         y_walls = Walls(N, WALLS)
@@ -894,9 +925,8 @@ def main():
         y_floor = RNG.choice([-32768, -1, 0, 1, 2], N)
         y_flags = random_flags(N, [0x400, 0x40000000])
         h_ray = queue(probe, "collision_ray_distance",
-                      [list(fwords([g_default[i], y_origin[0][i], y_origin[1][i], y_origin[2][i],
-                                    y_dir[0][i], y_dir[1][i], y_dir[2][i], y_max[i]]))
-                       + [int(y_floor[i]), int(y_flags[i])] + y_walls.row(i) for i in range(N)])
+                      columns(fcolumns(g_default, *y_origin, *y_dir, y_max), iwords(y_floor), iwords(y_flags),
+                              y_walls.rows()))
 
         # Segment tests, plain and filtered.
         l_walls = Walls(N, WALLS)
@@ -914,12 +944,11 @@ def main():
         l_flags = random_flags(N, [0x400, 0x4000])
         l_floor = RNG.choice([-1, 0, 1, 2, 3, 0x101, 255], N)
         l_skip = RNG.integers(0, 2, N)
-        base = [list(fwords([g_default[i], l_start[0][i], l_start[1][i], l_start[2][i],
-                             l_end[0][i], l_end[1][i], l_end[2][i]])) for i in range(N)]
-        h_line = queue(probe, "collision_check_line", [base[i] + l_walls.row(i) for i in range(N)])
+        base = fcolumns(g_default, *l_start, *l_end)
+        l_rows = l_walls.rows()
+        h_line = queue(probe, "collision_check_line", columns(base, l_rows))
         h_line2 = queue(probe, "collision_check_line2",
-                        [base[i] + [int(l_flags[i]), int(l_floor[i]), int(l_skip[i])] + l_walls.row(i)
-                         for i in range(N)])
+                        columns(base, iwords(l_flags), iwords(l_floor), iwords(l_skip), l_rows))
 
         # One polygon: planar parallelograms and triangles in either winding.
         npoly = 2000
@@ -950,9 +979,9 @@ def main():
 
         nl = 2000
         n_vecs = [f32(np.where(RNG.random(nl) < 0.05, 0, RNG.uniform(-10, 10, nl))) for _ in range(9)]
-        h_nearest = queue(probe, "nearest_point_on_line", [list(fwords([v[i] for v in n_vecs])) for i in range(nl)])
+        h_nearest = queue(probe, "nearest_point_on_line", fcolumns(*n_vecs))
         lp = [f32(np.where(RNG.random(nl) < 0.05, 0, RNG.uniform(-10, 10, nl))) for _ in range(12)]
-        h_plane = queue(probe, "line_plane_intersect", [list(fwords([v[i] for v in lp])) for i in range(nl)])
+        h_plane = queue(probe, "line_plane_intersect", fcolumns(*lp))
 
         probe.run()
         table = as_f(np.array([int(w, 16) for w in answers(probe, h_table)[0].split()]))

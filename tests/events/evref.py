@@ -353,7 +353,10 @@ class Vm:
         b = b + bytes(16)
         u16 = lambda i: b[i] | b[i + 1] << 8
         nxt = pc + length
-        st, sp, cb, gm, ts = self.w0(5), self.w0(6), self.w0(10), self.w0(11), self.w0(12)
+        # Word 0 of banks 5, 6, 10, 11 and 12, read straight from the matrix:
+        # every instruction needs them.
+        flags = self.flags
+        st, sp, cb, gm, ts = flags[5 * 32], flags[6 * 32], flags[10 * 32], flags[11 * 32], flags[12 * 32]
 
         if code == 0x00:
             self.if_depth = 0

@@ -85,6 +85,30 @@ void families_time_passes(benchmark::State& state, Pass&& pass) {
   state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
 }
 
+// The services every scenario answers the same way: no reports, one random
+// number, motions of 40 frames that loop, a model that needs no posing, a
+// player whose writes are dropped, no walls in the way and no sounds.
+void families_constant_services(ORVEK_ENEMY_SERVICES& services) {
+  services.report = [](const char*) {};
+  services.random = [] { return 0x2345; };
+  services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
+    w->frm_no = (w->frm_no + step) % (40 * 65536);
+    return 0;
+  };
+  services.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+  services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 40; };
+  services.player_set = [](const ORVEK_ENEMY_PLAYER*) {};
+  services.enemy_player_push = [](ORVEK_ENEMY_WORK*) { return 1; };
+  services.work_check_walls = [](ORVEK_ENEMY_WORK*) -> std::uint8_t { return 0; };
+  services.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return 0; };
+  services.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) { return 1; };
+  services.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+  services.table_current = [] { return 0; };
+  services.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t,
+                                    ORVEK_ENEMY_SERVICES*) {};
+  services.choose_target = [](ORVEK_ENEMY_WORK*) {};
+}
+
 template <typename F>
 void families_put(ORVEK_EN05_SERVICES& t, int n, F* f) {
   t.slot[n] = reinterpret_cast<void (*)()>(f);
@@ -105,15 +129,8 @@ struct Climbers {
 
   Climbers() {
     current = this;
-    services.report = [](const char*) {};
-    services.random = [] { return 0x2345; };
-    services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
-      w->frm_no = (w->frm_no + step) % (40 * 65536);
-      return 0;
-    };
-    services.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+    families_constant_services(services);
     services.object_count = [](ORVEK_ENEMY_WORK*) { return 28; };
-    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 40; };
     services.control_point = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, const NJS_VECTOR* p, NJS_VECTOR* out) {
       *out = {w->px + p->x, w->py + static_cast<float>(joint) * 0.3f + p->y, w->pz + p->z};
       return 1;
@@ -130,16 +147,12 @@ struct Climbers {
       p->stflg = 0x80000000u;  // not a target: the chase goes on without hits
       return 1;
     };
-    services.player_set = [](const ORVEK_ENEMY_PLAYER*) {};
     services.player_node_matrix = [](std::int32_t, float* m) {
       for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
       m[12] = player_x, m[13] = 8.0f, m[14] = player_z;
       return 1;
     };
-    services.enemy_player_push = [](ORVEK_ENEMY_WORK*) { return 1; };
     services.enemy_push_apart = [](ORVEK_ENEMY_WORK*) { return 1; };
-    services.work_check_walls = [](ORVEK_ENEMY_WORK*) -> std::uint8_t { return 0; };
-    services.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return 0; };
     services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
                                        std::uint32_t, std::int32_t, ORVEK_WALL* face, std::int32_t*) {
       // The ground at 0 lands every fall.
@@ -160,12 +173,6 @@ struct Climbers {
       r.fill(0);
       return r.data();
     };
-    services.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) { return 1; };
-    services.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
-    services.table_current = [] { return 0; };
-    services.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t,
-                                      ORVEK_ENEMY_SERVICES*) {};
-    services.choose_target = [](ORVEK_ENEMY_WORK*) {};
 
     shared.report = [](const char*) {};
     shared.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
@@ -321,15 +328,8 @@ struct Crawlers {
       w.height = w.shape == 7 ? 10.0f : 20.0f;
       walls.push_back(w);
     }
-    services.report = [](const char*) {};
-    services.random = [] { return 0x2345; };
-    services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
-      w->frm_no = (w->frm_no + step) % (40 * 65536);
-      return 0;
-    };
-    services.gkCalcModel = [](ORVEK_ENEMY_WORK*) {};
+    families_constant_services(services);
     services.object_count = [](ORVEK_ENEMY_WORK*) { return 37; };
-    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 40; };
     services.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
       *out = {};
       return 1;
@@ -355,10 +355,6 @@ struct Crawlers {
       p->stflg = 0x80000000u;  // not a target: the walk goes on without bites
       return 1;
     };
-    services.player_set = [](const ORVEK_ENEMY_PLAYER*) {};
-    services.enemy_player_push = [](ORVEK_ENEMY_WORK*) { return 1; };
-    services.work_check_walls = [](ORVEK_ENEMY_WORK*) -> std::uint8_t { return 0; };
-    services.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return 0; };
     services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
                                        std::uint32_t, std::int32_t, ORVEK_WALL* face, std::int32_t* number) {
       // The floor at 0 (wall 1) and the ceiling at 40 (wall 2).
@@ -378,14 +374,8 @@ struct Crawlers {
       r.fill(0);
       return r.data();
     };
-    services.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) { return 1; };
     services.enemy_select_model = [](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) { return 1; };
     services.gkEne_SetWeponAtr = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
-    services.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
-    services.table_current = [] { return 0; };
-    services.player_offset_clear = [](ORVEK_ENEMY_TABLE*, ORVEK_ENEMY_DISPATCH*, std::uint32_t,
-                                      ORVEK_ENEMY_SERVICES*) {};
-    services.choose_target = [](ORVEK_ENEMY_WORK*) {};
 
     shared.report = [](const char*) {};
     shared.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {

@@ -114,6 +114,14 @@ bool en23_bursts(const ORVEK_ENEMY_WORK* w, const ORVEK_EN23_EXP* e) {
   return !(k == 8 || k == 9 || k == 12) || w->dm_acc >= 6;
 }
 
+// The last ticks of a fall: when ct0 runs out, the return to move at the
+// full body radius.
+void en23_settle(ORVEK_ENEMY_WORK* w) {
+  if (!count_down(w)) return;
+  return_to_move(w);
+  w->wall_r = 14.0f;
+}
+
 // The hit fall out of a climb (damage mode2 7).
 void en23_hit_fall(ORVEK_ENEMY_WORK* w, ORVEK_EN23_EXP* e) {
   switch (w->mode3) {
@@ -124,12 +132,7 @@ void en23_hit_fall(ORVEK_ENEMY_WORK* w, ORVEK_EN23_EXP* e) {
       }
       break;
     case 1: gkEne23_Fall(w, 0, 0, 1); break;
-    case 2:
-      if (count_down(w)) {
-        return_to_move(w);
-        w->wall_r = 14.0f;
-      }
-      break;
+    case 2: en23_settle(w); break;
     default: break;
   }
   e->slide = 0.0f;
@@ -376,10 +379,7 @@ void gkEne23_DG06(ORVEK_ENEMY_WORK* w) {
     case 3: {
       const En23Landing& table = w->type == 1 ? kEn23LandingType1 : kEn23LandingType0;
       gkEne03_AddNullTrans(w, e->matrix, table.rows, w->type == 1 ? 21 : 80);
-      if (count_down(w)) {
-        return_to_move(w);
-        w->wall_r = 14.0f;
-      }
+      en23_settle(w);
       break;
     }
     default: break;

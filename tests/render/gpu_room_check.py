@@ -24,10 +24,6 @@ MAGICK = "/usr/bin"  # ImageMagick itself, whatever stands earlier on PATH
 SKIPPED = 77
 
 
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
-
-
 def shoot(bin_dir, tmp, tree, room, name, *options, headless=True, **env_extra):
     name = room + "_" + name
     shot = os.path.join(tmp, name + ".bmp")

@@ -195,30 +195,29 @@ void VulkanRaster::construct() {
   fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
   vk_check(d().vkCreateFence(d().device, &fence, nullptr, &fence_), "fence");
 
-  VkDescriptorSetLayoutBinding frame[8] = {};
-  for (std::uint32_t b = 0; b < 8; ++b) {
-    frame[b].binding = b;
-    frame[b].descriptorCount = 1;
-    frame[b].stageFlags = kVulkanAllStages;
-    frame[b].descriptorType =
-        (b >= 2 && b <= 5) ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-  }
-  VkDescriptorSetLayoutCreateInfo layout0{};
-  layout0.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
-  layout0.bindingCount = 8;
-  layout0.pBindings = frame;
-  vk_check(d().vkCreateDescriptorSetLayout(d().device, &layout0, nullptr, &set0_), "descriptor layout");
-  VkDescriptorSetLayoutBinding textures[2] = {};
-  for (std::uint32_t b = 0; b < 2; ++b) {
-    textures[b].binding = b;
-    textures[b].descriptorCount = 1;
-    textures[b].stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-    textures[b].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-  }
-  VkDescriptorSetLayoutCreateInfo layout1 = layout0;
-  layout1.bindingCount = 2;
-  layout1.pBindings = textures;
-  vk_check(d().vkCreateDescriptorSetLayout(d().device, &layout1, nullptr, &set1_), "texture layout");
+  // Set 0 holds the frame's buffers and storage images, set 1 the two
+  // textures a draw samples; every binding is a single descriptor.
+  const auto set_layout = [&](std::uint32_t count, VkShaderStageFlags stages, auto type_of,
+                              VkDescriptorSetLayout* out, const char* what) {
+    VkDescriptorSetLayoutBinding bindings[8] = {};
+    for (std::uint32_t b = 0; b < count; ++b) {
+      bindings[b].binding = b;
+      bindings[b].descriptorCount = 1;
+      bindings[b].stageFlags = stages;
+      bindings[b].descriptorType = type_of(b);
+    }
+    VkDescriptorSetLayoutCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
+    info.bindingCount = count;
+    info.pBindings = bindings;
+    vk_check(d().vkCreateDescriptorSetLayout(d().device, &info, nullptr, out), what);
+  };
+  set_layout(8, kVulkanAllStages, [](std::uint32_t b) {
+    return (b >= 2 && b <= 5) ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+  }, &set0_, "descriptor layout");
+  set_layout(2, VK_SHADER_STAGE_FRAGMENT_BIT, [](std::uint32_t) {
+    return VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+  }, &set1_, "texture layout");
   const VkDescriptorSetLayout sets[2] = {set0_, set1_};
   VkPushConstantRange range{kVulkanAllStages, 0, sizeof(VulkanPush)};
   VkPipelineLayoutCreateInfo pipeline_layout{};

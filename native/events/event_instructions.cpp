@@ -499,7 +499,7 @@ bool EventVm::step(EventTask& task, std::size_t& pc) {
       break;
     case 0xD3:
       ts_flg = 0;
-      host_reset_request = 1;
+      system_data_request = 1;
       break;
 
     // ---- Mixed: an interpreter step, then a world command ----

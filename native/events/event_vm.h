@@ -156,8 +156,7 @@ class EventVm {
   std::uint8_t deadline_expired = 0;
   std::uint32_t change_player = 0;
   std::uint32_t change_index = 0;
-  std::uint8_t host_reset_request = 0;
-  std::uint8_t system_data_request = 0;  // the script asks for the system-data save flow
+  std::uint8_t system_data_request = 0;  // set by 0xD3: the game is cleared, the host runs the clear
   std::uint8_t game_end = 0;             // the game ends: the host asks for game over
   std::array<std::uint32_t, 4> screen_params{};
   std::uint32_t game_mode = 0;  // the game's mode word, handed to the host when a new game starts

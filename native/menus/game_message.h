@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/asset_view.h"
@@ -26,6 +27,25 @@ inline constexpr std::uint16_t kMessageEnd = 0xFFFF;
 inline constexpr std::uint16_t kMessageShowPage = 0xFE00;     // the rest of the page at once
 inline constexpr std::uint16_t kMessagePageEnd = 0xFE08;
 inline constexpr std::uint16_t kMessageDefaultChoice = 0xFE09;
+
+// Glyph code of an ASCII byte: bytes 33..139 give byte - 32, bytes without a
+// glyph the question mark (31).
+inline constexpr std::uint16_t ascii_glyph(unsigned char byte) {
+  return byte >= 32 && byte <= 139 ? static_cast<std::uint16_t>(byte - 32) : 31;
+}
+
+// ASCII text as glyph codes ended by 0xFFFF: '\n' a new line, ' ' a space,
+// every other byte its glyph.
+inline GameMessage ascii_message(std::string_view text) {
+  GameMessage codes;
+  codes.reserve(text.size() + 1);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    codes.push_back(byte == '\n' ? kMessageNewLine : byte == ' ' ? kMessageSpace : ascii_glyph(byte));
+  }
+  codes.push_back(kMessageEnd);
+  return codes;
+}
 
 inline constexpr std::uint32_t kMaxMessageTableCount = 4096;
 inline constexpr std::size_t kMaxMessageCodes = 16384;

@@ -131,8 +131,6 @@ void menu_draw_codes(const MenuResources& res, MenuCanvas& canvas, const Codes& 
   }
 }
 
-// Glyph code of an ASCII byte; bytes without a glyph give the question mark.
-std::uint16_t glyph_of(unsigned char byte) { return byte >= 32 && byte <= 139 ? std::uint16_t(byte - 32) : 31; }
 
 }  // namespace
 
@@ -231,6 +229,7 @@ void MenuResources::load_font_atlas() {
   grey_pages = std::move(grey);
   item_textures.clear();
   file_pages.clear();
+  wallpapers.clear();
   title_textures.clear();
   screen_textures.clear();
 }
@@ -349,17 +348,6 @@ void draw_message(const MenuResources& resources, MenuCanvas& canvas, const Game
   menu_draw_codes(resources, canvas, message, message.size(), at, scale_x, scale_y, grey_font, selection, 0);
 }
 
-GameMessage ascii_message(std::string_view text) {
-  GameMessage codes;
-  codes.reserve(text.size() + 1);
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    codes.push_back(byte == '\n' ? kMessageNewLine : byte == ' ' ? kMessageSpace : glyph_of(byte));
-  }
-  codes.push_back(kMessageEnd);
-  return codes;
-}
-
 void draw_text(const MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
                std::int32_t y, float scale, std::uint32_t colour) {
   draw_message(resources, canvas, ascii_message(text), x, y, scale, colour, false, -1, 1.0f);
@@ -380,7 +368,7 @@ float ascii_text_widthf(std::string_view text, float scale) {
   float width = 0;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    width += float(byte == ' ' ? 14 : glyph_width_table[glyph_of(byte)]) * scale;
+    width += float(byte == ' ' ? 14 : glyph_width_table[ascii_glyph(byte)]) * scale;
   }
   return width;
 }

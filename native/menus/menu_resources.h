@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assets/not_built_set.h"
@@ -163,6 +164,8 @@ class MenuResources {
   std::vector<SceneTexture> screen_textures;
   std::map<std::uint32_t, std::vector<SceneTexture>> screen_texture_sets;  // the other screens' own, untouched here
   std::map<std::uint32_t, std::vector<SceneTexture>> file_pages;  // by file number
+  // The ranking screen's wallpapers by (second half, ending message).
+  std::map<std::pair<std::uint8_t, std::uint32_t>, std::vector<SceneTexture>> wallpapers;
   std::vector<SceneTexture> menu_textures;  // 3 and 4 the item picture sheets, 2 the condition monitor's
   std::vector<SceneTexture> font_pages;     // 4
   std::vector<SceneTexture> grey_pages;     // the font pages, grey levels stretched
@@ -191,9 +194,6 @@ class MenuResources {
 void draw_message(const MenuResources& resources, MenuCanvas& canvas, const GameMessage& message, std::int32_t x,
                   std::int32_t y, float scale_x, std::uint32_t colour, bool grey_font, std::int32_t selection,
                   float scale_y);
-// ASCII text as glyph codes: '\n' a new line, ' ' a space, bytes 32..139 the
-// glyph byte - 32, anything else a question mark.
-GameMessage ascii_message(std::string_view text);
 // ASCII text in the plain pages.
 void draw_text(const MenuResources& resources, MenuCanvas& canvas, std::string_view text, std::int32_t x,
                std::int32_t y, float scale, std::uint32_t colour);

@@ -8,6 +8,7 @@
 #include "assets/texture_bundle.h"
 #include "assets/texture_overrides.h"
 #include "menus/menu_resources.h"
+#include "menus/ranking_screen.h"
 
 namespace orvek {
 
@@ -228,8 +229,7 @@ GameMessage typewriter_phase_text(std::uint32_t n) {
 
 void typewriter_draw_glyph(const MenuResources& resources, MenuCanvas& canvas, std::uint16_t code, float x, float y,
                            std::uint32_t colour) {
-  const GameMessage codes = {code, kMessageEnd};
-  draw_glyph_run(resources, canvas, codes, x, y, colour, 1, 1, 1, 0, false);
+  draw_single_glyph(resources, canvas, code, x, y, colour);
 }
 
 void typewriter_draw_sprite(MenuCanvas& canvas, const SceneTexture& texture, float x, float y, float w, float h,

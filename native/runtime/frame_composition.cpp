@@ -11,6 +11,7 @@
 #include "menus/menu_canvas.h"
 #include "menus/pause_overlay.h"
 #include "menus/play_timer.h"
+#include "menus/ranking_screen.h"
 #include "menus/typewriter_screen.h"
 #include "platform/append_line.h"
 #include "platform/monotonic_clock.h"
@@ -209,8 +210,17 @@ void compose_frame_screens(Host& host, std::uint32_t, std::int32_t controllers) 
   const bool resources = host.menu_resources != nullptr;
   if (host.exchange_screen.trade_open && resources && host.world) {
     exchange_overlay_draw(host);
-  } else if (host.ranking.active && resources) {
-    host.not_built.note("render_ranking_screen");
+  } else if (host.system_save_flow.active && resources) {
+    MenuCanvas canvas(raster);
+    draw_overlay(host, "Ranking screen", [&] {
+      try {
+        render_ranking_screen(*host.menu_resources, canvas, host.system_save_flow);
+      } catch (...) {
+        // What was drawn before the failure is no picture of the clear.
+        std::fill(raster.color.begin(), raster.color.end(), kBlack);
+        throw;
+      }
+    });
   } else if (host.game_over && host.game_over->is_active() && resources) {
     if (host.game_over->phase() == 0) {
       render_world_scene(host);

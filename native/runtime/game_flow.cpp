@@ -12,26 +12,33 @@ namespace orvek {
 
 namespace {
 
-SystemSaveHooks system_save_hooks(Host& host) {
-  EventVm* vm = host.event_vm.get();
-  SystemSaveHooks hooks;
-  hooks.system_flag_hook_1 = [vm](std::uint32_t n) { return vm->test_flag(1, n); };
-  hooks.system_flag_hook_7 = [vm](std::uint32_t n) { return vm->test_flag(7, n); };
-  hooks.system_flag_hook_8 = [vm](std::uint32_t n) { return vm->test_flag(8, n); };
-  // The costume word and the four item-state words the flow reads are not
-  // kept by the interpreter and the item state yet: they go over as 0.
-  hooks.values = {static_cast<std::int32_t>(host.item_work.game_mode), static_cast<std::int32_t>(host.item_work.player),
-                  0, vm->values[0] > 5 ? 1 : 0, 0, 0, 0, 0};
-  return hooks;
+ClearInfo clear_info(const Host& host) {
+  const EventVm* vm = host.event_vm.get();
+  const ItemWork& items = host.item_work;
+  ClearInfo info;
+  info.game_mode = static_cast<std::int32_t>(items.game_mode);
+  info.character = static_cast<std::int32_t>(items.player);
+  info.variant = vm->change_index;
+  info.second_half = vm->values[kEventStageValue] > 5;
+  info.clear_time = static_cast<std::int32_t>(items.game_time);
+  info.save_count = static_cast<std::int32_t>(items.save_count);
+  info.retry_count = items.retry_count;
+  info.item20_count = items.item20_uses;
+  info.flag_1 = [vm](std::uint32_t n) { return vm->test_flag(1, n); };
+  info.flag_7 = [vm](std::uint32_t n) { return vm->test_flag(7, n); };
+  info.flag_8 = [vm](std::uint32_t n) { return vm->test_flag(8, n); };
+  return info;
 }
 
+// One tick of the game clear; its clear flags are event flag bank 16 word 0
+// while it runs.
 void run_system_save_flow(Host& host) {
   EventVm& vm = *host.event_vm;
-  const SystemSaveHooks hooks = system_save_hooks(host);
-  host.system_word = vm.flags.word0(16);
-  const std::int32_t r = host.system_save_flow.tick(host.tick_state.pad_trigger, hooks, host.system_setup,
-                                                    host.system_word, host.paths.saves);
-  vm.flags.word0(16) = host.system_word;
+  host.system_setup.clear_flags = vm.flags.word0(16);
+  const std::int32_t r =
+      host.system_save_flow.tick(host.tick_state.pad_trigger, clear_info(host), host.system_setup, host.paths.saves);
+  vm.flags.word0(16) = host.system_setup.clear_flags;
+  host.system_word = host.system_setup.clear_flags;
   SystemSaveState& flow = host.system_save_flow;
   if (flow.bgm_request >= 0) {
     const std::int32_t n = flow.bgm_request;
@@ -60,7 +67,7 @@ bool game_flow_step(Host& host) {
     host.event_vm->system_data_request = 0;
     set_back_color(0);
     close_screens(host);
-    default_system_data(host.system_save_flow);
+    host.system_save_flow.start();
   }
   if (host.system_save_flow.active && host.event_vm) {
     run_system_save_flow(host);

@@ -42,7 +42,6 @@
 #include "menus/message_drawing.h"
 #include "menus/message_window.h"
 #include "menus/movie_player.h"
-#include "menus/ranking_state.h"
 #include "menus/status_screen.h"
 #include "menus/title_menu.h"
 #include "player/combat_controller.h"
@@ -211,7 +210,6 @@ struct Host {
   std::unique_ptr<ComputerTerminal> terminal;
   MapScreenState map_screen;
   MapRenderer map_renderer;  // the map screen's frames as scenes
-  RankingState ranking;
   ItemBoxScreen item_box;
   std::unique_ptr<GameOverScreen> game_over;
   FontMessageDrawing message_drawing;  // the game font of menu_resources

@@ -60,10 +60,13 @@ std::string title_state_fields(const Host& host) {
 }
 
 void write_ranking(JsonWriter& w, const Host& host) {
-  const RankingState& r = host.ranking;
+  // The game clear's record under its console names: the game mode it
+  // scores, its step, the rank and the score.
+  const SystemSaveState& r = host.system_save_flow;
   w.begin_object(JsonStyle::spaced);
-  w.key("active").b(r.active != 0).key("typ_md0").u(r.typ_md0).key("mode_01").u(r.mode_01);
-  w.key("ranking").i(r.ranking).key("allscore").i(r.allscore).key("game_time").u(host.item_work.game_time);
+  w.key("active").b(r.active).key("typ_md0").u(static_cast<std::uint32_t>(r.game_mode));
+  w.key("mode_01").u(static_cast<std::uint32_t>(r.step));
+  w.key("ranking").i(r.rank).key("allscore").i(r.score).key("game_time").u(host.item_work.game_time);
   w.key("ssd_flg").u(state_screen_word(host.event_vm.get(), 16, host.system_word)).end_object();
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "assets/asset_view.h"
 
@@ -42,5 +43,39 @@ CONFIGFILE parse_system_file(const Bytes& bytes);
 
 // The sum of the bytes, each 0..255, modulo 2^32.
 std::uint32_t byte_sum(const std::uint8_t* bytes, std::uint64_t count);
+
+// The 52-byte file image of a record: its fields low byte first, then their
+// byte sum.
+Bytes serialize_system_file(const CONFIGFILE& record);
+
+// Writes the record as "system.orvksys" of the directory (created with its
+// missing ancestors first) through a ".tmp" file that then replaces it, so a
+// failure leaves the old file as it was. Throws "system data: write failed"
+// when the bytes cannot be written, or the file system's error for
+// "create_directories" or "rename".
+void write_system_file(const std::filesystem::path& directory, const CONFIGFILE& record);
+
+// The record a game clear starts from when the saves directory holds no
+// system file: all zero but option byte 3, which is 1.
+CONFIGFILE system_record_default();
+
+// Takes a loaded record's clear flags and better best times into the live
+// record. A loaded record without clear flags adds nothing; a loaded time
+// fills a live time of 0 (no time yet) and replaces a larger one, so a best
+// time is never lost to a file that has none. The other fields stay.
+void merge_system_record(CONFIGFILE& live, const CONFIGFILE& loaded);
+
+// The texts the system-data save flow shows, as message codes ended by
+// 0xFFFF, and the y of their first line: types 0 (checking), 11 (saving),
+// 13 (save failed) and 14 (file corrupted). Any other type throws "system
+// save message without host state".
+std::vector<std::uint16_t> system_save_message(std::int32_t type);
+float system_save_message_top(std::int32_t type);
+
+// The system-data save types.
+inline constexpr std::int32_t kSystemMessageChecking = 0;
+inline constexpr std::int32_t kSystemMessageSaving = 11;
+inline constexpr std::int32_t kSystemMessageSaveFailed = 13;
+inline constexpr std::int32_t kSystemMessageCorrupted = 14;
 
 }  // namespace orvek

@@ -43,7 +43,7 @@ TEST(FrameScreens, TheFirstScreenThatAppliesWins) {
     std::vector<std::string> drawn;
   } rows[] = {
       {"exchange", [](Host& h) { h.exchange_screen.trade_open = true; }, {}},
-      {"ranking", [](Host& h) { h.ranking.active = 1; }, {"render_ranking_screen"}},
+      {"ranking", [](Host& h) { h.system_save_flow.start(); }, {}},
       {"game over", [](Host& h) { h.game_over->state().active = true; h.game_over->state().phase = 1; }, {}},
       {"title", [](Host& h) { h.main_menu->screen = 0; }, {}},
       // Its error note over the paper (pictures of one texel, no message text).

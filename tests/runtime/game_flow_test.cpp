@@ -1,7 +1,7 @@
 // The game flow of a game in the sample tree's RM_0010: the game-over screen
 // started and waited for, a retry rebuilt at the room-entry snapshot with the
 // flags of the moment of death, a continue and a title request ending the
-// game, and the system-data flow's stand-in leading back to the title.
+// game, and a game clear saving the system file on its way back to the title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -169,18 +169,28 @@ TEST_F(GameFlow, ContinueOnTheGameOverScreenReturnsToTheTitle) {
   EXPECT_EQ(host->room_index, kFlowStartRoom);
 }
 
-TEST_F(GameFlow, TheSystemDataFlowsStandInReturnsToTheTitle) {
+TEST_F(GameFlow, AGameClearSavesTheSystemFileShowsTheResultsAndReturnsToTheTitle) {
+  host->paths.saves = dir / "saves";
   host->event_vm->system_data_request = 1;
-  flags().word0(16) = 0x42;
+  flags().word0(16) = 0x40;
+  host->item_work.game_time = 972059;
   set_back_color(0x123456);
-  testing::internal::CaptureStdout();
   EXPECT_TRUE(game_flow_step(*host));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "System data: saving is not built yet\n");
   EXPECT_EQ(back_color(), 0u);
-  EXPECT_FALSE(host->system_save_flow.active);
+  EXPECT_TRUE(host->system_save_flow.active);
+  // Every tick a confirm press: the results count up and the notices pass.
+  for (int tick = 0; tick < 600 && host->event_vm; ++tick) {
+    host->tick_state.pad_trigger = tick % 2 ? 0x1000 : 0;
+    game_flow_step(*host);
+  }
   EXPECT_FALSE(host->event_vm);
-  EXPECT_EQ(host->system_word, 0x42u);
+  EXPECT_FALSE(host->system_save_flow.active);
   EXPECT_EQ(host->main_menu->screen, 0);
+  // The first clear's bits over the old ones, saved and kept for the next game.
+  CONFIGFILE saved;
+  ASSERT_EQ(load_system_file(host->paths.saves, saved), kSystemFileLoaded);
+  EXPECT_EQ(saved.clear_flags & 0x4Du, 0x4Du);
+  EXPECT_EQ(host->system_word, saved.clear_flags);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Effect 1, the ground mark (the characters' shadows): each frame it takes
 // its place under the joint of the actor or of the player it follows and
 // hands the placement to the bridge's ground-mark services. Effect 258, an
-// enemy's own shadow, only follows its owner's life and visibility.
+// enemy's own shadow, only follows its owner's life and visibility. Effect
+// 304 is a shadow spanned between three joints of an actor: it lies along
+// the longer of the joints' two axes and eases its size toward their spans.
+#include <cmath>
 #include <stdexcept>
 
 #include "assets/matrix.h"
@@ -90,8 +93,77 @@ constexpr std::uint32_t kMarkShadowStarted = 0x8000080;
 constexpr std::uint32_t kMarkShadowUnlinked = 0x200000;
 constexpr std::uint32_t kMarkShadowHidden = 0x1000000;
 constexpr std::uint32_t kMarkOwnerHidden = 0x1000008;   // the owner's display word
+constexpr float kMarkRadiansToAngle = 10430.381f;
+
+// Effect 304's owner life and sight, as effect 258's: false once it ended.
+bool ground_mark_follow_owner(EffectSlot& slot, const ORVEK_ENEMY_WORK& owner) {
+  EffectSprite& w = slot.sprite;
+  if (!(owner.flg & kMarkOwnerLive)) {
+    w.flg = 0;
+    return false;
+  }
+  if ((owner.stflg & kMarkOwnerHidden) || (owner.mdflg & 1)) {
+    w.flg |= kMarkShadowHidden;
+    return false;
+  }
+  w.flg &= ~kMarkShadowHidden;
+  slot.slot_bytes[kSlotRanThisTick] = 1;
+  return true;
+}
+
+float ground_mark_xz_squared(const NJS_VECTOR& a, const NJS_VECTOR& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
 
 }  // namespace
+
+void gkEff304(World& world, std::uint32_t index) {
+  EffectSlot& slot = world.eff.at(index);
+  EffectSprite& w = slot.sprite;
+  // 1.
+  slot.slot_bytes[kSlotRanThisTick] = 0;
+  WorldEntity* owner = w.lkwkp ? ground_mark_owner(world, w.lkwkp) : nullptr;
+  if (!owner) {
+    world.report("gkEff304: lkwkp ohne nativen Besitzer");
+    return;
+  }
+  // 2.
+  const WorldEntity& model = owner->model_owner ? *owner->model_owner : *owner;
+  NJS_VECTOR joint[3];
+  const std::int32_t numbers[3] = {w.ct0, w.ct1, w.ct2};
+  for (int i = 0; i < 3; ++i) {
+    const std::int64_t node = std::int64_t(owner->node_base) + numbers[i];
+    if (numbers[i] < 0 || node < 0 || node >= static_cast<std::int64_t>(model.node_matrices.size())) {
+      world.report("gkEff304: owP[obj].mtx ausserhalb des Modells");
+      return;
+    }
+    const float* m = model.node_matrices[static_cast<std::size_t>(node)].m;
+    joint[i] = {m[12], m[13], m[14]};
+  }
+  // 3. The long axis: between the first two joints, or from their midpoint
+  // to the third when that reaches further.
+  const NJS_VECTOR mid{(joint[0].x + joint[1].x) / 2, (joint[0].y + joint[1].y) / 2, (joint[0].z + joint[1].z) / 2};
+  const float m = ground_mark_xz_squared(joint[2], mid), g = ground_mark_xz_squared(joint[1], joint[0]);
+  const bool pair = m <= g;
+  const NJS_VECTOR from = pair ? joint[1] : mid, to = pair ? joint[0] : joint[2];
+  const float v = std::sqrt(pair ? g : m), across = std::sqrt(pair ? m : g);
+  // 4.
+  const float turn = -std::atan2(to.z - from.z, to.x - from.x) * kMarkRadiansToAngle;
+  w.ay = static_cast<std::int32_t>(static_cast<std::int64_t>(turn) & 0xFFFF);
+  // 5.
+  w.sx = (v + w.vx + w.sx) / 2;
+  w.sz = (across + w.vz + w.sz) / 2;
+  // 6.
+  const NJS_VECTOR c{(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2};
+  const float dx = c.x - w.px, dy = c.y - w.py, dz = c.z - w.pz;
+  if (across > std::sqrt(dx * dx + dy * dy + dz * dz)) w.px += dx / 2, w.py += dy / 2, w.pz += dz / 2;
+  else w.px = c.x, w.py = c.y, w.pz = c.z;
+  // 7.
+  if (w.type == 0) w.py = world.ground_position(effect_position(w));
+  // 8.
+  ground_mark_follow_owner(slot, owner->enemy_work);
+}
 
 void gkEff_E03_Shadow(World& world, std::uint32_t index) {
   EffectSlot& slot = world.eff.at(index);
@@ -109,17 +181,7 @@ void gkEff_E03_Shadow(World& world, std::uint32_t index) {
     world.report("gkEff_E03_Shadow: lkwkp fehlt");
     return;
   }
-  const ORVEK_ENEMY_WORK& owner = ground_mark_owner(world, w.lkwkp)->enemy_work;
-  if (!(owner.flg & kMarkOwnerLive)) {
-    w.flg = 0;
-    return;
-  }
-  if ((owner.stflg & kMarkOwnerHidden) || (owner.mdflg & 1)) {
-    w.flg |= kMarkShadowHidden;
-    return;
-  }
-  w.flg &= ~kMarkShadowHidden;
-  slot.slot_bytes[kSlotRanThisTick] = 1;
+  ground_mark_follow_owner(slot, ground_mark_owner(world, w.lkwkp)->enemy_work);
 }
 
 void gkEff001(World& world, std::uint32_t index) {

@@ -22,6 +22,4 @@ void gkEff134(World& world, std::uint32_t) { world_program_not_built(world, "gkE
 void gkEff137(World& world, std::uint32_t) { world_program_not_built(world, "gkEff137"); }
 void gkEff138(World& world, std::uint32_t) { world_program_not_built(world, "gkEff138"); }
 
-void gkEff304(World& world, std::uint32_t) { world_program_not_built(world, "gkEff304"); }
-
 }  // namespace orvek

@@ -2,11 +2,12 @@
 // The effects the world runs itself, by effect index: the world-side
 // programs (110, 111, 133, 134, 137, 138: screen grid, grabber, dial and the
 // room switches) and the placements of character effects (1 the ground mark
-// of an actor or of the player, 258 an enemy's shadow, 304). The effect
-// update calls them in place of the dispatcher.
+// of an actor or of the player, 258 an enemy's shadow, 304 a shadow spanned
+// between three joints). The effect update calls them in place of the
+// dispatcher.
 //
-// Stand-ins until their effects are built: each reports "<routine>: not
-// built yet" and leaves its work as it is.
+// The world-side programs are stand-ins until their effects are built: each
+// reports "<routine>: not built yet" and leaves its work as it is.
 #include <cstdint>
 
 namespace orvek {

@@ -19,6 +19,7 @@
 #include "render/shadow_raster.h"
 #include "scene_build/effect_billboard.h"
 #include "scene_build/effect_models.h"
+#include "scene_build/effect_quads.h"
 #include "scene_build/scene_build_steps.h"
 #include "world/player_view.h"
 #include "world/world.h"
@@ -46,6 +47,7 @@ struct EffectPass {
   Scene& scene;
   const SceneCamera& camera;
   int number;                         // 0 the view, 1 the mirror pass
+  std::uint32_t game_flags;           // P: with 0x4000 in the mirror pass
   PlayerView view;
   // Each texture list goes into the Scene once per pass: its first index.
   std::map<const std::vector<SceneTexture>*, std::uint16_t> appended;
@@ -275,8 +277,8 @@ void draw_queued_afterimages(EffectPass& p, const std::vector<std::size_t>& queu
   }
 }
 
-// Steps 9 and 10, as far as this build draws them: the enemy effect models
-// are named as not built yet.
+// Steps 9 and 10: the enemy effect models, the custom-effect parts, the
+// afterimages and the line records.
 void draw_special_effects(EffectPass& p) {
   World& world = p.world;
   std::vector<std::size_t> queued;
@@ -284,8 +286,13 @@ void draw_special_effects(EffectPass& p) {
     const EffectSlot& slot = world.eff[n];
     if (!slot.slot_bytes[kSlotRanThisTick]) continue;
     const EffectSprite& w = slot.sprite;
-    if (w.special_draw && w.id == 312) world.report("gkEff30cDrw: not built yet");
-    if (w.special_draw && w.id == 364) world.report("gkEff_ModelDraw: not built yet");
+    // 1. and 2.
+    if (w.special_draw && (w.id == 312 || w.id == 364)) {
+      EffectBlendPair blend{p.blend_src, p.blend_dst};
+      if (w.id == 312 && w.claw30c) gkEff30cDrw(world, p.scene, w, &blend, p.mirror());
+      if (w.id == 364) gkEff_ModelDraw(world, p.scene, w, slot.slot_word.get(), &blend, p.game_flags, p.mirror());
+      p.blend_src = blend.first, p.blend_dst = blend.second;
+    }
     if (w.special_draw || !w.parts.empty()) draw_work_parts(p, n, slot);
     // 4.
     if (w.afterimage && w.afterimage_draw >= 0) {
@@ -481,8 +488,8 @@ void mark_mirror_pass(Scene& scene, std::size_t triangles, std::size_t runs, std
 }
 
 void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, int number) {
-  EffectPass p{world, scene, *state.camera, number, {}, {}, {}, 8, 6};
   const std::uint32_t game_flags = state.game_flags | (number == 1 ? kPassMirrorFlag : 0u);
+  EffectPass p{world, scene, *state.camera, number, game_flags, {}, {}, {}, 8, 6};
   const std::size_t triangles = scene.triangles.size(), runs = scene.ambient_runs.size(), lines = scene.lines.size(),
                     casters = scene.attachments.size();
   effect_pass_view(p, game_flags);
@@ -491,6 +498,7 @@ void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, 
   // Step 3: the weapon flashes.
   draw_world_weapon_flashes(world, scene, game_flags);
   draw_sprite_effects(p);
+  draw_quad_effects(world, scene, p.camera, p.view, p.mirror());
   map_custom_part_groups(p);
   // Step 8.
   p.blend_src = 8, p.blend_dst = 6;

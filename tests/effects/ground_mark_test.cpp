@@ -90,4 +90,56 @@ TEST(GroundMark, AnEnemysOwnShadowFollowsItsOwnersLifeAndSight) {
   EXPECT_EQ(lost.world.diagnostics.count("gkEff_E03_Shadow: lkwkp fehlt"), 1u);
 }
 
+TEST(GroundMark, ASpannedShadowLiesAlongTheLongerAxisOfItsThreeJoints) {
+  struct Case {
+    const char* name;
+    NJS_VECTOR joints[3];
+    float start_z;
+    float ay, sx, sz, px, pz;
+  };
+  const Case cases[] = {
+      // The first two joints share an x-z point: the axis runs from their
+      // midpoint to the third, 50 long, and the shadow jumps to its middle.
+      {"pair at one point", {{0, 0, 0}, {0, 5, 0}, {30, 0, 40}}, 0, 55864, 25.5f, 0.5f, 15, 20},
+      // The pair spans 40 and the third lies 10 off their middle: the axis
+      // runs between the pair, and the shadow, nearer than 10 to its middle,
+      // moves half way.
+      {"pair apart", {{0, 0, 0}, {0, 0, 40}, {10, 0, 20}}, 18, 16384, 20.5f, 5.5f, 0, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroundMarkWorld g(304);
+    g.actor.node_matrices.resize(5);
+    for (int i = 0; i < 3; ++i) {
+      BoneMatrix& m = g.actor.node_matrices[static_cast<std::size_t>(2 + i)];
+      m.m[12] = c.joints[i].x, m.m[13] = c.joints[i].y, m.m[14] = c.joints[i].z;
+    }
+    EffectSprite& w = g.mark();
+    w.ct0 = 2, w.ct1 = 3, w.ct2 = 4;
+    w.pz = c.start_z;
+    gkEff304(g.world, 0);
+    EXPECT_EQ(g.shown(), 1);
+    EXPECT_NEAR(w.ay, c.ay, 1);
+    EXPECT_FLOAT_EQ(w.sx, c.sx);
+    EXPECT_FLOAT_EQ(w.sz, c.sz);
+    EXPECT_FLOAT_EQ(w.px, c.px);
+    EXPECT_FLOAT_EQ(w.pz, c.pz);
+  }
+  // A joint beyond the model, an owner nobody has, and the owner's end.
+  GroundMarkWorld g(304);
+  g.mark().ct2 = 2;
+  gkEff304(g.world, 0);
+  EXPECT_EQ(g.world.diagnostics.count("gkEff304: owP[obj].mtx ausserhalb des Modells"), 1u);
+  EXPECT_NE(g.mark().flg, 0u);
+  int stranger = 0;
+  g.mark().lkwkp = &stranger;
+  gkEff304(g.world, 0);
+  EXPECT_EQ(g.world.diagnostics.count("gkEff304: lkwkp ohne nativen Besitzer"), 1u);
+  g.mark().lkwkp = &g.actor.enemy_work;
+  g.mark().ct2 = 1;
+  g.actor.enemy_work.flg = 0;
+  gkEff304(g.world, 0);
+  EXPECT_EQ(g.mark().flg, 0u);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "render/shadow_raster.h"
 #include "scene_build/build_state.h"
 #include "scene_build/effect_billboard.h"
+#include "scene_build/effect_quads.h"
 #include "scene_build/scene_build.h"
 #include "scene_build/scene_build_steps.h"
 
@@ -495,6 +496,66 @@ TEST(EffectPasses, AfterimagesDrawLitWithTheirNodesAlphaNowOrInTheirOrder) {
   scene = p.passes(false);
   EXPECT_TRUE(scene.triangles.empty());
   EXPECT_EQ(p.world.diagnostics.count("gkDraw136: pwp->mdl[mdlver].texP fehlt"), 1u);
+}
+
+TEST(EffectPasses, QuadsDrawOneTextureFrameWithTheirBlendAndFixedFog) {
+  struct Case {
+    const char* name;
+    std::int32_t group, vtx_n, blend_src, blend_dst;
+    std::uint32_t flg2;
+    std::size_t triangles;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"four corners, opaque", 42, 4, 0, 0, 0, 2, nullptr},
+      {"three corners", 42, 3, 0, 0, 0, 1, nullptr},
+      {"blended, the modes reset after", 42, 4, 8, 6, 0, 2, nullptr},
+      {"a frame without a list", 43, 4, 0, 0, 0, 0, "gkDrawThlEffect3D: ef_tn[tex_id]+ani_ct ohne Texturliste"},
+      {"a texture without pixels", 40, 4, 0, 0, 0, 0, nullptr},
+      {"hidden", 42, 4, 0, 0, 0x1000000, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectPassWorld p;
+    SceneTexture texel;
+    texel.width = texel.height = 1;
+    texel.pixels = make_texture_pixels({0xFFFFFFFFu});
+    p.world.effect_textures[42] = {texel};
+    EffectSlot& slot = p.live_work(5, c.group, 0);
+    slot.slot_bytes[kSlotRanThisTick] = 0;  // the quad alone, not the sprite draw
+    slot.slot_bytes[kSlotQuadSwitch] = 1;
+    EffectSprite& w = slot.sprite;
+    w.flg = 0x1, w.flg2 = c.flg2;
+    w.vtx_n = c.vtx_n, w.blend_src = c.blend_src, w.blend_dst = c.blend_dst;
+    w.vtx[0].colour = 0xFF804020u;
+    w.fog_rgb = 0xAA123456u;
+    const Scene scene = p.passes(false);
+    ASSERT_EQ(scene.triangles.size(), c.triangles);
+    if (c.reported) EXPECT_EQ(p.world.diagnostics.count(c.reported), 1u);
+    if (c.triangles == 0) continue;
+    ASSERT_EQ(scene.textures.size(), 1u);
+    const bool blended = c.blend_src != 0 || c.blend_dst != 0;
+    for (const SceneTriangle& t : scene.triangles) {
+      EXPECT_EQ(t.color, 0x80402010u);  // halved
+      EXPECT_EQ(t.divisor, 128u);
+      EXPECT_EQ(t.textured, 1);
+      EXPECT_EQ(t.texture, 0);
+      EXPECT_EQ(t.fogged, 0);
+      EXPECT_EQ(t.fog_fixed, 1);
+      EXPECT_FLOAT_EQ(t.fog_value, 128.0f);
+      EXPECT_EQ(t.fog_color, 0x123456u);
+      EXPECT_EQ(t.blend_mode, blended ? 3u : 0u);
+      EXPECT_EQ(t.gs_alpha, blended ? gs_alpha_for_pair(8, 6) : SceneTriangle{}.gs_alpha);
+      EXPECT_EQ(t.filter_mode, 2u);
+      EXPECT_EQ(t.gs_cull_group, 1u);
+      EXPECT_EQ(t.gs_cull, 0);
+    }
+    // The work's corners about its entity at x 5.
+    expect_corner(scene.triangles[0].v[0], 4.0f, -1.0f, 0.0f, "corner 0");
+    expect_corner(scene.triangles[0].v[1], 6.0f, -1.0f, 0.0f, "corner 1");
+    if (c.triangles == 2) expect_corner(scene.triangles[1].v[1], 6.0f, 1.0f, 0.0f, "corner 3");
+    EXPECT_EQ(current_gs_alpha(), gs_alpha_for_pair(8, 6));
+  }
 }
 
 }  // namespace

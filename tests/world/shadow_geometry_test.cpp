@@ -44,15 +44,15 @@ TEST(ShadowGeometry, SampleModelGivesOnePiecePerNode) {
   ASSERT_EQ(pieces.size(), 3u);
   // Three boxes: 8 corners and 12 triangles each, indices as stored.
   EXPECT_EQ(pieces[0].vertices.size(), 24u);
-  EXPECT_EQ(pieces[0].vertices[7].x, 9.0f);
-  EXPECT_EQ(pieces[0].vertices[7].y, 3.0f);
-  EXPECT_EQ(pieces[0].vertices[6].x, -9.0f);
-  EXPECT_EQ(pieces[0].vertices[23].x, 5.0f);
+  EXPECT_EQ(pieces[0].vertices[7].x, 1.0f);
+  EXPECT_EQ(pieces[0].vertices[7].y, 0.6f);
+  EXPECT_EQ(pieces[0].vertices[6].x, -1.0f);
+  EXPECT_EQ(pieces[0].vertices[23].x, 0.6f);
   ASSERT_EQ(pieces[0].triangles.size(), 36u);
   EXPECT_EQ(pieces[0].triangles[11], (std::array<std::uint32_t, 3>{1, 3, 7}));
   EXPECT_EQ(pieces[0].triangles[35], (std::array<std::uint32_t, 3>{17, 19, 23}));
-  EXPECT_EQ(pieces[0].center.y, 5.0f);
-  EXPECT_EQ(pieces[0].radius, 9.0f);
+  EXPECT_EQ(pieces[0].center.y, 0.0f);
+  EXPECT_EQ(pieces[0].radius, 1.5f);
   // A node without a model: empty, centre and radius 0.
   EXPECT_TRUE(pieces[1].vertices.empty());
   EXPECT_TRUE(pieces[1].triangles.empty());

@@ -2,9 +2,9 @@
 // player standing at the first spawn and only a door hook that accepts: no task
 // is blocked, the heartbeat beats, the floor trigger starts the message event
 // once (in every room but the start room), RM_0010 alone asks for a door
-// (door 1 to RM_0040), RM_0021 alone for the computer terminal, RM_0060's
-// task speaks a voice line and RM_0020's two tasks issue their world
-// commands.
+// (door 1 to RM_0040), RM_0021 alone for the computer terminal, RM_0150
+// clears the game, RM_0060's task speaks a voice line and RM_0020's two tasks
+// issue their world commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +118,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     } else if (index == fixtures::kSampleGameOverRoom) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_EQ(game_overs, std::vector<int>{29});  // in the 30th tick, after sleeping 30 ticks
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleClearRoom) {
+      // RM_0150 clears the game: the host sees the request.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
+      EXPECT_EQ(vm.system_data_request, 1);
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleShowcaseRoom) {
       // RM_0020's two tasks reach every one of their world commands.

@@ -52,11 +52,13 @@ std::uint32_t channel(float value) {
   return scaled >= 255.0f ? 255u : static_cast<std::uint32_t>(scaled);
 }
 
-// The flat look of map geometry: no room rules, no light, no fog.
+// The flat look of map geometry: no room rules, no light, no fog. `lit`
+// marks the colour as final: the raster shades a triangle without it by
+// the way it faces, which would darken the map's colours.
 SceneTriangle flat_triangle(std::uint32_t blend) {
   SceneTriangle t;
   t.room = 0;
-  t.lit = 0;
+  t.lit = 1;
   t.fogged = 0;
   t.blend_mode = blend;
   t.textured = 0;
@@ -153,7 +155,7 @@ void MapRenderer::add_model(const std::vector<SceneTriangle>& triangles, const s
     }
     t.color = color;
     t.room = 0;
-    t.lit = 0;
+    t.lit = 1;  // flat: the colour as given
     t.fogged = 0;
     t.blend_mode = 3;
     t.divisor = 128;

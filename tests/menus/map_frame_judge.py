@@ -172,13 +172,31 @@ def judge_alone(path):
           f"{drawn:.3f} of the grid drawn")
 
 
+ANIMATION_REACH = 12
+
+
+def dilate(mask, reach):
+    """The pixels within `reach` pixels (a square) of the mask's."""
+    out = mask.copy()
+    for shift in range(1, reach + 1):
+        out[shift:] |= mask[:-shift]
+        out[:-shift] |= mask[shift:]
+    rows = out.copy()
+    for shift in range(1, reach + 1):
+        out[:, shift:] |= rows[:, :-shift]
+        out[:, :-shift] |= rows[:, shift:]
+    return out
+
+
 def judge_window(path, scale, headless_paths):
     window = load(path, scale)
     want, sure, frame, _ = reference()
     assert window.shape == (H, W, 3), window.shape
     plain = sure & frame
     for headless in headless_paths:
-        plain &= numpy.all(load(headless) == want, axis=-1)
+        # Away from whatever else a headless frame shows there: the compass
+        # spins and the arrows bob, so the window's may stand elsewhere.
+        plain &= ~dilate(sure & numpy.any(load(headless) != want, axis=-1), ANIMATION_REACH)
     # Enough of the frame is left to show where it lies.
     assert plain.sum() > 0.25 * (sure & frame).sum(), f"only {int(plain.sum())} plain frame pixels"
     count, where = mismatches(window, want, plain)

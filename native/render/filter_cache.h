@@ -47,18 +47,25 @@ bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, fl
 // coverage.
 void update_filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,
                              std::int32_t row, std::int32_t column, FilterFootprint& footprint);
+// The footprints of `count` pixels at once, computed at each pixel's u, v
+// and inv_z (for setups that are not linear-only); their row and column are
+// the caller's to set.
+void filter_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count, const float* u,
+                       const float* v, const float* inv_z, FilterFootprint* footprint);
+// Four entries each of u, v, texel and coverage.
 std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTexture& texture,
-                                   const FilterFootprint& footprint, std::int32_t lanes, const float (&u)[4],
-                                   const float (&v)[4], std::uint32_t (&texel)[4], float (&coverage)[4]);
+                                   const FilterFootprint& footprint, std::int32_t lanes, const float* u,
+                                   const float* v, std::uint32_t* texel, float* coverage);
 
 // Eight lanes at once where the processor has AVX2 (filter_pairs_supported):
 // lanes 0 to 3 sample with footprint a, 4 to 7 with b, which must have a's
 // levels and sample count (filter_footprints_pair); the same bits as two
-// calls of sample_filtered_lanes.
+// calls of sample_filtered_lanes. Eight entries each of u, v, texel and
+// coverage.
 bool filter_pairs_supported();
 bool filter_footprints_pair(const FilterFootprint& a, const FilterFootprint& b);
 std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& a,
-                                   const FilterFootprint& b, std::int32_t lanes, const float (&u)[8],
-                                   const float (&v)[8], std::uint32_t (&texel)[8], float (&coverage)[8]);
+                                   const FilterFootprint& b, std::int32_t lanes, const float* u,
+                                   const float* v, std::uint32_t* texel, float* coverage);
 
 }  // namespace orvek

@@ -54,32 +54,104 @@ float filter_lod(float x) {
   return (2.0246658f - m * 0.34484842f) * m + e - 0.6748776f;
 }
 
-void filter_footprint(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t levels, float u, float v,
-                      float inv_z, FilterFootprint& fp) {
-  const float rz = 1.0f / inv_z;
+// Lanes of v limited to [low, high], as raster_clamp (NaN gives low).
+[[gnu::always_inline]] inline __m128 filter_clamp_lanes(__m128 v, float low, float high) {
+  const __m128 lo = _mm_set1_ps(low), hi = _mm_set1_ps(high);
+  const __m128 below_high = _mm_cmple_ps(v, hi);
+  const __m128 upper = _mm_or_ps(_mm_and_ps(below_high, v), _mm_andnot_ps(below_high, hi));
+  const __m128 above_low = _mm_cmpge_ps(v, lo);
+  return _mm_or_ps(_mm_and_ps(above_low, upper), _mm_andnot_ps(above_low, lo));
+}
+
+// Lanes of mask ? a : b.
+[[gnu::always_inline]] inline __m128 filter_select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+[[gnu::always_inline]] inline __m128i filter_select_int(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The footprints of four pixels at once, a lane per pixel, each lane doing
+// the scalar rule's float operations in its order: the derivatives, the
+// sample count and the levels (not where they were computed). The divisions
+// and square roots of four footprints then overlap instead of forming one
+// long chain each.
+void filter_footprint_lanes(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t levels, __m128 u,
+                            __m128 v, __m128 inv_z, FilterFootprint* fp, std::int32_t count) {
+  const __m128 rz = _mm_div_ps(_mm_set1_ps(1.0f), inv_z);
   const float* g = setup.grad;
-  const float dux = (g[0] - g[4] * u) * rz, dvx = (g[2] - g[4] * v) * rz;
-  const float duy = (g[1] - g[5] * u) * rz, dvy = (g[3] - g[5] * v) * rz;
+  const __m128 gx = _mm_set1_ps(g[4]), gy = _mm_set1_ps(g[5]);
+  const __m128 dux = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(g[0]), _mm_mul_ps(gx, u)), rz);
+  const __m128 dvx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(g[2]), _mm_mul_ps(gx, v)), rz);
+  const __m128 duy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(g[1]), _mm_mul_ps(gy, u)), rz);
+  const __m128 dvy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(g[3]), _mm_mul_ps(gy, v)), rz);
   const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-  const float tw2 = tw * tw, th2 = th * th;
-  const float fx = std::sqrt(dux * dux * tw2 + dvx * dvx * th2);
-  const float fy = std::sqrt(duy * duy * tw2 + dvy * dvy * th2);
-  const bool along_x = fx >= fy;
-  const float major = along_x ? fx : fy, minor = along_x ? fy : fx;
-  fp.du = along_x ? dux : duy;
-  fp.dv = along_x ? dvx : dvy;
-  if (major > 1e-6f && minor > 1e-6f) {
-    const float ratio = raster_clamp(major / minor + 0.99f, 1.0f, 4.0f);
-    fp.samples = static_cast<std::int32_t>(ratio);
-  } else {
-    fp.samples = major > 1e-6f ? 4 : 1;
+  const __m128 tw2 = _mm_set1_ps(tw * tw), th2 = _mm_set1_ps(th * th);
+  const auto length = [&](__m128 du, __m128 dv) {
+    return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(du, du), tw2), _mm_mul_ps(_mm_mul_ps(dv, dv), th2)));
+  };
+  const __m128 fx = length(dux, dvx), fy = length(duy, dvy);
+  const __m128 along_x = _mm_cmpge_ps(fx, fy);
+  const __m128 major = filter_select(along_x, fx, fy), minor = filter_select(along_x, fy, fx);
+  const __m128 du = filter_select(along_x, dux, duy), dv = filter_select(along_x, dvx, dvy);
+  // Both lengths above 1e-6: the ratio's count; else 4 with a major length, 1 without.
+  const __m128 tiny = _mm_set1_ps(1e-6f);
+  const __m128 has_major = _mm_cmpgt_ps(major, tiny);
+  const __m128 both = _mm_and_ps(has_major, _mm_cmpgt_ps(minor, tiny));
+  const __m128i ratio = _mm_cvttps_epi32(filter_clamp_lanes(_mm_add_ps(_mm_div_ps(major, minor), _mm_set1_ps(0.99f)), 1.0f, 4.0f));
+  const __m128i alone = filter_select_int(_mm_castps_si128(has_major), _mm_set1_epi32(4), _mm_set1_epi32(1));
+  const __m128i samples = filter_select_int(_mm_castps_si128(both), ratio, alone);
+  // The level of detail of max(1e-6, major / n): the footprint's lengths
+  // give normal numbers here, or infinity, which takes the scalar rule.
+  const __m128 x = _mm_max_ps(_mm_div_ps(major, _mm_cvtepi32_ps(samples)), tiny);
+  const __m128i bits = _mm_castps_si128(x);
+  const __m128i biased = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
+  const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000)));
+  const __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(biased, _mm_set1_epi32(127)));
+  __m128 lambda = _mm_sub_ps(
+      _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0246658f), _mm_mul_ps(m, _mm_set1_ps(0.34484842f))), m), e),
+      _mm_set1_ps(0.6748776f));
+  const int odd = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(biased, _mm_set1_epi32(0xFF))));
+  if (odd != 0) {
+    alignas(16) float xs[4], lambdas[4];
+    _mm_store_ps(xs, x);
+    _mm_store_ps(lambdas, lambda);
+    for (int k = 0; k < 4; ++k)
+      if (odd >> k & 1) lambdas[k] = filter_lod(xs[k]);
+    lambda = _mm_load_ps(lambdas);
   }
-  float lambda = filter_lod(std::max(1e-6f, major / static_cast<float>(fp.samples)));
-  lambda = raster_clamp(lambda, 0.0f, static_cast<float>(levels));
-  fp.level = static_cast<std::int32_t>(lambda);
-  fp.fraction = lambda - static_cast<float>(fp.level);
-  fp.second_level = std::min(fp.level + 1, levels);
-  fp.trilinear = fp.fraction > 0.001f && fp.second_level != fp.level;
+  lambda = filter_clamp_lanes(lambda, 0.0f, static_cast<float>(levels));
+  const __m128i level = _mm_cvttps_epi32(lambda);
+  const __m128 fraction = _mm_sub_ps(lambda, _mm_cvtepi32_ps(level));
+  const __m128i next = _mm_add_epi32(level, _mm_set1_epi32(1)), last = _mm_set1_epi32(levels);
+  const __m128i second = filter_select_int(_mm_cmpgt_epi32(next, last), last, next);
+  const __m128 trilinear = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(second, level)),
+                                         _mm_cmpgt_ps(fraction, _mm_set1_ps(0.001f)));
+  alignas(16) float dus[4], dvs[4], fractions[4];
+  alignas(16) std::int32_t counts[4], firsts[4], seconds[4];
+  _mm_store_ps(dus, du);
+  _mm_store_ps(dvs, dv);
+  _mm_store_ps(fractions, fraction);
+  _mm_store_si128(reinterpret_cast<__m128i*>(counts), samples);
+  _mm_store_si128(reinterpret_cast<__m128i*>(firsts), level);
+  _mm_store_si128(reinterpret_cast<__m128i*>(seconds), second);
+  const int mixed = _mm_movemask_ps(trilinear);
+  for (std::int32_t k = 0; k < count; ++k) {
+    FilterFootprint& f = fp[k];
+    f.samples = counts[k];
+    f.du = dus[k];
+    f.dv = dvs[k];
+    f.level = firsts[k];
+    f.second_level = seconds[k];
+    f.fraction = fractions[k];
+    f.trilinear = (mixed >> k & 1) != 0;
+  }
+}
+
+// The number of levels below level 0 in the chain the setup samples.
+std::int32_t filter_levels(const TriangleSetup& setup, const SceneTexture& texture) {
+  const TextureFilterCache& cache = *texture.filter_cache;
+  return static_cast<std::int32_t>((setup.punch != 0 ? cache.plain_chain : cache.chain).size());
 }
 
 // The small steps of the per-pixel filter are forced inline: they run up to
@@ -415,9 +487,8 @@ __attribute__((target("avx2"))) FilterWideSums filter_samples_wide(const FilterF
 
 __attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSetup& setup, const SceneTexture& texture,
                                                               const FilterFootprint& a, const FilterFootprint& b,
-                                                              std::int32_t lanes, const float (&u)[8],
-                                                              const float (&v)[8], std::uint32_t (&texel)[8],
-                                                              float (&coverage)[8]) {
+                                                              std::int32_t lanes, const float* u, const float* v,
+                                                              std::uint32_t* texel, float* coverage) {
   const TextureFilterCache& cache = *texture.filter_cache;
   const bool punch = setup.punch != 0;
   const std::vector<TexturePixels>& chain = punch ? cache.plain_chain : cache.chain;
@@ -471,16 +542,29 @@ void update_filter_footprint(const TriangleSetup& setup, const SceneTexture& tex
     return;
   }
   if (fp.row == row && column - fp.column <= 3) return;
-  const TextureFilterCache& cache = *texture.filter_cache;
-  const std::vector<TexturePixels>& chain = setup.punch != 0 ? cache.plain_chain : cache.chain;
-  filter_footprint(setup, texture, static_cast<std::int32_t>(chain.size()), u, v, inv_z, fp);
+  filter_footprint_lanes(setup, texture, filter_levels(setup, texture), _mm_set1_ps(u), _mm_set1_ps(v),
+                         _mm_set1_ps(inv_z), &fp, 1);
   fp.row = row;
   fp.column = column;
 }
 
+void filter_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count, const float* u,
+                       const float* v, const float* inv_z, FilterFootprint* fp) {
+  const std::int32_t levels = filter_levels(setup, texture);
+  for (std::int32_t first = 0; first < count; first += 4) {
+    alignas(16) float lane_u[4] = {}, lane_v[4] = {}, lane_z[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const std::int32_t n = std::min(4, count - first);
+    std::copy_n(u + first, n, lane_u);
+    std::copy_n(v + first, n, lane_v);
+    std::copy_n(inv_z + first, n, lane_z);
+    filter_footprint_lanes(setup, texture, levels, _mm_load_ps(lane_u), _mm_load_ps(lane_v), _mm_load_ps(lane_z),
+                           fp + first, n);
+  }
+}
+
 std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& fp,
-                                   std::int32_t lanes, const float (&u)[4], const float (&v)[4],
-                                   std::uint32_t (&texel)[4], float (&coverage)[4]) {
+                                   std::int32_t lanes, const float* u, const float* v, std::uint32_t* texel,
+                                   float* coverage) {
   const TextureFilterCache& cache = *texture.filter_cache;
   const bool punch = setup.punch != 0;
   const std::vector<TexturePixels>& chain = punch ? cache.plain_chain : cache.chain;
@@ -542,8 +626,8 @@ bool filter_footprints_pair(const FilterFootprint& a, const FilterFootprint& b) 
 }
 
 std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& a,
-                                   const FilterFootprint& b, std::int32_t lanes, const float (&u)[8],
-                                   const float (&v)[8], std::uint32_t (&texel)[8], float (&coverage)[8]) {
+                                   const FilterFootprint& b, std::int32_t lanes, const float* u,
+                                   const float* v, std::uint32_t* texel, float* coverage) {
   return filter_pairs_avx2(setup, texture, a, b, lanes, u, v, texel, coverage);
 }
 

@@ -1,8 +1,10 @@
 // One setup's pixels: the exact coverage test with the fill rule, then depth,
-// alpha, light, texture, fog and blend, in the console's order; weights,
-// depths, interpolations and Gouraud light four pixels of a row at a time,
-// and filtered texels, their modulation and fog up to four pixels of one
-// footprint at a time.
+// alpha, light, texture, fog and blend, in the console's order. A row is
+// drawn in spans of up to 64 columns, each in passes over all its pixels:
+// coverage, depth, alpha, interpolations and Gouraud light four pixels at a
+// time; then the filter footprints four at a time and the filtered texels
+// of up to two footprints at once; then modulation, fog and the writes four
+// pixels at a time. Every pixel gets the bits the rules give it one by one.
 #include "render/software_raster.h"
 
 #include <algorithm>
@@ -18,24 +20,29 @@ namespace orvek {
 
 namespace {
 
-// A covered pixel on its way: where it is, its weights and depth, its fog
-// factor, material alpha and colour so far.
-struct RasterPixel {
-  std::size_t at = 0;
-  float z = 0, w0 = 0, w1 = 0, w2 = 0, m = 0;
-  std::int32_t fog = 0;
-  std::uint32_t c = 0;
+// The pixels of one span of a row that pass coverage, depth and alpha
+// (bit k of `live`: column first + k), with what the later passes read,
+// column k at entry k. The four entries past the end keep four-lane reads
+// of a footprint's columns inside.
+constexpr std::int32_t raster_span_columns = 64;
+struct RasterSpan {
+  std::int32_t first = 0;
+  std::uint64_t live = 0;
+  alignas(16) float z[raster_span_columns + 4];
+  alignas(16) float m[raster_span_columns + 4];
+  alignas(16) float u[raster_span_columns + 4], v[raster_span_columns + 4];
+  alignas(16) float w0[raster_span_columns + 4], w1[raster_span_columns + 4], w2[raster_span_columns + 4];
+  alignas(16) std::int32_t fog[raster_span_columns + 4];
+  alignas(16) std::uint32_t c[raster_span_columns + 4];
+  alignas(16) std::uint32_t texel[raster_span_columns + 4];
+  alignas(16) float t[raster_span_columns + 4];
 };
 
-// Filtered pixels of one footprint waiting to be sampled together, with
-// their colours and fog factors as lanes.
-struct RasterFilterBatch {
-  FilterFootprint footprint;
-  int count = 0;
-  alignas(16) float u[4] = {}, v[4] = {};
-  alignas(16) std::uint32_t c[4] = {};
-  alignas(16) std::int32_t fog[4] = {};
-  RasterPixel pixels[4];
+// Up to four pixels of a span that share one footprint: entries base to
+// base + 3, those of `lanes` (bit k: entry base + k).
+struct RasterSpanBatch {
+  const FilterFootprint* footprint = nullptr;
+  std::int32_t base = 0, lanes = 0;
 };
 
 // An edge counts pixels exactly on it when it runs upwards, or horizontally
@@ -110,14 +117,6 @@ struct RasterLightChannel {
   return _mm_or_si128(_mm_or_si128(blue, _mm_slli_epi32(green, 8)), _mm_or_si128(_mm_slli_epi32(red, 16), alpha));
 }
 
-// Fog factor f of 255 keeps the colour, 0 gives the fog colour; alpha kept.
-[[gnu::always_inline]] inline std::uint32_t raster_fog(std::uint32_t c, __m128i fog_color16, std::uint32_t f) {
-  const __m128i kept = _mm_mullo_epi16(lanes_bytes16(c), _mm_set1_epi16(static_cast<short>(f)));
-  const __m128i fog = _mm_mullo_epi16(fog_color16, _mm_set1_epi16(static_cast<short>(255u - f)));
-  const std::uint32_t mixed = lanes_pack16(_mm_srli_epi16(_mm_add_epi16(kept, fog), 8));
-  return (mixed & 0x00FFFFFFu) | (c & 0xFF000000u);
-}
-
 [[gnu::always_inline]] inline std::uint32_t raster_mix(std::uint32_t destination, std::uint32_t source, float t) {
   std::uint32_t out = 0xFF000000u;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -167,7 +166,8 @@ struct RasterLightChannel {
                       _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-// raster_fog for four pixels with their factors f (0 to 255).
+// Fog of four pixels with their factors f (0 to 255): 255 keeps the colour,
+// 0 gives the fog colour; alpha kept.
 [[gnu::always_inline]] inline __m128i raster_fog_lanes(__m128i c, __m128i fog_color16, __m128i f) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
   const __m128i f16 = _mm_packs_epi32(f, f);                // f0 f1 f2 f3 f0 f1 f2 f3
@@ -202,12 +202,12 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const std::uint64_t gs_alpha = s.blend == 3 ? s.gs_alpha : 0x44;
   const SceneTexture* const texture = s.texture;
   const bool filtered = texture && s.filtered;
+  const bool linear_only = s.linear_only != 0;
   const std::uint32_t setup_color = s.color, divisor = s.modulate_divisor;
+  const bool byte_divisor = divisor == 0 || divisor == 255;
   const std::int32_t blend = s.blend;
   const bool gouraud = s.gouraud != 0, vertex_alpha = s.vertex_alpha != 0, fogged = s.fogged != 0;
   const bool depth_write = s.depth_write != 0, depth_only = s.depth_only != 0, general_water = s.general_water != 0;
-  const float alpha0 = s.alpha[0], alpha1 = s.alpha[1], alpha2 = s.alpha[2];
-  const float fog0 = s.fog[0], fog1 = s.fog[1], fog2 = s.fog[2];
   // Blue, green and red: the setup light's channels 2, 1 and 0.
   RasterLightChannel light[3];
   for (int k = 0; k < 3; ++k) {
@@ -220,8 +220,12 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   float* const transported = targets.transported;
   const bool wireframe = targets.wireframe;
   const std::uint32_t clear_color = targets.clear_color;
-  const std::size_t stride = std::size_t(targets.stride);
-  FilterFootprint footprint;
+  const std::int32_t stride = targets.stride;
+  // The weights are kept only for what reads them after the first pass.
+  const bool keep_weights = transported != nullptr || wireframe;
+  // Opaque pixels of full coverage are written four at a time.
+  const bool plain_writes = blend != 1 && blend != 2 && blend != 3 && !depth_only && !keep_weights;
+  const bool pairs = filtered && filter_pairs_supported();
 
   // Four pixels of a row at a time: their weights, coverage and depth.
   const __m128 area = _mm_set1_ps(s.area);
@@ -234,26 +238,32 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const __m128 centres = _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f);
   const __m128 u0 = _mm_set1_ps(p0.u_over_z), u1 = _mm_set1_ps(p1.u_over_z), u2 = _mm_set1_ps(p2.u_over_z);
   const __m128 v0 = _mm_set1_ps(p0.v_over_z), v1 = _mm_set1_ps(p1.v_over_z), v2 = _mm_set1_ps(p2.v_over_z);
-  const __m128 f0 = _mm_set1_ps(fog0), f1 = _mm_set1_ps(fog1), f2 = _mm_set1_ps(fog2);
-  const __m128 a0 = _mm_set1_ps(alpha0), a1 = _mm_set1_ps(alpha1), a2 = _mm_set1_ps(alpha2);
-  alignas(16) float w0s[4], w1s[4], w2s[4], zs[4], us[4], vs[4], corner_alphas[4];
-  alignas(16) std::int32_t fogs[4] = {};
-  alignas(16) std::uint32_t lits[4];
+  const __m128 f0 = _mm_set1_ps(s.fog[0]), f1 = _mm_set1_ps(s.fog[1]), f2 = _mm_set1_ps(s.fog[2]);
+  const __m128 a0 = _mm_set1_ps(s.alpha[0]), a1 = _mm_set1_ps(s.alpha[1]), a2 = _mm_set1_ps(s.alpha[2]);
+  const __m128 material = _mm_set1_ps(material_alpha);
+  const __m128i plain_color = _mm_set1_epi32(static_cast<int>(setup_color));
+
+  RasterSpan span;
+  // The footprint of the last filtered pixel: it serves the next pixels of
+  // its row up to three columns on, in this span or the next.
+  FilterFootprint footprint;
+  const FilterFootprint linear_footprint;  // what a linear-only setup samples with
+  FilterFootprint fresh[raster_span_columns / 4 + 1];
+  RasterSpanBatch batches[raster_span_columns];
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
-  const auto finish = [&](const RasterPixel& pixel, std::uint32_t c, float t) __attribute__((always_inline)) {
-    const std::size_t at = pixel.at;
-    const float z = pixel.z, w0 = pixel.w0, w1 = pixel.w1, w2 = pixel.w2;
+  const auto finish = [&](std::size_t at, std::int32_t k, std::uint32_t c, float t) __attribute__((always_inline)) {
+    const float z = span.z[k];
     std::uint32_t& destination = color[at];
-    const float k = t * pixel.m;
+    const float alpha = t * span.m[k];
     if (blend == 1) {
-      destination = raster_add(destination, c, k);
+      destination = raster_add(destination, c, alpha);
       return;
     }
     if (blend == 2 || blend == 3) {
-      destination = blend_gs(gs_alpha, c, destination, k);
-      if (depth_write && (general_water ? k > 0.0f : k >= 0.5f)) depth[at] = z;
+      destination = blend_gs(gs_alpha, c, destination, alpha);
+      if (depth_write && (general_water ? alpha > 0.0f : alpha >= 0.5f)) depth[at] = z;
       return;
     }
     if (depth_only) {
@@ -270,90 +280,24 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     }
     if (depth_write) {
       depth[at] = z;
-      if (transported) transported[at] = w0 * p0.transported_depth + w1 * p1.transported_depth + w2 * p2.transported_depth;
+      if (transported)
+        transported[at] = span.w0[k] * p0.transported_depth + span.w1[k] * p1.transported_depth +
+                          span.w2[k] * p2.transported_depth;
     }
-    if (wireframe && std::min({w0, w1, w2}) > 0.025f) c = clear_color;
+    if (wireframe && std::min({span.w0[k], span.w1[k], span.w2[k]}) > 0.025f) c = clear_color;
     destination = c;
   };
-  // Filtered pixels waiting for their texels: up to four of one footprint,
-  // and, where eight lanes can be sampled at once, a full batch before them
-  // that waits for a partner of its levels and sample count. The pixels of
-  // both are distinct pixels of one row, so the order they finish in is free.
-  RasterFilterBatch batches[2];
-  RasterFilterBatch* batch = &batches[0];  // filling
-  RasterFilterBatch* held = &batches[1];   // full and waiting while its count is not 0
-  const bool pairs = filtered && filter_pairs_supported();
-  // The drawn lanes of a sampled batch: texel times colour and the fog for
-  // all four lanes at once (lanes past the count hold earlier pixels' values
-  // and are not written), then each pixel's blend and writes.
-  const auto finish_lanes = [&](RasterFilterBatch& b, std::int32_t drawn, const std::uint32_t* texels,
-                                const float* coverages) __attribute__((always_inline)) {
-    b.count = 0;
-    if (drawn == 0) return;
-    alignas(16) std::uint32_t colors[4];
-    if (divisor == 0 || divisor == 255) {
-      __m128i c = raster_modulate_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)),
-                                        _mm_load_si128(reinterpret_cast<const __m128i*>(b.c)));
-      if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(b.fog)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
-    } else {
-      for (int k = 0; k < 4; ++k) {
-        colors[k] = raster_modulate(texels[k], b.c[k], divisor);
-        if (fogged) colors[k] = raster_fog(colors[k], fog_color16, static_cast<std::uint32_t>(b.fog[k]));
-      }
-    }
-    for (; drawn != 0; drawn &= drawn - 1) {
-      const int k = __builtin_ctz(static_cast<unsigned>(drawn));
-      finish(b.pixels[k], colors[k], coverages[k]);
-    }
-  };
-  const auto sample_batch = [&](RasterFilterBatch& b) {
-    std::uint32_t texels[4];
-    float coverages[4];
-    const std::int32_t drawn =
-        sample_filtered_lanes(s, *texture, b.footprint, (1 << b.count) - 1, b.u, b.v, texels, coverages);
-    finish_lanes(b, drawn, texels, coverages);
-  };
-  const auto sample_pair = [&] {
-    alignas(32) float u[8], v[8];
-    std::copy_n(held->u, 4, u);
-    std::copy_n(batch->u, 4, u + 4);
-    std::copy_n(held->v, 4, v);
-    std::copy_n(batch->v, 4, v + 4);
-    std::uint32_t texels[8];
-    float coverages[8];
-    const std::int32_t lanes = 0xF | ((1 << batch->count) - 1) << 4;
-    const std::int32_t drawn =
-        sample_filtered_pairs(s, *texture, held->footprint, batch->footprint, lanes, u, v, texels, coverages);
-    finish_lanes(*held, drawn & 0xF, texels, coverages);
-    finish_lanes(*batch, drawn >> 4, texels + 4, coverages + 4);
-  };
-  // `row_end`: nothing may wait any longer.
-  const auto flush = [&](bool row_end) {
-    if (held->count != 0) {
-      if (batch->count != 0 && filter_footprints_pair(held->footprint, batch->footprint)) {
-        sample_pair();
-        return;
-      }
-      sample_batch(*held);
-    }
-    if (batch->count == 0) return;
-    if (pairs && batch->count == 4 && !row_end) {
-      std::swap(batch, held);
-      return;
-    }
-    sample_batch(*batch);
-  };
 
-  const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
-  for (std::int32_t y = y_first; y <= y_last; ++y) {
-    const float sample_y = static_cast<float>(y) + 0.5f;
-    std::int32_t x_first = 0, x_last = -1;
-    if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
-    const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
-                 r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
-    const std::size_t row = std::size_t(y) * stride;
-    for (std::int32_t x4 = x_first; x4 <= x_last; x4 += 4) {
+  // The first pass over columns [first, last] of row y (at most a span):
+  // which pixels pass coverage, depth and alpha, with their depth, alpha,
+  // texture coordinates, fog factor and colour.
+  const auto cover = [&](std::int32_t y, std::int32_t first, std::int32_t last, __m128 r0, __m128 r1, __m128 r2) {
+    span.first = first;
+    span.live = 0;
+    const std::size_t row = std::size_t(y) * std::size_t(stride);
+    std::int32_t k4 = 0;
+    for (; first + k4 <= last; k4 += 4) {
+      const std::int32_t x4 = first + k4;
       // x + 0.5 for the four columns (exact: the columns are far below 2^22).
       const __m128 sample_x = _mm_add_ps(_mm_set1_ps(static_cast<float>(x4)), centres);
       const __m128 w0v = _mm_div_ps(_mm_sub_ps(r0, _mm_mul_ps(_mm_sub_ps(sample_x, x1), ey21)), area);
@@ -366,73 +310,215 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
       keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w1v, zero), on_edge1));
       keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w2v, zero), on_edge2));
       int lanes = _mm_movemask_ps(keep);
-      if (x_last - x4 < 3) lanes &= (1 << (x_last - x4 + 1)) - 1;
-      if (lanes == 0) continue;
-      _mm_store_ps(w0s, w0v);
-      _mm_store_ps(w1s, w1v);
-      _mm_store_ps(w2s, w2v);
-      const __m128 zv = _mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(w1v, ez10)), _mm_mul_ps(w2v, ez20));
-      _mm_store_ps(zs, zv);
-      // The interpolations, as the scalar rules write them: ((w0 a0 + w1 a1) + w2 a2).
-      const auto mix3 = [&](__m128 c0, __m128 c1, __m128 c2) {
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0v, c0), _mm_mul_ps(w1v, c1)), _mm_mul_ps(w2v, c2));
-      };
-      if (texture) {
-        const __m128 rz = _mm_div_ps(_mm_set1_ps(1.0f), zv);
-        _mm_store_ps(us, _mm_mul_ps(mix3(u0, u1, u2), rz));
-        _mm_store_ps(vs, _mm_mul_ps(mix3(v0, v1, v2), rz));
-      }
-      if (vertex_alpha)
-        _mm_store_ps(corner_alphas, _mm_min_ps(_mm_max_ps(mix3(a0, a1, a2), zero), _mm_set1_ps(1.0f)));
-      if (fogged)
-        _mm_store_si128(reinterpret_cast<__m128i*>(fogs),
-                        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(mix3(f0, f1, f2), zero), _mm_set1_ps(255.0f))));
-      if (gouraud)
-        _mm_store_si128(reinterpret_cast<__m128i*>(lits), raster_gouraud_lanes(w0v, w1v, w2v, light, setup_alpha));
-
-      for (; lanes != 0; lanes &= lanes - 1) {
-        const int lane = __builtin_ctz(static_cast<unsigned>(lanes));
-        const std::int32_t x = x4 + lane;
-        RasterPixel pixel;
-        pixel.at = row + std::size_t(x);
-        pixel.z = zs[lane];
-        if (depth[pixel.at] > pixel.z) continue;
-        pixel.m = material_alpha;
-        if (vertex_alpha) pixel.m = pixel.m * corner_alphas[lane];
-        if (!(pixel.m > 0.0f)) continue;
-        pixel.w0 = w0s[lane];
-        pixel.w1 = w1s[lane];
-        pixel.w2 = w2s[lane];
-        pixel.fog = fogs[lane];
-        pixel.c = gouraud ? lits[lane] : setup_color;
-        if (filtered) {
-          // The pixel waits for the others of its footprint (kept over up
-          // to four columns of a row), which are sampled together.
-          // (A linear-only setup keeps the empty footprint it starts with.)
-          const bool fresh = s.linear_only ? batch->count == 4 : (footprint.row != y || x - footprint.column > 3);
-          if (fresh) {
-            if (!s.linear_only) update_filter_footprint(s, *texture, us[lane], vs[lane], pixel.z, y, x, footprint);
-            flush(false);
+      if (last - x4 < 3) lanes &= (1 << (last - x4 + 1)) - 1;
+      if (lanes != 0) {
+        // Depth: a stored depth greater than the pixel's stops it (the test
+        // passes on equal, and on NaN).
+        const __m128 zv = _mm_add_ps(_mm_add_ps(z0, _mm_mul_ps(w1v, ez10)), _mm_mul_ps(w2v, ez20));
+        if (x4 + 3 < stride) {
+          lanes &= ~_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(depth + row + std::size_t(x4)), zv));
+        } else {
+          alignas(16) float zs[4];
+          _mm_store_ps(zs, zv);
+          for (int k = 0; k < 4; ++k)
+            if ((lanes >> k & 1) && depth[row + std::size_t(x4 + k)] > zs[k]) lanes &= ~(1 << k);
+        }
+        // The interpolations, as the scalar rules write them: ((w0 a0 + w1 a1) + w2 a2).
+        const auto mix3 = [&](__m128 c0, __m128 c1, __m128 c2) {
+          return _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0v, c0), _mm_mul_ps(w1v, c1)), _mm_mul_ps(w2v, c2));
+        };
+        // Material alpha, times the corner alphas' where the setup has them;
+        // 0 or NaN stops the pixel.
+        __m128 m = material;
+        if (vertex_alpha) m = _mm_mul_ps(m, _mm_min_ps(_mm_max_ps(mix3(a0, a1, a2), zero), _mm_set1_ps(1.0f)));
+        lanes &= _mm_movemask_ps(_mm_cmpgt_ps(m, zero));
+        if (lanes != 0) {
+          span.live |= std::uint64_t(lanes) << k4;
+          _mm_store_ps(span.z + k4, zv);
+          _mm_store_ps(span.m + k4, m);
+          if (keep_weights) {
+            _mm_store_ps(span.w0 + k4, w0v);
+            _mm_store_ps(span.w1 + k4, w1v);
+            _mm_store_ps(span.w2 + k4, w2v);
           }
-          if (batch->count == 0) batch->footprint = footprint;
-          batch->u[batch->count] = us[lane];
-          batch->v[batch->count] = vs[lane];
-          batch->c[batch->count] = pixel.c;
-          batch->fog[batch->count] = pixel.fog;
-          batch->pixels[batch->count++] = pixel;
+          if (texture) {
+            const __m128 rz = _mm_div_ps(_mm_set1_ps(1.0f), zv);
+            _mm_store_ps(span.u + k4, _mm_mul_ps(mix3(u0, u1, u2), rz));
+            _mm_store_ps(span.v + k4, _mm_mul_ps(mix3(v0, v1, v2), rz));
+            _mm_store_si128(reinterpret_cast<__m128i*>(span.texel + k4), _mm_setzero_si128());
+            _mm_store_ps(span.t + k4, zero);
+          }
+          if (fogged)
+            _mm_store_si128(reinterpret_cast<__m128i*>(span.fog + k4),
+                            _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(mix3(f0, f1, f2), zero), _mm_set1_ps(255.0f))));
+          _mm_store_si128(reinterpret_cast<__m128i*>(span.c + k4),
+                          gouraud ? raster_gouraud_lanes(w0v, w1v, w2v, light, setup_alpha) : plain_color);
           continue;
         }
-        float t = 1.0f;
-        if (texture) {
-          const std::uint32_t texel = raster_point_texel(s, us[lane], vs[lane]);
-          if ((texel >> 24) == 0) continue;
-          pixel.c = raster_modulate(texel, pixel.c, divisor);
-          if (blend != 0) t = static_cast<float>(texel >> 24) / 255.0f;
-        }
-        finish(pixel, fogged ? raster_fog(pixel.c, fog_color16, static_cast<std::uint32_t>(pixel.fog)) : pixel.c, t);
+      }
+      if (texture) {
+        // A footprint's other columns may read these (and not use them).
+        _mm_store_ps(span.u + k4, zero);
+        _mm_store_ps(span.v + k4, zero);
       }
     }
-    flush(true);
+    if (texture) {
+      _mm_store_ps(span.u + k4, zero);
+      _mm_store_ps(span.v + k4, zero);
+    }
+  };
+
+  // Filtered texels of the live pixels of row y's span: the pixels in
+  // footprints (each computed at the first pixel more than three columns
+  // past the last one's), the new footprints four at a time, then the
+  // texels of two footprints of equal levels at once. Gives the drawn pixels.
+  const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
+    std::int32_t batch_count = 0, fresh_count = 0;
+    alignas(16) float fresh_u[raster_span_columns / 4 + 1], fresh_v[raster_span_columns / 4 + 1],
+        fresh_z[raster_span_columns / 4 + 1];
+    // The footprint each batch takes is known once the new ones are
+    // computed: one of `fresh`, or the one carried from before.
+    const FilterFootprint carried = footprint;
+    if (linear_only) {
+      for (std::int32_t k4 = 0; k4 < raster_span_columns; k4 += 4) {
+        const auto lanes = static_cast<std::int32_t>(span.live >> k4 & 0xF);
+        if (lanes != 0) batches[batch_count++] = {&linear_footprint, k4, lanes};
+      }
+    } else {
+      std::int32_t fresh_of[raster_span_columns];
+      for (std::uint64_t rest = span.live; rest != 0;) {
+        const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
+        const std::int32_t x = span.first + k;
+        if (!(footprint.row == y && x - footprint.column <= 3)) {
+          fresh_u[fresh_count] = span.u[k];
+          fresh_v[fresh_count] = span.v[k];
+          fresh_z[fresh_count] = span.z[k];
+          footprint.row = y;
+          footprint.column = x;
+          ++fresh_count;
+        }
+        const std::int32_t reach = footprint.column + 3 - x;  // 0 to 3
+        const auto lanes = static_cast<std::int32_t>(rest >> k) & ((2 << reach) - 1);
+        rest &= ~(std::uint64_t(lanes) << k);
+        fresh_of[batch_count] = fresh_count - 1;
+        batches[batch_count++] = {nullptr, k, lanes};
+      }
+      if (fresh_count != 0) {
+        filter_footprints(s, *texture, fresh_count, fresh_u, fresh_v, fresh_z, fresh);
+        const FilterFootprint& last = fresh[fresh_count - 1];
+        const std::int32_t row = footprint.row, column = footprint.column;
+        footprint = last;
+        footprint.row = row;
+        footprint.column = column;
+      }
+      for (std::int32_t b = 0; b < batch_count; ++b)
+        batches[b].footprint = fresh_of[b] < 0 ? &carried : &fresh[fresh_of[b]];
+    }
+    std::uint64_t drawn = 0;
+    for (std::int32_t b = 0; b < batch_count; ++b) {
+      const RasterSpanBatch& one = batches[b];
+      if (pairs && b + 1 < batch_count && filter_footprints_pair(*one.footprint, *batches[b + 1].footprint)) {
+        const RasterSpanBatch& two = batches[b + 1];
+        alignas(32) float u[8], v[8];
+        _mm_store_ps(u, _mm_loadu_ps(span.u + one.base));
+        _mm_store_ps(u + 4, _mm_loadu_ps(span.u + two.base));
+        _mm_store_ps(v, _mm_loadu_ps(span.v + one.base));
+        _mm_store_ps(v + 4, _mm_loadu_ps(span.v + two.base));
+        alignas(32) std::uint32_t texels[8];
+        alignas(32) float coverages[8];
+        const std::int32_t lanes = one.lanes | two.lanes << 4;
+        const std::int32_t got =
+            sample_filtered_pairs(s, *texture, *one.footprint, *two.footprint, lanes, u, v, texels, coverages);
+        ++b;
+        if (got == 0) continue;
+        // In base order: a later batch's unused entries land on its own
+        // columns or later ones, which their own batch then writes.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(span.texel + one.base), _mm_load_si128(reinterpret_cast<const __m128i*>(texels)));
+        _mm_storeu_ps(span.t + one.base, _mm_load_ps(coverages));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(span.texel + two.base),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(texels + 4)));
+        _mm_storeu_ps(span.t + two.base, _mm_load_ps(coverages + 4));
+        drawn |= std::uint64_t(got & 0xF) << one.base | std::uint64_t(got >> 4 & 0xF) << two.base;
+        continue;
+      }
+      const std::int32_t got = sample_filtered_lanes(s, *texture, *one.footprint, one.lanes, span.u + one.base,
+                                                     span.v + one.base, span.texel + one.base, span.t + one.base);
+      drawn |= std::uint64_t(got) << one.base;
+    }
+    return drawn;
+  };
+
+  // Point-sampled texels of the live pixels; a texel of alpha 0 stops its pixel.
+  const auto point_span = [&]() -> std::uint64_t {
+    std::uint64_t drawn = 0;
+    for (std::uint64_t rest = span.live; rest != 0; rest &= rest - 1) {
+      const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
+      const std::uint32_t texel = raster_point_texel(s, span.u[k], span.v[k]);
+      if ((texel >> 24) == 0) continue;
+      span.texel[k] = texel;
+      span.t[k] = blend != 0 ? static_cast<float>(texel >> 24) / 255.0f : 1.0f;
+      drawn |= std::uint64_t(1) << k;
+    }
+    return drawn;
+  };
+
+  // The last pass over the drawn pixels of row y's span, four at a time:
+  // texel times colour, fog, then blend and the writes.
+  const auto write_span = [&](std::int32_t y, std::uint64_t drawn) {
+    const std::size_t row = std::size_t(y) * std::size_t(stride);
+    for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
+      const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
+      if (lanes == 0) continue;
+      __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));
+      __m128 t = _mm_set1_ps(1.0f);
+      if (texture) {
+        t = _mm_load_ps(span.t + k4);
+        if (byte_divisor) {
+          c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
+        } else {
+          alignas(16) std::uint32_t colors[4];
+          for (int k = 0; k < 4; ++k) colors[k] = raster_modulate(span.texel[k4 + k], span.c[k4 + k], divisor);
+          c = _mm_load_si128(reinterpret_cast<const __m128i*>(colors));
+        }
+      }
+      if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
+      const std::int32_t x4 = span.first + k4;
+      const std::size_t at = row + std::size_t(x4);
+      // Full coverage (t not below 0.999) writes the colour and depth as they are.
+      if (plain_writes && x4 + 3 < stride && (_mm_movemask_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.999f))) & lanes) == 0) {
+        const __m128i mask = _mm_setr_epi32(-(lanes & 1), -(lanes >> 1 & 1), -(lanes >> 2 & 1), -(lanes >> 3 & 1));
+        __m128i* const out = reinterpret_cast<__m128i*>(color + at);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, _mm_loadu_si128(out))));
+        if (depth_write) {
+          const __m128 z = _mm_load_ps(span.z + k4), fmask = _mm_castsi128_ps(mask);
+          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(fmask, z), _mm_andnot_ps(fmask, _mm_loadu_ps(depth + at))));
+        }
+        continue;
+      }
+      alignas(16) std::uint32_t colors[4];
+      alignas(16) float coverages[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
+      _mm_store_ps(coverages, t);
+      for (int bits = lanes; bits != 0; bits &= bits - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(bits));
+        finish(at + std::size_t(k), k4 + k, colors[k], coverages[k]);
+      }
+    }
+  };
+
+  const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
+  for (std::int32_t y = y_first; y <= y_last; ++y) {
+    const float sample_y = static_cast<float>(y) + 0.5f;
+    std::int32_t x_first = 0, x_last = -1;
+    if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
+    const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
+                 r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
+    for (std::int32_t first = x_first; first <= x_last; first += raster_span_columns) {
+      cover(y, first, std::min(x_last, first + raster_span_columns - 1), r0, r1, r2);
+      if (span.live == 0) continue;
+      const std::uint64_t drawn = !texture ? span.live : filtered ? sample_span(y) : point_span();
+      write_span(y, drawn);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // The texture filter cache: level sizes, the alpha properties, the texels of
 // both chains, the rebuild when the pixels change (copies keep theirs), the
-// coverage of a filtered cut-out texel, and eight-lane sampling giving the
-// bits of two four-lane calls.
+// coverage of a filtered cut-out texel, footprints of several pixels at once,
+// and eight-lane sampling giving the bits of two four-lane calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +107,55 @@ TEST(FilteredSampling, CutoutCoverageOfAnOpaqueSetup) {
       EXPECT_EQ(texel, 0xFFFFFFFFu) << c.u;
     }
   }
+}
+
+// Footprints of five pixels at once (four lanes and one more) on a 64 x 64
+// texture whose u/z grows 1/32 a column and v/z 1/64 a row: the sample
+// count of the axes' ratio, the level of the major length over it, the
+// trilinear switch; a reciprocal depth of 0 (NaN derivatives) and one so
+// small that both lengths overflow (infinite level of detail) give one
+// sample on level 0.
+TEST(FilteredSampling, FootprintsOfSeveralPixelsAtOnce) {
+  const SceneTexture t = texture_of(64, 64, std::vector<std::uint32_t>(64 * 64, 0xFF404040u));
+  build_filter_cache(t);
+  TriangleSetup s;
+  s.texture = &t;
+  s.filtered = 1;
+  s.grad[0] = 1.0f / 32;
+  s.grad[3] = 1.0f / 64;
+  struct Case {
+    float inv_z;
+    std::int32_t samples, level, second_level;
+    bool trilinear;
+    float du;  // dv is 0 along x; NaN: neither is compared
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{1.0f, 2, 1, 2, true, 1.0f / 32}, {2.0f, 2, 0, 1, true, 1.0f / 64},
+                        {0.0f, 1, 0, 1, false, nan},      {1e-30f, 1, 0, 1, false, nan},
+                        {4.0f, 2, 0, 1, false, 1.0f / 128}};
+  float u[5], v[5], inv_z[5];
+  for (int k = 0; k < 5; ++k) {
+    u[k] = 0.25f;
+    v[k] = 0.5f;
+    inv_z[k] = cases[k].inv_z;
+  }
+  FilterFootprint fp[5];
+  filter_footprints(s, t, 5, u, v, inv_z, fp);
+  for (int k = 0; k < 5; ++k) {
+    const Case& c = cases[k];
+    EXPECT_EQ(fp[k].samples, c.samples) << c.inv_z;
+    EXPECT_EQ(fp[k].level, c.level) << c.inv_z;
+    EXPECT_EQ(fp[k].second_level, c.second_level) << c.inv_z;
+    EXPECT_EQ(fp[k].trilinear, c.trilinear) << c.inv_z;
+    if (std::isnan(c.du)) continue;
+    EXPECT_EQ(fp[k].du, c.du) << c.inv_z;
+    EXPECT_EQ(fp[k].dv, 0.0f) << c.inv_z;
+  }
+  // One pixel alone gives what it gives among others.
+  FilterFootprint single;
+  update_filter_footprint(s, t, u[1], v[1], inv_z[1], 0, 0, single);
+  EXPECT_EQ(single.samples, fp[1].samples);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(single.fraction), std::bit_cast<std::uint32_t>(fp[1].fraction));
 }
 
 // Two footprints of equal levels and sample count sampled as eight lanes

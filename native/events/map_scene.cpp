@@ -65,6 +65,14 @@ SceneTriangle flat_triangle(std::uint32_t blend) {
   return t;
 }
 
+// A blended fill (flags bit 0x40) of full alpha draws the pixels an opaque
+// one does, so it takes the opaque path and its cheaper pixels: the
+// background quad under the whole screen is such a fill.
+std::uint32_t map_fill_blend(const MapDrawItem& item) {
+  if (!(item.flags & 0x40u)) return 0;
+  return (item.color >> 24) == 0xFFu ? 0u : 2u;
+}
+
 void set_corner(SceneVertex& v, const NJS_VECTOR& p, float u = 0, float w = 0) {
   v.x = p.x;
   v.y = p.y;
@@ -250,7 +258,7 @@ void MapRenderer::convert(const MapScreenState& map) {
   for (const MapDrawItem& item : map.draw_list) {
     switch (item.kind) {
       case kMapFill:
-        add_fill(item.points, item.color, item.depth, (item.flags & 0x40u) ? 2u : 0u);
+        add_fill(item.points, item.color, item.depth, map_fill_blend(item));
         ++counters.fills;
         break;
       case kMapLine:

@@ -3,6 +3,7 @@
 // counters of what was skipped, and the caches of decoded map data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -281,6 +282,33 @@ TEST_F(MapScene, StageTrianglesOfObjectsPastTheCountThrow) {
   MapScreenState map = sample_map();
   map.stage_data[map.stage_model + 6] = 2;  // claims two objects; the tree walk still reaches object 2
   EXPECT_THROW(renderer.convert(map), std::runtime_error);
+}
+
+// A blended fill of full alpha is drawn as an opaque one, and its pixels are
+// the ones the blend would give: over a half-alpha fill, with edges that cut
+// pixels, at both supersampling factors.
+TEST_F(MapScene, AFullAlphaBlendedFillDrawsTheBlendsPixelsOpaque) {
+  MapScreenState map = sample_map();
+  MapDrawItem under = fill(-20);
+  under.points = {100.25f, 50.5f, 300.75f, 90.0f, 270.0f, 240.5f, 120.0f, 237.25f};
+  MapDrawItem over = fill(-10);
+  over.color = 0xFF20A040u;
+  over.points = {200.5f, 150.25f, 400.0f, 120.75f, 380.5f, 340.0f, 180.25f, 346.5f};
+  map.draw_list = {under, over};
+  for (const std::int32_t ss : {1, 2}) {
+    SceneRaster opaque(640, 480), blended(640, 480);
+    opaque.supersampling = blended.supersampling = ss;
+    build_overlay_scene(renderer, opaque, map);
+    ASSERT_EQ(renderer.scene.triangles.size(), 4u);
+    EXPECT_EQ(renderer.scene.triangles[0].blend_mode, 2u);
+    EXPECT_EQ(renderer.scene.triangles[2].blend_mode, 0u);
+    Scene scene = renderer.scene;
+    for (SceneTriangle& t : scene.triangles) t.blend_mode = 2;
+    blended.render_view(scene, kIdentityMatrix16, opaque.last_scale_x, opaque.last_scale_y, false, {},
+                        opaque.last_near, opaque.last_far, 320.0f, 240.0f);
+    EXPECT_EQ(opaque.color, blended.color) << "supersampling " << ss;
+    EXPECT_GT(std::count(opaque.color.begin(), opaque.color.end(), 0xFF20A040u), 30000) << "the fill is drawn";
+  }
 }
 
 TEST_F(MapScene, TheClearColourIsTheBackColourWidened) {

@@ -111,6 +111,20 @@ int main(int argc, char** argv) {
                                   {88, 0, 0, 0, 0, {0, 100, 0, 0, 0, 100, 0, 0, 2, 90, 0, 5, 0}},
                                   {176, 0, 0, 0, 0, {1, 2, 0, 100, 0, 0, 0, 0, 0, 0, 10, 20, 0, 100, 0, 100, 0, 100, 0, 9, 0}},
                                   {209, 0, 0, 0, 0, {0, 0, 0, 100, 0, 100, 0, 100, 0}}}));
+    // Every sound code of the command table once, with small operands (the
+    // composite code 134 once per kind of its byte 1), so that the fuzzer
+    // starts from the sound context's own paths.
+    fixtures::Bytes sounds;
+    for (const std::uint8_t code : {21, 166, 22, 26, 23, 24, 25, 28, 29, 69, 72, 117, 118, 119, 121, 122, 127, 135, 139,
+                                    146, 147, 148, 149, 167, 182, 196, 212}) {
+      const fixtures::Bytes one = records({{code, 0, 0, 0, 0, {1, 2, 0, 1, 0, 0x40, 0, 5, 0, 0, 0, 0, 0, 3, 0}}});
+      sounds.insert(sounds.end(), one.begin(), one.end());
+    }
+    for (std::uint8_t kind = 0; kind < 8; ++kind) {
+      const fixtures::Bytes one = records({{134, 0, 0, 0, 0, {kind, 1, 0, 1, 0, 127, 0, 0, 0, 0, 0, 0, 0, 5, 0}}});
+      sounds.insert(sounds.end(), one.begin(), one.end());
+    }
+    fixtures::write_file(dir / "sound_commands", sounds);
     // The player's head, room positions, lip streams from the room's tables,
     // bullet impacts, a shell casing and the effect table kept and restored.
     fixtures::write_file(dir / "head_lips_impacts",

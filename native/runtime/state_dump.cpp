@@ -209,6 +209,10 @@ void state_dump_actors(JsonWriter& w, const Host& host) {
   w.key("bgm_id").i(sound ? sound->bgm_number : -1).key("bgm_request").i(sound ? sound->bgm_request : -1);
   w.key("background_active");
   state_dump_slots(w, sound, {0, 1, 2}, sound_background_active);
+  w.key("sound_listener");
+  write_sound_listener(w, sound);
+  w.key("enemy_voices");
+  write_enemy_voices(w, sound);
   w.key("spu_voice_peak").begin_array(", ");
   w.u(sound ? sound->driver.spu_voice_peak[0] : 0).u(sound ? sound->driver.spu_voice_peak[1] : 0).end_array();
   w.key("audio_played");

@@ -23,6 +23,7 @@ struct Host;
 class World;
 class EventVm;
 class CombatController;
+class GameSound;
 struct CollisionWall;
 struct SceneCamera;
 
@@ -56,6 +57,11 @@ void write_room_items(JsonWriter& w, const World* world);
 void write_room_objects(JsonWriter& w, World* world);
 void write_push(JsonWriter& w, const World* world);
 void write_push_objects(JsonWriter& w, const World* world);
+// `sound_listener`: the listener's eye and camera angle, null without a
+// sound context; `enemy_voices`: the enemy voices that play, each with its
+// enemy, code and the place of that enemy's last request.
+void write_sound_listener(JsonWriter& w, const GameSound* sound);
+void write_enemy_voices(JsonWriter& w, const GameSound* sound);
 // `enemy_gaps`: the world's gap texts as a string array.
 std::string enemy_gap_list(const World* world);
 // `player_joints`: the world's cached player node matrices (%.9g).

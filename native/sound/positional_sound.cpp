@@ -59,7 +59,10 @@ SoundPlacement sound_position_level(const GameSound& sound, const NJS_VECTOR& p,
   const float dx = l.eye_x - p.x, dy = l.eye_y - p.y, dz = l.eye_z - p.z;
   SoundPlacement out;
   out.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  const std::int32_t direction = static_cast<std::int32_t>(std::atan2(dx, dz) * -10430.380859375f);
+  // A place that is not a number (an event's raw operand bytes can make one)
+  // is heard from straight ahead, at the end of the distance table.
+  const float angle = std::atan2(dx, dz) * -10430.380859375f;
+  const std::int32_t direction = std::isnan(angle) ? 0 : static_cast<std::int32_t>(angle);
   const std::int32_t turn = (static_cast<std::int32_t>(l.camera_angle & 0xFFFF) - direction) & 0xFFFF;
   const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(static_cast<float>(turn) * 0.0054931640625f / 5.0f),
                                               kPositionalDirections - 1);

@@ -201,6 +201,11 @@ TEST(GameSoundPositional, TablesOfDirectionAndDistance) {
   s.room_reverb_depth = 25;
   EXPECT_EQ(orvek::sound_position_level(s, {0, 0, 0}, false).level, -2);
   EXPECT_EQ(orvek::sound_position_level(s, {3, 4, 0}, true).distance, 5.0f);
+  // A place that is not a number: straight ahead, as far as the table goes.
+  s.listener.camera_angle = 50 * 65536 / 72 + 1;
+  const orvek::SoundPlacement lost = orvek::sound_position_level(s, {std::nanf(""), 0, 0}, true);
+  EXPECT_EQ(lost.pan, 32);
+  EXPECT_EQ(lost.level, -6 - 87);
 }
 
 // A context over a data tree of one pack set, with an index and members.

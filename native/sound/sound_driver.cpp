@@ -6,6 +6,7 @@ SoundDriver::SoundDriver() {
   for (std::uint32_t v = 0; v < kSpuVoices; ++v) {
     synth_voices[v].core = v / kSpuVoicesPerCore;
     synth_voices[v].index = v % kSpuVoicesPerCore;
+    steal_keys[v] = synth_steal_key(synth_voices[v]);
     free_voices[v / kSpuVoicesPerCore].push_back(static_cast<std::int32_t>(v));
   }
   for (std::uint32_t u = 0; u < kSynthUnits; ++u) units[u].se_unit = u >= kFirstSeUnit ? 1 : 0;

@@ -100,6 +100,10 @@ struct SoundDriver {
   std::array<SpuVoice, kSpuVoices> spu_voices;
   std::uint8_t mono = 0;
   std::array<SynthVoice, kSpuVoices> synth_voices;
+  // Each voice's steal order in one word, kept in step with its flags,
+  // priority, envx and free mark by synth_refresh_steal_key, so that a
+  // steal compares one word a voice (see voice_allocation.h).
+  std::array<std::uint64_t, kSpuVoices> steal_keys;
   std::array<SynthUnit, kSynthUnits> units;
   VoiceQueue free_voices[2];
   VoiceQueue pending_voices[2];

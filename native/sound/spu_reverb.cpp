@@ -106,16 +106,6 @@ constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
 #endif
 }
 
-void reverb_store(ReverbUnit& unit, std::int16_t& slot, std::int16_t value) {
-  unit.nonzero += (value != 0) - (slot != 0);
-  slot = value;
-}
-
-void reverb_store_ring(ReverbUnit& unit, ReverbRing& ring, std::uint32_t i, std::int16_t value) {
-  unit.nonzero += (value != 0) - (ring[i] != 0);
-  ring.set(i, value);
-}
-
 std::uint32_t reverb_count_nonzero(const ReverbUnit& unit) {
   std::uint32_t n = 0;
   for (const std::int16_t s : unit.work) n += s != 0;
@@ -124,11 +114,68 @@ std::uint32_t reverb_count_nonzero(const ReverbUnit& unit) {
   return n;
 }
 
-// The work area at any address, taken modulo its length.
-struct ReverbWork {
-  ReverbUnit& unit;
-  std::int64_t length;
-  std::int16_t& at(std::int64_t address) const {
+// A run of frames reads the unit's registers once: every address offset
+// and volume as a 64-bit word, the work area as a pointer, and the moving
+// counters (base, side, ring position, nonzero count) as locals, stored
+// back when the run ends. Stores into the 16-bit work area would otherwise
+// make the compiler read the 16-bit registers again after each one.
+struct ReverbRun {
+  std::int16_t* work = nullptr;
+  std::int64_t length = 0;
+  std::int64_t input_volume[2]{};
+  std::int64_t same_dst[2]{}, same_src[2]{}, diff_dst[2]{}, diff_src[2]{};  // diff_src[s]: the other side's
+  std::int64_t comb[4][2]{};
+  std::int64_t apf[2][2]{};
+  std::int64_t apf_offset[2]{};
+  std::int64_t reflection_volume = 0, wall_volume = 0, comb_volume[4]{}, apf_volume[2]{};
+  std::int64_t depth = 0;
+  std::int64_t nonzero = 0;
+  std::uint64_t base = 0;
+  std::uint32_t phase = 0;
+  std::uint32_t ring_pos = 0;
+
+  explicit ReverbRun(ReverbUnit& unit) {
+    const auto offset = [&](std::uint32_t reg) {
+      return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[reg])) * 4;
+    };
+    work = unit.work.data();
+    length = static_cast<std::int64_t>(unit.work.size());
+    for (std::uint32_t s = 0; s < 2; ++s) {
+      input_volume[s] = unit.registers[kInputVolume + s];
+      same_dst[s] = offset(kSameDst + s);
+      same_src[s] = offset(kSameSrc + s);
+      diff_dst[s] = offset(kDiffDst + s);
+      diff_src[s] = offset(kDiffSrc + (1 - s));
+      comb[0][s] = offset(kComb1 + s);
+      comb[1][s] = offset(kComb2 + s);
+      comb[2][s] = offset(kComb3 + s);
+      comb[3][s] = offset(kComb4 + s);
+      apf[0][s] = offset(kApf1 + s);
+      apf[1][s] = offset(kApf2 + s);
+    }
+    apf_offset[0] = offset(kApf1Offset);
+    apf_offset[1] = offset(kApf2Offset);
+    reflection_volume = unit.registers[kReflectionVolume];
+    wall_volume = unit.registers[kWallVolume];
+    for (std::uint32_t c = 0; c < 4; ++c) comb_volume[c] = unit.registers[kComb1Volume + c];
+    apf_volume[0] = unit.registers[kApf1Volume];
+    apf_volume[1] = unit.registers[kApf2Volume];
+    depth = unit.depth;
+    nonzero = unit.nonzero;
+    base = unit.base;
+    phase = unit.phase;
+    ring_pos = unit.ring_pos;
+  }
+
+  void store_back(ReverbUnit& unit) const {
+    unit.nonzero = nonzero;
+    unit.base = base;
+    unit.phase = phase;
+    unit.ring_pos = ring_pos;
+  }
+
+  // The work area at any address, taken modulo its length.
+  [[gnu::always_inline]] std::int16_t& at(std::int64_t address) const {
     // Addresses lie a little below 0 or past the end at most, but for the
     // smallest areas: a division only for those.
     std::int64_t i = address;
@@ -138,42 +185,83 @@ struct ReverbWork {
       i = address % length;
       if (i < 0) i += length;
     }
-    return unit.work[static_cast<std::size_t>(i)];
+    return work[i];
   }
-  std::int64_t offset(std::uint32_t reg) const { return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[reg])) * 4; }
-  std::int64_t volume(std::uint32_t reg) const { return unit.registers[reg]; }
+
+  [[gnu::always_inline]] void store(std::int16_t& slot, std::int16_t value) {
+    nonzero += (value != 0) - (slot != 0);
+    slot = value;
+  }
+
+  [[gnu::always_inline]] void store_ring(ReverbRing& ring, std::uint32_t i, std::int16_t value) {
+    nonzero += (value != 0) - (ring[i] != 0);
+    ring.set(i, value);
+  }
+
+  // Base, side and ring position move on whether or not the frame was processed.
+  void advance(std::uint32_t frames) {
+    const std::uint64_t steps = phase ? (frames + 1) / 2 : frames / 2;
+    base = (base + steps) % static_cast<std::uint64_t>(length);
+    phase ^= frames & 1;
+    ring_pos = (ring_pos + frames) & 63;
+  }
+
+  // One frame's move, without a division.
+  [[gnu::always_inline]] void advance_one() {
+    if (phase && ++base == static_cast<std::uint64_t>(length)) base = 0;
+    phase ^= 1;
+    ring_pos = (ring_pos + 1) & 63;
+  }
+
+  // One reflection: the destination moves toward the wall-scaled source plus
+  // the input.
+  [[gnu::always_inline]] void reflect(std::int64_t dst, std::int64_t src, std::int64_t in) {
+    const std::int64_t p = at(dst - 1);
+    const std::int64_t q = at(src);
+    const std::int64_t v = p + ((reflection_volume * (((wall_volume * q) >> 15) + in - p)) >> 15);
+    store(at(dst), reverb_clamp16(v));
+  }
+
+  [[gnu::always_inline]] std::int64_t all_pass(std::int64_t address, std::uint32_t n, std::int64_t x) {
+    const std::int64_t t = at(address - apf_offset[n]);
+    const std::int16_t out = reverb_clamp16(x - ((apf_volume[n] * t) >> 15));
+    store(at(address), out);
+    return reverb_clamp16(t + ((out * apf_volume[n]) >> 15));
+  }
+
+  // One output frame of a unit that has something to do (the filter, the
+  // reflections and the all-pass steps inlined whatever the compiler's size
+  // estimate: as calls they cost a tenth of the unit's time); then the move.
+  [[gnu::always_inline]] std::pair<std::int32_t, std::int32_t> frame(ReverbUnit& unit, std::int32_t left_in,
+                                                                     std::int32_t right_in) {
+    const std::uint32_t s = phase;
+    const std::uint32_t rp = ring_pos;
+    store_ring(unit.in_left, rp, static_cast<std::int16_t>(left_in));
+    store_ring(unit.in_right, rp, static_cast<std::int16_t>(right_in));
+    const ReverbRing& in_ring = s == 0 ? unit.in_left : unit.in_right;
+    const std::int64_t x = reverb_clamp16(reverb_filter(in_ring, rp, kReverbTapsIn) >> 15);
+    const std::int64_t in = (input_volume[s] * x) >> 15;
+    const auto b = static_cast<std::int64_t>(base);
+    reflect(b + same_dst[s], b + same_src[s], in);
+    reflect(b + diff_dst[s], b + diff_src[s], in);
+    const std::int64_t comb_sum = reverb_clamp16((comb_volume[0] * at(b + comb[0][s]) + comb_volume[1] * at(b + comb[1][s]) +
+                                                  comb_volume[2] * at(b + comb[2][s]) + comb_volume[3] * at(b + comb[3][s])) >>
+                                                 15);
+    const std::int64_t y = all_pass(b + apf[0][s], 0, comb_sum);
+    const std::int64_t z = all_pass(b + apf[1][s], 1, y);
+    ReverbRing& out_s = s == 0 ? unit.out_left : unit.out_right;
+    ReverbRing& out_o = s == 0 ? unit.out_right : unit.out_left;
+    store_ring(out_s, rp, static_cast<std::int16_t>(z));
+    store_ring(out_o, rp, 0);
+    // The side just written is read through the filter, the other at its centre.
+    const std::int32_t filtered = reverb_clamp16(reverb_filter(out_s, rp, kReverbTapsOut) >> 14);
+    const std::int32_t centre = out_o[rp + 45];
+    const auto l = static_cast<std::int32_t>((depth * (s == 0 ? filtered : centre)) >> 15);
+    const auto r = static_cast<std::int32_t>((depth * (s == 0 ? centre : filtered)) >> 15);
+    advance_one();
+    return {l, r};
+  }
 };
-
-// One reflection: the destination moves toward the wall-scaled source plus
-// the input. The filter, the reflections and the all-pass steps are inlined
-// into the frame loop whatever the compiler's size estimate: as calls they
-// cost a tenth of the unit's time.
-[[gnu::always_inline]] inline void reverb_reflect(ReverbUnit& unit, const ReverbWork& w, std::int64_t dst,
-                                                  std::int64_t src, std::int64_t in) {
-  const std::int64_t p = w.at(dst - 1);
-  const std::int64_t q = w.at(src);
-  const std::int64_t v = p + ((w.volume(kReflectionVolume) * (((w.volume(kWallVolume) * q) >> 15) + in - p)) >> 15);
-  reverb_store(unit, w.at(dst), reverb_clamp16(v));
-}
-
-[[gnu::always_inline]] inline std::int64_t reverb_all_pass(ReverbUnit& unit, const ReverbWork& w,
-                                                           std::int64_t address, std::uint32_t offset_reg,
-                                                           std::uint32_t volume_reg, std::int64_t x) {
-  const std::int64_t t = w.at(address - w.offset(offset_reg));
-  const std::int64_t volume = w.volume(volume_reg);
-  const std::int16_t out = reverb_clamp16(x - ((volume * t) >> 15));
-  reverb_store(unit, w.at(address), out);
-  return reverb_clamp16(t + ((out * volume) >> 15));
-}
-
-// Base, side and ring position move on whether or not the frame was processed.
-void reverb_advance(ReverbUnit& unit, std::uint32_t frames) {
-  const std::uint64_t length = unit.work.size();
-  const std::uint64_t steps = unit.phase ? (frames + 1) / 2 : frames / 2;
-  unit.base = (unit.base + steps) % length;
-  unit.phase ^= frames & 1;
-  unit.ring_pos = (unit.ring_pos + frames) & 63;
-}
 
 }  // namespace
 
@@ -197,59 +285,44 @@ std::int32_t spu_reverb_upsample(const ReverbUnit& unit, const ReverbRing& ring,
 }
 
 std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::int32_t left_in, std::int32_t right_in) {
+  ReverbRun run(unit);
   std::pair<std::int32_t, std::int32_t> out{0, 0};
-  if (unit.nonzero != 0 || (left_in & 0xFFFF) != 0 || (right_in & 0xFFFF) != 0) {
-    const std::uint32_t s = unit.phase;
-    const std::uint32_t o = 1 - s;
-    const std::uint32_t rp = unit.ring_pos;
-    reverb_store_ring(unit, unit.in_left, rp, static_cast<std::int16_t>(left_in));
-    reverb_store_ring(unit, unit.in_right, rp, static_cast<std::int16_t>(right_in));
-    const ReverbRing& in_ring = s == 0 ? unit.in_left : unit.in_right;
-    const std::int64_t x = reverb_clamp16(reverb_filter(in_ring, rp, kReverbTapsIn) >> 15);
-    const ReverbWork w{unit, static_cast<std::int64_t>(unit.work.size())};
-    const std::int64_t in = (w.volume(kInputVolume + s) * x) >> 15;
-    const std::int64_t base = static_cast<std::int64_t>(unit.base);
-    reverb_reflect(unit, w, base + w.offset(kSameDst + s), base + w.offset(kSameSrc + s), in);
-    reverb_reflect(unit, w, base + w.offset(kDiffDst + s), base + w.offset(kDiffSrc + o), in);
-    const std::int64_t comb = reverb_clamp16(
-        (w.volume(kComb1Volume) * w.at(base + w.offset(kComb1 + s)) + w.volume(kComb2Volume) * w.at(base + w.offset(kComb2 + s)) +
-         w.volume(kComb3Volume) * w.at(base + w.offset(kComb3 + s)) + w.volume(kComb4Volume) * w.at(base + w.offset(kComb4 + s))) >>
-        15);
-    const std::int64_t y = reverb_all_pass(unit, w, base + w.offset(kApf1 + s), kApf1Offset, kApf1Volume, comb);
-    const std::int64_t z = reverb_all_pass(unit, w, base + w.offset(kApf2 + s), kApf2Offset, kApf2Volume, y);
-    auto& out_s = s == 0 ? unit.out_left : unit.out_right;
-    auto& out_o = s == 0 ? unit.out_right : unit.out_left;
-    reverb_store_ring(unit, out_s, rp, static_cast<std::int16_t>(z));
-    reverb_store_ring(unit, out_o, rp, 0);
-    out.first = static_cast<std::int32_t>((unit.depth * std::int64_t{spu_reverb_upsample(unit, unit.out_left, s == 0)}) >> 15);
-    out.second = static_cast<std::int32_t>((unit.depth * std::int64_t{spu_reverb_upsample(unit, unit.out_right, s == 1)}) >> 15);
-  }
-  reverb_advance(unit, 1);
+  if (run.nonzero != 0 || (left_in & 0xFFFF) != 0 || (right_in & 0xFFFF) != 0)
+    out = run.frame(unit, left_in, right_in);
+  else
+    run.advance_one();
+  run.store_back(unit);
   return out;
 }
 
 void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::uint32_t frames) {
+  ReverbRun run(unit);
   std::uint32_t f = 0;
   while (f < frames) {
     // A silent unit with silent inputs only moves on: find the run of
     // frames whose inputs truncate to 0 and skip it whole.
-    if (unit.nonzero == 0) {
+    if (run.nonzero == 0) {
       std::uint32_t quiet = f;
       while (quiet < frames && left[quiet] > -1.0f && left[quiet] < 1.0f && right[quiet] > -1.0f && right[quiet] < 1.0f) {
         left[quiet] = right[quiet] = 0.0f;
         ++quiet;
       }
-      reverb_advance(unit, quiet - f);
+      run.advance(quiet - f);
       f = quiet;
       if (f == frames) break;
     }
     const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
     const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-    const auto [lo, ro] = spu_reverb_process(unit, l, r);
-    left[f] = static_cast<float>(lo);
-    right[f] = static_cast<float>(ro);
+    std::pair<std::int32_t, std::int32_t> out{0, 0};
+    if (run.nonzero != 0 || (l & 0xFFFF) != 0 || (r & 0xFFFF) != 0)
+      out = run.frame(unit, l, r);
+    else
+      run.advance_one();
+    left[f] = static_cast<float>(out.first);
+    right[f] = static_cast<float>(out.second);
     ++f;
   }
+  run.store_back(unit);
 }
 
 }  // namespace orvek

@@ -125,6 +125,7 @@ void synth_note_on(SoundDriver& driver, std::uint32_t unit, std::uint32_t channe
     s.pan = ch.pan;
     s.bend = ch.bend;
     s.mono = driver.mono;
+    synth_refresh_steal_key(driver, voice);
     ++u.voice_count;
     ch.sounding.push_front(voice);
     s.channel_list = kChannelSounding;
@@ -147,6 +148,7 @@ void synth_note_off(SoundDriver& driver, std::uint32_t unit, std::uint32_t chann
     s.flags &= static_cast<std::uint16_t>(~(kVoiceSustained | kVoiceKeyHeld));
     if (ch.sustain) {
       s.flags |= kVoiceSustained;
+      synth_refresh_steal_key(driver, voice);
       ch.sustained.push_front(voice);
       s.channel_list = kChannelSustained;
     } else {

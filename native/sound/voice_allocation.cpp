@@ -27,17 +27,15 @@ bool voice_steal_core_allowed(std::uint32_t core, std::uint32_t preference) {
 }
 
 // The voices of one kind of per-core list that a steal may take: core 1
-// then core 0 as the preference allows, each list from the back, voices of
-// a note only.
+// then core 0 as the preference allows, each list from the back, with
+// their steal keys (a voice of no note has bit 40 set, above every bound).
 template <typename Fn>
 void voice_each_steal_candidate(const SoundDriver& driver, const VoiceQueue (&lists)[2],
                                 std::uint32_t preference, Fn&& fn) {
   for (const std::uint32_t core : {1u, 0u}) {
     if (!voice_steal_core_allowed(core, preference)) continue;
-    for (auto it = lists[core].rbegin(); it != lists[core].rend(); ++it) {
-      const SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(*it)];
-      if (s.free_mark == 0) fn(*it, s);
-    }
+    for (auto it = lists[core].rbegin(); it != lists[core].rend(); ++it)
+      fn(*it, driver.steal_keys[static_cast<std::size_t>(*it)]);
   }
 }
 
@@ -46,15 +44,21 @@ void voice_mark_key_off(SoundDriver& driver, std::int32_t voice) {
   driver.key_off_mask[s.core] |= 1u << s.index;
 }
 
-void voice_clear_owner(SynthVoice& s) {
+void voice_clear_owner(SoundDriver& driver, std::int32_t voice) {
+  SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(voice)];
   s.flags = 0;
   s.tag = 255;
   s.free_mark = 255;
   s.unit = -1;
   s.channel = -1;
+  synth_refresh_steal_key(driver, voice);
 }
 
 }  // namespace
+
+void synth_refresh_steal_key(SoundDriver& driver, std::int32_t voice) {
+  driver.steal_keys[static_cast<std::size_t>(voice)] = synth_steal_key(driver.synth_voices[static_cast<std::size_t>(voice)]);
+}
 
 void voice_list_remove(VoiceQueue& queue, std::int32_t voice) {
   const auto it = std::find(queue.begin(), queue.end(), voice);
@@ -98,8 +102,8 @@ void synth_detach_voice(SoundDriver& driver, std::int32_t voice) {
 
 void synth_free_voice(SoundDriver& driver, std::int32_t voice) {
   synth_detach_voice(driver, voice);
+  voice_clear_owner(driver, voice);
   SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(voice)];
-  voice_clear_owner(s);
   driver.free_voices[s.core].push_front(voice);
   s.list_state = kVoiceFree;
 }
@@ -108,6 +112,7 @@ void synth_release_voice(SoundDriver& driver, std::int32_t voice) {
   SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(voice)];
   s.channel_list = kChannelNone;
   s.flags &= static_cast<std::uint16_t>(~(kVoiceSustained | kVoiceKeyHeld));
+  synth_refresh_steal_key(driver, voice);
   if (s.flags & kVoiceKeyOnPending) {
     synth_free_voice(driver, voice);
     return;
@@ -147,40 +152,40 @@ bool synth_steal_unit_voice(SoundDriver& driver, std::uint32_t unit, std::uint32
 }
 
 std::int32_t synth_steal_playing_voice(SoundDriver& driver, std::uint32_t priority, std::uint32_t preference) {
-  std::uint32_t best_class = 0x300, best_priority = priority, best_envx = 0xffff;
+  // The lowest (class, priority, envx) of the note voices whose priority is
+  // at most the new note's; the first met wins a tie. A key-up voice of the
+  // note's own priority and envx 0xffff is not lower than where the search
+  // starts, and is kept.
+  std::uint64_t best = priority > 0xffff ? std::uint64_t{4} << 32  // above every note voice
+                                         : std::uint64_t{3} << 32 | std::uint64_t{priority} << 16 | 0xffff;
   std::int32_t winner = -1;
-  voice_each_steal_candidate(driver, driver.playing_voices, preference, [&](std::int32_t voice, const SynthVoice& s) {
-    const std::uint32_t voice_class = s.flags & 0x300u;
-    bool take = false;
-    if (voice_class < best_class)
-      take = s.priority <= priority;
-    else if (voice_class == best_class)
-      take = s.priority < best_priority || (s.priority == best_priority && s.envx < best_envx);
-    if (!take) return;
-    best_class = voice_class;
-    best_priority = s.priority;
-    best_envx = s.envx;
-    winner = voice;
+  voice_each_steal_candidate(driver, driver.playing_voices, preference, [&](std::int32_t voice, std::uint64_t key) {
+    const bool take = key < best && ((key >> 16) & 0xffff) <= priority;
+    best = take ? key : best;
+    winner = take ? voice : winner;
   });
   if (winner < 0) return -1;
   voice_mark_key_off(driver, winner);
   synth_detach_voice(driver, winner);
-  voice_clear_owner(driver.synth_voices[static_cast<std::size_t>(winner)]);
+  voice_clear_owner(driver, winner);
   return winner;
 }
 
 std::int32_t synth_steal_pending_voice(SoundDriver& driver, std::uint32_t priority, std::uint32_t preference) {
+  // The first note voice of the lowest priority, at most the new note's:
+  // a voice is taken below the bound, which starts just above the note's
+  // priority and then is the priority taken.
+  std::uint64_t bound = std::uint64_t{std::min<std::uint32_t>(priority, 0xffff)} + 1;
   std::int32_t winner = -1;
-  std::uint32_t lowest = priority;
-  voice_each_steal_candidate(driver, driver.pending_voices, preference, [&](std::int32_t voice, const SynthVoice& s) {
-    if (s.priority < lowest || (winner < 0 && s.priority <= lowest)) {
-      lowest = s.priority;
-      winner = voice;
-    }
+  voice_each_steal_candidate(driver, driver.pending_voices, preference, [&](std::int32_t voice, std::uint64_t key) {
+    const std::uint64_t p = key & kStealKeyNotNote ? kStealKeyNotNote : (key >> 16) & 0xffff;
+    const bool take = p < bound;
+    bound = take ? p : bound;
+    winner = take ? voice : winner;
   });
   if (winner < 0) return -1;
   synth_detach_voice(driver, winner);
-  voice_clear_owner(driver.synth_voices[static_cast<std::size_t>(winner)]);
+  voice_clear_owner(driver, winner);
   return winner;
 }
 
@@ -210,6 +215,7 @@ void synth_apply_keys(SoundDriver& driver) {
         s.bend = channel.bend;
       }
       s.flags &= static_cast<std::uint16_t>(~kVoiceKeyOnPending);
+      synth_refresh_steal_key(driver, voice);
       s.countdown = 3;
       synth_update_voice_params(driver, voice);
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(k));
@@ -229,7 +235,10 @@ void synth_reclaim_voices(SoundDriver& driver, bool note_start) {
       const std::int32_t level = std::clamp(render.envelope.level, 0, 0x7fff);
       const bool key_down = (s.flags & (kVoiceSustained | kVoiceKeyHeld)) != 0;
       const bool counting = key_down && s.countdown > 0;
-      if (note_start) s.envx = static_cast<std::uint16_t>(counting ? 0x7fff : level);
+      if (note_start) {
+        s.envx = static_cast<std::uint16_t>(counting ? 0x7fff : level);
+        synth_refresh_steal_key(driver, voice);
+      }
       bool held = false;
       if (counting) {
         held = true;
@@ -239,7 +248,7 @@ void synth_reclaim_voices(SoundDriver& driver, bool note_start) {
       }
       if (held || level != 0) continue;
       synth_detach_voice(driver, voice);
-      voice_clear_owner(s);
+      voice_clear_owner(driver, voice);
       driver.free_voices[core].push_front(voice);
       s.list_state = kVoiceFree;
     }
@@ -291,6 +300,7 @@ void synth_update_voice_params(SoundDriver& driver, std::int32_t voice) {
     render.envelope.phase = kEnvelopeOff;
     render.envelope.level = 0;
     s.flags &= static_cast<std::uint16_t>(~(kVoiceSustained | kVoiceKeyHeld));
+    synth_refresh_steal_key(driver, voice);
     s.countdown = 0;
     s.clip = nullptr;
   }

@@ -51,6 +51,18 @@ struct SynthVoice {
   std::shared_ptr<const PcmClip> clip;
 };
 
+// A voice's steal key: bit 40 set while it belongs to no note (free mark
+// not 0), bits 32..33 its class (flags 0x300: key up 0, sustained 1, held
+// 2), bits 16..31 its priority, bits 0..15 its envx. Written by
+// synth_refresh_steal_key after every change of those fields.
+inline constexpr std::uint64_t kStealKeyNotNote = std::uint64_t{1} << 40;
+inline std::uint64_t synth_steal_key(const SynthVoice& s) {
+  return (s.free_mark != 0 ? kStealKeyNotNote : 0) | std::uint64_t{(s.flags & 0x300u) >> 8} << 32 |
+         std::uint64_t{s.priority} << 16 | s.envx;
+}
+// Brings voice v's steal key in step with its fields.
+void synth_refresh_steal_key(SoundDriver& driver, std::int32_t voice);
+
 // Bits 4..5 of a clip's SPU attribute: 1 core 0 only, 2 core 1 only, else either.
 inline std::uint32_t voice_core_preference(std::uint8_t spu_attribute) { return (spu_attribute >> 4) & 3u; }
 

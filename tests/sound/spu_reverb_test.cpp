@@ -139,33 +139,39 @@ TEST(SpuReverb, ModeChangesResizeTheWorkArea) {
 }
 
 // The mixer's block form gives what the frame form gives, across quiet runs
-// that the silent unit skips.
+// that the silent unit skips, in every mode (the smallest work areas wrap
+// their addresses more than once) and with block lengths of either parity.
 TEST(SpuReverb, BlocksMatchFrames) {
-  ReverbUnit framed = reverb_unit(3, 0x5000);
-  ReverbUnit blocked = framed;
-  std::mt19937 rng(3);
-  for (int block = 0; block < 40; ++block) {
-    std::vector<float> left(200), right(200);
-    for (std::size_t f = 0; f < left.size(); ++f) {
-      const bool loud = block % 8 == 1 && f < 30;
-      left[f] = loud ? static_cast<float>(rng() % 60000) - 30000.5f : (f % 3 ? 0.75f : -0.5f);
-      right[f] = loud ? 40000.0f : 0.0f;
+  for (std::uint32_t mode = 0; mode < orvek::kReverbModes; ++mode) {
+    ReverbUnit framed = reverb_unit(mode, mode % 2 ? -0x5000 : 0x5000);
+    ReverbUnit blocked = framed;
+    std::mt19937 rng(3 + mode);
+    for (int block = 0; block < 40; ++block) {
+      const std::size_t frames = block % 3 == 2 ? 199 : 200;
+      std::vector<float> left(frames), right(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        const bool loud = block % 8 == 1 && f < 30;
+        left[f] = loud ? static_cast<float>(rng() % 60000) - 30000.5f : (f % 3 ? 0.75f : -0.5f);
+        right[f] = loud ? 40000.0f : 0.0f;
+      }
+      std::vector<float> want_l(frames), want_r(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
+        const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
+        const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
+        want_l[f] = static_cast<float>(lo);
+        want_r[f] = static_cast<float>(ro);
+      }
+      orvek::spu_reverb_process_block(blocked, left.data(), right.data(), static_cast<std::uint32_t>(frames));
+      ASSERT_EQ(left, want_l) << "mode " << mode << " block " << block;
+      ASSERT_EQ(right, want_r) << "mode " << mode << " block " << block;
+      ASSERT_EQ(blocked.base, framed.base);
+      ASSERT_EQ(blocked.phase, framed.phase);
+      ASSERT_EQ(blocked.ring_pos, framed.ring_pos);
+      ASSERT_EQ(blocked.nonzero, framed.nonzero);
+      ASSERT_EQ(blocked.work, framed.work);
     }
-    std::vector<float> want_l(left.size()), want_r(left.size());
-    for (std::size_t f = 0; f < left.size(); ++f) {
-      const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
-      const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-      const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
-      want_l[f] = static_cast<float>(lo);
-      want_r[f] = static_cast<float>(ro);
-    }
-    orvek::spu_reverb_process_block(blocked, left.data(), right.data(), 200);
-    ASSERT_EQ(left, want_l) << "block " << block;
-    ASSERT_EQ(right, want_r) << "block " << block;
-    ASSERT_EQ(blocked.base, framed.base);
-    ASSERT_EQ(blocked.phase, framed.phase);
-    ASSERT_EQ(blocked.ring_pos, framed.ring_pos);
-    ASSERT_EQ(blocked.nonzero, framed.nonzero);
+    EXPECT_EQ(blocked.nonzero, reverb_recount(blocked)) << "mode " << mode;
   }
 }
 

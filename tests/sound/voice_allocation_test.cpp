@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "sound/sound_driver.h"
@@ -97,6 +98,7 @@ TEST(VoiceAllocation, StealsPreferTheLowerClassThenPriorityThenEnvelope) {
       v.flags = c.flags[k];
       v.priority = c.priority[k];
       v.envx = c.envx[k];
+      orvek::synth_refresh_steal_key(d, voices[k]);
     }
     const std::int32_t got = orvek::synth_steal_playing_voice(d, c.new_priority, 1);
     EXPECT_EQ(got, c.stolen < 0 ? -1 : voices[c.stolen]) << c.name;
@@ -176,6 +178,115 @@ TEST(VoiceAllocation, FinishedVoicesReturnAndAFullUnitStealsItsOwn) {
   // Nothing of a lower or equal priority: the note is dropped.
   play(d, synth_clip(0), 0, 63);
   EXPECT_EQ(d.units[10].voice_count, 2u);
+}
+
+// The steals as the voices' own fields decide them, one voice at a time:
+// the judge of the steal keys.
+std::int32_t slow_steal_playing(const SoundDriver& d, std::uint32_t priority, std::uint32_t preference) {
+  std::uint32_t best_class = 0x300, best_priority = priority, best_envx = 0xffff;
+  std::int32_t winner = -1;
+  for (const std::uint32_t core : {1u, 0u}) {
+    if (core == 1 ? preference == 1 : preference == 2) continue;
+    const orvek::VoiceQueue& list = d.playing_voices[core];
+    for (std::size_t k = list.size(); k-- > 0;) {
+      const orvek::SynthVoice& s = d.synth_voices[static_cast<std::size_t>(list[k])];
+      if (s.free_mark != 0) continue;
+      const std::uint32_t voice_class = s.flags & 0x300u;
+      const bool take = voice_class < best_class ? s.priority <= priority
+                        : voice_class == best_class
+                            ? s.priority < best_priority || (s.priority == best_priority && s.envx < best_envx)
+                            : false;
+      if (!take) continue;
+      best_class = voice_class;
+      best_priority = s.priority;
+      best_envx = s.envx;
+      winner = list[k];
+    }
+  }
+  return winner;
+}
+
+std::int32_t slow_steal_pending(const SoundDriver& d, std::uint32_t priority, std::uint32_t preference) {
+  std::int32_t winner = -1;
+  std::uint32_t lowest = priority;
+  for (const std::uint32_t core : {1u, 0u}) {
+    if (core == 1 ? preference == 1 : preference == 2) continue;
+    const orvek::VoiceQueue& list = d.pending_voices[core];
+    for (std::size_t k = list.size(); k-- > 0;) {
+      const orvek::SynthVoice& s = d.synth_voices[static_cast<std::size_t>(list[k])];
+      if (s.free_mark != 0) continue;
+      if (s.priority < lowest || (winner < 0 && s.priority <= lowest)) {
+        lowest = s.priority;
+        winner = list[k];
+      }
+    }
+  }
+  return winner;
+}
+
+// Every voice's steal key as its fields give it.
+bool steal_keys_in_step(const SoundDriver& d) {
+  for (std::size_t v = 0; v < d.synth_voices.size(); ++v)
+    if (d.steal_keys[v] != orvek::synth_steal_key(d.synth_voices[v])) return false;
+  return true;
+}
+
+// On random voice states (lists, flags, priorities, envx, free marks, with
+// many ties) the steals through the keys take the voices the fields take.
+TEST(VoiceAllocation, StealKeysChooseAsTheVoicesFieldsDo) {
+  std::mt19937 rng(81);
+  for (int round = 0; round < 3000; ++round) {
+    SoundDriver d;
+    for (std::uint32_t core = 0; core < 2; ++core) d.free_voices[core].clear();
+    for (std::int32_t v = 0; v < 48; ++v) {
+      orvek::SynthVoice& s = d.synth_voices[static_cast<std::size_t>(v)];
+      const std::uint32_t list = rng() % 3;
+      (list == 0 ? d.free_voices : list == 1 ? d.pending_voices : d.playing_voices)[s.core].push_back(v);
+      s.list_state = static_cast<std::int32_t>(list);
+      s.free_mark = rng() % 5 == 0 ? 255 : 0;
+      s.flags = static_cast<std::uint16_t>((rng() % 4) << 8 | (rng() % 2) * orvek::kVoiceKeyOnPending);
+      s.priority = static_cast<std::uint16_t>(rng() % 8 == 0 ? 0xffff : rng() % 6);
+      s.envx = static_cast<std::uint16_t>(rng() % 4 == 0 ? 0xffff : rng() % 3);
+      orvek::synth_refresh_steal_key(d, v);
+    }
+    const std::uint32_t priority = rng() % 10 == 0 ? 0x10000 + rng() % 3 : rng() % 7;
+    const std::uint32_t preference = rng() % 4;
+    const std::int32_t playing = slow_steal_playing(d, priority, preference);
+    const std::int32_t pending = slow_steal_pending(d, priority, preference);
+    SoundDriver& fast = d;
+    ASSERT_EQ(orvek::synth_steal_playing_voice(fast, priority, preference), playing) << "round " << round;
+    ASSERT_EQ(orvek::synth_steal_pending_voice(fast, priority, preference), pending) << "round " << round;
+    ASSERT_TRUE(steal_keys_in_step(fast)) << "round " << round;
+  }
+}
+
+// Notes that start, sustain, end, steal and finish keep every key in step.
+TEST(VoiceAllocation, StealKeysStayInStepThroughNotes) {
+  SoundDriver d;
+  std::mt19937 rng(5);
+  for (int n = 0; n < 4000; ++n) {
+    const std::uint32_t channel = rng() % 4, key = 40 + rng() % 12;
+    switch (rng() % 6) {
+      case 0:
+      case 1:
+        play(d, synth_clip(static_cast<std::uint8_t>(rng() % 4), rng() % 2 ? 0x03 : 0x23), channel, key);
+        break;
+      case 2:
+        orvek::synth_note_off(d, 10, channel, key, 255);
+        break;
+      case 3:
+        orvek::synth_sustain(d, 10, channel, rng() % 2 ? 127 : 0);
+        break;
+      case 4:
+        orvek::synth_apply_keys(d);
+        for (auto& voice : d.spu_voices) voice.envelope.level = static_cast<std::int32_t>(rng() % 3 == 0 ? 0 : 2000);
+        break;
+      default:
+        orvek::synth_reclaim_and_update(d);
+        break;
+    }
+    ASSERT_TRUE(steal_keys_in_step(d)) << "step " << n;
+  }
 }
 
 }  // namespace

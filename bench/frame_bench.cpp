@@ -5,20 +5,26 @@
 // way the game does (load_room from the sample disc: its World, lights and
 // cut) and its first frame is measured (the fixture's body has not the
 // motions a tick would play), and the raster's allocations after the first
-// measured frame are counted.
+// measured frame are counted. The start room with 0 to 8 shadow volumes on
+// its floor gives the cost of the shadow pass, which should grow linearly
+// with the casters and stay within 1.3 times the frame without them for four.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
 
+#include "assets/matrix.h"
 #include "fixtures/allocation_count.h"
+#include "render/shadow_raster.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
 #include "runtime/room_load.h"
 #include "runtime/scene_render.h"
 #include "sample_disc_support.h"
+#include "world/world.h"
 #include "../tests/runtime/host_support.h"
 
 namespace {
@@ -93,6 +99,55 @@ void BM_StartRoomFrameDefaultThreads(benchmark::State& state) {
   state.SetLabel("RM_0100.RDX");
 }
 BENCHMARK(BM_StartRoomFrameDefaultThreads)->Unit(benchmark::kMillisecond);
+
+// RM_0100 at supersampling 2 on one thread with N casters of the room's
+// shadow volume spread over the floor before the player, each the size of a
+// character's shadow (about 60 units across at the sample's scale).
+void BM_StartRoomShadows(benchmark::State& state) {
+  Host& h = start_room_host(12);
+  if (!h.world || h.world->common_shadow_models.empty()) {
+    state.SkipWithError("the room has no shadow volume");
+    return;
+  }
+  const auto casters = static_cast<std::int32_t>(state.range(0));
+  h.raster->supersampling = 2;
+  h.raster->render_threads = 1;
+  h.raster->fine_shadows = state.range(1) != 0;
+  const std::shared_ptr<const ShadowGeometry>& volume = h.world->common_shadow_models[0];
+  const auto geometry = std::make_shared<ShadowCasterGeometry>();
+  geometry->points = volume->vertices;
+  geometry->triangles = volume->triangles;
+  geometry->owner = volume;
+  const SceneSpawn* pose = h.world->player_pose;
+  const NJS_VECTOR at = pose ? NJS_VECTOR{pose->x, 0.0f, pose->z} : NJS_VECTOR{};
+  auto with_casters = [&] {
+    render_world_scene(h);
+    Scene& scene = h.scene_render.frame;
+    for (std::int32_t k = 0; k < casters; ++k) {
+      float m[16];
+      matrix_unit(m);
+      matrix_translate(m, at.x + 70.0f * float(k % 4 - 1.5f), 0.0f, at.z + 60.0f * float(k / 4));
+      matrix_scale(m, 30.0f, 5.0f, 30.0f);
+      scene.attachments.push_back(shadow_caster_attachment(geometry, m, 0));
+    }
+    h.raster->render_camera(scene, frame_render_camera(h), false);
+  };
+  with_casters();
+  const double shadow_before = h.raster->shadow_seconds;
+  const std::int32_t frames_before = h.raster->frames;
+  for (auto _ : state) {
+    with_casters();
+    benchmark::DoNotOptimize(h.raster->color.data());
+  }
+  state.counters["casters"] = casters;
+  state.counters["shadow_ms"] = 1000.0 * (h.raster->shadow_seconds - shadow_before) /
+                                std::max(1, h.raster->frames - frames_before);
+  h.raster->fine_shadows = false;
+}
+BENCHMARK(BM_StartRoomShadows)
+    ->ArgsProduct({{0, 1, 2, 4, 8}, {0, 1}})
+    ->ArgNames({"casters", "fine"})
+    ->Unit(benchmark::kMillisecond);
 
 // N full-screen layers of a filtered 64 x 64 texture, each nearer than the
 // last and blended over it (every layer passes the depth test): the raster's

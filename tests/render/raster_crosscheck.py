@@ -2,7 +2,9 @@
 """Draws small scenes with raster-run and with the numpy reference
 (raster_ref.py) and asks for the same colour and depth bits, pixel for pixel;
 then draws one larger scene on 1, 2, 3, 8, 16 and 64 render threads and asks
-for byte-identical pictures.
+for byte-identical pictures. Scenes with shadow volumes are held against the
+reference's shadow pass at supersampling 1 and 2, with hard masks and with
+fine, soft-edged ones, and their soft picture on 1 and 8 threads.
 
     raster_crosscheck.py <raster-run>"""
 
@@ -203,6 +205,121 @@ def scenes():
     return out
 
 
+# ---- shadow volumes ----------------------------------------------------------
+
+UNIT = " ".join(["1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1"])
+
+
+def facing(points, face, front):
+    """The face's indices wound so that its projected signed area
+    (x1 - x2)(y0 - y2) - (y1 - y2)(x0 - x2), on x/z and y/z, is positive for a
+    front face and negative for a back face."""
+    a, b, c = (points[i] for i in face)
+    pa, pb, pc = [(q[0] / q[2], q[1] / q[2]) for q in (a, b, c)]
+    s = (pb[0] - pc[0]) * (pa[1] - pc[1]) - (pb[1] - pc[1]) * (pa[0] - pc[0])
+    return list(face) if (s > 0) == front else [face[0], face[2], face[1]]
+
+
+def caster(points, faces, mirror=0):
+    """A caster line: faces as (indices, front) pairs."""
+    wound = [facing(points, f, front) for f, front in faces]
+    return "caster %d %s %d %s %s %d" % (len(points), " ".join("%r %r %r" % p for p in points), len(wound),
+                                        " ".join("%d %d %d" % tuple(f) for f in wound), UNIT, mirror)
+
+
+def flat_quad(x0, y0, x1, y1, z, front=True):
+    """Four points and the two faces of a rectangle at depth z."""
+    points = [(x0, y0, z), (x1, y0, z), (x1, y1, z), (x0, y1, z)]
+    return points, [((0, 1, 2), front), ((0, 2, 3), front)]
+
+
+def box(x0, y0, z0, x1, y1, z1):
+    """A closed box, every face wound outward as seen from the eye at the
+    origin: the faces nearer the eye are front faces."""
+    p = [(x, y, z) for z in (z0, z1) for y in (y0, y1) for x in (x0, x1)]
+    quads = [((0, 1, 3, 2), True), ((4, 5, 7, 6), False)]  # near face, far face
+    faces = []
+    for (a, b, c, d), front in quads:
+        faces += [((a, b, c), front), ((a, c, d), front)]
+    # Sides: seen from outside when the eye is beyond their plane.
+    for (a, b, c, d), outside in (((0, 2, 6, 4), x0 > 0), ((1, 3, 7, 5), x1 < 0), ((0, 1, 5, 4), y0 > 0),
+                                  ((2, 3, 7, 6), y1 < 0)):
+        faces += [((a, b, c), outside), ((a, c, d), outside)]
+    return p, faces
+
+
+def shadow_scenes():
+    """name -> (lines, supersampling scales, fine shadows)."""
+    lit = {"lit": 1}
+    base = [view(20, 20, near=1.0, far=65.0), "clear 0xff000000"]
+    receiver = quad(-2, -2, 66, 50, 32.0, color="0xffc0a080", **lit)
+    out = {}
+    front = flat_quad(-9.5, -7.0, 9.5, 7.0, 16.0)
+    out["shadow_front_quad"] = (base + receiver + [caster(*front)], (1, 2), False)
+    # Two overlapping front faces and a back face over both: 32 where all
+    # three are, 64 under both fronts alone, 32 under one.
+    pa, fa = flat_quad(-9.5, -7.0, 4.0, 7.0, 16.0)
+    pb, fb = flat_quad(-4.0, -5.5, 9.5, 7.5, 16.0)
+    pc, fc = flat_quad(-6.0, -3.0, 6.0, 3.0, 16.0, front=False)
+    points = pa + pb + pc
+    faces = fa + [((i + 4, j + 4, k + 4), f) for (i, j, k), f in fb] + [((i + 8, j + 8, k + 8), f) for (i, j, k), f in fc]
+    out["shadow_two_fronts_one_back"] = (base + receiver + [caster(points, faces)], (1, 2), False)
+    # A volume behind the receiver leaves it alone.
+    out["shadow_behind_receiver"] = (base + receiver + [caster(*flat_quad(-9.5, -7.0, 9.5, 7.0, 48.0))], (1,), False)
+    # A point nearer than z 1 drops the whole caster.
+    near_points = front[0] + [(0.0, 0.0, 0.5)]
+    out["shadow_point_too_near"] = (base + receiver + [caster(near_points, front[1] + [((0, 1, 4), True)])], (1,), False)
+    # A box reaching GS x 2560 (x 41 at z 16) is not valid.
+    out["shadow_box_at_2560"] = (base + receiver + [caster(*flat_quad(10.0, -7.0, 41.0, 7.0, 16.0))], (1,), False)
+    # An opaque triangle drawn after the first composite stays undarkened.
+    late = quad(26, 20, 38, 28, 24.0, color="0xff40c0e0", after_shadow=1, **lit)
+    out["shadow_after_shadow"] = (base + receiver + late + [caster(*front)], (1,), False)
+    # A closed box through the receiver: its far faces behind it fail the
+    # depth test.
+    out["shadow_closed_box"] = (base + receiver + [caster(*box(-6.5, -4.0, 12.0, 7.5, 6.0, 48.0))], (1, 2), False)
+    # The full 640 x 480 picture with fine shadows: the masks at the
+    # supersampling scale, their edges softened over the receiver.
+    big = ["size 640 480", view(320, 320, near=1.0, far=65.0, clip_x=320, clip_y=240), "clear 0xff000000"]
+    big += quad(280, 200, 360, 280, 32.0, size=(640, 480), sxs=320.0, color="0xffc0a080", **lit)
+    big += [caster(*box(-1.5, -1.0, 12.0, 1.25, 1.5, 40.0))]
+    out["shadow_soft_640"] = (big, (2,), True)
+    out["shadow_hard_640"] = (big, (2,), False)
+    return out
+
+
+def check_shadow_scenes(raster_run, tmp, failures):
+    checked = 0
+    for name, (lines, scales, fine) in shadow_scenes().items():
+        text = os.path.join(tmp, name + ".txt")
+        with open(text, "w") as f:
+            if not lines[0].startswith("size"):
+                f.write("size 64 48\n")
+            f.write("\n".join(lines) + "\n")
+        for ss in scales:
+            bmp = os.path.join(tmp, "%s_%d.bmp" % (name, ss))
+            run([raster_run, text, bmp, "--ss", str(ss)] + (["--fine-shadows"] if fine else []))
+            color, _ = raster_ref.render(raster_ref.parse(text), ss, False, fine)
+            got = read_bmp(bmp)
+            bad = np.argwhere(got != (color & 0xFFFFFF))
+            checked += 1
+            if len(bad):
+                y, x = bad[0]
+                failures.append("%s ss %d: %d pixels differ; first (%d, %d): %06x vs %06x"
+                                % (name, ss, len(bad), x, y, got[y, x], color[y, x] & 0xFFFFFF))
+            elif not fine and name not in ("shadow_behind_receiver", "shadow_point_too_near", "shadow_box_at_2560") \
+                    and not (color & 0xFFFFFF != 0xC0A080).any():
+                failures.append("%s ss %d: no shadow was drawn" % (name, ss))
+        if fine:
+            pictures = []
+            for threads in (1, 8):
+                bmp = os.path.join(tmp, "%s_threads_%d.bmp" % (name, threads))
+                run([raster_run, text, bmp, "--ss", "2", "--fine-shadows", "--threads", str(threads)])
+                pictures.append(open(bmp, "rb").read())
+            if pictures[0] != pictures[1]:
+                failures.append("%s: pictures differ between 1 and 8 threads" % name)
+    return checked
+
+
 def run(cmd):
     r = subprocess.run(cmd, capture_output=True, text=True)
     if r.returncode != 0:
@@ -249,6 +366,7 @@ def main():
                     failures.append("%s ss %d: %d colour, %d depth pixels differ; first (%d, %d): %06x vs %06x, %r vs %r"
                                     % (name, ss, len(bad), len(bad_depth), x, y, got[y, x], color[y, x] & 0xFFFFFF,
                                        got_depth[y, x], ref_depth[y, x]))
+        checked += check_shadow_scenes(raster_run, tmp, failures)
         # The same picture on any number of render threads.
         text = os.path.join(tmp, "threads.txt")
         with open(text, "w") as f:

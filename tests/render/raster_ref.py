@@ -3,9 +3,11 @@
 and not from its code: the triangle setup (transform, screen tests, near and
 far clipping, flat shading, fog, gradients, draw order), the rasteriser (fill
 rule, depth test, alphas, Gouraud light, point and filtered sampling, fog,
-blends, depth-only, resolve) and the debug lines.
+blends, depth-only, resolve), the shadow volumes of the scene's casters
+(projection, transported depth, masks, soft edges, compositing between the
+draw ranges) and the debug lines.
 
-    raster_ref.py <scene.txt> <out.npz> [--ss S] [--nearest]
+    raster_ref.py <scene.txt> <out.npz> [--ss S] [--nearest] [--fine-shadows]
 
 reads the text scene raster-run reads and writes the colour (uint32
 0xAARRGGBB) and depth (float32) pictures. Every float operation is float32,
@@ -81,6 +83,7 @@ class Scene:
         self.textures = []
         self.tris = []
         self.lines = []
+        self.casters = []
 
 
 def parse(path):
@@ -123,6 +126,15 @@ def parse(path):
                 name, value = item.split("=")
                 t[name] = F(float(value)) if name == "fog_value" else num(value)
             s.tris.append(t)
+        elif k == "caster":
+            n = int(w[1])
+            points = [[F(float(x)) for x in w[2 + 3 * i:5 + 3 * i]] for i in range(n)]
+            at = 2 + 3 * n
+            m = int(w[at])
+            faces = [[int(x) for x in w[at + 1 + 3 * i:at + 4 + 3 * i]] for i in range(m)]
+            at += 1 + 3 * m
+            s.casters.append({"points": points, "faces": faces, "matrix": [F(float(x)) for x in w[at:at + 16]],
+                              "mirror": int(w[at + 16])})
         elif k == "line":
             line = {"p": [F(float(x)) for x in w[1:7]], "c0": num(w[7]), "c1": num(w[8]), "gs_alpha": 0x44, "mirror": 0}
             for item in w[9:]:
@@ -459,7 +471,9 @@ def make_setups(s, fr):
             for v in c:
                 x = F(fr.hw + F(F(fr.kx * v["x"]) / v["z"]))
                 y = F(fr.hh + F(F(fr.ky * v["y"]) / v["z"]))
-                p.append({"x": x, "y": y, "iz": F(F(1) / v["z"]), "uz": F(v["u"] / v["z"]), "vz": F(v["v"] / v["z"])})
+                iz = F(F(1) / v["z"])
+                d = F(shadow_depth(fr.transport, iz)) if fr.transport else F(0)
+                p.append({"x": x, "y": y, "iz": iz, "uz": F(v["u"] / v["z"]), "vz": F(v["v"] / v["z"]), "d": d})
                 ok = ok and np.isfinite(x) and np.isfinite(y)
             if not ok:
                 continue
@@ -770,14 +784,194 @@ def raster(st, tg):
                 c = mixed
             if st["depth_write"]:
                 tg.depth[y, x] = z
+                if tg.transported is not None:
+                    tg.transported[y, x] = F(F(F(w0 * p0["d"]) + F(w1 * p1["d"])) + F(w2 * p2["d"]))
             tg.color[y, x] = c
+
+
+# ---- shadows -----------------------------------------------------------------
+
+
+def depth_transport(near, far):
+    if not near < far:
+        raise RuntimeError("shadow: finite njClipZ range required for transported depth")
+    n, f = max(F(1), near), min(F(65535), far)
+    return (F(F(F(65536) * n) / F(f - n)), F(F(F(F(65536) * n) * f) / F(f - n)))
+
+
+def shadow_depth(transport, iz):
+    p, q = transport
+    d = clampf(F(p + F(iz * q)), F(0), F(65534))
+    return (int(F(d * F(16))) >> 4) & 0xFFFFFF
+
+
+def shadow_project(caster, view, hs, vs):
+    """The caster's points in GS space and its faces with their signed
+    areas, or None when a point is nearer than z 1."""
+    m = matmul(caster["matrix"], view)
+    pts = []
+    for x, y, z in caster["points"]:
+        px, py, pz = calc_point(m, x, y, z)
+        if pz != 0:
+            k = F(F(1) / pz)
+            cx, cy = F(F(hs * k) * px), F(F(vs * k) * py)
+            pts.append({"gx": F(cx + F(2048)), "gy": F(cy + F(2048)), "z": pz, "iz": k, "cx": cx, "cy": cy})
+        else:
+            pts.append({"gx": F(0), "gy": F(0), "z": pz, "iz": F(0), "cx": F(0), "cy": F(0)})
+    if any(q["z"] < 1 for q in pts):
+        return None
+    faces = []
+    box = [F(65536), F(65536), F(-65536), F(-65536)]
+    depth = F(0)
+    for i, j, k in caster["faces"]:
+        a, b, c = pts[i], pts[j], pts[k]
+        area = F(F(F(b["cx"] - c["cx"]) * F(a["cy"] - c["cy"])) - F(F(b["cy"] - c["cy"]) * F(a["cx"] - c["cx"])))
+        faces.append(([a, b, c], area))
+        for q in (a, b, c):
+            box = [min(box[0], q["gx"]), min(box[1], q["gy"]), max(box[2], q["gx"]), max(box[3], q["gy"])]
+        depth = c["z"]
+    if not faces or not all(np.isfinite(v) and F(1536) <= v < F(2560) for v in box):
+        return None
+    box = [clampf(box[0], F(1728), F(2368)), clampf(box[1], F(1808), F(2288)), clampf(box[2], F(1728), F(2368)),
+           clampf(box[3], F(1808), F(2288))]
+    return faces, box, depth
+
+
+def window_x(gx):
+    return F(F(F(int(F(gx * F(16)))) * F(0.0625)) - F(1728))
+
+
+def window_y(gy):
+    return F(F(F(int(F(gy * F(16)))) * F(0.0625)) - F(1808))
+
+
+def outside_band(q):
+    guard = F(F(q["z"] * bits_f32(0x3D800100)) + F(q["z"] - F(2048.0625)))
+    return abs(F(q["gx"] - F(2048))) > 2047 or abs(F(q["gy"] - F(2048))) > 2047 or abs(guard) > 2047
+
+
+def shadow_mask(faces, transport, tp, k):
+    mw, mh = 640 * k, 480 * k
+    th, tw = tp.shape
+    mask = np.zeros((mh, mw), dtype=np.int64)
+    for sign in (1, -1):
+        for pts, s_area in faces:
+            if not (s_area > 0 if sign > 0 else s_area < 0):
+                continue
+            if any(outside_band(q) for q in pts):
+                continue
+            p = [{"x": window_x(q["gx"]), "y": window_y(q["gy"]), "d": shadow_depth(transport, q["iz"])} for q in pts]
+            a = F(F(F(p[1]["x"] - p[0]["x"]) * F(p[2]["y"] - p[0]["y"])) -
+                  F(F(p[2]["x"] - p[0]["x"]) * F(p[1]["y"] - p[0]["y"])))
+            if a == 0 or not np.isfinite(a):
+                continue
+            if a < 0:
+                p[1], p[2] = p[2], p[1]
+            inc = [inclusive(p[1], p[2]), inclusive(p[2], p[0]), inclusive(p[0], p[1])]
+            xs, ys = [q["x"] for q in p], [q["y"] for q in p]
+            x0 = max(0, int(np.floor(F(F(k) * min(xs)))))
+            x1 = min(mw - 1, int(np.ceil(F(F(k) * max(xs)))))
+            y0 = max(0, int(np.floor(F(F(k) * min(ys)))))
+            y1 = min(mh - 1, int(np.ceil(F(F(k) * max(ys)))))
+            p0, p1, p2 = p
+            for j in range(y0, y1 + 1):
+                y = F(F(F(j) + F(0.5)) / F(k))
+                row = min(th - 1, int(F(F(F(F(j) + F(0.5)) * F(th)) / F(mh))))
+                for i in range(x0, x1 + 1):
+                    x = F(F(F(i) + F(0.5)) / F(k))
+                    w0 = F(F(F(y - p1["y"]) * F(p2["x"] - p1["x"])) - F(F(x - p1["x"]) * F(p2["y"] - p1["y"])))
+                    w1 = F(F(F(y - p2["y"]) * F(p0["x"] - p2["x"])) - F(F(x - p2["x"]) * F(p0["y"] - p2["y"])))
+                    w2 = F(F(F(y - p0["y"]) * F(p1["x"] - p0["x"])) - F(F(x - p0["x"]) * F(p1["y"] - p0["y"])))
+                    if w0 < 0 or w1 < 0 or w2 < 0:
+                        continue
+                    if (w0 == 0 and not inc[0]) or (w1 == 0 and not inc[1]) or (w2 == 0 and not inc[2]):
+                        continue
+                    depth = int(F(F(F(F(F(p1["d"]) * w1) + F(F(p0["d"]) * w0)) + F(F(p2["d"]) * w2)) / abs(a)))
+                    col = min(tw - 1, int(F(F(F(F(i) + F(0.5)) * F(tw)) / F(mw))))
+                    if depth < int(tp[row, col]):
+                        continue
+                    mask[j, i] = min(255, max(0, mask[j, i] + 32 * sign)) & 0xF8
+    return mask
+
+
+SOFT_WEIGHTS = [64, 51, 26, 9]
+
+
+def soft_value(mask, tp, x, y, k):
+    c = tp[y, x]
+    if not c > 0:
+        return int(mask[y, x])
+    step = max(1, (2 * k) // 3)
+    total = weight = 0
+    h, w = mask.shape
+    for j in range(-3, 4):
+        for i in range(-3, 4):
+            xx, yy = x + i * step, y + j * step
+            if not (0 <= xx < w and 0 <= yy < h):
+                continue
+            t = tp[yy, xx]
+            if not (t > 0 and abs(F(t - c)) <= F(F(c * F(0.125)) + F(1))):
+                continue
+            wt = SOFT_WEIGHTS[abs(i)] * SOFT_WEIGHTS[abs(j)]
+            total += wt * int(mask[yy, xx])
+            weight += wt
+    return (total + weight // 2) // weight
+
+
+def composite_pass(s, fr, tg, mirror_pass):
+    view = fr.mirror_view if mirror_pass else fr.view
+    casters = [c for c in s.casters if (c["mirror"] != 0) == mirror_pass]
+    if casters and view is None:
+        raise RuntimeError("mirror pass modifier without njMirror matrix")
+    k, soft = fr.mask_scale, fr.soft
+    mw, mh = 640 * k, 480 * k
+    ih, iw = tg.color.shape
+    reach = F(F(max(1, (2 * k) // 3) * 3) / F(k)) if soft else F(0)
+    for caster in casters:
+        projected = shadow_project(caster, view, fr.shadow_hs, fr.shadow_vs)
+        if projected is None:
+            continue
+        faces, box, depth = projected
+        fog = int(clampf(fog_sample(s, depth), F(0), F(255)))
+        rect = [window_x(box[0]), window_y(box[1]), window_x(box[2]), window_y(box[3])]
+        mask = shadow_mask(faces, fr.transport, tg.transported, k)
+        for v in range(ih):
+            my = min(mh - 1, int(F(F(F(F(v) + F(0.5)) * F(mh)) / F(ih))))
+            wy = F(F(F(my) + F(0.5)) / F(k))
+            if wy < F(rect[1] - reach) or wy >= F(rect[3] + reach):
+                continue
+            for u in range(iw):
+                mx = min(mw - 1, int(F(F(F(F(u) + F(0.5)) * F(mw)) / F(iw))))
+                wx = F(F(F(mx) + F(0.5)) / F(k))
+                if wx < F(rect[0] - reach) or wx >= F(rect[2] + reach):
+                    continue
+                value = soft_value(mask, tg.transported, mx, my, k) if soft else int(mask[my, mx])
+                if value == 0:
+                    continue
+                reduction = (value * ((fog * 3) // 16)) // 128
+                c = int(tg.color[v, u])
+                out = c & 0xFF000000
+                for sh in (0, 8, 16):
+                    out |= max(0, ((c >> sh) & 0xFF) - reduction) << sh
+                tg.color[v, u] = out
+
+
+def shadow_order(setups):
+    """The opaque setups without after_shadow first; the first split, and
+    the second (the first mirror_class3 setup of the opaque group)."""
+    n = sum(1 for x in setups if x["blend"] == 0 or x["general_water"])
+    opaque, rest = setups[:n], setups[n:]
+    before = [x for x in opaque if not x["after_shadow"]]
+    opaque = before + [x for x in opaque if x["after_shadow"]]
+    second = next((i for i, x in enumerate(opaque) if x["m3"]), len(opaque))
+    return opaque + rest, len(before), second
 
 
 class Targets:
     pass
 
 
-def render(s, ss, nearest):
+def render(s, ss, nearest, fine_shadows=False):
     fr = Frame()
     fr.iw, fr.ih = ss * s.width, ss * s.height
     fr.filter = not nearest
@@ -811,25 +1005,36 @@ def render(s, ss, nearest):
     fr.mirror_view = matmul(s.mirror, fr.view) if s.mirror is not None else None
     fr.hw, fr.hh = F(F(fr.iw) * F(0.5)), F(F(fr.ih) * F(0.5))
     fr.kx, fr.ky = F(F(ss) * sx), F(F(ss) * sy)
+    fr.transport = depth_transport(fr.near, fr.far) if s.casters else None
     setups = make_setups(s, fr)
     tg = Targets()
     tg.color = np.full((fr.ih, fr.iw), s.clear, dtype=np.uint64)
     tg.depth = np.zeros((fr.ih, fr.iw), dtype=np.float32)
+    tg.transported = np.zeros((fr.ih, fr.iw), dtype=np.float32) if s.casters else None
     tg.fog_color = s.fog_color | 0xFF000000
+    if s.casters:
+        fr.mask_scale = ss if fine_shadows and ss >= 2 else 1
+        fr.soft = fr.mask_scale > 1 and s.width == 640 and s.height == 480
+        fr.shadow_hs = F(F(sx * F(640)) / F(s.width))
+        fr.shadow_vs = F(F(sy * F(480)) / F(s.height))
+        setups, first, second = shadow_order(setups)
+        for st in setups[:first]:
+            raster(st, tg)
+        composite_pass(s, fr, tg, False)
+        for st in setups[first:second]:
+            raster(st, tg)
+        composite_pass(s, fr, tg, True)
+        setups = setups[second:]
     for st in setups:
         raster(st, tg)
     if ss > 1:
-        color = np.zeros((s.height, s.width), dtype=np.uint64)
-        depth = np.zeros((s.height, s.width), dtype=np.float32)
         n = ss * ss
-        for y in range(s.height):
-            for x in range(s.width):
-                block = tg.color[y * ss:(y + 1) * ss, x * ss:(x + 1) * ss].astype(np.int64)
-                out = 0xFF000000
-                for sh in (0, 8, 16):
-                    out |= ((int(((block >> sh) & 0xFF).sum()) + n // 2) // n) << sh
-                color[y, x] = out
-                depth[y, x] = max(F(0), tg.depth[y * ss:(y + 1) * ss, x * ss:(x + 1) * ss].max())
+        blocks = tg.color.astype(np.int64).reshape(s.height, ss, s.width, ss)
+        color = np.full((s.height, s.width), 0xFF000000, dtype=np.int64)
+        for sh in (0, 8, 16):
+            color |= ((((blocks >> sh) & 0xFF).sum(axis=(1, 3)) + n // 2) // n) << sh
+        color = color.astype(np.uint64)
+        depth = np.maximum(F(0), tg.depth.reshape(s.height, ss, s.width, ss).max(axis=(1, 3))).astype(np.float32)
     else:
         color, depth = tg.color, tg.depth
     draw_lines(s, fr, color, depth, sx, sy)
@@ -900,7 +1105,10 @@ def main():
     if "--nearest" in args:
         args.remove("--nearest")
         nearest = True
-    color, depth = render(parse(args[0]), ss, nearest)
+    fine = "--fine-shadows" in args
+    if fine:
+        args.remove("--fine-shadows")
+    color, depth = render(parse(args[0]), ss, nearest, fine)
     np.savez(args[1], color=color, depth=depth)
 
 

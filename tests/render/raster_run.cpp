@@ -7,7 +7,8 @@
 // Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
 // picture as little-endian float32 rows), --setups <f> (the frame's setups and
 // textures for a GPU peer, setup_file.h), --repeat N (draws the scene N more
-// times and prints the time per frame), --renderer software|opengl|opengl-copy|vulkan
+// times and prints the time per frame), --fine-shadows (shadow masks at the
+// supersampling scale, soft-edged), --renderer software|opengl|opengl-copy|vulkan
 // (the raster backend; opengl-copy forces the OpenGL copy path). A bad scene
 // line prints
 // "raster-run: line N: ..." and ends with status 1 without writing anything.
@@ -49,11 +50,12 @@ struct Options {
   std::string scene, out, tree, room, dump, depth, setups, batch, renderer = "software";
   std::uint32_t ticks = 0;
   std::int32_t threads = 0, ss = 1, repeat = 0;
-  bool nearest = false, room_mode = false;
+  bool nearest = false, room_mode = false, fine_shadows = false;
 };
 
 [[noreturn]] void usage() {
-  std::cerr << "usage: raster-run <scene.txt> <out.bmp> [--threads N] [--ss S] [--nearest] [--depth f] [--setups f]\n"
+  std::cerr << "usage: raster-run <scene.txt> <out.bmp> [--threads N] [--ss S] [--nearest] [--fine-shadows] [--depth f]\n"
+               "       [--setups f]\n"
                "       [--renderer software|opengl|opengl-copy|vulkan]\n"
                "       raster-run --room <tree> <room> <ticks> <out.bmp> [--dump f] [options]\n"
                "       raster-run --batch <list> [options]\n";
@@ -79,6 +81,7 @@ Options parse_options(int argc, char** argv) {
     if (a == "--threads") o.threads = option_number(value(), 0, 64);
     else if (a == "--ss") o.ss = option_number(value(), 1, 4);
     else if (a == "--nearest") o.nearest = true;
+    else if (a == "--fine-shadows") o.fine_shadows = true;
     else if (a == "--depth") o.depth = value();
     else if (a == "--setups") o.setups = value();
     else if (a == "--dump") o.dump = value();
@@ -138,6 +141,7 @@ void configure(SceneRaster& raster, const Options& o, std::shared_ptr<GpuRaster>
   raster.render_threads = o.threads;
   raster.supersampling = o.ss;
   raster.filtering = !o.nearest;
+  raster.fine_shadows = o.fine_shadows;
   raster.gpu = std::move(backend);
 }
 

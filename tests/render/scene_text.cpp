@@ -11,6 +11,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "render/shadow_raster.h"
+
 namespace scenetext {
 
 namespace {
@@ -148,6 +150,44 @@ void parse_camera(const Line& l, orvek::SceneCamera& c) {
   }
 }
 
+// A caster's volume with storage of its own: the geometry's spans point
+// into the vectors.
+struct CasterVolume {
+  std::vector<orvek::NJS_VECTOR> points;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+
+// caster <n> (x y z) x n <m> (i j k) x m m0..m15 mirror
+void parse_caster(const Line& l, orvek::Scene& scene) {
+  std::size_t at = 1;
+  const auto word = [&]() -> const std::string& {
+    if (at >= l.words.size()) throw ParseError(l.number, "expected caster n points m triangles matrix mirror");
+    return l.words[at++];
+  };
+  auto volume = std::make_shared<CasterVolume>();
+  const std::uint64_t n = number_u(l, word(), 100000);
+  for (std::uint64_t k = 0; k < n; ++k) {
+    orvek::NJS_VECTOR p;
+    p.x = number_f(l, word()), p.y = number_f(l, word()), p.z = number_f(l, word());
+    volume->points.push_back(p);
+  }
+  const std::uint64_t m = number_u(l, word(), 100000);
+  for (std::uint64_t k = 0; k < m; ++k) {
+    std::array<std::uint32_t, 3> t{};
+    for (std::uint32_t& i : t) i = static_cast<std::uint32_t>(number_u(l, word(), 0xFFFFFFFFu));
+    volume->triangles.push_back(t);
+  }
+  float matrix[16];
+  for (float& v : matrix) v = number_f(l, word());
+  const auto mirror = static_cast<std::uint8_t>(number_u(l, word(), 255));
+  if (at != l.words.size()) throw ParseError(l.number, "expected caster n points m triangles matrix mirror");
+  auto geometry = std::make_shared<orvek::ShadowCasterGeometry>();
+  geometry->points = volume->points;
+  geometry->triangles = volume->triangles;
+  geometry->owner = volume;
+  scene.attachments.push_back(orvek::shadow_caster_attachment(std::move(geometry), matrix, mirror));
+}
+
 void parse_line(const Line& l, SceneText& s) {
   const std::string& kind = l.words[0];
   orvek::Scene& scene = s.scene;
@@ -183,6 +223,8 @@ void parse_line(const Line& l, SceneText& s) {
     need(l, 16, 16, "mirror m0..m15");
     parse_matrix(l, 1, scene.mirror_matrix);
     scene.mirror = 1;
+  } else if (kind == "caster") {
+    parse_caster(l, scene);
   } else if (kind == "texture") {
     if (l.words.size() < 5) throw ParseError(l.number, "expected texture W H clamp_u clamp_v texels");
     orvek::SceneTexture t;
@@ -336,6 +378,16 @@ void write_scene_text(std::ostream& out, const SceneText& s) {
     out << "texture " << t.width << ' ' << t.height << ' ' << int(t.clamp_u) << ' ' << int(t.clamp_v);
     for (std::uint32_t p : orvek::texture_pixels(t)) out << ' ' << text_hex(p);
     out << '\n';
+  }
+  for (const orvek::SceneAttachment& caster : scene.attachments) {
+    const auto* geometry = static_cast<const orvek::ShadowCasterGeometry*>(caster.item.get());
+    if (!geometry) continue;
+    out << "caster " << geometry->points.size();
+    for (const orvek::NJS_VECTOR& p : geometry->points) out << ' ' << text_f(p.x) << ' ' << text_f(p.y) << ' ' << text_f(p.z);
+    out << ' ' << geometry->triangles.size();
+    for (const auto& t : geometry->triangles) out << ' ' << t[0] << ' ' << t[1] << ' ' << t[2];
+    write_matrix(out, caster.matrix);
+    out << ' ' << int(caster.kind) << '\n';
   }
   for (const SceneTriangle& t : scene.triangles) write_triangle(out, t);
   for (const orvek::SceneLine& l : scene.lines) {

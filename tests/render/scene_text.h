@@ -11,6 +11,9 @@
 //   clear 0xAARRGGBB
 //   fog 0|1 density 0xRRGGBB t0..t127
 //   mirror m0..m15                              the scene's mirror matrix
+//   caster n (x y z)*n m (i j k)*m m0..m15 mirror  a shadow volume: its points, its
+//                                               triangles, its model matrix and the
+//                                               view it is seen in (0 normal, else mirror)
 //   texture W H clamp_u clamp_v texel...        W * H texels 0xAARRGGBB
 //   tri (x y z u v nx ny nz r g b a) x 3 field=value...   SceneTriangle fields by name;
 //                                               ambient=r,g,b

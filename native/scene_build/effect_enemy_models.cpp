@@ -106,10 +106,10 @@ Bytes* enemy_model_painted(World& world, WorldEntity& work, const EffectSprite& 
   return &stream;
 }
 
-}  // namespace
-
-void set_effect_model_draw_type(Scene& scene, bool mirror_pass) {
-  set_put_model_draw_type(scene, 0);
+// The classes of an effect's model part: light class 5, draw class 6 (10 in
+// the mirror pass, which draws it after the shadows through the mirror
+// view), no object masks.
+void enemy_model_classes(Scene& scene, bool mirror_pass) {
   const std::uint32_t layer = mirror_pass ? kEnemyModelMirrorClass : kEnemyModelClass;
   for (SceneTriangle& t : scene.triangles) {
     t.draw_type = kEnemyModelLightClass;
@@ -122,6 +122,13 @@ void set_effect_model_draw_type(Scene& scene, bool mirror_pass) {
     run.layer = layer;
     run.room = 0;
   }
+}
+
+}  // namespace
+
+void set_effect_model_draw_type(Scene& scene, bool mirror_pass) {
+  set_put_model_draw_type(scene, 0);
+  enemy_model_classes(scene, mirror_pass);
 }
 
 void gkEff_ModelDraw(World& world, Scene& scene, const EffectSprite& w, const std::vector<SceneTexture>* slot_list,
@@ -170,19 +177,8 @@ void gkEff_ModelDraw(World& world, Scene& scene, const EffectSprite& w, const st
   part = decode_model_scene(*bytes, 0, 0, &instance);
   part.textures = std::move(textures);
   set_put_model_draw_type(part, 1);
-  const std::uint32_t layer = mirror_pass ? kEnemyModelMirrorClass : kEnemyModelClass;
-  for (SceneTriangle& t : part.triangles) {
-    t.draw_type = kEnemyModelLightClass;
-    t.layer = layer;
-    t.after_shadow = mirror_pass ? 1 : 0;
-    t.room = 0;
-    t.view = mirror_pass ? kEnemyModelMirrorView : 0;
-    t.filter_mode = (w.flg & kEnemyModelPointFilter) ? 1 : 2;
-  }
-  for (SceneAmbientRun& run : part.ambient_runs) {
-    run.layer = layer;
-    run.room = 0;
-  }
+  enemy_model_classes(part, mirror_pass);
+  for (SceneTriangle& t : part.triangles) t.filter_mode = (w.flg & kEnemyModelPointFilter) ? 1 : 2;
   // 9. and 10.
   material_blend_of_object(*bytes, object, blend);
   enemy_model_check_textures(part, "gkEff_ModelDraw: Textur ausserhalb von txp[0]");

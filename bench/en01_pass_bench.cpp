@@ -512,7 +512,7 @@ struct GrabAndParts : StandingGroups {
     services.voice = [](std::int32_t) {};
     services.floor_height = [](std::int32_t) { return 0.0f; };
     services.ground_position = [](const NJS_VECTOR*) { return 0.0f; };
-    services.last_line_hit = [](NJS_VECTOR* out) {
+    services.last_line_normal = [](NJS_VECTOR* out) {
       *out = {0.0f, 0.0f, 1.0f};
       return 1;
     };

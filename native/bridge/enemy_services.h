@@ -46,8 +46,8 @@ struct ORVEK_ENEMY_SERVICES {
   std::int32_t (*floor_level)(float height);
   // 8: the room's floor height j (0 to 31), 0.0 for other j; unbound: 0.
   float (*floor_height)(std::int32_t j);
-  // 9: the hit point of the world's last line check; always 1.
-  std::int32_t (*last_line_hit)(orvek::NJS_VECTOR* out);
+  // 9: the normal of the face the world's last line check hit; always 1.
+  std::int32_t (*last_line_normal)(orvek::NJS_VECTOR* out);
   // 10: never filled.
   void (*unused_10)();
   // 11: 1 when the sphere touches the capsule (p1, p2, radius2); unbound: 0.

@@ -30,7 +30,7 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.ground_position = &ground_position_entry;
   e.floor_level = &floor_level_entry;
   e.floor_height = &floor_height_entry;
-  e.last_line_hit = &last_line_hit_entry;
+  e.last_line_normal = &last_line_normal_entry;
   e.gkCollisionCheckLine = &collision_check_line_entry;
   e.sphere_hits_capsule = &sphere_hits_capsule_entry;
   e.gkEne03_Collision = &gkEne03_collision_entry;

@@ -30,7 +30,7 @@ void link_blood_nothing(ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, floa
 float ground_position_entry(const NJS_VECTOR* point);
 std::int32_t floor_level_entry(float height);
 float floor_height_entry(std::int32_t j);
-std::int32_t last_line_hit_entry(NJS_VECTOR* out);
+std::int32_t last_line_normal_entry(NJS_VECTOR* out);
 std::int32_t collision_check_line_entry(std::int32_t variant, const NJS_VECTOR* from, NJS_VECTOR* to,
                                         NJS_VECTOR* normal_out, std::uint32_t flags, std::int32_t floor,
                                         ORVEK_WALL* wall, std::int32_t* wall_number);

@@ -27,10 +27,10 @@ float floor_height_entry(std::int32_t j) {
   return world->floor_heights[static_cast<std::size_t>(j)];
 }
 
-std::int32_t last_line_hit_entry(NJS_VECTOR* out) {
+std::int32_t last_line_normal_entry(NJS_VECTOR* out) {
   World* world = served_world();
   if (!world) return 0;
-  if (out) *out = world->last_line_hit;
+  if (out) *out = world->last_line_normal;
   return 1;
 }
 

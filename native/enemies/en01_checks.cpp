@@ -694,7 +694,7 @@ std::int32_t gkEne01_HitWallNormal(ORVEK_ENEMY_WORK* work, std::int32_t a, float
   bool ok = false;
   if (!line_test(work, from, end, wall, &hit, ok) || (wall.attribute & 0x8u)) return 0;
   NJS_VECTOR normal = hit;
-  if (const auto read = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::last_line_hit)) read(&normal);
+  if (const auto read = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::last_line_normal)) read(&normal);
   if (normal.x == 0.0f && normal.y == 0.0f && normal.z == 0.0f) {
     report(work, "gkGetHitCollisionNormal (hitchk)");
     return 0;

@@ -490,7 +490,8 @@ class World {
   // find_wall_hit over collision_walls with the room height.
   WallHit find_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float radius, float step) const;
   // The line checks (plain and filtered) over collision_walls with the room
-  // height; a hit also becomes last_line_hit.
+  // height; a hit also becomes last_line_hit, its face's normal
+  // last_line_normal.
   WallHit collision_check_line(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal);
   WallHit collision_check_line2(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal, std::uint32_t flags,
                                 std::int32_t floor, bool skip_switch);
@@ -1524,6 +1525,7 @@ class World {
   std::uint8_t enemy_ai = 1;                // off: the enemy control runs no work
   std::int32_t acting_player = 0;           // 0 player 1, 1 player 2
   NJS_VECTOR last_line_hit{};               // hit point of the last line check
+  NJS_VECTOR last_line_normal{};            // normal of the face that check hit
   WorldBindingRelease binding_release{this, &enemy_table, &zonzon_services};
   std::vector<ORVEK_ENEMY_WORK*> enemy_list;
   std::deque<WorldEntity> enemy_children;   // entities spawned by enemies

@@ -70,7 +70,10 @@ WallHit World::find_wall_hit(const NJS_VECTOR& point, std::uint32_t flags, float
 
 WallHit World::collision_check_line(const NJS_VECTOR& start, NJS_VECTOR& end, NJS_VECTOR& normal) {
   const WallHit hit = orvek::collision_check_line(query_walls(), room_height, start, end, normal);
-  if (hit.valid) last_line_hit = end;
+  if (hit.valid) {
+    last_line_hit = end;
+    last_line_normal = normal;
+  }
   return hit;
 }
 
@@ -78,7 +81,10 @@ WallHit World::collision_check_line2(const NJS_VECTOR& start, NJS_VECTOR& end, N
                                      std::uint32_t flags, std::int32_t floor, bool skip_switch) {
   const WallHit hit =
       orvek::collision_check_line2(query_walls(), room_height, start, end, normal, flags, floor, skip_switch);
-  if (hit.valid) last_line_hit = end;
+  if (hit.valid) {
+    last_line_hit = end;
+    last_line_normal = normal;
+  }
   return hit;
 }
 

@@ -327,6 +327,42 @@ TEST_F(CollisionRouteServices, LineHitHandsOutTheFaceNormal) {
   EXPECT_EQ(normal.z, 0.0f);
 }
 
+// Slot 9 hands out the normal of the face the last line check hit, which the
+// families turn into a wall angle (a hit point there made the angle the
+// direction of the point from the room's origin).
+TEST_F(CollisionRouteServices, TheLastLineHitsNormalIsTheFacesNormal) {
+  world.room_walls = {box(10, 10, 10)};  // x and z from 10 to 20, y 0 to 10
+  orvek::BindScope scope(world);
+  struct Case {
+    const char* name;
+    orvek::NJS_VECTOR from, to, normal;
+  };
+  const Case cases[] = {
+      {"the -x face", {0, 5, 15}, {30, 5, 15}, {-1, 0, 0}},
+      {"the +x face", {30, 5, 12}, {0, 5, 12}, {1, 0, 0}},
+      {"the -z face", {15, 5, 0}, {15, 5, 30}, {0, 0, -1}},
+      {"the +z face", {18, 5, 30}, {18, 5, 0}, {0, 0, 1}},
+      {"the top", {15, 20, 15}, {15, 2, 15}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvek::NJS_VECTOR to = c.to, line_normal{}, kept{9, 9, 9};
+    ASSERT_EQ(orvek::collision_check_line_entry(1, &c.from, &to, &line_normal, 0, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(world.enemy_services.last_line_normal(&kept), 1);
+    EXPECT_NEAR(kept.x, c.normal.x, 1e-6f);
+    EXPECT_NEAR(kept.y, c.normal.y, 1e-6f);
+    EXPECT_NEAR(kept.z, c.normal.z, 1e-6f);
+    EXPECT_EQ(kept.x, line_normal.x);
+    EXPECT_EQ(kept.z, line_normal.z);
+    EXPECT_FLOAT_EQ(world.last_line_hit.x, to.x) << "the world still keeps the hit point";
+  }
+  // A miss keeps the last hit's normal.
+  orvek::NJS_VECTOR from{0, 50, 0}, to{1, 50, 0}, normal{}, kept{};
+  EXPECT_EQ(orvek::collision_check_line_entry(1, &from, &to, &normal, 0, 0, nullptr, nullptr), 0);
+  world.enemy_services.last_line_normal(&kept);
+  EXPECT_EQ(kept.y, 1.0f);
+}
+
 // A falling climber meets a floor with the line from its previous position
 // and stands on it, whatever the floor's height: the floor is known by its
 // upward normal (a hit point below y 0.9 once kept it falling through).

@@ -120,6 +120,7 @@ TEST_F(ServiceTables, TableAndDispatchSlots) {
   world->floor_heights[31] = 77.0f;
   world->floor_heights[0] = -3.0f;
   world->last_line_hit = {1.0f, 2.0f, 3.0f};
+  world->last_line_normal = {0.0f, 0.6f, 0.8f};
   orvek::OneShotEntry entry(*world);
   const ORVEK_ENEMY_SERVICES& e = world->enemy_services;
   const ORVEK_ZONZON_SERVICES& z = world->zonzon_services;
@@ -136,9 +137,9 @@ TEST_F(ServiceTables, TableAndDispatchSlots) {
   EXPECT_EQ(e.floor_height(32), 0.0f);
   EXPECT_EQ(e.floor_height(-1), 0.0f);
   orvek::NJS_VECTOR hit{};
-  EXPECT_EQ(e.last_line_hit(&hit), 1);
-  EXPECT_EQ(hit.z, 3.0f);
-  EXPECT_EQ(e.last_line_hit(nullptr), 1);
+  EXPECT_EQ(e.last_line_normal(&hit), 1);
+  EXPECT_EQ(hit.z, 0.8f) << "the normal, not the hit point";
+  EXPECT_EQ(e.last_line_normal(nullptr), 1);
   EXPECT_EQ(z.answers_zero_23(), 0);
   EXPECT_EQ(z.answers_zero_23(7, 2.5, nullptr), 0);
   for (std::int32_t i : {-5, 0, 3, 200}) EXPECT_EQ(z.answers_zero_40(i), 0);

@@ -71,7 +71,7 @@ struct GrabRig {
       *hit = {0.0f, 0.0f, 1.0f};
       return 1;
     };
-    d.work.last_line_hit = [](NJS_VECTOR* out) {
+    d.work.last_line_normal = [](NJS_VECTOR* out) {
       *out = {0.0f, 0.0f, 1.0f};
       return 1;
     };

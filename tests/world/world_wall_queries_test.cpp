@@ -167,6 +167,7 @@ TEST(WorldWallQueries, LineChecksSphereAndWallHitOverTheWholeList) {
   EXPECT_EQ(hit.wall.tags[0], 9u);
   EXPECT_NEAR(end.x, 10.0f, 1e-4f);
   EXPECT_EQ(world->last_line_hit.x, end.x);
+  EXPECT_EQ(world->last_line_normal.x, -1.0f) << "and the normal of the face it hit";
 
   // A miss leaves the last hit as it was.
   end = {5, 5, 5};

@@ -10,6 +10,7 @@
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "enemies/en05.h"
+#include "enemies/family_steps.h"
 #include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
 #include "enemies/zonzon_geometry.h"
@@ -34,8 +35,6 @@ inline constexpr std::uint32_t kClimbing = 0x20000000;
 inline constexpr std::uint32_t kCommitted = 0x40000000;
 inline constexpr std::uint32_t kInWater = 0x100000;  // stflg
 
-inline constexpr float kBelowOne = 0x1.fffffep-1f;
-
 // Blend steps as 16.16 fractions.
 inline constexpr std::int32_t k05 = 0x8000;
 inline constexpr std::int32_t k06 = 0x9999;
@@ -46,41 +45,19 @@ inline constexpr std::int32_t k09 = 0xe666;
 inline ORVEK_EN05* ext(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_EN05*>(w->exp0); }
 inline void report(ORVEK_ENEMY_WORK* w, const char* text) { orvek_enemy_report(w, text); }
 
+inline constexpr family_steps::FamilyTexts kTexts{&orvek_enemy_report, "njRandom (en05)", "plp (en05)",
+                                                  "plp schreiben (en05)"};
+
 // Slot n of the bound module table, or null.
 template <typename F>
 F module_slot(int n) {
-  const ORVEK_EN05_SERVICES* table = orvek_en05_get_services();
-  return table ? reinterpret_cast<F>(table->slot[n]) : nullptr;
+  return family_steps::module_slot<F>(orvek_en05_get_services(), n);
 }
 
-// r = njRandom / 2^31; false after "njRandom (en05)".
-inline bool draw(ORVEK_ENEMY_WORK* w, float& r) {
-  const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random);
-  if (!random) {
-    report(w, "njRandom (en05)");
-    return false;
-  }
-  // A fraction below 1 also where the nearest float of a value close to 2^31
-  // would be 1.
-  r = std::min(static_cast<float>(static_cast<double>(random()) / 2147483648.0), kBelowOne);
-  return true;
-}
-
-inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) {
-  const auto get = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_get);
-  if (!get || !get(&p)) {
-    report(w, "plp (en05)");
-    return false;
-  }
-  return true;
-}
-
-inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) {
-  if (const auto set = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set))
-    set(&p);
-  else
-    report(w, "plp schreiben (en05)");
-}
+// r = njRandom / 2^31 in [0, 1); false after "njRandom (en05)".
+inline bool draw(ORVEK_ENEMY_WORK* w, float& r) { return family_steps::draw(w, r, kTexts); }
+inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) { return family_steps::read_player(w, p, kTexts); }
+inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) { family_steps::write_player(w, p, kTexts); }
 
 // The frame count of a motion; false after its report.
 inline bool frame_count(ORVEK_ENEMY_WORK* w, std::int32_t motion, std::int32_t& n) {
@@ -120,16 +97,16 @@ inline bool start_timed(ORVEK_ENEMY_WORK* w, std::int32_t motion, std::int32_t f
   return true;
 }
 
-inline std::int32_t s16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xffff)); }
+using family_steps::cos_a;
+using family_steps::hdist;
+using family_steps::s16;
+using family_steps::sin_a;
 // The 16-bit signed difference from a to b.
 inline std::int32_t angle_diff(std::int32_t b, std::int32_t a) { return s16(std::int64_t{b} - a); }
 // ay eased toward goal by the difference divided by div (truncated).
 inline void ease_to(ORVEK_ENEMY_WORK* w, std::int32_t goal, std::int32_t div) {
   if (div != 0) w->ay = s16(std::int64_t{w->ay} + angle_diff(goal, w->ay) / div);
 }
-inline float sin_a(std::int32_t a) { return orvek::angle_sin(static_cast<orvek::Angle>(a)); }
-inline float cos_a(std::int32_t a) { return orvek::angle_cos(static_cast<orvek::Angle>(a)); }
-inline float hdist(float x1, float z1, float x2, float z2) { return std::hypot(x1 - x2, z1 - z2); }
 // The angle of (from - to): a facing of it looks at `to`.
 inline std::int32_t angle_to_point(const ORVEK_ENEMY_WORK* w, float x, float z) {
   return gkEne_GetVectorAngle(w->px - x, w->pz - z);

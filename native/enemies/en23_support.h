@@ -15,6 +15,7 @@
 #include "enemies/en03.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_state.h"
+#include "enemies/family_steps.h"
 #include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
 #include "enemies/zonzon_geometry.h"
@@ -47,17 +48,18 @@ struct En23Motions {
 inline constexpr En23Motions kEn23Motions[2] = {{0, 2, 3, 10, 12, 37, 0, 0.7f}, {53, 22, 24, 27, 28, 42, 53, 1.0f}};
 inline const En23Motions& motions_of(const ORVEK_ENEMY_WORK* w) { return kEn23Motions[w->type == 1 ? 1 : 0]; }
 
-inline constexpr float kBelowOne = 0x1.fffffep-1f;
 inline constexpr std::uint8_t kRootList[] = {0, 255};
 
 inline ORVEK_EN23_EXP* ext(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_EN23_EXP*>(w->exp0); }
 inline void report(ORVEK_ENEMY_WORK* w, const char* text) { orvek_enemy_report_own(w, text); }
 
+inline constexpr family_steps::FamilyTexts kTexts{&orvek_enemy_report_own, "rand (en23)", "plp (en23)",
+                                                  "plp schreiben (en23)"};
+
 // Slot n of the bound module table, or null.
 template <typename F>
 F module_slot(int n) {
-  const ORVEK_EN23_SERVICES* table = orvek_en23_get_services();
-  return table ? reinterpret_cast<F>(table->slot[n]) : nullptr;
+  return family_steps::module_slot<F>(orvek_en23_get_services(), n);
 }
 
 // The module table's routines by slot.
@@ -74,31 +76,9 @@ using En23Effect = std::int32_t (*)(std::int32_t, std::int32_t, std::uint32_t, c
 using En23ShapePair = void (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t);
 
 // u = njRandom / 2^31 in [0, 1); false after "rand (en23)".
-inline bool draw(ORVEK_ENEMY_WORK* w, float& u) {
-  const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random);
-  if (!random) {
-    report(w, "rand (en23)");
-    return false;
-  }
-  u = std::min(static_cast<float>(static_cast<double>(random()) / 2147483648.0), kBelowOne);
-  return true;
-}
-
-inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) {
-  const auto get = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_get);
-  if (!get || !get(&p)) {
-    report(w, "plp (en23)");
-    return false;
-  }
-  return true;
-}
-
-inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) {
-  if (const auto set = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set))
-    set(&p);
-  else
-    report(w, "plp schreiben (en23)");
-}
+inline bool draw(ORVEK_ENEMY_WORK* w, float& u) { return family_steps::draw(w, u, kTexts); }
+inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) { return family_steps::read_player(w, p, kTexts); }
+inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) { family_steps::write_player(w, p, kTexts); }
 
 // The matrix of model object n; false after its report.
 inline bool object_matrix(ORVEK_ENEMY_WORK* w, std::int32_t n, float* m) {
@@ -163,10 +143,10 @@ inline bool count_down(ORVEK_ENEMY_WORK* w) {
   return false;
 }
 
-inline std::int32_t s16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xffff)); }
-inline float sin_a(std::int32_t a) { return orvek::angle_sin(a); }
-inline float cos_a(std::int32_t a) { return orvek::angle_cos(a); }
-inline float hdist(float x1, float z1, float x2, float z2) { return std::hypot(x1 - x2, z1 - z2); }
+using family_steps::cos_a;
+using family_steps::hdist;
+using family_steps::s16;
+using family_steps::sin_a;
 
 // The heading of the orientation matrix.
 inline std::int32_t heading(const ORVEK_EN23_EXP& e) { return gkEne_GetVectorAngle(-e.matrix[2], e.matrix[0]); }

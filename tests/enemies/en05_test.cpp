@@ -31,7 +31,6 @@ struct En05Rig {
   ServiceDouble d;
   En05ModuleDouble m;
   std::deque<ORVEK_ENEMY_WORK> works;
-  std::deque<std::array<std::uint8_t, 176>> blocks;
   std::vector<std::int32_t> dispatch_ids;
   std::vector<NJS_VECTOR> pools;
   std::int32_t frames = 60;
@@ -45,21 +44,7 @@ struct En05Rig {
     for (int i = 0; i < 2; ++i) m.children.push_back(&works.emplace_back());
     d.skeleton.assign(28, enemy_test::NodePose{});
     d.object_count = 2;
-    d.work.table_count = [] { return static_cast<std::int32_t>(rig().d.list.size()); };
-    d.work.table_work = [](std::int32_t i) {
-      auto& list = rig().d.list;
-      return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : nullptr;
-    };
-    d.work.world_alloc = [](std::uint32_t n) -> void* {
-      if (n > 176) return nullptr;
-      auto& block = rig().blocks.emplace_back();
-      block.fill(0);
-      return block.data();
-    };
-    d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) {
-      rig().d.player = *p;
-      ++rig().d.player_writes;
-    };
+    d.serve_family_rig(176);
     d.work.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return rig().frames; };
     d.work.floor_level = [](float y) { return y >= 7.5f ? 1 : 0; };
     d.work.ground_position = [](const NJS_VECTOR* p) { return p->y >= 7.5f ? 8.0f : rig().ground; };

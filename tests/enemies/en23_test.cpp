@@ -36,7 +36,6 @@ struct En23Rig {
   En23ModuleDouble m;
   En03sModuleDouble parts;
   std::deque<ORVEK_ENEMY_WORK> works;
-  std::deque<std::array<std::uint8_t, 480>> blocks;
   std::vector<std::pair<std::int32_t, ORVEK_ENEMY_ROUTINE>> installs;
   std::vector<NJS_VECTOR> pools;
   std::vector<std::pair<std::int32_t, std::int32_t>> vibrations;
@@ -52,21 +51,7 @@ struct En23Rig {
     d.root_keys.assign(80, NJS_VECTOR{});
     d.object_count = 37;
     parts.matrices.assign(37, std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    d.work.table_count = [] { return static_cast<std::int32_t>(rig().d.list.size()); };
-    d.work.table_work = [](std::int32_t i) {
-      auto& list = rig().d.list;
-      return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : nullptr;
-    };
-    d.work.world_alloc = [](std::uint32_t n) -> void* {
-      if (n > 480) return nullptr;
-      auto& block = rig().blocks.emplace_back();
-      block.fill(0);
-      return block.data();
-    };
-    d.work.player_set = [](const ORVEK_ENEMY_PLAYER* p) {
-      rig().d.player = *p;
-      ++rig().d.player_writes;
-    };
+    d.serve_family_rig(480);
     d.work.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return rig().frames; };
     d.work.motion_frame_count = [](std::int32_t, std::int32_t) { return rig().frames; };
     d.work.motion_second_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {

@@ -263,4 +263,21 @@ void ServiceDouble::unbind() { orvek_zonzon_set_services(nullptr); }
 
 std::vector<std::string> ServiceDouble::all_reports() const { return arrivals; }
 
+void ServiceDouble::serve_family_rig(std::uint32_t bytes) {
+  record_bytes = bytes;
+  work.table_count = [] { return static_cast<std::int32_t>(d().list.size()); };
+  work.table_work = [](std::int32_t i) {
+    auto& list = d().list;
+    return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : nullptr;
+  };
+  work.world_alloc = [](std::uint32_t n) -> void* {
+    if (n > d().record_bytes) return nullptr;
+    return d().records.emplace_back(d().record_bytes, std::uint8_t{0}).data();
+  };
+  work.player_set = [](const ORVEK_ENEMY_PLAYER* p) {
+    d().player = *p;
+    ++d().player_writes;
+  };
+}
+
 }  // namespace enemy_test

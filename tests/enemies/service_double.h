@@ -118,6 +118,11 @@ class ServiceDouble {
   void bind();
   void unbind();
 
+  // What the family rigs share: the work's list slots read `list`, its
+  // allocation slot hands out zeroed records of at most `record_bytes` kept
+  // in `records`, and its player write is counted as shared slot 29's is.
+  void serve_family_rig(std::uint32_t record_bytes);
+
   // Records.
   std::vector<std::string> work_reports;    // through work slot 0, in order
   std::vector<std::string> shared_reports;  // through shared slot 0, in order
@@ -158,6 +163,8 @@ class ServiceDouble {
   std::int32_t step_raises = 0;
   std::int32_t wall_pushes = 0;             // work slot 55 calls
   std::vector<orvek::NJS_VECTOR> extended_from;  // work slot 3: the from point of each call
+  std::uint32_t record_bytes = 0;                // serve_family_rig: the largest record
+  std::deque<std::vector<std::uint8_t>> records; // serve_family_rig: the records handed out
   std::vector<EffectRequest> effect_requests;    // shared slot 3, in order
   std::int32_t refused_effects = 0;              // the first n requests answer -1
   std::vector<EffectFields> effect_fields;       // shared slot 4

@@ -23,6 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
+// A replay that holds aim from the first tick and fires every 15 ticks
+// before tick `end`.
+std::string aim_and_fire(int end) {
+  std::string replay = "0 keys aim\n";
+  for (int t = 15; t < end; t += 15)
+    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+  return replay;
+}
+
 class EnemyFamilyRooms : public processtest::SampleTreeSuite<> {
  protected:
   static ProgramResult run_room(std::uint32_t index, int frames, const fs::path& state,
@@ -93,10 +102,7 @@ TEST_F(EnemyFamilyRooms, WithTheEnemyPassTheyComeForThePlayerAndHurtIt) {
 // off): the one in the line of fire staggers under the shots and dies
 // (mode0 4, flg 0x2) before the rounds run out.
 TEST_F(EnemyFamilyRooms, ShotFromTheSpawnAClimberDies) {
-  std::string replay = "0 keys aim\n";
-  for (int t = 15; t < 1200; t += 15)
-    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
-  fixtures::write_text_file(dir_->path() / "fire.txt", replay);
+  fixtures::write_text_file(dir_->path() / "fire.txt", aim_and_fire(1200));
   const fs::path state = dir_->path() / "shot.json";
   const ProgramResult run =
       run_room(fixtures::kSampleEnemy05Room, 1200, state,
@@ -180,7 +186,7 @@ TEST_F(CrawlerRoom, WithTheEnemyPassTheyComeForThePlayer) {
       "modes0 = [e['work']['mode'] for e in sorted((e for e in first['enemies'] if e['identity'] == 23), "
       "key=lambda e: e['index'])]\n"
       "print(any(moved(m, k) >= 5 and m['work']['mode'] != modes0[k] for k, m in enumerate(crawlers)))\n"
-      "print(d['hp'] < first['hp'] or d['player']['mode'][0] in (2, 4, 6))\n"
+      "print(d['hp'] < first['hp'] or d['player_work']['mode'][0] in (2, 4, 6))\n"
       "print(own_gaps())\n"
       "print([(m['work']['mode'], m['work']['mtn_no'], m['work']['pos'], m['work']['hp']) for m in crawlers], "
       "d['hp'], first['hp'], d['enemy_gaps'])\n");
@@ -189,14 +195,10 @@ TEST_F(CrawlerRoom, WithTheEnemyPassTheyComeForThePlayer) {
 }
 
 // Player 1 holds aim and fires every 15 ticks straight ahead (the crawlers'
-// attacks off) until its 18 loaded rounds are spent: the crawlers that cross
-// the line of fire lose hit points. (Their 250 take more rounds than that;
-// the deaths are the family tests' on the double.)
-TEST_F(CrawlerRoom, UnderFireACrawlerLosesHitPoints) {
-  std::string replay = "0 keys aim\n";
-  for (int t = 15; t < 900; t += 15)
-    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
-  fixtures::write_text_file(dir_->path() / "fire.txt", replay);
+// attacks off): the crawler that comes down in front of it loses hit points
+// and dies (mode0 4, flg 0x2) before the room's 60 loaded rounds are spent.
+TEST_F(CrawlerRoom, UnderFireACrawlerDies) {
+  fixtures::write_text_file(dir_->path() / "fire.txt", aim_and_fire(900));
   const fs::path state = dir_->path() / "shot.json";
   const ProgramResult run =
       run_crawlers(900, state, {"--enemy-attacks", "off", "--replay", (dir_->path() / "fire.txt").string()});
@@ -204,11 +206,12 @@ TEST_F(CrawlerRoom, UnderFireACrawlerLosesHitPoints) {
   const ProgramResult json = judge_crawlers(
       state,
       "print(any(m['work']['hp'] < 250 for m in crawlers), d['combat_hits'] > 0)\n"
+      "print(any(m['work']['mode'][0] == 4 and bool(m['work']['flg'] & 0x2) for m in crawlers))\n"
       "print(own_gaps())\n"
       "print([(m['work']['mode'], m['work']['hp'], m['work']['pos']) for m in crawlers], d['combat_shots'], "
       "d['combat_hits'])\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 13), "True True\n[]\n") << json.out;
+  EXPECT_EQ(json.out.substr(0, 18), "True True\nTrue\n[]\n") << json.out;
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 // allocations per pass (counted with the shared replaced global operator
 // new). Family 23: eight crawlers, four on the floor walking at the player
 // and four on the ceiling, each with its two body pieces, half of them
-// tumbling, among a room of walls, on constant doubles. Later families add
-// their scenarios here.
+// tumbling, among a room of walls, on constant doubles; and RM_2050's room
+// with eight crawlers on a real World. Later families add their scenarios
+// here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,7 +37,12 @@
 #include "enemies/enemy_registration.h"
 #include "enemies/module_bindings.h"
 #include "fixtures/allocation_count.h"
+#include "fixtures/enemy_list.h"
+#include "fixtures/export_sample.h"
+#include "fixtures/room_sections.h"
 #include "fixtures/sample_enemy05_room.h"
+#include "fixtures/sample_enemy23_room.h"
+#include "fixtures/sample_room_world.h"
 #include "sample_disc_support.h"
 #include "world/world.h"
 
@@ -499,6 +505,70 @@ void BM_En05PassRealWorld(benchmark::State& state) {
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
 }
 BENCHMARK(BM_En05PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_2050 built as the sample disc builds it (its slab, ledge, climb edges,
+// the crawlers' body and library), but with eight crawlers: four on the
+// floor around the player and four on the ceiling, and the two brood works.
+struct CrawlerRoom {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  std::unique_ptr<orvek::World> world;
+
+  CrawlerRoom() {
+    const std::uint32_t index = fixtures::kSampleEnemy23Room;
+    const fixtures::RoomSpawn spawn = fixtures::sample_enemy23_spawn();
+    // The room's rows are its floor work, its ceiling work and the brood.
+    const std::vector<fixtures::EnemyEntry> room_rows = fixtures::sample_enemy23_groups(index);
+    std::vector<fixtures::EnemyEntry> rows;
+    for (int kind = 0; kind < 2; ++kind) {
+      rows.push_back(room_rows[static_cast<std::size_t>(kind)]);
+      for (int k = 0; k < 3; ++k) {
+        fixtures::EnemyEntry e = room_rows[static_cast<std::size_t>(kind)];
+        e.x = spawn.x + (kind == 0 ? -30.0f : 40.0f) + 20.0f * static_cast<float>(k);
+        e.y = 0.0f;  // the floor's copies stand on the player's floor
+        e.z = spawn.z + (kind == 0 ? -35.0f : 30.0f);
+        rows.push_back(e);
+      }
+    }
+    rows.insert(rows.end(), room_rows.begin() + 2, room_rows.end());
+    fixtures::RoomDesc desc;
+    desc.cameras.push_back(fixtures::sample_enemy23_camera(spawn.x, spawn.z));
+    desc.spawns.push_back(spawn);
+    desc.model = fixtures::sample_enemy23_room_model(spawn.x, spawn.z);
+    desc.bundle = fixtures::stage_bundle(fixtures::sample_enemy05_textures());
+    desc.add_sections = [&](fixtures::RoomFileBuilder& file) {
+      fixtures::add_enemy_list(file, rows);
+      fixtures::add_sample_room_world(file, index);
+      fixtures::add_sample_enemy23_floors(file, index, spawn);
+    };
+    orvek::Bytes bytes = fixtures::build_room_file(desc).bytes;
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.front();
+    const std::string file = orvek::room_file_name(index);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr,
+                                           benchsupport::sample_disc().data, std::filesystem::path{},
+                                           file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0x7;
+  }
+};
+
+void BM_En23PassRealWorld(benchmark::State& state) {
+  CrawlerRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  families_time_passes(state, [&world] { world.enemy_pass(); });
+  int crawlers = 0, pieces = 0;
+  for (std::uint32_t i = 0; i < world.enemy_table.ene_n; ++i) {
+    const ORVEK_ENEMY_WORK* w = world.enemy_table.ene[i];
+    crawlers += w && w->id == 23;
+    pieces += w && w->id == 31;
+  }
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+  state.counters["crawlers"] = crawlers;
+  state.counters["pieces"] = pieces;
+}
+BENCHMARK(BM_En23PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -225,7 +225,7 @@ void bind_event_vm_hooks(Host& host) {
   vm.movie_playing = [h] { return h->movie && h->movie->playing != 0; };
   vm.movie_time = [h]() -> std::uint32_t {
     if (!h->movie || !h->movie->playing) return 0;
-    return static_cast<std::uint32_t>(std::uint64_t(h->movie->frame_counter) * 100 / 30);
+    return static_cast<std::uint32_t>(h->movie->elapsed * 100 / 30);
   };
   vm.pad_state = [h] { return std::pair{h->tick_state.pad_mask, h->tick_state.pad_trigger}; };
   vm.player_yaw = [h]() -> std::uint32_t { return h->player_spawn.word & 0xFFFFu; };

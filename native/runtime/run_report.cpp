@@ -42,7 +42,6 @@ void report_stand_ins(const Host& host, std::ostream& err) {
   add(host.status_screen.not_built());
   if (host.menu_resources) add(host.menu_resources->not_built.names());
   if (host.main_menu) add(host.main_menu->not_built.names());
-  if (host.movie) add(host.movie->not_built.names());
   add(host.map_screen.not_built.names());
   // The sound's and the raster's texts already end in "not built yet": they
   // join the others as whole lines, in one name order.

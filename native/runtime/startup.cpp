@@ -124,7 +124,11 @@ void build_menu_router(Host& host) {
   r.door_confirm = [h] { skip_door(*h); };
   r.door_running = [h] { return h->door_active; };
   r.movie_playing = [h] { return h->movie->playing != 0; };
-  r.movie_cancel = [h] { h->movie->cancel(); };
+  // A movie that ends on the cancel lets the event flow go on as its stop
+  // command does.
+  r.movie_cancel = [h] {
+    if (h->movie->cancel() && !h->movie->playing && h->world) h->world->delay_back_color_change(1);
+  };
 }
 
 std::uint32_t start_room_index(std::string_view room) {
@@ -236,6 +240,9 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   bind_map_screen_hooks(host);
   host.game_sound = std::make_unique<GameSound>(o.data, host.mods);
   host.movie = std::make_unique<MoviePlayer>(o.data, host.mods, host.game_sound.get());
+  host.movie->flag_owner = [h = &host]() -> std::uint32_t* {
+    return h->event_vm ? &h->event_vm->flags.word0(kCbFlg) : nullptr;
+  };
   host.audio_settings = std::make_unique<AudioSettingsStore>(host.paths.audio_config);
   sound_set_mode(*host.game_sound, host.audio_settings->sound_mode);
   if (!host.audio_settings->status.empty())

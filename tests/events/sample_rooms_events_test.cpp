@@ -3,7 +3,7 @@
 // is blocked, the heartbeat beats, the floor trigger starts the message event
 // once (in every room but the start room), RM_0010 alone asks for a door
 // (door 1 to RM_0040), RM_0021 alone for the computer terminal, RM_0150
-// clears the game, RM_0060's task speaks a voice line and RM_0020's two tasks
+// clears the game, RM_0160 opens movie 1, RM_0060's task speaks a voice line and RM_0020's two tasks
 // issue their world commands.
 #include <gtest/gtest.h>
 
@@ -48,6 +48,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       return true;
     };
     std::vector<int> game_overs;  // ticks of the game-over command
+    bool movie_opened = false;
     std::set<std::uint32_t> showcase_codes;  // the world commands RM_0020's tasks issue, taken as applied
     std::set<std::uint32_t> start_codes;     // and those of the rooms with music or a voice line
     vm.on_command = [&](const orvek::EventCommand& command) {
@@ -58,6 +59,10 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom) {
         start_codes.insert(command.code);
+        return true;
+      }
+      if (index == fixtures::kSampleMovieRoom && command.code == 94) {
+        movie_opened = true;
         return true;
       }
       if (command.code != 0xC6) return false;
@@ -124,6 +129,10 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       // RM_0150 clears the game: the host sees the request.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
       EXPECT_EQ(vm.system_data_request, 1);
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleMovieRoom) {
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2, 1}));
+      EXPECT_TRUE(movie_opened);
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleShowcaseRoom) {
       // RM_0020's two tasks reach every one of their world commands.

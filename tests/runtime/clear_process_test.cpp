@@ -1,8 +1,9 @@
-// RM_0150 clears the game after 20 ticks: orvek-runtime saves the system
-// file into an empty saves directory (read back by Python), the state dump
-// shows the clear running, and the results screen drawn once the count-up is
-// done matches ranking_check.py's reference from the wallpaper and the tree's
-// font (ImageMagick AE 0).
+// The end of a game and its movies. RM_0150 clears the game after 20 ticks:
+// orvek-runtime saves the system file into an empty saves directory (read
+// back by Python), the state dump shows the clear running, and the results
+// screen drawn once the count-up is done matches ranking_check.py's reference
+// from the wallpaper and the tree's font (ImageMagick AE 0). RM_0160 plays the
+// sample mods' movie 1 from tick 5, one picture every second tick.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,20 @@ TEST_F(ClearProcess, TheClearSavesTheSystemFileAndShowsTheResults) {
       processtest::kPython,
       {std::string(ORVEK_SOURCE_DIR) + "/tests/menus/ranking_check.py", (dir_->path() / "cases.json").string()});
   EXPECT_NE(judged.out.find("1 cases, 0 differ"), std::string::npos) << judged.out << judged.err;
+}
+
+TEST_F(ClearProcess, TheMovieRoomPlaysTheModsMovie) {
+  const fs::path state = dir_->path() / "movie.json";
+  const fixtures::ProgramResult run =
+      run_in_game({"--mods", (fs::path(ORVEK_SAMPLE_DISC_DIR).parent_path() / "mods").string(), "--room", "RM_0160.RDX",
+                   "--frames", "40", "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fixtures::ProgramResult movie = processtest::read_state(
+      "import json,sys\n"
+      "s=json.load(open(sys.argv[1]))\n"
+      "print(s['movie_active'], s['movie_frame'], s['movie_cancelling'])\n",
+      state);
+  EXPECT_EQ(movie.out, "True 17 False\n") << movie.err;
 }
 
 }  // namespace

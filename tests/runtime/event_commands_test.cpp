@@ -146,7 +146,6 @@ TEST_F(EventCommands, HostCommandsNeverReachTheExecutor) {
   EXPECT_FALSE(executor_called());
   EXPECT_TRUE(vm.pending_world_bindings.empty());
   EXPECT_TRUE(vm.blocked_commands.empty());
-  EXPECT_TRUE(host->movie->not_built.names().contains("MoviePlayer::open"));
   EXPECT_EQ(host->movie->playing, 0);
   ASSERT_EQ(host->deferred_env_commands.size(), 1u);
   EXPECT_EQ(host->deferred_env_commands[0].bytes, (std::vector<std::uint8_t>{0xA4, 1, 2, 3}));

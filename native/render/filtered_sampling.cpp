@@ -367,11 +367,7 @@ ORVEK_FILTER_WIDE __m256 filter_floor_wide(__m256 v) {
 
 ORVEK_FILTER_WIDE __m256i filter_axis_wide(__m256i i, std::int32_t size, bool clamp) {
   const __m256i last = _mm256_set1_epi32(size - 1);
-  if (clamp) {
-    i = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), i);
-    const __m256i over = _mm256_cmpgt_epi32(i, last);
-    return _mm256_or_si256(_mm256_and_si256(over, last), _mm256_andnot_si256(over, i));
-  }
+  if (clamp) return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), last);
   if ((size & (size - 1)) == 0) return _mm256_and_si256(i, last);
   alignas(32) std::int32_t lanes[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), i);
@@ -423,6 +419,15 @@ ORVEK_FILTER_WIDE void filter_gather_pairs_wide(const FilterLevel& level, __m256
   right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
+// The four taps of each of eight lanes whose texels are a 2 x 2 block at
+// `index` (top left): each row's two texels are one 64-bit load, the bottom
+// row's a level width further on.
+ORVEK_FILTER_WIDE void filter_gather_blocks_wide(const FilterLevel& level, __m256i index, __m256i (&taps)[4]) {
+  filter_gather_pairs_wide(level, index, taps[0], taps[1]);
+  const FilterLevel below{level.texels + level.width, level.width, level.height};
+  filter_gather_pairs_wide(below, index, taps[2], taps[3]);
+}
+
 // The taps of eight lanes, as filter_taps gives those of four: where every
 // lane's right column follows its left one, both rows' pairs; otherwise
 // (a lane wraps or is clamped at the edge) each half by filter_taps.
@@ -457,9 +462,15 @@ ORVEK_FILTER_WIDE void filter_sample_level_wide(const FilterLevel& level, bool c
   const __m256i r0 = filter_axis_wide(j0, level.height, clamp_v);
   const __m256i r1 = filter_axis_wide(_mm256_add_epi32(j0, one), level.height, clamp_v);
   const __m256i w = _mm256_set1_epi32(level.width);
-  const __m256i top = _mm256_mullo_epi32(r0, w), bottom = _mm256_mullo_epi32(r1, w);
+  const __m256i top = _mm256_mullo_epi32(r0, w);
   __m256i taps[4];
-  filter_taps_wide(level, top, bottom, c0, c1, taps);
+  // Mostly every lane's texels are a 2 x 2 block (no edge between its columns or rows).
+  const __m256i next = _mm256_and_si256(_mm256_cmpeq_epi32(c1, _mm256_add_epi32(c0, one)),
+                                        _mm256_cmpeq_epi32(r1, _mm256_add_epi32(r0, one)));
+  if (_mm256_movemask_epi8(next) == -1)
+    filter_gather_blocks_wide(level, _mm256_add_epi32(top, c0), taps);
+  else
+    filter_taps_wide(level, top, _mm256_mullo_epi32(r1, w), c0, c1, taps);
   filter_add_taps<mode>(sums, taps, fx, fy, weight);
 }
 
@@ -551,15 +562,19 @@ void update_filter_footprint(const TriangleSetup& setup, const SceneTexture& tex
 void filter_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count, const float* u,
                        const float* v, const float* inv_z, FilterFootprint* fp) {
   const std::int32_t levels = filter_levels(setup, texture);
-  for (std::int32_t first = 0; first < count; first += 4) {
-    alignas(16) float lane_u[4] = {}, lane_v[4] = {}, lane_z[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const std::int32_t n = std::min(4, count - first);
-    std::copy_n(u + first, n, lane_u);
-    std::copy_n(v + first, n, lane_v);
-    std::copy_n(inv_z + first, n, lane_z);
-    filter_footprint_lanes(setup, texture, levels, _mm_load_ps(lane_u), _mm_load_ps(lane_v), _mm_load_ps(lane_z),
-                           fp + first, n);
+  std::int32_t first = 0;
+  for (; first + 4 <= count; first += 4)
+    filter_footprint_lanes(setup, texture, levels, _mm_loadu_ps(u + first), _mm_loadu_ps(v + first),
+                           _mm_loadu_ps(inv_z + first), fp + first, 4);
+  if (first == count) return;
+  alignas(16) float lane_u[4] = {}, lane_v[4] = {}, lane_z[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (std::int32_t k = first; k < count; ++k) {
+    lane_u[k - first] = u[k];
+    lane_v[k - first] = v[k];
+    lane_z[k - first] = inv_z[k];
   }
+  filter_footprint_lanes(setup, texture, levels, _mm_load_ps(lane_u), _mm_load_ps(lane_v), _mm_load_ps(lane_z),
+                         fp + first, count - first);
 }
 
 std::int32_t sample_filtered_lanes(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& fp,

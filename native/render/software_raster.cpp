@@ -41,8 +41,8 @@ struct RasterSpan {
 // Up to four pixels of a span that share one footprint: entries base to
 // base + 3, those of `lanes` (bit k: entry base + k).
 struct RasterSpanBatch {
-  const FilterFootprint* footprint = nullptr;
-  std::int32_t base = 0, lanes = 0;
+  const FilterFootprint* footprint;
+  std::int32_t base, lanes;
 };
 
 // An edge counts pixels exactly on it when it runs upwards, or horizontally

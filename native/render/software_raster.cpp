@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 
+#include "render/blend_lanes.h"
 #include "render/chunk_blend.h"
 #include "render/filter_cache.h"
 #include "render/raster_lanes.h"
@@ -166,6 +167,22 @@ struct RasterLightChannel {
                       _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
+// raster_modulate with any other divisor for four pixels. A product p is
+// below 2^16, so the float quotient p / d is within 2^-8 / d of the exact
+// one and never crosses the next integer: its truncation is p / d in integers.
+[[gnu::always_inline]] inline __m128i raster_modulate_lanes_by(__m128i texels, __m128i colors, __m128 divisor) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  __m128i out = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i product = _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi32(texels, count), byte),
+                                            _mm_and_si128(_mm_srl_epi32(colors, count), byte));
+    const __m128 quotient = _mm_min_ps(_mm_div_ps(_mm_cvtepi32_ps(product), divisor), _mm_set1_ps(255.0f));
+    out = _mm_or_si128(out, _mm_sll_epi32(_mm_cvttps_epi32(quotient), count));
+  }
+  return out;
+}
+
 // Fog of four pixels with their factors f (0 to 255): 255 keeps the colour,
 // 0 gives the fog colour; alpha kept.
 [[gnu::always_inline]] inline __m128i raster_fog_lanes(__m128i c, __m128i fog_color16, __m128i f) {
@@ -205,6 +222,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const bool linear_only = s.linear_only != 0;
   const std::uint32_t setup_color = s.color, divisor = s.modulate_divisor;
   const bool byte_divisor = divisor == 0 || divisor == 255;
+  const __m128 divided_by = _mm_set1_ps(static_cast<float>(divisor));
   const std::int32_t blend = s.blend;
   const bool gouraud = s.gouraud != 0, vertex_alpha = s.vertex_alpha != 0, fogged = s.fogged != 0;
   const bool depth_write = s.depth_write != 0, depth_only = s.depth_only != 0, general_water = s.general_water != 0;
@@ -225,6 +243,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const bool keep_weights = transported != nullptr || wireframe;
   // Opaque pixels of full coverage are written four at a time.
   const bool plain_writes = blend != 1 && blend != 2 && blend != 3 && !depth_only && !keep_weights;
+  const bool gs_blend = blend == 2 || blend == 3;
   const bool pairs = filtered && filter_pairs_supported();
 
   // Four pixels of a row at a time: their weights, coverage and depth.
@@ -476,18 +495,32 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         if (byte_divisor) {
           c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
         } else {
-          alignas(16) std::uint32_t colors[4];
-          for (int k = 0; k < 4; ++k) colors[k] = raster_modulate(span.texel[k4 + k], span.c[k4 + k], divisor);
-          c = _mm_load_si128(reinterpret_cast<const __m128i*>(colors));
+          c = raster_modulate_lanes_by(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
+                                       divided_by);
         }
       }
       if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
       const std::int32_t x4 = span.first + k4;
       const std::size_t at = row + std::size_t(x4);
+      const __m128i mask = _mm_setr_epi32(-(lanes & 1), -(lanes >> 1 & 1), -(lanes >> 2 & 1), -(lanes >> 3 & 1));
+      __m128i* const out = reinterpret_cast<__m128i*>(color + at);
+      if (gs_blend && x4 + 3 < stride) {
+        // Coverage times alpha k for the blend; the depth where k reaches
+        // the switch's limit.
+        const __m128 k = _mm_mul_ps(t, _mm_load_ps(span.m + k4));
+        const __m128i destination = _mm_loadu_si128(out);
+        const __m128i blended = blend_gs_lanes(gs_alpha, c, destination, k);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, destination)));
+        if (depth_write) {
+          const __m128 deep = _mm_and_ps(_mm_castsi128_ps(mask), general_water ? _mm_cmpgt_ps(k, zero)
+                                                                                : _mm_cmpge_ps(k, _mm_set1_ps(0.5f)));
+          const __m128 z = _mm_load_ps(span.z + k4);
+          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
+        }
+        continue;
+      }
       // Full coverage (t not below 0.999) writes the colour and depth as they are.
       if (plain_writes && x4 + 3 < stride && (_mm_movemask_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.999f))) & lanes) == 0) {
-        const __m128i mask = _mm_setr_epi32(-(lanes & 1), -(lanes >> 1 & 1), -(lanes >> 2 & 1), -(lanes >> 3 & 1));
-        __m128i* const out = reinterpret_cast<__m128i*>(color + at);
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, _mm_loadu_si128(out))));
         if (depth_write) {
           const __m128 z = _mm_load_ps(span.z + k4), fmask = _mm_castsi128_ps(mask);

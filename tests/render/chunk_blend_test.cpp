@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 #include "fixtures/expect.h"
+#include "render/blend_lanes.h"
 
 namespace orvek {
 namespace {
@@ -67,6 +69,34 @@ TEST(BlendGs, RedChannelOfHalfBlend) {
 }
 
 // ---- njColorBlendingMode -----------------------------------------------------
+
+// Four pixels at once give blend_gs's bits lane by lane: every selector of
+// A, B, C and D (the values in use among them), fixed factors 0 to 255,
+// and source alphas in range, beyond it, negative and NaN.
+TEST(BlendGs, FourPixelsAtOnceMatchOneByOne) {
+  std::mt19937 random(114);
+  const float odd[] = {0.0f, 1.0f, 1.5f, -0.25f, std::numeric_limits<float>::quiet_NaN(), 0.4999f};
+  for (std::uint64_t selectors = 0; selectors < 256; ++selectors) {
+    for (int round = 0; round < 16; ++round) {
+      const std::uint64_t alpha = selectors | std::uint64_t(random() & 0xFF) << 32;
+      alignas(16) std::uint32_t source[4], destination[4], got[4];
+      alignas(16) float k[4];
+      for (int lane = 0; lane < 4; ++lane) {
+        source[lane] = static_cast<std::uint32_t>(random());
+        destination[lane] = static_cast<std::uint32_t>(random());
+        k[lane] = random() % 3 == 0 ? odd[random() % 6] : std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+      }
+      const __m128i lanes = blend_gs_lanes(alpha, _mm_load_si128(reinterpret_cast<const __m128i*>(source)),
+                                           _mm_load_si128(reinterpret_cast<const __m128i*>(destination)),
+                                           _mm_load_ps(k));
+      _mm_store_si128(reinterpret_cast<__m128i*>(got), lanes);
+      for (int lane = 0; lane < 4; ++lane)
+        ASSERT_EQ(got[lane], blend_gs(alpha, source[lane], destination[lane], k[lane]))
+            << std::hex << "alpha 0x" << alpha << " source 0x" << source[lane] << " destination 0x"
+            << destination[lane] << " k " << k[lane];
+    }
+  }
+}
 
 TEST_F(BlendState, StartsWithAlphaBlend) {
   const GsBlendState& s = gs_blend_state();

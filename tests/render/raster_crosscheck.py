@@ -161,6 +161,12 @@ def scenes():
     for k, div in enumerate((255, 128, 0, 64)):
         mod += quad(16 * k, 0, 16 * k + 16, 48, 2.0, color="0xffffffff", textured=1, filter_mode=1, divisor=div, **lit)
     out["modulate_divisors"] = mod
+    # Divisors that do not divide evenly, with products that pass 255 (limited).
+    odd = [view(20, 20), texture(4, 4, FOUR)]
+    for k, div in enumerate((1, 3, 7, 17, 100, 129, 200, 254)):
+        odd += quad(8 * k, 0, 8 * k + 8, 48, 2.0, color="0xffc08040", textured=1, filter_mode=1 + k % 2, divisor=div,
+                    **lit)
+    out["modulate_odd_divisors"] = odd
     # Fog: per-vertex factors from the table at several depths, a fixed
     # factor, an own fog colour; one corner at depth equal to the density.
     for density in (3.0, 7.5):

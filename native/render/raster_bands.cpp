@@ -3,6 +3,8 @@
 // the picture is the same for any number of threads. With the default thread
 // start the render threads are kept from frame to frame; a starter of the
 // caller's (tests) starts and joins its threads for each range.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -25,14 +27,61 @@ struct BandWork {
   std::atomic<std::int32_t> next{0};
 };
 
+// Output columns [0, width) of rows [first, end) at a scale of 2, four
+// pixels at a time (width a multiple of four): each channel's four samples
+// summed in 16-bit lanes, (sum + 2) / 4, and the depth the largest of the
+// four taken in the order of the rule below (so NaN and -0 fare alike).
+void resolve_rows_by_two(const RasterJob& job, std::int32_t first, std::int32_t end, std::int32_t width) {
+  const std::size_t stride = static_cast<std::size_t>(job.targets.stride);
+  const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (std::int32_t y = first; y < end; ++y) {
+    const std::size_t top = std::size_t(2 * y) * stride, bottom = top + stride;
+    const std::size_t out = std::size_t(y) * std::size_t(job.output_width);
+    for (std::int32_t x = 0; x < width; x += 4) {
+      const std::uint32_t* c0 = job.targets.color + top + std::size_t(2 * x);
+      const std::uint32_t* c1 = job.targets.color + bottom + std::size_t(2 * x);
+      // Two output pixels from four samples of each row: their rows' channels
+      // added, then each pixel's two columns.
+      const auto pair = [&](int k) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c0 + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c1 + k));
+        const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(left, right), _mm_unpackhi_epi64(left, right));
+        return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+      };
+      const __m128i colors = _mm_or_si128(_mm_packus_epi16(pair(0), pair(4)), alpha);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(job.output_color + out + std::size_t(x)), colors);
+      const float* d0 = job.targets.depth + top + std::size_t(2 * x);
+      const float* d1 = job.targets.depth + bottom + std::size_t(2 * x);
+      const __m128 a0 = _mm_loadu_ps(d0), a1 = _mm_loadu_ps(d0 + 4), b0 = _mm_loadu_ps(d1), b1 = _mm_loadu_ps(d1 + 4);
+      // max(d, deepest) keeps the deepest unless d is greater, as std::max(deepest, d).
+      __m128 deepest = _mm_max_ps(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)), _mm_setzero_ps());
+      deepest = _mm_max_ps(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1)), deepest);
+      deepest = _mm_max_ps(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0)), deepest);
+      deepest = _mm_max_ps(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1)), deepest);
+      _mm_storeu_ps(job.output_depth + out + std::size_t(x), deepest);
+    }
+  }
+}
+
 // Output rows [first, end) of the band: each output pixel is the rounded mean
 // of its scale x scale internal pixels, and its depth their largest.
-void resolve_rows(const RasterJob& job, std::int32_t first, std::int32_t end) {
+// Columns from x_first on; at a scale of 2, four output pixels at a time
+// from x_first up to the last four of the row first.
+void resolve_rows(const RasterJob& job, std::int32_t first, std::int32_t end, std::int32_t x_first = 0) {
   const std::int32_t s = job.scale;
+  if (s == 2 && x_first == 0) {
+    const std::int32_t quads = job.output_width / 4 * 4;
+    resolve_rows_by_two(job, first, end, quads);
+    if (quads == job.output_width) return;
+    x_first = quads;
+  }
   const std::uint32_t count = static_cast<std::uint32_t>(s * s);
   const std::size_t stride = static_cast<std::size_t>(job.targets.stride);
   for (std::int32_t y = first; y < end; ++y) {
-    for (std::int32_t x = 0; x < job.output_width; ++x) {
+    for (std::int32_t x = x_first; x < job.output_width; ++x) {
       std::uint32_t r = 0, g = 0, b = 0;
       float depth = 0.0f;
       for (std::int32_t j = 0; j < s; ++j) {

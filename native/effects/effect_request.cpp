@@ -1,6 +1,8 @@
 #include "effects/effect_request.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "effects/effect_hooks.h"
@@ -27,8 +29,11 @@ EF& init_ef(EF& request) {
   // Copied from an object of static storage, whose padding is zero: a request
   // is compared and hashed as bytes, and a temporary's padding is whatever
   // the stack held.
+  // Copied byte for byte, padding included: an assignment may copy the
+  // members alone.
+  static_assert(std::is_trivially_copyable_v<EF>);
   static const EF defaults{};
-  request = defaults;
+  std::memcpy(static_cast<void*>(&request), &defaults, sizeof request);
   return request;
 }
 

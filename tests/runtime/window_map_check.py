@@ -10,15 +10,16 @@ show nothing else there.
     window_map_check.py <bin-directory>
 """
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
+from PIL import Image
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from window_support import export_sample_tree, run, start_in_window  # noqa: E402
+from window_support import export_sample_tree, run, window_session  # noqa: E402
 
 MAGICK = "/usr/bin"  # ImageMagick itself, whatever stands earlier on PATH
 JUDGE = os.path.join(HERE, "..", "menus", "map_frame_judge.py")
@@ -37,9 +38,25 @@ def headless_frames(bin_dir, tree, tmp):
 
 def map_shown(path):
     """The window's top-left corner is the map frame's dark green, not the status screen."""
-    from PIL import Image
     r, g, b = Image.open(path).convert("RGB").getpixel((4, 4))
     return r == 0 and b == 0 and 0 < g < 16
+
+
+def open_map(window, shot):
+    """Tab, Escape to the tab row, Left to MAP, then Return (again while the
+    tab's help text still types, which the first Return finishes) until the
+    window shows the map's dark frame instead of the status screen."""
+    for key, wait in (("Tab", 3.5), ("Escape", 1.0), ("Left", 4.0)):
+        run("xdotool", "key", key)
+        time.sleep(wait)
+    for _ in range(3):
+        run("xdotool", "key", "Return")
+        for _ in range(8):
+            time.sleep(1.0)
+            run(os.path.join(MAGICK, "import"), "-window", window, shot)
+            if map_shown(shot):
+                return True
+    return False
 
 
 def main():
@@ -48,35 +65,12 @@ def main():
         tree = export_sample_tree(bin_dir, tmp)
         shot = os.path.join(tmp, "window.png")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        proc, window = start_in_window(
-            bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--windowed", *ROOM], env)
-        try:
-            run("xdotool", "windowfocus", "--sync", window)
+        with window_session(bin_dir, ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--windowed", *ROOM],
+                            env) as window:
             time.sleep(2)
-            for key, wait in (("Tab", 3.5), ("Escape", 1.0), ("Left", 4.0)):
-                run("xdotool", "key", key)
-                time.sleep(wait)
-            # Return while the tab's help text still types finishes the text
-            # first: Return again until the window shows the map's dark frame
-            # instead of the status screen, then a while for its fade in.
-            shown = False
-            for _ in range(3):
-                run("xdotool", "key", "Return")
-                for _ in range(8):
-                    time.sleep(1.0)
-                    run(os.path.join(MAGICK, "import"), "-window", window, shot)
-                    shown = map_shown(shot)
-                    if shown:
-                        break
-                if shown:
-                    break
-            assert shown, "the map did not open"
-            time.sleep(2.0)
+            assert open_map(window, shot), "the map did not open"
+            time.sleep(2.0)  # its fade in
             run(os.path.join(MAGICK, "import"), "-window", window, shot)
-        finally:
-            proc.send_signal(signal.SIGTERM)
-            out, err = proc.communicate(timeout=60)
-        assert proc.returncode == 0, (proc.returncode, err)
         judged = subprocess.run(["/usr/bin/python3", JUDGE, shot, "2", *headless_frames(bin_dir, tree, tmp)],
                                 capture_output=True, text=True)
         assert judged.returncode == 0, judged.stdout + judged.stderr

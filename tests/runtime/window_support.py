@@ -2,6 +2,7 @@
 which they only read), orvek-runtime started in a window and the X window it
 opened (found by its title), and a run in the game with the I key held for a
 while when asked, until SIGTERM ends it."""
+import contextlib
 import os
 import signal
 import subprocess
@@ -35,6 +36,20 @@ def start_in_window(bin_dir, args, env):
         proc.kill()
         proc.communicate()
         raise
+
+
+@contextlib.contextmanager
+def window_session(bin_dir, args, env):
+    """orvek-runtime in a window, focused: yields the window's id; SIGTERM
+    ends the run afterwards, which must exit with status 0."""
+    proc, window = start_in_window(bin_dir, args, env)
+    try:
+        run("xdotool", "windowfocus", "--sync", window)
+        yield window
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        _, err = proc.communicate(timeout=60)
+    assert proc.returncode == 0, (proc.returncode, err)
 
 
 def run_in_window(bin_dir, tree, user, args, env, hold_key):

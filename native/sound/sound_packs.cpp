@@ -1,6 +1,7 @@
 #include "sound/sound_packs.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 #include "assets/fs_error.h"
@@ -35,6 +36,13 @@ std::filesystem::path packs_choose(const GameSound& sound, const std::filesystem
     if (packs_regular_file(mod)) return mod;
   }
   return sound.data_root() / data_relative;
+}
+
+// A pack member's file: the mods directory's when it has it, else the data tree's.
+std::filesystem::path packs_member_path(const GameSound& sound, std::uint32_t member) {
+  const std::string set = sound_pack_set_name(sound);
+  const std::string name = archive_entry_name(member) + ".bin";
+  return packs_choose(sound, std::filesystem::path("audio") / set / name, std::filesystem::path("archives") / set / name);
 }
 
 // Sound banks the background sounds use (id 3) are taken from a new room
@@ -91,6 +99,28 @@ void packs_apply_room_record(GameSound& sound, const SoundPackRecord& record, st
   }
 }
 
+// The records of a member's table up to the one with offset 0, each
+// checked against the member's size in `view` before `take` copies its
+// bytes out.
+template <typename Take>
+std::vector<SoundPackRecord> packs_walk_records(const AssetView& view, Take&& take, const char* unterminated) {
+  std::vector<SoundPackRecord> records;
+  for (std::uint32_t n = 0; n < kPackRecords; ++n) {
+    const std::uint64_t at = std::uint64_t{n} * kPackRecordBytes;
+    const std::uint32_t offset = view.u32(at);
+    if (offset == 0) return records;
+    const std::uint32_t size = view.u32(at + 4);
+    view.check(offset, size);
+    SoundPackRecord record;
+    record.kind = view.u32(at + 8);
+    record.id = view.u32(at + 12);
+    record.data = take(offset, size);
+    records.push_back(std::move(record));
+  }
+  if (unterminated) throw std::runtime_error(unterminated);
+  return records;
+}
+
 }  // namespace
 
 std::string sound_pack_set_name(const GameSound& sound) { return std::string("MULTSPQ") + sound_pack_digit(sound); }
@@ -109,30 +139,41 @@ std::optional<std::uint32_t> sound_pack_index_find(const Bytes& index, std::uint
 }
 
 Bytes sound_read_pack_member(const GameSound& sound, std::uint32_t member) {
-  const std::string set = sound_pack_set_name(sound);
-  const std::string name = archive_entry_name(member) + ".bin";
-  return read_asset(packs_choose(sound, std::filesystem::path("audio") / set / name,
-                                 std::filesystem::path("archives") / set / name),
-                    kMaxPackMemberBytes);
+  return read_asset(packs_member_path(sound, member), kMaxPackMemberBytes);
 }
 
 std::vector<SoundPackRecord> sound_pack_records(const Bytes& member, const char* unterminated) {
-  const AssetView view(member);
-  std::vector<SoundPackRecord> records;
-  for (std::uint32_t n = 0; n < kPackRecords; ++n) {
-    const std::uint64_t at = std::uint64_t{n} * kPackRecordBytes;
-    const std::uint32_t offset = view.u32(at);
-    if (offset == 0) return records;
-    const std::uint32_t size = view.u32(at + 4);
-    view.check(offset, size);
-    SoundPackRecord record;
-    record.kind = view.u32(at + 8);
-    record.id = view.u32(at + 12);
-    record.data = std::make_shared<const SoundBytes>(member.begin() + offset, member.begin() + offset + size);
-    records.push_back(std::move(record));
-  }
-  if (unterminated) throw std::runtime_error(unterminated);
-  return records;
+  return packs_walk_records(
+      AssetView(member),
+      [&](std::uint32_t offset, std::uint32_t size) {
+        return std::make_shared<const SoundBytes>(member.begin() + offset, member.begin() + offset + size);
+      },
+      unterminated);
+}
+
+std::vector<SoundPackRecord> sound_read_pack_member_records(const GameSound& sound, std::uint32_t member,
+                                                            const char* unterminated) {
+  const std::filesystem::path path = packs_member_path(sound, member);
+  // As read_asset reads a whole member, with its texts.
+  const std::uint64_t size = fs_file_size(path);
+  if (size > kMaxPackMemberBytes) throw std::runtime_error("asset exceeds size limit: " + path.string());
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read asset: " + path.string());
+  const auto truncated = [&path] { return std::runtime_error("truncated asset: " + path.string()); };
+  Bytes table(std::min<std::uint64_t>(size, std::uint64_t{kPackRecords} * kPackRecordBytes));
+  if (!in.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size()))) throw truncated();
+  // The view has the member's size; the walk reads only the record table
+  // through it and each record's data from the file.
+  return packs_walk_records(
+      AssetView(table.data(), size),
+      [&](std::uint32_t offset, std::uint32_t length) {
+        auto data = std::make_shared<SoundBytes>(length);
+        in.seekg(static_cast<std::streamoff>(offset));
+        if (length != 0 && !in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(length)))
+          throw truncated();
+        return SharedSoundBytes(std::move(data));
+      },
+      unterminated);
 }
 
 std::optional<SoundPackRecord> sound_pack_find_record(const Bytes& member, std::uint32_t kind, std::uint32_t id) {
@@ -229,7 +270,7 @@ void sound_load_room_pack(GameSound& sound, std::uint32_t stage, std::uint32_t r
   const std::optional<std::uint32_t> member = sound_pack_index_find(index, stage * 1000 + room * 10 + sound_case);
   std::vector<SoundPackRecord> records;
   if (member) {
-    records = sound_pack_records(sound_read_pack_member(sound, *member), "unterminated room sound pack");
+    records = sound_read_pack_member_records(sound, *member, "unterminated room sound pack");
     for (const SoundPackRecord& record : records) packs_check_room_record(record);
   }
   sound.room_environment = {};

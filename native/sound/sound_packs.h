@@ -48,6 +48,11 @@ struct SoundPackRecord {
 // must lie inside the member (the bounded view's errors). Sixteen records
 // without an end throw `unterminated` when it is given, else end the walk.
 std::vector<SoundPackRecord> sound_pack_records(const Bytes& member, const char* unterminated);
+// The same records read from member `member` of the context's pack set
+// (the mods file first), each one's data alone from the file, with
+// read_asset's texts for a file too large, unreadable or short.
+std::vector<SoundPackRecord> sound_read_pack_member_records(const GameSound& sound, std::uint32_t member,
+                                                            const char* unterminated);
 // The first record of a kind and id, walking (and checking) the records up
 // to it; none at the end of the records or after sixteen.
 std::optional<SoundPackRecord> sound_pack_find_record(const Bytes& member, std::uint32_t kind, std::uint32_t id);

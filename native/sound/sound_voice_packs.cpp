@@ -35,7 +35,7 @@ VoicePacksTable voice_packs_read(const GameSound& sound, std::uint32_t voice, co
     return found;
   }
   found.member = *member;
-  for (const SoundPackRecord& record : sound_pack_records(sound_read_pack_member(sound, *member), unterminated))
+  for (const SoundPackRecord& record : sound_read_pack_member_records(sound, *member, unterminated))
     if (record.kind == kPackSeTable && record.id == kVoicePacksVoiceRecordId) found.table = record.data;
   // The table is read now, so that installing it cannot fail.
   if (found.table) read_tq_table(*found.table);

@@ -140,13 +140,16 @@ TEST_F(SoundProcess, TheSystemVoicesShowWhileTheCueSounds) {
 
 // Through RM_0010's packet door into RM_0040: the room start's background
 // start waits for the room's pack and then plays its drone on slot 0, and
-// RM_0010's music plays on without a restart.
+// RM_0010's music plays on without a restart. The door (door 1, sound set
+// 2) loads its stage pack as it begins, so its door sounds play.
 TEST_F(SoundProcess, TheBackgroundSequencePlaysBehindTheDoor) {
   const std::string out = dump_of("door", {"--room", "RM_0010.RDX", "--frames", "200"},
                                   "print(d['room'], d['background_active'], d['bgm_active'], d['bgm_id'])\n"
                                   "print(any(n.startswith('MULTSPQ1/0008/3/seq0/prog') for n in d['audio_played']))\n"
-                                  "print([n for n in d['audio_played'] if n.startswith('BGM')])\n");
-  EXPECT_EQ(out, "RM_0040.RDX [1, 0, 0] True 0\nTrue\n['BGM1/0000']\n");
+                                  "print([n for n in d['audio_played'] if n.startswith(('BGM', 'DOOR'))])\n"
+                                  "print(d['audio_unavailable'])\n");
+  EXPECT_EQ(out, "RM_0040.RDX [1, 0, 0] True 0\nTrue\n['BGM1/0000', 'DOOR/0002/0000', 'DOOR/0002/0001', "
+                 "'DOOR/0002/0000', 'DOOR/0002/0001']\n[]\n");
 }
 
 // RM_1020's enemies, moving on their own: their walking steps and cries

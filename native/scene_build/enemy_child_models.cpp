@@ -84,7 +84,14 @@ void draw_enemy_child(World& world, Scene& scene, SceneBuildState& s, WorldEntit
   // 5.
   Scene& local = world.scene_build_scratch;
   local = Scene{};
-  actor_work_scene(model, local, e.node_poses, e.node_matrices, e.node_flags, nullptr, nullptr, stream, nullptr);
+  // A child that cannot be posed this frame is left out and named once, as
+  // a room model is; it does not end the frame.
+  try {
+    actor_work_scene(model, local, e.node_poses, e.node_matrices, e.node_flags, nullptr, nullptr, stream, nullptr);
+  } catch (const std::runtime_error& error) {
+    world.render_warnings.insert("enemy child " + std::to_string(e.enemy_work.id) + " not drawn: " + error.what());
+    return;
+  }
   // 6.
   const std::int64_t variant = base + (own_shown ? 0 : mdlver);
   if (player_parent) {

@@ -131,6 +131,14 @@ TEST(EnemyChildModels, ChildrenThatAreNotShownOrHaveNoParentDrawNothing) {
   c.world.player_asset = nullptr;
 }
 
+TEST(EnemyChildModels, AChildThatCannotBePosedIsLeftOutAndNamed) {
+  ChildModelWorld c;
+  c.child->node_matrices.resize(2);  // fewer than the model's nodes
+  EXPECT_TRUE(c.build().triangles.empty());
+  ASSERT_EQ(c.world.render_warnings.size(), 1u);
+  EXPECT_EQ(c.world.render_warnings.begin()->rfind("enemy child 7 not drawn: ", 0), 0u);
+}
+
 TEST(EnemyChildModels, ATextureBeyondTheParentsListEndsTheBuild) {
   ChildModelWorld c;
   c.parent->variant_textures = {{}, {}, {}};

@@ -181,13 +181,26 @@ void MoviePlayer::draw_frame(SceneRaster& frame) {
     decoded = frame_counter;
   }
   const std::int64_t w = frame.width, h = frame.height;
-  const std::int64_t visible = static_cast<std::int64_t>(float(w) * projection_aspect + 0.5f);
+  const std::int64_t visible = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(float(w) * projection_aspect + 0.5f), 0, w);
   const std::int64_t bar = (w - visible) / 2;
+  // The source column of each visible column, worked out once a frame; a row
+  // whose source row repeats the one above is copied.
+  columns.resize(std::size_t(visible));
+  for (std::int64_t j = 0; j < visible; ++j) columns[std::size_t(j)] = std::uint32_t(j * movie.width / visible);
+  std::int64_t last_source = -1;
   for (std::int64_t i = 0; i < h; ++i) {
     std::uint32_t* row = frame.color.data() + i * w;
-    const std::uint32_t* source = picture.data() + std::size_t(i * movie.height / h) * movie.width;
-    for (std::int64_t j = 0; j < w; ++j)
-      row[j] = j < bar || j >= bar + visible ? 0xFF000000u : source[(j - bar) * movie.width / visible];
+    const std::int64_t source_row = i * movie.height / h;
+    if (source_row == last_source) {
+      std::copy(row - w, row, row);
+      continue;
+    }
+    last_source = source_row;
+    const std::uint32_t* source = picture.data() + std::size_t(source_row) * movie.width;
+    std::fill(row, row + bar, 0xFF000000u);
+    for (std::int64_t j = 0; j < visible; ++j) row[bar + j] = source[columns[std::size_t(j)]];
+    std::fill(row + bar + visible, row + w, 0xFF000000u);
   }
   if (cancelling && screen_fade().current[0] > 0.0f)
     screen_fade().apply(frame.color.data(), frame.width, frame.height);

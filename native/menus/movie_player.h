@@ -99,6 +99,7 @@ class MoviePlayer {
   float audio_level = 0.0f;     // 0 full, falling to -999 as a cancel fades
   float fade_step = 33.3f;
   std::set<std::string> reported;  // the draw's failures, each told once
+  std::vector<std::uint32_t> columns;  // the draw's source column per visible column
 };
 
 }  // namespace orvek

@@ -40,7 +40,7 @@ std::vector<std::uint8_t> movie_bench_picture(std::uint32_t k, std::uint32_t wid
 
 struct MovieBenchFiles {
   fixtures::TempDir dir;
-  fixtures::CookedMovieSpec spec{.width = 320, .height = 240, .rate_num = 30, .rate_den = 1, .audio_rate = 48000,
+  fixtures::CookedMovieContent content{.width = 320, .height = 240, .rate_num = 30, .rate_den = 1, .audio_rate = 48000,
                                  .audio_frames = 48000 * 30, .picture = movie_bench_picture,
                                  .pictures = kBenchPictures};
   std::filesystem::path packets = dir / "packets.mjpeg";
@@ -51,8 +51,8 @@ MovieBenchFiles& movie_bench_files() {
   static const std::unique_ptr<MovieBenchFiles> files = [] {
     auto f = std::make_unique<MovieBenchFiles>();
     std::filesystem::create_directories(f->dir / "movies");
-    fixtures::write_file(f->dir / "movies/0001.rvv", fixtures::cooked_movie(f->spec));
-    fixtures::write_file(f->packets, fixtures::cooked_movie_packets(f->spec));
+    fixtures::write_file(f->dir / "movies/0001.rvv", fixtures::cooked_movie(f->content));
+    fixtures::write_file(f->packets, fixtures::cooked_movie_packets(f->content));
     if (const auto ffmpeg = fixtures::find_program("ffmpeg")) f->ffmpeg = *ffmpeg;
     return f;
   }();

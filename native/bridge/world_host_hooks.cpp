@@ -31,14 +31,11 @@ void texel_scale(const OverlayCanvas& canvas, float& su, float& sv) {
   sv = canvas.texture ? static_cast<float>(canvas.texture->height) / kTextureUnit : 0.0f;
 }
 
-// Two triangles over the quad a, b, c, d (in drawing order around it).
-void draw_quad(OverlayCanvas& canvas, const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c,
+// Two textured triangles over the quad a, b, c, d (in drawing order around it).
+void draw_quad(const OverlayCanvas& canvas, const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c,
                const CanvasVertex& d) {
-  if (!canvas.draw_triangle) return;
-  const CanvasVertex first[3] = {a, b, c};
-  const CanvasVertex second[3] = {a, c, d};
-  canvas.draw_triangle(first);
-  canvas.draw_triangle(second);
+  draw_canvas_triangle(canvas, a, b, c, true);
+  draw_canvas_triangle(canvas, a, c, d, true);
 }
 
 }  // namespace
@@ -76,7 +73,7 @@ SetEffectCallable set_effect_now_hook(World& world) {
 
 void queue_effect_half(std::int32_t half, const NJS_VECTOR*) { queue_global_ef(half); }
 
-void overlay_full_screen(OverlayCanvas& canvas) {
+void overlay_full_screen(const OverlayCanvas& canvas) {
   float su = 0, sv = 0;
   texel_scale(canvas, su, sv);
   const float u0 = kLayerTexels[0] * su, v0 = kLayerTexels[1] * sv;
@@ -85,7 +82,7 @@ void overlay_full_screen(OverlayCanvas& canvas) {
             {kScreenWidth, kScreenHeight, u1, v1, kWhite}, {0, kScreenHeight, u0, v1, kWhite});
 }
 
-void overlay_bar(OverlayCanvas& canvas, float x, float y0, float y1) {
+void overlay_bar(const OverlayCanvas& canvas, float x, float y0, float y1) {
   float su = 0, sv = 0;
   texel_scale(canvas, su, sv);
   const float u = kBarTexel[0] * su, v = kBarTexel[1] * sv;

@@ -11,6 +11,7 @@
 #include "assets/scene_texture.h"
 #include "assets/vector.h"
 #include "effects/effect_water_splash.h"
+#include "render/screen_raster.h"
 
 namespace orvek {
 
@@ -38,22 +39,13 @@ SetEffectCallable set_effect_now_hook(World& world);
 void queue_effect_half(std::int32_t half, const NJS_VECTOR* position);
 
 // ---- Drawing hooks of the screen overlay effect ----
-struct CanvasVertex {
-  float x = 0, y = 0;
-  float u = 0, v = 0;
-  std::uint32_t colour = 0xffffffffu;
-};
-// The effect's canvas: its texture (null: none) and where its textured
-// triangles go.
-struct OverlayCanvas {
-  const SceneTexture* texture = nullptr;
-  std::function<void(const CanvasVertex (&)[3])> draw_triangle;
-};
+// Both draw textured white triangles into the canvas (nothing without its
+// texture), with texel coordinates times the texture's size over 256.
 // The full-screen layer: the 640 x 480 screen from the texture's top-left
 // 160 x 120 texels.
-void overlay_full_screen(OverlayCanvas& canvas);
+void overlay_full_screen(const OverlayCanvas& canvas);
 // A solid bar 112 wide from (x, y0) to (x + 112, y1), all of one texel.
-void overlay_bar(OverlayCanvas& canvas, float x, float y0, float y1);
+void overlay_bar(const OverlayCanvas& canvas, float x, float y0, float y1);
 
 // ---- The collision step's random source ----
 // A generator of our own, process-wide: state * 214013 + 2531011, giving

@@ -19,6 +19,7 @@
 #include "runtime/host.h"
 #include "runtime/scene_render.h"
 #include "runtime/typewriter_host.h"
+#include "scene_build/screen_passes.h"
 #include "world/camera_cut_view.h"
 #include "world/default_camera.h"
 
@@ -51,26 +52,33 @@ void apply_screen_fade(SceneRaster& raster) {
   if (fade.current[0] > 0.0f) fade.apply(raster.color.data(), raster.width, raster.height);
 }
 
-// The world view through the frame's camera.
+// The world view through the frame's camera: through the full-screen render
+// texture while the world asks for it, else rendered directly with the screen
+// passes over it; the thermometer display comes last either way.
 void draw_world_view(Host& host) {
   render_world_scene(host);
   SceneRaster& raster = *host.raster;
-  if (host.world) host.not_built.note("World::draw_fullscreen_render_texture");
-  raster.render_camera(host.scene_render.frame, frame_render_camera(host), host.wireframe);
-  if (!host.world) return;
+  World* world = host.world.get();
+  const SceneCamera camera = frame_render_camera(host);
+  if (world && world->draw_fullscreen_render_texture(raster, host.scene_render.frame, camera, host.wireframe)) {
+    gkDrawThermometer(*world, raster);
+    return;
+  }
+  raster.render_camera(host.scene_render.frame, camera, host.wireframe);
+  if (!world) return;
   {
     ScopedSecondsTimer timer(&host.timings.ntx2d);
-    host.not_built.note("World::draw_effects_2d");
+    world->draw_effects_2d(raster, false);
   }
   {
     ScopedSecondsTimer timer(&host.timings.trs2d);
-    host.not_built.note("gkDrawTrsEffect2D");
+    gkDrawTrsEffect2D(*world, raster, false);
   }
   {
     ScopedSecondsTimer timer(&host.timings.fnc);
-    host.not_built.note("World::draw_mirror_effects");
+    world->draw_mirror_effects(raster, false);
   }
-  host.not_built.note("gkDrawThermometer");
+  gkDrawThermometer(*world, raster);
 }
 
 // A menu overlay of the game view; its drawing error becomes a render

@@ -10,6 +10,7 @@
 #include "assets/player_asset.h"
 #include "assets/texture_overrides.h"
 #include "bridge/event_cameras.h"
+#include "scene_build/render_texture_pass.h"
 #include "scene_build/scene_build.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
@@ -37,6 +38,33 @@ void reset_to_room_base(Host& host, SceneRenderState& r) {
   frame.triangles.assign(host.base_triangles.begin(), host.base_triangles.end());
   frame.ambient_runs.assign(host.room_scene.ambient_runs.begin(), host.room_scene.ambient_runs.end());
   frame.textures.resize(host.scene_texture_count);
+}
+
+// The render-to-texture picture of a small in-world screen: the room and
+// what the world adds for the cut's view, through the cut's camera into the
+// 512 x 512 raster made on first use with the main raster's switches, handed
+// to the effect's texture group.
+void render_small_screen(Host& host, World& world, const RenderCut& cut) {
+  SceneRenderState& r = host.scene_render;
+  if (!r.small_screen) r.small_screen = std::make_unique<SceneRaster>(512, 512);
+  SceneRaster& small = *r.small_screen;
+  const SceneRaster& main = *host.raster;
+  small.filtering = main.filtering;
+  small.render_threads = main.render_threads;
+  small.supersampling = main.supersampling;
+  small.gpu = main.gpu;
+  Scene& scene = r.small_screen_scene;
+  scene.textures.assign(host.room_scene.textures.begin(),
+                        host.room_scene.textures.begin() +
+                            std::ptrdiff_t(std::min<std::uint64_t>(host.scene_texture_count, host.room_scene.textures.size())));
+  scene.triangles.assign(host.base_triangles.begin(), host.base_triangles.end());
+  scene.ambient_runs = host.room_scene.ambient_runs;
+  scene.lines.clear();
+  scene.attachments.clear();
+  scene.clear_color = host.room_scene.clear_color;
+  build_scene(world, scene, {}, cut.camera, ScenePass{1, static_cast<std::int32_t>(cut.cut), host.player_texture_end});
+  small.render_scene_camera(scene, cut.camera, cut.projection_scale, cut.vertical_scale);
+  PS2_Render_Tex_Sub(world, small.color, small.width, small.height);
 }
 
 // The player is shown: without a world always, else by the world's state
@@ -161,9 +189,10 @@ double render_world_scene(Host& host) {
       fade_player_draw_items(r.frame.triangles, base_count, host.third_person->player_opacity());
     if (World* world = host.world.get()) {
       const SceneCamera camera = render_camera_source(host);
-      // A small in-world screen asks for another cut's view; drawing it into
-      // the effect's texture comes with the small-screen raster pass.
-      if (gkDrawSmallScreenRenderTexture(*world, camera).valid) host.not_built.note("PS2_Render_Tex_Sub");
+      // A small in-world screen asks for another cut's view: rendered into
+      // the effect's texture before the frame that shows it.
+      const RenderCut cut = gkDrawSmallScreenRenderTexture(*world, camera);
+      if (cut.valid) render_small_screen(host, *world, cut);
       // The partner's textures follow the player's in the room scene.
       build_scene(*world, r.frame, r.node_matrices, camera, ScenePass{0, 0, host.player_texture_end});
     }

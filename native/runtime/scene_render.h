@@ -52,6 +52,7 @@ struct SceneRenderState {
   bool object_link_drawn = false;         // rewritten by every render
   std::vector<BoneMatrix> node_matrices;  // the player's, of the last render
   std::unique_ptr<SceneRaster> small_screen;  // the monitor picture, 512 x 512 on first use
+  Scene small_screen_scene;               // its Scene, kept across frames
   Scene scratch;                          // posing storage reused across frames
 };
 

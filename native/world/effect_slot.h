@@ -16,6 +16,7 @@
 #include "assets/scene_texture.h"
 #include "assets/vector.h"
 #include "render/custom_effect_part.h"
+#include "render/screen_raster.h"
 
 namespace orvek {
 
@@ -147,6 +148,7 @@ struct EffectSprite {
   std::uint8_t routine_byte = 0;
   EffectLineHit line_hit;
   std::shared_ptr<EffectModel> model;
+  ScreenVertex vtx2d[4] = {};         // the screen polygon of draw2d_poly, 640 x 480 units
 };
 
 inline NJS_VECTOR effect_position(const EffectSprite& w) { return {w.px, w.py, w.pz}; }

@@ -91,6 +91,8 @@ struct EventCommand;
 class GameSound;
 struct Capsule;
 class SoundRequests;
+class SceneRaster;
+struct ScreenRenderTexture;
 struct PlayerAsset;
 struct ORVEK_PLAYER_ACTION;
 struct PartnerInput;
@@ -279,11 +281,16 @@ struct CameraFlags {
   std::uint8_t reset = 0;
 };
 
+// The dial lock's record, which the thermometer display shows: the cursor
+// (0..3, 3 the confirm button), the three digits, the last step (+1, -1 or
+// 0) and the texture group of the display; and the confirm cursor's pulse
+// angle, which advances by 4096 (mod 0x8000) each frame the display shows.
 struct Thermometer {
-  std::int32_t value = 0;
-  std::int32_t words[2] = {1, 0};
-  std::uint64_t tail = 0;
-  std::int32_t last = 0;
+  std::int32_t cursor = 0;
+  std::int32_t digits[3] = {};
+  std::int32_t last_step = 0;
+  std::int32_t ond_tnm = 0;
+  std::int32_t cursor_phase = 0;
 };
 
 struct WorldHookHolder {
@@ -1243,6 +1250,20 @@ class World {
   // The room's mirror pass is on.
   bool mirror_active() const;
 
+  // ---- Screen-space passes over the finished frame (scene_build/screen_passes.cpp,
+  // render_texture_pass.cpp) ----
+  // The screen polygons of the effect works; `second_pass` is the mirror's
+  // second run.
+  void draw_effects_2d(SceneRaster& raster, bool second_pass);
+  // The effect panels (21, 134, 137, 138) and, with the mirror active, the
+  // mirror's second run of the screen passes; `render_texture` inside the
+  // full-screen render-texture pass.
+  void draw_mirror_effects(SceneRaster& raster, bool render_texture);
+  // While gm_flg has 0x100: the frame through the full-screen render texture
+  // and the screen grid, true; else false and nothing is drawn.
+  bool draw_fullscreen_render_texture(SceneRaster& raster, const Scene& scene, const SceneCamera& camera,
+                                      bool wireframe);
+
   // ---- The player model (player_model.cpp) ----
   // Makes `asset` the player asset (null: none) and fills the node cache
   // from its skeleton.
@@ -1665,6 +1686,8 @@ class World {
   std::vector<std::uint32_t> render_pixels;
   std::uint8_t render_texture_room = 0;     // stage 1, room 5: the room with the small monitor screen
   std::array<std::array<std::uint8_t, 28>, 256> render_cells{};
+  // The full-screen render texture's rasters and scene, kept across frames.
+  std::shared_ptr<ScreenRenderTexture> screen_render_texture;
   float render_scale = 1.0f;                // vertical projection value of the render-cut views
   // The small in-world screens: effect slots that show another cut's view
   // (only the first is rendered), slots never rendered, and the latch that

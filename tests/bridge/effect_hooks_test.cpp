@@ -7,6 +7,7 @@
 
 #include "player/combat_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -547,39 +548,47 @@ TEST_F(EffectHooksTest, TrianglePredicates) {
 }
 
 TEST_F(EffectHooksTest, OverlayHooksDrawTexturedWhiteQuads) {
-  std::vector<CanvasVertex> drawn;
+  // A white corner halves the texel to the console's modulate: 127 * t / 128.
+  auto shaded = [](std::uint32_t t) {
+    std::uint32_t out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) out |= std::uint32_t(127.0f * float((t >> shift) & 0xFF) / 128.0f) << shift;
+    return out;
+  };
+  std::vector<std::uint32_t> frame(640 * 480, 0);
+  OverlayCanvas canvas;
+  canvas.pixels = frame.data(), canvas.width = 640, canvas.height = 480;
   SceneTexture texture;
   texture.width = 256, texture.height = 256;
-  OverlayCanvas canvas{&texture, [&](const CanvasVertex (&v)[3]) { drawn.insert(drawn.end(), v, v + 3); }};
+  TexturePixels texels(256 * 256, 0xFF000000u);
+  texels[181 * 256 + 8] = 0xFF808080u;  // the bar's one texel
+  texture.pixels = make_texture_pixels(texels);
+  canvas.texture = &texture;
 
   overlay_bar(canvas, 100, 20, 30);
-  ASSERT_EQ(drawn.size(), 6u);
-  for (const CanvasVertex& v : drawn) {
-    EXPECT_EQ(v.u, 8.5f);
-    EXPECT_EQ(v.v, 181.5f);
-    EXPECT_EQ(v.colour, 0xffffffffu);
-    EXPECT_TRUE(v.x == 100 || v.x == 212) << v.x;
-    EXPECT_TRUE(v.y == 20 || v.y == 30) << v.y;
-  }
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= 100 && x < 212 && y >= 20 && y < 30;
+      ASSERT_EQ(frame[std::size_t(y) * 640 + x], inside ? 0xFF7F7F7Fu : 0u) << x << ", " << y;
+    }
 
-  // Texture coordinates follow the texture's size over 256.
-  drawn.clear();
+  // The layer's texel corners follow the texture's size over 256: on a
+  // 512 x 128 texture (1, 0.25) at the top left, (321, 60.25) at the bottom right.
   texture.width = 512, texture.height = 128;
+  TexturePixels wide(512 * 128);
+  for (std::uint32_t y = 0; y < 128; ++y)
+    for (std::uint32_t x = 0; x < 512; ++x) wide[y * 512 + x] = 0xFF000000u | (x >> 1) << 16 | (2 * y) << 8 | (x & 1) * 255;
+  texture.pixels = make_texture_pixels(wide);
   overlay_full_screen(canvas);
-  ASSERT_EQ(drawn.size(), 6u);
-  EXPECT_EQ(drawn[0].x, 0.0f);
-  EXPECT_EQ(drawn[0].u, 1.0f);
-  EXPECT_EQ(drawn[0].v, 0.25f);
-  EXPECT_EQ(drawn[2].x, 640.0f);
-  EXPECT_EQ(drawn[2].y, 480.0f);
-  EXPECT_EQ(drawn[2].u, 321.0f);
-  EXPECT_EQ(drawn[2].v, 60.25f);
+  EXPECT_EQ(frame[0], shaded(wide[0 * 512 + 1]));
+  EXPECT_EQ(frame[240 * 640 + 320], shaded(wide[30 * 512 + 161]));
+  EXPECT_EQ(frame[479 * 640 + 639], shaded(wide[60 * 512 + 320]));
 
-  // Without a texture every coordinate is 0.
-  drawn.clear();
+  // Without a texture nothing is drawn.
+  std::fill(frame.begin(), frame.end(), 0u);
   canvas.texture = nullptr;
-  overlay_bar(canvas, 0, 0, 1);
-  for (const CanvasVertex& v : drawn) EXPECT_EQ(v.u + v.v, 0.0f);
+  overlay_bar(canvas, 0, 0, 100);
+  overlay_full_screen(canvas);
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), std::ptrdiff_t(frame.size()));
 }
 
 TEST_F(EffectHooksTest, SetEffectHalvesCopyTheFirst52BytesOfTheGlobalRequest) {

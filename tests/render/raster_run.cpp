@@ -14,7 +14,8 @@
 // "raster-run: line N: ..." and ends with status 1 without writing anything.
 // --batch draws the scenes of a list, a line "<scene.txt> <out.bmp> <depth> <ss>"
 // each, in turn with one backend: a cross-check of many small scenes makes its
-// GPU context and programs once instead of once a scene.
+// GPU context and programs once instead of once a scene. The scene's screen
+// lines (fill, canvas, rect, quad, coverage) are drawn over the rendered frame.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,7 @@ int run_scene(const Options& o, std::shared_ptr<GpuRaster> backend) {
     std::printf("raster-run: %d frames, %.3f ms per frame, %zu setups\n", o.repeat, ms / o.repeat,
                 raster.setups().setups.size());
   }
+  draw_screen_lines(text, raster);
   check_backend(raster, o);
   write_outputs(o, raster, text.scene);
   return 0;

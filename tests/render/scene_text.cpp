@@ -1,5 +1,7 @@
 #include "render/scene_text.h"
 
+#include "render/scene_raster.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -188,6 +190,58 @@ void parse_caster(const Line& l, orvek::Scene& scene) {
   scene.attachments.push_back(orvek::shadow_caster_attachment(std::move(geometry), matrix, mirror));
 }
 
+std::uint32_t number_colour(const Line& l, const std::string& word) {
+  return static_cast<std::uint32_t>(number_u(l, word, 0xFFFFFFFFu));
+}
+
+// Three corners of x, y, [u, v,] colour from word `first` on.
+void parse_screen_corners(const Line& l, std::size_t first, bool textured, ScreenDraw& d) {
+  const std::size_t step = textured ? 5 : 3;
+  for (std::size_t k = 0; k < 3; ++k) {
+    orvek::CanvasVertex& c = d.corners[k];
+    const std::size_t at = first + k * step;
+    c.x = number_f(l, l.words[at]);
+    c.y = number_f(l, l.words[at + 1]);
+    if (textured) c.u = number_f(l, l.words[at + 2]), c.v = number_f(l, l.words[at + 3]);
+    c.colour = number_colour(l, l.words[at + step - 1]);
+  }
+}
+
+ScreenDraw parse_screen_draw(const Line& l) {
+  const std::string& kind = l.words[0];
+  ScreenDraw d;
+  auto tail = [&](std::size_t at) {
+    d.texture = number_i(l, l.words[at]);
+    d.sampling = number_u(l, l.words[at + 1], 1) != 0;
+    if (d.texture < -1) throw ParseError(l.number, "texture index below -1");
+  };
+  if (kind == "fill") {
+    need(l, 9, 9, "fill (x y colour) x 3");
+    d.kind = ScreenDraw::fill;
+    parse_screen_corners(l, 1, false, d);
+  } else if (kind == "canvas" || kind == "coverage") {
+    need(l, 17, 17, "(x y u v colour) x 3 texture switch");
+    d.kind = kind == "canvas" ? ScreenDraw::canvas : ScreenDraw::coverage;
+    parse_screen_corners(l, 1, true, d);
+    tail(16);
+    if (d.kind == ScreenDraw::coverage && d.texture < 0) throw ParseError(l.number, "coverage needs a texture");
+  } else if (kind == "rect") {
+    need(l, 11, 11, "rect x y w h tx ty tw th colour texture bilinear");
+    d.kind = ScreenDraw::rect;
+    for (std::size_t k = 0; k < 8; ++k) d.box[k] = number_f(l, l.words[1 + k]);
+    d.colour = number_colour(l, l.words[9]);
+    tail(10);
+  } else {
+    need(l, 13, 13, "quad px py x0 y0 x1 y1 t0 t1 t2 t3 colour texture bilinear");
+    d.kind = ScreenDraw::quad;
+    for (std::size_t k = 0; k < 6; ++k) d.box[k] = number_f(l, l.words[1 + k]);
+    for (std::size_t k = 0; k < 4; ++k) d.texels[k] = number_colour(l, l.words[7 + k]);
+    d.colour = number_colour(l, l.words[11]);
+    tail(12);
+  }
+  return d;
+}
+
 void parse_line(const Line& l, SceneText& s) {
   const std::string& kind = l.words[0];
   orvek::Scene& scene = s.scene;
@@ -276,6 +330,8 @@ void parse_line(const Line& l, SceneText& s) {
     std::array<float, 4> a{};
     for (std::size_t k = 0; k < 4; ++k) a[k] = number_f(l, l.words[1 + k]);
     s.ambient.push_back(a);
+  } else if (kind == "fill" || kind == "canvas" || kind == "rect" || kind == "quad" || kind == "coverage") {
+    s.screen.push_back(parse_screen_draw(l));
   } else {
     throw ParseError(l.number, "unknown record '" + kind + "'");
   }
@@ -342,6 +398,9 @@ SceneText parse_scene_text(std::istream& in) {
   for (const SceneTriangle& t : s.scene.triangles)
     if (t.textured && t.texture >= s.scene.textures.size())
       throw ParseError(number, "triangle texture " + std::to_string(t.texture) + " beyond the textures");
+  for (const ScreenDraw& d : s.screen)
+    if (d.texture >= 0 && std::size_t(d.texture) >= s.scene.textures.size())
+      throw ParseError(number, "screen texture " + std::to_string(d.texture) + " beyond the textures");
   return s;
 }
 
@@ -406,6 +465,48 @@ void write_scene_text(std::ostream& out, const SceneText& s) {
   }
   for (const auto& a : s.ambient)
     out << "ambient " << text_f(a[0]) << ' ' << text_f(a[1]) << ' ' << text_f(a[2]) << ' ' << text_f(a[3]) << '\n';
+}
+
+}  // namespace scenetext
+
+namespace scenetext {
+
+void draw_screen_lines(const SceneText& text, orvek::SceneRaster& raster) {
+  for (const ScreenDraw& d : text.screen) {
+    const orvek::SceneTexture* texture = d.texture >= 0 ? &text.scene.textures[std::size_t(d.texture)] : nullptr;
+    const orvek::CanvasVertex* c = d.corners;
+    switch (d.kind) {
+      case ScreenDraw::fill:
+        orvek::fill_screen_triangle(orvek::screen_target(raster), {c[0].x, c[0].y, c[0].colour},
+                                    {c[1].x, c[1].y, c[1].colour}, {c[2].x, c[2].y, c[2].colour});
+        break;
+      case ScreenDraw::canvas:
+        orvek::draw_canvas_triangle(orvek::overlay_canvas(raster, texture, d.sampling), c[0], c[1], c[2],
+                                    texture != nullptr);
+        break;
+      case ScreenDraw::rect:
+        orvek::draw_canvas_rect(orvek::overlay_canvas(raster, texture, d.sampling), d.box[0], d.box[1], d.box[2],
+                                d.box[3], d.box[4], d.box[5], d.box[6], d.box[7], d.colour);
+        break;
+      case ScreenDraw::quad: {
+        orvek::OverlayQuad q;
+        q.position[0] = d.box[0], q.position[1] = d.box[1];
+        q.x0 = d.box[2], q.y0 = d.box[3], q.x1 = d.box[4], q.y1 = d.box[5];
+        for (int k = 0; k < 4; ++k) q.texels[k] = d.texels[k];
+        orvek::emit_textured_quad(orvek::overlay_canvas(raster, texture, d.sampling), q, d.colour);
+        break;
+      }
+      case ScreenDraw::coverage: {
+        orvek::CoverageTarget t;
+        static_cast<orvek::ScreenTarget&>(t) = orvek::screen_target(raster);
+        t.texture = texture;
+        t.point_sampling = d.sampling;
+        t.raster = &raster;
+        orvek::coverage_raster_triangle(t, c[0], c[1], c[2]);
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace scenetext

@@ -20,6 +20,13 @@
 //   line x0 y0 z0 x1 y1 z1 color end_color field=value...  gs_alpha, mirror_view
 //   light type x y z r g b dx dy dz inner outer one light of the frame's light list
 //   ambient class r g b                         the ambient colour of a light class
+// Screen-space draws over the rendered frame, in file order (screen units;
+// texture T an index of the texture lines, -1 none):
+//   fill (x y colour) x 3                       fill_screen_triangle
+//   canvas (x y u v colour) x 3 T bilinear      draw_canvas_triangle, textured when T >= 0
+//   rect x y w h tx ty tw th colour T bilinear  draw_canvas_rect
+//   quad px py x0 y0 x1 y1 t0 t1 t2 t3 colour T bilinear   emit_textured_quad
+//   coverage (x y u v colour) x 3 T point       coverage_raster_triangle (T >= 0)
 // Blank lines and lines starting with # are skipped. The last two kinds only
 // carry a room's light data along with its frame; drawing ignores them.
 #include <array>
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include "assets/scene.h"
+#include "render/screen_raster.h"
 
 namespace scenetext {
 
@@ -45,6 +53,16 @@ struct Light {
   float inner = 0, outer = 0;
 };
 
+struct ScreenDraw {
+  enum Kind { fill, canvas, rect, quad, coverage } kind = fill;
+  orvek::CanvasVertex corners[3];  // fill, canvas, coverage
+  float box[8] = {};               // rect: x y w h tx ty tw th; quad: px py x0 y0 x1 y1
+  std::uint32_t texels[4] = {};    // quad
+  std::uint32_t colour = 0xffffffffu;
+  std::int32_t texture = -1;
+  bool sampling = false;           // bilinear, or point for coverage
+};
+
 struct SceneText {
   std::int32_t width = 64, height = 48;
   orvek::Scene scene;
@@ -53,6 +71,7 @@ struct SceneText {
   float aspect = 1.0f;
   std::vector<Light> lights;
   std::vector<std::array<float, 4>> ambient;  // class, r, g, b
+  std::vector<ScreenDraw> screen;
 };
 
 // A line that does not parse: its 1-based number and what is wrong.
@@ -63,5 +82,8 @@ struct ParseError : std::runtime_error {
 
 SceneText parse_scene_text(std::istream& in);
 void write_scene_text(std::ostream& out, const SceneText& text);
+
+// Draws the screen-space lines over the raster's frame, in order.
+void draw_screen_lines(const SceneText& text, orvek::SceneRaster& raster);
 
 }  // namespace scenetext

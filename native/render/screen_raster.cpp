@@ -1,0 +1,339 @@
+// The screen-space rasterisers. All four share the triangle walk: the signed
+// area, the pixel bounds, the sample point at the pixel centre in screen
+// units, the three weights (a pixel with any negative weight is left out) and
+// the blend over the frame. Everything is single-precision, each expression
+// in the order written, so that an independent reference gets the same bytes.
+#include "render/screen_raster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "render/scene_raster.h"
+
+namespace orvek {
+namespace {
+
+constexpr float kScreenUnitsX = 640.0f, kScreenUnitsY = 480.0f;
+constexpr std::int64_t kScreenBandPixels = 16384;  // bounding boxes this large go to workers
+constexpr std::int32_t kScreenBandRows = 8;
+constexpr float kScreenPage = 256.0f;
+// Equal corner alphas interpolate a hair below the integer; this lifts them
+// back before the floor so that a uniform triangle keeps its alpha.
+constexpr float kScreenAlphaLift = 1.0f / 1024.0f;
+
+// A float as the console converts it: out of the 32-bit range, or NaN, gives
+// the smallest integer.
+std::int32_t screen_to_int(float v) {
+  if (!(v >= -2147483648.0f && v < 2147483648.0f)) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+std::uint32_t screen_channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
+
+float screen_lerp(float w0, float w1, float w2, float a, float b, float c) { return w0 * a + w1 * b + w2 * c; }
+
+// The console's coverage alpha of three vertex alpha bytes, 0..1.
+float screen_console_alpha(float w0, float w1, float w2, const std::uint32_t (&colour)[3]) {
+  const float a = screen_lerp(w0, w1, w2, float(colour[0] >> 24), float(colour[1] >> 24), float(colour[2] >> 24));
+  return std::floor((a + 1.0f) * 0.5f + kScreenAlphaLift) / 128.0f;
+}
+
+// Blends the source channels over the pixel with `alpha` (clamped to 0..1).
+void screen_blend(std::uint32_t& pixel, float alpha, float r, float g, float b) {
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  const float keep = 1.0f - alpha;
+  auto mix = [&](int shift, float source) {
+    const float v = std::clamp(float(screen_channel(pixel, shift)) * keep + source * alpha, 0.0f, 255.0f);
+    return static_cast<std::uint32_t>(v) << shift;
+  };
+  pixel = 0xFF000000u | mix(16, r) | mix(8, g) | mix(0, b);
+}
+
+// A texel index wrapped into 0..n-1: a power of two by masking, any other
+// size by ((n + i mod n) mod n).
+std::int32_t screen_wrap(std::int32_t i, std::int32_t n) {
+  if ((n & (n - 1)) == 0) return i & (n - 1);
+  return (n + i % n) % n;
+}
+
+struct ScreenTexel {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+ScreenTexel screen_texel(std::uint32_t t) {
+  return {float(screen_channel(t, 16)), float(screen_channel(t, 8)), float(screen_channel(t, 0)),
+          float(t >> 24)};
+}
+
+// The triangle as the walk sees it: corners, area and the pixel box.
+struct ScreenWalk {
+  float x[3], y[3];
+  float area = 0;
+  std::int32_t column0 = 0, column1 = -1, row0 = 0, row1 = -1;
+};
+
+bool screen_walk_setup(const ScreenTarget& target, const float (&x)[3], const float (&y)[3], ScreenWalk& walk) {
+  for (int k = 0; k < 3; ++k) walk.x[k] = x[k], walk.y[k] = y[k];
+  walk.area = (y[2] - y[0]) * (x[1] - x[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (walk.area == 0 || !target.pixels || target.width <= 0 || target.height <= 0) return false;
+  const float min_x = std::min({x[0], x[1], x[2]}), max_x = std::max({x[0], x[1], x[2]});
+  const float min_y = std::min({y[0], y[1], y[2]}), max_y = std::max({y[0], y[1], y[2]});
+  walk.column0 = std::max(0, screen_to_int(std::floor(target.x_scale * min_x)));
+  walk.column1 = std::min(target.width - 1, screen_to_int(std::ceil(target.x_scale * max_x)));
+  walk.row0 = std::max(0, screen_to_int(std::floor(target.y_scale * min_y)));
+  walk.row1 = std::min(target.height - 1, screen_to_int(std::ceil(target.y_scale * max_y)));
+  return walk.column0 <= walk.column1 && walk.row0 <= walk.row1;
+}
+
+// Calls shade(pixel, w0, w1, w2) for each covered pixel of rows first..last.
+template <typename Shade>
+void screen_walk_rows(const ScreenTarget& target, const ScreenWalk& t, std::int32_t first, std::int32_t last,
+                      Shade&& shade) {
+  for (std::int32_t j = first; j <= last; ++j) {
+    const float py = (float(j) + 0.5f) / target.y_scale;
+    std::uint32_t* row = target.pixels + std::size_t(j) * std::size_t(target.width);
+    for (std::int32_t i = t.column0; i <= t.column1; ++i) {
+      const float px = (float(i) + 0.5f) / target.x_scale;
+      const float w0 = ((t.x[1] - px) * (t.y[2] - py) - (t.y[1] - py) * (t.x[2] - px)) / t.area;
+      if (w0 < 0) continue;
+      const float w1 = ((t.y[0] - py) * (t.x[2] - px) - (t.x[0] - px) * (t.y[2] - py)) / t.area;
+      if (w1 < 0) continue;
+      const float w2 = 1.0f - w0 - w1;
+      if (w2 < 0) continue;
+      shade(row[i], w0, w1, w2);
+    }
+  }
+}
+
+// The canvas triangle's nearest texel: truncated, clamped to the texture.
+std::uint32_t canvas_nearest(const SceneTexture& texture, const TexturePixels& texels, float u, float v) {
+  const float max_u = float(texture.width - 1), max_v = float(texture.height - 1);
+  const auto column = static_cast<std::uint32_t>(std::isnan(u) ? 0.0f : std::clamp(u, 0.0f, max_u));
+  const auto row = static_cast<std::uint32_t>(std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, max_v));
+  return texels[std::size_t(row) * texture.width + column];
+}
+
+// A bilinear index: clamped when the axis does not repeat, else wrapped.
+std::int32_t canvas_index(std::int32_t i, std::int32_t n, bool clamp) {
+  return clamp ? std::clamp(i, 0, n - 1) : screen_wrap(i, n);
+}
+
+// The plain bilinear mix of the four texels around (u, v), alpha included.
+ScreenTexel canvas_bilinear(const SceneTexture& texture, const TexturePixels& texels, float u, float v) {
+  const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
+  const float su = u - 0.5f, sv = v - 0.5f;
+  const std::int32_t x0 = screen_to_int(std::floor(su)), y0 = screen_to_int(std::floor(sv));
+  const float fu = su - float(x0), fv = sv - float(y0);
+  const std::int32_t c0 = canvas_index(x0, w, texture.clamp_u), c1 = canvas_index(x0 + 1, w, texture.clamp_u);
+  const std::int32_t r0 = canvas_index(y0, h, texture.clamp_v), r1 = canvas_index(y0 + 1, h, texture.clamp_v);
+  const ScreenTexel t00 = screen_texel(texels[std::size_t(r0) * w + c0]);
+  const ScreenTexel t10 = screen_texel(texels[std::size_t(r0) * w + c1]);
+  const ScreenTexel t01 = screen_texel(texels[std::size_t(r1) * w + c0]);
+  const ScreenTexel t11 = screen_texel(texels[std::size_t(r1) * w + c1]);
+  const float k00 = (1.0f - fu) * (1.0f - fv), k10 = fu * (1.0f - fv), k01 = (1.0f - fu) * fv, k11 = fu * fv;
+  auto mix = [&](float ScreenTexel::*c) { return k00 * (t00.*c) + k10 * (t10.*c) + k01 * (t01.*c) + k11 * (t11.*c); };
+  return {mix(&ScreenTexel::r), mix(&ScreenTexel::g), mix(&ScreenTexel::b), mix(&ScreenTexel::a)};
+}
+
+bool screen_texture_usable(const SceneTexture* texture) {
+  if (!texture || texture->width == 0 || texture->height == 0) return false;
+  return texture_pixels(*texture).size() >= std::size_t(texture->width) * texture->height;
+}
+
+// The coverage sampler's texel at normalised (u, v).
+ScreenTexel coverage_sample(const SceneTexture& texture, const TexturePixels& texels, bool point, float u, float v) {
+  const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
+  const float fw = float(w), fh = float(h);
+  if (point) {
+    const std::int32_t c = screen_wrap(screen_to_int(std::floor(fw * u)), w);
+    const std::int32_t r = screen_wrap(screen_to_int(std::floor(fh * v)), h);
+    return screen_texel(texels[std::size_t(r) * w + c]);
+  }
+  const float fx = fw * u - 0.5f, fy = fh * v - 0.5f;
+  const std::int32_t x0 = screen_to_int(std::floor(fx)), y0 = screen_to_int(std::floor(fy));
+  const float fu = fx - float(x0), fv = fy - float(y0);
+  const std::int32_t c0 = screen_wrap(x0, w), c1 = screen_wrap(x0 + 1, w);
+  const std::int32_t r0 = screen_wrap(y0, h), r1 = screen_wrap(y0 + 1, h);
+  const ScreenTexel t00 = screen_texel(texels[std::size_t(r0) * w + c0]);
+  const ScreenTexel t10 = screen_texel(texels[std::size_t(r0) * w + c1]);
+  const ScreenTexel t01 = screen_texel(texels[std::size_t(r1) * w + c0]);
+  const ScreenTexel t11 = screen_texel(texels[std::size_t(r1) * w + c1]);
+  const float k00 = (1.0f - fu) * (1.0f - fv) * t00.a, k10 = fu * (1.0f - fv) * t10.a;
+  const float k01 = (1.0f - fu) * fv * t01.a, k11 = fu * fv * t11.a;
+  const float alpha = k00 + k10 + k01 + k11;
+  if (!(alpha > 0)) return {0, 0, 0, alpha};
+  auto mix = [&](float ScreenTexel::*c) {
+    return (k00 * (t00.*c) + k10 * (t10.*c) + k01 * (t01.*c) + k11 * (t11.*c)) / alpha;
+  };
+  return {mix(&ScreenTexel::r), mix(&ScreenTexel::g), mix(&ScreenTexel::b), alpha};
+}
+
+// A page texel corner as texture coordinates: (t + 0.5) * size / 256.
+CanvasVertex canvas_corner(const OverlayCanvas& canvas, float x, float y, float tu, float tv, std::uint32_t colour) {
+  const float w = canvas.texture ? float(canvas.texture->width) : 0.0f;
+  const float h = canvas.texture ? float(canvas.texture->height) : 0.0f;
+  return {x, y, (tu + 0.5f) * w / kScreenPage, (tv + 0.5f) * h / kScreenPage, colour};
+}
+
+void canvas_two_triangles(const OverlayCanvas& canvas, const CanvasVertex& tl, const CanvasVertex& tr,
+                          const CanvasVertex& br, const CanvasVertex& bl) {
+  draw_canvas_triangle(canvas, tl, tr, br, true);
+  draw_canvas_triangle(canvas, tl, br, bl, true);
+}
+
+}  // namespace
+
+ScreenTarget screen_target(SceneRaster& raster) {
+  ScreenTarget t;
+  t.pixels = raster.color.data();
+  t.width = raster.width;
+  t.height = raster.height;
+  t.x_scale = float(raster.width) / kScreenUnitsX;
+  t.y_scale = float(raster.height) / kScreenUnitsY;
+  return t;
+}
+
+OverlayCanvas overlay_canvas(SceneRaster& raster, const SceneTexture* texture, bool bilinear) {
+  OverlayCanvas canvas;
+  static_cast<ScreenTarget&>(canvas) = screen_target(raster);
+  canvas.texture = texture;
+  canvas.bilinear = bilinear;
+  return canvas;
+}
+
+void draw_canvas_triangle(const OverlayCanvas& canvas, const CanvasVertex& p0, const CanvasVertex& p1,
+                          const CanvasVertex& p2, bool textured) {
+  if (textured && !screen_texture_usable(canvas.texture)) return;
+  ScreenWalk walk;
+  if (!screen_walk_setup(canvas, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
+  const std::uint32_t colour[3] = {p0.colour, p1.colour, p2.colour};
+  const TexturePixels* texels = textured ? &texture_pixels(*canvas.texture) : nullptr;
+  auto channel = [&](float w0, float w1, float w2, int shift) {
+    return screen_lerp(w0, w1, w2, float(screen_channel(colour[0], shift)), float(screen_channel(colour[1], shift)),
+                       float(screen_channel(colour[2], shift)));
+  };
+  screen_walk_rows(canvas, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+    float alpha = screen_console_alpha(w0, w1, w2, colour);
+    float r = channel(w0, w1, w2, 16), g = channel(w0, w1, w2, 8), b = channel(w0, w1, w2, 0);
+    if (texels) {
+      const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
+      const ScreenTexel t = canvas.bilinear ? canvas_bilinear(*canvas.texture, *texels, u, v)
+                                            : screen_texel(canvas_nearest(*canvas.texture, *texels, u, v));
+      r = std::floor(r * 0.5f) * t.r / 128.0f;
+      g = std::floor(g * 0.5f) * t.g / 128.0f;
+      b = std::floor(b * 0.5f) * t.b / 128.0f;
+      alpha = alpha * t.a / 255.0f;
+    }
+    screen_blend(pixel, alpha, r, g, b);
+  });
+}
+
+void emit_textured_quad(const OverlayCanvas& canvas, const OverlayQuad& quad, std::uint32_t colour) {
+  const float px = quad.position[0], py = quad.position[1];
+  auto corner = [&](float x, float y, std::uint32_t texel) {
+    return canvas_corner(canvas, px + x, py + y, float(texel & 0xFFFFu), float(texel >> 16), colour);
+  };
+  canvas_two_triangles(canvas, corner(quad.x0, quad.y0, quad.texels[0]), corner(quad.x1, quad.y0, quad.texels[1]),
+                       corner(quad.x1, quad.y1, quad.texels[2]), corner(quad.x0, quad.y1, quad.texels[3]));
+}
+
+void draw_canvas_rect(const OverlayCanvas& canvas, float x, float y, float w, float h, float tx, float ty, float tw,
+                      float th, std::uint32_t colour) {
+  canvas_two_triangles(canvas, canvas_corner(canvas, x, y, tx, ty, colour),
+                       canvas_corner(canvas, x + w, y, tx + tw, ty, colour),
+                       canvas_corner(canvas, x + w, y + h, tx + tw, ty + th, colour),
+                       canvas_corner(canvas, x, y + h, tx, ty + th, colour));
+}
+
+void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, const ScreenVertex& p1,
+                          const ScreenVertex& p2) {
+  ScreenWalk walk;
+  if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
+  const std::uint32_t colour[3] = {p0.colour, p1.colour, p2.colour};
+  auto channel = [&](float w0, float w1, float w2, int shift) {
+    return screen_lerp(w0, w1, w2, float(screen_channel(colour[0], shift)), float(screen_channel(colour[1], shift)),
+                       float(screen_channel(colour[2], shift)));
+  };
+  screen_walk_rows(target, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+    screen_blend(pixel, screen_console_alpha(w0, w1, w2, colour), channel(w0, w1, w2, 16), channel(w0, w1, w2, 8),
+                 channel(w0, w1, w2, 0));
+  });
+}
+
+std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t columns,
+                                   std::int64_t rows) {
+  if (columns * rows < kScreenBandPixels) return 1;
+  std::int32_t threads = setting;
+  if (threads <= 0) {
+    const std::int64_t h = std::max<std::int64_t>(1, hardware);
+    threads = static_cast<std::int32_t>(std::max<std::int64_t>(4, h <= 2 ? 1 : h - 2));
+  }
+  const std::int64_t bands = std::max<std::int64_t>(1, rows / kScreenBandRows);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(threads, bands));
+}
+
+void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& p0, const CanvasVertex& p1,
+                              const CanvasVertex& p2) {
+  if (!screen_texture_usable(target.texture)) return;
+  ScreenWalk walk;
+  if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
+  const std::uint32_t colour[3] = {p0.colour, p1.colour, p2.colour};
+  const SceneTexture& texture = *target.texture;
+  const TexturePixels& texels = texture_pixels(texture);
+  auto channel = [&](float w0, float w1, float w2, int shift) {
+    const float c = screen_lerp(w0, w1, w2, float(screen_channel(colour[0], shift)),
+                                float(screen_channel(colour[1], shift)), float(screen_channel(colour[2], shift)));
+    return std::floor((c + 1.0f) * 0.5f) / 128.0f;
+  };
+  auto draw_rows = [&](std::int32_t first, std::int32_t last) {
+    screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+      const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
+      const ScreenTexel t = coverage_sample(texture, texels, target.point_sampling, u, v);
+      const float alpha = std::min(1.0f, screen_console_alpha(w0, w1, w2, colour) * t.a / 255.0f);
+      if (!(alpha > 0)) return;
+      screen_blend(pixel, alpha, channel(w0, w1, w2, 16) * t.r, channel(w0, w1, w2, 8) * t.g,
+                   channel(w0, w1, w2, 0) * t.b);
+    });
+  };
+  const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;
+  const std::int64_t rows = std::int64_t(walk.row1) - walk.row0 + 1;
+  const std::uint32_t hardware = target.hardware_threads ? target.hardware_threads : std::thread::hardware_concurrency();
+  const std::int32_t workers =
+      coverage_worker_count(target.raster ? target.raster->render_threads : 0, hardware, columns, rows);
+  if (workers <= 1) {
+    draw_rows(walk.row0, walk.row1);
+    return;
+  }
+  std::atomic<std::int32_t> next{walk.row0};
+  auto work = [&] {
+    for (;;) {
+      const std::int32_t first = next.fetch_add(kScreenBandRows);
+      if (first > walk.row1) return;
+      draw_rows(first, std::min(first + kScreenBandRows - 1, walk.row1));
+    }
+  };
+  std::vector<std::thread> started;
+  std::exception_ptr failure;
+  started.reserve(std::size_t(workers - 1));
+  for (std::int32_t k = 1; k < workers && !failure; ++k) {
+    try {
+      if (target.raster && target.raster->start_thread)
+        started.push_back(target.raster->start_thread(work));
+      else
+        started.emplace_back(work);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  work();
+  for (std::thread& t : started)
+    if (t.joinable()) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace orvek

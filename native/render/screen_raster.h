@@ -1,0 +1,97 @@
+#pragma once
+// The screen-space rasterisers: what effects draw straight into the finished
+// frame after the 3D scene (screen polygons, textured screen sprites, the
+// letterbox and the puzzle panels). Coordinates are 640 x 480 screen units,
+// scaled to the frame's real size; every triangle blends over the frame with
+// the console's alpha (vertex alpha 0..255 maps to 0..128, 128 opaque) and
+// leaves the pixel's alpha byte at 0xFF. Either winding is drawn.
+#include <cstdint>
+
+#include "assets/scene_texture.h"
+
+namespace orvek {
+
+class SceneRaster;
+
+// A corner of a canvas or coverage triangle. u and v are texels of the
+// texture for draw_canvas_triangle and normalised (1.0 = the texture's size)
+// for coverage_raster_triangle.
+struct CanvasVertex {
+  float x = 0, y = 0;
+  float u = 0, v = 0;
+  std::uint32_t colour = 0xffffffffu;
+};
+
+// A corner of an untextured screen polygon.
+struct ScreenVertex {
+  float x = 0, y = 0;
+  std::uint32_t colour = 0xffffffffu;
+};
+
+// Where a raster call draws: the frame's pixels (0xAARRGGBB, row-major,
+// `width` per row) and the scales from screen units to pixels.
+struct ScreenTarget {
+  std::uint32_t* pixels = nullptr;
+  std::int32_t width = 0, height = 0;
+  float x_scale = 1, y_scale = 1;  // width / 640, height / 480
+};
+
+// The canvas of draw_canvas_triangle: the target, with an optional texture
+// and its sampling.
+struct OverlayCanvas : ScreenTarget {
+  const SceneTexture* texture = nullptr;
+  bool bilinear = false;
+};
+
+// A textured rectangle at `position`: corners x0, y0, x1, y1 relative to it
+// and the texel corners TL, TR, BR, BL of a 256 x 256 page, each u in the low
+// 16 bits and v in the high 16 bits.
+struct OverlayQuad {
+  float position[2] = {};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::uint32_t texels[4] = {};
+};
+
+// The coverage raster's target: the frame, the sampled texture (its pixels
+// must hold width x height texels, else nothing is drawn), point sampling,
+// and the raster whose render-thread setting and thread starter it uses
+// (none: the automatic count and std::thread). `hardware_threads` stands for
+// the machine's thread count when above 0.
+struct CoverageTarget : ScreenTarget {
+  const SceneTexture* texture = nullptr;
+  bool point_sampling = false;
+  const SceneRaster* raster = nullptr;
+  std::uint32_t hardware_threads = 0;
+};
+
+// The target covering the whole frame of `raster`.
+ScreenTarget screen_target(SceneRaster& raster);
+OverlayCanvas overlay_canvas(SceneRaster& raster, const SceneTexture* texture, bool bilinear);
+
+// One canvas triangle, flat or (with `textured`) textured; textured without a
+// texture of nonzero size draws nothing.
+void draw_canvas_triangle(const OverlayCanvas& canvas, const CanvasVertex& p0, const CanvasVertex& p1,
+                          const CanvasVertex& p2, bool textured);
+// The quad as the textured triangles (TL, TR, BR) and (TL, BR, BL) of one colour.
+void emit_textured_quad(const OverlayCanvas& canvas, const OverlayQuad& quad, std::uint32_t colour);
+// The screen rectangle (x, y, w, h) textured from the page's texel rectangle
+// (tx, ty, tw, th), as two textured triangles of one colour.
+void draw_canvas_rect(const OverlayCanvas& canvas, float x, float y, float w, float h, float tx, float ty, float tw,
+                      float th, std::uint32_t colour);
+// One Gouraud-coloured triangle of a screen polygon.
+void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, const ScreenVertex& p1,
+                          const ScreenVertex& p2);
+// One textured triangle of a screen sprite. A bounding box of 16384 pixels or
+// more is drawn in bands of eight rows by up to the thread count of workers;
+// the picture is the same whatever their number. A worker that cannot be
+// started leaves its bands to the others; its error leaves once all are joined.
+void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& p0, const CanvasVertex& p1,
+                              const CanvasVertex& p2);
+
+// The workers coverage_raster_triangle uses for a bounding box: one below
+// 16384 pixels, else min(T, max(1, rows / 8)) with T the setting or, for 0,
+// max(4, hardware - 2) (1 for a machine of at most two threads).
+std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t columns,
+                                   std::int64_t rows);
+
+}  // namespace orvek

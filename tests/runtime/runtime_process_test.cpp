@@ -96,8 +96,12 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
     not_built.insert(line);
     ++not_built_lines;
   }
-  EXPECT_FALSE(not_built.empty()) << run.err;
   EXPECT_EQ(not_built.size(), not_built_lines) << run.err;
+  // The start room reaches no stand-in of the frame's presentation any more
+  // (stand_in_reports_test holds the exit report of those that remain).
+  for (const char* drawn : {"World::draw_fullscreen_render_texture", "World::draw_effects_2d", "gkDrawTrsEffect2D",
+                            "World::draw_mirror_effects", "gkDrawThermometer", "PS2_Render_Tex_Sub"})
+    EXPECT_FALSE(not_built.contains(std::string(drawn) + ": not built yet")) << run.err;
   // The room-load hooks are bound: their binding no longer reports a gap.
   EXPECT_EQ(run.err.find("bind_event_vm_hooks: not built yet\n"), std::string::npos) << run.err;
 

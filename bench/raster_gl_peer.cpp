@@ -4,7 +4,11 @@
 // texture and blend, mipmapped trilinear textures, depth test on 1/z, the
 // material colour times light and texel, alpha and additive blending and
 // per-vertex fog. Prints the frames per second over a number of frames.
+// With --screen it draws instead the screen sprites of raster-run's screen
+// bench scene: `count` full-screen pairs of bilinear, alpha-blended triangles
+// of one 64 x 64 texture over a 640 x 480 frame, without depth.
 //   raster-gl-peer <setups> <frames>
+//   raster-gl-peer --screen <count> <frames>
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_opengl_glext.h>
@@ -114,13 +118,44 @@ struct PeerDraw {
 
 }  // namespace
 
+// The screen bench scene as setups: a 64 x 64 texture of the texels raster-run's
+// scene gives (screen_texel) and `count` full-screen pairs of textured, blended
+// triangles whose texture coordinates wrap it twice across.
+setupfile::SetupFile peer_screen_scene(int count) {
+  setupfile::SetupFile file;
+  file.width = 640, file.height = 480, file.background = 0xFF204060u;
+  setupfile::Texture t;
+  t.width = t.height = 64;
+  for (std::uint32_t i = 0; i < 64 * 64; ++i) t.texels.push_back(0x80000000u | (i * 0x9E3779B1u >> 8));
+  file.textures.push_back(t);
+  const float corners[2][3][4] = {{{0, 0, 0, 0}, {640, 0, 2, 0}, {0, 480, 0, 2}},
+                                  {{640, 0, 2, 0}, {640, 480, 2, 2}, {0, 480, 0, 2}}};
+  for (int n = 0; n < count; ++n)
+    for (const auto& tri : corners) {
+      setupfile::SetupRecord r{};
+      for (int k = 0; k < 3; ++k) {
+        r.x[k] = tri[k][0], r.y[k] = tri[k][1], r.inv_z[k] = 1.0f;
+        r.u_over_z[k] = tri[k][2], r.v_over_z[k] = tri[k][3];
+        r.alpha[k] = 1.0f, r.fog[k] = 255.0f;
+        for (float& l : r.light[k]) l = 1.0f;
+      }
+      r.color = 0xFFFFFFFFu;
+      r.texture = 0;
+      r.flags = 4;  // textured
+      r.blend = 2;  // source alpha over the frame
+      file.setups.push_back(r);
+    }
+  return file;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames>\n");
+  const bool screen = argc == 4 && std::string(argv[1]) == "--screen";
+  if (argc != 3 && !screen) {
+    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames>\n       raster-gl-peer --screen <count> <frames>\n");
     return 2;
   }
-  const setupfile::SetupFile file = setupfile::read_setup_file(argv[1]);
-  const int frames = std::atoi(argv[2]);
+  const setupfile::SetupFile file = screen ? peer_screen_scene(std::atoi(argv[2])) : setupfile::read_setup_file(argv[1]);
+  const int frames = std::atoi(argv[screen ? 3 : 2]);
   const int w = static_cast<int>(file.width * file.scale), h = static_cast<int>(file.height * file.scale);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "raster-gl-peer: %s\n", SDL_GetError());
@@ -211,8 +246,13 @@ int main(int argc, char** argv) {
   const GLint textured_at = peer_glGetUniformLocation(program, "textured");
 
   glViewport(0, 0, w, h);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  if (screen) {
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // the screen raster samples plain bilinear
+  } else {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  }
   auto draw_frame = [&] {
     glClearColor(float((file.background >> 16) & 0xFF) / 255.0f, float((file.background >> 8) & 0xFF) / 255.0f,
                  float(file.background & 0xFF) / 255.0f, 1);

@@ -3,8 +3,9 @@
 # room's frame of the sample disc (raster-run --room, 640 x 480, no
 # supersampling), drawn by raster-run on 1 and 2 render threads and by the
 # OpenGL peer (raster-gl-peer: mipmapped trilinear textures, depth, blending,
-# fog) under xvfb-run with LP_NUM_THREADS 1 and 2. Prints milliseconds per
-# frame, frames per second and the ratios. Needs the release build and the
+# fog) under xvfb-run with LP_NUM_THREADS 1 and 2; then the same screen
+# sprites by the coverage raster and by llvmpipe, each on one thread. Prints
+# milliseconds per frame, frames per second and the ratios. Needs the release build and the
 # packages xvfb and libgl1-mesa-dri.
 #   bench/raster_llvmpipe_bench.sh [frames]
 set -euo pipefail
@@ -33,3 +34,24 @@ for room in RM_0000.RDX RM_0100.RDX; do
     printf "  raster T1 / llvmpipe 1 thread speed: %.2f; T2 / T1: %.2f; raster T2 / llvmpipe 2 threads: %.2f\n", c / a, a / b, d / b
   }'
 done
+
+# Screen sprites: 8 full-screen pairs of bilinear, alpha-blended triangles of
+# a 64 x 64 texture over 640 x 480, by the coverage raster on one thread and
+# by llvmpipe on one thread (raster-gl-peer --screen).
+sprites=8
+{
+  echo "size 640 480"
+  echo "view 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 1 0.5 0 320 240"
+  echo "clear 0xff204060"
+  awk 'BEGIN { printf "texture 64 64 0 0"; for (i = 0; i < 4096; i++) printf " 0x%08x", 2147483648 + int((i * 2654435761) % 4294967296 / 256); print "" }'
+  for ((n = 0; n < sprites; n++)); do
+    echo "coverage 0 0 0 0 0xffffffff 640 0 2 0 0xffffffff 0 480 0 2 0xffffffff 0 0"
+    echo "coverage 640 0 2 0 0xffffffff 640 480 2 2 0xffffffff 0 480 0 2 0xffffffff 0 0"
+  done
+} >"$work/screen.txt"
+screen_ours=$("$bin/raster-run" "$work/screen.txt" "$work/screen.bmp" --ss 1 --threads 1 --repeat "$frames" |
+  sed -n 's/.* \([0-9.]*\) ms per frame.*/\1/p')
+screen_peer=$(LP_NUM_THREADS=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/raster-gl-peer" --screen "$sprites" "$frames" |
+  sed -n 's/.* \([0-9.]*\) ms per frame.*/\1/p')
+echo "screen sprites ($sprites full-screen pairs): coverage raster T1 $screen_ours ms; llvmpipe 1 thread $screen_peer ms"
+awk -v a="$screen_ours" -v c="$screen_peer" 'BEGIN { printf "  coverage raster T1 / llvmpipe 1 thread speed: %.2f\n", c / a }'

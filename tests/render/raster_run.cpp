@@ -173,6 +173,7 @@ int run_scene(const Options& o, std::shared_ptr<GpuRaster> backend) {
       raster.render_view(text.scene, v.matrix, v.scale_x, v.scale_y, false, {}, v.near_clip, v.far_clip, v.clip_x,
                          v.clip_y);
     }
+    draw_screen_lines(text, raster);
   };
   draw();
   if (o.repeat > 0) {
@@ -182,7 +183,6 @@ int run_scene(const Options& o, std::shared_ptr<GpuRaster> backend) {
     std::printf("raster-run: %d frames, %.3f ms per frame, %zu setups\n", o.repeat, ms / o.repeat,
                 raster.setups().setups.size());
   }
-  draw_screen_lines(text, raster);
   check_backend(raster, o);
   write_outputs(o, raster, text.scene);
   return 0;

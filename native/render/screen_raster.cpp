@@ -3,6 +3,9 @@
 // units, the three weights (a pixel with any negative weight is left out) and
 // the blend over the frame. Everything is single-precision, each expression
 // in the order written, so that an independent reference gets the same bytes.
+// A colour's four channels travel as the four lanes of one SSE2 vector in
+// memory order (blue, green, red, alpha); each lane does the scalar rule's
+// operations in its order, so the lanes change nothing but the speed.
 #include "render/screen_raster.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/raster_lanes.h"
 #include "render/scene_raster.h"
 
 namespace orvek {
@@ -33,25 +37,53 @@ std::int32_t screen_to_int(float v) {
   return static_cast<std::int32_t>(v);
 }
 
-std::uint32_t screen_channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
+// floor as an integer, with the conversion rule above; without the library
+// call that a plain floor costs on the base instruction set.
+std::int32_t screen_floor_int(float v) {
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return std::numeric_limits<std::int32_t>::min();
+  const auto t = static_cast<std::int32_t>(v);
+  return static_cast<float>(t) > v ? t - 1 : t;
+}
+
+// floor of a value known to lie within the 32-bit range.
+float screen_floor(float v) { return static_cast<float>(screen_floor_int(v)); }
+
+// The channels of 0xAARRGGBB as float lanes (blue, green, red, alpha).
+[[gnu::always_inline]] inline __m128 screen_lanes(std::uint32_t c) {
+  const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128());
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, _mm_setzero_si128()));
+}
+
+[[gnu::always_inline]] inline float screen_lane_alpha(__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0xFF)); }
+
+// w0 * a + w1 * b + w2 * c in each lane.
+[[gnu::always_inline]] inline __m128 screen_lerp_lanes(float w0, float w1, float w2, __m128 a, __m128 b, __m128 c) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(w0), a), _mm_mul_ps(_mm_set1_ps(w1), b)),
+                    _mm_mul_ps(_mm_set1_ps(w2), c));
+}
+
+// floor in each lane with screen_floor's rule: the truncating conversion
+// gives the smallest integer out of range, as screen_floor_int does.
+[[gnu::always_inline]] inline __m128 screen_floor_lanes(__m128 v) {
+  const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+  return _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), _mm_set1_ps(1.0f)));
+}
 
 float screen_lerp(float w0, float w1, float w2, float a, float b, float c) { return w0 * a + w1 * b + w2 * c; }
 
-// The console's coverage alpha of three vertex alpha bytes, 0..1.
-float screen_console_alpha(float w0, float w1, float w2, const std::uint32_t (&colour)[3]) {
-  const float a = screen_lerp(w0, w1, w2, float(colour[0] >> 24), float(colour[1] >> 24), float(colour[2] >> 24));
-  return std::floor((a + 1.0f) * 0.5f + kScreenAlphaLift) / 128.0f;
-}
+// The console's coverage alpha of an interpolated alpha byte value, 0..1.
+float screen_console_alpha(float a) { return screen_floor((a + 1.0f) * 0.5f + kScreenAlphaLift) / 128.0f; }
 
-// Blends the source channels over the pixel with `alpha` (clamped to 0..1).
-void screen_blend(std::uint32_t& pixel, float alpha, float r, float g, float b) {
-  alpha = std::clamp(alpha, 0.0f, 1.0f);
-  const float keep = 1.0f - alpha;
-  auto mix = [&](int shift, float source) {
-    const float v = std::clamp(float(screen_channel(pixel, shift)) * keep + source * alpha, 0.0f, 255.0f);
-    return static_cast<std::uint32_t>(v) << shift;
-  };
-  pixel = 0xFF000000u | mix(16, r) | mix(8, g) | mix(0, b);
+// Blends the source lanes over the pixel with `alpha` (clamped to 0..1).
+// A NaN, which only out-of-range input makes, counts as 0.
+[[gnu::always_inline]] inline void screen_blend(std::uint32_t& pixel, float alpha, __m128 source) {
+  alpha = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+  const __m128 v = _mm_add_ps(_mm_mul_ps(screen_lanes(pixel), _mm_set1_ps(1.0f - alpha)),
+                              _mm_mul_ps(source, _mm_set1_ps(alpha)));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i words = _mm_cvttps_epi32(clamped);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
+  pixel = 0xFF000000u | static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
 }
 
 // A texel index wrapped into 0..n-1: a power of two by masking, any other
@@ -59,15 +91,6 @@ void screen_blend(std::uint32_t& pixel, float alpha, float r, float g, float b) 
 std::int32_t screen_wrap(std::int32_t i, std::int32_t n) {
   if ((n & (n - 1)) == 0) return i & (n - 1);
   return (n + i % n) % n;
-}
-
-struct ScreenTexel {
-  float r = 0, g = 0, b = 0, a = 0;
-};
-
-ScreenTexel screen_texel(std::uint32_t t) {
-  return {float(screen_channel(t, 16)), float(screen_channel(t, 8)), float(screen_channel(t, 0)),
-          float(t >> 24)};
 }
 
 // The triangle as the walk sees it: corners, area and the pixel box.
@@ -83,9 +106,9 @@ bool screen_walk_setup(const ScreenTarget& target, const float (&x)[3], const fl
   if (walk.area == 0 || !target.pixels || target.width <= 0 || target.height <= 0) return false;
   const float min_x = std::min({x[0], x[1], x[2]}), max_x = std::max({x[0], x[1], x[2]});
   const float min_y = std::min({y[0], y[1], y[2]}), max_y = std::max({y[0], y[1], y[2]});
-  walk.column0 = std::max(0, screen_to_int(std::floor(target.x_scale * min_x)));
+  walk.column0 = std::max(0, screen_floor_int(target.x_scale * min_x));
   walk.column1 = std::min(target.width - 1, screen_to_int(std::ceil(target.x_scale * max_x)));
-  walk.row0 = std::max(0, screen_to_int(std::floor(target.y_scale * min_y)));
+  walk.row0 = std::max(0, screen_floor_int(target.y_scale * min_y));
   walk.row1 = std::min(target.height - 1, screen_to_int(std::ceil(target.y_scale * max_y)));
   return walk.column0 <= walk.column1 && walk.row0 <= walk.row1;
 }
@@ -123,21 +146,26 @@ std::int32_t canvas_index(std::int32_t i, std::int32_t n, bool clamp) {
   return clamp ? std::clamp(i, 0, n - 1) : screen_wrap(i, n);
 }
 
+// The four texels' bilinear mix with weights k00, k10, k01, k11, in the
+// order k00 t00 + k10 t10 + k01 t01 + k11 t11.
+[[gnu::always_inline]] inline __m128 screen_mix_lanes(float k00, float k10, float k01, float k11, std::uint32_t t00,
+                                                      std::uint32_t t10, std::uint32_t t01, std::uint32_t t11) {
+  const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(k00), screen_lanes(t00)), _mm_mul_ps(_mm_set1_ps(k10), screen_lanes(t10)));
+  return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(k01), screen_lanes(t01))),
+                    _mm_mul_ps(_mm_set1_ps(k11), screen_lanes(t11)));
+}
+
 // The plain bilinear mix of the four texels around (u, v), alpha included.
-ScreenTexel canvas_bilinear(const SceneTexture& texture, const TexturePixels& texels, float u, float v) {
+__m128 canvas_bilinear(const SceneTexture& texture, const TexturePixels& texels, float u, float v) {
   const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
   const float su = u - 0.5f, sv = v - 0.5f;
-  const std::int32_t x0 = screen_to_int(std::floor(su)), y0 = screen_to_int(std::floor(sv));
+  const std::int32_t x0 = screen_floor_int(su), y0 = screen_floor_int(sv);
   const float fu = su - float(x0), fv = sv - float(y0);
   const std::int32_t c0 = canvas_index(x0, w, texture.clamp_u), c1 = canvas_index(x0 + 1, w, texture.clamp_u);
   const std::int32_t r0 = canvas_index(y0, h, texture.clamp_v), r1 = canvas_index(y0 + 1, h, texture.clamp_v);
-  const ScreenTexel t00 = screen_texel(texels[std::size_t(r0) * w + c0]);
-  const ScreenTexel t10 = screen_texel(texels[std::size_t(r0) * w + c1]);
-  const ScreenTexel t01 = screen_texel(texels[std::size_t(r1) * w + c0]);
-  const ScreenTexel t11 = screen_texel(texels[std::size_t(r1) * w + c1]);
   const float k00 = (1.0f - fu) * (1.0f - fv), k10 = fu * (1.0f - fv), k01 = (1.0f - fu) * fv, k11 = fu * fv;
-  auto mix = [&](float ScreenTexel::*c) { return k00 * (t00.*c) + k10 * (t10.*c) + k01 * (t01.*c) + k11 * (t11.*c); };
-  return {mix(&ScreenTexel::r), mix(&ScreenTexel::g), mix(&ScreenTexel::b), mix(&ScreenTexel::a)};
+  return screen_mix_lanes(k00, k10, k01, k11, texels[std::size_t(r0) * w + c0], texels[std::size_t(r0) * w + c1],
+                          texels[std::size_t(r1) * w + c0], texels[std::size_t(r1) * w + c1]);
 }
 
 bool screen_texture_usable(const SceneTexture* texture) {
@@ -145,32 +173,31 @@ bool screen_texture_usable(const SceneTexture* texture) {
   return texture_pixels(*texture).size() >= std::size_t(texture->width) * texture->height;
 }
 
-// The coverage sampler's texel at normalised (u, v).
-ScreenTexel coverage_sample(const SceneTexture& texture, const TexturePixels& texels, bool point, float u, float v) {
+// The coverage sampler's texel at normalised (u, v): colour lanes and its
+// alpha (0..255).
+__m128 coverage_sample(const SceneTexture& texture, const TexturePixels& texels, bool point, float u, float v,
+                       float& alpha) {
   const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
   const float fw = float(w), fh = float(h);
   if (point) {
-    const std::int32_t c = screen_wrap(screen_to_int(std::floor(fw * u)), w);
-    const std::int32_t r = screen_wrap(screen_to_int(std::floor(fh * v)), h);
-    return screen_texel(texels[std::size_t(r) * w + c]);
+    const std::int32_t c = screen_wrap(screen_floor_int(fw * u), w);
+    const std::int32_t r = screen_wrap(screen_floor_int(fh * v), h);
+    const std::uint32_t t = texels[std::size_t(r) * w + c];
+    alpha = float(t >> 24);
+    return screen_lanes(t);
   }
   const float fx = fw * u - 0.5f, fy = fh * v - 0.5f;
-  const std::int32_t x0 = screen_to_int(std::floor(fx)), y0 = screen_to_int(std::floor(fy));
+  const std::int32_t x0 = screen_floor_int(fx), y0 = screen_floor_int(fy);
   const float fu = fx - float(x0), fv = fy - float(y0);
   const std::int32_t c0 = screen_wrap(x0, w), c1 = screen_wrap(x0 + 1, w);
   const std::int32_t r0 = screen_wrap(y0, h), r1 = screen_wrap(y0 + 1, h);
-  const ScreenTexel t00 = screen_texel(texels[std::size_t(r0) * w + c0]);
-  const ScreenTexel t10 = screen_texel(texels[std::size_t(r0) * w + c1]);
-  const ScreenTexel t01 = screen_texel(texels[std::size_t(r1) * w + c0]);
-  const ScreenTexel t11 = screen_texel(texels[std::size_t(r1) * w + c1]);
-  const float k00 = (1.0f - fu) * (1.0f - fv) * t00.a, k10 = fu * (1.0f - fv) * t10.a;
-  const float k01 = (1.0f - fu) * fv * t01.a, k11 = fu * fv * t11.a;
-  const float alpha = k00 + k10 + k01 + k11;
-  if (!(alpha > 0)) return {0, 0, 0, alpha};
-  auto mix = [&](float ScreenTexel::*c) {
-    return (k00 * (t00.*c) + k10 * (t10.*c) + k01 * (t01.*c) + k11 * (t11.*c)) / alpha;
-  };
-  return {mix(&ScreenTexel::r), mix(&ScreenTexel::g), mix(&ScreenTexel::b), alpha};
+  const std::uint32_t t00 = texels[std::size_t(r0) * w + c0], t10 = texels[std::size_t(r0) * w + c1];
+  const std::uint32_t t01 = texels[std::size_t(r1) * w + c0], t11 = texels[std::size_t(r1) * w + c1];
+  const float k00 = (1.0f - fu) * (1.0f - fv) * float(t00 >> 24), k10 = fu * (1.0f - fv) * float(t10 >> 24);
+  const float k01 = (1.0f - fu) * fv * float(t01 >> 24), k11 = fu * fv * float(t11 >> 24);
+  alpha = k00 + k10 + k01 + k11;
+  if (!(alpha > 0)) return _mm_setzero_ps();
+  return _mm_div_ps(screen_mix_lanes(k00, k10, k01, k11, t00, t10, t01, t11), _mm_set1_ps(alpha));
 }
 
 // A page texel corner as texture coordinates: (t + 0.5) * size / 256.
@@ -211,25 +238,19 @@ void draw_canvas_triangle(const OverlayCanvas& canvas, const CanvasVertex& p0, c
   if (textured && !screen_texture_usable(canvas.texture)) return;
   ScreenWalk walk;
   if (!screen_walk_setup(canvas, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const std::uint32_t colour[3] = {p0.colour, p1.colour, p2.colour};
+  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   const TexturePixels* texels = textured ? &texture_pixels(*canvas.texture) : nullptr;
-  auto channel = [&](float w0, float w1, float w2, int shift) {
-    return screen_lerp(w0, w1, w2, float(screen_channel(colour[0], shift)), float(screen_channel(colour[1], shift)),
-                       float(screen_channel(colour[2], shift)));
-  };
   screen_walk_rows(canvas, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-    float alpha = screen_console_alpha(w0, w1, w2, colour);
-    float r = channel(w0, w1, w2, 16), g = channel(w0, w1, w2, 8), b = channel(w0, w1, w2, 0);
+    __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+    float alpha = screen_console_alpha(screen_lane_alpha(c));
     if (texels) {
       const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
-      const ScreenTexel t = canvas.bilinear ? canvas_bilinear(*canvas.texture, *texels, u, v)
-                                            : screen_texel(canvas_nearest(*canvas.texture, *texels, u, v));
-      r = std::floor(r * 0.5f) * t.r / 128.0f;
-      g = std::floor(g * 0.5f) * t.g / 128.0f;
-      b = std::floor(b * 0.5f) * t.b / 128.0f;
-      alpha = alpha * t.a / 255.0f;
+      const __m128 t = canvas.bilinear ? canvas_bilinear(*canvas.texture, *texels, u, v)
+                                       : screen_lanes(canvas_nearest(*canvas.texture, *texels, u, v));
+      c = _mm_div_ps(_mm_mul_ps(screen_floor_lanes(_mm_mul_ps(c, _mm_set1_ps(0.5f))), t), _mm_set1_ps(128.0f));
+      alpha = alpha * screen_lane_alpha(t) / 255.0f;
     }
-    screen_blend(pixel, alpha, r, g, b);
+    screen_blend(pixel, alpha, c);
   });
 }
 
@@ -254,14 +275,10 @@ void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, co
                           const ScreenVertex& p2) {
   ScreenWalk walk;
   if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const std::uint32_t colour[3] = {p0.colour, p1.colour, p2.colour};
-  auto channel = [&](float w0, float w1, float w2, int shift) {
-    return screen_lerp(w0, w1, w2, float(screen_channel(colour[0], shift)), float(screen_channel(colour[1], shift)),
-                       float(screen_channel(colour[2], shift)));
-  };
+  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   screen_walk_rows(target, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-    screen_blend(pixel, screen_console_alpha(w0, w1, w2, colour), channel(w0, w1, w2, 16), channel(w0, w1, w2, 8),
-                 channel(w0, w1, w2, 0));
+    const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+    screen_blend(pixel, screen_console_alpha(screen_lane_alpha(c)), c);
   });
 }
 
@@ -282,22 +299,21 @@ void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& 
   if (!screen_texture_usable(target.texture)) return;
   ScreenWalk walk;
   if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const std::uint32_t colour[3] = {p0.colour, p1.colour, p2.colour};
+  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   const SceneTexture& texture = *target.texture;
   const TexturePixels& texels = texture_pixels(texture);
-  auto channel = [&](float w0, float w1, float w2, int shift) {
-    const float c = screen_lerp(w0, w1, w2, float(screen_channel(colour[0], shift)),
-                                float(screen_channel(colour[1], shift)), float(screen_channel(colour[2], shift)));
-    return std::floor((c + 1.0f) * 0.5f) / 128.0f;
-  };
   auto draw_rows = [&](std::int32_t first, std::int32_t last) {
     screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
       const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
-      const ScreenTexel t = coverage_sample(texture, texels, target.point_sampling, u, v);
-      const float alpha = std::min(1.0f, screen_console_alpha(w0, w1, w2, colour) * t.a / 255.0f);
+      float texel_alpha = 0;
+      const __m128 t = coverage_sample(texture, texels, target.point_sampling, u, v, texel_alpha);
+      const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+      const float alpha = std::min(1.0f, screen_console_alpha(screen_lane_alpha(c)) * texel_alpha / 255.0f);
       if (!(alpha > 0)) return;
-      screen_blend(pixel, alpha, channel(w0, w1, w2, 16) * t.r, channel(w0, w1, w2, 8) * t.g,
-                   channel(w0, w1, w2, 0) * t.b);
+      // floor((channel + 1) * 0.5) / 128 * texel channel.
+      const __m128 scale = _mm_div_ps(screen_floor_lanes(_mm_mul_ps(_mm_add_ps(c, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f))),
+                                      _mm_set1_ps(128.0f));
+      screen_blend(pixel, alpha, _mm_mul_ps(scale, t));
     });
   };
   const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;

@@ -385,6 +385,7 @@ def edge_checks(raster_run, tmp):
 
 
 def main():
+    np.seterr(over="ignore", invalid="ignore")  # the corners past the integer range overflow, as in the raster
     raster_run = sys.argv[1]
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:

@@ -5,6 +5,7 @@
 
 #include "bridge/enemy_services.h"
 #include "enemies/en01.h"
+#include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
@@ -30,6 +31,7 @@ struct FamilyRoutine {
 // slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
     {1, &gkEne01},
+    {4, &gkEne04},
     {5, &gkEne05},
     {23, &gkEne23},
     {28, &gkEne28},

@@ -25,7 +25,11 @@
 // brood (id 24): the family's module table present or missing by input bits,
 // its two body pieces made as table works that run under call function 31
 // (gkEne03s, installed by the family), its climb-edge records from the input,
-// and the pokes reach its record's surface, climb, wait and back words.
+// and the pokes reach its record's surface, climb, wait and back words. The
+// rest with flag 0x800 are family-04 works: its module table and every slot
+// of it present or answering by input bits, its floor areas (owner 4, any
+// kind and parameters) and room objects from the input, and the pokes write
+// any bytes of its record.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -40,6 +44,7 @@
 #include "assets/matrix.h"
 #include "assets/saturate.h"
 #include "bridge/en01_callbacks.h"
+#include "bridge/en04_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/enemy_services.h"
 #include "bridge/zonzon_services.h"
@@ -48,6 +53,7 @@
 #include "enemies/en01_data.h"
 #include "enemies/en01_subparts.h"
 #include "enemies/en03s.h"
+#include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_control.h"
@@ -87,6 +93,11 @@ struct alignas(16) FuzzEn05Record {
   std::uint8_t bytes[kEn05RecordSize];
 };
 std::deque<FuzzEn05Record> en05_records;
+// The family-04 records: 144 bytes.
+struct alignas(16) FuzzEn04Record {
+  std::uint8_t bytes[kEn04RecordSize];
+};
+std::deque<FuzzEn04Record> en04_records;
 // The family-23 records: 480 bytes.
 struct alignas(16) FuzzEn23Record {
   std::uint8_t bytes[sizeof(ORVEK_EN23_EXP)];
@@ -346,11 +357,13 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(14)) e.player_flag_word = &player_flags;
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
-    if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() >=
+    if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
+            en04_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(EN01_EXP0)) return &records.emplace_back();
     if (n == kEn05RecordSize) return en05_records.emplace_back().bytes;
+    if (n == kEn04RecordSize) return en04_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN23_EXP)) return en23_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
@@ -491,6 +504,87 @@ void fill_en05(ORVEK_EN05_SERVICES& t) {
     return answer(16) ? 1 : 0;
   });
   en05_put(t, 18, +[]() -> float { return answer(17) ? 0.0f : 12.5f; });
+}
+
+// Family 04's module table: each slot present by an input bit, answering by another.
+void fill_en04(ORVEK_EN04_SERVICES& t) {
+  t = {};
+  const auto on = [](int n) { return answer(n + 11); };
+  if (on(0)) t.floor_cache_refresh = [] { return static_cast<std::int32_t>(floor_records.size()); };
+  if (on(1)) t.floor_cache_read = [](std::int32_t i, ORVEK_WALL* out) {
+    if (i < 0 || static_cast<std::size_t>(i) >= floor_records.size() || !answer(25)) return 0;
+    *out = floor_records[static_cast<std::size_t>(i)];
+    return 1;
+  };
+  if (on(2)) t.stair_area_ahead = [](ORVEK_ENEMY_WORK*, float, ORVEK_WALL* out, std::int32_t* index) {
+    *out = floor_records[0];
+    *index = static_cast<std::int32_t>(answers >> 40);
+    return answer(6) ? 1 : 0;
+  };
+  if (on(3)) t.route_step = [](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) {
+    *out = *to;
+    return answer(7) ? 1 : 0;
+  };
+  if (on(4)) t.gkEne_CheckStepWallType = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR* out,
+                                            float, float) {
+    *out = {0.25f, 0, -0.25f};
+    return answer(8) ? 2 : 0;
+  };
+  if (on(5)) t.gkEne_CalcDamage = [](ORVEK_ENEMY_WORK* w, const void*, const void*) {
+    w->dm_sum = w->dam[1] + w->dam[2] + static_cast<std::int32_t>(answers >> 59);
+  };
+  if (on(6)) t.weapon_word = [](std::int32_t, std::uint32_t* out) {
+    *out = static_cast<std::uint32_t>(answers >> 20);
+    return answer(9) ? 1 : 0;
+  };
+  if (on(7)) t.model_colour = [](ORVEK_ENEMY_WORK*, std::uint32_t) {};
+  if (on(8)) t.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t n, NJS_VECTOR* p, std::int32_t* a) {
+    *p = {0, static_cast<float>(n), -0.5f};
+    a[0] = a[1] = a[2] = n * 300;
+    return answer(10) ? 1 : 0;
+  };
+  if (on(9)) t.node_set_position = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+  if (on(10)) t.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {};
+  if (on(11)) t.gkEne_SetBlood = [](ORVEK_ENEMY_WORK*, std::int32_t, const void*) {};
+  if (on(12)) t.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK*, std::int32_t, NJS_VECTOR*, std::int32_t) {};
+  if (on(13)) t.gkEne_SetBloodPlayer = [](std::int32_t, const void*) {};
+  if (on(14)) t.gkEne_SetBlood2Player = [](std::int32_t, NJS_VECTOR*, std::int32_t) {};
+  if (on(15)) t.gkEne_SetBloodDrip = [](ORVEK_ENEMY_WORK*, std::int32_t, const void*, std::int32_t) {};
+  if (on(16)) t.gkEne_SetSanEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const void*) { return 1; };
+  if (on(17)) t.gkEne_SetNikuhenEffect2 = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, std::int32_t,
+                                             std::int32_t) {};
+  if (on(18)) t.blood_pool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*, std::int32_t) {
+    return 1;
+  };
+  if (on(19)) t.hit_player_joint = [](const NJS_VECTOR*) {};
+  if (on(20)) t.subevent_set = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) {};
+  if (on(21)) t.subevent_get = [](std::int32_t* n, NJS_VECTOR* a, NJS_VECTOR*) {
+    *n = 1;
+    *a = {0, 0, answer(12) ? 1.0f : -1.0f};
+    return answer(13) ? 1 : 0;
+  };
+  if (on(22)) t.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* c) {
+    *c = {{0, 0, 0}, {0, 10, 0}, 2.0f};
+    return answer(14) ? 1 : 0;
+  };
+  if (on(23)) t.player_control_node_set = [](std::int32_t, std::int32_t, float) {};
+  if (on(24)) t.player_extension_float = [](std::uint32_t, float) {};
+  if (on(25)) t.game_hook = [](std::int32_t, std::int32_t, std::int32_t) { return 0; };
+  if (on(26)) t.room_object_count = [] { return static_cast<std::int32_t>(answers >> 56) & 15; };
+  if (on(27)) t.room_object_read = [](std::int32_t i, void* out) {
+    // Any object: its bytes from the player record.
+    std::memcpy(out, reinterpret_cast<const std::uint8_t*>(&player) + (static_cast<std::uint32_t>(i) % 8) * 8, 36);
+    return answer(15) ? 1 : 0;
+  };
+  if (on(28)) t.room_object_write = [](std::int32_t, const void*) {};
+  if (on(29)) t.host_word = [](std::uint32_t* out) {
+    *out = static_cast<std::uint32_t>(answers >> 30);
+    return 1;
+  };
+  if (on(30)) t.player_node_push_offset = [](std::int32_t, std::int32_t, NJS_VECTOR* out) {
+    *out = {0.1f, 0, 0.1f};
+    return answer(16) ? 1 : 0;
+  };
 }
 
 // Family 23's module table: each slot present and answering by input bits.
@@ -655,6 +749,13 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         poke_en23(w, p[1] / 32, value);
         break;
       }
+      // Any four bytes of a family-04 record (it holds no pointers).
+      if (w.id == 4 && w.exp0) {
+        std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 19 + static_cast<std::uint32_t>(value) % 17) %
+                                                             (kEn04RecordSize - 3),
+                    &value, 4);
+        break;
+      }
       // The enemy-01 record's words that steer the move states.
       if (w.id == 1 && w.exp0) {
         auto* e = static_cast<EN01_EXP0*>(w.exp0);
@@ -705,6 +806,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   records.clear();
   part_records.clear();
   en05_records.clear();
+  en04_records.clear();
   en23_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
@@ -722,13 +824,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_enemy_fill_dispatch(&dispatch);
   current_table = &table;
   current_dispatch = &dispatch;
-  for (std::uint32_t id : {2u, 4u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+  for (std::uint32_t id : {2u, 6u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
   static ORVEK_EN05_SERVICES en05_table;
   fill_en05(en05_table);
   orvek_en05_set_services(answer(56) ? &en05_table : nullptr);
   static ORVEK_EN23_SERVICES en23_table;
   fill_en23(en23_table);
   orvek_en23_set_services(answer(57) ? &en23_table : nullptr);
+  static ORVEK_EN04_SERVICES en04_table;
+  fill_en04(en04_table);
+  const ORVEK_EN04_SERVICE_PAIR en04_pair{&en04_table, static_cast<std::int32_t>(answers >> 62)};
+  orvek_en04_set_services(answer(55) ? &en04_pair : nullptr);
+  orvek_en04_set_data(answer(54) ? orvek_en04_get_data() : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -742,8 +849,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.x = -static_cast<float>(b[3]);
     r.z = -static_cast<float>(b[4]);
     r.width = r.depth = static_cast<float>(b[5]);
-    r.kind = (b[0] & 2) ? 23 : 5;
-    r.group1 = (b[0] & 2) ? b[6] % 6 : b[6] % 40;
+    r.kind = (b[0] & 4) ? 4 : (b[0] & 2) ? 23 : 5;
+    r.group1 = (b[0] & 4) ? b[6] % 8 : (b[0] & 2) ? b[6] % 6 : b[6] % 40;
     r.group2 = b[7] & 7;
     r.group3 = b[7] >> 5;
   }
@@ -755,6 +862,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 0) spawn.id = 1;
     if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
     if (i % 3 == 2 && (spawn.flg & 0x200)) spawn.id = (spawn.flg & 0x400) ? 24 : 23;
+    if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -811,6 +919,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_zonzon_set_services(nullptr);
   orvek_en05_set_services(nullptr);
   orvek_en23_set_services(nullptr);
+  orvek_en04_set_services(nullptr);
+  orvek_en04_set_data(nullptr);
   orvek_en03s_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);

@@ -42,7 +42,7 @@ std::int32_t wall_type_at(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at) {
 void hurt_player(ORVEK_ENEMY_WORK* w, std::int32_t n) {
   Player p{};
   if (!read_player(w, p)) return;
-  p.hp -= n;
+  p.hp = wrap(std::int64_t{p.hp} - n);
   write_player(w, p);
 }
 
@@ -168,7 +168,7 @@ void en04_drag_player(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
   const NJS_VECTOR at = pose_point(w, {e->hold[0], e->hold[1], e->hold[2]});
   p.px = at.x;
   p.pz = at.z;
-  p.ay = (hold_ang(w) + w->ay) & 0xFFFF;
+  p.ay = static_cast<std::int32_t>((std::int64_t{hold_ang(w)} + w->ay) & 0xFFFF);
   write_player(w, p);
 }
 
@@ -252,9 +252,10 @@ void en04_head_turn(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
   if (!read_player(w, p)) return;
   gkEne04_SetHeadAngle(w, h);
   const std::uint32_t u =
-      static_cast<std::uint32_t>(gkEne_Atan2(w->px, w->pz, p.px, p.pz) - w->ay - h + 0x200) & 0xFFFFu;
-  if (u > 0x400) h += u <= 0x8000 ? 256 : -256;
-  e->head = std::clamp(h, -4096, 4096);
+      static_cast<std::uint32_t>(std::int64_t{gkEne_Atan2(w->px, w->pz, p.px, p.pz)} - w->ay - h + 0x200) & 0xFFFFu;
+  std::int64_t next = h;
+  if (u > 0x400) next += u <= 0x8000 ? 256 : -256;
+  e->head = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, -4096, 4096));
 }
 
 // The mode handlers of mode0 2 to 5; false when a report ends the tick.
@@ -509,7 +510,7 @@ bool gkEne04_MotionEnd(ORVEK_ENEMY_WORK* w) {
     report(w, "mnwP[mtn] (EN04)");
     return false;
   }
-  return whole_frame(w) == n - 1;
+  return whole_frame(w) == std::int64_t{n} - 1;
 }
 
 void gkEne04_MotionStep(ORVEK_ENEMY_WORK* w) {
@@ -660,8 +661,8 @@ void gkEne04_SetHeadAngle(ORVEK_ENEMY_WORK* w, std::int32_t a) {
     return;
   }
   set(w, 2, 1, a);
-  set(w, 3, 1, a + a / 4);
-  set(w, 4, 1, a + a / 2);
+  set(w, 3, 1, wrap(std::int64_t{a} + a / 4));
+  set(w, 4, 1, wrap(std::int64_t{a} + a / 2));
 }
 
 void gkEne04_ShakeWire(ORVEK_ENEMY_WORK* w, std::int32_t i) {

@@ -172,7 +172,7 @@ void gkEne04_NG00(ORVEK_ENEMY_WORK* w) {
       if (whole_frame(w) == 1) {
         Player p{};
         if (!read_player(w, p)) return;
-        p.hp = std::max(p.hp - 8, std::min(p.hp, 0));
+        if (p.hp > 0) p.hp = std::max(p.hp - 8, 0);
         write_player(w, p);
       }
       std::int32_t r = 0;
@@ -180,7 +180,7 @@ void gkEne04_NG00(ORVEK_ENEMY_WORK* w) {
         r = lever();
       else
         report(w, "gkEne_LeverCheck");
-      w->ct0 -= 1 + r;
+      step(w->ct0, -(1 + r));
       if (w->ct0 < 0 && (w->flg & kMotionEnded)) {
         start_motion(w, 19);
         w->mode3 = 3;
@@ -365,7 +365,7 @@ void gkEne04_PlyDG01(ORVEK_ENEMY_WORK* w, ORVEK_ENEMY_PLAYER* player) {
       report(w, "pl->mnwP[mtn] (EN04 PlyDG01)");
       return;
     }
-    if (f == n - 1) {
+    if (f == std::int64_t{n} - 1) {
       p.flg = (p.flg & ~8u) | 2;
       p.mtn_add = 0;
     }

@@ -251,11 +251,11 @@ void gkEne04_DG00(ORVEK_ENEMY_WORK* w) {
         } else {
           w->py = g;
         }
-        ++w->ct0;
+        step(w->ct0, 1);
       } else if (w->frm_no >= 4 * 65536) {
         w->spd = std::fmax(w->spd + 0.25f - static_cast<float>(w->ct0) * 0.05f, 0.0f);
         add_speed(w, turn_spd(w));
-        ++w->ct0;
+        step(w->ct0, 1);
       }
       if (w->flg & kMotionEnded) {
         w->flg |= kGrounded;
@@ -326,7 +326,7 @@ void gkEne04_DG01(ORVEK_ENEMY_WORK* w) {
       } else {
         w->py = g;
       }
-      ++w->ct0;
+      step(w->ct0, 1);
       if (gkEne04_MotionEnd(w)) w->mtn_add = 0;
       // The body lies down once it is on the ground of its floor (a fall on
       // an upper floor never reaches 0.0).

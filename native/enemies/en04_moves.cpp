@@ -94,10 +94,10 @@ void en04_brain_search(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e, const Player& p) {
   }
   const float v = std::bit_cast<float>(word);
   if (e->dist >= 11.0f) {
-    if (w->ct2 > 0) --w->ct1;
-    if (within(w, p, 0x800) && v >= 0.9f) w->ct1 += 6;
+    if (w->ct2 > 0) step(w->ct1, -1);
+    if (within(w, p, 0x800) && v >= 0.9f) step(w->ct1, 6);
   } else {
-    w->ct1 += v >= 0.9f ? 21 : 1;
+    step(w->ct1, v >= 0.9f ? 21 : 1);
     if (within(w, p, 0x800) && !(p.flg & 4) && p.flr_no == w->flr_no && e->dist > 8.0f)
       module_flags() |= kSeenClose;
   }
@@ -110,7 +110,7 @@ void en04_brain_search(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e, const Player& p) {
 bool en04_wall_toward_player(ORVEK_ENEMY_WORK* w, float d, std::int32_t& type) {
   Player p{};
   if (!read_player(w, p)) return false;
-  const std::int32_t a = gkEne_Atan2(w->px, w->pz, p.px, p.pz) - w->ay;
+  const std::int32_t a = wrap(std::int64_t{gkEne_Atan2(w->px, w->pz, p.px, p.pz)} - w->ay);
   return gkEne04_CheckWallType(w, a, d, &type) != 0;
 }
 
@@ -540,14 +540,14 @@ std::int32_t gkEne04_Escape(ORVEK_ENEMY_WORK* w, std::int32_t limit, std::int32_
         turn_acc(w) = esc_side(w);
         e->esc_timer = 0x4000;
       } else if (e->esc_timer > 0) {
-        --e->esc_timer;
+        step(e->esc_timer, -1);
       }
       turn = 0;
       break;
     }
     case 4:
       w->ay = add_angle(w->ay, std::int64_t{turn_acc(w)} * s);
-      e->esc_timer -= s;
+      step(e->esc_timer, -s);
       if (e->esc_timer < 1) {
         set_esc_state(e, 3);
         e->esc_timer = 4;
@@ -564,6 +564,6 @@ std::int32_t gkEne04_Escape(ORVEK_ENEMY_WORK* w, std::int32_t limit, std::int32_
     esc_side(w) = 0;
     e->state |= kEscaped;
   }
-  if (++e->esc_count > limit) set_esc_state(e, 0);
+  if (step(e->esc_count, 1) > limit) set_esc_state(e, 0);
   return (turn > 0) - (turn < 0) + 1;
 }

@@ -19,7 +19,7 @@ inline bool en04_seen_close(const ORVEK_EN04* e) { return (e->sight & 0x40) && e
 bool en04_fall_to_ground(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e, float k, bool clear_airborne) {
   float g = 0;
   if (!ground(w, w->flr_no, g)) return false;
-  rise(w, vspeed(e), w->ct0++, k);
+  rise(w, vspeed(e), post_inc(w->ct0), k);
   if (land(w, g) && clear_airborne) e->state &= ~kAirborne;
   return true;
 }
@@ -39,7 +39,7 @@ void en04_mv00(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
     case 1:
       e->state |= kLook;
       e->head = 4096;
-      --w->ct0;
+      step(w->ct0, -1);
       if ((w->ct0 < 1 || alerted) && w->type == 0) {
         start_motion(w, 48, 10);
         if (!alerted) {
@@ -80,7 +80,7 @@ void en04_mv01(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       if (en04_seen_close(e)) turn_toward(w, e->target[0], e->target[2], turn_spd(w));
       add_speed(w, 0);
       if (e->wall_now == 0 && w->ct0 != 0) {
-        --w->ct0;
+        step(w->ct0, -1);
       } else {
         std::int32_t l = 0, r = 0;
         if (!gkEne04_CheckWallType(w, -0x4000, 10.0f, &l) || !gkEne04_CheckWallType(w, 0x4000, 10.0f, &r)) return;
@@ -101,7 +101,7 @@ void en04_mv01(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       w->spd = 0.08f;
       add_speed(w, 0x10);
       w->ay = add_angle(w->ay, turn_spd(w));
-      w->ct0 -= 256;
+      step(w->ct0, -256);
       if (w->ct0 < 0) {
         std::int32_t r = 0;
         if (!rand_number(w, r)) return;
@@ -114,7 +114,7 @@ void en04_mv01(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       report(w, "gkEne04_MV01 mode3");
       return;
   }
-  if (++w->ct2 % 90 == 0) gkEne04_PlaySE(w, 0x1012302);
+  if (step(w->ct2, 1) % 90 == 0) gkEne04_PlaySE(w, 0x1012302);
 }
 
 void en04_walk_motion(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e, std::int32_t turn) {
@@ -162,7 +162,7 @@ void en04_mv02(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
           e->state &= ~kJumpedBack;
         }
         w->ay = add_angle(w->ay, turn_acc(w));
-        if (--w->ct1 < 11) {
+        if (step(w->ct1, -1) < 11) {
           w->ct1 = 5;
           e->state &= ~kJumpedBack;
         }
@@ -173,7 +173,7 @@ void en04_mv02(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       turn = turn_acc(w);
       if (!(e->sight & 0x80)) {
         if (!(e->sight & 0x40)) {
-          if (++w->ct2 > 5) {
+          if (step(w->ct2, 1) > 5) {
             set_modes(w, 1, 1, 6, 0);
             return;
           }
@@ -184,14 +184,14 @@ void en04_mv02(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       const bool blocked = (!within(w, tx, tz, 0x2000) && e->dist >= 20.0f && e->wall_now) ||
                            (e->wall_between && e->wall_now);
       if (blocked) {
-        w->ct0 += 2;
+        step(w->ct0, 2);
         if (w->ct0 > 20) {
           set_modes(w, 1, 0, 3, 0);
           add_speed(w, 0);
           return;
         }
       } else if (w->ct0 > 0) {
-        --w->ct0;
+        step(w->ct0, -1);
       }
       add_speed(w, 0);
       break;
@@ -249,7 +249,7 @@ void en04_mv03(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       w->ay = add_angle(w->ay, turn_spd(w));
       add_speed(w, 0);
       if (w->ct0 > 0) {
-        --w->ct0;
+        step(w->ct0, -1);
       } else if (e->wall_now == 0) {
         set_move(w, 1, 2, 0);
         turn_spd(w) = 0x480;
@@ -365,7 +365,7 @@ void en04_mv06(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
         w->spd = 0.15f;
         add_speed(w, 0);
         w->ay = add_angle(w->ay, turn_spd(w));
-        if (--w->ct0 == 0) {
+        if (step(w->ct0, -1) == 0) {
           std::int32_t r = 0;
           if (!rand_number(w, r)) return;
           w->mode3 = 2;
@@ -376,7 +376,7 @@ void en04_mv06(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       [[fallthrough]];
     case 2: {
       add_speed(w, 0);
-      if (--w->ct0 == 0 || e->wall_now) {
+      if (step(w->ct0, -1) == 0 || e->wall_now) {
         Player p{};
         if (!read_player(w, p)) return;
         std::int32_t r1 = 0, r2 = 0;
@@ -399,7 +399,7 @@ void en04_mv06(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
   Player p{};
   if (!read_player(w, p)) return;
   std::int32_t type = 0;
-  if (!gkEne04_CheckWallType(w, gkEne_Atan2(w->px, w->pz, p.px, p.pz) - w->ay, 8.0f, &type)) return;
+  if (!gkEne04_CheckWallType(w, wrap(std::int64_t{gkEne_Atan2(w->px, w->pz, p.px, p.pz)} - w->ay), 8.0f, &type)) return;
   if (type) {
     set_esc_state(e, 0);
     e->esc_count = 0;
@@ -441,7 +441,7 @@ void en04_mv07(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       [[fallthrough]];
     case 1:
       add_speed(w, 0);
-      if (--w->ct0 < 1) {
+      if (step(w->ct0, -1) < 1) {
         w->ct0 = 0;
         e->state |= kAirborne;
         set_vspeed(e, 2.2f);
@@ -451,7 +451,7 @@ void en04_mv07(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       break;
     case 2: {
       add_speed(w, 0);
-      rise(w, vspeed(e), w->ct0++, 0.28f);
+      rise(w, vspeed(e), post_inc(w->ct0), 0.28f);
       Player p{};
       if (!read_player(w, p)) return;
       if (f < 13 && !(w->flg & kMotionEnded)) {
@@ -470,7 +470,7 @@ void en04_mv07(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
     }
     case 3: {
       add_speed(w, 0);
-      rise(w, vspeed(e), w->ct0++, 0.28f);
+      rise(w, vspeed(e), post_inc(w->ct0), 0.28f);
       NJS_VECTOR j{};
       if (!joint(w, 5, j)) return;
       if (en04_leap_touch(w, e, gkEne04_AttackHit(w, 1))) break;
@@ -507,7 +507,7 @@ void en04_mv07(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       if (f < 8) w->ay = add_angle(w->ay, turn_d(w) / 8);
       w->spd = 2.0f - static_cast<float>(w->ct0) * 0.1f;
       add_speed(w, 0);
-      ++w->ct0;
+      step(w->ct0, 1);
       if (f == 11) {
         w->mode3 = 7;
         w->ct0 = 10;
@@ -548,7 +548,7 @@ void en04_mv08(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       if (f < 10) {
         w->spd = 1.2f - static_cast<float>(w->ct0) * 0.05f;
         add_speed(w, 0);
-        ++w->ct0;
+        step(w->ct0, 1);
       }
       if (f >= 14 && f <= 25) {
         body_h(w) = 3.5f;
@@ -563,7 +563,7 @@ void en04_mv08(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
           e->state &= ~kAirborne;
           w->flg |= kGrounded;
         }
-        ++w->ct1;
+        step(w->ct1, 1);
       }
       if (f == 26) {
         clear_root_angle(w);
@@ -616,9 +616,9 @@ void en04_mv08(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       if (!ground(w, w->flr_no, g)) return;
       if (f >= 4 && f <= 13) w->ay = add_angle(w->ay, turn_spd(w));
       if (f < 13)
-        rise(w, 0.3f, w->ct0++, 0.02f);
+        rise(w, 0.3f, post_inc(w->ct0), 0.02f);
       else
-        rise(w, vspeed(e), w->ct1++, 0.28f);
+        rise(w, vspeed(e), post_inc(w->ct1), 0.28f);
       if (w->py <= g) {
         w->py = g;
         e->state &= ~kAirborne;
@@ -635,7 +635,7 @@ void en04_mv08(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
       break;
     }
     case 4:
-      if (--w->ct0 < 0) {
+      if (step(w->ct0, -1) < 0) {
         e->sight = 0x84;
         set_move(w, 1, 2, 1);
       }
@@ -727,7 +727,7 @@ void en04_mv11(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
     }
     case 1:
       w->ay = add_angle(w->ay, turn_d(w));
-      if (--w->ct0 < 0) {
+      if (step(w->ct0, -1) < 0) {
         start_motion(w, up ? 37 : 38, 5);
         e->state = (e->state & ~kCheckPlayer) | 0x40020000u;
         w->flg2 |= 1;

@@ -133,6 +133,15 @@ inline bool write_player(ORVEK_ENEMY_WORK* w, const Player& p) {
   return true;
 }
 
+// 32-bit arithmetic that wraps as the console's does, for counters any value may reach.
+inline std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+inline std::int32_t step(std::int32_t& c, std::int32_t d) { return c = wrap(std::int64_t{c} + d); }
+inline std::int32_t post_inc(std::int32_t& c) {
+  const std::int32_t old = c;
+  c = wrap(std::int64_t{c} + 1);
+  return old;
+}
+
 inline std::int32_t whole_frame(const ORVEK_ENEMY_WORK* w) { return w->frm_no / 65536; }
 inline std::int32_t s16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xffff)); }
 inline std::int32_t add_angle(std::int32_t a, std::int64_t d) { return static_cast<std::int32_t>(

@@ -92,7 +92,12 @@ void RoomActorBuilder::build(std::uint32_t kind, std::uint32_t index, std::uint6
     e.aspd = room_.s16(row + 30);
     e.room_byte = room_.s8(row + 11);
     for (std::uint64_t k = 0; k < 4; ++k) e.parameter_bytes[k] = room_.u8(row + 32 + k);
-    if (kind == kEntityObject) e.wall_origin = position;
+    if (kind == kEntityObject) {
+      e.wall_origin = position;
+      // The console object's id word, after its two flag words: what
+      // carried-over code reads as the object's kind (52 a wire fence).
+      e.object_words.word_at_8 = static_cast<std::uint16_t>(identity);
+    }
   }
   if (kind == kEntityCharacter && identity == 1) e.hp = npc_row_hit_points(index);
   const std::uint32_t texture_variant = room_.u8(row + 9);

@@ -504,4 +504,35 @@ TEST(En04, ALeapIntoAFacingWallKicksOffAndLandsTurnedAround) {
   EXPECT_EQ(r.w->ay & 0xFFFF, 0x8000);
 }
 
+// ---- Mended faults ----
+
+TEST(En04, AFallFromTheStairsOnAnUpperFloorEndsOnThatFloorsGround) {
+  En04Rig r;
+  r.init(0);
+  r.d.floor_heights[3] = 8.0f;  // floor level 1 at y 8
+  set_modes_for(r, 3, 0, 1, 0);
+  r.e()->stair.group1 = 1;
+  r.w->family_144[1] = 0x41000000u;  // the climb's target height 8.0: it stays on level 1
+  gkEne04(r.w);  // the fall starts: thrown up from the stair
+  ASSERT_EQ(r.w->mode3, 1);
+  r.w->frm_no = (r.frames - 1) * 65536;  // the fall motion on its last frame
+  for (int i = 0; i < 40 && r.w->mode3 != 2; ++i) gkEne04(r.w);
+  EXPECT_EQ(r.w->flr_no, 1);
+  EXPECT_EQ(r.w->py, 8.0f);
+  EXPECT_EQ(r.w->mode3, 2) << "lying on the upper floor's ground, not waiting for 0.0";
+}
+
+TEST(En04, TheChaseAfterASwipeTurnsTowardThePlayer) {
+  En04Rig r;
+  r.init(0);
+  set_modes_for(r, 1, 0, 9, 0);
+  gkEne04(r.w);
+  EXPECT_EQ(static_cast<std::int16_t>(r.w->family_652[1]), -546);
+  r.d.motion_result = 1;  // the swipe ends in this tick's motion step
+  gkEne04(r.w);
+  gkEne04(r.w);
+  EXPECT_EQ(r.w->mode2, 2);
+  EXPECT_EQ(static_cast<std::int16_t>(r.w->family_652[1]), 0x480);
+}
+
 }  // namespace

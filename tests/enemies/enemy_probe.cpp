@@ -69,6 +69,7 @@
 #include "assets/console_rand.h"
 #include "assets/matrix.h"
 #include "en03_probe.h"
+#include "en04_probe.h"
 #include "service_double.h"
 
 namespace {
@@ -642,7 +643,7 @@ void run(const std::string& line) {
     capsule(in);
   } else if (op == "stairs") {
     stairs(in);
-  } else if (!en03_probe_run(op, in)) {
+  } else if (!en03_probe_run(op, in) && !en04_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

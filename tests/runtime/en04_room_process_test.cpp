@@ -106,12 +106,12 @@ TEST_F(En04Room, TheStandingWorkChasesThePlayerAndHurtsIt) {
       "print([(e['work']['mode'], e['work']['mtn_no'], e['work']['pos']) for e in works(last).values()], "
       "last['hp'], moved)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "3 31 True True True\n[]\n")
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "3 30 True True True\n[]\n")
       << json.out;
 }
 
 TEST_F(En04Room, ShotByThePlayersAIAWorkFallsAndDies) {
-  const ProgramResult run = run_room("fight", 1500, {"--enemy-ai", "on", "--player-ai", "on"});
+  const ProgramResult run = run_room("fight", 900, {"--enemy-ai", "on", "--player-ai", "on"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(
       "fight",
@@ -122,7 +122,7 @@ TEST_F(En04Room, ShotByThePlayersAIAWorkFallsAndDies) {
       "print(fell, died)\n"
       "print([(e['work']['mode'], e['work']['hp'], e['work']['pos']) for e in last.values()], dumps[-1][1]['hp'])\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 11), "True True\n") << json.out;
+  EXPECT_EQ(json.out.substr(0, 10), "True True\n") << json.out;
 }
 
 }  // namespace

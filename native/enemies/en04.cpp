@@ -66,6 +66,27 @@ bool set_root(ORVEK_ENEMY_WORK* w, std::int32_t axis, float value) {
   return true;
 }
 
+bool read_object(ORVEK_ENEMY_WORK* w, std::int32_t index, ORVEK_EN04_OBJECT& o, const char* text) {
+  const auto read = module(&ORVEK_EN04_SERVICES::room_object_read);
+  if (!read) {
+    report(w, "sys->obwp");
+    return false;
+  }
+  if (!module(&ORVEK_EN04_SERVICES::room_object_write)) {
+    report(w, "sys->obwp write");
+    return false;
+  }
+  if (!read(index, &o)) {
+    report(w, text);
+    return false;
+  }
+  return true;
+}
+
+void write_object(std::int32_t index, const ORVEK_EN04_OBJECT& o) {
+  if (const auto write = module(&ORVEK_EN04_SERVICES::room_object_write)) write(index, &o);
+}
+
 void vibrate(ORVEK_ENEMY_WORK* w, std::int32_t strength) {
   const auto start = work_slot(w, &ORVEK_ENEMY_SERVICES::vibration);
   if (!start) {
@@ -258,18 +279,27 @@ void en04_head_turn(ORVEK_ENEMY_WORK* w, ORVEK_EN04* e) {
   e->head = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, -4096, 4096));
 }
 
-// The mode handlers of mode0 2 to 5; false when a report ends the tick.
-bool en04_nage(ORVEK_ENEMY_WORK* w) {
+// The common start of the Nage, Damage and Die handlers: the extension
+// must exist, the head stops looking and the type must index the handler's
+// table; null after the report.
+ORVEK_EN04* en04_mode_entry(ORVEK_ENEMY_WORK* w, const char* type_text) {
   ORVEK_EN04* e = ext(w);
   if (!e) {
     report(w, "EN04 exp0");
-    return false;
+    return nullptr;
   }
   e->state &= ~kLook;
   if (w->type >= 3) {
-    report(w, "gkEne04_NageType index");
-    return false;
+    report(w, type_text);
+    return nullptr;
   }
+  return e;
+}
+
+// The mode handlers of mode0 2 to 5; false when a report ends the tick.
+bool en04_nage(ORVEK_ENEMY_WORK* w) {
+  ORVEK_EN04* e = en04_mode_entry(w, "gkEne04_NageType index");
+  if (!e) return false;
   if (w->mode3 == 0) {
     Player p{};
     if (!read_player(w, p)) return false;
@@ -292,16 +322,7 @@ bool en04_nage(ORVEK_ENEMY_WORK* w) {
 }
 
 bool en04_damage_mode(ORVEK_ENEMY_WORK* w) {
-  ORVEK_EN04* e = ext(w);
-  if (!e) {
-    report(w, "EN04 exp0");
-    return false;
-  }
-  e->state &= ~kLook;
-  if (w->type >= 3) {
-    report(w, "gkEne04_DamageType index");
-    return false;
-  }
+  if (!en04_mode_entry(w, "gkEne04_DamageType index")) return false;
   switch (w->mode2) {
     case 0:
     case 2:
@@ -317,16 +338,7 @@ bool en04_damage_mode(ORVEK_ENEMY_WORK* w) {
 }
 
 bool en04_die_mode(ORVEK_ENEMY_WORK* w) {
-  ORVEK_EN04* e = ext(w);
-  if (!e) {
-    report(w, "EN04 exp0");
-    return false;
-  }
-  e->state &= ~kLook;
-  if (w->type >= 3) {
-    report(w, "gkEne04_DieType index");
-    return false;
-  }
+  if (!en04_mode_entry(w, "gkEne04_DieType index")) return false;
   if (w->mode2 != 0) {
     report(w, "gkEne04_DieMode2 index");
     return false;
@@ -667,21 +679,8 @@ void gkEne04_SetHeadAngle(ORVEK_ENEMY_WORK* w, std::int32_t a) {
 
 void gkEne04_ShakeWire(ORVEK_ENEMY_WORK* w, std::int32_t i) {
   using namespace en04;
-  const auto read = module(&ORVEK_EN04_SERVICES::room_object_read);
-  if (!read) {
-    report(w, "sys->obwp");
-    return;
-  }
-  const auto write = module(&ORVEK_EN04_SERVICES::room_object_write);
-  if (!write) {
-    report(w, "sys->obwp write");
-    return;
-  }
   ORVEK_EN04_OBJECT o{};
-  if (!read(i, &o)) {
-    report(w, "sys->obwp[index]");
-    return;
-  }
+  if (!read_object(w, i, o, "sys->obwp[index]")) return;
   const auto step = [&o] {
     const ShakeRow& row = kShakeTable[o.step];
     o.y += row.y;
@@ -713,7 +712,7 @@ void gkEne04_ShakeWire(ORVEK_ENEMY_WORK* w, std::int32_t i) {
     default:
       break;
   }
-  write(i, &o);
+  write_object(i, o);
 }
 
 std::int32_t gkEne04_GetJointPos(ORVEK_ENEMY_WORK* w, std::int32_t node, orvek::NJS_VECTOR* out) {

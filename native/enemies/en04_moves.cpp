@@ -172,9 +172,13 @@ void gkEne04_ResumeChase(ORVEK_ENEMY_WORK* w, float x, float z) {
   turn_spd(w) = 0x480;
 }
 
-std::int32_t gkEne04_FindFloorArea(ORVEK_ENEMY_WORK* w, float x, float z, std::int32_t floor, std::int32_t kind,
-                                   ORVEK_WALL* out, std::int32_t* index) {
-  using namespace en04;
+namespace en04 {
+namespace {
+
+// The first family area record (of this work's id) for which `match` holds,
+// copied with its index: 1, 0 when none, -1 after a failed read.
+template <typename Match>
+std::int32_t en04_scan_areas(ORVEK_ENEMY_WORK* w, Match match, ORVEK_WALL* out, std::int32_t* index) {
   const auto count = module(&ORVEK_EN04_SERVICES::floor_cache_refresh);
   const auto read = module(&ORVEK_EN04_SERVICES::floor_cache_read);
   if (!count || !read) {
@@ -187,8 +191,7 @@ std::int32_t gkEne04_FindFloorArea(ORVEK_ENEMY_WORK* w, float x, float z, std::i
       report(w, "flrp[index]");
       return -1;
     }
-    if (family_area(r, w->id) && r.floor == floor && r.group1 == kind &&
-        gkEne_InRect(x, z, r.x, r.z, r.width, r.depth)) {
+    if (family_area(r, w->id) && match(r)) {
       if (out) *out = r;
       if (index) *index = i;
       return 1;
@@ -197,26 +200,23 @@ std::int32_t gkEne04_FindFloorArea(ORVEK_ENEMY_WORK* w, float x, float z, std::i
   return 0;
 }
 
+}  // namespace
+}  // namespace en04
+
+std::int32_t gkEne04_FindFloorArea(ORVEK_ENEMY_WORK* w, float x, float z, std::int32_t floor, std::int32_t kind,
+                                   ORVEK_WALL* out, std::int32_t* index) {
+  return en04::en04_scan_areas(
+      w,
+      [&](const ORVEK_WALL& r) {
+        return r.floor == floor && r.group1 == kind && gkEne_InRect(x, z, r.x, r.z, r.width, r.depth);
+      },
+      out, index);
+}
+
 std::int32_t gkEne04_FindStairExit(ORVEK_ENEMY_WORK* w, std::int32_t kind, std::int32_t prm3, ORVEK_WALL* out) {
-  using namespace en04;
-  const auto count = module(&ORVEK_EN04_SERVICES::floor_cache_refresh);
-  const auto read = module(&ORVEK_EN04_SERVICES::floor_cache_read);
-  if (!count || !read) {
-    report(w, "rom->flrp/sys->mflrp");
-    return 0;
-  }
-  for (std::int32_t i = 0, n = count(); i < n; ++i) {
-    ORVEK_WALL r{};
-    if (!read(i, &r)) {
-      report(w, "flrp[index]");
-      return -1;
-    }
-    if (family_area(r, w->id) && r.floor == w->flr_no && r.group1 == kind && r.group3 == prm3) {
-      *out = r;
-      return 1;
-    }
-  }
-  return 0;
+  return en04::en04_scan_areas(
+      w, [&](const ORVEK_WALL& r) { return r.floor == w->flr_no && r.group1 == kind && r.group3 == prm3; }, out,
+      nullptr);
 }
 
 std::int32_t gkEne04_AtariCheck2(ORVEK_ENEMY_WORK* w, std::int32_t random) {
@@ -371,21 +371,8 @@ void gkEne04_MoveType0(ORVEK_ENEMY_WORK* w) {
   e->state = (e->state & ~kSecondSet) | (second ? kSecondSet : 0);
   ORVEK_WALL fence{};
   if ((w->mode2 == 2 || w->mode2 == 3) && gkEne04_FindFloorArea(w, ax, az, w->flr_no, 4, &fence, nullptr) == 1) {
-    const auto read = module(&ORVEK_EN04_SERVICES::room_object_read);
-    if (!read) {
-      report(w, "sys->obwp");
-      return;
-    }
-    const auto write = module(&ORVEK_EN04_SERVICES::room_object_write);
-    if (!write) {
-      report(w, "sys->obwp write");
-      return;
-    }
     ORVEK_EN04_OBJECT o{};
-    if (!read(fence.group2, &o)) {
-      report(w, "sys->obwp[ATR.prm2]");
-      return;
-    }
+    if (!read_object(w, fence.group2, o, "sys->obwp[ATR.prm2]")) return;
     if (o.active == 0) {
       if (fence.group3 > 3) {
         report(w, "ang_tbl[ATR.prm3]");
@@ -394,7 +381,7 @@ void gkEne04_MoveType0(ORVEK_ENEMY_WORK* w) {
       o.flags2 |= 1;
       o.angle2 = kStairAngles[fence.group3];
       o.state = 0;
-      write(fence.group2, &o);
+      write_object(fence.group2, o);
       gkEne04_PlaySE(w, 0x1130F);
     }
   }

@@ -252,6 +252,11 @@ void hurt_player(ORVEK_ENEMY_WORK* w, std::int32_t n);
 bool clear_root_angle(ORVEK_ENEMY_WORK* w);
 // A node position component through EN04 slot 9; false after "mlwP->objP[0].pos".
 bool set_root(ORVEK_ENEMY_WORK* w, std::int32_t axis, float value);
+// Room object `index` through EN04 slot 27, both object slots present;
+// false after "sys->obwp", "sys->obwp write" or `text` for a failed read.
+bool read_object(ORVEK_ENEMY_WORK* w, std::int32_t index, ORVEK_EN04_OBJECT& o, const char* text);
+// Writes it back through EN04 slot 28.
+void write_object(std::int32_t index, const ORVEK_EN04_OBJECT& o);
 // The controller vibration (1, strength) through work slot 47.
 void vibrate(ORVEK_ENEMY_WORK* w, std::int32_t strength);
 inline std::uint16_t as_u16(std::int16_t v) { return static_cast<std::uint16_t>(v); }

@@ -32,6 +32,15 @@ struct SampleRoom {
   }
 };
 
+// The identity-4 bodies on their native blocks, as the World drives them
+// when no enemy family runs identity 4: the family-04 routine now does, so
+// these bodies are taken off it to test the blocks' own path.
+void drive_identity4_by_blocks(World& world) {
+  world.enemy_dispatch.routine[4] = nullptr;
+  for (auto& [key, e] : world.entities)
+    if (key.kind == orvek::kEntityCharacter && e.identity == 4) e.enemy_driven = 0;
+}
+
 std::size_t missing_motion_reports(const World& world) {
   std::size_t n = 0;
   for (const std::string& text : world.diagnostics)
@@ -81,6 +90,7 @@ TEST(SampleRoomLibrary, CharactersWithBlocksTakeTheirMotionsFromTheLibrary) {
   for (const std::uint32_t index : {40u, 43u}) {
     SCOPED_TRACE(index);
     SampleRoom r(index);
+    drive_identity4_by_blocks(*r.world);
     r.world->sp_flags = 0x3;
     std::size_t blocks = 0;
     for (int tick = 0; tick < 3; ++tick) r.world->position_pass();
@@ -97,6 +107,7 @@ TEST(SampleRoomLibrary, CharactersWithBlocksTakeTheirMotionsFromTheLibrary) {
 
 TEST(SampleRoomLibrary, ABodyThatStepsOnToAMotionTheLibraryLacksIsReportedOnce) {
   SampleRoom r(43);
+  drive_identity4_by_blocks(*r.world);
   r.world->sp_flags = 0x3;
   r.world->position_pass();
   WorldEntity& waiting = *r.world->find_entity(orvek::kEntityCharacter, 1);

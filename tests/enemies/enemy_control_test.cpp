@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "enemies/en01.h"
+#include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
@@ -207,6 +208,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkSubpl) << id;
     else if (id == 1)
       EXPECT_EQ(dispatch.routine[id], &gkEne01);
+    else if (id == 4)
+      EXPECT_EQ(dispatch.routine[id], &gkEne04);
     else if (id == 5)
       EXPECT_EQ(dispatch.routine[id], &gkEne05);
     else if (id == 23)

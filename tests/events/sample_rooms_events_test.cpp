@@ -21,6 +21,7 @@
 #include "fixtures/sample_enemy01.h"
 #include "fixtures/sample_enemy01_rooms.h"
 #include "fixtures/sample_item_room.h"
+#include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_scripts.h"
@@ -168,10 +169,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
-               index == fixtures::kSampleEnemy23Room || fixtures::sample_enemy01_moving_room(index)) {
+               index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
+               fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
-      // the climbers' and the crawlers' rooms and the enemy-01 rooms whose
-      // groups move at once leave the player free: no message on their spawn.
+      // the climbers', the crawlers' and the shamblers' rooms and the enemy-01
+      // rooms whose groups move at once leave the player free: no message on
+      // their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
@@ -188,7 +191,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleGunRangeRoom &&
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
-                               index != fixtures::kSampleSaveRoom && !fixtures::sample_enemy01_moving_room(index);
+                               index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleSaveRoom &&
+                               !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;

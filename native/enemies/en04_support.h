@@ -13,6 +13,7 @@
 #include "bridge/en04_services.h"
 #include "bridge/enemy_services.h"
 #include "enemies/en04.h"
+#include "enemies/family_steps.h"
 #include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
 #include "enemies/zonzon_geometry.h"
@@ -114,24 +115,10 @@ inline bool rand_number(ORVEK_ENEMY_WORK* w, std::int32_t& r) {
   return true;
 }
 
-inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) {
-  const auto get = work_slot(w, &ORVEK_ENEMY_SERVICES::player_get);
-  if (!get || !get(&p)) {
-    report(w, "plp (EN04)");
-    return false;
-  }
-  return true;
-}
-
-inline bool write_player(ORVEK_ENEMY_WORK* w, const Player& p) {
-  const auto set = work_slot(w, &ORVEK_ENEMY_SERVICES::player_set);
-  if (!set) {
-    report(w, "plp write (EN04)");
-    return false;
-  }
-  set(&p);
-  return true;
-}
+// The player's reads and writes report the family's own texts.
+inline constexpr family_steps::FamilyTexts kTexts{&orvek_enemy_report_own, "rand", "plp (EN04)", "plp write (EN04)"};
+inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) { return family_steps::read_player(w, p, kTexts); }
+inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) { family_steps::write_player(w, p, kTexts); }
 
 // 32-bit arithmetic that wraps as the console's does, for counters any value may reach.
 inline std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
@@ -143,11 +130,11 @@ inline std::int32_t post_inc(std::int32_t& c) {
 }
 
 inline std::int32_t whole_frame(const ORVEK_ENEMY_WORK* w) { return w->frm_no / 65536; }
-inline std::int32_t s16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xffff)); }
+using family_steps::cos_a;
+using family_steps::s16;
+using family_steps::sin_a;
 inline std::int32_t add_angle(std::int32_t a, std::int64_t d) { return static_cast<std::int32_t>(
     static_cast<std::uint32_t>(static_cast<std::int64_t>(a) + d)); }
-inline float sin_a(std::int32_t a) { return orvek::angle_sin(a); }
-inline float cos_a(std::int32_t a) { return orvek::angle_cos(a); }
 
 // Starts motion m with blend b: a new motion from frame 0.
 inline void start_motion(ORVEK_ENEMY_WORK* w, std::int32_t m, std::int32_t b = 0) {

@@ -100,8 +100,10 @@ void start_wall_turn(ORVEK_ENEMY_WORK* work, std::int32_t t) {
   work->mode3 = 2;
 }
 
+// Both motions of the pair, walk_index and walk_index + 1, must lie in the
+// table: a walk_index of -1 would read before its start.
 bool walk_index_ok(ORVEK_ENEMY_WORK* work, const EN01_EXP0* e, const char* text) {
-  if (e->walk_index < -1 || e->walk_index > 4) {
+  if (e->walk_index < 0 || e->walk_index > 4) {
     report(work, text);
     return false;
   }

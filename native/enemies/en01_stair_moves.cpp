@@ -225,7 +225,8 @@ void gkEne01_MV08(ORVEK_ENEMY_WORK* work) {
         set(work, 0, 1, 0.0f);
       else
         report(work, "mlwP->objP[0].pos[1] = 0 (en01:6311)");
-      if (e->walk_index < -1 || e->walk_index > 4)
+      // Both motions of the pair must lie in the table (walk_index 0 to 4).
+      if (e->walk_index < 0 || e->walk_index > 4)
         report(work, "en01_walk_mtn[walk_index] ausserhalb (en01:6312)");
       else
         start_stair_pair(work, e, en01_walk_mtn[e->walk_index], en01_walk_mtn[e->walk_index + 1], 15, 0, 50);

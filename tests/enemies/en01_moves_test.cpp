@@ -671,6 +671,34 @@ TEST(En01Moves, StandStartsAtARandomFrameOfTheEntryMotion) {
   EXPECT_EQ(p.mode_word(), 0x10101u);
 }
 
+// A walk style outside 0 to 4 names a motion pair outside the six-entry
+// walk table: -1 would read before its start, 5 past its end. Wander and
+// chase report it and leave the work as it was.
+TEST(En01Moves, AWalkStyleOutsideTheTableReportsAndDoesNothing) {
+  struct Case {
+    void (*state)(ORVEK_ENEMY_WORK*);
+    std::uint8_t mode2;
+    const char* text;
+  };
+  for (const Case c : {Case{&gkEne01_MV01, 1, "en01_walk_mtn[walk_index + 1] ausserhalb (en01:5044)"},
+                       Case{&gkEne01_MV02, 2, "en01_walk_mtn[walk_index + 1] ausserhalb (en01:5168)"}}) {
+    for (std::int32_t style : {-1, 5, -2, 0x7fffffff}) {
+      SCOPED_TRACE(testing::Message() << c.text << " walk_index " << style);
+      ServiceDouble d;
+      MovesRig rig;
+      Pair p(d);
+      p.e.walk_index = style;
+      p.e.pl_dist = 40;
+      p.modes(1, 1, c.mode2, 0);
+      p.w.mtn_no = 2;
+      c.state(&p.w);
+      EXPECT_EQ(d.work_reports, std::vector<std::string>{c.text});
+      EXPECT_EQ(p.mode_word(), 0x0101u | std::uint32_t{c.mode2} << 16);
+      EXPECT_EQ(p.w.mtn_no, 2);
+    }
+  }
+}
+
 TEST(En01Moves, WanderStopsOnlyInsideAStopWindow) {
   ServiceDouble d;
   MovesRig rig;

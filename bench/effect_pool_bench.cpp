@@ -5,13 +5,14 @@
 // empty room). Targets: 512 works within 400 us and no allocation per tick;
 // an empty table within 25 us; 64 to 512 works in proportion; 512 queued
 // requests drained within 200 us. Then the particle pool and spark bursts
-// of gun fire.
+// of gun fire, and the world-side spawners, ground marks and light channels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "bridge/single_effect_hooks.h"
 #include "bridge/world_passes.h"
 #include "assets/console_rand.h"
 #include "effects/effect_native_records.h"
@@ -19,6 +20,9 @@
 #include "effects/effect_request.h"
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
+#include "effects/particle_bursts.h"
+#include "effects/world_effect_programs.h"
+#include "world/light_pass.h"
 #include "fixtures/bare_world.h"
 #include "step_timing.h"
 
@@ -207,6 +211,83 @@ void BM_ParticleSaveRestore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParticleSaveRestore)->Unit(benchmark::kMicrosecond);
+
+// The world-side spawners and placements. A burst of 40 falling drops
+// (gkEff_SetPtcl1, one effect work and its extra work): within 5 us. Twenty
+// ground marks under twenty actors placed in a tick: within 40 us. The
+// light pass over 32 lights of the animation channels 7 to 12: within 15 us.
+// Steady ticks allocate nothing; a spawner's one extra work a call is its
+// only allocation.
+struct PlacedMarks {
+  fixtures::BareWorld bare;
+  World& world = bare.world;
+  static constexpr std::uint32_t kMarks = 20;
+  PlacedMarks() {
+    bind_effect_world_hooks(world);
+    world.eff.resize(kMarks);
+    for (std::uint32_t k = 0; k < kMarks; ++k) {
+      WorldEntity& actor = world.entity(kEntityCharacter, k);
+      actor.has_enemy_work = 1;
+      actor.enemy_work.flg = 1;
+      actor.node_matrices.resize(4);
+      for (BoneMatrix& m : actor.node_matrices) {
+        m = {};
+        m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+        m.m[12] = float(10 * k), m.m[13] = 5.0f, m.m[14] = float(k);
+      }
+      EffectSprite& w = world.eff[k].sprite;
+      w.id = 1;
+      w.flg = 0x240081;
+      w.type = 1;
+      w.lkono = 1;
+      w.lkwkp = &actor.enemy_work;
+    }
+  }
+};
+
+void BM_WorldSpawnerBurst(benchmark::State& state) {
+  PlacedMarks marks;
+  World& world = marks.world;
+  std::uint64_t calls = 0, allocations = 0;
+  for (auto _ : state) {
+    if (++calls % 200 == 0) {
+      state.PauseTiming();
+      for (EffectSlot& slot : world.eff) slot.sprite.flg = 0;
+      state.ResumeTiming();
+    }
+    const std::uint64_t before = fixtures::allocation_count();
+    benchmark::DoNotOptimize(gkEff_SetPtcl1(world, nullptr, {1, 2, 3}, 4, 0));
+    allocations += fixtures::allocation_count() - before;
+  }
+  state.counters["allocs_per_call"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_WorldSpawnerBurst)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldGroundMarksTick(benchmark::State& state) {
+  PlacedMarks marks;
+  for (std::uint32_t k = 0; k < PlacedMarks::kMarks; ++k) gkEff001(marks.world, k);  // started
+  bench::time_steps(state, "allocs_per_tick", [&] {
+    for (std::uint32_t k = 0; k < PlacedMarks::kMarks; ++k) gkEff001(marks.world, k);
+  });
+}
+BENCHMARK(BM_WorldGroundMarksTick)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldLightChannels(benchmark::State& state) {
+  fixtures::BareWorld bare;
+  World& world = bare.world;
+  for (std::uint32_t k = 0; k < 32; ++k) {
+    RoomLight light;
+    light.flags = 3;
+    light.words[0] = 7 + k % 6;
+    light.words[1] = 8 + k;
+    light.values_b[0] = light.values_b[1] = light.values_b[2] = 0.8f;
+    world.room_lights.push_back(light);
+  }
+  bench::time_steps(state, "allocs_per_tick", [&] {
+    for (RoomLight& light : world.room_lights) gkControlLight(world, light, true);
+  });
+}
+BENCHMARK(BM_WorldLightChannels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

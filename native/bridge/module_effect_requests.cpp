@@ -353,25 +353,30 @@ std::int32_t effect_scatter_369(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point,
 
 // ---- Adapters ----
 
+// The index of a burst's work, or kNoEffect.
+static std::int32_t effect_requests_burst_index(const orvek::World& world, const orvek::EffectSlot* slot) {
+  return slot ? static_cast<std::int32_t>(slot - world.eff.data()) : orvek::kNoEffect;
+}
+
 std::int32_t gkEff_SetPtcl1_scatter(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t value) {
-  if (!point) return orvek::kNoEffect;
+  orvek::World* world = orvek::served_world();
+  if (!point || !world) return orvek::kNoEffect;
   const std::int32_t k = orvek::console_rand() % 4;
-  orvek::gkEff_SetPtcl1(work, *point, value, 4 * k);
-  orvek::gkEff_SetPtcl1(work, *point, value, 4 * k + 4);
-  return orvek::gkEff_SetPtcl1(work, *point, value, 4 * k + 8);
+  orvek::gkEff_SetPtcl1(*world, work, *point, value, 4 * k);
+  orvek::gkEff_SetPtcl1(*world, work, *point, value, 4 * k + 4);
+  return effect_requests_burst_index(*world, orvek::gkEff_SetPtcl1(*world, work, *point, value, 4 * k + 8));
 }
 
 std::int32_t gkEff_SetPtcl2_adapter(std::int32_t, const NJS_VECTOR* point, const void* parameters) {
-  if (!point) return orvek::kNoEffect;
-  return orvek::gkEff_SetPtcl2(*point, parameters);
+  orvek::World* world = orvek::served_world();
+  if (!point || !parameters || !world) return orvek::kNoEffect;
+  return effect_requests_burst_index(*world, orvek::gkEff_SetPtcl2(*world, *point, static_cast<const float*>(parameters)));
 }
 
 std::int32_t gkEff_SetPtcl2V_adapter(const NJS_VECTOR* point, NJS_VECTOR* velocity, std::int32_t value) {
-  if (!point || !velocity) return orvek::kNoEffect;
-  NJS_VECTOR v = *velocity;
-  const std::int32_t result = orvek::gkEff_SetPtcl2V(*point, v, value);
-  *velocity = v;
-  return result;
+  orvek::World* world = orvek::served_world();
+  if (!point || !velocity || !world) return orvek::kNoEffect;
+  return effect_requests_burst_index(*world, orvek::gkEff_SetPtcl2V(*world, *point, *velocity, value));
 }
 
 void fire_effect_adapter(std::int32_t a, const NJS_VECTOR* point, float x, std::int32_t b) {

@@ -138,7 +138,7 @@ void bind_effect_world_hooks(World& world) {
         return m.valid != 0;
       },
       owner);
-  bind_effect_work_joint_hook(
+  bind_effect_extra_work_lookup_hook(
       [w](const void* work, std::uint32_t joint, BoneMatrix& matrix) {
         std::uint32_t actor = 0;
         if (!w->actor_id_of_work(work, actor)) return false;

@@ -99,7 +99,7 @@ void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const Col
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner) {
   holders().node_matrix.install(std::move(hook), owner);
 }
-void bind_effect_work_joint_hook(EffectWorkJointHook hook, const void* owner) {
+void bind_effect_extra_work_lookup_hook(EffectWorkJointHook hook, const void* owner) {
   holders().work_joint.install(std::move(hook), owner);
 }
 void bind_effect_link_hook(EffectLinkHook hook, const void* owner) { holders().link.install(std::move(hook), owner); }

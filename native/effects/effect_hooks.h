@@ -139,7 +139,7 @@ void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release
 void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const CollisionWall> room_floors,
                                  std::span<const CompactWall> native_floors, const void* owner = nullptr);
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner = nullptr);
-void bind_effect_work_joint_hook(EffectWorkJointHook hook, const void* owner = nullptr);
+void bind_effect_extra_work_lookup_hook(EffectWorkJointHook hook, const void* owner = nullptr);
 void bind_effect_link_hook(EffectLinkHook hook, const void* owner = nullptr);
 void bind_effect_blood_hook(EffectBloodHook hook, const void* owner = nullptr);
 void bind_effect_player_hit_hook(EffectPlayerHitHook hook, const void* owner = nullptr);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "assets/matrix.h"
+
 namespace orvek {
 namespace {
 
@@ -56,6 +58,27 @@ void set_smoke_uv_colour(EffectSprite& w, const EffectUvRow& row, std::int32_t k
   w.sy = w.bsy * row.h * 4.0f;
   for (int i = 0; i < 4; ++i) w.vtx[i].colour = kSmokeColours[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
   set_quad_uv(w, row);
+}
+
+void reset_effect_quad(EffectSprite& w) {
+  w.flg |= 0x4100000u;
+  set_quad_corners(w, -1.0f, -1.0f, 1.0f, 1.0f, 0xffffffffu);
+  w.bsx = w.sx;
+  w.bsy = w.sy;
+  set_effect_blend(w, 8, 6);
+  w.ani_ct = w.ct0 = w.ct1 = 0;
+  w.fparam = 0;
+  w.vx = w.vz = w.vy = 0;
+}
+
+bool effect_inverse_view_rotation(const PlayerView& view, float* out) {
+  if (!view.view_ok) return false;
+  float m[16];
+  matrix_copy(m, view.view_mtx);
+  matrix_clear_translation(m);
+  if (!matrix_invert(m)) return false;
+  matrix_copy(out, m);
+  return true;
 }
 
 }  // namespace orvek

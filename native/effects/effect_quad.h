@@ -8,11 +8,18 @@
 
 #include "assets/console_rand.h"
 #include "world/effect_slot.h"
+#include "world/player_view.h"
 
 namespace orvek {
 
-// The console generator's next value times 2^-31, in single precision.
-inline float original_rand_unit() { return static_cast<float>(console_rand()) * (1.0f / 2147483648.0f); }
+// The console generator's next value times 2^-31, in single precision. The
+// 63 values next to 2^31 would round to 1.0 in a float, and int(n x r) would
+// then reach n, one past the cells of a table: they give the largest float
+// below 1 instead.
+inline float original_rand_unit() {
+  const float r = static_cast<float>(console_rand()) * (1.0f / 2147483648.0f);
+  return r < 1.0f ? r : 0.99999994f;
+}
 
 // Degrees to 16-bit angle units, truncated.
 inline std::int32_t effect_degrees(float degrees) { return static_cast<std::int32_t>(degrees * 182.04445f); }
@@ -63,5 +70,26 @@ std::span<const std::array<std::uint32_t, 4>, 10> smoke_colour_table();
 // colours of smoke row `k` and the quad's UVs from the row. A row above 9
 // throws "gkEff182 smoke colour outside the original kcol table".
 void set_smoke_uv_colour(EffectSprite& w, const EffectUvRow& row, std::int32_t k);
+
+// The unit quad every sprite starts from: flg |= 0x4100000 (a drawn
+// billboard), corners (-1, -1), (1, -1), (-1, 1), (1, 1) at z 0 with UVs 0 and
+// white, the base scale from the drawn one, blend 8/6 and the counters and
+// speeds cleared.
+void reset_effect_quad(EffectSprite& w);
+
+// Each mark counts as shown: the special geometry draw, the standard blend
+// with depth writes, the screen-space textured polygon.
+inline void mark_special_draw(EffectSprite& w) { w.special_draw = 1; }
+inline void mark_std_blend(EffectSprite& w) { w.std_blend = 1; }
+inline void mark_draw2d_tex(EffectSprite& w) { w.draw2d_tex = 1; }
+
+inline void append_effect_part(std::vector<CustomEffectPart>& list, const CustomEffectPart& part) {
+  list.push_back(part);
+}
+
+// The inverse of the view's camera matrix with its translation cleared
+// first, the turn that faces a sprite to the viewer; false when the view has
+// no camera matrix or it cannot be inverted.
+bool effect_inverse_view_rotation(const PlayerView& view, float* out);
 
 }  // namespace orvek

@@ -85,9 +85,10 @@ void queue_effect_request(const EF& request) { global_outbox.requests.push_back(
 
 void append_effect_request(std::vector<EF>& list, const EF& request) { list.push_back(request); }
 
-void queue_follow_effect(std::int32_t id, std::int32_t type, const EffectSprite& w) {
+void queue_effect_like(const EffectSprite& w, std::uint32_t flg, std::int32_t id, std::int32_t type,
+                       std::int32_t lkono) {
   EF& g = global_request;
-  g.flg = kFollowFlags;
+  g.flg = flg;
   g.id = id;
   g.type = type;
   g.flr_no = 0;
@@ -96,7 +97,11 @@ void queue_follow_effect(std::int32_t id, std::int32_t type, const EffectSprite&
   g.sx = w.sx, g.sy = w.sy, g.sz = w.sz;
   g.ax = w.ax;
   g.ay = w.ay;
-  queue_global_ef(0);
+  queue_global_ef(lkono);
+}
+
+void queue_follow_effect(std::int32_t id, std::int32_t type, const EffectSprite& w) {
+  queue_effect_like(w, kFollowFlags, id, type, 0);
 }
 
 EF& last_effect_request() { return request_last_queued(); }

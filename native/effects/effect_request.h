@@ -158,8 +158,11 @@ void queue_effect_at(std::int32_t id, const NJS_VECTOR& point, std::int32_t lkon
 void queue_effect_request(const EF& request);
 void append_effect_request(std::vector<EF>& list, const EF& request);
 
-// Fills the global EF with flg 0x4100001, id, type, flr_no and mdlver 0 and
-// w's position, scale, ax and ay, and queues it as queue_global_ef(0) does.
+// Fills the global EF with flg, id, type, flr_no and mdlver 0 and w's
+// position, scale, ax and ay, and queues it as queue_global_ef(lkono) does.
+void queue_effect_like(const EffectSprite& w, std::uint32_t flg, std::int32_t id, std::int32_t type,
+                       std::int32_t lkono);
+// queue_effect_like with flg 0x4100001 and lkono 0.
 void queue_follow_effect(std::int32_t id, std::int32_t type, const EffectSprite& w);
 
 // The last queued request, for a caller that patches it after queueing.

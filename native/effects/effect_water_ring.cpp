@@ -40,7 +40,7 @@ float water_ring_growth(const EffectSprite& op) { return op.fparam; }
 void set_water_ring_growth(EffectSprite& op, float growth) { op.fparam = growth; }
 
 void gkEff108(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
-  gkEff108(op, WaterRingView{view.st_flg, view.gm_flg}, wave_grid());
+  gkEff108(op, WaterRingView{view.st_flg, view.gm_flg}, eff108_table());
 }
 
 void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid) {

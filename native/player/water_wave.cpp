@@ -122,7 +122,7 @@ void set_normal(WaterWaveWork& w, const WaveGrid& grid, std::size_t k) {
 
 }  // namespace
 
-WaveGrid& wave_grid() {
+WaveGrid& eff108_table() {
   static WaveGrid grid;
   return grid;
 }

@@ -29,8 +29,9 @@ struct WaveGrid {
   }
 };
 
-// The grid of the running room (the console kept it in a static table).
-WaveGrid& wave_grid();
+// The shared water-wave grid of the running room, zeroed on first use: the
+// water wave object fills it and effect 108 reads it.
+WaveGrid& eff108_table();
 
 // The most cells a grid may have: a model vertex far from the object would
 // otherwise ask for a grid of any size.

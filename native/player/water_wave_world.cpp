@@ -67,7 +67,7 @@ void World::control_water_waves() {
     c.frame_counter = static_cast<std::uint32_t>(frame_count);
     c.context = this;
     c.report = &report_to;
-    gkObj005(work, wave_grid(), c);
+    gkObj005(work, eff108_table(), c);
   }
 }
 

@@ -229,6 +229,8 @@ void state_dump_actors(JsonWriter& w, const Host& host) {
   write_effect_starts(w, host);
   w.key("particles");
   write_particles(w, world);
+  w.key("effect_programs");
+  write_effect_programs(w, world);
   std::uint32_t pools = 0;
   if (world)
     for (const EffectSlot& slot : world->eff)

@@ -53,6 +53,9 @@ void write_effect_starts(JsonWriter& w, const Host& host);
 // `particles`: the particle pool's live emitters, their live points, its
 // live blood pools and the emitters set in the room; zeros without a pool.
 void write_particles(JsonWriter& w, const World* world);
+// `effect_programs`: the dial lock (open, cursor, digits) and the pouring
+// puzzle (exact levels, solved) from their live works, null for one without.
+void write_effect_programs(JsonWriter& w, const World* world);
 void write_room_items(JsonWriter& w, const World* world);
 void write_room_objects(JsonWriter& w, World* world);
 void write_push(JsonWriter& w, const World* world);

@@ -183,6 +183,40 @@ void write_effect_starts(JsonWriter& w, const Host& host) {
   w.end_object();
 }
 
+namespace {
+
+// The live work of effect id `id` with the lowest index, or null.
+const EffectSprite* state_live_program(const World& world, std::int32_t id) {
+  for (const EffectSlot& slot : world.eff)
+    if (slot.sprite.id == id && (slot.sprite.flg & 1u)) return &slot.sprite;
+  return nullptr;
+}
+
+}  // namespace
+
+void write_effect_programs(JsonWriter& w, const World* world) {
+  const EffectSprite* dial = world ? state_live_program(*world, 133) : nullptr;
+  const EffectSprite* pour = world ? state_live_program(*world, 138) : nullptr;
+  w.begin_object(JsonStyle::spaced).key("dial");
+  if (dial) {
+    const bool open = world->event_vm && (world->event_vm->flags.word0(kStFlg) & 0x40000000u);
+    w.begin_object(JsonStyle::compact).key("open").b(open).key("cursor").i(world->dial.cursor);
+    w.key("digits").begin_array().i(world->dial.digits[0]).i(world->dial.digits[1]).i(world->dial.digits[2]);
+    w.end_array().end_object();
+  } else {
+    w.null();
+  }
+  w.key("pour");
+  if (pour) {
+    w.begin_object(JsonStyle::compact).key("levels").begin_array();
+    for (std::size_t v = 0; v < 3; ++v) w.i(static_cast<std::int8_t>(pour->gauge[19 + v]));
+    w.end_array().key("solved").b(pour->frm_no != 0).end_object();
+  } else {
+    w.null();
+  }
+  w.end_object();
+}
+
 void write_particles(JsonWriter& w, const World* world) {
   const EffectParticles* pool = world ? world->particles.get() : nullptr;
   w.begin_object(JsonStyle::spaced);

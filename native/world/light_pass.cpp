@@ -5,6 +5,8 @@
 
 #include "assets/angles.h"
 #include "assets/matrix.h"
+#include "effects/effect_light_channels.h"
+#include "effects/effect_wind.h"
 #include "world/effect_light.h"
 #include "world/world.h"
 #include "world/world_flags.h"
@@ -32,10 +34,38 @@ void cosine_colour(RoomLight& light) {
   for (int i = 0; i < 3; ++i) light.values_c[i] = light.values_b[i] * c;
 }
 
-// The effect code's animation channels and random offsets: no type is
-// handled and no offset applied until the effect routines take them over.
-bool effect_animate_channel(RoomLight&) { return false; }
-void effect_random_offset(RoomLight&, bool) {}
+// The effect code's animation channels over the light's words: its state,
+// phase and channel words hold the channel's state, counter, flicker colour
+// and angles; the lightning flash of the wind record drives channel 7.
+bool animate_light_channel(RoomLight& light) {
+  EffectLightChannel channel{static_cast<std::int32_t>(light.cut_word_b), static_cast<std::int32_t>(light.cut_word_a),
+                             {light.values_d[0], light.values_d[1], light.values_d[2]},
+                             static_cast<std::int32_t>(light.codes[0]), static_cast<std::int32_t>(light.codes[1]),
+                             static_cast<std::int32_t>(light.codes[2])};
+  const NJS_VECTOR base{light.values_b[0], light.values_b[1], light.values_b[2]};
+  NJS_VECTOR colour{light.values_c[0], light.values_c[1], light.values_c[2]};
+  NJS_VECTOR direction{light.values_e[3], light.values_e[4], light.values_e[5]};
+  if (!effect_animate_channel(static_cast<std::int32_t>(light.words[kType]), static_cast<std::int32_t>(light.words[kSpeed]),
+                              base, effect_wind_state().flash, channel, colour, direction))
+    return false;
+  light.cut_word_b = static_cast<std::uint32_t>(channel.state);
+  light.cut_word_a = static_cast<std::uint32_t>(channel.counter);
+  light.values_d[0] = channel.value.x, light.values_d[1] = channel.value.y, light.values_d[2] = channel.value.z;
+  light.codes[0] = static_cast<std::uint32_t>(channel.ax);
+  light.codes[1] = static_cast<std::uint32_t>(channel.ay);
+  light.codes[2] = static_cast<std::uint32_t>(channel.az);
+  light.values_c[0] = colour.x, light.values_c[1] = colour.y, light.values_c[2] = colour.z;
+  light.values_e[3] = direction.x, light.values_e[4] = direction.y, light.values_e[5] = direction.z;
+  return true;
+}
+
+// The random offset of spread modes 1 to 6 on the current colour.
+void offset_light_colour(RoomLight& light, bool enabled) {
+  NJS_VECTOR colour{light.values_c[0], light.values_c[1], light.values_c[2]};
+  effect_random_offset(static_cast<std::int32_t>(light.words[kType]), static_cast<std::int32_t>(light.words[kSpeed]),
+                       light.cut_word_a, {light.values_b[0], light.values_b[1], light.values_b[2]}, colour, enabled);
+  light.values_c[0] = colour.x, light.values_c[1] = colour.y, light.values_c[2] = colour.z;
+}
 
 }  // namespace
 
@@ -94,7 +124,7 @@ void World::step_light(RoomLight& light, bool enable) {
     light.values_f[0] = light.values_b[3];
     light.values_f[1] = light.values_b[4];
   }
-  if (effect_animate_channel(light)) return;
+  if (animate_light_channel(light)) return;
   switch (light.words[kType]) {
     case kCosineFadeOut:
       cosine_colour(light);
@@ -122,7 +152,7 @@ void World::step_light(RoomLight& light, bool enable) {
       }
       break;
     default:
-      effect_random_offset(light, copy);
+      offset_light_colour(light, copy);
       break;
   }
 }

@@ -144,6 +144,26 @@ struct CutOverride {
   float distance = 0;
 };
 
+// The grabber game's record (effect 134): the head as the panel draws it,
+// its phase (0 idle, 1 moved, 2 lowering, 3 stop lowering, 4 result shown,
+// 5 raising), the result (0 miss, 1 near, 2 caught) and the room object it
+// reaches for.
+struct EffectGrabber {
+  float head[3] = {};
+  std::int32_t phase = 0;
+  std::int32_t result = 0;
+  std::int32_t target = 0;
+};
+
+// The dial lock's record (effect 133): the cursor (3 the confirm button),
+// the three digits, the last step (-1, 0, 1) and the display's texture group.
+struct EffectDial {
+  std::int32_t cursor = 0;
+  std::int32_t digits[3] = {};
+  std::int32_t last_step = 0;
+  std::int32_t ond_tnm = 0;
+};
+
 // The room's two lip stream tables of 24-byte records; the first carries the
 // identity each record is for (0: any npc).
 using LipStreamRecord = std::array<std::uint8_t, 24>;
@@ -1043,6 +1063,13 @@ class World {
   void control_object_fades();      // alpha fades and draw classes of every object
   // screen_fade(colour, frames) when the hook is bound; else the message is reported.
   void set_screen_fade(std::uint32_t colour, std::int32_t frames, const std::string& message);
+  // The pouring puzzle's fade; "gkEff138: gkSetScreenFade ohne Besitzer"
+  // without the hook. (effects/effect_program_pour.cpp)
+  void gkEff138_screen_fade(std::uint32_t colour, std::int32_t frames);
+  // The grabber's head, and effect `index`'s position when given, at its
+  // start: (13, -15, 11.6) once ev_flg flag 59 is set, else (47, -15, 60).
+  // (effects/effect_program_grabber.cpp)
+  void reset_grabber_head(EffectSprite* work = nullptr);
   // Point i of the room path (the spawn table), i clamped to the table;
   // throws "nonfinite asset coordinate" for a non-finite x or z.
   RoomPathPoint room_path_point(std::int64_t i) const;
@@ -1773,6 +1800,11 @@ class World {
   std::uint64_t frame_count = 0;            // player passes so far
   std::uint32_t frame_sp_flags = 0;         // sp_flags of the last player pass
   std::uint32_t effect_run = 0;             // bit 0 runs the effect works whatever sp_flags says
+  // The records of the world-side effect programs, and the pair of words the
+  // pouring puzzle keeps aside while it runs.
+  EffectGrabber grabber;
+  EffectDial dial;
+  std::int32_t pour_saved_words[2] = {};
   std::uint32_t draw_flags = 0;             // 0x10 maps the effects' linked nodes
   std::uint8_t player_object_link = 0;      // the player hangs from a room object
   PlayerProbe player_probe;

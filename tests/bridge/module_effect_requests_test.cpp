@@ -12,6 +12,7 @@
 #include "bridge/module_effect_requests.h"
 #include "bridge/module_tables.h"
 #include "bridge/module_world_services.h"
+#include "bridge/single_effect_hooks.h"
 #include "bridge_support.h"
 #include "effects/effect_request.h"
 #include "effects/effect_work_update.h"
@@ -182,14 +183,24 @@ TEST_F(EffectRequests, TheScatterDrawsXThenZThenTheSizeForEachEffect) {
 
 using Ptcl1 = std::int32_t (*)(ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t);
 
-TEST_F(EffectRequests, TheParticleScatterDrawsOnce) {
+TEST_F(EffectRequests, TheParticleScatterStartsThreeBurstsFourFramesApart) {
   orvek::BindScope scope(world);
+  orvek::bind_effect_world_hooks(world);
   const auto scatter = slot<Ptcl1>(once().en17, 11);
   orvek::console_srand(777);
+  const std::int32_t k = orvek::console_rand() % 4;
+  orvek::console_srand(777);
   const NJS_VECTOR point{1, 2, 3};
-  scatter(&work, &point, 5);
-  EXPECT_EQ(orvek::console_seed, 2732865806u) << "one draw from seed 777";
-  EXPECT_TRUE(world.diagnostics.contains("gkEff_SetPtcl1: not built yet"));
+  const std::int32_t last = scatter(&work, &point, 5);
+  ASSERT_GE(last, 0);
+  std::vector<std::int32_t> starts;
+  for (const EffectSlot& s : world.eff)
+    if (s.sprite.id == 365 && (s.sprite.flg & 1)) {
+      starts.push_back(s.sprite.ct3);
+      EXPECT_EQ(s.sprite.tex_id, 5);
+    }
+  EXPECT_EQ(starts, (std::vector<std::int32_t>{4 * k, 4 * k + 4, 4 * k + 8}));
+  EXPECT_EQ(at(last).sprite.ct3, 4 * k + 8) << "the last burst's index is returned";
 }
 
 using LinkMatrix = std::int32_t (*)(float*);

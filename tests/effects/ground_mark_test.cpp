@@ -143,3 +143,77 @@ TEST(GroundMark, ASpannedShadowLiesAlongTheLongerAxisOfItsThreeJoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Effect 304 spans the ground between three joints: its long axis, its
+// angle and scale, and how it follows the axis' midpoint.
+TEST(GroundMark, TheThreeJointEffectRunsAlongTheLongAxis) {
+  struct Case {
+    const char* name;
+    NJS_VECTOR p0, p1, p2;
+    float length, across;  // the axis' length and its width on the ground
+    NJS_VECTOR centre;
+  };
+  const Case cases[] = {
+      {"the first two joints apart, the third near their middle", {-4, 1, 0}, {4, 1, 0}, {0, 2, 1}, 8, 1, {0, 1, 0}},
+      {"two joints at one ground point, the third 6 along z", {2, 0, 3}, {2, 5, 3}, {2, 1, 9}, 6, 0, {2, 1.75f, 6}},
+      {"the third farther than the pair is apart", {0, 0, 0}, {2, 0, 0}, {1, 0, -5}, 5, 2, {1, 0, -2.5f}},
+  };
+  for (const Case& c : cases) {
+    GroundMarkWorld g(304);
+    g.actor.node_matrices.resize(4);
+    const NJS_VECTOR joints[3] = {c.p0, c.p1, c.p2};
+    for (int k = 0; k < 3; ++k) {
+      BoneMatrix& m = g.actor.node_matrices[static_cast<std::size_t>(k + 1)];
+      m = {};
+      m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+      m.m[12] = joints[k].x, m.m[13] = joints[k].y, m.m[14] = joints[k].z;
+    }
+    EffectSprite& w = g.mark();
+    w.ct0 = 1, w.ct1 = 2, w.ct2 = 3;
+    w.sx = w.sz = 0;
+    w.px = c.centre.x, w.py = c.centre.y, w.pz = c.centre.z;
+    gkEff304(g.world, 0);
+    EXPECT_EQ(g.shown(), 1) << c.name;
+    EXPECT_FLOAT_EQ(w.sx, c.length / 2) << c.name;
+    EXPECT_FLOAT_EQ(w.sz, c.across / 2) << c.name;
+    EXPECT_FLOAT_EQ(w.px, c.centre.x) << c.name;
+    EXPECT_FLOAT_EQ(w.pz, c.centre.z) << c.name;
+    EXPECT_FLOAT_EQ(w.py, c.centre.y) << c.name << ": type 1 keeps the height";
+  }
+  // The axis' direction: from the midpoint of a pair at x 0 to a third at
+  // z 10 the angle is -atan2(10, 0), a quarter turn back.
+  GroundMarkWorld g(304);
+  g.actor.node_matrices.resize(4);
+  for (std::size_t k = 1; k < 4; ++k) g.actor.node_matrices[k] = {}, g.actor.node_matrices[k].m[15] = 1.0f;
+  g.actor.node_matrices[3].m[14] = 10.0f;
+  g.mark().ct0 = 1, g.mark().ct1 = 2, g.mark().ct2 = 3;
+  gkEff304(g.world, 0);
+  EXPECT_EQ(g.mark().ay, 0xC000);
+  // Farther from the axis' middle than the axis is wide, the work jumps there.
+  g.mark().px = 0, g.mark().pz = 20;
+  gkEff304(g.world, 0);
+  EXPECT_FLOAT_EQ(g.mark().pz, 5.0f);
+  // A joint outside the model, and a work no actor owns, are reported.
+  g.mark().ct2 = 3;
+  g.actor.node_matrices.resize(3);
+  gkEff304(g.world, 0);
+  EXPECT_TRUE(g.world.diagnostics.contains("gkEff304: owP[obj].mtx ausserhalb des Modells"));
+  ORVEK_ENEMY_WORK stranger{};
+  g.mark().lkwkp = &stranger;
+  gkEff304(g.world, 0);
+  EXPECT_TRUE(g.world.diagnostics.contains("gkEff304: lkwkp ohne nativen Besitzer"));
+  // The owner's life and sight.
+  g.mark().lkwkp = &g.actor.enemy_work;
+  g.actor.node_matrices.resize(4);
+  g.actor.enemy_work.mdflg = 1;
+  gkEff304(g.world, 0);
+  EXPECT_EQ(g.shown(), 0);
+  EXPECT_NE(g.mark().flg & 0x1000000u, 0u);
+  g.actor.enemy_work.flg = 0;
+  gkEff304(g.world, 0);
+  EXPECT_EQ(g.mark().flg, 0u);
+}
+
+}  // namespace

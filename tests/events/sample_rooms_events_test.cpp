@@ -58,7 +58,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
         return true;
       }
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
-          index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom) {
+          index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
+          index == fixtures::kSampleDialRoom) {
         start_codes.insert(command.code);
         return true;
       }
@@ -166,6 +167,13 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
+    } else if (index == fixtures::kSampleDialRoom) {
+      // RM_0080 opens its dial lock (the panel flag and effect 133) and
+      // shows no message, so that the pad turns the dial at once.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_TRUE(vm.flags.word0(5) & 0x40000000u);
+      EXPECT_EQ(start_codes, std::set<std::uint32_t>{44});
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -192,6 +200,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleSaveRoom &&
+                               index != fixtures::kSampleDialRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

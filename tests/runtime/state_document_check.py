@@ -112,6 +112,8 @@ RENDERED = obj(*[(k, "U") for k in ("fills", "lines", "sprites", "markers", "obj
 MAP = obj(("active", "B"), ("status", "I"), ("mode", "I"), ("no_map", "B"), ("draws", "U"), ("partition", "I"),
           ("tags", arr("I")), ("requested_files", arr("U")), ("item_flags", obj(*[(k, "B") for k in MAP_FLAG_KEYS])),
           ("initialized", "B"), ("rendered", RENDERED))
+EFFECT_PROGRAMS = obj(("dial", nullable(obj(("open", "B"), ("cursor", "I"), ("digits", arr("I", 3))))),
+                      ("pour", nullable(obj(("levels", arr("I", 3)), ("solved", "B")))))
 SCREEN_FADE = obj(("an", "F"), ("target", "U"), ("previous", "U"), ("running", "B"))
 
 # The ten lines: each a list of (key, kind); '?' marks keys that may be absent.
@@ -159,7 +161,8 @@ LINES = [
      ("enemy_voices", arr(obj(("voice", "U"), ("enemy", "I"), ("code", "I"), ("place", F3)))), ("spu_voice_peak", arr("U", 2)), ("audio_played", arr("S")),
      ("audio_unavailable", arr("S")), ("event_tasks", arr(TASK)), ("event_sound_active", arr("D", 5)),
      ("effects", arr(EFFECT)), ("effect_starts", "STARTS"),
-     ("particles", obj(("emitters", "U"), ("points", "U"), ("blood_pools", "U"), ("started", "U"))), ("blood_pools", "U"), ("room_items", arr(ROOM_ITEM)), ("texture_mods", "B"),
+     ("particles", obj(("emitters", "U"), ("points", "U"), ("blood_pools", "U"), ("started", "U"))),
+     ("effect_programs", EFFECT_PROGRAMS), ("blood_pools", "U"), ("room_items", arr(ROOM_ITEM)), ("texture_mods", "B"),
      ("texture_files", obj(("hd", "U"), ("mod", "U"), ("data", "U"), ("original", "U"))),
      ("room_objects", arr(ROOM_OBJECT)), ("enemies", arr(ENEMY)), ("enemy_children", arr(CHILD)),
      ("sequence_unavailable", arr("S")), ("blend_unavailable", arr("S")), ("gameover_active", "B"),
@@ -179,7 +182,7 @@ COMPACT = {"walls", "floors", "interactions", "vm_flags", "camera_pose", "event_
            "room_objects", "enemies", "enemy_children", "push_objects", "pending_commands", "hair", "push",
            "box_items", "player_joints", "event_sound_active"}
 SPACED = {"door", "ranking", "typewriter", "control", "player_ai", "lobby", "gameover_retry", "texture_files",
-          "player_head", "effect_starts", "particles", "combat_aim", "computer", "map", "screen_fade", "player_work", "player2", "camera_view",
+          "player_head", "effect_starts", "particles", "effect_programs", "combat_aim", "computer", "map", "screen_fade", "player_work", "player2", "camera_view",
           "fog"}
 COMMA_SPACE = {"door_voices_active", "system_sound_active", "background_active", "spu_voice_peak"}
 

@@ -133,3 +133,30 @@ TEST(LightPass, SimpleLightMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The effect channels run on the light's own words: a blink of amount 1
+// halves the colour every other frame and keeps its state in the light; the
+// spread modes wobble the colour only while sp_flags has bit 7.
+TEST(LightPass, EffectChannelsAndSpreadModesRunOnTheLightsWords) {
+  using namespace orvek;
+  world_test::RoomWorld w;
+  RoomLight blink = running_light(12, 1);
+  for (int f = 0; f < 4; ++f) {
+    w->step_light(blink, true);
+    EXPECT_EQ(blink.values_c[0], f % 2 == 0 ? 1.0f : 0.5f) << f;
+    EXPECT_EQ(blink.cut_word_b, f % 2 == 0 ? 1u : 0u) << f;
+  }
+  RoomLight wobble = running_light(3, 1);
+  wobble.cut_word_a = 0x2000;
+  w->sp_flags = 0;
+  w->step_light(wobble, true);
+  EXPECT_EQ(wobble.cut_word_a, 0x2000u);
+  w->sp_flags = 0x80;
+  w->step_light(wobble, true);
+  EXPECT_EQ(wobble.cut_word_a, 0x2100u);
+  EXPECT_NEAR(wobble.values_c[0], 0.7071f, 1e-4f);
+}
+
+}  // namespace

@@ -76,7 +76,7 @@ TEST_F(SampleEnvRoom, WaterBuildsScrollsAndDrawsItsGrid) {
   EXPECT_EQ(work.vertex_count, 25);
   EXPECT_EQ(work.uv_scroll, 1);  // its strip chunk is the first one, of type 66
   // 16 across: the grid is trunc(16) + 2 cells each way.
-  const WaveGrid& grid = wave_grid();
+  const WaveGrid& grid = eff108_table();
   EXPECT_EQ(grid.width, 18);
   EXPECT_EQ(grid.depth, 18);
   EXPECT_TRUE(vm_->flags.word0(kStFlg) & 0x40u);
@@ -84,14 +84,14 @@ TEST_F(SampleEnvRoom, WaterBuildsScrollsAndDrawsItsGrid) {
   // A ripple under vertex 12 (x 8, z 8): the next frame, odd, lays the even
   // vertices' heights (then every height decays), and the drawn surface
   // rises there. The player pass counts the frames before the objects run.
-  wave_grid().heights[8 * 18 + 8] = 3.0f;
+  eff108_table().heights[8 * 18 + 8] = 3.0f;
   for (std::uint64_t frame : {1u, 2u}) {
     w.frame_count = frame;
     w.control_water_waves();
   }
   EXPECT_EQ(work.u_offset, 512);
   EXPECT_EQ(work.positions[12].y, 3.0f);
-  EXPECT_FLOAT_EQ(wave_grid().heights[8 * 18 + 8], 2.6f);
+  EXPECT_FLOAT_EQ(eff108_table().heights[8 * 18 + 8], 2.6f);
   const RoomActor* actor = nullptr;
   for (const RoomActor& a : w.room_actors)
     if (a.kind == kEntityObject && a.index == fixtures::kSampleWaterObject) actor = &a;

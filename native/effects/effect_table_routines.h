@@ -194,6 +194,9 @@ void gkEff301(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff303(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff305(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff306(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
+// The glint's place at its node (the link offset through node_mtx); without
+// the node it reports, ends the work and answers false.
+bool gkEff306_node_position(EffectSprite& op);
 void gkEff_Sub350(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff351(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff352(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);

@@ -17,7 +17,7 @@ constexpr std::int32_t kDialMaximum[3] = {5, 9, 9};
 constexpr std::uint32_t kDialStepSound = 2;
 constexpr std::uint32_t kDialConfirmSound = 3;
 
-void dial_input(World& world, EffectSprite& w, EffectDial& d) {
+void dial_input(World& world, EffectSprite& w, Thermometer& d) {
   const std::uint32_t pressed = world.pad_trigger;
   const std::int32_t before[4] = {d.cursor, d.digits[0], d.digits[1], d.digits[2]};
   d.last_step = 0;
@@ -55,7 +55,7 @@ void gkEff133(World& world, std::uint32_t index) {
   if (w.mode1 == 0 && !(st_flg & kDialShown)) return;
   st_flg |= kDialShown;
   std::uint32_t& sp_flg = program_bank(world, kSpFlg);
-  EffectDial& d = world.dial;
+  Thermometer& d = world.thermometer;
   if (w.mode0 == 0) {
     w.ct3 = static_cast<std::int32_t>(sp_flg);
     sp_flg &= ~kDialPadLocks;

@@ -200,8 +200,8 @@ void write_effect_programs(JsonWriter& w, const World* world) {
   w.begin_object(JsonStyle::spaced).key("dial");
   if (dial) {
     const bool open = world->event_vm && (world->event_vm->flags.word0(kStFlg) & 0x40000000u);
-    w.begin_object(JsonStyle::compact).key("open").b(open).key("cursor").i(world->dial.cursor);
-    w.key("digits").begin_array().i(world->dial.digits[0]).i(world->dial.digits[1]).i(world->dial.digits[2]);
+    w.begin_object(JsonStyle::compact).key("open").b(open).key("cursor").i(world->thermometer.cursor);
+    w.key("digits").begin_array().i(world->thermometer.digits[0]).i(world->thermometer.digits[1]).i(world->thermometer.digits[2]);
     w.end_array().end_object();
   } else {
     w.null();

@@ -155,15 +155,6 @@ struct EffectGrabber {
   std::int32_t target = 0;
 };
 
-// The dial lock's record (effect 133): the cursor (3 the confirm button),
-// the three digits, the last step (-1, 0, 1) and the display's texture group.
-struct EffectDial {
-  std::int32_t cursor = 0;
-  std::int32_t digits[3] = {};
-  std::int32_t last_step = 0;
-  std::int32_t ond_tnm = 0;
-};
-
 // The room's two lip stream tables of 24-byte records; the first carries the
 // identity each record is for (0: any npc).
 using LipStreamRecord = std::array<std::uint8_t, 24>;
@@ -1800,10 +1791,10 @@ class World {
   std::uint64_t frame_count = 0;            // player passes so far
   std::uint32_t frame_sp_flags = 0;         // sp_flags of the last player pass
   std::uint32_t effect_run = 0;             // bit 0 runs the effect works whatever sp_flags says
-  // The records of the world-side effect programs, and the pair of words the
-  // pouring puzzle keeps aside while it runs.
+  // The records of the world-side effect programs (the dial lock drives
+  // `thermometer`), and the pair of words the pouring puzzle keeps aside
+  // while it runs.
   EffectGrabber grabber;
-  EffectDial dial;
   std::int32_t pour_saved_words[2] = {};
   std::uint32_t draw_flags = 0;             // 0x10 maps the effects' linked nodes
   std::uint8_t player_object_link = 0;      // the player hangs from a room object

@@ -60,9 +60,9 @@ TEST(EffectPrograms, TheDialTurnsItsDigitsAndOpensOnlyOnItsCombination) {
   for (const Case& c : cases) {
     ProgramRoom room(133, 1);
     for (std::uint32_t pad : c.pads) room.frame(gkEff133, pad);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(room.w->dial.digits[i], c.digits[i]) << c.name << " digit " << i;
-    EXPECT_EQ(room.w->dial.cursor, c.cursor) << c.name;
-    EXPECT_EQ(room.w->dial.ond_tnm, 42) << c.name;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(room.w->thermometer.digits[i], c.digits[i]) << c.name << " digit " << i;
+    EXPECT_EQ(room.w->thermometer.cursor, c.cursor) << c.name;
+    EXPECT_EQ(room.w->thermometer.ond_tnm, 42) << c.name;
     EXPECT_TRUE(room.w.bank(kStFlg) & 0x40000000u) << c.name;
     EXPECT_TRUE(room.work().flg & 0x1000000u) << c.name;
   }
@@ -73,7 +73,7 @@ TEST(EffectPrograms, TheDialTurnsItsDigitsAndOpensOnlyOnItsCombination) {
     room.w.bank(kSpFlg) = 0x23;
     room.frame(gkEff133, 0);
     EXPECT_EQ(room.w.bank(kSpFlg), 0x20u) << "the dial holds sp_flg 0x1 and 0x2 off";
-    for (int i = 0; i < 3; ++i) room.w->dial.digits[i] = right ? kDialCombination[i] : (i == 0 ? 5 : 9);
+    for (int i = 0; i < 3; ++i) room.w->thermometer.digits[i] = right ? kDialCombination[i] : (i == 0 ? 5 : 9);
     for (std::uint32_t pad : {R, R, R, OK, 0u}) room.frame(gkEff133, pad);
     EXPECT_EQ(room.flag(kEvFlg, 58), right);
     EXPECT_EQ(room.w.bank(kSpFlg), 0x23u);
@@ -85,7 +85,7 @@ TEST(EffectPrograms, TheDialTurnsItsDigitsAndOpensOnlyOnItsCombination) {
   // interpreter only the report.
   ProgramRoom idle(133, 0);
   idle.frame(gkEff133, 0x1);
-  EXPECT_EQ(idle.w->dial.digits[0], 0);
+  EXPECT_EQ(idle.w->thermometer.digits[0], 0);
   idle.w->event_vm = nullptr;
   idle.work().mode1 = 1;
   idle.frame(gkEff133, 0x1);

@@ -22,4 +22,8 @@ struct RoomActor {
   std::uint64_t texture_offset = 0;       // texture bundle used, 0 none
 };
 
+// The folder under textures/ that holds replacement textures of a room
+// model of this kind: "npcs", "objects", else "room-items".
+const char* room_actor_set_folder(std::uint32_t kind);
+
 }  // namespace orvek

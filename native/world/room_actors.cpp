@@ -31,7 +31,9 @@ bool is_model_tag(std::uint32_t word) { return (word & 0x00FFFFFFu) == kModelTag
 // asset leaves the face's object slots out of the body.
 constexpr std::uint32_t kLastFacedIdentity = 90;
 
-const char* set_folder(std::uint32_t kind) {
+}  // namespace
+
+const char* room_actor_set_folder(std::uint32_t kind) {
   switch (kind) {
     case kEntityCharacter:
       return "npcs";
@@ -41,8 +43,6 @@ const char* set_folder(std::uint32_t kind) {
       return "room-items";
   }
 }
-
-}  // namespace
 
 std::int32_t npc_row_hit_points(std::uint32_t row) {
   static constexpr std::int32_t kHitPoints[16] = {60, 60, 60, 60, 60, 90, 90, 90, 90, 90, 120, 120, 120, 120, 120, 120};
@@ -150,7 +150,7 @@ void RoomActorBuilder::build_npc_model(std::uint32_t index, std::uint64_t model,
   actor.texture_offset = textures.empty() ? 0 : textures.front();
   if (!world_.data_root.empty())
     apply_texture_overrides(actor.scene, world_.data_root, world_.mods_root,
-                            std::filesystem::path(set_folder(kEntityCharacter)) / room_name_ / archive_entry_name(index));
+                            std::filesystem::path(room_actor_set_folder(kEntityCharacter)) / room_name_ / archive_entry_name(index));
   world_.room_actors.push_back(std::move(actor));
 }
 
@@ -208,7 +208,7 @@ void RoomActorBuilder::build_object_model(std::uint32_t kind, std::uint32_t inde
   }
   if (!world_.data_root.empty())
     apply_texture_overrides(actor.scene, world_.data_root, world_.mods_root,
-                            std::filesystem::path(set_folder(kind)) / room_name_ / archive_entry_name(index));
+                            std::filesystem::path(room_actor_set_folder(kind)) / room_name_ / archive_entry_name(index));
   world_.room_actors.push_back(std::move(actor));
 }
 

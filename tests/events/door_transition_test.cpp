@@ -435,7 +435,7 @@ TEST(DoorTransition, TheSampleDiscHoldsItsDoorsFromMember71) {
   ASSERT_NE(mry, disc.files.end());
   fixtures::write_file(files.dir / "MRY.AFS", mry->bytes);
   const AfsArchive archive = open_afs(files.dir / "MRY.AFS");
-  ASSERT_EQ(archive.entries.size(), 75u);
+  ASSERT_EQ(archive.entries.size(), 326u);  // doors 0 to 3 from member 71, door 254 at member 325
   for (int door = 0; door < 4; ++door) files.archive(door, read_afs_member(archive, 71 + door, kMaxDoorPacketBytes));
   fixtures::write_sample_mods(files.mods());
   for (int door = 0; door < 4; ++door) {

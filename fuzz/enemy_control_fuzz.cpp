@@ -29,7 +29,11 @@
 // rest with flag 0x800 are family-04 works: its module table and every slot
 // of it present or answering by input bits, its floor areas (owner 4, any
 // kind and parameters) and room objects from the input, and the pokes write
-// any bytes of its record.
+// any bytes of its record. Those with flag 0x1000 instead are family-12
+// works, bound to a module table whose slots are present and answer by
+// input bits (its effect slots hand out and read effect views), the pokes
+// write its record's numbers and drive its burning hand through the effect
+// code's entry.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -54,6 +58,7 @@
 #include "enemies/en01_subparts.h"
 #include "enemies/en03s.h"
 #include "enemies/en04.h"
+#include "enemies/en12.h"
 #include "enemies/en05.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_control.h"
@@ -701,6 +706,82 @@ void fill_en03s(ORVEK_EN03S_SERVICES& t) {
   });
 }
 
+// Family 12's module table: each slot present by an input bit, answering by another.
+template <typename F>
+void en12_put(ORVEK_EN12_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 3) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en12(ORVEK_EN12_SERVICES& t) {
+  t = {};
+  en12_put(t, 0, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = *to;
+    return answer(24) ? 1 : 0;
+  });
+  en12_put(t, 1, +[](ORVEK_ENEMY_WORK*, std::int32_t n, NJS_VECTOR* p, std::int32_t* a) -> std::int32_t {
+    *p = {0, static_cast<float>(n), 0.5f};
+    a[0] = a[1] = a[2] = n * 700;
+    return answer(25) ? 1 : 0;
+  });
+  en12_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t f, NJS_VECTOR* out) -> std::int32_t {
+    std::memcpy(&out->x, &f, 4);  // any float, NaN included
+    out->y = static_cast<float>(f);
+    out->z = -1e30f;
+    return answer(26) ? 1 : 0;
+  });
+  en12_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, const std::int32_t*, const float*) -> std::int32_t { return 1; });
+  en12_put(t, 4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, NJS_VECTOR* out) -> std::int32_t {
+    *out = {0.1f, 0, -0.1f};
+    return answer(27) ? 1 : 0;
+  });
+  en12_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+  en12_put(t, 6, +[](std::int32_t, float, float, ORVEK_WALL* out) -> std::int32_t {
+    *out = floor_records[1];
+    return answer(28) ? 1 : 0;
+  });
+  en12_put(t, 7, +[](std::int32_t, std::uint32_t) {});
+  en12_put(t, 8, +[](const void*, std::uint32_t, ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+    return answer(29) ? static_cast<std::int32_t>(answers >> 56) : -1;
+  });
+  en12_put(t, 9, +[](std::int32_t slot, void* out) -> std::int32_t {
+    std::memset(out, 0, sizeof(ORVEK_EN12_EFFECT_VIEW));
+    static_cast<ORVEK_EN12_EFFECT_VIEW*>(out)->id = 274;
+    static_cast<ORVEK_EN12_EFFECT_VIEW*>(out)->flg = static_cast<std::uint32_t>(slot);
+    return answer(30) ? 1 : 0;
+  });
+  en12_put(t, 10, +[](std::int32_t, const void*) -> std::int32_t { return 1; });
+  en12_put(t, 11, +[](std::int32_t, ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en12_put(t, 12, +[](std::int32_t* c, std::int32_t* a) -> std::int32_t {
+    *c = static_cast<std::int32_t>(answers >> 33);
+    *a = player.ay;
+    return answer(31) ? 1 : 0;
+  });
+  en12_put(t, 13, +[](std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+  en12_put(t, 14, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en12_put(t, 15, +[](NJS_VECTOR* p) -> std::int32_t {
+    p->x += 0.5f;
+    return answer(32) ? 1 : 0;
+  });
+  en12_put(t, 16, +[] {});
+  en12_put(t, 17, +[](std::int32_t) -> std::int32_t { return 1; });
+  en12_put(t, 18, +[](std::int32_t, std::int32_t, std::uint32_t) {});
+  en12_put(t, 19, +[](std::int32_t, const NJS_VECTOR*, float, std::int32_t) {});
+}
+
+// A poke of a family-12 record: one of its numbers (timers, look count,
+// ground effect, flame slots, hand point, made flag), never its pointers.
+void poke_en12(ORVEK_ENEMY_WORK& w, std::uint32_t field, std::int32_t value) {
+  auto* e = static_cast<ORVEK_EN12_EXP*>(w.exp0);
+  const std::uint32_t k = field % 27;
+  if (k < 5) e->timer[k] = value;
+  else if (k == 5) e->look_count = value;
+  else if (k == 6) e->eff = value;
+  else if (k < 23) e->fire[k - 7] = value;
+  else if (k < 26) std::memcpy(&e->hand[k - 23], &value, 4);
+  else e->eff_made = value;
+  orvek_en12_set_fire_binta_effect(&w, value & 3);
+}
+
 // A poke: work, field and value.
 void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_t* p) {
   if (n == 0) return;
@@ -747,6 +828,10 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
     default:
       if (w.id == 23 && w.exp0) {
         poke_en23(w, p[1] / 32, value);
+        break;
+      }
+      if (w.id == 12 && w.exp0) {
+        poke_en12(w, p[1] / 32u + static_cast<std::uint32_t>(value), value);
         break;
       }
       // Any four bytes of a family-04 record (it holds no pointers).
@@ -836,6 +921,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ORVEK_EN04_SERVICE_PAIR en04_pair{&en04_table, static_cast<std::int32_t>(answers >> 62)};
   orvek_en04_set_services(answer(55) ? &en04_pair : nullptr);
   orvek_en04_set_data(answer(54) ? orvek_en04_get_data() : nullptr);
+  static ORVEK_EN12_SERVICES en12_table;
+  fill_en12(en12_table);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -863,10 +950,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
     if (i % 3 == 2 && (spawn.flg & 0x200)) spawn.id = (spawn.flg & 0x400) ? 24 : 23;
     if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
+    if (i % 3 == 2 && !(spawn.flg & 0xA00) && (spawn.flg & 0x1000)) spawn.id = 12;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
     if (i > 0 && (works[i].flg & 0x80) && works[i - 1].id == works[i].id) works[i].lkwkp = &works[i - 1];
+    // The enemy pass binds the family-12 table into each such work's record.
+    if (works[i].id == 12) orvek_en12_set_services(&works[i], answer(52) ? &en12_table : nullptr);
   }
   // Body pieces hang on the works of the input, any object index, type and
   // mode words; the model's matrices come from the spawn bytes (any float).

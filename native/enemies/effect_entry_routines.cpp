@@ -2,6 +2,7 @@
 
 #include "bridge/current_world.h"
 #include "enemies/en01_grab.h"
+#include "enemies/en12.h"
 #include "enemies/zonzon_blood.h"
 
 namespace orvek {
@@ -12,8 +13,8 @@ void gkEne_SetFireEffectBody(ORVEK_ENEMY_WORK* work, std::uint32_t link_word, st
   ::gkEne_SetFireEffectBody(owner, value, &point, size, word);
 }
 
-void orvek_en12_set_fire_binta_effect(ORVEK_ENEMY_WORK*, std::int32_t) {
-  report_not_built("orvek_en12_set_fire_binta_effect");
+void orvek_en12_set_fire_binta_effect(ORVEK_ENEMY_WORK* work, std::int32_t value) {
+  ::orvek_en12_set_fire_binta_effect(work, value);
 }
 
 void gkEne01_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, const NJS_VECTOR& position, std::int32_t count) {

@@ -102,10 +102,15 @@ void gkCheckCut(Host& host, bool force) {
 }
 
 void update_sound_listener(Host& host) {
-  SceneCamera pose;
+  // The listener hears the room from the eye the player sees it through: the
+  // eye camera while it runs, else the scene camera the last frame rendered
+  // from, else the room's current camera (before the first camera pass, and
+  // without a world).
+  SceneCamera pose = host.current_camera;
   if (const World* world = host.world.get()) {
     if (world->eye_camera.active) {
       const EyeCamera& eye = world->eye_camera;
+      pose = SceneCamera{};
       pose.x = eye.position.x;
       pose.y = eye.position.y;
       pose.z = eye.position.z;
@@ -114,19 +119,9 @@ void update_sound_listener(Host& host) {
       pose.angle_z = eye.angles[2];
       pose.distance = eye.distance;
       pose.fov = eye.fov;
-    } else {
-      pose.fov = 8192;
+    } else if (world->camera_valid) {
+      pose = world->active_camera;
     }
-  } else {
-    const SceneCamera& c = host.current_camera;
-    pose.x = c.x;
-    pose.y = c.y;
-    pose.z = c.z;
-    pose.angle_x = c.angle_x;
-    pose.angle_y = c.angle_y;
-    pose.angle_z = c.angle_z;
-    pose.distance = c.distance;
-    pose.fov = c.fov;
   }
   const NJS_VECTOR eye = scene_camera_eye(pose);
   if (host.game_sound) {

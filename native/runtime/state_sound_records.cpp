@@ -18,7 +18,9 @@ void write_sound_listener(JsonWriter& w, const GameSound* sound) {
   const SoundListener& l = sound->listener;
   w.begin_object(JsonStyle::compact);
   const float eye[3] = {l.eye_x, l.eye_y, l.eye_z};
-  w.key("eye").floats(eye, 3).key("camera_angle").u(l.camera_angle & 0xFFFF).end_object();
+  const float player[3] = {l.player_x, l.player_y, l.player_z};
+  w.key("eye").floats(eye, 3).key("player").floats(player, 3);
+  w.key("camera_angle").u(l.camera_angle & 0xFFFF).end_object();
 }
 
 void write_enemy_voices(JsonWriter& w, const GameSound* sound) {

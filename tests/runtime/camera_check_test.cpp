@@ -210,6 +210,49 @@ TEST_F(CameraCheck, ListenerSitsAtTheCameraEye) {
   EXPECT_EQ(l.camera_angle, 0x10000u);
 }
 
+// With a world the listener stands where the player looks from: the eye
+// camera while it runs, else the camera the frame renders from, and before
+// the first camera pass the room's current camera. (The old listener stood
+// at the origin whenever no eye camera ran.)
+TEST_F(CameraCheck, WithAWorldTheListenerIsTheCameraThePlayerSees) {
+  const auto camera_at = [](float x, float z, std::uint32_t yaw) {
+    SceneCamera c;
+    c.x = x;
+    c.z = z;
+    c.angle_y = yaw;
+    return c;
+  };
+  struct Source {
+    const char* name;
+    bool eye_active;
+    bool frame_valid;
+    float x, z;
+    std::uint32_t yaw;
+  };
+  // current camera at (1, 2), the frame's at (30, 40), the eye camera at (500, 600)
+  const Source cases[] = {{"current", false, false, 1, 2, 0x1000},
+                          {"frame", false, true, 30, 40, 0x2000},
+                          {"eye", true, true, 500, 600, 0x3000}};
+  for (const Source& c : cases) {
+    host->current_camera = camera_at(1, 2, 0x1000);
+    host->world->active_camera = camera_at(30, 40, 0x2000);
+    host->world->camera_valid = c.frame_valid ? 1 : 0;
+    host->world->eye_camera = EyeCamera{};
+    host->world->eye_camera.active = c.eye_active;
+    host->world->eye_camera.position = {500, 0, 600};
+    host->world->eye_camera.angles[1] = 0x3000;
+    host->player_spawn.x = 70;
+    host->player_spawn.z = 80;
+    update_sound_listener(*host);
+    const SoundListener& l = host->game_sound->listener;
+    EXPECT_EQ(l.eye_x, c.x) << c.name;
+    EXPECT_EQ(l.eye_z, c.z) << c.name;
+    EXPECT_EQ(l.camera_angle, c.yaw) << c.name;
+    EXPECT_EQ(l.player_x, 70.0f) << c.name;
+    EXPECT_EQ(l.player_z, 80.0f) << c.name;
+  }
+}
+
 TEST_F(CameraCheck, WithAWorldTheVoicesFollowTheListener) {
   host->game_sound->clear_requests();
   update_sound_listener(*host);

@@ -157,7 +157,7 @@ LINES = [
      ("cinematic", "B"), ("event_camera", "I"), ("movie_active", "B"), ("movie_frame", "U"), ("sound_mode", "U"),
      ("adx_sleeping", "B"), ("movie_cancelling", "B"), ("bgm_active", "B"), ("bgm_id", "I"), ("bgm_request", "I"),
      ("background_active", arr("D", 3)),
-     ("sound_listener", nullable(obj(("eye", F3), ("camera_angle", "U")))),
+     ("sound_listener", nullable(obj(("eye", F3), ("player", F3), ("camera_angle", "U")))),
      ("enemy_voices", arr(obj(("voice", "U"), ("enemy", "I"), ("code", "I"), ("place", F3)))), ("spu_voice_peak", arr("U", 2)), ("audio_played", arr("S")),
      ("audio_unavailable", arr("S")), ("event_tasks", arr(TASK)), ("event_sound_active", arr("D", 5)),
      ("effects", arr(EFFECT)), ("effect_starts", "STARTS"),

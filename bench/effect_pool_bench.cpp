@@ -6,18 +6,26 @@
 // an empty table within 25 us; 64 to 512 works in proportion; 512 queued
 // requests drained within 200 us. Then the particle pool and spark bursts
 // of gun fire, and the world-side spawners, ground marks and light channels.
+// Then the bow's bolts: 16 in flight with every projectile hook
+// bound within 40 us a tick, a homing projectile within 5 us, no allocation
+// per tick after each work's first frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "bridge/single_effect_hooks.h"
+#include "bridge/projectile_hooks.h"
 #include "bridge/world_passes.h"
 #include "assets/console_rand.h"
+#include "effects/effect_hooks.h"
 #include "effects/effect_native_records.h"
 #include "effects/effect_particles.h"
 #include "effects/effect_request.h"
+#include "effects/effect_table_routines.h"
+#include "enemies/enemy_work.h"
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
 #include "effects/particle_bursts.h"
@@ -288,6 +296,81 @@ void BM_WorldLightChannels(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_WorldLightChannels)->Unit(benchmark::kMicrosecond);
+// One frame of a bolt or projectile as the effect update runs it.
+void bench_projectile_frame(EffectSprite& w, const PlayerView& view, void (*routine)(EffectSprite&, const PlayerView&,
+                                                                                   std::uint8_t&)) {
+  w.opx = w.px, w.opy = w.py, w.opz = w.pz;
+  std::uint8_t shown = 0;
+  routine(w, view, shown);
+}
+
+// 16 bolts of kinds 0 to 3 through the bare room with the world's hook set;
+// a bolt that reaches its impact is launched again. The outbox's requests
+// are dropped every tick, as the world's drain would.
+void BM_BoltsInFlight(benchmark::State& state) {
+  Pool pool(0);
+  bind_eff130_hook(make_world_hook_set(pool.world), &pool.world);
+  std::vector<EffectSprite> bolts(16);
+  const auto launch = [](EffectSprite& b, std::uint32_t k) {
+    b = EffectSprite{};
+    b.id = 130;
+    b.type = static_cast<std::int32_t>(k % 4);
+    b.flg = 1;
+    b.px = float(k), b.py = 5.0f;
+    b.lox = 0.2f, b.loy = 0.1f, b.loz = 1.0f;
+  };
+  for (std::uint32_t k = 0; k < bolts.size(); ++k) launch(bolts[k], k);
+  PlayerView view;
+  const auto tick = [&] {
+    for (std::uint32_t k = 0; k < bolts.size(); ++k) {
+      if (bolts[k].mode0 == 2) launch(bolts[k], k);
+      bench_projectile_frame(bolts[k], view, gkEff130);
+    }
+    effect_outbox().requests.clear();
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  unbind_effect_hooks_of(&pool.world);
+}
+BENCHMARK(BM_BoltsInFlight)->Unit(benchmark::kMicrosecond);
+
+// One projectile homing on a target that circles ahead of it, relaunched
+// when its life ends.
+void BM_ProjectileHoming(benchmark::State& state) {
+  Pool pool(0);
+  ORVEK_ENEMY_WORK target{};
+  target.flg = 0x21;
+  target.id = 1;
+  ProjectileHooks hooks = make_world_hook_set(pool.world);
+  hooks.search_near_enemy = [](NJS_VECTOR, int, int&, float&, int& index) {
+    index = 0;
+    return true;
+  };
+  hooks.enemy_work = [&target](int) { return &target; };
+  bind_eff130_hook(std::move(hooks), &pool.world);
+  EffectSprite shot;
+  PlayerView view;
+  std::uint32_t frame = 0;
+  const auto tick = [&] {
+    if (shot.flg == 0) {
+      shot = EffectSprite{};
+      shot.id = 13;
+      shot.flg = 1;
+      shot.py = 5.0f;
+      shot.loz = 3.0f;
+    }
+    const float a = 0.05f * float(frame++);
+    target.cap_p0[0] = target.cap_p1[0] = shot.px + 20.0f * std::sin(a);
+    target.cap_p0[1] = 4.0f, target.cap_p1[1] = 6.0f;
+    target.cap_p0[2] = target.cap_p1[2] = shot.pz + 40.0f;
+    bench_projectile_frame(shot, view, gkEff013);
+    effect_outbox().requests.clear();
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  unbind_effect_hooks_of(&pool.world);
+}
+BENCHMARK(BM_ProjectileHoming)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -72,9 +72,9 @@ bool sweep_walls_index(World& world, const NJS_VECTOR& from, const NJS_VECTOR& t
 }  // namespace
 
 
-WorldHookSet make_world_hook_set(World& world) {
+ProjectileHooks make_world_hook_set(World& world) {
   World* w = &world;
-  WorldHookSet set;
+  ProjectileHooks set;
   set.check_l2_wall = [w](NJS_VECTOR start, NJS_VECTOR offset, unsigned flags, NJS_VECTOR& hit, int& shape) {
     return check_l2_wall(*w, start, offset, flags, hit, shape);
   };

@@ -1,5 +1,5 @@
 #pragma once
-// The world's answers to the bolt, arrow and mucus effects: the WorldHookSet
+// The world's answers to the bolt, arrow and mucus effects: the ProjectileHooks
 // the player pass installs, and the host record the bow routines get.
 #include <cstdint>
 
@@ -10,6 +10,6 @@ namespace orvek {
 class World;
 
 // The 14 projectile hooks, each a lambda that captures only the World.
-WorldHookSet make_world_hook_set(World& world);
+ProjectileHooks make_world_hook_set(World& world);
 
 }  // namespace orvek

@@ -52,7 +52,7 @@ struct ExtraWorkHooks {
 struct Holders {
   Held<EffectCallbacks> callbacks;
   Held<EffectOwnerHooks> owner_hooks;
-  Held<WorldHookSet> projectile;
+  Held<ProjectileHooks> projectile;
   Held<ExtraWorkHooks> extra_work;
   Held<EffectGroundHooks> ground;
   Held<EffectNodeMatrixHook> node_matrix;
@@ -86,7 +86,7 @@ void bind_effect_callbacks(EffectCallbacks&& record, const void* owner) {
 void bind_effect_owner_hooks(EffectOwnerHooks&& record, const void* owner) {
   holders().owner_hooks.install(std::move(record), owner);
 }
-void bind_eff130_hook(WorldHookSet&& record, const void* owner) {
+void bind_eff130_hook(ProjectileHooks&& record, const void* owner) {
   holders().projectile.install(std::move(record), owner);
 }
 void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner) {
@@ -137,7 +137,7 @@ bool effect_hooks_owned_by(const void* owner) {
 
 const EffectCallbacks& effect_callbacks() { return holders().callbacks.value; }
 const EffectOwnerHooks& effect_owner_hooks() { return holders().owner_hooks.value; }
-const WorldHookSet& eff130_hooks() { return holders().projectile.value; }
+const ProjectileHooks& projectile_hooks() { return holders().projectile.value; }
 
 const std::vector<CollisionWall>* effect_wall_set(float* default_height) {
   const WallSetHook& hook = holders().wall_set.value;

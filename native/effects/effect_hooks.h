@@ -91,8 +91,11 @@ struct EffectOwnerHooks {
       afterimage;
 };
 
-// The projectile hooks of the bolt, arrow and mucus effects, in this order.
-struct WorldHookSet {
+// The projectile hook set of the bolt (effect 130) and the projectile
+// (effect 013), in this order; the object link pass binds it every frame
+// before the effect works run. An empty hook is reported by the routine that
+// needs it and reads as finding nothing.
+struct ProjectileHooks {
   std::function<bool(NJS_VECTOR start, NJS_VECTOR offset, unsigned flags, NJS_VECTOR& hit, int& shape)> check_l2_wall;
   std::function<int(const ORVEK_FLY_SHOT& work, int n)> check_fly_atari;
   std::function<void()> set_bow_damage;
@@ -131,7 +134,7 @@ using EffectLinkAngleHook = std::function<bool(std::uint32_t link_kind, std::uin
 // own record changes nothing.
 void bind_effect_callbacks(EffectCallbacks&& record, const void* owner = nullptr);
 void bind_effect_owner_hooks(EffectOwnerHooks&& record, const void* owner = nullptr);
-void bind_eff130_hook(WorldHookSet&& record, const void* owner = nullptr);
+void bind_eff130_hook(ProjectileHooks&& record, const void* owner = nullptr);
 void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner = nullptr);
 // The room's wall set object whose ground query the effects use (null: none)
 // and the two floor area lists of the floor effect test, the room's and the
@@ -158,7 +161,7 @@ bool effect_hooks_owned_by(const void* owner);
 // The installed records.
 const EffectCallbacks& effect_callbacks();
 const EffectOwnerHooks& effect_owner_hooks();
-const WorldHookSet& eff130_hooks();
+const ProjectileHooks& projectile_hooks();
 // The installed wall list and its default height; null without one.
 const std::vector<CollisionWall>* effect_wall_set(float* default_height = nullptr);
 

@@ -135,7 +135,7 @@ TEST_F(EffectHooksTest, PositionsOfThePlayerAndOfEntities) {
 // ---- Projectile hook set ----
 
 TEST_F(EffectHooksTest, TheWallSweepWritesWhereItStopped) {
-  WorldHookSet set = make_world_hook_set(*world);
+  ProjectileHooks set = make_world_hook_set(*world);
   NJS_VECTOR hit{};
   int shape = 77;
   EXPECT_FALSE(set.check_l2_wall({-10, 5, 5}, {5, 0, 0}, 0, hit, shape));
@@ -157,7 +157,7 @@ TEST_F(EffectHooksTest, TheWallSweepWritesWhereItStopped) {
 }
 
 TEST_F(EffectHooksTest, EnemyEntriesAreBoundedByTheCountAndTheTable) {
-  WorldHookSet set = make_world_hook_set(*world);
+  ProjectileHooks set = make_world_hook_set(*world);
   std::vector<ORVEK_ENEMY_WORK> works(3);
   world->enemy_table.ene_n = 130;  // more than the table holds: 128 wins
   world->enemy_table.ene[5] = &works[0];
@@ -185,7 +185,7 @@ TEST_F(EffectHooksTest, EnemyEntriesAreBoundedByTheCountAndTheTable) {
 }
 
 TEST_F(EffectHooksTest, PlayerStatusAndEffectFlags) {
-  WorldHookSet set = make_world_hook_set(*world);
+  ProjectileHooks set = make_world_hook_set(*world);
   const std::uint32_t before = world->flag_substitutes.bank14;
   set.set_player_status(0x20);
   EXPECT_EQ(world->flag_substitutes.bank14, before | 0x20);
@@ -217,7 +217,7 @@ TEST_F(EffectHooksTest, TheWaterSplashQueuesBothHalves) {
 }
 
 TEST_F(EffectHooksTest, TheBowHooksRunOnTheWorldsEnemyTable) {
-  WorldHookSet set = make_world_hook_set(*world);
+  ProjectileHooks set = make_world_hook_set(*world);
   ORVEK_FLY_SHOT shot{};
   shot.hit_rad = 1.0f;
   EXPECT_EQ(set.check_fly_atari(shot, 0), -1);  // no enemy in the room
@@ -348,8 +348,8 @@ TEST_F(EffectHooksTest, ThePassBindsEveryHookAndTheWorldTakesThemAlong) {
   world->frame_pass();
   EXPECT_TRUE(effect_owner_hooks().reserve_afterimage_bytes);
   EXPECT_TRUE(effect_owner_hooks().afterimage);
-  EXPECT_TRUE(eff130_hooks().check_l2_wall);
-  EXPECT_TRUE(eff130_hooks().enemy_work);
+  EXPECT_TRUE(projectile_hooks().check_l2_wall);
+  EXPECT_TRUE(projectile_hooks().enemy_work);
   BoneMatrix m;
   EXPECT_FALSE(effect_work_joint_matrix(world.get(), 0, m, "joint caller"));
   EXPECT_EQ(effect_outbox().diagnostics.count("joint caller"), 1u);
@@ -361,7 +361,7 @@ TEST_F(EffectHooksTest, ThePassBindsEveryHookAndTheWorldTakesThemAlong) {
   world.reset();
   EXPECT_FALSE(effect_hooks_owned_by(gone));
   EXPECT_FALSE(effect_owner_hooks().open_afterimage_memory);
-  EXPECT_FALSE(eff130_hooks().mark_enemy_hit);
+  EXPECT_FALSE(projectile_hooks().mark_enemy_hit);
   effect_outbox() = EffectOutbox{};
 }
 

@@ -229,4 +229,30 @@ TEST_F(EffectRun, TheStateDumpListsLiveWorksAndStartsByIdAlike) {
   EXPECT_EQ(shape.status, 0) << shape.out << shape.err;
 }
 
+// A flare bolt (130, kind 6) shot from the gun range's spawn at its target
+// wall, with the world's own projectile hooks: it flies shown four units a
+// frame, stops three units short of where it meets the wall (z -85.1), and
+// ends after its impact, which asks for the flare's burst (effect 23).
+TEST_F(EffectRun, ABoltStopsShortOfTheGunRangesWallAndEnds) {
+  const ProgramResult run = fixtures::run_program(
+      kEffectRun, {"--data", tree().string(), "--room", "RM_3010.RDX", "--ticks", "26", "--request",
+                   "id=130,flg=1,type=6,px=490,py=20,pz=0,lo_set=1,lox=0,loy=0,loz=-4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> bolt = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(run.out, "t="))
+      if (line.find(" id=130 ") != std::string::npos) out.push_back(line);
+    return out;
+  }();
+  ASSERT_EQ(bolt.size(), 24u) << run.out;
+  for (std::size_t t = 0; t < 21; ++t) {
+    EXPECT_NE(bolt[t].find("mode0=1 "), std::string::npos) << bolt[t];
+    EXPECT_NE(bolt[t].find(" shown=1 pos=490,20," + std::to_string(-4 * int(t + 1)) + " "), std::string::npos)
+        << bolt[t];
+  }
+  EXPECT_NE(bolt[21].find("mode0=2 ct0=0 flg=0x00000001 shown=0 pos=490,20,-82.1 "), std::string::npos) << bolt[21];
+  EXPECT_NE(bolt[23].find("flg=0x00000000"), std::string::npos) << bolt[23];
+  EXPECT_NE(run.out.find("report gkEff023: not built yet\n"), std::string::npos) << run.out;
+}
+
 }  // namespace

@@ -304,11 +304,21 @@ void bench_projectile_frame(EffectSprite& w, const PlayerView& view, void (*rout
   routine(w, view, shown);
 }
 
-// 16 bolts of kinds 0 to 3 through the bare room with the world's hook set;
-// a bolt that reaches its impact is launched again. The outbox's requests
-// are dropped every tick, as the world's drain would.
+// 16 bolts of kinds 0 to 3 through a room of 32 walls (beside their way,
+// so every sweep tests them all) with the world's hook set; a bolt that
+// reaches its impact is launched again. The outbox's requests are dropped
+// every tick, as the world's drain would.
 void BM_BoltsInFlight(benchmark::State& state) {
   Pool pool(0);
+  for (int k = 0; k < 32; ++k) {
+    CollisionWall wall;
+    wall.flags = kWallActive;
+    wall.shape = kWallBox;
+    wall.attribute = 0x400;
+    wall.x = 200.0f + 10.0f * float(k), wall.z = -50.0f;
+    wall.width = 5.0f, wall.height = 20.0f, wall.depth = 100.0f;
+    pool.world.room_walls.push_back(wall);
+  }
   bind_eff130_hook(make_world_hook_set(pool.world), &pool.world);
   std::vector<EffectSprite> bolts(16);
   const auto launch = [](EffectSprite& b, std::uint32_t k) {

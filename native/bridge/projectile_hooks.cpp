@@ -32,7 +32,9 @@ ORVEK_ENEMY_WORK* enemy_entry(World& world, std::int32_t n) {
 
 bool check_l2_wall(World& world, const NJS_VECTOR& start, const NJS_VECTOR& offset, unsigned flags, NJS_VECTOR& hit,
                    int& shape) {
-  const std::vector<CollisionWall> walls = world.collision_walls();
+  // Every bolt asks every frame: the world's query list keeps its storage,
+  // so a frame of bolts allocates nothing.
+  const std::vector<CollisionWall>& walls = world.query_walls();
   std::int32_t index = -1;
   const bool found = walls_sweep_sphere(walls, world.room_height, {start, offset}, flags, nullptr, &hit, &index);
   if (!found || index < 0) return false;

@@ -3,12 +3,13 @@
 // and ends at a wall, an enemy, the water or the end of its life with the
 // impact of its kind. Everything it asks of the world goes through the
 // projectile hook set; a missing hook is reported and reads as a miss.
+#include "effects/effect_bolt.h"
+
 #include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "assets/matrix.h"
-#include "effects/effect_bolt.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
@@ -72,11 +73,20 @@ BoltVector bolt_turned(const BoltVector& v, std::int32_t ay, std::int32_t ax = 0
 // with lkono 0 and the speed vector when given.
 struct BoltRequest {
   std::int32_t id = 0, type = 0;
-  std::uint32_t flg = kBoltRequestFlags;
   BoltVector at{};
   BoltVector scale{1, 1, 1};
+  std::uint32_t flg = kBoltRequestFlags;
   std::optional<std::int32_t> flr_no, mdlver, ax, ay;
   std::optional<BoltVector> speed;
+
+  BoltRequest(std::int32_t id_, std::int32_t type_, const BoltVector& at_, const BoltVector& scale_)
+      : id(id_), type(type_), at(at_), scale(scale_) {}
+  BoltRequest& with_flg(std::uint32_t v) { return flg = v, *this; }
+  BoltRequest& with_flr_no(std::int32_t v) { return flr_no = v, *this; }
+  BoltRequest& with_mdlver(std::int32_t v) { return mdlver = v, *this; }
+  BoltRequest& with_ax(std::int32_t v) { return ax = v, *this; }
+  BoltRequest& with_ay(std::int32_t v) { return ay = v, *this; }
+  BoltRequest& with_speed(const BoltVector& v) { return speed = v, *this; }
 };
 
 void bolt_queue(const BoltRequest& r) {
@@ -187,15 +197,16 @@ void bolt_trail(EffectSprite& op) {
     case 2:
     case 3: {
       const float r = original_rand_unit();
-      bolt_queue({.id = 2, .type = 7, .at = at, .scale = {r + 2, r + 2, 0}, .mdlver = 4, .ax = 0, .ay = 0});
+      bolt_queue(BoltRequest(2, 7, at, BoltVector{r + 2, r + 2, 0}).with_mdlver(4).with_ax(0).with_ay(0));
       break;
     }
     case 4: {
       gkEff130_set_uv(op);
-      bolt_queue({.id = 132, .type = 0, .at = at, .scale = {4, 4, 0}, .mdlver = 0});
+      bolt_queue(BoltRequest(132, 0, at, BoltVector{4, 4, 0}).with_mdlver(0));
       for (int k = 0; k < 2; ++k) {
         const std::int32_t roll = effect_degrees(original_rand_unit() * 360.0f);
-        bolt_queue({.id = 132, .type = 1, .at = at, .scale = {1, 1, 0}, .speed = bolt_turned({0, 0.5f, 0.5f}, op.ay, op.ax, roll)});
+        bolt_queue(
+            BoltRequest(132, 1, at, BoltVector{1, 1, 0}).with_speed(bolt_turned({0, 0.5f, 0.5f}, op.ay, op.ax, roll)));
       }
       break;
     }
@@ -204,11 +215,8 @@ void bolt_trail(EffectSprite& op) {
       if (op.ct3 % 3 == 0) break;
       const float r = original_rand_unit();
       const float r2 = original_rand_unit();
-      bolt_queue({.id = 132,
-                  .type = 2,
-                  .at = at,
-                  .scale = {2 * r + 4, 2 * r + 4, 0},
-                  .speed = BoltVector{-0.2f * op.lox, -0.2f * (op.loy + r2 * 0.5f - 0.25f), -0.2f * op.loz}});
+      bolt_queue(BoltRequest(132, 2, at, BoltVector{2 * r + 4, 2 * r + 4, 0})
+                     .with_speed(BoltVector{-0.2f * op.lox, -0.2f * (op.loy + r2 * 0.5f - 0.25f), -0.2f * op.loz}));
       break;
     }
     default:
@@ -230,14 +238,11 @@ bool bolt_water(EffectSprite& op, const PlayerView& view, const BoltVector& from
   const BoltVector v = bolt_view_dir(view);
   const float rx = original_rand_unit(), rz = original_rand_unit();
   const BoltVector spray{p.x + rx - 0.5f - v.x, p.y - 1.0f, p.z + rz - 0.5f - v.z};
-  bolt_queue({.id = 15,
-              .type = 2,
-              .flg = 1,
-              .at = spray,
-              .scale = {4.0f, 0.25f * original_rand_unit() + 1.6f, 4.0f},
-              .flr_no = 0,
-              .mdlver = 0,
-              .ay = 0});
+  bolt_queue(BoltRequest(15, 2, spray, BoltVector{4.0f, 0.25f * original_rand_unit() + 1.6f, 4.0f})
+                 .with_flg(1)
+                 .with_flr_no(0)
+                 .with_mdlver(0)
+                 .with_ay(0));
   if (hooks.set_water_splash4) {
     hooks.set_water_splash4(spray, op.ay, 1, 1.6f, 1.6f, 1.6f);
   } else {
@@ -297,9 +302,9 @@ void bolt_flight(EffectSprite& op, const PlayerView& view, std::uint8_t& shown) 
     op.flg = 0;
     return;
   }
-  op.ct2 = bolt_fly_test(bolt_fly_record(op, effect_position(op), bolt_scale(d, 2.0f), 0, bolt_weapon_index(op),
-                                         row->hit_rad, row->range),
-                         -1);
+  op.ct2 = bolt_fly_test(
+      bolt_fly_record(op, effect_position(op), bolt_scale(d, 2.0f), 0, bolt_weapon_index(op), row->hit_rad, row->range),
+      -1);
   if (op.ct2 >= 0) {
     if (op.type == 4) gkEff130_clear_ef_flg(kBoltBurningFlag);
     if (hooks.mark_enemy_hit) {
@@ -324,7 +329,7 @@ void bolt_burst_tail(EffectSprite& op, const PlayerView& view) {
     op.ct0 += 1;
     if (op.ct0 > 2) {
       const float s = 2.8f;
-      bolt_queue({.id = 19, .type = 1, .at = bolt_add(effect_position(op), bolt_view_dir(view)), .scale = {s, s, s}});
+      bolt_queue(BoltRequest(19, 1, bolt_add(effect_position(op), bolt_view_dir(view)), BoltVector{s, s, s}));
       op.mode1 = 2;
     }
   } else if (op.mode1 == 2) {
@@ -333,7 +338,7 @@ void bolt_burst_tail(EffectSprite& op, const PlayerView& view) {
 }
 
 void bolt_burst(const EffectSprite& op, std::int32_t type, float s) {
-  bolt_queue({.id = 19, .type = type, .at = effect_position(op), .scale = {s, s, s}});
+  bolt_queue(BoltRequest(19, type, effect_position(op), BoltVector{s, s, s}));
 }
 
 // The 20 pieces of kind 2 and the step after them.
@@ -354,15 +359,12 @@ void bolt_debris(EffectSprite& op) {
       const float f = -(0.5f * original_rand_unit() + 0.1f);
       v.x *= f, v.z *= f;
     }
-    bolt_queue({.id = 18,
-                .type = type,
-                .at = {op.px, op.py - 2.5f, op.pz},
-                .scale = {3 * r + 2, 3 * r + 2, 0},
-                .flr_no = k & 7,
-                .mdlver = k & 3,
-                .ax = 0,
-                .ay = 0,
-                .speed = v});
+    bolt_queue(BoltRequest(18, type, BoltVector{op.px, op.py - 2.5f, op.pz}, BoltVector{3 * r + 2, 3 * r + 2, 0})
+                   .with_flr_no(k & 7)
+                   .with_mdlver(k & 3)
+                   .with_ax(0)
+                   .with_ay(0)
+                   .with_speed(v));
   }
   op.mode1 += 1;
   op.ct0 = 0;
@@ -411,7 +413,7 @@ void bolt_poison(EffectSprite& op, const PlayerView& view) {
   } else if (op.mode1 == 1) {
     if (op.ct0 == 2) {
       const float s = 2.8f;
-      bolt_queue({.id = 19, .type = 1, .at = bolt_add(effect_position(op), bolt_view_dir(view)), .scale = {s, s, s}});
+      bolt_queue(BoltRequest(19, 1, bolt_add(effect_position(op), bolt_view_dir(view)), BoltVector{s, s, s}));
     }
     if (op.ct0 < 8) {
       for (int k = 0; k < 4; ++k) {
@@ -422,7 +424,10 @@ void bolt_poison(EffectSprite& op, const PlayerView& view) {
         v.x *= original_rand_unit() + 0.5f;
         v.y *= original_rand_unit() + 0.5f;
         v.z *= original_rand_unit() + 0.5f;
-        bolt_queue({.id = 131, .type = 0, .at = effect_position(op), .scale = {r + 3, r + 3, 3}, .ax = ax, .ay = ay, .speed = v});
+        bolt_queue(BoltRequest(131, 0, effect_position(op), BoltVector{r + 3, r + 3, 3})
+                       .with_ax(ax)
+                       .with_ay(ay)
+                       .with_speed(v));
       }
     } else {
       bolt_show_flash(op, bolt_flash_colour(float(op.ct0 * 1024 - 8192)));
@@ -456,30 +461,24 @@ void bolt_fire(EffectSprite& op, const PlayerView& view) {
   }
   gkEff130_weapon_se(op, 282);
   bolt_blast(op, 2.0f, bolt_weapon_index(op), 10.0f, 0);
-  bolt_queue({.id = 23,
-              .type = 0,
-              .flg = 1,
-              .at = bolt_sub(effect_position(op), bolt_view_dir(view)),
-              .scale = {4, 4, 4},
-              .flr_no = 1,
-              .mdlver = 1,
-              .ax = 0,
-              .ay = 0});
+  bolt_queue(BoltRequest(23, 0, bolt_sub(effect_position(op), bolt_view_dir(view)), BoltVector{4, 4, 4})
+                 .with_flg(1)
+                 .with_flr_no(1)
+                 .with_mdlver(1)
+                 .with_ax(0)
+                 .with_ay(0));
   op.ct0 = 0;
   for (int k = 0; k < 5; ++k) {
     const float r = original_rand_unit();
     const std::int32_t ay = op.ay + effect_degrees(160.0f * original_rand_unit() - 80.0f);
     const std::int32_t ax = op.ax + effect_degrees(120.0f * original_rand_unit() - 60.0f);
-    bolt_queue({.id = 22,
-                .type = 0,
-                .flg = 1,
-                .at = effect_position(op),
-                .scale = {r + 2, r + 2, 0},
-                .flr_no = 1,
-                .mdlver = 1,
-                .ax = ax,
-                .ay = ay,
-                .speed = bolt_turned({0, 0, 1}, ay, ax)});
+    bolt_queue(BoltRequest(22, 0, effect_position(op), BoltVector{r + 2, r + 2, 0})
+                   .with_flg(1)
+                   .with_flr_no(1)
+                   .with_mdlver(1)
+                   .with_ax(ax)
+                   .with_ay(ay)
+                   .with_speed(bolt_turned({0, 0, 1}, ay, ax)));
   }
   op.mode1 = 1;
 }
@@ -493,14 +492,12 @@ void bolt_flare(EffectSprite& op, const PlayerView& view) {
   gkEff130_weapon_se(op, 279);
   bolt_blast(op, 0, kBoltFlareWeaponRow, 10.0f, 0);
   const BoltVector back = bolt_sub(effect_position(op), bolt_speed(op));
-  bolt_queue({.id = 23,
-              .type = 2,
-              .flg = 1,
-              .at = bolt_sub(back, bolt_scale(bolt_view_dir(view), 4.0f)),
-              .scale = {4, 4, 4},
-              .flr_no = 0,
-              .mdlver = 1});
-  effect_room_light0(back, {4.5f, 3.0f, 1.5f}, 20.0f, 100.0f, false, "rom->lgtp[0] (gkEff130 type 6) ohne Lichtbesitzer");
+  bolt_queue(BoltRequest(23, 2, bolt_sub(back, bolt_scale(bolt_view_dir(view), 4.0f)), BoltVector{4, 4, 4})
+                 .with_flg(1)
+                 .with_flr_no(0)
+                 .with_mdlver(1));
+  effect_room_light0(back, {4.5f, 3.0f, 1.5f}, 20.0f, 100.0f, false,
+                     "rom->lgtp[0] (gkEff130 type 6) ohne Lichtbesitzer");
   op.mode1 = 1;
 }
 
@@ -535,7 +532,11 @@ void bolt_impact(EffectSprite& op, const PlayerView& view) {
           turn += effect_degrees(90.0f * float(k));
           BoltVector v = bolt_turned(u, turn);
           v.x *= 0.25f, v.z *= 0.25f;
-          bolt_queue({.id = 2, .type = 8, .at = effect_position(op), .scale = {8, 8, 8}, .flr_no = 0, .mdlver = 3, .ay = 0, .speed = v});
+          bolt_queue(BoltRequest(2, 8, effect_position(op), BoltVector{8, 8, 8})
+                         .with_flr_no(0)
+                         .with_mdlver(3)
+                         .with_ay(0)
+                         .with_speed(v));
         }
       }
       op.mode1 = 1;
@@ -598,13 +599,17 @@ void gkEff130_clear_ef_flg(std::uint32_t mask) {
   hooks.clear_effect_flags(mask);
 }
 
-void gkEff130_weapon_se(const EffectSprite& op, std::int32_t sound) {
+void projectile_weapon_se(const EffectSprite& op, std::int32_t sound, std::string_view unbound) {
   const ProjectileHooks& hooks = projectile_hooks();
   if (!hooks.player_weapon_se) {
-    effect_report("CallPlayerWeaponSeEx ohne Stimmenbesitzer (gkEff130)");
+    effect_report(unbound);
     return;
   }
   hooks.player_weapon_se(effect_position(op), sound, 1);
+}
+
+void gkEff130_weapon_se(const EffectSprite& op, std::int32_t sound) {
+  projectile_weapon_se(op, sound, "CallPlayerWeaponSeEx ohne Stimmenbesitzer (gkEff130)");
 }
 
 const WpnTabRow* gkEff130_weapon_row(std::int32_t index) {

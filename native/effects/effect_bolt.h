@@ -2,6 +2,7 @@
 // The bow bolt's helpers (effect 130; the routine itself is gkEff130 of the
 // effect-id table, effect_table_routines.h).
 #include <cstdint>
+#include <string_view>
 
 #include "world/effect_slot.h"
 
@@ -18,6 +19,9 @@ void gkEff130_set_uv(EffectSprite& op);
 void gkEff130_clear_ef_flg(std::uint32_t mask);
 // Plays sound `sound` of the current weapon's set at the bolt, variant 1.
 void gkEff130_weapon_se(const EffectSprite& op, std::int32_t sound);
+// The same for any projectile work; `unbound` is reported when no world
+// answers.
+void projectile_weapon_se(const EffectSprite& op, std::int32_t sound, std::string_view unbound);
 // WpnTab row `index`; outside the table reported, and none.
 const WpnTabRow* gkEff130_weapon_row(std::int32_t index);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "effects/effect_bolt.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
@@ -48,12 +49,7 @@ ShotVector shot_unit(const ShotVector& v) {
 ShotVector shot_view_dir(const PlayerView& view) { return {view.view_dir[0], view.view_dir[1], view.view_dir[2]}; }
 
 void shot_sound(const EffectSprite& op, std::int32_t sound) {
-  const ProjectileHooks& hooks = projectile_hooks();
-  if (!hooks.player_weapon_se) {
-    effect_report("CallPlayerWeaponSeEx ohne Stimmenbesitzer (gkEff013)");
-    return;
-  }
-  hooks.player_weapon_se(effect_position(op), sound, 1);
+  projectile_weapon_se(op, sound, "CallPlayerWeaponSeEx ohne Stimmenbesitzer (gkEff013)");
 }
 
 void shot_burst(const ShotVector& at, std::int32_t type, float s) {
@@ -64,6 +60,15 @@ void shot_burst(const ShotVector& at, std::int32_t type, float s) {
   g.px = at.x, g.py = at.y, g.pz = at.z;
   g.sx = g.sy = g.sz = s;
   queue_global_ef(0);
+}
+
+// The blast's two bursts at once, and the third at the viewer's side of it.
+void shot_first_bursts(const EffectSprite& op) {
+  shot_burst(effect_position(op), 0, 2.5f);
+  shot_burst(effect_position(op), 2, 5.0f);
+}
+void shot_late_burst(const EffectSprite& op, const PlayerView& view) {
+  shot_burst(shot_add(effect_position(op), shot_view_dir(view)), 1, 2.8f);
 }
 
 ORVEK_ENEMY_WORK* shot_enemy(std::int32_t index) {
@@ -303,14 +308,13 @@ void shot_blast(EffectSprite& op, const PlayerView& view) {
     } else {
       effect_report("gkCheckFlyAtari (weapon:1148) ohne Gegnerbesitzer (gkEff013)");
     }
-    shot_burst(effect_position(op), 0, 2.5f);
-    shot_burst(effect_position(op), 2, 5.0f);
+    shot_first_bursts(op);
     op.mode1 = 1;
     op.ct0 = 0;
   } else if (op.mode1 == 1) {
     op.ct0 += 1;
     if (op.ct0 > 2) {
-      shot_burst(shot_add(effect_position(op), shot_view_dir(view)), 1, 2.8f);
+      shot_late_burst(op, view);
       op.mode1 = 2;
     }
   } else if (op.mode1 == 2) {
@@ -341,14 +345,13 @@ void gkEff013(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
 
 void gkEff268(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   if (op.mode0 == 0) {
-    shot_burst(effect_position(op), 0, 2.5f);
-    shot_burst(effect_position(op), 2, 5.0f);
+    shot_first_bursts(op);
     op.mode0 = 1;
     op.ct0 = 0;
   } else if (op.mode0 == 1) {
     op.ct0 += 1;
     if (op.ct0 == 3) {
-      shot_burst(shot_add(effect_position(op), shot_view_dir(view)), 1, 2.8f);
+      shot_late_burst(op, view);
       op.flg = 0;
     }
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ class TitleMenu {
   std::function<void(bool is_host, bool host_is_player2, const std::string& address)> lobby_hook;  // CONNECT
   std::function<void()> cancel_lobby_hook;
   std::function<void()> solo_hook;
+  // The system clipboard; empty: SDL's.
+  std::function<std::optional<std::string>()> clipboard_read;
+  std::function<bool(const std::string&)> clipboard_write;
 
   // ---- Lobby ----
   bool busy = false;  // a lobby connection runs
@@ -189,8 +193,14 @@ class TitleMenu {
   // The text of row i's value.
   std::string option_value(std::int32_t row) const;
 
-  // ---- MULTIPLAYER and LOBBY (not built yet) ----
+  // ---- MULTIPLAYER and LOBBY (native/runtime/title_lobby.cpp) ----
+  // A command on either screen: 1 when SOLO started a game, else 0.
   std::int32_t multiplayer_command(std::int32_t command, std::uint8_t source);
+  // The clipboard row: 0 copy the address, 1 copy its phrase, 2 paste, 3
+  // clear; the outcome or the error goes to the status.
+  void clipboard_command(std::int32_t choice);
+  void draw_multiplayer(MenuCanvas& canvas, MenuResources& resources) const;
+  void draw_lobby(MenuCanvas& canvas, MenuResources& resources) const;
 
  private:
   void clear_tick_input();

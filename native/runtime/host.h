@@ -67,6 +67,7 @@
 #include "runtime/scene_render.h"
 #include "runtime/vibration.h"
 #include "runtime/video_settings.h"
+#include "runtime/netplay_tasks.h"
 #include "session/netplay.h"
 #include "session/snapshot.h"
 #include "session/system_file.h"
@@ -140,16 +141,14 @@ struct LoopState {
   bool presented_by_stage = false;
   bool waiting_for_peer = false;
   std::uint64_t wait_start_ns = 0;
-  bool snapshot_due = false;
-  bool netplay_requested = false;
-  std::string netplay_status;  // the last netplay status shown without a session
-  // A netplay connection started from the lobby or on a lost session, taken
-  // over by the loop once it finishes.
-  std::future<std::unique_ptr<Netplay>> connection_task;
-  // Reconnection state: the first byte is set while this side hosts.
-  std::array<std::uint8_t, 2> reconnect{};
+  bool snapshot_due = false;       // a rejoined guest waits for the host's snapshot
+  bool netplay_requested = false;  // --netplay-host or --netplay-join
+  bool netplay_active = false;     // a session is or was set up: Player 2 is the peer's
+  NetplaySetup netplay_setup;
+  std::unique_ptr<LobbyTask> lobby_task;
+  std::unique_ptr<ReconnectTask> reconnect_task;
   std::optional<SDL_Event> kept_event;
-  std::string status_line;
+  std::string status_line;  // the last netplay event shown without a session
   std::string window_title;
   // Counters of the run statistics.
   std::uint32_t presents = 0, repeated_presents = 0, renders = 0, passes = 0, events = 0, waits = 0,

@@ -10,6 +10,7 @@
 #include "runtime/game_tick.h"
 #include "runtime/host.h"
 #include "runtime/host_callbacks.h"
+#include "runtime/netplay_host.h"
 #include "runtime/object_link_step.h"
 #include "runtime/play_checks.h"
 #include "runtime/player_control.h"
@@ -154,7 +155,7 @@ HostStepTable default_host_steps() {
     h.tick_state.player1_frame = h.player1 ? h.player1->build_frame() : InputFrame{};
     h.tick_state.player2_frame = h.player2 ? h.player2->build_frame() : InputFrame{};
   });
-  t[S::netplay_exchange] = step([](Host& h) { h.not_built.note("netplay input exchange"); });
+  t[S::netplay_exchange] = step([](Host& h) { netplay_exchange_inputs(h); });
   t[S::vibration] = step([](Host& h) {
     if (h.player1) {
       const bool local_player2 = h.netplay && h.netplay->host_is_player2 == (h.netplay->role == kNetplayHost);

@@ -10,11 +10,10 @@
 #include "runtime/controls_file.h"
 #include "runtime/fidelityfx_directory.h"
 #include "runtime/host.h"
-#include "runtime/netplay_address.h"
+#include "runtime/netplay_host.h"
 #include "runtime/run_report.h"
 #include "runtime/sdl_check.h"
 #include "runtime/window_video.h"
-#include "session/netplay_connect.h"
 
 namespace orvek {
 
@@ -70,30 +69,6 @@ bool SdlLoopPlatform::gui_w_held() {
 }
 
 namespace {
-
-// Netplay from the command line; a failure to connect or host is fatal.
-void start_command_line_netplay(Host& host) {
-  const RuntimeOptions& o = host.options;
-  const std::string description = netplay_session_description(
-      "player " + std::to_string(o.player) + ", motion " + std::to_string(host.motion_index) + ", enemy ai " +
-          (host.switches.enemy_ai ? "on" : "off") + ", enemy grab " + (host.switches.enemy_grab ? "on" : "off") +
-          ", enemy attacks " + (host.switches.enemy_attacks ? "on" : "off"),
-      o.player2);
-  std::unique_ptr<Netplay> session;
-  if (o.netplay_port <= 0) {
-    const NetplayAddress address = parse_netplay_address(o.netplay_address);
-    std::cout << "Netplay: connecting to " << address.host << ":" << address.port << " (" << description << ")"
-              << std::endl;
-    session = netplay_join(address.host, address.port, description, o.netplay_delay, o.netplay_timeout, nullptr);
-  } else {
-    std::cout << "Netplay: waiting for a peer on port " << o.netplay_port << " (" << description << ")" << std::endl;
-    session = netplay_host(static_cast<std::uint16_t>(o.netplay_port), description, o.netplay_delay,
-                           o.netplay_timeout, nullptr, false, false);
-  }
-  host.netplay = std::move(session);
-  std::cout << netplay_status_text(*host.netplay) << '\n';
-  host.loop.snapshot_due = host.netplay->rejoin;
-}
 
 // Unless SDL_VIDEODRIVER names a driver, SDL may fall back to a driver that
 // opens no window anywhere (offscreen, dummy) when no display can be reached,
@@ -211,6 +186,7 @@ int shut_down(Host& host, LoopPlatform& platform) {
     host.sdl.audio_device = 0;
   }
   print_run_report(host, std::cout, std::cerr);
+  netplay_shutdown(host);
   report_stand_ins(host, std::cerr);
   host.sdl.destroy_video();
   host.player2.reset();

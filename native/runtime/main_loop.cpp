@@ -10,6 +10,7 @@
 #include "runtime/game_tick.h"
 #include "runtime/host.h"
 #include "runtime/interactive_run.h"
+#include "runtime/netplay_host.h"
 #include "runtime/play_checks.h"
 #include "runtime/room_load.h"
 #include "runtime/small_steps.h"
@@ -239,6 +240,7 @@ LoopSteps game_loop_steps() {
 
 bool loop_pass(Host& host, LoopPlatform& platform, const LoopSteps& steps) {
   LoopState& loop = host.loop;
+  netplay_take_finished_tasks(host);
   // Events: the one the last wait received first.
   SDL_Event event;
   if (loop.kept_event) {
@@ -259,8 +261,11 @@ bool loop_pass(Host& host, LoopPlatform& platform, const LoopSteps& steps) {
   if (!loop.space_pause) loop.accumulator += dt;
   supervise_control_script(host, platform);
 
-  // Ticks.
+  // Ticks; a session runs at most two in one pass, each once both players'
+  // frames are here.
+  if (host.netplay) loop.accumulator = std::min(loop.accumulator, 2 * kTick);
   while (loop.accumulator >= kTick) {
+    if (host.netplay && !netplay_tick_ready(host, platform.now_ns())) break;
     loop.accumulator -= kTick;
     loop.dirty = true;
     steps.tick(host);

@@ -6,6 +6,7 @@
 #include "player/partner.h"
 #include "runtime/door_steps.h"
 #include "runtime/host.h"
+#include "runtime/netplay_host.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -84,12 +85,7 @@ std::string change_character(Host& host, std::int32_t model) {
 void reset_partner_npc(Host& host) {
   const std::int32_t model = host.options.player2_model;
   std::shared_ptr<PlayerAsset> asset = load_player2_asset(host.options.data, mods_of(host), model, host.options.preview);
-  host.loop.connection_task = {};
-  host.netplay.reset();
-  host.loop.status_line.clear();
-  host.loop.waiting_for_peer = false;
-  host.loop.netplay_requested = false;
-  host.loop.snapshot_due = false;
+  netplay_leave(host);
   host.options.player2 = 2;
   host.partner_asset = std::move(asset);
   host.partner_progress = std::make_shared<Player2Progress>(character_of_model(model));

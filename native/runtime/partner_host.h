@@ -24,8 +24,8 @@ std::string change_player2_mode(Host& host, std::int32_t mode);
 // "Model without idle motion". "Character changed".
 std::string change_character(Host& host, std::int32_t model);
 
-// The partner as a fresh npc of the model option, leaving any netplay
-// session; the room is not reloaded.
+// SOLO of the MULTIPLAYER screen: the partner as a fresh npc of the model
+// option, leaving netplay; the room is not reloaded.
 void reset_partner_npc(Host& host);
 
 // The debug row "NPC door": the door order of etc entry `index` (-1, shown

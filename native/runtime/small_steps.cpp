@@ -111,7 +111,7 @@ void vibration_test(Host& host, std::uint32_t n) {
 const std::uint32_t* current_item_bank(Host& host) { return host.item_work.current_bank(); }
 
 void lobby_cancel(Host& host) {
-  // No lobby connection task exists before netplay is built.
+  host.loop.lobby_task.reset();
   if (host.main_menu) host.main_menu->busy = false;
 }
 

@@ -99,7 +99,7 @@ void state_dump_room(JsonWriter& w, const Host& host) {
   const std::int32_t mode = host.options.player2;
   w.key("player2_selected_mode").str(mode == 2 ? "npc" : mode == 1 ? "local" : "off");
   w.key("input_tick").u(host.tick);
-  w.key("netplay").str(host.netplay ? netplay_status_text(*host.netplay) : host.loop.netplay_status);
+  w.key("netplay").str(host.netplay ? netplay_status_text(*host.netplay) : host.loop.status_line);
   w.key("player2_model").i(mode != 0 ? host.options.player2_model : -1);
   write_trade_keys(w, host);
   w.key("yaw").i(static_cast<std::int32_t>(host.player_spawn.word & 0xFFFF));

@@ -6,6 +6,8 @@
 
 #include "bridge/back_color.h"
 #include "runtime/host.h"
+#include "runtime/netplay_host.h"
+#include "runtime/partner_host.h"
 #include "runtime/room_load.h"
 #include "runtime/small_steps.h"
 #include "runtime/window_video.h"
@@ -20,13 +22,7 @@ constexpr std::uint32_t kTitleMusicSlot = 13;
 // the session (its destructor says goodbye to the peer) and the partner go.
 void leave_netplay(Host& host) {
   if (host.main_menu->cancel_lobby_hook) host.main_menu->cancel_lobby_hook();
-  host.loop.connection_task = {};
-  host.loop.reconnect = {};
-  host.loop.snapshot_due = false;
-  host.netplay.reset();
-  host.loop.status_line.clear();
-  host.loop.waiting_for_peer = false;
-  host.loop.netplay_requested = false;
+  netplay_leave(host);
   host.options.player2 = 0;
   host.partner_asset.reset();
   host.partner_progress.reset();
@@ -91,6 +87,10 @@ std::int32_t title_axis_now(const Host& host, std::int32_t axis) {
 void bind_title_menu(Host& host) {
   TitleMenu& menu = *host.main_menu;
   menu.cancel_lobby_hook = [h = &host] { lobby_cancel(*h); };
+  menu.lobby_hook = [h = &host](bool is_host, bool host_is_player2, const std::string& address) {
+    netplay_lobby(*h, is_host, host_is_player2, address);
+  };
+  menu.solo_hook = [h = &host] { reset_partner_npc(*h); };
   menu.load_available = [h = &host] { return save_slots_present(*h); };
   scan_save_slots_in_use(host);
   menu.menu_sound = [h = &host](std::int32_t n) {

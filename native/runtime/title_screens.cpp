@@ -1,6 +1,6 @@
 // The title menu's input, commands, window events and drawing, by screen:
 // the title screen itself, the OPTION screen (title_options.cpp) and the
-// MULTIPLAYER and LOBBY screens.
+// MULTIPLAYER and LOBBY screens (title_lobby.cpp).
 #include <SDL.h>
 
 #include "menus/menu_canvas.h"
@@ -42,23 +42,6 @@ std::int32_t TitleMenu::command(std::int32_t command, std::uint8_t from) {
   return multiplayer_command(command, from);
 }
 
-bool TitleMenu::on_address_event(const SDL_Event&) {
-  // The lobby's address entry comes with the lobby screen.
-  return false;
-}
-
-std::int32_t TitleMenu::multiplayer_command(std::int32_t command, std::uint8_t) {
-  if (command == 1 && screen == kMultiplayerScreen) {
-    play(kTitleSoundBack);
-    title_mode = 8;
-    title_cursor = 3;
-    screen = kTitleScreen;
-    return 0;
-  }
-  not_built.note("TitleMenu::multiplayer_command");
-  return 0;
-}
-
 void TitleMenu::render(MenuCanvas& canvas, MenuResources& resources, std::int32_t controllers) {
   switch (screen) {
     case kTitleScreen:
@@ -68,8 +51,10 @@ void TitleMenu::render(MenuCanvas& canvas, MenuResources& resources, std::int32_
       draw_options(canvas, resources, controllers);
       break;
     case kMultiplayerScreen:
+      draw_multiplayer(canvas, resources);
+      break;
     case kLobbyScreen:
-      resources.draw_title_background(canvas);
+      draw_lobby(canvas, resources);
       break;
     default:
       break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace orvek {
@@ -245,8 +246,42 @@ std::string netplay_status_text(const Netplay& s) {
   return text;
 }
 
-std::string netplay_session_description(const std::string& host_description, std::int32_t player2_mode) {
-  return host_description + ", player2 " + std::to_string(player2_mode);
+#if defined(_WIN32) && defined(_M_X64)
+const std::string_view kNetplayPlatform = "windows-x64";
+#elif defined(__linux__) && defined(__x86_64__)
+const std::string_view kNetplayPlatform = "linux-x64";
+#elif defined(__linux__) && defined(__aarch64__)
+const std::string_view kNetplayPlatform = "linux-arm64";
+#else
+const std::string_view kNetplayPlatform = "other";
+#endif
+
+std::string netplay_session_description(const NetplayGameSetup& g, std::int32_t player2_mode) {
+  std::string version;
+  {
+    std::ifstream in(g.data / "native-data.version", std::ios::binary);
+    if (in) std::getline(in, version, '\n');
+    if (!in && !in.eof()) version.clear();
+  }
+  std::error_code error;
+  const bool mods = !g.mods.empty() && std::filesystem::is_directory(g.mods, error);
+  auto flag = [](bool on) { return on ? "1" : "0"; };
+  std::string text = "data=" + version;
+  text += ";player=" + std::to_string(g.player);
+  text += ";player2=" + std::to_string(player2_mode);
+  text += ";player2_model=" + std::to_string(g.player2_model);
+  text += ";player2_spawn=" + (g.player2_spawn ? std::to_string(*g.player2_spawn) : std::string("-"));
+  text += std::string(";enemy_ai=") + flag(g.enemy_ai);
+  text += std::string(";enemy_grab=") + flag(g.enemy_grab);
+  text += std::string(";enemy_attacks=") + flag(g.enemy_attacks);
+  text += std::string(";player_ai=") + flag(g.player_ai);
+  text += std::string(";in_game=") + flag(g.in_game);
+  text += ";room=" + g.room;
+  text += ";spawn=" + std::to_string(g.spawn);
+  text += ";disc=" + std::to_string(g.disc);
+  text += std::string(";mods=") + flag(mods);
+  text += ";platform=" + std::string(kNetplayPlatform);
+  return text;
 }
 
 }  // namespace orvek

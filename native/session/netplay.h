@@ -5,10 +5,13 @@
 // whenever a question needs them. It never blocks beyond a stalled send's
 // bounded retries. netplay_connect.h opens one.
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/net_socket.h"
@@ -86,7 +89,27 @@ void netplay_take_bytes(Netplay& session, std::span<const std::uint8_t> bytes);
 // delay and the first desync.
 std::string netplay_status_text(const Netplay& session);
 
-// The text both peers compare in the handshake.
-std::string netplay_session_description(const std::string& host_description, std::int32_t player2_mode);
+// What decides how a game will run, as the runtime's options and switches
+// stand when a session is set up.
+struct NetplayGameSetup {
+  std::filesystem::path data;  // the data tree, whose native-data.version names its export
+  std::int32_t player = 10;
+  std::int32_t player2_model = 11;
+  std::optional<std::uint64_t> player2_spawn;
+  bool enemy_ai = true, enemy_grab = true, enemy_attacks = true, player_ai = false;
+  bool in_game = false;
+  std::string room = "RM_0000.RDX";
+  std::uint64_t spawn = 0;
+  std::int32_t disc = 1;
+  std::filesystem::path mods;  // empty: none
+};
+
+// The build's platform: peers of different platforms refuse each other.
+extern const std::string_view kNetplayPlatform;
+
+// The text both peers compare in the handshake: "data=<first line of
+// native-data.version>;player=...;platform=...", the version file read anew
+// on every call (empty when it cannot be read).
+std::string netplay_session_description(const NetplayGameSetup& setup, std::int32_t player2_mode);
 
 }  // namespace orvek

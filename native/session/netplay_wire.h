@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,26 @@ struct StateHash {
   std::array<std::uint64_t, 4> sections{};
   bool operator==(const StateHash&) const = default;
 };
+
+// Each section is an FNV-1a 64-bit hash over little-endian values, started
+// from this offset basis (which is not FNV's published one: both peers only
+// need the same).
+inline constexpr std::uint64_t kStateHashBasis = 1469598103934665603ull;
+inline constexpr std::uint64_t kStateHashPrime = 1099511628211ull;
+
+inline void state_hash_bytes(std::uint64_t& hash, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    hash = (hash ^ ((value >> (8 * i)) & 0xFFu)) * kStateHashPrime;
+  }
+}
+// A value widened to 64 bits (signed values by sign extension).
+inline void state_hash_u64(std::uint64_t& hash, std::uint64_t value) { state_hash_bytes(hash, value, 8); }
+// The four bytes of a float as stored.
+inline void state_hash_bits(std::uint64_t& hash, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  state_hash_bytes(hash, bits, 4);
+}
 
 // The names of the desync section bits 1, 2, 4 and 8.
 inline constexpr std::array<std::string_view, 4> kStateHashSectionNames = {"player 1/room", "player 2", "enemies",

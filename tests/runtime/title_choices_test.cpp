@@ -84,7 +84,8 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
     host->partner_progress = std::make_shared<Player2Progress>(3);
     const PlayerAsset* partner = host->partner_asset.get();
     const Player2Progress* old_progress = host->partner_progress.get();
-    host->loop.reconnect = {1, 1};
+    host->loop.netplay_setup.port = 57341;
+    host->loop.netplay_setup.is_host = true;
     host->save_name = {1, "SLOT-A"};
     // The interpreter running under the title hands its game mode over.
     host->event_vm = std::make_unique<EventVm>(fixtures::event_room({}), &host->item_work, &host->message_window);
@@ -109,11 +110,11 @@ TEST_F(TitleChoices, ANewGameLoadsTheStartRoomWithFreshProgress) {
       EXPECT_NE(host->partner_progress.get(), old_progress);
       EXPECT_EQ(host->partner_progress->bag.player, 2u);
       EXPECT_EQ(host->partner_progress->bag.hp, 160);
-      EXPECT_EQ(host->loop.reconnect[0], 1);
+      EXPECT_EQ(host->loop.netplay_setup.port, 57341);
     } else {
       // Leaving netplay forgets the reconnection state.
-      EXPECT_EQ(host->loop.reconnect[0], 0);
-      EXPECT_EQ(host->loop.reconnect[1], 0);
+      EXPECT_EQ(host->loop.netplay_setup.port, 0);
+      EXPECT_FALSE(host->loop.netplay_setup.is_host);
       EXPECT_EQ(host->options.player2, 0);
       EXPECT_FALSE(host->partner_asset);
       EXPECT_FALSE(host->partner_progress);

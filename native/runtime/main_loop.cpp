@@ -270,6 +270,8 @@ bool loop_pass(Host& host, LoopPlatform& platform, const LoopSteps& steps) {
     loop.dirty = true;
     steps.tick(host);
     if (host.tick_state.leave_tick_loop || !loop.running) break;
+    // A netplay run ends at its tick count exactly, where the peer's does.
+    if (loop.netplay_requested && host.options.frames > 0 && host.tick >= host.options.frames) break;
   }
 
   // Render and present.

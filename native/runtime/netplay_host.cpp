@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "assets/console_rand.h"
 #include "player/partner.h"
 #include "runtime/host.h"
 #include "runtime/netplay_address.h"
@@ -52,6 +53,13 @@ void netplay_start_game(Host& host) {
   host.loop.waiting_for_peer = false;
 }
 
+// The random numbers of both games from a rejoin on, the room's enemies
+// drawn at its load among them: a snapshot does not hold the seed, so both
+// sides seed from the image they share.
+void netplay_seed_from(const std::vector<std::uint8_t>& image) {
+  console_srand(snapshot_crc32(image.data(), image.size()));
+}
+
 // The host's side of a rejoin: the running game goes to the guest as a
 // snapshot, and this side loads the same snapshot, so that both go on from
 // one state.
@@ -60,6 +68,7 @@ void netplay_send_running_game(Host& host) {
   const std::vector<std::uint8_t> image =
       write_snapshot(host_capture_snapshot(host, host_save_spawn(host, p, spawn_angle(p))));
   host.netplay->send_snapshot(image);
+  netplay_seed_from(image);
   apply_snapshot(host, parse_snapshot(image), 2);
 }
 
@@ -68,6 +77,7 @@ void netplay_send_running_game(Host& host) {
 void netplay_load_host_game(Host& host, const std::vector<std::uint8_t>& image) {
   const Snapshot snapshot = parse_snapshot(image);
   if (!host.game_running()) apply_title_choice(host, kTitleNewGame);
+  netplay_seed_from(image);
   apply_snapshot(host, snapshot, 2);
 }
 

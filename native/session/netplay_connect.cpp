@@ -51,16 +51,26 @@ NetSocket netplay_new_socket() {
   return socket;
 }
 
-// Reads and checks the key a reconnecting guest sends first.
-void netplay_check_rejoin_key(const NetSocket& socket, const NetplayRejoinKey& expected, double timeout_seconds) {
-  const std::vector<std::uint8_t> got =
-      netplay_recv_exact(socket, kNetplayRejoinKeySize, NetplayClock::now() + netplay_timeout_ms(timeout_seconds));
-  NetplayRejoinKey key{};
-  std::copy(got.begin(), got.end(), key.begin());
-  if (!netplay_keys_equal(key, expected)) throw std::runtime_error("netplay: rejoin key differs");
+// A reconnecting guest has this long to present its key.
+constexpr std::chrono::seconds kNetplayRejoinKeyWait{5};
+
+// Whether the first bytes of a reconnecting guest are the key, read by the
+// deadline.
+bool netplay_rejoin_key_presented(const NetSocket& socket, const NetplayRejoinKey& expected,
+                                  NetplayClock::time_point deadline) {
+  try {
+    const std::vector<std::uint8_t> got = netplay_recv_exact(socket, kNetplayRejoinKeySize, deadline);
+    NetplayRejoinKey key{};
+    std::copy(got.begin(), got.end(), key.begin());
+    return netplay_keys_equal(key, expected);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
-// Accepts one guest by the time-out: the expected one when one is named.
+// Accepts one guest by the time-out. With an expected peer only that
+// address is taken, and only with its key: anyone else is closed (a stranger
+// unread) and the host goes on listening.
 NetSocket netplay_accept_guest(std::uint16_t port, double timeout_seconds, const NetplayExpectedPeer* expected,
                                NetIpv4Endpoint& peer) {
   NetSocket listener = netplay_new_socket();
@@ -73,7 +83,15 @@ NetSocket netplay_accept_guest(std::uint16_t port, double timeout_seconds, const
   for (;;) {
     NetAccepted accepted = net_accept(listener);
     if (accepted.status == NetStatus::ok) {
-      if (expected != nullptr && net_ipv4_text(accepted.peer.address) != expected->address) continue;
+      if (expected != nullptr) {
+        if (net_ipv4_text(accepted.peer.address) != expected->address) continue;
+        net_set_nonblocking(accepted.socket);
+        const NetplayClock::time_point deadline = std::min(NetplayClock::now() + kNetplayRejoinKeyWait, start + timeout);
+        if (!netplay_rejoin_key_presented(accepted.socket, expected->key, deadline)) {
+          std::cerr << "Netplay: refused a reconnection without the session's key" << std::endl;
+          continue;
+        }
+      }
       peer = accepted.peer;
       return std::move(accepted.socket);
     }
@@ -189,7 +207,6 @@ std::unique_ptr<Netplay> netplay_host(std::uint16_t port, const std::string& des
   NetSocket socket = netplay_accept_guest(port, timeout_seconds, expected, peer);
   net_set_nodelay(socket);
   net_set_nonblocking(socket);
-  if (expected != nullptr) netplay_check_rejoin_key(socket, expected->key, timeout_seconds);
   NetplayRejoinKey key{};
   netplay_handshake(socket, description, input_delay, timeout_seconds, true, host_is_player2, rejoin, key);
   auto session = std::make_unique<Netplay>(kNetplayHost, std::move(socket), input_delay);

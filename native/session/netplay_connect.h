@@ -10,7 +10,8 @@
 // source that the host sends the guest. A guest reconnecting to a running
 // game sends them back before anything else; the host, told whom to expect,
 // closes connections from any other address unread and compares the key in
-// constant time.
+// constant time; one without the key is closed and the host goes on
+// listening.
 #include <atomic>
 #include <chrono>
 #include <cstdint>

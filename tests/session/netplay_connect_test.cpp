@@ -163,16 +163,22 @@ TEST(NetplayConnect, AReconnectingHostTakesOnlyItsGuestWithTheKey) {
   EXPECT_EQ(guest->rejoin_key, hosted->rejoin_key);
   EXPECT_NE(guest->rejoin_key, expected.key);  // a new key for the next reconnection
 
-  // The right address with the wrong key is refused.
+  // The right address with the wrong key, or with none, is closed; the host
+  // goes on listening and still takes its guest.
   const std::uint16_t again = connect_free_port();
   auto refusing = std::async(std::launch::async, [&] {
-    return fixtures::error_of([&] { orvek::netplay_host(again, "game", 2, 10.0, nullptr, false, true, &expected); });
+    return orvek::netplay_host(again, "game", 2, 10.0, nullptr, false, true, &expected);
   });
   orvek::NetplayRejoinKey wrong = expected.key;
   wrong[15] ^= 1;
   EXPECT_NE(fixtures::error_of([&] { orvek::netplay_join("127.0.0.1", again, "game", 2, 2.0, nullptr, &wrong); }),
             "(no error)");
-  EXPECT_EQ(refusing.get(), "netplay: rejoin key differs");
+  EXPECT_NE(fixtures::error_of([&] { orvek::netplay_join("127.0.0.1", again, "game", 2, 2.0, nullptr); }),
+            "(no error)");
+  std::unique_ptr<orvek::Netplay> rejoined =
+      orvek::netplay_join("127.0.0.1", again, "game", 2, 10.0, nullptr, &expected.key);
+  EXPECT_TRUE(rejoined->rejoin);
+  EXPECT_TRUE(refusing.get()->connected);
 }
 
 }  // namespace

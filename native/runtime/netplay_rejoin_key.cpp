@@ -10,6 +10,7 @@ namespace orvek {
 namespace {
 
 constexpr const char* kRejoinKeyFile = "netplay-rejoin.key";
+constexpr const char* kRejoinKeyTemporary = "netplay-rejoin.key.tmp";
 constexpr char kRejoinKeyHex[] = "0123456789abcdef";
 
 std::string rejoin_key_host_line(const std::string& address, std::uint16_t port) {
@@ -34,7 +35,7 @@ void keep_netplay_rejoin_key(const std::filesystem::path& user_dir, const Netpla
   const std::filesystem::path path = user_dir / kRejoinKeyFile;
   try {
     std::filesystem::create_directories(user_dir);
-    replace_file(path, user_dir / (std::string(kRejoinKeyFile) + ".tmp"), text);
+    replace_file(path, user_dir / kRejoinKeyTemporary, text);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   } catch (const std::exception& e) {
     std::cerr << "Netplay: cannot keep the rejoin key: " << e.what() << '\n';

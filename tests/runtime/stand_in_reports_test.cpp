@@ -1,6 +1,6 @@
-// Stand-ins that the user can ask for work say so: the third-person camera,
-// the title's game start and the player AI are noted, and the notes reach the
-// "not built yet" lines at exit.
+// Stand-ins that the user can ask for work say so: the small-screen capture
+// of the monitor room is noted however often it is asked for, and the note
+// reaches the "not built yet" lines at exit once.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 
 #include "host_support.h"
 #include "runtime/run_report.h"
+#include "runtime/small_steps.h"
 
 namespace {
 
@@ -21,12 +22,15 @@ TEST(StandInReports, TheNotesReachTheLinesAtExit) {
   h.third_person = std::make_unique<ThirdPersonCamera>("third_person.ini");
 
   h.third_person->set_enabled(true, false);
-  h.main_menu->screen = kMultiplayerScreen;
-  h.main_menu->command(2);
+  hosttest::enter_sample_room(h, 0);
+  h.world->stage = 1;
+  h.world->room = 5;
+  post_status_step(h);
+  post_status_step(h);
 
   std::ostringstream err;
   report_stand_ins(h, err);
-  for (const char* line : {"TitleMenu::multiplayer_command: not built yet\n"}) {
+  for (const char* line : {"post_status_step: small-screen capture flag: not built yet\n"}) {
     const std::string text = err.str();
     const std::size_t at = text.find(line);
     EXPECT_NE(at, std::string::npos) << line << text;

@@ -21,6 +21,15 @@ Cases:
                heading, view, controller count, the 34 rows (labels and values
                from option.json), the marker of row 0, the box and its two
                lines, the help and the Back line
+  multiplayer  SOLO, LOBBY and BACK at scale 1, centred in 640 at y 288, 320
+               and 352 over black shadows at +3, +3; SOLO white, the others
+               0x7F7F7F
+  lobby        the lobby as it first opens: darkened (12, 176, 616, 300),
+               "LOBBY" and the six rows centred at scale 0.65 (row 0
+               white, the others 0x7F7F7F), the address (lobby.json) at
+               (24, 350) scale 0.55, its phrase in two lines split at the
+               first space from the middle at (24, 376) and (24, 398) scale
+               0.5 in 0xBFBFBF and the help line at (24, 454) scale 0.35
 
 The background: opaque black, picture 0 stretched over 640 x 480 from
 (0, 0)-(w x 640 / 1024, h x 480 / 512), caption 1 (0, 460)-(352, 512) at
@@ -151,6 +160,33 @@ def option(base, fonts, rows):
     return canvas
 
 
+def multiplayer(base, fonts):
+    canvas = base.copy()
+    for k, word in enumerate(("SOLO", "LOBBY", "BACK")):
+        x, y = (640 - text_width(word, 1.0)) // 2, 288 + 32 * k
+        fonts.text(canvas, word, x + 3, y + 3, 1.0, 0xFF000000)
+        fonts.text(canvas, word, x, y, 1.0, 0xFFFFFFFF if k == 0 else 0xFF7F7F7F)
+    return canvas
+
+
+def lobby(base, fonts, lobby_json):
+    canvas = base.copy()
+    canvas_check.darken(canvas, [12, 176, 616, 300])
+    rows = ["CREATE LOBBY", "HOST: PLAYER 1 / GUEST: PLAYER 2", "ADDRESS / PHRASE", "CONNECT",
+            "COPY ADDRESS  (L/R)", "BACK"]
+    for k, word in enumerate(["LOBBY"] + rows):
+        y = 184 if k == 0 else 210 + 23 * (k - 1)
+        fonts.text(canvas, word, (640 - text_width(word, 0.65)) // 2, y, 0.65, 0xFFFFFFFF if k <= 1 else 0xFF7F7F7F)
+    fonts.text(canvas, lobby_json["address"], 24, 350, 0.55, 0xFFFFFFFF)
+    phrase = lobby_json["phrase"]
+    split = phrase.find(" ", len(phrase) // 2)
+    fonts.text(canvas, phrase[:split], 24, 376, 0.5, 0xFFBFBFBF)
+    fonts.text(canvas, phrase[split + 1:], 24, 398, 0.5, 0xFFBFBFBF)
+    fonts.text(canvas, "Ctrl/Cmd+C: IP, Shift+C: phrase, V: paste. Clipboard row also works on pad.", 24, 454, 0.35,
+               0xFFBFBFBF)
+    return canvas
+
+
 def save(canvas, path):
     rgba = np.stack([(canvas >> 16) & 0xFF, (canvas >> 8) & 0xFF, canvas & 0xFF, np.full_like(canvas, 255)], axis=-1)
     Image.fromarray(rgba.astype(np.uint8), "RGBA").save(path)
@@ -176,6 +212,11 @@ def main():
     elif case == "option":
         rows = json.load(open(sys.argv[5]))
         candidates = [("option screen", lambda: option(base, fonts, rows))]
+    elif case == "multiplayer":
+        candidates = [("multiplayer screen", lambda: multiplayer(base, fonts))]
+    elif case == "lobby":
+        lobby_json = json.load(open(sys.argv[5]))
+        candidates = [("lobby screen", lambda: lobby(base, fonts, lobby_json))]
     else:
         print(f"unknown case {case}")
         return 2

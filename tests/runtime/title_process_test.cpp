@@ -2,7 +2,8 @@
 // title screens of headless runs driven by replay menu lines match the
 // pictures title_check.py draws again from the fixture's title pictures and
 // the font pages (the fade-in half way, the press-start row, the menu on NEW
-// GAME, OPTION waiting for a key), and two confirms start the game.
+// GAME, OPTION waiting for a key, MULTIPLAYER and the lobby as it first
+// opens), and two confirms start the game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "runtime/controls_file.h"
 #include "runtime/title_options.h"
 #include "runtime/video_settings.h"
+#include "session/peer_address.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ TEST_F(TitleProcess, TheTitleScreensMatchTheirReferences) {
     values += std::string(row ? ", " : "") + "\"" + menu.option_value(row) + "\"";
   }
   fixtures::write_text_file(d / "option.json", rows + "], " + values + "]}\n");
+  // The lobby's first address is this machine's.
+  const std::string address = orvek::local_ipv4_addresses() + ":57341";
+  fixtures::write_text_file(d / "lobby.json", "{\"address\": \"" + address + "\", \"phrase\": \"" +
+                                                  orvek::address_phrase(address) + "\"}\n");
 
   const struct {
     const char* name;
@@ -74,6 +80,8 @@ TEST_F(TitleProcess, TheTitleScreensMatchTheirReferences) {
       {"press_start", "", "50"},
       {"menu", "40 confirm\n", "90"},
       {"option", "40 confirm\n70 down\n80 confirm\n130 confirm\n", "140"},
+      {"multiplayer", "40 confirm\n70 down\n76 down\n84 confirm\n", "100"},
+      {"lobby", "40 confirm\n70 down\n76 down\n84 confirm\n100 down\n106 confirm\n", "120"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +91,7 @@ TEST_F(TitleProcess, TheTitleScreensMatchTheirReferences) {
     std::vector<std::string> judge{std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/title_check.py", tree().string(),
                                    d.string(), c.name, shot.string()};
     if (std::string(c.name) == "option") judge.push_back((d / "option.json").string());
+    if (std::string(c.name) == "lobby") judge.push_back((d / "lobby.json").string());
     const ProgramResult judged = fixtures::run_program(processtest::kPython, judge);
     EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
   }

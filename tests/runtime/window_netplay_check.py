@@ -10,7 +10,12 @@ each in its window under Xvfb:
   carry the session's status;
 - a guest killed with SIGKILL: the host tells the lost peer and goes on
   alone, reconnecting; the guest started again rejoins, the host prints
-  "Netplay: rejoined (", both go on from the host's game without a desync.
+  "Netplay: rejoined (", both go on from the host's game without a desync;
+- a lobby typed with xdotool: on the title MULTIPLAYER, LOBBY, JOIN LOBBY,
+  an address typed into the field and copied with Ctrl+C (xclip reads it
+  from the clipboard), the host's address put on the clipboard with xclip
+  and pasted with Ctrl+V, CONNECT: the lobby joins the host process and both
+  play.
 
     window_netplay_check.py <bin-directory>
 """
@@ -180,6 +185,59 @@ def check_rejoin(bin_dir, tmp, tree):
     print("netplay rejoin: the restarted guest took the host's game")
 
 
+def keys(*names):
+    for name in names:
+        run("xdotool", "key", name)
+        time.sleep(0.25)
+
+
+def clipboard(text=None):
+    if text is None:
+        return run("xclip", "-o", "-selection", "clipboard").stdout
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, check=True)
+    return None
+
+
+def check_lobby(bin_dir, tmp, tree):
+    port = str(free_port())
+    host = Runtime(bin_dir, tmp, tree, "lb-host", "lb-u1", "--netplay-host", port, "--frames", "400")
+    guest = Runtime(bin_dir, tmp, tree, "lb-guest", "lb-u2")
+    try:
+        host.wait_for("Netplay: waiting for a peer on port " + port)
+        window = guest.window(r" \| Title$")
+        run("xdotool", "windowfocus", "--sync", window)
+        time.sleep(3.0)  # the picture fades in, the press-start row shows
+        keys("Return")
+        time.sleep(2.0)  # the menu fades in on NEW GAME
+        keys("Down", "Down", "Return")  # MULTIPLAYER
+        time.sleep(0.5)
+        keys("Down", "Return")  # LOBBY
+        time.sleep(0.5)
+        keys("Right", "Down", "Down", "Return", "ctrl+a")  # JOIN LOBBY, edit the address, all of it
+        run("xdotool", "type", "--delay", "60", "10.9.8.7:6")
+        time.sleep(0.3)
+        keys("Return", "ctrl+c")
+        copied = clipboard()
+        assert copied == "10.9.8.7:6", copied
+        clipboard(" 127.0.0.1:" + port + "\n")
+        keys("ctrl+v", "Down", "Return")  # CONNECT
+        host.wait_for("Netplay host / Player 1 (delay 2)\n")
+        guest.wait_for("Netplay guest / Player 2 (delay 2)\n")
+        guest.window(r"\| Netplay guest / Player 2 \(delay 2\)$")
+        hosted = host.finish()
+        guest.wait_for("Netplay guest: peer left the session; continuing locally", stream="err")
+        guest.proc.send_signal(signal.SIGTERM)
+        joined = guest.finish()
+    finally:
+        host.kill()
+        guest.kill()
+    assert joined["lobby"]["address"] == "127.0.0.1:" + port, joined["lobby"]
+    assert joined["lobby"]["open"] is False and joined["lobby"]["busy"] is False, joined["lobby"]
+    assert hosted["netplay"] == "Netplay host / Player 1 (delay 2)", hosted["netplay"]
+    assert not hosted["title_active"] and not joined["title_active"]
+    print("netplay lobby: typed, copied, pasted and joined")
+
+
 def main():
     bin_dir = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
@@ -187,6 +245,7 @@ def main():
         check_lockstep(bin_dir, tmp, tree, 2, 600, True)
         check_lockstep(bin_dir, tmp, tree, 0, 150, False)
         check_rejoin(bin_dir, tmp, tree)
+        check_lobby(bin_dir, tmp, tree)
     print("window netplay: ok")
 
 

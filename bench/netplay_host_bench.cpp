@@ -20,14 +20,9 @@ namespace {
 
 using orvek::Host;
 
-// Both ends of a loopback connection, non-blocking.
+// Both ends of a connected socket pair, non-blocking.
 void netplay_host_bench_pair(orvek::NetSocket& ours, orvek::NetSocket& theirs) {
-  orvek::NetSocket listener = orvek::net_tcp_socket();
-  orvek::net_bind_any(listener, 0);
-  orvek::net_listen(listener, 1);
-  theirs = orvek::net_tcp_socket();
-  orvek::net_connect_start(theirs, {{127, 0, 0, 1}, orvek::net_local_port(listener).value_or(0)});
-  ours = std::move(orvek::net_accept(listener).socket);
+  orvek::net_socket_pair(ours, theirs);
   orvek::net_set_nonblocking(ours);
   orvek::net_set_nonblocking(theirs);
 }

@@ -46,6 +46,11 @@ constexpr std::uint32_t kCompassColor = 0x6000C000u;
 // The map's horizontal projection scale for the current aspect.
 float horizontal_scale() { return projection_aspect * projection_scale_x * kViewDistance; }
 
+// The view-space point that the map's projection puts at screen (x, y).
+NJS_VECTOR map_place(float x, float y, float z) {
+  return {(x - 320.0f) * z / horizontal_scale(), (y - 240.0f) * z / kViewDistance, z};
+}
+
 std::uint32_t channel(float value) {
   const float scaled = std::trunc(value);
   if (!(scaled > 0.0f)) return 0;
@@ -90,7 +95,7 @@ NJS_VECTOR MapRenderer::unproject(float x, float y, float depth, bool sprite) {
     z = kNear;
     ++counters.draws_below_near;
   }
-  return {(x - 320.0f) * z / horizontal_scale(), (y - 240.0f) * z / kViewDistance, z};
+  return map_place(x, y, z);
 }
 
 void MapRenderer::refresh_caches(const MapScreenState& map) {
@@ -172,18 +177,61 @@ void MapRenderer::add_model(const std::vector<SceneTriangle>& triangles, const s
   }
 }
 
+// A map line is drawn as a strip of pixels made of two triangles, so that it
+// takes its place among the map's other items by depth as the console's
+// drawing order gives it: the grid far behind the frame shows through the
+// frame's half-black quads, and the frame lines lie over them. (A scene line
+// is drawn after every triangle, tested against their depth: the grid would
+// be hidden under the quads.) The strip covers the pixels the line's own
+// steps would: a row or column of whole pixels for a level or upright line,
+// else one pixel across the major axis, with the pixel's floor as the rule,
+// from the first end's pixel to the last one's.
 void MapRenderer::add_line(const MapDrawItem& item) {
-  const NJS_VECTOR a = unproject(item.points[0], item.points[1], item.depth, false);
-  const NJS_VECTOR b = unproject(item.points[2], item.points[3], item.depth, false);
-  SceneLine line;
-  line.x0 = a.x;
-  line.y0 = a.y;
-  line.z0 = a.z;
-  line.x1 = b.x;
-  line.y1 = b.y;
-  line.z1 = b.z;
-  line.start_color = line.end_color = item.color;
-  scene.lines.push_back(line);
+  const float x0 = item.points[0], y0 = item.points[1], x1 = item.points[2], y1 = item.points[3];
+  const float z0 = unproject(x0, y0, item.depth, false).z, z1 = unproject(x1, y1, item.depth, false).z;
+  const float dx = x1 - x0, dy = y1 - y0;
+  // Corners in screen space, the first two at the first end.
+  std::array<float, 8> strip;
+  if (dx == 0.0f || dy == 0.0f) {
+    const float left = std::floor(std::min(x0, x1)), right = std::floor(std::max(x0, x1)) + 1.0f;
+    const float top = std::floor(std::min(y0, y1)), bottom = std::floor(std::max(y0, y1)) + 1.0f;
+    strip = {left, top, right, top, right, bottom, left, bottom};
+  } else {
+    // The line's steps fall a pixel apart along the major axis, each as far
+    // into its pixel as the first end lies into its own; the pixel across
+    // is the floor of the line there. So the band runs along the line moved
+    // back by the pixel centre's offset from that step, one pixel wide, its
+    // centre on the floor's pixel centre, lifted a little off the pixel
+    // centres so that the fill rule is never asked at an edge.
+    constexpr float kBandLift = 1.0f / 1024.0f;
+    const bool along_x = std::fabs(dx) >= std::fabs(dy);
+    const float a0 = along_x ? x0 : y0, a1 = along_x ? x1 : y1, b0 = along_x ? y0 : x0;
+    const float slope = along_x ? dy / dx : dx / dy;
+    const float first = a0 <= a1 ? std::floor(a0) : std::floor(a0) + 1.0f;
+    const float last = a0 <= a1 ? std::floor(a1) + 1.0f : std::floor(a1);
+    const float step_at = std::floor(a0) + 0.5f;  // a pixel centre is sampled at the step this far back
+    const float m0 = b0 + (first - step_at) * slope, m1 = b0 + (last - step_at) * slope;
+    const float lo = -0.5f + kBandLift, hi = 0.5f + kBandLift;
+    const float band[8] = {first, m0 + lo, last, m1 + lo, last, m1 + hi, first, m0 + hi};
+    for (int k = 0; k < 4; ++k) {
+      strip[2 * k] = along_x ? band[2 * k] : band[2 * k + 1];
+      strip[2 * k + 1] = along_x ? band[2 * k + 1] : band[2 * k];
+    }
+  }
+  // The strip's corners at the depths its two ends were placed at.
+  const float z[4] = {z0, z1, z1, z0};
+  NJS_VECTOR corners[4];
+  for (int k = 0; k < 4; ++k) corners[k] = map_place(strip[2 * k], strip[2 * k + 1], z[k]);
+  // The line's GS ALPHA 0x44 blend at its alpha; a full alpha draws as opaque.
+  const std::uint32_t blend = (item.color >> 24) == 0xFFu ? 0u : 2u;
+  for (const auto& [a, b, c] : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+    SceneTriangle t = flat_triangle(blend);
+    t.color = item.color;
+    set_corner(t.v[0], corners[a]);
+    set_corner(t.v[1], corners[b]);
+    set_corner(t.v[2], corners[c]);
+    scene.triangles.push_back(t);
+  }
   ++counters.lines;
 }
 

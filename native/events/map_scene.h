@@ -1,13 +1,14 @@
 #pragma once
 // The map screen as a Scene. The map screen describes each frame as a draw
 // list laid out in the 640 x 480 screen with a depth; build_overlay_scene
-// turns it into triangles and lines in view space (every screen point placed
-// back at its depth so that the raster's projection puts it exactly where the
-// list says), with the marker and room object models moved by their matrices,
-// and renders that Scene with an identity view. The host calls it instead of
-// the world scene while the map is shown. MapRenderer keeps the converted
-// Scene and the models and textures decoded from the map data, decoding them
-// again only when the map state's generation counters change.
+// turns it into triangles in view space, a line into a strip of pixels
+// (every screen point placed back at its depth so that the raster's
+// projection puts it exactly where the list says), with the marker and room
+// object models moved by their matrices, and renders that Scene with an
+// identity view. The host calls it instead of the world scene while the map
+// is shown. MapRenderer keeps the converted Scene and the models and
+// textures decoded from the map data, decoding them again only when the map
+// state's generation counters change.
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -29,6 +29,19 @@ bool line_limit(float start, float delta, float low, float high, float& lo, floa
   return lo <= hi;
 }
 
+// The pixel coordinate of a step. Steps of a clipped line often fall on
+// pixel edges (a pixel-centred line clipped at the screen's edge lands on
+// whole numbers): in single precision those round either way from step to
+// step and a pixel in a few is skipped while its neighbour is drawn twice.
+// The position is taken in double precision and lifted by a small margin
+// above the rounding of the clip, so that a step on an edge counts for the
+// pixel after it, every time.
+constexpr double kLineEdgeMargin = 1.0 / 4096.0;
+
+double line_pixel(float start, float delta, double s) {
+  return std::floor(double(start) + double(delta) * s + kLineEdgeMargin);
+}
+
 std::uint32_t line_color(std::uint32_t from, std::uint32_t to, float t) {
   std::uint32_t out = 0;
   for (int shift = 0; shift <= 24; shift += 8) {
@@ -63,8 +76,9 @@ void draw_line(SceneRaster& r, const SceneLine& line, const float* view, float s
   const float iz0 = 1.0f / p.z, iz1 = 1.0f / q.z;
   for (std::int32_t i = 0; i <= steps; ++i) {
     const float s = s0 + range * static_cast<float>(i) / static_cast<float>(steps);
-    const float x = std::floor(px + dx * s), y = std::floor(py + dy * s);
-    if (!(x >= 0.0f && x < w && y >= 0.0f && y < h)) continue;
+    const double at_s = double(s0) + double(range) * double(i) / double(steps);
+    const double x = line_pixel(px, dx, at_s), y = line_pixel(py, dy, at_s);
+    if (!(x >= 0.0 && x < w && y >= 0.0 && y < h)) continue;
     const std::size_t at = std::size_t(y) * std::size_t(r.width) + std::size_t(x);
     const float iz = iz0 + s * (iz1 - iz0);
     if (!(iz >= r.depth[at])) continue;

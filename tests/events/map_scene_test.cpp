@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -119,7 +120,7 @@ TEST_F(MapScene, ItemsNearerThanTwoAreMovedOutAndCountedPerVertex) {
   line.depth = -1;
   MapScreenState map = sample_map();
   for (const Case& c : {Case{fill(-1), 4, 2, 0}, Case{fill(-10), 0, 2, 0}, Case{fill(std::nanf("")), 4, 2, 0},
-                        Case{sprite(0, 0, -1), 4, 2, 0}, Case{sprite(0, 0, -1.5f), 4, 2, 0}, Case{line, 2, 0, 1}}) {
+                        Case{sprite(0, 0, -1), 4, 2, 0}, Case{sprite(0, 0, -1.5f), 4, 2, 0}, Case{line, 2, 2, 0}}) {
     map.draw_list = {c.item};
     renderer.convert(map);
     EXPECT_EQ(renderer.counters.draws_below_near, c.below) << c.item.kind;
@@ -128,13 +129,110 @@ TEST_F(MapScene, ItemsNearerThanTwoAreMovedOutAndCountedPerVertex) {
     for (const SceneTriangle& t : renderer.scene.triangles)
       for (const SceneVertex& v : t.v) EXPECT_GE(v.z, 2.0f);
   }
-  // The line's ends: both colours the item's, placed at depth 2.
-  const SceneLine& l = renderer.scene.lines[0];
-  EXPECT_EQ(l.start_color, 0xFF00FF00u);
-  EXPECT_EQ(l.end_color, 0xFF00FF00u);
-  EXPECT_FLOAT_EQ(l.z0, 2.0f);
-  EXPECT_FLOAT_EQ(l.x0, (10.0f - 320.0f) * 2.0f / (1.174f * 500.0f));
-  EXPECT_FLOAT_EQ(l.y1, (400.0f - 240.0f) * 2.0f / 500.0f);
+  // The line's strip: the item's colour, opaque at full alpha, placed at
+  // depth 2; it starts at its first end's pixel, half a pixel (less 1/1024)
+  // above where the line runs half a pixel before it (its steps fall on
+  // whole columns, the pixels' left edges).
+  const SceneTriangle& t = renderer.scene.triangles[0];
+  EXPECT_EQ(t.color, 0xFF00FF00u);
+  EXPECT_EQ(t.blend_mode, 0u);
+  EXPECT_FLOAT_EQ(t.v[0].z, 2.0f);
+  EXPECT_FLOAT_EQ(t.v[0].x, (10.0f - 320.0f) * 2.0f / (1.174f * 500.0f));
+  const float slope = 380.0f / 590.0f;
+  EXPECT_FLOAT_EQ(t.v[0].y, (20.0f - 0.5f * slope - 0.5f + 1.0f / 1024 - 240.0f) * 2.0f / 500.0f);
+  EXPECT_FLOAT_EQ(t.v[1].x, (601.0f - 320.0f) * 2.0f / (1.174f * 500.0f));
+}
+
+MapDrawItem map_line(float x0, float y0, float x1, float y1, float depth, std::uint32_t color) {
+  MapDrawItem item;
+  item.kind = kMapLine;
+  item.points = {x0, y0, x1, y1, 0, 0, 0, 0};
+  item.depth = depth;
+  item.color = color;
+  return item;
+}
+
+// The pixels of one colour in a frame.
+std::vector<std::size_t> map_pixels_of(const SceneRaster& frame, std::uint32_t color) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < frame.color.size(); ++i)
+    if (frame.color[i] == color) out.push_back(i);
+  return out;
+}
+
+TEST_F(MapScene, LinesTakeTheirPlaceAmongTheItemsByDepth) {
+  // The map's background and grid behind a half-black frame quad and a
+  // frame line over the quad: the grid shows through the quad, halved, and
+  // the frame line is not.
+  MapScreenState map = sample_map();
+  MapDrawItem background = fill(-1600);
+  background.points = {0, 0, 640, 0, 640, 480, 0, 480};
+  background.color = 0xFF000800u;
+  MapDrawItem shade = fill(-8);
+  shade.points = {0, 0, 640, 0, 640, 64, 0, 64};
+  shade.color = 0x80000000u;
+  map.draw_list = {background, map_line(-15.5f, 32.5f, 639.5f, 32.5f, -1580, 0xFF003000u),
+                   map_line(16.5f, 0.5f, 16.5f, 479.5f, -1580, 0xFF003000u), shade,
+                   map_line(56, 40, 553, 40, -7, 0xFF006000u)};
+  for (std::int32_t scale : {1, 2}) {
+    SceneRaster frame(640, 480);
+    frame.supersampling = scale;
+    build_overlay_scene(renderer, frame, map);
+    EXPECT_EQ(renderer.counters.lines, 3) << scale;
+    EXPECT_TRUE(renderer.scene.lines.empty()) << scale;
+    // The colour without its alpha, which a blend leaves at the source's.
+    auto at = [&frame](std::size_t x, std::size_t y) { return frame.color[y * 640 + x] | 0xFF000000u; };
+    for (std::size_t x = 0; x < 640; ++x) {
+      const bool under_frame_line = x >= 56 && x <= 553;
+      if (x != 16) EXPECT_EQ(at(x, 32), 0xFF001800u) << x << " at scale " << scale;  // grid, halved
+      EXPECT_EQ(at(x, 100), x == 16 ? 0xFF003000u : 0xFF000800u) << x << " at scale " << scale;
+      EXPECT_EQ(at(x, 40), under_frame_line ? 0xFF006000u : x == 16 ? 0xFF001800u : 0xFF000400u) << x;
+    }
+    for (std::size_t y = 0; y < 480; ++y)
+      if (y != 40) EXPECT_EQ(at(16, y), y < 64 ? 0xFF001800u : 0xFF003000u) << y << " at scale " << scale;
+  }
+}
+
+TEST_F(MapScene, LineStripsCoverThePixelsOfTheLineRule) {
+  // Each map line against the same line drawn by the raster's own line
+  // steps: level and upright lines pixel for pixel, slanted ones but for a
+  // pixel where a step falls within 1/1024 of a pixel edge, with one pixel
+  // across the major axis everywhere.
+  struct Case {
+    float x0, y0, x1, y1;
+    bool exact;
+  };
+  const Case cases[] = {{56, 64, 553, 64, true},        {585, 417, 56, 417, true},    {56, 64, 56, 417, true},
+                        {320.5f, 0.5f, 320.5f, 64.5f, true}, {617, 64, 585, 417, false}, {10, 20, 600, 400, false},
+                        {600, 30, 40, 70, false},      {300, 400, 310, 20, false}};
+  MapScreenState map = sample_map();
+  for (const Case& c : cases) {
+    map.draw_list = {map_line(c.x0, c.y0, c.x1, c.y1, -7, 0xFF006000u)};
+    SceneRaster strip_frame(640, 480), line_frame(640, 480);
+    strip_frame.supersampling = line_frame.supersampling = 1;
+    build_overlay_scene(renderer, strip_frame, map);
+    Scene scene;
+    scene.clear_color = renderer.scene.clear_color;
+    SceneLine line;
+    const float z = 7.0f, sx = 1.174f * 500.0f;
+    line.x0 = (c.x0 - 320) * z / sx, line.y0 = (c.y0 - 240) * z / 500, line.z0 = z;
+    line.x1 = (c.x1 - 320) * z / sx, line.y1 = (c.y1 - 240) * z / 500, line.z1 = z;
+    line.start_color = line.end_color = 0xFF006000u;
+    scene.lines.push_back(line);
+    line_frame.render_view(scene, kIdentityMatrix16, sx, 500, false, {}, 2.0f, 20000.0f, 320.0f, 240.0f);
+    const std::vector<std::size_t> strip = map_pixels_of(strip_frame, 0xFF006000u);
+    const std::vector<std::size_t> rule = map_pixels_of(line_frame, 0xFF006000u);
+    std::vector<std::size_t> differ;
+    std::set_symmetric_difference(strip.begin(), strip.end(), rule.begin(), rule.end(), std::back_inserter(differ));
+    const std::size_t major = std::size_t(std::max(std::fabs(c.x1 - c.x0), std::fabs(c.y1 - c.y0))) + 1;
+    if (c.exact) {
+      EXPECT_TRUE(differ.empty()) << c.x0 << "," << c.y0 << " " << differ.size();
+    } else {
+      EXPECT_LE(differ.size(), 2u) << c.x0 << "," << c.y0;
+    }
+    // One pixel across the major axis, from end to end.
+    EXPECT_EQ(strip.size(), major) << c.x0 << "," << c.y0;
+  }
 }
 
 TEST_F(MapScene, FillsBlendBySelectorAndKeepTheirColour) {

@@ -50,6 +50,12 @@ def check_swing(probe):
     assert steps[42]["b14"] == 0 and steps[42]["value"] == 0 and steps[42]["type"] == 0
 
 
+def segment_distance(a, b, x, y):
+    e = b - a
+    t = np.clip(((x - a[0]) * e[0] + (y - a[1]) * e[1]) / max(float(e @ e), 1e-12), 0, 1)
+    return float(np.hypot(x - (a[0] + t * e[0]), y - (a[1] + t * e[1])))
+
+
 def check_map(probe, wide):
     records = lines(probe, "map", "1" if wide else "0", "17" if wide else "5")
     summary = records.pop()
@@ -64,8 +70,11 @@ def check_map(probe, wide):
             corners = [points[i] for i in (0, 1, 2, 0, 2, 3)]
             placed = [verts[2 * i] for i in range(6)]
         elif item["kind"] == 1:
-            corners = [points[0], points[1]]
-            placed = verts
+            # A line's strip of pixels: its corners lie within two pixels of
+            # the line (half a pixel across, up to a pixel beyond its ends
+            # along the major axis, a slope of at most 1 across it there).
+            corners = None
+            placed = [verts[2 * i] for i in range(6)]
         else:
             w, h, ax, ay, u0, v0, u1, v1 = SPRITES[item["sprite"]]
             x, y = points[0][0] - ax, points[0][1] - ay
@@ -80,10 +89,14 @@ def check_map(probe, wide):
             depth = max(depth, F(1)) if depth == depth else depth
         near = not depth >= 2
         z = 2.0 if near else float(depth)
-        for point, (vx, vy, vz) in zip(corners, placed):
+        for k, (vx, vy, vz) in enumerate(placed):
             assert abs(vz - z) < 1e-6 * max(1.0, z), (item, vz, z)
             sx = vx / vz * scale_x + 320.0
             sy = vy / vz * 500.0 + 240.0
+            if corners is None:
+                assert segment_distance(points[0], points[1], sx, sy) < 2.0, (item, sx, sy)
+                continue
+            point = corners[k]
             error = max(abs(sx - point[0]), abs(sy - point[1]))
             worst = max(worst, error)
             assert error < 1e-3, (item, sx, sy, point)

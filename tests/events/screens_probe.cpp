@@ -109,17 +109,15 @@ void map(bool wide, std::uint32_t seed) {
   }
   orvek::MapRenderer renderer;
   renderer.convert(state);
-  std::size_t t = 0, l = 0;
+  std::size_t t = 0;
   for (const orvek::MapDrawItem& item : state.draw_list) {
     std::cout << "{\"kind\":" << item.kind << ",\"depth\":" << num(item.depth) << ",\"sprite\":" << item.sprite
               << ",\"points\":[";
     for (int k = 0; k < 8; ++k) std::cout << (k ? "," : "") << num(item.points[std::size_t(k)]);
     std::cout << "],\"vertices\":[";
     auto vertex = [](float a, float b, float c) { return '[' + num(a) + ',' + num(b) + ',' + num(c) + ']'; };
-    if (item.kind == orvek::kMapLine) {
-      const orvek::SceneLine& line = renderer.scene.lines[l++];
-      std::cout << vertex(line.x0, line.y0, line.z0) << ',' << vertex(line.x1, line.y1, line.z1);
-    } else {
+    {
+      // Fills, sprites and the strips of lines: two triangles each.
       for (int k = 0; k < 2; ++k, ++t) {
         const orvek::SceneTriangle& tri = renderer.scene.triangles[t];
         for (int c = 0; c < 3; ++c) {

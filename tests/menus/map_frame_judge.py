@@ -114,14 +114,11 @@ def reference():
         sure &= dist > 1.0
     for n in range(1, count.max() + 1):
         picture[count >= n] = blend(picture[count >= n], SHADE_ALPHA)
-    # The grid is judged apart (grid_pixels): under the shaded quads the
-    # raster's order hides it (a scene's lines come after its triangles, so
-    # the quads' depth is in place before the grid is drawn), and its steps
-    # along a line clipped at the screen's edge fall on pixel edges.
+    # The grid lies behind the quads and shows through them, halved, as the
+    # items' depths order them; grid_pixels also looks at it apart.
     grid_mask = numpy.zeros((H, W), dtype=bool)
     for colour, cols, rows in grid:
         grid_mask[rows, cols] = True
-    sure &= ~grid_mask
     for p0, p1 in lines:
         near = segment_distance(p0, p1, xs, ys) <= 1.5
         sure &= ~near
@@ -147,12 +144,12 @@ def mismatches(picture, want, mask):
 
 
 def grid_pixels(picture, grid):
-    """The grid in the window: nothing but grid or background, nearly all grid."""
+    """The grid in the window outside the quads: every pixel of it drawn,
+    also where a line clipped at the screen's edge steps on pixel edges."""
     shown = picture[grid]
     is_grid = numpy.all(shown == GRID, axis=-1)
-    other = ~is_grid & ~numpy.all(shown == BACKGROUND, axis=-1)
-    assert not other.any(), f"grid pixels of other colours: {shown[other][:5].tolist()}"
-    assert is_grid.mean() > 0.85, f"only {is_grid.mean():.2f} of the grid drawn"
+    missing = numpy.argwhere(grid & ~numpy.all(picture == GRID, axis=-1))[:5].tolist()
+    assert is_grid.all(), f"{int((~is_grid).sum())} grid pixels not drawn (y, x): {missing}"
     return is_grid.mean()
 
 

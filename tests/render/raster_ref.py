@@ -1079,7 +1079,11 @@ def draw_lines(s, fr, color, depth, sx, sy):
         iz0, iz1 = F(F(1) / P[2]), F(F(1) / Q[2])
         for i in range(steps + 1):
             sv = F(sr[0] + F(F(rng * F(i)) / F(steps)))
-            x, y = F(np.floor(F(px + F(dx * sv)))), F(np.floor(F(py + F(dy * sv))))
+            # The step's pixel: its position in double precision, lifted by
+            # 1/4096 so that a step on a pixel edge takes the pixel after it.
+            sd = float(sr[0]) + float(rng) * i / steps
+            x = math.floor(float(px) + float(dx) * sd + 1.0 / 4096)
+            y = math.floor(float(py) + float(dy) * sd + 1.0 / 4096)
             if not (x >= 0 and x < w and y >= 0 and y < h):
                 continue
             xi, yi = int(x), int(y)

@@ -4,7 +4,8 @@
 // native dispatcher as routine(work, view, shown). Routines not built yet
 // are stand-ins that report "<routine>: not built yet" and end their work
 // (effect_table_standins.cpp); gkEff004 does nothing (its works stay alive,
-// undrawn) and gkEff108 is the water ring (effect_water_ring.cpp).
+// undrawn), gkEff108 is the water ring (effect_water_ring.cpp) and gkEff112
+// the mirror plane (effect_mirror_plane.cpp).
 #include <cstdint>
 
 #include "effects/effect_routine.h"

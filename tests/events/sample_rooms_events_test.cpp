@@ -25,6 +25,7 @@
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy23_room.h"
+#include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_sound.h"
@@ -179,11 +180,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
                index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
-               index == fixtures::kSampleEnemy12Room ||
+               index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
-      // rooms and the enemy-01 rooms whose groups move at once leave the player
+      // rooms, the mirror room and the enemy-01 rooms whose groups move at once leave the player
       // free: no message on their spawn.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_TRUE(doors.empty());
@@ -203,6 +204,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
+                               index != fixtures::kSampleMirrorRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

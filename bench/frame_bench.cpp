@@ -8,6 +8,7 @@
 // measured frame are counted. The start room with 0 to 8 shadow volumes on
 // its floor gives the cost of the shadow pass, which should grow linearly
 // with the casters and stay within 1.3 times the frame without them for four.
+// The mirror room's frame with and without its mirror image.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -17,7 +18,9 @@
 #include <sstream>
 
 #include "assets/matrix.h"
+#include "effects/effect_mirror_state.h"
 #include "fixtures/allocation_count.h"
+#include "fixtures/sample_mirror_room.h"
 #include "render/shadow_raster.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
@@ -147,6 +150,38 @@ void BM_StartRoomShadows(benchmark::State& state) {
 BENCHMARK(BM_StartRoomShadows)
     ->ArgsProduct({{0, 1, 2, 4, 8}, {0, 1}})
     ->ArgNames({"casters", "fine"})
+    ->Unit(benchmark::kMillisecond);
+
+// RM_2000, the mirror room, at supersampling 1 and 2 on one thread, with its
+// mirror on (as the room's mirror plane effect leaves it: the plane on the
+// far wall, st_flg 0x100) and off. The mirror image draws the room, the
+// player and the models a second time; the frame with it should stay within
+// 2.1 times the frame without it.
+void BM_MirrorRoomFrame(benchmark::State& state) {
+  Host& h = start_room_host(fixtures::kSampleMirrorRoom);
+  if (!h.world || !h.world->event_vm) {
+    state.SkipWithError("the room load built no World");
+    return;
+  }
+  const bool mirror = state.range(0) != 0;
+  const fixtures::RoomEffectRecord plane = fixtures::sample_mirror_room_effects(fixtures::kSampleMirrorRoom).at(0);
+  effect_mirror_state().plane = {plane.x, plane.y, plane.z, 0.0f, 0.0f, 1.0f};
+  std::uint32_t& st_flg = h.world->event_vm->flags.word0(5);
+  st_flg = mirror ? st_flg | 0x100u : st_flg & ~0x100u;
+  h.raster->supersampling = static_cast<std::int32_t>(state.range(1));
+  h.raster->render_threads = 1;
+  frame(h);
+  for (auto _ : state) {
+    frame(h);
+    benchmark::DoNotOptimize(h.raster->color.data());
+  }
+  state.SetLabel(room_file_name(fixtures::kSampleMirrorRoom));
+  state.counters["mirror"] = h.scene_render.frame.mirror;
+  state.counters["setups"] = static_cast<double>(h.raster->setups().setups.size());
+}
+BENCHMARK(BM_MirrorRoomFrame)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"mirror", "ss"})
     ->Unit(benchmark::kMillisecond);
 
 // N full-screen layers of a filtered 64 x 64 texture, each nearer than the

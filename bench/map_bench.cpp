@@ -77,12 +77,15 @@ void BM_RunFloorCode(benchmark::State& st) {
 }
 BENCHMARK(BM_RunFloorCode)->Arg(2000)->Arg(0x20000)->Unit(benchmark::kMicrosecond);
 
-// At the raster's supersampling of 1 and 2 per axis.
+// At the raster's supersampling of 1 and 2 per axis, on the raster's
+// automatic thread count (threads 0) and on one thread, whose processor
+// time is the whole frame's.
 void BM_MapFrame(benchmark::State& st) {
   MapBenchScreen s;
   MapRenderer renderer;
   SceneRaster frame(640, 480);
   frame.supersampling = static_cast<std::int32_t>(st.range(0));
+  frame.render_threads = static_cast<std::int32_t>(st.range(1));
   for (auto _ : st) {
     s.host.tick(s.map, s.request);
     build_overlay_scene(renderer, frame, s.map);
@@ -91,7 +94,7 @@ void BM_MapFrame(benchmark::State& st) {
   st.counters["triangles"] = renderer.counters.triangles;
   st.counters["lines"] = renderer.counters.lines;
 }
-BENCHMARK(BM_MapFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrame)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"ss", "threads"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

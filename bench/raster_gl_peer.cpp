@@ -3,20 +3,28 @@
 // SDL2, the way a GPU draws such a frame: one draw per run of setups with one
 // texture and blend, mipmapped trilinear textures, depth test on 1/z, the
 // material colour times light and texel, alpha and additive blending and
-// per-vertex fog. Prints the frames per second over a number of frames.
+// per-vertex fog. The frame's shadow casters are drawn as stencil volumes
+// where the raster composites them: per caster, within its rectangle, the
+// front faces add 1 and the back faces take 1 away where they pass the depth
+// test, then a quad darkens the pixels whose count is not 0 (--no-shadows
+// leaves them out). Prints the frames per second over a number of frames.
 // With --screen it draws instead the screen sprites of raster-run's screen
 // bench scene: `count` full-screen pairs of bilinear, alpha-blended triangles
 // of one 64 x 64 texture over a 640 x 480 frame, without depth.
-//   raster-gl-peer <setups> <frames>
+//   raster-gl-peer <setups> <frames> [--no-shadows]
 //   raster-gl-peer --screen <count> <frames>
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_opengl_glext.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tests/render/setup_file.h"
@@ -116,6 +124,31 @@ struct PeerDraw {
   GLsizei count;
 };
 
+// A caster's volume in the vertex buffer: its front faces, then its back
+// faces, then the darkening quad (two triangles) over its rectangle.
+struct PeerCaster {
+  GLint first;
+  GLsizei fronts, backs;
+  std::int32_t scissor[4];  // x, y (from the bottom), width, height in render pixels
+};
+
+// The shadow passes, each after the draws before its split.
+struct PeerShadowPass {
+  std::size_t after_draw;
+  std::vector<PeerCaster> casters;
+};
+
+PeerVertex peer_plain_vertex(float x, float y, float inv_z, float alpha) {
+  PeerVertex v{};
+  v.position[0] = x;
+  v.position[1] = y;
+  v.position[2] = inv_z;
+  v.position[3] = 1.0f / inv_z;
+  v.colour[3] = alpha;
+  v.fog = 255.0f;
+  return v;
+}
+
 }  // namespace
 
 // The screen bench scene as setups: a 64 x 64 texture of the texels raster-run's
@@ -150,11 +183,14 @@ setupfile::SetupFile peer_screen_scene(int count) {
 
 int main(int argc, char** argv) {
   const bool screen = argc == 4 && std::string(argv[1]) == "--screen";
-  if (argc != 3 && !screen) {
-    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames>\n       raster-gl-peer --screen <count> <frames>\n");
+  const bool no_shadows = argc == 4 && std::string(argv[3]) == "--no-shadows";
+  if (argc != 3 && !screen && !no_shadows) {
+    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames> [--no-shadows]\n"
+                         "       raster-gl-peer --screen <count> <frames>\n");
     return 2;
   }
-  const setupfile::SetupFile file = screen ? peer_screen_scene(std::atoi(argv[2])) : setupfile::read_setup_file(argv[1]);
+  setupfile::SetupFile file = screen ? peer_screen_scene(std::atoi(argv[2])) : setupfile::read_setup_file(argv[1]);
+  if (no_shadows) file.shadows.clear();
   const int frames = std::atoi(argv[screen ? 3 : 2]);
   const int w = static_cast<int>(file.width * file.scale), h = static_cast<int>(file.height * file.scale);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -165,6 +201,7 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_Window* window = SDL_CreateWindow("raster-gl-peer", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!context) {
@@ -202,10 +239,14 @@ int main(int argc, char** argv) {
   // Vertices in draw order, and one draw per run of equal texture and blend.
   std::vector<PeerVertex> vertices;
   std::vector<PeerDraw> draws;
-  for (const setupfile::SetupRecord& s : file.setups) {
+  std::vector<std::size_t> split_draws;  // a draw starts at each shadow split
+  for (const setupfile::ShadowPass& pass : file.shadows) split_draws.push_back(pass.split);
+  for (std::size_t i = 0; i < file.setups.size(); ++i) {
+    const setupfile::SetupRecord& s = file.setups[i];
     const bool textured = (s.flags & 4) != 0;
     const std::int32_t texture = textured ? s.texture : -1;
-    if (draws.empty() || draws.back().texture != texture || draws.back().blend != s.blend)
+    const bool at_split = std::find(split_draws.begin(), split_draws.end(), i) != split_draws.end();
+    if (draws.empty() || at_split || draws.back().texture != texture || draws.back().blend != s.blend)
       draws.push_back({texture, s.blend, static_cast<GLint>(vertices.size()), 0});
     for (int k = 0; k < 3; ++k) {
       PeerVertex v;
@@ -225,6 +266,37 @@ int main(int argc, char** argv) {
       vertices.push_back(v);
     }
     draws.back().count += 3;
+  }
+  // The shadow volumes after the scene's vertices, placed in render pixels.
+  std::vector<PeerShadowPass> shadow_passes;
+  const float window_scale = float(w) / 640.0f;
+  for (const setupfile::ShadowPass& pass : file.shadows) {
+    PeerShadowPass out{0, {}};
+    for (const PeerDraw& d : draws)
+      if (std::size_t(d.first) < std::size_t(pass.split) * 3) out.after_draw += 1;
+    for (const setupfile::ShadowCaster& c : pass.casters) {
+      PeerCaster caster{static_cast<GLint>(vertices.size()), 0, 0, {}};
+      for (const bool backs : {false, true}) {
+        for (const setupfile::ShadowVolumeTriangle& t : c.triangles) {
+          if ((t.subtract != 0) != backs) continue;
+          for (int k = 0; k < 3; ++k)
+            vertices.push_back(peer_plain_vertex(t.x[k] * window_scale, t.y[k] * window_scale, t.inv_z[k], 0));
+          (backs ? caster.backs : caster.fronts) += 3;
+        }
+      }
+      const float x0 = c.rect[0] * window_scale, y0 = c.rect[1] * window_scale;
+      const float x1 = c.rect[2] * window_scale, y1 = c.rect[3] * window_scale;
+      const float darkness = 0.5f * float(c.fog) / 255.0f;
+      for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y0},
+                                 std::pair{x1, y1}, std::pair{x0, y1}})
+        vertices.push_back(peer_plain_vertex(x, y, 1.0f, darkness));
+      caster.scissor[0] = static_cast<std::int32_t>(std::floor(x0));
+      caster.scissor[1] = h - static_cast<std::int32_t>(std::ceil(y1));
+      caster.scissor[2] = static_cast<std::int32_t>(std::ceil(x1) - std::floor(x0));
+      caster.scissor[3] = static_cast<std::int32_t>(std::ceil(y1) - std::floor(y0));
+      out.casters.push_back(caster);
+    }
+    shadow_passes.push_back(std::move(out));
   }
   GLuint vao = 0, vbo = 0;
   peer_glGenVertexArrays(1, &vao);
@@ -253,12 +325,49 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   }
+  auto draw_shadows = [&](const PeerShadowPass& pass) {
+    peer_glUniform1i(textured_at, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    for (const PeerCaster& c : pass.casters) {
+      glScissor(c.scissor[0], c.scissor[1], c.scissor[2], c.scissor[3]);
+      glClearStencil(0);
+      glClear(GL_STENCIL_BUFFER_BIT);
+      // The volume: stencil counts only, depth-tested against the picture.
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glEnable(GL_DEPTH_TEST);
+      glStencilFunc(GL_ALWAYS, 0, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+      glDrawArrays(GL_TRIANGLES, c.first, c.fronts);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+      glDrawArrays(GL_TRIANGLES, c.first + c.fronts, c.backs);
+      // The darkening quad where the count is not 0.
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDisable(GL_DEPTH_TEST);
+      glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      glDrawArrays(GL_TRIANGLES, c.first + c.fronts + c.backs, 6);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+  };
   auto draw_frame = [&] {
     glClearColor(float((file.background >> 16) & 0xFF) / 255.0f, float((file.background >> 8) & 0xFF) / 255.0f,
                  float(file.background & 0xFF) / 255.0f, 1);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    std::size_t drawn = 0, next_pass = 0;
+    auto shadows_due = [&] {
+      for (; next_pass < shadow_passes.size() && shadow_passes[next_pass].after_draw <= drawn; ++next_pass)
+        draw_shadows(shadow_passes[next_pass]);
+    };
     for (const PeerDraw& d : draws) {
+      shadows_due();
+      ++drawn;
       if (d.blend == 0) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -271,16 +380,25 @@ int main(int argc, char** argv) {
       if (d.texture >= 0) glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(d.texture)]);
       glDrawArrays(GL_TRIANGLES, d.first, d.count);
     }
+    shadows_due();
     std::vector<std::uint8_t> pixel(4);
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());  // waits for the frame
   };
   draw_frame();
   const auto start = std::chrono::steady_clock::now();
+  timespec cpu_start{}, cpu_end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);  // llvmpipe's threads are the process's
   for (int f = 0; f < frames; ++f) draw_frame();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("raster-gl-peer: %s, %d frames, %.3f ms per frame, %.1f fps, %zu setups, %zu draws\n",
+  const double cpu_ms = double(cpu_end.tv_sec - cpu_start.tv_sec) * 1000.0 +
+                        double(cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e6;
+  std::size_t casters = 0;
+  for (const PeerShadowPass& pass : shadow_passes) casters += pass.casters.size();
+  std::printf("raster-gl-peer: %s, %d frames, %.3f ms per frame, %.3f ms processor per frame, %.1f fps, %zu setups, "
+              "%zu draws, %zu shadow casters\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames, seconds * 1000.0 / frames,
-              frames / seconds, file.setups.size(), draws.size());
+              cpu_ms / frames, frames / seconds, file.setups.size(), draws.size(), casters);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

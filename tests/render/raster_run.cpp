@@ -7,7 +7,7 @@
 // Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
 // picture as little-endian float32 rows), --setups <f> (the frame's setups and
 // textures for a GPU peer, setup_file.h), --repeat N (draws the scene N more
-// times and prints the time per frame), --fine-shadows (shadow masks at the
+// times and prints the wall and processor time per frame), --fine-shadows (shadow masks at the
 // supersampling scale, soft-edged), --renderer software|opengl|opengl-copy|vulkan
 // (the raster backend; opengl-copy forces the OpenGL copy path). A bad scene
 // line prints
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,14 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
+// The processor time of every thread of the process, in milliseconds: on a
+// loaded machine a steadier measure of the work than the wall clock.
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 void write_depth(const SceneRaster& raster, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(raster.depth.data()),
@@ -178,10 +187,11 @@ int run_scene(const Options& o, std::shared_ptr<GpuRaster> backend) {
   draw();
   if (o.repeat > 0) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_ms();
     for (std::int32_t k = 0; k < o.repeat; ++k) draw();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("raster-run: %d frames, %.3f ms per frame, %zu setups\n", o.repeat, ms / o.repeat,
-                raster.setups().setups.size());
+    std::printf("raster-run: %d frames, %.3f ms per frame, %.3f ms processor per frame, %zu setups\n", o.repeat,
+                ms / o.repeat, (process_cpu_ms() - cpu_start) / o.repeat, raster.setups().setups.size());
   }
   check_backend(raster, o);
   write_outputs(o, raster, text.scene);

@@ -1,12 +1,15 @@
 #include "render/setup_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 
+#include "assets/matrix.h"
 #include "render/scene_raster.h"
+#include "render/shadow_raster.h"
 
 namespace setupfile {
 
@@ -19,6 +22,48 @@ std::uint32_t file_read_u32(std::ifstream& in) {
   in.read(reinterpret_cast<char*>(&v), 4);
   if (!in) throw std::runtime_error("truncated setup file");
   return v;
+}
+
+// The frame's shadow work, as the raster hands it to a GPU backend: the
+// casters of the normal view after the first split, those of the mirror
+// view after the second.
+void write_shadow_passes(std::ofstream& out, const orvek::SceneRaster& raster, const orvek::Scene& scene) {
+  if (scene.attachments.empty()) {
+    file_u32(out, 0);
+    return;
+  }
+  std::array<float, 16> mirror_view = raster.last_view;
+  if (scene.mirror) orvek::matrix_multiply(mirror_view.data(), scene.mirror_matrix.data());
+  orvek::ShadowFrame frame;
+  frame.scene = &scene;
+  frame.view = raster.last_view.data();
+  frame.mirror_view = scene.mirror ? mirror_view.data() : nullptr;
+  frame.gs_scale_x = raster.last_scale_x * 640.0f / static_cast<float>(raster.width);
+  frame.gs_scale_y = raster.last_scale_y * 480.0f / static_cast<float>(raster.height);
+  frame.transport = orvek::depth_transport(raster.last_near, raster.last_far);
+  const auto& splits = raster.setups();
+  file_u32(out, scene.mirror ? 2 : 1);
+  for (const bool mirror_pass : {false, true}) {
+    if (mirror_pass && !scene.mirror) break;
+    const std::vector<orvek::raster::ShadowWork> works = orvek::shadow_work_list(frame, mirror_pass);
+    file_u32(out, static_cast<std::uint32_t>(mirror_pass ? splits.second_split : splits.first_split));
+    file_u32(out, static_cast<std::uint32_t>(works.size()));
+    for (const orvek::raster::ShadowWork& work : works) {
+      out.write(reinterpret_cast<const char*>(work.rect), sizeof work.rect);
+      file_u32(out, work.fog);
+      file_u32(out, static_cast<std::uint32_t>(work.triangles.size()));
+      for (const orvek::raster::ShadowTriangle& t : work.triangles) {
+        ShadowVolumeTriangle v{};
+        for (int k = 0; k < 3; ++k) {
+          v.x[k] = t.x[k];
+          v.y[k] = t.y[k];
+          v.inv_z[k] = (static_cast<float>(t.depth[k]) - frame.transport.p) / frame.transport.q;
+        }
+        v.subtract = t.subtract;
+        out.write(reinterpret_cast<const char*>(&v), sizeof v);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -71,6 +116,7 @@ void write_setup_file(const std::string& path, const orvek::SceneRaster& raster,
     r.max_alpha = orvek::setup_max_alpha(s);
     out.write(reinterpret_cast<const char*>(&r), sizeof r);
   }
+  write_shadow_passes(out, raster, scene);
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
@@ -103,6 +149,27 @@ SetupFile read_setup_file(const std::string& path) {
   f.setups.resize(count);
   in.read(reinterpret_cast<char*>(f.setups.data()), std::streamsize(count * sizeof(SetupRecord)));
   if (!in) throw std::runtime_error("truncated setup file");
+  const std::uint32_t passes = file_read_u32(in);
+  if (passes > 2) throw std::runtime_error("too many shadow passes in setup file");
+  for (std::uint32_t p = 0; p < passes; ++p) {
+    ShadowPass pass;
+    pass.split = file_read_u32(in);
+    const std::uint32_t casters = file_read_u32(in);
+    if (casters > 65536) throw std::runtime_error("too many shadow casters in setup file");
+    for (std::uint32_t c = 0; c < casters; ++c) {
+      ShadowCaster caster{};
+      in.read(reinterpret_cast<char*>(caster.rect), sizeof caster.rect);
+      caster.fog = file_read_u32(in);
+      const std::uint32_t triangles = file_read_u32(in);
+      if (triangles > 1000000) throw std::runtime_error("too many shadow triangles in setup file");
+      caster.triangles.resize(triangles);
+      in.read(reinterpret_cast<char*>(caster.triangles.data()),
+              std::streamsize(triangles * sizeof(ShadowVolumeTriangle)));
+      if (!in) throw std::runtime_error("truncated setup file");
+      pass.casters.push_back(std::move(caster));
+    }
+    f.shadows.push_back(std::move(pass));
+  }
   return f;
 }
 

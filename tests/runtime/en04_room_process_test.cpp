@@ -55,37 +55,20 @@ constexpr const char* kEn04OwnTexts =
 
 class En04Room : public processtest::SampleTreeSuite<> {
  protected:
-  // `frames` ticks in RM_2010 with dumps every 30 ticks from tick 1 (dump
-  // "t<tick>.json" in the folder `name`), and `more` switches.
+  // `frames` ticks in the room with dumps every 30 ticks from tick 1 in the
+  // folder `name`, and `more` switches.
   static ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
-    const fs::path folder = dir_->path() / name;
-    fs::create_directories(folder);
-    std::string control;
-    for (int t = 1; t <= frames; t += 30) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
-    fixtures::write_text_file(folder / "control.txt", control);
+    const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
     std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
-                                  orvek::room_file_name(fixtures::kSampleEnemy04Room), "--control",
-                                  (folder / "control.txt").string()};
+                                  orvek::room_file_name(fixtures::kSampleEnemy04Room), "--control", control.string()};
     args.insert(args.end(), more.begin(), more.end());
     return run_in_game(args);
   }
 
-  // Runs `script` over the dumps of the folder, read in tick order as
-  // `dumps` (a list of (tick, document)); `works(d)` lists a document's
-  // family-04 entries by index.
+  // Runs `script` over the dumps of the folder; `works(d)` lists a
+  // document's family-04 entries by index.
   static ProgramResult judge(const std::string& name, const std::string& script) {
-    return processtest::read_state(
-        "import glob, json, math, os, sys\n"
-        "folder = sys.argv[1]\n"
-        "dumps = sorted((int(os.path.basename(p)[1:-5]), json.load(open(p))) for p in "
-        "glob.glob(os.path.join(folder, 't*.json')))\n"
-        "def works(d):\n"
-        "    return {e['index']: e for e in d['enemies'] if e['identity'] == 4 and 'work' in e}\n"
-        "own = " + std::string(kEn04OwnTexts) + "\n"
-        "def own_gaps(d):\n"
-        "    return [g for g in d['enemy_gaps'] if g in own]\n" +
-            script,
-        dir_->path() / name);
+    return processtest::judge_family_dumps(dir_->path() / name, 4, kEn04OwnTexts, script);
   }
 };
 

@@ -39,6 +39,37 @@ inline fixtures::ProgramResult read_state(const std::string& script, const std::
   return fixtures::run_program(kPython, {"-c", script, state.string()});
 }
 
+// The control file of a run that dumps the state every 30 ticks from tick 1,
+// as "t<tick>.json" beside it in `folder`; returns the file.
+inline std::filesystem::path write_dump_control(const std::filesystem::path& folder, int frames) {
+  std::filesystem::create_directories(folder);
+  std::string control;
+  for (int t = 1; t <= frames; t += 30) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  fixtures::write_text_file(folder / "control.txt", control);
+  return folder / "control.txt";
+}
+
+// Python's `script` over the dumps of such a run in `folder`, read in tick
+// order as `dumps` (a list of (tick, document)); `works(d)` lists a
+// document's entries of enemy family `identity` by index, and `own_gaps(d)`
+// the enemy gaps of the document that are among `own_texts` (a Python list).
+inline fixtures::ProgramResult judge_family_dumps(const std::filesystem::path& folder, int identity,
+                                                  const std::string& own_texts, const std::string& script) {
+  return read_state(
+      "import glob, json, math, os, sys\n"
+      "folder = sys.argv[1]\n"
+      "dumps = sorted((int(os.path.basename(p)[1:-5]), json.load(open(p))) for p in "
+      "glob.glob(os.path.join(folder, 't*.json')))\n"
+      "def works(d):\n"
+      "    return {e['index']: e for e in d['enemies'] if e['identity'] == " + std::to_string(identity) +
+          " and 'work' in e}\n"
+      "own = " + own_texts + "\n"
+      "def own_gaps(d):\n"
+      "    return [g for g in d['enemy_gaps'] if g in own]\n" +
+          script,
+      folder);
+}
+
 // A suite whose tests run orvek-runtime on the sample tree, with a user
 // directory and room for their files under dir_, made before the first test
 // and removed after the last. The tree is the build's exported sample tree,

@@ -33,13 +33,19 @@ assets=() catalogues=() single=()
 largest=$(ls -S "$work/tree/rooms" | head -1)
 largest=${largest%.RDT}
 for ((i = 0; i < runs; i++)); do
-  rm -rf "$work/out-tree" "$work/cat" "$work/fx" "$work/single"
+  rm -rf "$work/out-tree" "$work/cat" "$work/fx"
   assets+=("$(measure "$bin/orvek-assets" "$work/disc" "$work/out-tree" | awk '{ print $1 }')")
   a=$(measure "$bin/orvek-world-assets" --catalog "$work/tree" "$work/cat" | awk '{ print $1 }')
   b=$(measure "$bin/orvek-world-assets" --effect-catalog "$work/tree" "$work/fx" | awk '{ print $1 }')
   catalogues+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a + b }')")
+done
+# The single room on its own, after the others' writes have reached the disk
+# (the export syncs each file it writes).
+for ((i = 0; i < runs; i++)); do
+  rm -rf "$work/single"
   mkdir -p "$work/single"
   cp -r "$work/tree/rooms" "$work/single/rooms"
+  sync
   single+=("$(measure "$bin/orvek-world-assets" "$work/single" "$largest" | awk '{ print $1 }')")
 done
 assets_s=$(printf '%s\n' "${assets[@]}" | median)

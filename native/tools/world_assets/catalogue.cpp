@@ -80,13 +80,16 @@ void catalogue_palette_banks(const fs::path& data_root, const fs::path& output, 
 
 }  // namespace
 
-void export_texture_list(const fs::path& output, std::uint64_t& count, const std::vector<SceneTexture>& textures,
-                         const std::string& set) {
-  const fs::path dir = output / "textures" / set;
+void write_texture_files(const fs::path& dir, std::uint64_t& count, const std::vector<SceneTexture>& textures) {
   for (std::size_t i = 0; i < textures.size(); ++i) {
     write_texture_asset(dir / (archive_entry_name(i) + ".tga"), textures[i]);
     ++count;
   }
+}
+
+void export_texture_list(const fs::path& output, std::uint64_t& count, const std::vector<SceneTexture>& textures,
+                         const std::string& set) {
+  write_texture_files(output / "textures" / set, count, textures);
 }
 
 std::uint64_t export_catalogue(const fs::path& data_root, const fs::path& output) {

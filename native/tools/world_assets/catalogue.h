@@ -10,8 +10,12 @@
 
 namespace orvek {
 
-// Writes texture i of the list to <output>/textures/<set>/<NNNN i>.tga, in
-// order, counting each file; an empty list writes nothing.
+// Writes texture i of the list to <dir>/<NNNN i>.tga, in order, counting
+// each file; an empty list writes nothing.
+void write_texture_files(const std::filesystem::path& dir, std::uint64_t& count,
+                         const std::vector<SceneTexture>& textures);
+
+// The same under <output>/textures/<set>.
 void export_texture_list(const std::filesystem::path& output, std::uint64_t& count,
                          const std::vector<SceneTexture>& textures, const std::string& set);
 

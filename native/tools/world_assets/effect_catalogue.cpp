@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "assets/asset_writer.h"
 #include "assets/texture_overrides.h"
+#include "tools/world_assets/catalogue.h"
 #include "tools/world_assets/world_assets.h"
 #include "tools/world_assets/world_room.h"
 
@@ -24,11 +24,7 @@ std::uint64_t export_effect_catalogue(const fs::path& data_root, const fs::path&
     const ExportRoom built(entry.path());
     for (const auto& [effect, textures] : built.world().effect_textures) {
       if (effect > 511) break;
-      const fs::path dir = effects / room / archive_entry_name(effect);
-      for (std::size_t i = 0; i < textures.size(); ++i) {
-        write_texture_asset(dir / (archive_entry_name(i) + ".tga"), textures[i]);
-        ++count;
-      }
+      write_texture_files(effects / room / archive_entry_name(effect), count, textures);
     }
   }
   return count;

@@ -1,6 +1,5 @@
 #include "tools/world_assets/world_assets.h"
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "assets/angles.h"
 #include "assets/asset_view.h"
-#include "assets/asset_writer.h"
 #include "assets/room_decode.h"
 #include "assets/texture_overrides.h"
 #include "sound/game_sound.h"
@@ -37,7 +35,7 @@ void world_assets_check_output(const fs::path& output) {
     throw std::runtime_error("catalogue output must be a new or empty directory");
 }
 
-fs::path world_assets_path(const char* text) { return fs::path(std::u8string(text, text + std::strlen(text))); }
+fs::path world_assets_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 int world_assets_run(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--help") {
@@ -45,8 +43,8 @@ int world_assets_run(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() == 3 && (args[0] == "--catalog" || args[0] == "--effect-catalog")) {
-    const fs::path data = world_assets_path(args[1].c_str());
-    const fs::path output = world_assets_path(args[2].c_str());
+    const fs::path data = world_assets_path(args[1]);
+    const fs::path output = world_assets_path(args[2]);
     world_assets_check_output(output);
     init_sine_table();
     if (args[0] == "--effect-catalog") {
@@ -60,7 +58,7 @@ int world_assets_run(const std::vector<std::string>& args) {
   }
   if (args.size() != 2) throw std::runtime_error(kWorldAssetsUsage);
   init_sine_table();
-  const fs::path data = world_assets_path(args[0].c_str());
+  const fs::path data = world_assets_path(args[0]);
   const std::string& room = args[1];
   if (!is_world_assets_room_name(room)) throw std::runtime_error("invalid room name");
   ExportRoom built(data / "rooms" / (room + ".RDT"));
@@ -85,14 +83,10 @@ bool is_world_assets_room_name(const std::string& name) {
 
 std::uint64_t export_room_textures(const World& world, const fs::path& data_root, const std::string& room_name) {
   std::uint64_t count = 0;
-  for (const RoomActor& actor : world.room_actors) {
-    const fs::path dir = data_root / "textures" / room_actor_set_folder(actor.kind) / room_name /
-                         archive_entry_name(actor.index);
-    for (std::size_t i = 0; i < actor.scene.textures.size(); ++i) {
-      write_texture_asset(dir / (archive_entry_name(i) + ".tga"), actor.scene.textures[i]);
-      ++count;
-    }
-  }
+  for (const RoomActor& actor : world.room_actors)
+    write_texture_files(data_root / "textures" / room_actor_set_folder(actor.kind) / room_name /
+                            archive_entry_name(actor.index),
+                        count, actor.scene.textures);
   return count;
 }
 

@@ -6,6 +6,16 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ORVEK_HAVE_LSAN_INTERFACE 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORVEK_HAVE_LSAN_INTERFACE 1
+#endif
+
 #include "fixtures/scoped_env.h"
 #include "render/vulkan_device.h"
 #include "render/vulkan_raster.h"
@@ -119,7 +129,16 @@ TEST(VulkanDevice, TheRealDriverWithoutTheInterlockIsRefused) {
   const fixtures::ScopedEnv library("ORVEK_VULKAN_LIBRARY", nullptr);
   const fixtures::ScopedEnv ordering("ORVEK_VULKAN_ORDERING", nullptr);
   std::string error;
-  const std::shared_ptr<vk::Device> d = vk::create_vulkan_device(error);
+  std::shared_ptr<vk::Device> d;
+  {
+    // Some drivers keep a one-time allocation of their own start-up that the
+    // leak checker finds orphaned once the loader has unloaded them; it is
+    // not ours, so allocations made inside the driver here are not checked.
+#ifdef ORVEK_HAVE_LSAN_INTERFACE
+    __lsan::ScopedDisabler driver_allocations;
+#endif
+    d = vk::create_vulkan_device(error);
+  }
   if (error.rfind("Vulkan library not found", 0) == 0 || error == "no Vulkan device") GTEST_SKIP() << error;
   if (d) GTEST_SKIP() << "this machine's " << d->name << " has the ordered interlock";
   EXPECT_EQ(error.rfind("no Vulkan device with ordered fragment interlock (", 0), 0u) << error;

@@ -66,6 +66,28 @@ bool World::enemy_index_of_work(const ORVEK_ENEMY_WORK* work, std::uint32_t& slo
   return false;
 }
 
+WorldEntity* World::character_of_work(const void* work, const ORVEK_ENEMY_WORK** words) {
+  if (!work) return nullptr;
+  const auto* enemy = static_cast<const ORVEK_ENEMY_WORK*>(work);
+  std::uint32_t id = 0;
+  if (enemy_index_of_work(enemy, id) && enemy->handle) {
+    const auto* host = reinterpret_cast<const WorldEntity*>(enemy->handle);
+    WorldEntity* found = nullptr;
+    for (auto& [key, entity] : entities)
+      if (key.kind == kEntityCharacter && &entity == host) found = &entity;
+    for (WorldEntity& child : enemy_children)
+      if (&child == host) found = &child;
+    if (found) {
+      if (words) *words = enemy;
+      return found;
+    }
+  }
+  if (!actor_id_of_work(work, id)) return nullptr;
+  WorldEntity* entity = find_entity(kEntityCharacter, id);
+  if (entity && words) *words = &entity->enemy_work;
+  return entity;
+}
+
 bool World::linked_object_angle(const ORVEK_ENEMY_WORK* work, std::uint32_t object, std::int32_t& angle) {
   std::uint32_t id = 0;
   if (!actor_id_of_work(work, id)) return false;

@@ -23,21 +23,29 @@ constexpr std::uint32_t kMarkPlayerHidden = 0x1000000;
 constexpr std::uint8_t kMarkJointListEnd = 0xFF;
 constexpr std::size_t kMarkJointListBytes = 15;
 
-// The kind-1 entity whose work the mark follows (its enemy work, or the
-// native block its enemy work stands for).
-WorldEntity* ground_mark_owner(World& world, const void* work) {
-  std::uint32_t id = 0;
-  return world.actor_id_of_work(work, id) ? world.find_entity(kEntityCharacter, id) : nullptr;
+// The kind-1 entity whose work the mark follows, and the work whose life and
+// display words it reads.
+struct MarkOwner {
+  WorldEntity* entity = nullptr;
+  const ORVEK_ENEMY_WORK* work = nullptr;
+  explicit operator bool() const { return entity != nullptr; }
+};
+
+MarkOwner ground_mark_owner(World& world, const void* work) {
+  MarkOwner owner;
+  owner.entity = world.character_of_work(work, &owner.work);
+  return owner;
 }
 
 bool ground_mark_actor(World& world, EffectSprite& w) {
   // 1.
-  WorldEntity* owner = ground_mark_owner(world, w.lkwkp);
-  if (!owner) throw std::runtime_error("gkEff001: linked native owner missing");
+  const MarkOwner mark_owner = ground_mark_owner(world, w.lkwkp);
+  if (!mark_owner) throw std::runtime_error("gkEff001: linked native owner missing");
+  const WorldEntity* owner = mark_owner.entity;
   const WorldEntity& model = owner->model_owner ? *owner->model_owner : *owner;
   const LinkedModel linked{model.node_matrices.empty() ? nullptr : &model.node_matrices,
                            static_cast<std::size_t>(owner->node_base < 0 ? 0 : owner->node_base)};
-  const ORVEK_ENEMY_WORK& work = owner->enemy_work;
+  const ORVEK_ENEMY_WORK& work = *mark_owner.work;
   const bool live = (work.flg & kMarkOwnerLive) != 0;
   // 2. and 4.
   if ((w.flg & kMarkFollowsJoint) && live) {
@@ -123,11 +131,12 @@ void gkEff304(World& world, std::uint32_t index) {
   EffectSprite& w = slot.sprite;
   // 1.
   slot.slot_bytes[kSlotRanThisTick] = 0;
-  WorldEntity* owner = w.lkwkp ? ground_mark_owner(world, w.lkwkp) : nullptr;
-  if (!owner) {
+  const MarkOwner mark_owner = ground_mark_owner(world, w.lkwkp);
+  if (!mark_owner) {
     world.report("gkEff304: lkwkp ohne nativen Besitzer");
     return;
   }
+  const WorldEntity* owner = mark_owner.entity;
   // 2.
   const WorldEntity& model = owner->model_owner ? *owner->model_owner : *owner;
   NJS_VECTOR joint[3];
@@ -162,7 +171,7 @@ void gkEff304(World& world, std::uint32_t index) {
   // 7.
   if (w.type == 0) w.py = world.ground_position(effect_position(w));
   // 8.
-  ground_mark_follow_owner(slot, owner->enemy_work);
+  ground_mark_follow_owner(slot, *mark_owner.work);
 }
 
 void gkEff_E03_Shadow(World& world, std::uint32_t index) {
@@ -177,11 +186,12 @@ void gkEff_E03_Shadow(World& world, std::uint32_t index) {
   }
   if (w.mode0 != 1) return;
   // A work no actor of the room owns counts as missing.
-  if (!w.lkwkp || !ground_mark_owner(world, w.lkwkp)) {
+  const MarkOwner owner = ground_mark_owner(world, w.lkwkp);
+  if (!owner) {
     world.report("gkEff_E03_Shadow: lkwkp fehlt");
     return;
   }
-  ground_mark_follow_owner(slot, ground_mark_owner(world, w.lkwkp)->enemy_work);
+  ground_mark_follow_owner(slot, *owner.work);
 }
 
 void gkEff001(World& world, std::uint32_t index) {

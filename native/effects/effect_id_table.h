@@ -35,4 +35,9 @@ bool effect_id_reserved(std::uint32_t id);
 // 399, and every id find_effect_routine gives an entry for.
 bool effect_id_known(std::uint32_t id);
 
+// The ids of the character effects the world places itself, outside the
+// dispatcher: 1 (a ground mark), 258 (an enemy's shadow), 304 (a ground mark
+// spanned between three joints).
+constexpr bool effect_id_world_placed(std::uint32_t id) { return id == 1 || id == 258 || id == 304; }
+
 }  // namespace orvek

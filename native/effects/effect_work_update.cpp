@@ -136,7 +136,7 @@ void run_effect_work(World& world, std::uint32_t& index) {
   w.opx = w.px, w.opy = w.py, w.opz = w.pz;
   // 2. The placements of character effects.
   const auto id = static_cast<std::uint32_t>(w.id);
-  if (id == 1 || id == 258 || id == 304) {
+  if (effect_id_world_placed(id)) {
     update_note_start(world, slot);
     if (id == 1) gkEff001(world, index);
     else if (id == 258) gkEff_E03_Shadow(world, index);

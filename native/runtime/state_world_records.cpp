@@ -158,11 +158,13 @@ void write_effects(JsonWriter& w, const World* world) {
       const EffectSlot& slot = world->eff[n];
       const EffectSprite& s = slot.sprite;
       // Ended works keep their id: only the live ones are listed.
-      if ((s.flg & 1u) == 0 || !effect_id_known(static_cast<std::uint32_t>(s.id))) continue;
+      const auto id = static_cast<std::uint32_t>(s.id);
+      if ((s.flg & 1u) == 0 || !(effect_id_known(id) || effect_id_world_placed(id))) continue;
       w.begin_object(JsonStyle::compact);
       w.key("slot").u(n).key("id").u(static_cast<std::uint32_t>(s.id)).key("type").u(static_cast<std::uint32_t>(s.type));
       w.key("flg").u(s.flg).key("texture").i(s.tex_id).key("atlas").u(static_cast<std::uint32_t>(s.ani_ct));
       w.key("phase").i(s.mode0).key("visible").b(world->effect_visible(static_cast<std::uint32_t>(n)));
+      w.key("shown").b(slot.slot_bytes[kSlotRanThisTick] != 0);
       w.key("pos").begin_array().f(s.px).f(s.py).f(s.pz).end_array();
       w.key("lo").begin_array().f(s.lox).f(s.loy).f(s.loz).end_array();
       w.key("link").i(static_cast<std::int32_t>(slot.lkflg)).key("link_index").u(slot.lkno);

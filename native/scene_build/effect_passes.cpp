@@ -414,15 +414,9 @@ void draw_model_effects(EffectPass& p) {
   }
 }
 
-// The native entity whose work a shadow is linked to, or none.
-const WorldEntity* shadow_owner_entity(const World& world, const void* work) {
-  std::uint32_t id = 0;
-  return world.actor_id_of_work(work, id) ? world.find_entity(kEntityCharacter, id) : nullptr;
-}
-
 // Step 2's matrix of a shadow linked to a character's joint.
-void shadow_linked_matrix(const World& world, const EffectSprite& w, float* m) {
-  const WorldEntity* owner = shadow_owner_entity(world, w.lkwkp);
+void shadow_linked_matrix(World& world, const EffectSprite& w, float* m) {
+  const WorldEntity* owner = world.character_of_work(w.lkwkp);
   if (!owner) throw std::runtime_error("gkDrawMdfEffect: linked owner missing");
   const WorldEntity& t = owner->model_owner ? *owner->model_owner : *owner;
   if (w.lkono < 0 || !t.model_ready) throw std::runtime_error("gkDrawMdfEffect: linked matrix unavailable");

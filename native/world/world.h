@@ -1463,6 +1463,11 @@ class World {
   bool event_move_enemy(std::uint32_t character, NJS_VECTOR& point, bool relative, std::int32_t value);
   bool set_enemy_words(std::uint32_t slot, std::int32_t a, std::int32_t b);
   bool enemy_index_of_work(const ORVEK_ENEMY_WORK* work, std::uint32_t& slot) const;
+  // The character entity a work stands for: the host of a work of the enemy
+  // table (only when that is one of this world's characters or enemy
+  // children), else the actor whose own work it is; null for none. `words`
+  // gets the work whose life and display words tell the character's state.
+  WorldEntity* character_of_work(const void* work, const ORVEK_ENEMY_WORK** words = nullptr);
   bool linked_object_angle(const ORVEK_ENEMY_WORK* work, std::uint32_t object, std::int32_t& angle);
 
   // Members in record order.

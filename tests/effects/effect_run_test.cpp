@@ -224,7 +224,7 @@ TEST_F(EffectRun, TheStateDumpListsLiveWorksAndStartsByIdAlike) {
   const ProgramResult shape = fixtures::run_program(
       "/usr/bin/jq", {"-e",
                       ".effects | type == \"array\" and all(.[]; has(\"slot\") and has(\"id\") and has(\"type\") and "
-                      "has(\"mode0\") and has(\"flg\") and has(\"shown\") and (.pos | length == 3))",
+                      "has(\"phase\") and has(\"flg\") and has(\"shown\") and (.pos | length == 3))",
                       first.string()});
   EXPECT_EQ(shape.status, 0) << shape.out << shape.err;
 }

@@ -71,7 +71,7 @@ CAMERA_VIEW = nullable(obj(("pose", POSE), ("event_init", "B"), ("event_clock", 
 FOG = nullable(obj(("enabled", "B"), ("color", "U"), ("near", "F"), ("far", "F"), ("ct", "I")))
 TASK = obj(("event", "U"), ("level", "U"), ("offset", "U"), ("delay", "U"), ("blocked", "B"))
 EFFECT = obj(("slot", "U"), ("id", "U"), ("type", "U"), ("flg", "U"), ("texture", "I"), ("atlas", "U"),
-             ("phase", "I"), ("visible", "B"), ("pos", F3), ("lo", F3), ("link", "I"), ("link_index", "U"),
+             ("phase", "I"), ("visible", "B"), ("shown", "B"), ("pos", F3), ("lo", F3), ("link", "I"), ("link_index", "U"),
              ("lkono", "I"))
 ROOM_ITEM = obj(("index", "U"), ("identity", "U"), ("hidden", "B"), ("inactive", "B"), ("glint", "B"),
                 ("aspd", "I"), ("position", F3))

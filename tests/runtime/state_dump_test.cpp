@@ -134,7 +134,7 @@ TEST(StateRecords, RecordsAtTheirLimits) {
   // Live effect works of known ids in slot order, ended ones left out; the
   // works started in the rooms left and in this one, by id ascending.
   orvek::World& world = *h.world;
-  world.eff.assign(3, {});
+  world.eff.assign(4, {});
   world.eff[0].sprite.id = 50;  // ended
   world.eff[1].sprite.id = 4;
   world.eff[1].sprite.type = 2;
@@ -143,17 +143,23 @@ TEST(StateRecords, RecordsAtTheirLimits) {
   world.eff[1].sprite.px = 1.5f;
   world.eff[2].sprite.id = 108;
   world.eff[2].sprite.flg = 1;
+  // A ground mark the world places itself, shown this tick.
+  world.eff[3].sprite.id = 1;
+  world.eff[3].sprite.flg = 1;
+  world.eff[3].slot_bytes[orvek::kSlotRanThisTick] = 1;
   world.effect_starts = {{108, 1}, {4, 2}};
   h.effect_starts = {{4, 1}, {9, 1}};
   doc = orvek::state_dump_json(h);
   const std::string effects = raw_value(doc, "effects");
-  EXPECT_EQ(elements(effects), 2u) << effects;
+  EXPECT_EQ(elements(effects), 3u) << effects;
   EXPECT_EQ(effects.substr(0, 80),
             "[{\"slot\":1,\"id\":4,\"type\":2,\"flg\":129,\"texture\":-1,\"atlas\":0,\"phase\":1,\"visible\":")
       << effects;
-  EXPECT_NE(effects.find("\"pos\":[1.5,0,0],\"lo\":[0,0,0],\"link\":0,\"link_index\":0,\"lkono\":0},{\"slot\":2,"),
+  EXPECT_NE(effects.find("\"shown\":false,\"pos\":[1.5,0,0],\"lo\":[0,0,0],\"link\":0,\"link_index\":0,\"lkono\":0},{\"slot\":2,"),
             std::string::npos)
       << effects;
+  EXPECT_NE(effects.find("{\"slot\":3,\"id\":1,"), std::string::npos) << effects;
+  EXPECT_NE(effects.find("\"visible\":false,\"shown\":true,"), std::string::npos) << effects;
   EXPECT_EQ(raw_value(doc, "effect_starts"), "{\"4\": 3, \"9\": 1, \"108\": 1}");
   EXPECT_EQ(raw_value(doc, "particles"), "{\"emitters\": 0, \"points\": 0, \"blood_pools\": 0, \"started\": 0}");
 

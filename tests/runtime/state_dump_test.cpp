@@ -141,6 +141,7 @@ TEST(StateRecords, RecordsAtTheirLimits) {
   world.eff[1].sprite.mode0 = 1;
   world.eff[1].sprite.flg = 0x81;
   world.eff[1].sprite.px = 1.5f;
+  world.eff[1].slot_bytes[orvek::kSlotRanThisTick] = 0;  // not shown this tick
   world.eff[2].sprite.id = 108;
   world.eff[2].sprite.flg = 1;
   // A ground mark the world places itself, shown this tick.

@@ -33,7 +33,7 @@ TEST(EffectDispatch, EachKindOfIdByTheTable) {
       {"enemy shadow: the update runs it", 258, false, 0x81, nullptr},
       {"above the numbered effects", 400, false, 0x81, nullptr},
       {"far outside", 65535, false, 0x81, nullptr},
-      {"table routine not built yet", 6, true, 0, "gkEff006: not built yet"},
+      {"table routine not built yet", 12, true, 0, "gkEff012: not built yet"},
       {"shared routine of 93 to 99", 97, true, 0, "gkEff093: not built yet"},
       {"native procedure not built yet", 309, true, 0, "gkEff309: not built yet"},
       {"native sprite not built yet", 199, true, 0, "gkEff199: not built yet"},

@@ -13,6 +13,7 @@
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
+#include "fixtures/run_program.h"
 #include "world/wall_set.h"
 
 namespace {
@@ -484,6 +485,49 @@ TEST_F(AmbientSprites, DropsFallToTheGround) {
   int frames = 1;
   while (high.bsx == before && frames < 40) run(high), ++frames;
   EXPECT_LE(frames, 11) << "shrinks at the first row 0 after its wait";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AmbientSprites, FlipbookCellsMatchAPythonTranscriptionOfTheirTables) {
+  struct Case {
+    std::int32_t id, type, lkono = 0;
+    float sz = 1.0f;
+    int limit = 100;
+  };
+  const Case cases[] = {
+      {151, 0}, {151, 1}, {153, 0}, {153, 3}, {153, 11}, {155, 0}, {155, 1}, {155, 2}, {157, 0}, {159, 0},
+      {159, 1}, {161, 1}, {161, 2}, {161, 0}, {163, 0, 0, 3.0f}, {163, 1, 0, 1.0f, 40}, {167, 0}, {169, 0},
+      {169, 1}, {169, 2}, {171, 2}, {173, 5, 0, 1.0f, 12}, {176, 0, 0, 1.0f, 10}, {178, 2, 9}, {178, 0, 5},
+      {180, 0}, {180, 1}, {185, 3, 0, 1.0f, 9}, {186, 2}, {188, 0}, {188, 1}, {191, 0}, {195, 0, 0, 5.0f},
+      {195, 2, 0, 20.0f}, {196, 8, 0, 1.0f, 20}, {196, 20, 0, 1.0f, 10}, {8, 1, 0, 1.0f, 30},
+      {8, 0, 0, 1.0f, 25}, {10, 0, 0, 1.0f, 10}, {10, 2}, {117, 1, 0, 1.0f, 10}, {121, 0, 0, 1.0f, 20},
+      {131, 0},
+  };
+  const std::string path = ::testing::TempDir() + "/flipbook_frames.txt";
+  {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    for (const Case& c : cases) {
+      EffectSprite w = work(c.id, c.type);
+      w.lkono = c.lkono;
+      w.sz = c.sz;
+      std::fprintf(out, "case %d %d %d %.9g %d\n", c.id, c.type, c.lkono, static_cast<double>(c.sz), c.limit);
+      for (int f = 0; f < c.limit && w.flg != 0; ++f) {
+        const int shown = run(w);
+        std::fprintf(out, "f %d %.9g %.9g %.9g %.9g %d\n", shown, static_cast<double>(w.vtx[0].u),
+                     static_cast<double>(w.vtx[0].v), static_cast<double>(w.vtx[3].u),
+                     static_cast<double>(w.vtx[3].v), w.ani_ct);
+      }
+    }
+    std::fclose(out);
+  }
+  const fixtures::ProgramResult run = fixtures::run_program(
+      "/usr/bin/python3", {std::string(ORVEK_SOURCE_DIR) + "/tests/effects/flipbook_replica.py", path});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("cases 43"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ void write_effects(JsonWriter& w, const World* world) {
       w.key("pos").begin_array().f(s.px).f(s.py).f(s.pz).end_array();
       w.key("lo").begin_array().f(s.lox).f(s.loy).f(s.loz).end_array();
       w.key("link").i(static_cast<std::int32_t>(slot.lkflg)).key("link_index").u(slot.lkno);
-      w.key("lkono").i(s.lkono).end_object();
+      w.key("lkono").i(s.lkono).key("ct0").i(s.ct0);
+      w.key("uv").begin_array().f(s.vtx[0].u).f(s.vtx[0].v).f(s.vtx[3].u).f(s.vtx[3].v).end_array().end_object();
     }
   }
   w.end_array();

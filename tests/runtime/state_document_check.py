@@ -72,7 +72,7 @@ FOG = nullable(obj(("enabled", "B"), ("color", "U"), ("near", "F"), ("far", "F")
 TASK = obj(("event", "U"), ("level", "U"), ("offset", "U"), ("delay", "U"), ("blocked", "B"))
 EFFECT = obj(("slot", "U"), ("id", "U"), ("type", "U"), ("flg", "U"), ("texture", "I"), ("atlas", "U"),
              ("phase", "I"), ("visible", "B"), ("shown", "B"), ("pos", F3), ("lo", F3), ("link", "I"), ("link_index", "U"),
-             ("lkono", "I"))
+             ("lkono", "I"), ("ct0", "I"), ("uv", arr("F", 4)))
 ROOM_ITEM = obj(("index", "U"), ("identity", "U"), ("hidden", "B"), ("inactive", "B"), ("glint", "B"),
                 ("aspd", "I"), ("position", F3))
 ROOM_OBJECT = obj(("index", "U"), ("identity", "U"), ("hidden", "B"), ("inactive", "B"), ("position", F3),

@@ -1,7 +1,7 @@
 # Debian packages the project needs, installed with apt-get only when missing.
 # Source this file, then call: ensure_packages build [test] [run]
 packages_build=(cmake ninja-build g++ clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libvulkan-dev glslang-tools libstb-dev)
-packages_test=(python3 python3-numpy python3-pil ffmpeg imagemagick sox xvfb xauth xdotool xclip x11-utils time libgl1-mesa-dri mesa-vulkan-drivers spirv-tools)
+packages_test=(python3 python3-numpy python3-pil jq ffmpeg imagemagick sox xvfb xauth xdotool xclip x11-utils time libgl1-mesa-dri mesa-vulkan-drivers spirv-tools)
 packages_run=()
 
 ensure_packages() {

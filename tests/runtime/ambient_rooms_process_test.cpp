@@ -1,0 +1,76 @@
+// orvek-runtime on the sample tree: the ambient sprites of RM_6000 and
+// RM_6010 run from their rooms' effect tables, their emitters start their
+// children, their cursors step through their strips, and a run repeats
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assets/room_source.h"
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
+#include "fixtures/sample_ambient_rooms.h"
+#include "process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+
+class AmbientRoomsProcess : public processtest::SampleTreeSuite<> {
+ protected:
+  // The state after `frames` ticks in the room.
+  static fs::path run_room(std::uint32_t index, int frames, const std::string& name) {
+    const fs::path state = dir_->path() / (name + ".json");
+    const ProgramResult run = run_in_game({"--frames", std::to_string(frames), "--room",
+                                           orvek::room_file_name(index), "--state", state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return state;
+  }
+  static std::string jq(const std::string& filter, const fs::path& state) {
+    const ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  }
+};
+
+TEST_F(AmbientRoomsProcess, TheBoilerRoomsEmittersStartTheirSpritesTheSameWayEachRun) {
+  const fs::path first = run_room(fixtures::kSampleBoilerRoom, 120, "boiler_a");
+  const fs::path second = run_room(fixtures::kSampleBoilerRoom, 120, "boiler_b");
+  EXPECT_EQ(fixtures::read_file(first), fixtures::read_file(second)) << "two runs are equal";
+  // The steam puffs, the large puffs, the vapour, the drips and the bubbles.
+  EXPECT_EQ(jq("[.effect_starts | (.\"155\" >= 15), (.\"167\" >= 8), (.\"180\" >= 20), (.\"188\" >= 2), "
+                "(.\"119\" >= 25)]",
+                first),
+            "[true,true,true,true,true]\n");
+  // Every live puff's cursor lies inside its seven-cell strip; the gauge,
+  // the furnace window, the puddle and the flicker are drawn.
+  EXPECT_EQ(jq("[.effects[] | select(.id == 155) | .ct0 >= 1 and .ct0 <= 7] | (length > 0) and all", first),
+            "true\n");
+  EXPECT_EQ(jq("[.effects[] | select(.id == 117 or .id == 173 or .id == 185 or .id == 196) | .visible]", first),
+            "[true,true,true,true]\n");
+  EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"UV|gkEff1[0-9][0-9]\"))]", first), "[]\n");
+}
+
+TEST_F(AmbientRoomsProcess, TheCorridorsFlamesStepThroughTheirStripsFrameByFrame) {
+  const fs::path at120 = run_room(fixtures::kSampleBurningRoom, 120, "corridor_120");
+  const fs::path at121 = run_room(fixtures::kSampleBurningRoom, 121, "corridor_121");
+  // The sparks, the embers' emitter's child, the flying sparks, the debris
+  // and the burst.
+  EXPECT_EQ(jq("[.effect_starts | (.\"153\" >= 200), (.\"163\" == 1), (.\"191\" >= 15), (.\"193\" == 6), "
+                "(.\"195\" == 1)]",
+                at120),
+            "[true,true,true,true,true]\n");
+  // The three hanging flames loop through eight cells: one tick later each
+  // cursor has moved on by one.
+  const std::string flames = "[.effects[] | select(.id == 121) | .ct0]";
+  const std::string before = jq(flames, at120), after = jq(flames, at121);
+  ASSERT_EQ(before, "[8,8,8]\n") << "120 ticks are fifteen loops of eight, ending on the last cell";
+  EXPECT_EQ(after, "[1,1,1]\n");
+  EXPECT_NE(jq("[.effects[] | select(.id == 121) | .uv]", at120), jq("[.effects[] | select(.id == 121) | .uv]", at121));
+  EXPECT_EQ(jq("[.effects[] | select(.id == 121 or .id == 200 or .id == 201) | .visible] | length, all", at120),
+            "7\ntrue\n");
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
-// orvek-runtime on the sample tree: the ambient sprites of RM_6000 and
-// RM_6010 run from their rooms' effect tables, their emitters start their
+// orvek-runtime on the sample tree: the ambient sprites of RM_0140, RM_6000
+// and RM_6010 run from their rooms' effect tables, their emitters start their
 // children, their cursors step through their strips, and a run repeats
 // byte for byte.
 #include <gtest/gtest.h>
@@ -35,10 +35,28 @@ class AmbientRoomsProcess : public processtest::SampleTreeSuite<> {
   }
 };
 
-TEST_F(AmbientRoomsProcess, TheBoilerRoomsEmittersStartTheirSpritesTheSameWayEachRun) {
-  const fs::path first = run_room(fixtures::kSampleBoilerRoom, 120, "boiler_a");
-  const fs::path second = run_room(fixtures::kSampleBoilerRoom, 120, "boiler_b");
+TEST_F(AmbientRoomsProcess, TheAmbientRoomsEmittersStartTheirSpritesTheSameWayEachRun) {
+  const fs::path first = run_room(fixtures::kSampleAmbientRoom, 120, "ambient_a");
+  const fs::path second = run_room(fixtures::kSampleAmbientRoom, 120, "ambient_b");
   EXPECT_EQ(fixtures::read_file(first), fixtures::read_file(second)) << "two runs are equal";
+  // One puff of smoke from the one-shot emitter, a drop a tick from the
+  // pipe, the bubbles, the steam puffs and the crackling sparks.
+  EXPECT_EQ(jq("[.effect_starts | (.\"151\" == 1), (.\"184\" >= 115), (.\"119\" >= 25), (.\"155\" >= 15), "
+                "(.\"153\" >= 200)]",
+                first),
+            "[true,true,true,true,true]\n");
+  // Falling drops fall, splashed ones lie at the floor; the flames, the
+  // glow and the fire cells are drawn.
+  EXPECT_EQ(jq("[.effects[] | select(.id == 184) | .pos[1] >= 0 and .pos[1] <= 120] | (length > 10) and all", first),
+            "true\n");
+  EXPECT_EQ(jq("[.effects[] | select(.id == 121 or .id == 200 or .id == 117 or .id == 201) | .visible] | length, all",
+               first),
+            "6\ntrue\n");
+  EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"UV|gkEff1[0-9][0-9]\"))]", first), "[]\n");
+}
+
+TEST_F(AmbientRoomsProcess, TheBoilerRoomsEmittersKeepItsSteamGoing) {
+  const fs::path first = run_room(fixtures::kSampleBoilerRoom, 120, "boiler");
   // The steam puffs, the large puffs, the vapour, the drips and the bubbles.
   EXPECT_EQ(jq("[.effect_starts | (.\"155\" >= 15), (.\"167\" >= 8), (.\"180\" >= 20), (.\"188\" >= 2), "
                 "(.\"119\" >= 25)]",

@@ -8,7 +8,9 @@
 // of gun fire, and the world-side spawners, ground marks and light channels.
 // Then the bow's bolts: 16 in flight with every projectile hook
 // bound within 40 us a tick, a homing projectile within 5 us, no allocation
-// per tick after each work's first frame.
+// per tick after each work's first frame. Then the ambient sprites: 60
+// flipbooks and 20 emitters within 60 us a tick, no allocation per tick
+// after each work's first frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "bridge/world_passes.h"
 #include "assets/console_rand.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_id_table.h"
 #include "effects/effect_native_records.h"
 #include "effects/effect_particles.h"
 #include "effects/effect_request.h"
@@ -381,6 +384,62 @@ void BM_ProjectileHoming(benchmark::State& state) {
   unbind_effect_hooks_of(&pool.world);
 }
 BENCHMARK(BM_ProjectileHoming)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+
+namespace {
+
+// 60 flipbook sprites (looping flames, glows and steam, and strips that end
+// and start again) and 20 emitters that request their children, each run
+// through the effect-id table as the effect pass does; the children queued
+// are dropped after the tick.
+void BM_AmbientSprites(benchmark::State& state) {
+  struct Kind {
+    std::int32_t id, type;
+  };
+  constexpr Kind kSprites[] = {{121, 0}, {8, 1},  {8, 2},   {117, 1}, {173, 68}, {185, 2}, {200, 1}, {201, 1},
+                               {176, 0}, {163, 1}, {10, 0}, {151, 0}, {155, 1}, {157, 0}, {159, 1}, {161, 2},
+                               {167, 0}, {169, 2}, {171, 3}, {180, 1}, {188, 0}, {191, 0}, {195, 2}, {196, 3},
+                               {128, 1}, {131, 0}, {132, 2}, {11, 1},  {14, 0},  {15, 5}};
+  constexpr Kind kEmitters[] = {{152, 2}, {154, 1}, {166, 1}, {179, 2}, {183, 1}, {187, 3}, {190, 1},
+                                {206, 2}, {222, 1}, {231, 1}, {103, 1}, {101, 0}, {164, 5}, {150, 3},
+                                {156, 2}, {158, 2}, {192, 1}, {194, 2}, {214, 1}, {215, 3}};
+  std::vector<EffectSprite> works;
+  std::vector<EffectRoutine> routines;
+  const auto start = [](EffectSprite& w, const Kind& k, std::uint32_t n) {
+    w = EffectSprite{};
+    w.id = k.id;
+    w.type = k.type;
+    w.flg = 1;
+    w.px = float(n % 10) * 10.0f, w.py = 50.0f, w.pz = float(n / 10) * 10.0f;
+    w.sx = w.sy = w.sz = 4.0f;
+    w.lkono = 4;
+  };
+  std::vector<Kind> kinds;
+  for (std::uint32_t n = 0; n < 60; ++n) kinds.push_back(kSprites[n % std::size(kSprites)]);
+  for (const Kind& k : kEmitters) kinds.push_back(k);
+  works.resize(kinds.size());
+  for (std::uint32_t n = 0; n < kinds.size(); ++n) {
+    start(works[n], kinds[n], n);
+    routines.push_back(find_effect_routine(static_cast<std::uint32_t>(kinds[n].id))->routine);
+  }
+  PlayerView view;
+  const auto tick = [&] {
+    for (std::uint32_t n = 0; n < works.size(); ++n) {
+      EffectSprite& w = works[n];
+      // An ended work, or a one-shot emitter gone idle, starts again.
+      if (w.flg == 0 || (n >= 60 && w.id != 101 && w.type == 0 && w.mode1 == 0)) start(w, kinds[n], n);
+      std::uint8_t shown = 0;
+      routines[n](w, view, shown);
+    }
+    effect_outbox().requests.clear();
+  };
+  for (int i = 0; i < 64; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  take_effect_outbox();
+}
+BENCHMARK(BM_AmbientSprites)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -52,7 +52,12 @@ bool effect_text(std::string_view text) {
        {" without the room's eff[512] pool", " without the room's gkGetGroundPosition provider",
         " without the room's gkCheckFloorEffect floor table", " without the linked work's node matrix",
         " without the room's gkCheckWallRefAngle provider", " without the linked work's ay",
-        " UV cursor below its original table", " without its original UV table", " UV cursor past its original table"})
+        " UV cursor below its original table", " without its original UV table", " UV cursor past its original table",
+        // The ambient sprites' types, variants and cursors outside their tables.
+        " type without an original UV table", " type outside the original uvinfo_geki table",
+        " type outside the original bltbl", " type outside pEff195UvInfoTop", " mdlver without an original branch",
+        " mdlver 0 type without an original UV table", " mdlver without an original colour",
+        " cursor outside apat_p3"})
     if (text.ends_with(ending)) return true;
   return text == "effect procedure patches a request before gkSetEffectTb" || text == "cyclic entity attachment" ||
          text == "weapon flash type outside original table";

@@ -434,7 +434,7 @@ void gkEff015(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     w.px = w.bpx + angle_sin(w.ay) * d;
     w.pz = w.bpz + angle_cos(w.ay) * d;
     w.py = w.bpy + angle_cos(w.ct1) * w.vy;
-    w.ct1 += 512;
+    w.ct1 = wrap_add(w.ct1, 512);
     w.sx += 0.001f;
     if (w.ct1 >= 0x4000) {
       EF& g = global_ef();
@@ -673,7 +673,7 @@ void gkEff128(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     w.sz += w.vx;
     alpha = static_cast<std::uint32_t>(w.ct1);
   } else {
-    w.ay += static_cast<std::int32_t>(w.sy * 182.04445f);
+    w.ay = wrap_add(w.ay, saturate_cast<std::int32_t>(w.sy * 182.04445f));
     alpha = static_cast<std::uint32_t>(static_cast<std::int32_t>(160.0f * angle_sin(w.ct0))) & 0xffu;
     w.ct0 = (w.ct0 + 512) & 0x7fff;
     if (w.ct0 == 0) return ambient_end(w, shown);

@@ -1,5 +1,7 @@
 // The packed-cell sprites: drops, debris, sparks and flickers whose cells
 // are texel positions in a 256-texel image rather than rows of a UV table.
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "assets/matrix.h"
@@ -96,8 +98,8 @@ void gkEff191(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     const std::int32_t turn_x = static_cast<std::int32_t>(original_rand_unit() * 3072.0f) - 1536;
     float m[16];
     matrix_unit(m);
-    matrix_rotate_y(m, w.ay + turn_y);
-    matrix_rotate_x(m, w.ax + turn_x);
+    matrix_rotate_y(m, wrap_add(w.ay, turn_y));
+    matrix_rotate_x(m, wrap_add(w.ax, turn_x));
     NJS_VECTOR v;
     transform_vector(m, {0.0f, 0.0f, w.sz / 10.0f}, v);
     w.vx = v.x, w.vy = v.y, w.vz = v.z;
@@ -123,7 +125,7 @@ void gkEff193(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     w.ani_ct = 0;
     set_effect_blend(w, 8, 10);
     // The request's scale packs six numbers: per axis a whole part and a fraction.
-    const float size = std::floor(w.sx);
+    const float size = std::floor(w.sx);  // a size, a spread, a step divisor and a speed
     w.wx = w.sx - size;
     w.fparam = std::floor(w.sy);
     w.wy = w.sy - w.fparam;
@@ -135,19 +137,20 @@ void gkEff193(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     matrix_rotate_y(m, w.ay);
     matrix_rotate_x(m, w.ax);
     matrix_rotate_z(m, static_cast<std::int32_t>(original_rand_unit() * 65536.0f));
-    matrix_rotate_x(m, static_cast<std::int32_t>(original_rand_unit() * 16384.0f * w.wx));
+    matrix_rotate_x(m, saturate_cast<std::int32_t>(original_rand_unit() * 16384.0f * w.wx));
     NJS_VECTOR v;
     transform_vector(m, {0.0f, 0.0f, w.vz}, v);
     w.vx = v.x, w.vy = v.y, w.vz = v.z;
     set_quad_colour(w, 0xffffffffu);
     w.sx = w.sy = size * 0.1875f;
-    w.ct0 = static_cast<std::int32_t>(original_rand_unit() * w.fparam * w.wy);
+    w.ct0 = saturate_cast<std::int32_t>(original_rand_unit() * w.fparam * w.wy);
     w.ct1 = 0;
     w.mode0 = 1;
   } else {
-    if (w.fparam < 1.0f) w.fparam = 1.0f;
-    const std::int32_t n = w.ct0++;
-    w.ct1 = (15 * n + 15) / static_cast<std::int32_t>(w.fparam);
+    if (!(w.fparam >= 1.0f)) w.fparam = 1.0f;  // a NaN divisor counts as 1 too
+    const std::int64_t n = w.ct0++;
+    const std::int64_t steps = saturate_cast<std::int32_t>(w.fparam);
+    w.ct1 = static_cast<std::int32_t>(std::min<std::int64_t>((15 * n + 15) / steps, 15));
     if (w.ct1 > 14 || w.ct1 < 0) {
       w.flg = 0;
       shown = 0;
@@ -172,21 +175,22 @@ void gkEff195(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   }
   w.ani_ct = w.type;
   if (static_cast<std::uint32_t>(w.type) > 2u) throw std::runtime_error("gkEff195 type outside pEff195UvInfoTop");
-  if (w.sz < 1.0f) w.sz = 1.0f;
+  if (!(w.sz >= 1.0f)) w.sz = 1.0f;  // a NaN length counts as 1 too
   if (w.sz <= static_cast<float>(w.ct0)) {
     w.flg = 0;
     shown = 0;
     return;
   }
   const std::span<const std::uint64_t> list = pEff195UvInfoTop[w.type];
-  w.ct1 = static_cast<std::int32_t>(static_cast<float>(w.ct0) * static_cast<float>(list.size()) / w.sz);
+  const auto last = static_cast<std::int32_t>(list.size()) - 1;
+  w.ct1 = std::min(last, saturate_cast<std::int32_t>(static_cast<float>(w.ct0) * static_cast<float>(list.size()) / w.sz));
   set_packed_uv_frame(w, list[static_cast<std::size_t>(w.ct1)]);
   shown = 1;
 }
 
 void gkEff196(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   if (emitter_trigger(w, false) == 0) return;
-  const std::int32_t group = ((w.type - 1) / 6) & 3;
+  const std::int32_t group = (wrap_add(w.type, -1) / 6) & 3;
   constexpr std::int32_t kCellsOf[4] = {8, 8, 8, 3};
   if (w.mode0 == 0) {
     packed_start(w, 414, 6);
@@ -194,7 +198,7 @@ void gkEff196(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   } else if (++w.ct0 >= kCellsOf[group]) {
     w.ct0 = 0;
   }
-  w.ani_ct = (w.type - 1) % 6;
+  w.ani_ct = wrap_add(w.type, -1) % 6;
   const std::uint32_t k = static_cast<std::uint32_t>(w.ct0);
   set_packed_cell(w, 32 * k, group == 3 ? 0 : 32 * static_cast<std::uint32_t>(group + 1), 32);
   shown = 1;

@@ -40,7 +40,7 @@ bool every_sixth_after_first(EffectSprite& w) {
 }  // namespace
 
 void gkEff029(EffectSprite& w, const PlayerView&, std::uint8_t&) {
-  w.ct0 = (w.ct0 + 1) & 31;
+  w.ct0 = wrap_add(w.ct0, 1) & 31;
   if (w.ct0 == 0) w.flg = 0;
 }
 
@@ -68,14 +68,14 @@ void gkEff103(EffectSprite& w, const PlayerView&, std::uint8_t&) {
     g.ay = 0;
     queue_global_ef(0);
   } else if (w.type == 1) {
-    w.ct0 = (w.ct0 + 1) & 3;
+    w.ct0 = wrap_add(w.ct0, 1) & 3;
     if (w.ct0 != 0) return;
     EF& g = request_at(w, kSpawnerChildFlags, 119, 0);
-    g.ay = w.ay + static_cast<std::int32_t>(angle_sin(w.ct1) * 2048.0f);
+    g.ay = wrap_add(w.ay, static_cast<std::int32_t>(angle_sin(w.ct1) * 2048.0f));
     queue_global_ef(0);
-    w.ct1 += 2048;
+    w.ct1 = (w.ct1 + 2048) & 0xffff;  // a turn of swings
   } else if (w.type == 2) {
-    w.ct0 = (w.ct0 + 1) & 1;
+    w.ct0 = wrap_add(w.ct0, 1) & 1;
     if (w.ct0 != 0) return;
     EF& g = request_at(w, kSpawnerChildFlags, 119, 1);
     g.ay = 0;
@@ -94,16 +94,17 @@ void gkEff104(EffectSprite& w, const PlayerView&, std::uint8_t&) {
     g.pz += 2.0f * original_rand_unit() - 1.0f;
     g.sx = g.sy = g.sz = 0.1f;
     const std::int32_t turn = effect_degrees(original_rand_unit() * 90.0f - 45.0f);
-    g.ay = static_cast<std::int32_t>(static_cast<std::uint16_t>(w.ay + turn));
+    g.ay = static_cast<std::int32_t>(static_cast<std::uint16_t>(wrap_add(w.ay, turn)));
     queue_global_ef(0);
   }
-  if (++w.ct0 > w.mdlver) w.flg = 0;
+  w.ct0 = wrap_add(w.ct0, 1);
+  if (w.ct0 > w.mdlver) w.flg = 0;
 }
 
 void gkEff116(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   w.flg |= kEffectHiddenFlag;
   if (w.type != 0) return;
-  w.ct3 = (w.ct3 + 1) & 3;
+  w.ct3 = wrap_add(w.ct3, 1) & 3;
   if (w.ct3 != 0) return;
   EF& g = request_at(w, kSpawnerChildFlags, 15, 5);
   g.mdlver = 0;
@@ -113,7 +114,7 @@ void gkEff116(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 
 void gkEff206(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, false);
-  if (t != 0 && every_sixth_after_first(w)) spawn_effect_like_self(w, 207, t - 1, 255);
+  if (t != 0 && every_sixth_after_first(w)) spawn_effect_like_self(w, 207, wrap_add(t, -1), 255);
 }
 
 void gkEff208(EffectSprite& w, const PlayerView&, std::uint8_t&) {
@@ -129,7 +130,7 @@ void gkEff214(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 void gkEff215(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, false);
   if (t == 0) return;
-  const std::int32_t c = static_cast<std::int32_t>(static_cast<std::uint32_t>(t - 1) % 9u);
+  const std::int32_t c = static_cast<std::int32_t>(static_cast<std::uint32_t>(wrap_add(t, -1)) % 9u);
   w.type = c;
   if (c > 5) spawn_effect_like_self(w, 217, c - 6, 255);
   else spawn_effect_like_self(w, 216, c, 255);
@@ -143,10 +144,11 @@ void gkEff222(EffectSprite& w, const PlayerView&, std::uint8_t&) {
     w.mode0 = 1;
     w.ct0 = 0;
   }
-  if (++w.ct0 < w.lkono) return;
+  w.ct0 = wrap_add(w.ct0, 1);
+  if (w.ct0 < w.lkono) return;
   w.ct0 = 0;
   if (w.sz <= 0.0f) w.sz = 0.1f;
-  EF& g = request_at(w, 1, 223, (t - 1) & 3);
+  EF& g = request_at(w, 1, 223, wrap_add(t, -1) & 3);
   g.flr_no = g.mdlver = 0;
   g.py += original_rand_unit() * 6.0f - 3.0f;
   g.pz += original_rand_unit() * 6.0f - 3.0f;
@@ -158,7 +160,7 @@ void gkEff222(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 void gkEff224(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, false);
   if (t == 0) return;
-  spawn_effect_like_self(w, 225, (t - 1) & 3, 0);
+  spawn_effect_like_self(w, 225, wrap_add(t, -1) & 3, 0);
   emitter_idle(w);
 }
 
@@ -166,7 +168,7 @@ void gkEff231(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, false);
   if (t == 0) return;
   const auto fire = [&] {
-    EF& g = request_at(w, 1, 232, (t - 1) & 3);
+    EF& g = request_at(w, 1, 232, wrap_add(t, -1) & 3);
     g.flr_no = g.mdlver = 0;
     g.sz = 1.0f;
     g.ax = w.ax, g.ay = w.ay;
@@ -179,15 +181,15 @@ void gkEff231(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   }
   if (w.ct1 < 1) {
     fire();
-    w.ct1 = static_cast<std::int32_t>(w.sz);
+    w.ct1 = saturate_cast<std::int32_t>(w.sz);
   }
-  --w.ct1;
+  count_down(w.ct1);
 }
 
 void gkEff241(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   if (emitter_trigger(w, false) == 0) return;
   const std::int32_t n = emitter_count(w.lkono);
-  for (std::int32_t i = 0; i < n; ++i) spawn_effect_like_self(w, 242, w.type - 1, 0);
+  for (std::int32_t i = 0; i < n; ++i) spawn_effect_like_self(w, 242, wrap_add(w.type, -1), 0);
   w.mode0 = w.mode1 = w.type = 0;
 }
 

@@ -22,7 +22,7 @@ void fire_once(EffectSprite& w, std::int32_t id, TypeOf type_of, std::uint32_t m
   emitter_idle(w);
 }
 
-constexpr auto kOneLess = [](std::int32_t t) { return t - 1; };
+constexpr auto kOneLess = [](std::int32_t t) { return wrap_add(t, -1); };
 
 // Fires when the count in `counter` has run down, then waits `period`
 // frames again: the first triggered frame fires.
@@ -120,7 +120,7 @@ void gkEff175(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 void gkEff177(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, true);
   if (t == 0) return;
-  queue_effect_like(w, kStripChildFlags, 178, t - 1, w.lkono);  // the child lives lkono frames
+  queue_effect_like(w, kStripChildFlags, 178, wrap_add(t, -1), w.lkono);  // the child lives lkono frames
   emitter_idle(w);
 }
 
@@ -128,20 +128,20 @@ void gkEff179(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, true);
   if (t == 0) return;
   if (w.sz == 0.0f) {
-    queue_follow_effect(180, t - 1, w);
+    queue_follow_effect(180, wrap_add(t, -1), w);
     emitter_idle(w);
     return;
   }
   if (w.ct1 < 1) {
-    queue_follow_effect(180, t - 1, w);
-    w.ct1 = static_cast<std::int32_t>(w.sz);
+    queue_follow_effect(180, wrap_add(t, -1), w);
+    w.ct1 = saturate_cast<std::int32_t>(w.sz);
   }
-  --w.ct1;
+  count_down(w.ct1);
 }
 
 void gkEff183(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, true);
-  if (t != 0) queue_follow_effect(184, t - 1, w);
+  if (t != 0) queue_follow_effect(184, wrap_add(t, -1), w);
 }
 
 void gkEff187(EffectSprite& w, const PlayerView&, std::uint8_t&) {
@@ -191,7 +191,7 @@ void gkEff192(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 void gkEff194(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   const std::int32_t t = emitter_trigger(w, false);
   if (t == 0) return;
-  spawn_effect_like_self(w, 195, static_cast<std::int32_t>(static_cast<std::uint32_t>(t - 1) % 3u), 0);
+  spawn_effect_like_self(w, 195, static_cast<std::int32_t>(static_cast<std::uint32_t>(wrap_add(t, -1)) % 3u), 0);
   emitter_idle(w);
 }
 

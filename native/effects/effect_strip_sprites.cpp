@@ -174,8 +174,8 @@ void gkEff153(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     return strip_end(w, shown);
   }
   set_smoke_uv_colour(w, w.uvp[0], 0);
-  const std::uint32_t alpha =
-      w.flr_no < 20 ? static_cast<std::uint32_t>(255 - static_cast<std::int32_t>(static_cast<float>(w.flr_no) * 255.0f / 20.0f)) & 0xffu : 0u;
+  const std::int64_t fade = saturate_cast<std::int32_t>(static_cast<float>(w.flr_no) * 255.0f / 20.0f);
+  const std::uint32_t alpha = w.flr_no < 20 ? static_cast<std::uint32_t>(255 - fade) & 0xffu : 0u;
   set_quad_colour(w, alpha << 24 | 0xffffffu);
   shown = 1;
 }
@@ -250,7 +250,7 @@ void gkEff163(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
       transform_vector(m, {0.0f, 0.5f, 0.0f}, up);
       set_speed(w, up);
     }
-    w.ct1 = static_cast<std::int32_t>(w.sz);
+    w.ct1 = saturate_cast<std::int32_t>(w.sz);
   }
   if (w.type == 0 && w.ct0 < 13) move_by_speed(w);
   const EffectUvRow* row = &effect_uv_row(w, w.ct0, "gkEff163");
@@ -258,8 +258,9 @@ void gkEff163(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   if (row->u == kStripRestart) {
     w.ct0 = 0;
   } else if (row->u == kStripLoop) {
-    if (--w.ct1 < 1) ++w.ct0;
-    else w.ct0 = static_cast<std::int32_t>(row->v);
+    count_down(w.ct1);
+    if (w.ct1 < 1) ++w.ct0;
+    else w.ct0 = saturate_cast<std::int32_t>(row->v);
   } else if (row->u == kStripHidden) {
     ++w.ct0;
     shown = 0;
@@ -294,7 +295,7 @@ void gkEff171(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   const EffectUvRow* row = &effect_uv_row(w, w.ct0, "gkEff171");
   if (effect_uv_end(*row)) {
     if (w.ct1 == 1) return strip_end(w, shown);
-    --w.ct1;
+    if (w.ct1 > 1) --w.ct1;  // at 0 or below it never reaches 1: it loops for ever
     w.ct0 = 0;
     row = &effect_uv_row(w, 0, "gkEff171");
   }
@@ -373,8 +374,9 @@ void gkEff184(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   if (row->u == kStripRestart) {
     w.ct0 = 0;
   } else if (row->u == kStripLoop) {
-    if (--w.ct1 < 0) ++w.ct0;
-    else w.ct0 = static_cast<std::int32_t>(row->v);
+    count_down(w.ct1);
+    if (w.ct1 < 0) ++w.ct0;
+    else w.ct0 = saturate_cast<std::int32_t>(row->v);
   } else if (row->u == kStripHidden) {
     ++w.ct0;
     shown = 0;

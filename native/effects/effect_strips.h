@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "assets/saturate.h"
 #include "assets/vector.h"
 #include "effects/effect_quad.h"
 #include "world/effect_slot.h"
@@ -30,6 +31,15 @@ std::int32_t emitter_trigger(EffectSprite& w, bool always_hidden, std::uint32_t 
 
 // A one-shot emitter's end of firing: type and mode1 cleared.
 inline void emitter_idle(EffectSprite& w) { w.type = w.mode1 = 0; }
+
+// Counters and angles a request chose may lie anywhere: sums wrap as the
+// console's words do, and a count down stops at the type's bound.
+inline std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline void count_down(std::int32_t& c) {
+  if (c > INT32_MIN) --c;
+}
 
 // Requests beyond the pool's slots would be dropped by the world: a count a
 // request chose is held to it.

@@ -531,3 +531,45 @@ TEST_F(AmbientSprites, FlipbookCellsMatchAPythonTranscriptionOfTheirTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AmbientSprites, HostileRequestsEndInTheRoutinesOwnTextsOrNothing) {
+  CollisionWallSet ground;
+  ground.rebuild({}, 0.0f, {});
+  bind_effect_ground_provider(&ground, {}, {}, this);
+  const std::int32_t ids[] = {6,   8,   10,  11,  14,  15,  18,  29,  101, 103, 104, 116, 117, 119, 121, 124, 128,
+                              131, 132, 144, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163,
+                              164, 166, 167, 168, 169, 171, 172, 173, 175, 176, 177, 178, 179, 180, 183, 184, 185,
+                              186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 198, 200, 201, 206, 208, 214,
+                              215, 222, 224, 231, 241};
+  constexpr std::int32_t kBig = 2147483647, kSmall = -2147483647 - 1;
+  const float nan = std::nanf("");
+  struct Hostile {
+    std::int32_t type, mode1, lkono, flr_no, mdlver, ct3, ay;
+    float size;
+  };
+  const Hostile hostile[] = {{kSmall, kSmall, kBig, kSmall, kBig, kBig, kBig, 1e30f},
+                             {kBig, kBig, kSmall, kBig, kSmall, kSmall, kSmall, -1e30f},
+                             {-1, -1, -1, -1, -1, -1, -1, nan},
+                             {1000, 0x10001, 100000, 40, 2, 3, 0x7fff, 0.0f}};
+  for (const std::int32_t id : ids) {
+    for (const Hostile& h : hostile) {
+      EffectSprite w = work(id, h.type);
+      w.mode1 = h.mode1, w.lkono = h.lkono, w.flr_no = h.flr_no, w.mdlver = h.mdlver, w.ct3 = h.ct3, w.ay = h.ay;
+      w.sx = w.sy = w.sz = h.size;
+      for (int f = 0; f < 40 && w.flg != 0; ++f) {
+        try {
+          run(w);
+        } catch (const std::runtime_error& e) {
+          const std::string_view text = e.what();
+          EXPECT_TRUE(text.starts_with("gkEff")) << id << ": " << text;
+          break;
+        }
+        take_effect_outbox();
+      }
+    }
+  }
+}
+
+}  // namespace

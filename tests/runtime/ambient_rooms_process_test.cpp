@@ -45,10 +45,12 @@ TEST_F(AmbientRoomsProcess, TheAmbientRoomsEmittersStartTheirSpritesTheSameWayEa
                 "(.\"153\" >= 200)]",
                 first),
             "[true,true,true,true,true]\n");
+  // The start script's trigger (code 173) sets off the burst: five sprites.
+  EXPECT_EQ(jq(".effect_starts.\"159\"", first), "5\n");
   // Falling drops fall, splashed ones lie at the floor; the flames, the
   // glow and the fire cells are drawn.
-  EXPECT_EQ(jq("[.effects[] | select(.id == 184) | .pos[1] >= 0 and .pos[1] <= 120] | (length > 10) and all", first),
-            "true\n");
+  EXPECT_EQ(jq("[.effects[] | select(.id == 184) | .pos[1]] | (length > 10), (min == 0), (max <= 121)", first),
+            "true\ntrue\ntrue\n");
   EXPECT_EQ(jq("[.effects[] | select(.id == 121 or .id == 200 or .id == 117 or .id == 201) | .visible] | length, all",
                first),
             "6\ntrue\n");

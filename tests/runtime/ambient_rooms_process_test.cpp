@@ -93,4 +93,28 @@ TEST_F(AmbientRoomsProcess, TheCorridorsFlamesStepThroughTheirStripsFrameByFrame
             "7\ntrue\n");
 }
 
+TEST_F(AmbientRoomsProcess, TheAmbientRoomsSpritesDrawInTheirSheetsColours) {
+  // The same room with its effect count 0, as a mod: the frame without the
+  // sprites. PIL compares the two frames against the colours of the sheets
+  // the room's carriers bring.
+  const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleAmbientRoom);
+  const fs::path mods = dir_->path() / "no_effects";
+  fs::create_directories(mods / "rooms");
+  const std::string judge = std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/ambient_room_shots.py";
+  const ProgramResult stripped = fixtures::run_program(
+      processtest::kPython, {judge, "strip", room.string(), (mods / "rooms" / room.filename()).string()});
+  ASSERT_EQ(stripped.status, 0) << stripped.err;
+  const fs::path with = dir_->path() / "with_sprites.bmp", without = dir_->path() / "without_sprites.bmp";
+  const std::string name = orvek::room_file_name(fixtures::kSampleAmbientRoom);
+  const ProgramResult first = run_in_game({"--frames", "60", "--room", name, "--screenshot", with.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult second =
+      run_in_game({"--mods", mods.string(), "--frames", "60", "--room", name, "--screenshot", without.string()});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::string carriers = std::to_string(fixtures::sample_ambient_room_groups(fixtures::kSampleAmbientRoom).size());
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {judge, "judge", room.string(), carriers, with.string(), without.string()});
+  EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
+}
+
 }  // namespace

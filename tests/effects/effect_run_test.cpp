@@ -256,3 +256,51 @@ TEST_F(EffectRun, ABoltStopsShortOfTheGunRangesWallAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smoke, steam, flame and splash sprites' edge cases, one request each
+// in the sample room.
+TEST_F(EffectRun, TheAmbientSpritesEdgeCases) {
+  const auto at = [](int tick, int slot) { return slot_prefix(tick, kFirstRequestSlot + slot); };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;  // substrings of the output
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"006 of type 1 with flr_no 8 reports and ends in its first frame",
+       {"--ticks", "2", "--request", "id=6,type=1,flr_no=8"},
+       {at(1, 0) + "id=6 type=1 mode0=0 ct0=0 flg=0x00000000 shown=0 ", "report gkEff006: flr_no ausserhalb uvinfo[8]\n"},
+       {at(2, 0)}},
+      {"010 of type 0 rises 0.8 a frame through four cells, then drops back",
+       {"--ticks", "5", "--request", "id=10,type=0,py=3"},
+       {at(1, 0) + "id=10 type=0 mode0=1 ct0=1 flg=0x04100001 shown=1 pos=0,3.8,0 ",
+        at(4, 0) + "id=10 type=0 mode0=1 ct0=4 flg=0x04100001 shown=1 pos=0,6.2,0 ",
+        at(5, 0) + "id=10 type=0 mode0=1 ct0=1 flg=0x04100001 shown=1 pos=0,3.8,0 "},
+       {}},
+      {"128 of type 0 shows 47 frames, alpha 188 down to 4",
+       {"--ticks", "48", "--request", "id=128,type=0"},
+       {at(1, 0) + "id=128 type=0 mode0=1 ct0=0 flg=0x00000001 shown=1 pos=0,0,0 scale=1.1,1 alpha=188",
+        at(47, 0) + "id=128 type=0 mode0=1 ct0=0 flg=0x00000001 shown=1 ",
+        at(48, 0) + "id=128 type=0 mode0=1 ct0=0 flg=0x00000000 shown=0 "},
+       {}},
+      {"015 of type 5 runs 32 frames and leaves a type-6 splash",
+       {"--ticks", "33", "--request", "id=15,type=5"},
+       {at(31, 0) + "id=15 type=5 mode0=1 ct0=7 flg=0x04100001 shown=1 ",
+        at(32, 0) + "id=15 type=5 mode0=1 ct0=7 flg=0x00000000 shown=0 ",
+        slot_prefix(33, 0) + "id=15 type=6 mode0=1 ct0=1 flg=0x04100001 shown=1 "},  // in the first free slot
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = effect_run(c.args);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    for (const std::string& e : c.expected)
+      EXPECT_NE(run.out.find(e), std::string::npos) << c.name << ": " << e << "\n" << run.out;
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(run.out.find(a), std::string::npos) << c.name << ": " << a << "\n" << run.out;
+  }
+}
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy23_room.h"
+#include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
@@ -61,7 +62,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       }
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
-          index == fixtures::kSampleDialRoom) {
+          index == fixtures::kSampleDialRoom || index == fixtures::kSampleAmbientRoom) {
         start_codes.insert(command.code);
         return true;
       }
@@ -176,6 +177,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(vm.flags.word0(5) & 0x40000000u);
       EXPECT_EQ(start_codes, std::set<std::uint32_t>{44});
       EXPECT_TRUE(doors.empty());
+    } else if (fixtures::is_sample_ambient_room(index)) {
+      // The ambient rooms show no message over their sprites; RM_0140's start
+      // triggers its burst emitter (code 173).
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      if (index == fixtures::kSampleAmbientRoom) EXPECT_EQ(start_codes, std::set<std::uint32_t>{173});
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -204,7 +211,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
-                               index != fixtures::kSampleMirrorRoom &&
+                               index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

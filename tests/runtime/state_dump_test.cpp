@@ -156,7 +156,8 @@ TEST(StateRecords, RecordsAtTheirLimits) {
   EXPECT_EQ(effects.substr(0, 80),
             "[{\"slot\":1,\"id\":4,\"type\":2,\"flg\":129,\"texture\":-1,\"atlas\":0,\"phase\":1,\"visible\":")
       << effects;
-  EXPECT_NE(effects.find("\"shown\":false,\"pos\":[1.5,0,0],\"lo\":[0,0,0],\"link\":0,\"link_index\":0,\"lkono\":0},{\"slot\":2,"),
+  EXPECT_NE(effects.find("\"shown\":false,\"pos\":[1.5,0,0],\"lo\":[0,0,0],\"link\":0,\"link_index\":0,\"lkono\":0,"
+                         "\"ct0\":0,\"uv\":[0,0,1,1]},{\"slot\":2,"),
             std::string::npos)
       << effects;
   EXPECT_NE(effects.find("{\"slot\":3,\"id\":1,"), std::string::npos) << effects;

@@ -8,6 +8,7 @@
 
 #include "assets/console_rand.h"
 #include "assets/matrix.h"
+#include "enemies/en23.h"
 #include "enemies/family_work.h"
 #include "module_double.h"
 #include "service_double.h"
@@ -210,6 +211,34 @@ TEST(En24Moves, ALaunchedChildFliesLandsAndScurries) {
   }
   ASSERT_EQ(models.size(), 5u);
   for (std::size_t k = 1; k < 5; ++k) EXPECT_EQ(models[k], (models[k - 1] - 2 + 1) % 4 + 2);
+}
+
+// A large crawler's burst sets its brood loose: the children fly out of its
+// back, land and scurry about.
+TEST(En24Moves, TheLargeCrawlersBurstSetsTheBroodLooseAndTheyScurry) {
+  En24Rig r;
+  ORVEK_ENEMY_WORK large{};
+  large.id = 23;
+  large.flg = 0x1;
+  large.svc = &r.d.work;
+  large.py = 0.0f;
+  ORVEK_EN23_EXP record{};
+  orvek::matrix_unit(record.matrix);
+  record.brood[0] = r.w;
+  record.brood_count = 1;
+  large.exp0 = &record;
+  r.d.randoms.assign({0x40000000, 0x40000000, 0x40000000, 0x40000000, 0x40000000});
+  gkEne23_ReleaseBrood(&large);
+  EXPECT_EQ(r.w->mdflg & 0x1u, 0u);
+  EXPECT_EQ((std::array<int, 4>{r.w->mode0, r.w->mode1, r.w->mode2, r.w->mode3}), (std::array<int, 4>{1, 1, 5, 0}));
+  EXPECT_GT(r.w->py, 5.0f) << "it starts above the large crawler's back";
+  for (int tick = 0; tick < 120; ++tick) {
+    r.w->opx = r.w->px, r.w->opy = r.w->py, r.w->opz = r.w->pz;
+    gkEne24(r.w);
+  }
+  EXPECT_EQ(r.w->mode0, 1);
+  EXPECT_NE(r.w->mode2, 5) << "landed";
+  EXPECT_FLOAT_EQ(r.w->py, 0.0f);
 }
 
 TEST(En24Failures, AnyMissingSlotIsReportedAndNothingCrashes) {

@@ -120,6 +120,8 @@ std::int32_t gkEne03_ReactionChoice(ORVEK_ENEMY_WORK* work);
 void gkEne03_Nage(ORVEK_ENEMY_WORK* work);
 void gkEne03_NG00(ORVEK_ENEMY_WORK* work);
 void gkEne03_NG01(ORVEK_ENEMY_WORK* work);
+// The leader's control of the held player; its exp2 names the crawler that
+// holds the player, from whose library the player's motions come.
 void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* leader);
 void gkEne03_SetPlayerPush(ORVEK_ENEMY_WORK* work, float x, float y, float z);
 std::int32_t gkEne03_PlayerFrameNum(ORVEK_ENEMY_WORK* work, std::int32_t motion, std::int32_t enemy);

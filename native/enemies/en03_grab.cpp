@@ -113,6 +113,9 @@ bool start_grab(ORVEK_ENEMY_WORK* w) {
   const std::int32_t dir = gkEne_GetVectorAngle(w->px - p.px, w->pz - p.pz);
   family_work::dir_ay(*w) = dir;
   if (ORVEK_EN03_GROUP* g = group(w)) g->flags |= kEn03GroupHeld;
+  // The leader plays the held player's motions from this crawler's library:
+  // the leader is a bare work without one of its own.
+  if (ORVEK_EN03_EXP* e = ext(w); e && e->leader) e->leader->exp2 = w;
   p.flg |= 0x10004u;
   p.stflg |= 0x10000u;
   p.mode0 = 4;
@@ -171,8 +174,24 @@ void ng01_kill(ORVEK_ENEMY_WORK* w, Player& p) {
   hold_player_at_body(w, p);
 }
 
+// The crawler whose library the leader plays the held player's motions from.
+ORVEK_ENEMY_WORK* holder_of(ORVEK_ENEMY_WORK* leader) {
+  auto* holder = static_cast<ORVEK_ENEMY_WORK*>(leader->exp2);
+  return holder ? holder : leader;
+}
+
+// The frame count of a held player's motion: from the holder's library,
+// where the motion lives, else through the player's own count.
+std::int32_t held_frames(ORVEK_ENEMY_WORK* leader, std::int32_t motion) {
+  ORVEK_ENEMY_WORK* holder = holder_of(leader);
+  if (holder != leader)
+    if (const auto frames = orvek_work_service(holder, &ORVEK_ENEMY_SERVICES::motion_frames))
+      if (const std::int32_t n = frames(holder, motion); n > 0) return n;
+  return gkEne03_PlayerFrameNum(leader, motion, 1);
+}
+
 void release_player(ORVEK_ENEMY_WORK* w, Player& p) {
-  link_motions(w, 0);
+  link_motions(holder_of(w), 0);
   family_work::flg2(p) &= ~0x1u;
   p.hold_word = 0;
   p.stflg &= ~0x10000u;
@@ -185,10 +204,11 @@ void release_player(ORVEK_ENEMY_WORK* w, Player& p) {
 
 // Starts one of the held player's motions from the crawler's library.
 void player_motion(ORVEK_ENEMY_WORK* w, Player& p, std::int32_t motion, bool blend) {
-  link_motions(w, 1);
+  ORVEK_ENEMY_WORK* holder = holder_of(w);
+  link_motions(holder, 1);
   p.link_flag = 1;
   p.link_no = 3;
-  p.link_work = w;
+  p.link_work = holder;
   p.mtn_no = motion;
   p.frm_no = 0;
   if (blend) {
@@ -400,7 +420,7 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
           family_work::flg2(p) |= 0x1u;
           p.wk1 = 8;
           player_motion(w, p, (p.mode2 == 0 ? 62 : 65) + k, true);
-          p.wk0 = gkEne03_PlayerFrameNum(w, p.mtn_no, 1);
+          p.wk0 = held_frames(w, p.mtn_no);
           gkEne_CallPlayerVoice(2);
           vibrate(w, 1, 11);
           p.mode3 = 1;
@@ -473,7 +493,7 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
       p.flg = (p.flg & ~kBit18) | kBit16;
       const std::int32_t m = p.mode2 == 2 ? 68 : p.mode2 == 3 ? 69 : p.mode2 == 0 ? 71 : 70;
       player_motion(w, p, m + k, true);
-      p.wk0 = gkEne03_PlayerFrameNum(w, p.mtn_no, 1) - 1;
+      p.wk0 = held_frames(w, p.mtn_no) - 1;
       gkEne_CallPlayerVoice(1);
       vibrate(w, 1, 11);
       p.mode3 = 1;

@@ -695,11 +695,12 @@ TEST(En03Grab, TheLeaderPlaysTheHeldPlayersMotionsFromTheCrawlersLibrary) {
     r.d.player.mode2 = c.mode2;
     r.d.player.mode3 = 0;
     r.d.player.ply_id = c.kind;
+    leader->exp2 = r.w;  // the crawler that holds the player
     gkEne03(leader);
     EXPECT_EQ(r.d.player.mtn_no, c.motion);
-    EXPECT_EQ(r.d.player.link_work, leader);
+    EXPECT_EQ(r.d.player.link_work, r.w) << "the motions come from the holder's library";
     ASSERT_FALSE(r.m.links.empty());
-    EXPECT_EQ(r.m.links.back(), (std::pair<const ORVEK_ENEMY_WORK*, std::int32_t>{leader, 1}));
+    EXPECT_EQ(r.m.links.back(), (std::pair<const ORVEK_ENEMY_WORK*, std::int32_t>{r.w, 1}));
   }
 }
 

@@ -2,7 +2,8 @@
 // (sample_enemy03_room.h), the eight-legged crawlers' rooms, judged from
 // state dumps with Python's json module: the crawlers come up with their
 // leader, legs and dormant small crawlers, one of them on the ceiling; with
-// the enemy pass on they leave their places; the family reports none of its
+// the enemy pass on they leave their places and one leaps at the player and
+// holds it; the family reports none of its
 // own gaps; beside the large crawler of RM_7030 the small crawlers stay
 // dormant until its back bursts.
 #include <gtest/gtest.h>
@@ -94,6 +95,25 @@ TEST_F(CrawlerFamilyRoom, WithTheEnemyPassTheCrawlersLeaveTheirPlaces) {
           "print(moved, [(c['work']['mode'], c['work']['pos']) for c in crawlers], d['enemy_gaps'])\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.substr(0, 8), "True\n[]\n") << json.out;
+}
+
+// 900 ticks with the enemy pass on: a crawler has leapt at the player and
+// holds or has killed it (player mode0 4 or 6), or bitten it.
+TEST_F(CrawlerFamilyRoom, ACrawlerLeapsAtThePlayerAndHoldsIt) {
+  const fs::path still = dir_->path() / "still.json";
+  ASSERT_EQ(run_room(fixtures::kSampleEnemy03Room, 1, still).status, 0);
+  const fs::path state = dir_->path() / "grab.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy03Room, 900, state);
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      state,
+      "first = json.load(open(sys.argv[1].replace('grab', 'still')))\n"
+      "print(d['player_work']['mode'][0] in (4, 6) or d['hp'] < first['hp'])\n"
+      "print(any(c['work']['mode'][0] == 2 for c in crawlers) or d['hp'] < first['hp'])\n"
+      "print(own)\n"
+      "print(d['player_work']['mode'], d['hp'], first['hp'], [c['work']['mode'] for c in crawlers])\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 13), "True\nTrue\n[]\n") << json.out;
 }
 
 // RM_7030: the large crawler beside the crawler takes its fifteen small

@@ -117,12 +117,12 @@ bool take_hit(ORVEK_ENEMY_WORK* w, ORVEK_EN03_EXP& e, bool check) {
   Player p{};
   if ((check || !front) && !read_player(w, p)) return false;
   if (w->type & 1) {
-    w->hp -= dmg;
+    w->hp = wrap_add(w->hp, -std::int64_t{dmg});
   } else if (front) {
-    e.lower_hp -= dmg;
+    e.lower_hp = wrap_add(e.lower_hp, -std::int64_t{dmg});
   } else {
-    if (e.face == 0 && !(p.hold_word & 0x8u)) e.lower_hp -= dmg;
-    w->hp -= dmg;
+    if (e.face == 0 && !(p.hold_word & 0x8u)) e.lower_hp = wrap_add(e.lower_hp, -std::int64_t{dmg});
+    w->hp = wrap_add(w->hp, -std::int64_t{dmg});
   }
   const bool soft17 = w->wpnr_no == 17 && !(w->flg2 & 0x4);
   if (check) {
@@ -449,7 +449,7 @@ void dg11_12(ORVEK_ENEMY_WORK* w, ORVEK_EN03_EXP& e, bool upside_down) {
 
 // The last step of a death: the corpse on the floor with its blood pool.
 void lie_down(ORVEK_ENEMY_WORK* w, bool hold_last) {
-  if (hold_last) w->frm_no = (gkEne03_FrameNum(w, w->mtn_no) - 1) * 65536;
+  if (hold_last) w->frm_no = frame_fixed(wrap_add(gkEne03_FrameNum(w, w->mtn_no), -1));
   w->mtn_add = 0;
   w->flg &= ~kPlayerPush;
   w->flg2 |= 0x1;

@@ -60,7 +60,7 @@ void bite(ORVEK_ENEMY_WORK* w, Player& p) {
   const bool t1 = (w->type & 1) != 0;
   const bool weak = t1 && w->ct1 > 30;
   gkEne03_SetPlayerPush(w, -sin_a(w->ay), t1 ? -0.5f : -1.0f, -cos_a(w->ay));
-  p.hp -= weak ? 5 : 12;
+  p.hp = wrap_add(p.hp, weak ? -5 : -12);
   if (p.hp < 0) p.stflg |= 0x40000u;
   write_player(w, p);
   bite_marks(w, weak ? 5 : 4);
@@ -86,7 +86,7 @@ void place(ORVEK_ENEMY_WORK* w, ORVEK_EN03_EXP& e, const Player& p) {
     w->px += (tx - w->px) * k;
     w->pz += (tz - w->pz) * k;
     w->ay = heading(e);
-    orvek::matrix_rotate_y(e.matrix, s16(family_work::dir_ay(*w) - w->ay) / w->ct2);
+    orvek::matrix_rotate_y(e.matrix, s16(std::int64_t{family_work::dir_ay(*w)} - w->ay) / w->ct2);
     --w->ct2;
   } else {
     w->px = tx;
@@ -120,7 +120,7 @@ bool start_grab(ORVEK_ENEMY_WORK* w) {
   p.stflg |= 0x10000u;
   p.mode0 = 4;
   p.mode3 = 0;
-  if (std::abs(s16(dir - p.ay)) > 16383) {
+  if (std::abs(s16(std::int64_t{dir} - p.ay)) > 16383) {
     p.mode2 = t1 ? 2 : 0;
     p.wk2 = s16(dir - 32768);
   } else {
@@ -146,7 +146,7 @@ void end_grab(ORVEK_ENEMY_WORK* w, ORVEK_EN03_EXP& e, std::int32_t cooldown) {
   if (gkEne03_GetPartsPos(w, e.matrix, kRootList, &root)) w->px = root.x, w->pz = root.z;
   w->flg2 &= ~0x1u;
   w->wall_r = 6.0f;
-  if (ORVEK_EN03_GROUP* g = group(w)) g->grab_wait += cooldown;
+  if (ORVEK_EN03_GROUP* g = group(w)) g->grab_wait = wrap_add(g->grab_wait, cooldown);
   end_state(w, 1, true);
 }
 
@@ -247,12 +247,11 @@ const float* gkEne03_GrabOffset(ORVEK_ENEMY_WORK* w, const ORVEK_ENEMY_PLAYER& p
   using namespace en03;
   const std::int32_t k = p.ply_id;
   const std::int32_t side = (w->type & 1) ? static_cast<std::int32_t>(p.mode2) - 2 : (p.mode2 & 1);
-  const std::int32_t index = ((w->type & 1) ? 8 : 0) + 2 * k + side;
-  if (k < 0 || k > 3 || side < 0 || side > 1 || index < 0 || index > 15) {
+  if (k < 0 || k > 3 || side < 0 || side > 1) {
     report(w, "gkEne03_NG00/NG01: trg_pos[...] hinter der Tabelle (Original liest fremden Speicher)");
     return nullptr;
   }
-  return kTrgPos[index];
+  return kTrgPos[((w->type & 1) ? 8 : 0) + 2 * k + side];
 }
 
 void gkEne03_SetPlayerPush(ORVEK_ENEMY_WORK* w, float x, float y, float z) {
@@ -296,9 +295,9 @@ void gkEne03_NG00(ORVEK_ENEMY_WORK* w) {
   if (!read_player(w, p)) return;
   switch (w->mode3) {
     case 1: {
-      w->ct1 += gkEne_GetStruggleInput(w);
+      w->ct1 = wrap_add(w->ct1, gkEne_GetStruggleInput(w));
       const bool out = w->ct0 <= 0 || w->ct1 > 30;
-      --w->ct0;
+      w->ct0 = wrap_add(w->ct0, -1);
       if (out) {
         choose_motion(w, 9, 0);
         w->mtn_add = 0x10000;
@@ -309,7 +308,7 @@ void gkEne03_NG00(ORVEK_ENEMY_WORK* w) {
       return;
     }
     case 2: {
-      w->ct1 += gkEne_GetStruggleInput(w);
+      w->ct1 = wrap_add(w->ct1, gkEne_GetStruggleInput(w));
       if (w->frm_no == 0) {
         if (p.hp < 0) {
           p.mode0 = 6;
@@ -321,7 +320,8 @@ void gkEne03_NG00(ORVEK_ENEMY_WORK* w) {
           ng00_kill(w, p);
           return;
         }
-        const std::int32_t old = w->ct0++;
+        const std::int32_t old = w->ct0;
+        w->ct0 = wrap_add(w->ct0, 1);
         if (old == 2 || w->ct1 > 30) {
           p.mode3 = 0;
           p.mode2 = p.mode2 == 1 ? 5 : 4;
@@ -366,7 +366,7 @@ void gkEne03_NG01(ORVEK_ENEMY_WORK* w) {
   if (!read_player(w, p)) return;
   switch (w->mode3) {
     case 1: {
-      w->ct1 += gkEne_GetStruggleInput(w);
+      w->ct1 = wrap_add(w->ct1, gkEne_GetStruggleInput(w));
       if (count_down(w)) {
         w->stflg &= ~0x8u;
         if (p.hp >= 0) {
@@ -410,7 +410,7 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
   using namespace en03;
   Player p{};
   if (!read_player(w, p)) return;
-  const std::int32_t k = 14 * p.ply_id;
+  const std::int32_t k = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.ply_id) * 14u);
   if (p.mode0 == 4) {
     switch (p.mode2) {
       case 0:
@@ -419,17 +419,17 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
           p.flg &= ~kBit18;
           family_work::flg2(p) |= 0x1u;
           p.wk1 = 8;
-          player_motion(w, p, (p.mode2 == 0 ? 62 : 65) + k, true);
+          player_motion(w, p, wrap_add(k, p.mode2 == 0 ? 62 : 65), true);
           p.wk0 = held_frames(w, p.mtn_no);
           gkEne_CallPlayerVoice(2);
           vibrate(w, 1, 11);
           p.mode3 = 1;
         } else if (p.mode3 == 1 || p.mode3 == 2) {
-          if (p.wk1 != 0) p.ay += s16(p.wk2 - p.ay) / p.wk1;
+          if (p.wk1 != 0) p.ay = wrap_add(p.ay, s16(std::int64_t{p.wk2} - p.ay) / p.wk1);
           if (p.mode3 == 1) {
             if (p.wk0 > 0) --p.wk0;
             if (p.wk0 <= 0) {
-              p.mtn_no = (p.mode2 == 0 ? 63 : 66) + k;
+              p.mtn_no = wrap_add(k, p.mode2 == 0 ? 63 : 66);
               p.frm_no = 0;
               p.mode3 = 2;
             }
@@ -445,13 +445,13 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
           p.flg = (p.flg & ~kBit18) | kBit16;
           family_work::flg2(p) |= 0x1u;
           p.wk0 = 8;
-          player_motion(w, p, (p.mode2 == 2 ? 58 : 59) + k, true);
+          player_motion(w, p, wrap_add(k, p.mode2 == 2 ? 58 : 59), true);
           p.mode3 = 1;
         } else if (p.mode3 == 1 || p.mode3 == 2) {
-          if (p.wk0 != 0) p.ay += s16(p.wk2 - p.ay) / p.wk0;
+          if (p.wk0 != 0) p.ay = wrap_add(p.ay, s16(std::int64_t{p.wk2} - p.ay) / p.wk0);
           if (p.mode3 == 1) {
             if (p.frm_no == 0) {
-              p.mtn_no = (p.mode2 == 2 ? 60 : 61) + k;
+              p.mtn_no = wrap_add(k, p.mode2 == 2 ? 60 : 61);
               p.mode3 = 2;
             }
           } else {
@@ -470,7 +470,7 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
       case 5:
         if (p.mode3 == 0) {
           p.flg = (p.flg & ~kBit18) | kBit16;
-          player_motion(w, p, (p.mode2 == 4 ? 64 : 67) + k, false);
+          player_motion(w, p, wrap_add(k, p.mode2 == 4 ? 64 : 67), false);
           p.mode3 = 1;
         } else if (p.mode3 == 1) {
           if (p.frm_no == 0) {
@@ -492,8 +492,8 @@ void gkEne03_PlayerControl(ORVEK_ENEMY_WORK* w) {
       p.wk1 = 10;
       p.flg = (p.flg & ~kBit18) | kBit16;
       const std::int32_t m = p.mode2 == 2 ? 68 : p.mode2 == 3 ? 69 : p.mode2 == 0 ? 71 : 70;
-      player_motion(w, p, m + k, true);
-      p.wk0 = held_frames(w, p.mtn_no) - 1;
+      player_motion(w, p, wrap_add(k, m), true);
+      p.wk0 = wrap_add(held_frames(w, p.mtn_no), -1);
       gkEne_CallPlayerVoice(1);
       vibrate(w, 1, 11);
       p.mode3 = 1;

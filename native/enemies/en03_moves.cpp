@@ -453,7 +453,7 @@ void mv16(ORVEK_ENEMY_WORK* w, ORVEK_EN03_EXP& e) {
   }
   if (count_down(w)) {
     w->mtn_add = 0;
-    w->frm_no = (gkEne03_FrameNum(w, 47) - 1) * 65536;
+    w->frm_no = frame_fixed(gkEne03_FrameNum(w, 47) - 1);
   }
   if (w->ct1 > 0) {
     orvek::matrix_rotate_x(e.matrix, 4004);

@@ -91,6 +91,16 @@ using family_steps::hdist;
 using family_steps::s16;
 using family_steps::sin_a;
 
+// Counter and hit-point arithmetic wraps as the console's does: the words
+// may hold any value a room or a poke left in them.
+inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+// The 16.16 frame of whole frame n (the last frame of an n + 1 frame motion).
+inline std::int32_t frame_fixed(std::int32_t n) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{n} * 65536, INT32_MIN, INT32_MAX));
+}
+
 inline void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
   w->mode0 = m0;
   w->mode1 = m1;

@@ -133,7 +133,7 @@ void take_hit(ORVEK_ENEMY_WORK* w) {
   else
     chance = kEn24DeadRate[w->wpnr_no];
   if (chance > rnd(w)) w->flg |= kDying;
-  w->hp -= 1;
+  w->hp = static_cast<std::int32_t>(static_cast<std::uint32_t>(w->hp) - 1u);
 }
 
 void die(ORVEK_ENEMY_WORK* w) {
@@ -317,10 +317,10 @@ void gkEne24_MV02(ORVEK_ENEMY_WORK* w) {
   w->px -= sin_a(w->ay) * w->spd;
   w->pz -= cos_a(w->ay) * w->spd;
   if (const ORVEK_EN24_EXP* e = ext(w); e && e->front != -1)
-    w->ay += std::clamp(family_steps::s16(e->front - w->ay), -455, 455);
+    w->ay = family_steps::s16(std::int64_t{w->ay} + std::clamp(family_steps::s16(std::int64_t{e->front} - w->ay), -455, 455));
   if (const auto wall = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::wall_in_way)) {
     const NJS_VECTOR ahead{w->px - 5.0f * sin_a(w->ay), w->py, w->pz - 5.0f * cos_a(w->ay)};
-    if (wall(&ahead, 0, 1.0f, 1.0f)) w->ay += family_work::turn_add(*w);
+    if (wall(&ahead, 0, 1.0f, 1.0f)) w->ay = family_steps::s16(std::int64_t{w->ay} + family_work::turn_add(*w));
   }
   w->ay = family_steps::s16(w->ay);
   if (const auto ground = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::ground_position)) {
@@ -331,7 +331,8 @@ void gkEne24_MV02(ORVEK_ENEMY_WORK* w) {
       return;
     }
   }
-  if (--w->ct2 <= 0) {
+  w->ct2 = static_cast<std::int32_t>(static_cast<std::uint32_t>(w->ct2) - 1u);
+  if (w->ct2 <= 0) {
     gkEne24_PlaySE(w, 74496);
     w->ct2 = trunc_of(40.0f * rnd(w) + 40.0f);
   }
@@ -350,7 +351,7 @@ void gkEne24_MV03(ORVEK_ENEMY_WORK* w) {
     report(w, "gkEne24_MV03 (mode3 ausserhalb 0..1)");
     return;
   }
-  w->ay = family_steps::s16(w->ay + family_work::turn_add(*w));
+  w->ay = family_steps::s16(std::int64_t{w->ay} + family_work::turn_add(*w));
   if (count_down(w)) set_modes(w, 1, 1, 2, 0);
 }
 
@@ -393,7 +394,7 @@ void gkEne24_MV04(ORVEK_ENEMY_WORK* w) {
   blood4(w, at, {e->vel[0], e->vel[1], e->vel[2]}, 0, 9, 1, "gkEne_SetBloodEffect4 (en24.c:438)");
   e->vel[0] = -e->vel[0];
   e->vel[2] = -e->vel[2];
-  w->ay = family_steps::s16(w->ay + 32768);
+  w->ay = family_steps::s16(std::int64_t{w->ay} + 32768);
 }
 
 void gkEne24_MV05(ORVEK_ENEMY_WORK* w) {

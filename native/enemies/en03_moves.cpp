@@ -25,7 +25,9 @@ void set_vel(ORVEK_EN03_EXP& e, const NJS_VECTOR& local) {
   e.vel[0] = v.x, e.vel[1] = v.y, e.vel[2] = v.z;
 }
 
-bool may_attack(const Player& p) { return !(p.stflg & 0x80000000u); }
+// The player may be attacked: not marked as no target, and the host's
+// enemy attacks switched on.
+bool may_attack(const Player& p) { return !(p.stflg & 0x80000000u) && p.not_grabbable == 0; }
 // The player stands in a floor area of attribute 3 (no leap grabs there).
 bool in_safe_area(const Player& p) { return gkEne_CheckFloorAt(3, p.px, p.pz, p.flr_no, 0, 0) != 0; }
 

@@ -69,9 +69,10 @@ void blood4(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, const NJS_VECTOR& dir, st
     report(w, missing);
 }
 
-// A player the crawlers may not bite: held, not a target, struck, or dead.
+// A player the crawlers may not bite: held, not a target, struck, dead, or
+// with the host's enemy attacks switched off.
 bool bite_refused(const Player& p) {
-  return (p.flg & 0x4) || (p.stflg & 0x80000000u) || (p.stflg & 0x30u) || p.hp < 0;
+  return (p.flg & 0x4) || (p.stflg & 0x80000000u) || (p.stflg & 0x30u) || p.hp < 0 || p.not_grabbable != 0;
 }
 
 // The landing of a body in the air: a line check from its last place; a
@@ -272,7 +273,7 @@ void gkEne24_BR00(ORVEK_ENEMY_WORK* w) {
   } else {
     e->front = -1;
   }
-  if ((p.stflg & 0x80000000u) || (p.flg & 0x4) || (w->flg & kHit)) return;
+  if ((p.stflg & 0x80000000u) || p.not_grabbable != 0 || (p.flg & 0x4) || (w->flg & kHit)) return;
   if (e->attack_wait > 0) {
     --e->attack_wait;
     return;

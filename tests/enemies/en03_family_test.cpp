@@ -284,6 +284,19 @@ TEST(En03Brain, TheFloorBrainWalksLeapsOrSpitsByDistanceAndCooldown) {
   }
 }
 
+TEST(En03Brain, WithTheHostsEnemyAttacksOffItNeitherLeapsNorSpits) {
+  En03Rig r;
+  r.init();
+  r.d.player = {};
+  r.d.player.pz = -12.0f;
+  r.d.player.hp = 100;
+  r.d.player.not_grabbable = 1;
+  r.g().grab_wait = 0;
+  r.e().attack_wait = 0;
+  gkEne03_BR00(r.w);
+  EXPECT_EQ(r.w->mode2, 0);
+}
+
 TEST(En03Brain, OnTheCeilingItDropsOnlyWithThePlayerBehindAndNoMemberDropping) {
   struct Case {
     float px, pz;

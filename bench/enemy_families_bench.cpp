@@ -9,8 +9,11 @@
 // new). Family 23: eight crawlers, four on the floor walking at the player
 // and four on the ceiling, each with its two body pieces, half of them
 // tumbling, among a room of walls, on constant doubles; and RM_2050's room
-// with eight crawlers on a real World. Later families add their scenarios
-// here.
+// with eight crawlers on a real World. Family 03: three crawlers with
+// their 70 children (the leader, 24 legs, 45 dormant small crawlers), one
+// spitting eight acid drops a tick, one climbing over an edge again and
+// again, one holding the player, on constant doubles; and RM_7020 on a real
+// World. Later families add their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,8 +33,10 @@
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en03.h"
+#include "enemies/en03_family.h"
 #include "enemies/en05.h"
 #include "enemies/en23.h"
+#include "enemies/en24.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -40,6 +45,7 @@
 #include "fixtures/enemy_list.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/room_sections.h"
+#include "fixtures/sample_enemy03_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_world.h"
@@ -569,6 +575,216 @@ void BM_En23PassRealWorld(benchmark::State& state) {
   state.counters["pieces"] = pieces;
 }
 BENCHMARK(BM_En23PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Three family-03 works with their children on constant doubles: the first
+// spits (kept in its spit window), the second climbs over an edge (started
+// again when it ends), the third holds the player.
+struct LeggedCrawlers {
+  static inline LeggedCrawlers* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN03_SERVICES module{};
+  ORVEK_EN24_SERVICES small{};
+  ORVEK_EN03S_SERVICES parts{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 480>> records;
+  std::vector<orvek::CompactWall> walls;
+  ORVEK_ENEMY_WORK* crawler[3] = {};
+
+  LeggedCrawlers() {
+    current = this;
+    for (int i = 0; i < 16; ++i) {
+      orvek::CompactWall w{};
+      w.flags = 1;
+      w.shape = static_cast<std::uint8_t>(i % 2 == 0 ? 0 : 7);
+      w.x = static_cast<float>(i % 4) * 60.0f - 120.0f;
+      w.z = static_cast<float>(i / 4) * 60.0f - 120.0f;
+      w.y = w.shape == 7 ? 40.0f : 0.0f;
+      w.width = w.depth = 8.0f;
+      w.height = w.shape == 7 ? -10.0f : 20.0f;
+      walls.push_back(w);
+    }
+    families_constant_services(services);
+    services.object_count = [](ORVEK_ENEMY_WORK*) { return 37; };
+    services.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.motion_second_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.window_node_position = [](ORVEK_ENEMY_WORK*, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = w->mtx[i];
+      m[13] += static_cast<float>(joint) * 0.1f;
+      return 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->pz = 40.0f;
+      p->hp = 200;
+      p->mode0 = 4;
+      p->mode2 = 1;
+      p->mode3 = 2;
+      return 1;
+    };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 40; };
+    services.vibration = [](std::int32_t, std::int32_t) { return 1; };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
+                                       std::uint32_t, std::int32_t, ORVEK_WALL*, std::int32_t* number) {
+      // The floor at 0 (wall index 1) and the ceiling at 30 (index 2).
+      const bool down = from->y >= 0.0f && to->y < 0.0f, up = from->y <= 30.0f && to->y > 30.0f;
+      if (!down && !up) return 0;
+      to->y = down ? 0.0f : 30.0f;
+      if (n) *n = {0, down ? 1.0f : -1.0f, 0};
+      if (number) *number = down ? 2 : 3;
+      return 1;
+    };
+    services.ground_position = [](const NJS_VECTOR*) { return 0.0f; };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > 480) return nullptr;
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    services.enemy_select_model = [](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) { return 1; };
+    services.gkEne_SetWeponAtr = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+    services.gkEne03_Collision = [](ORVEK_ENEMY_WORK* w) { return gkEne03_Collision(w, nullptr); };
+
+    shared.report = [](const char*) {};
+    shared.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
+      if (p) *p = {0.0f, node == 0 ? 3.0f : 0.5f, 0.0f};
+      if (a) a[0] = a[1] = a[2] = 0;
+      return 1;
+    };
+    shared.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE r) {
+      if (id >= 0 && id < 100) orvek_enemy_set_dispatch_slot(&current->dispatch, static_cast<std::uint32_t>(id), r);
+    };
+    shared.wall_cache_refresh = [] { return static_cast<std::int32_t>(current->walls.size()); };
+    shared.wall_cache_read = [](std::int32_t i, orvek::CompactWall* out) {
+      if (i < 0 || static_cast<std::size_t>(i) >= current->walls.size()) return 0;
+      *out = current->walls[static_cast<std::size_t>(i)];
+      return 1;
+    };
+    shared.default_wall_height = [] { return 40.0f; };
+    shared.effect_slot_write = [](std::int32_t, const void*) {};
+    shared.player_status_bits = [] { return 0u; };
+
+    crawlers_put(module, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s, std::int32_t) -> ORVEK_ENEMY_WORK* {
+      ORVEK_ENEMY_SPAWN spawn = *s;
+      spawn.px = parent->px, spawn.py = parent->py, spawn.pz = parent->pz;
+      return orvek_enemy_register(&current->table, &current->works.emplace_back(), &spawn, 0, -1, &current->services);
+    });
+    crawlers_put(module, 1, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+      *out = *to;
+      return 255;
+    });
+    crawlers_put(module, 2, +[](std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    crawlers_put(module, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    crawlers_put(module, 4, +[](std::int32_t, std::int32_t) {});
+    crawlers_put(module, 5, +[](std::int32_t, std::int32_t, std::uint32_t, const NJS_VECTOR*, const NJS_VECTOR*) {
+      return 3;
+    });
+    crawlers_put(module, 6, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {});
+    crawlers_put(module, 7, +[](NJS_VECTOR*, float, float) { return 0; });
+    crawlers_put(module, 8, +[](const NJS_VECTOR*) {});
+    crawlers_put(module, 9, +[](std::int32_t, NJS_VECTOR*, std::int32_t) { return 1; });
+    crawlers_put(small, 0, +[](std::int32_t, std::int32_t, std::uint32_t, const NJS_VECTOR*, const NJS_VECTOR*,
+                               std::int32_t, std::int32_t) { return 1; });
+    crawlers_put(parts, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+    crawlers_put(parts, 1, +[](ORVEK_ENEMY_WORK*, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+    crawlers_put(parts, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t) -> std::int32_t { return 1; });
+    crawlers_put(parts, 3, +[](ORVEK_ENEMY_WORK* w, std::int32_t, float* out) -> std::int32_t {
+      for (int i = 0; i < 16; ++i) out[i] = w->mtx[i];
+      return 1;
+    });
+    crawlers_put(parts, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, const float*) -> std::int32_t { return 1; });
+    crawlers_put(parts, 5, +[](ORVEK_ENEMY_WORK*, const std::int32_t*) -> std::int32_t { return 1; });
+    orvek_enemy_fill_dispatch(&dispatch);
+    for (int i = 0; i < 3; ++i) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 3;
+      spawn.px = static_cast<float>(i) * 20.0f - 20.0f;
+      spawn.py = 0.0f;
+      spawn.pz = 10.0f;
+      crawler[i] = orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, i, &services);
+    }
+  }
+  ~LeggedCrawlers() { current = nullptr; }
+
+  // Keeps each crawler in its job.
+  void steer() {
+    ORVEK_ENEMY_WORK* spitter = crawler[0];
+    spitter->mode0 = 1, spitter->mode1 = 0, spitter->mode2 = 10, spitter->mode3 = 1;
+    spitter->frm_no = 53 * 65536;
+    ORVEK_ENEMY_WORK* climber = crawler[1];
+    if (climber->mode2 != 5 || climber->mode0 != 1) {
+      auto* e = static_cast<ORVEK_EN03_EXP*>(climber->exp0);
+      e->next_wall = 0;
+      e->next_face = 0;
+      climber->mode0 = 1, climber->mode1 = 0, climber->mode2 = 5, climber->mode3 = 0;
+      climber->px = climber->pz = 0.0f;
+    }
+    ORVEK_ENEMY_WORK* holder = crawler[2];
+    holder->mode0 = 2, holder->mode1 = 0, holder->mode2 = 0, holder->mode3 = 1;
+    holder->ct0 = 20;
+    holder->ct1 = 0;
+    if (auto* g = static_cast<ORVEK_EN03_GROUP*>(holder->exp1)) g->flags |= kEn03GroupHeld;
+  }
+
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en03_set_services(&module);
+    orvek_en24_set_services(&small);
+    orvek_en03s_set_services(&parts);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en03s_set_services(nullptr);
+    orvek_en24_set_services(nullptr);
+    orvek_en03_set_services(nullptr);
+    orvek_zonzon_set_services(nullptr);
+  }
+};
+
+void BM_En03PassEnemyCodeAlone(benchmark::State& state) {
+  LeggedCrawlers crawlers;
+  for (int warm = 0; warm < 4; ++warm) crawlers.pass();
+  families_time_passes(state, [&] {
+    crawlers.steer();
+    crawlers.pass();
+  });
+  state.counters["works"] = static_cast<double>(crawlers.table.ene_n);
+}
+BENCHMARK(BM_En03PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7020 as the sample disc holds it: three crawlers and their children.
+struct LeggedCrawlerRoom : benchsupport::DiscRoomWorld {
+  LeggedCrawlerRoom() : DiscRoomWorld(fixtures::kSampleEnemy03Room) {}
+};
+
+void BM_En03PassRealWorld(benchmark::State& state) {
+  LeggedCrawlerRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  families_time_passes(state, [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En03PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

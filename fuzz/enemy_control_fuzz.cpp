@@ -33,7 +33,12 @@
 // works, bound to a module table whose slots are present and answer by
 // input bits (its effect slots hand out and read effect views), the pokes
 // write its record's numbers and drive its burning hand through the effect
-// code's entry.
+// code's entry. Every third spawn after the first with flags 0x30000 and
+// not 0x100 is a family-03 work of types 0 to 7: its module table present
+// and answering by input bits, its leader, legs and small crawlers made as
+// table works (the small crawlers, id 24, run with their own one-slot
+// table), the wall records it climbs over and lands on from the input, and
+// the pokes reach its record's surface, wall and timer words.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -56,11 +61,13 @@
 #include "enemies/en01_children.h"
 #include "enemies/en01_data.h"
 #include "enemies/en01_subparts.h"
+#include "enemies/en03_family.h"
 #include "enemies/en03s.h"
 #include "enemies/en04.h"
 #include "enemies/en12.h"
 #include "enemies/en05.h"
 #include "enemies/en23.h"
+#include "enemies/en24.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -108,6 +115,18 @@ struct alignas(16) FuzzEn23Record {
   std::uint8_t bytes[sizeof(ORVEK_EN23_EXP)];
 };
 std::deque<FuzzEn23Record> en23_records;
+// The family-03 records (464 bytes) and the small records of its group (12)
+// and of family 24 (72).
+struct alignas(16) FuzzEn03Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN03_EXP)];
+};
+std::deque<FuzzEn03Record> en03_records;
+struct alignas(16) FuzzEn24Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN24_EXP)];
+};
+std::deque<FuzzEn24Record> en24_records;
+// The wall records family 03 reads, from the input.
+std::array<orvek::CompactWall, 4> en03_walls{};
 // The body pieces (the child of call function 31 that the crawling families
 // start): their 212-byte records, their works and link records, and the
 // object matrices of the model they break off, from the input.
@@ -363,9 +382,11 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
-            en04_records.size() >=
+            en04_records.size() + en03_records.size() + en24_records.size() >=
         kRecordLimit)
       return nullptr;
+    if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN03_GROUP) || n == sizeof(ORVEK_EN24_EXP)) return en24_records.emplace_back().bytes;
     if (n == sizeof(EN01_EXP0)) return &records.emplace_back();
     if (n == kEn05RecordSize) return en05_records.emplace_back().bytes;
     if (n == kEn04RecordSize) return en04_records.emplace_back().bytes;
@@ -632,6 +653,73 @@ void fill_en23(ORVEK_EN23_SERVICES& t) {
   en23_put(t, 10, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
 }
 
+// Family 03's module table: each slot present and answering by input bits.
+template <typename F>
+void en03_put(ORVEK_EN03_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 20) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en03(ORVEK_EN03_SERVICES& t) {
+  t = {};
+  en03_put(t, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s, std::int32_t) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit || !answer(5)) return nullptr;
+    ORVEK_ENEMY_WORK& c = children.emplace_back();
+    c.id = s->id;
+    c.flg = s->flg;
+    c.svc = parent->svc;
+    register_child(c);
+    return &c;
+  });
+  en03_put(t, 1, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = *to;
+    return answer(6) ? 255 : (answer(7) ? -1 : 3);
+  });
+  en03_put(t, 2, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 58);
+    return answer(8) ? 1 : 0;
+  });
+  en03_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en03_put(t, 4, +[](std::int32_t, std::int32_t) {});
+  en03_put(t, 5, +[](std::int32_t, std::int32_t, std::uint32_t, const NJS_VECTOR*, const NJS_VECTOR*) -> std::int32_t {
+    return answer(13) ? 4 : -1;
+  });
+  en03_put(t, 6, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {});
+  en03_put(t, 7, +[](NJS_VECTOR* p, float, float) -> std::int32_t {
+    p->x += 0.5f;
+    return answer(14) ? 1 : 0;
+  });
+  en03_put(t, 8, +[](const NJS_VECTOR*) {});
+  en03_put(t, 9, +[](std::int32_t, NJS_VECTOR* v, std::int32_t set) -> std::int32_t {
+    if (!set) *v = {1.0f, 2.0f, 3.0f};
+    return answer(9) ? 1 : 0;
+  });
+}
+
+// Family 24's one slot.
+void fill_en24(ORVEK_EN24_SERVICES& t) {
+  t = {};
+  if (answer(29))
+    t.slot[0] = reinterpret_cast<void (*)()>(+[](std::int32_t, std::int32_t, std::uint32_t, const NJS_VECTOR*,
+                                                 const NJS_VECTOR*, std::int32_t, std::int32_t) { return 2; });
+}
+
+// A poke of a family-03 record's words.
+void poke_en03(ORVEK_ENEMY_WORK& w, std::uint8_t field, std::int32_t value) {
+  auto* e = static_cast<ORVEK_EN03_EXP*>(w.exp0);
+  const auto u = static_cast<std::uint32_t>(value);
+  switch (field % 8) {
+    case 0: e->face = static_cast<std::uint8_t>(u); e->next_face = static_cast<std::uint8_t>(u >> 8); break;
+    case 1: e->wall = value; break;
+    case 2: e->next_wall = value; break;
+    case 3: e->attack_wait = value; e->seen = static_cast<std::uint8_t>(u >> 24); break;
+    case 4: e->lower_hp = value; break;
+    case 5: std::memcpy(&e->vel[u % 3], &value, 4); break;
+    case 6: e->target_dir[u % 3] = static_cast<float>(value % 3); e->target[u % 3] = static_cast<float>(value % 64); break;
+    case 7: if (auto* g = static_cast<ORVEK_EN03_GROUP*>(w.exp1)) g->flags = u, g->grab_wait = value >> 24; break;
+    default: break;
+  }
+}
+
 // A poke of a family-23 record's words.
 void poke_en23(ORVEK_ENEMY_WORK& w, std::uint8_t field, std::int32_t value) {
   auto* e = static_cast<ORVEK_EN23_EXP*>(w.exp0);
@@ -830,6 +918,10 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         poke_en23(w, p[1] / 32, value);
         break;
       }
+      if (w.id == 3 && w.exp0) {
+        poke_en03(w, p[1] / 32, value);
+        break;
+      }
       if (w.id == 12 && w.exp0) {
         poke_en12(w, p[1] / 32u + static_cast<std::uint32_t>(value), value);
         break;
@@ -893,6 +985,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en05_records.clear();
   en04_records.clear();
   en23_records.clear();
+  en03_records.clear();
+  en24_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -923,6 +1017,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en04_set_data(answer(54) ? orvek_en04_get_data() : nullptr);
   static ORVEK_EN12_SERVICES en12_table;
   fill_en12(en12_table);
+  static ORVEK_EN03_SERVICES en03_table;
+  fill_en03(en03_table);
+  orvek_en03_set_services(answer(53) ? &en03_table : nullptr);
+  static ORVEK_EN24_SERVICES en24_table;
+  fill_en24(en24_table);
+  orvek_en24_set_services(answer(51) ? &en24_table : nullptr);
+  // Family 03's wall records from the player bytes: any shape, place and size.
+  for (std::size_t k = 0; k < en03_walls.size(); ++k) {
+    const std::uint8_t* b = reinterpret_cast<const std::uint8_t*>(&player) + 16 * k;
+    orvek::CompactWall& wall = en03_walls[k];
+    wall = {};
+    wall.flags = b[0] & 1;
+    wall.shape = b[1] % 9;
+    wall.x = static_cast<float>(static_cast<std::int8_t>(b[2]));
+    wall.y = static_cast<float>(static_cast<std::int8_t>(b[3]));
+    wall.z = static_cast<float>(static_cast<std::int8_t>(b[4]));
+    wall.width = static_cast<float>(b[5]);
+    wall.height = static_cast<float>(static_cast<std::int8_t>(b[6]));
+    wall.depth = static_cast<float>(b[7]);
+  }
+  shared.wall_cache_refresh = [] { return static_cast<std::int32_t>(en03_walls.size()); };
+  shared.wall_cache_read = [](std::int32_t i, orvek::CompactWall* out) {
+    if (i < 0 || static_cast<std::size_t>(i) >= en03_walls.size() || !answer(12)) return 0;
+    *out = en03_walls[static_cast<std::size_t>(i)];
+    return 1;
+  };
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -948,6 +1068,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&spawn, data + i * kSpawnBytes, kSpawnBytes);
     if (i % 3 == 0) spawn.id = 1;
     if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && (spawn.flg & 0x30000) == 0x30000) spawn.id = 3, spawn.type &= 7;
     if (i % 3 == 2 && (spawn.flg & 0x200)) spawn.id = (spawn.flg & 0x400) ? 24 : 23;
     if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
     if (i % 3 == 2 && !(spawn.flg & 0xA00) && (spawn.flg & 0x1000)) spawn.id = 12;
@@ -1009,6 +1130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_zonzon_set_services(nullptr);
   orvek_en05_set_services(nullptr);
   orvek_en23_set_services(nullptr);
+  orvek_en03_set_services(nullptr);
+  orvek_en24_set_services(nullptr);
   orvek_en04_set_services(nullptr);
   orvek_en04_set_data(nullptr);
   orvek_en03s_set_services(nullptr);

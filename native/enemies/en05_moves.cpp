@@ -494,7 +494,8 @@ void en05_wander(ORVEK_ENEMY_WORK* w) {
     NJS_VECTOR h = ahead;
     if (w->ct1 == 0) {
       // The wall normal turned into the work's own axes.
-      const float s = sin_a(-w->ay), c = cos_a(-w->ay);
+      const std::int32_t back = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(w->ay));
+      const float s = sin_a(back), c = cos_a(back);
       const float tx = n.x * c + n.z * s, tz = -n.x * s + n.z * c;
       const float cz = std::clamp(tz, -1.0f, 1.0f);
       const std::int32_t off = static_cast<std::int32_t>(std::acos(cz) * 10430.381f);
@@ -562,7 +563,9 @@ void en05_mv01(ORVEK_ENEMY_WORK* w) {
     en05_wander(w);
   }
   if (e->found && e->pl_dist < 20.0f && w->flr_no == p.flr_no) en05_turn_toward(w, p.px, p.pz, 1638);
-  if (--w->ct0 <= 0) {
+  // The counter wraps as the console's does, whatever value it was left at.
+  w->ct0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(w->ct0) - 1u);
+  if (w->ct0 <= 0) {
     w->ct0 = 60;
     w->ct1 = 0;
     if (!e->found) {

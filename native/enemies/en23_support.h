@@ -139,7 +139,8 @@ inline void restart_motion(ORVEK_ENEMY_WORK* w, std::int32_t m) {
 // Counts ct0 down; true on the tick it was already 0.
 inline bool count_down(ORVEK_ENEMY_WORK* w) {
   if (w->ct0 == 0) return true;
-  --w->ct0;
+  // A counter left negative counts on down, wrapping as the console's does.
+  w->ct0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(w->ct0) - 1u);
   return false;
 }
 

@@ -5,10 +5,12 @@
 
 #include "bridge/enemy_services.h"
 #include "enemies/en01.h"
+#include "enemies/en03_family.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en12.h"
 #include "enemies/en23.h"
+#include "enemies/en24.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -32,10 +34,12 @@ struct FamilyRoutine {
 // slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
     {1, &gkEne01},
+    {3, &gkEne03},
     {4, &gkEne04},
     {5, &gkEne05},
     {12, &gkEne12},
     {23, &gkEne23},
+    {24, &gkEne24},
     {28, &gkEne28},
 };
 

@@ -9,7 +9,9 @@
 #include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en12.h"
+#include "enemies/en03_family.h"
 #include "enemies/en23.h"
+#include "enemies/en24.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "service_double.h"
@@ -217,6 +219,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne05);
     else if (id == 23)
       EXPECT_EQ(dispatch.routine[id], &gkEne23);
+    else if (id == 3)
+      EXPECT_EQ(dispatch.routine[id], &gkEne03);
+    else if (id == 24)
+      EXPECT_EQ(dispatch.routine[id], &gkEne24);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else

@@ -10,6 +10,8 @@ using orvek::NJS_VECTOR;
 En05ModuleDouble* En05ModuleDouble::current = nullptr;
 En03sModuleDouble* En03sModuleDouble::current = nullptr;
 En23ModuleDouble* En23ModuleDouble::current = nullptr;
+En03ModuleDouble* En03ModuleDouble::current = nullptr;
+En24ModuleDouble* En24ModuleDouble::current = nullptr;
 
 namespace {
 
@@ -288,5 +290,97 @@ En23ModuleDouble::~En23ModuleDouble() {
 
 void En23ModuleDouble::bind() { orvek_en23_set_services(&table); }
 void En23ModuleDouble::unbind() { orvek_en23_set_services(nullptr); }
+
+namespace {
+
+En03ModuleDouble& m03() { return *En03ModuleDouble::current; }
+void called03(int n) { m03().calls.push_back(n); }
+
+}  // namespace
+
+En03ModuleDouble::En03ModuleDouble() {
+  current = this;
+  put(table, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s, std::int32_t model) -> ORVEK_ENEMY_WORK* {
+    called03(0);
+    m03().spawns.push_back(*s);
+    m03().spawn_models.push_back(model);
+    if (m03().children.empty()) return nullptr;
+    ORVEK_ENEMY_WORK* child = m03().children.front();
+    m03().children.pop_front();
+    child->id = s->id;
+    child->flg = s->flg;
+    child->lkwkp = parent;
+    return child;
+  });
+  put(table, 1, +[](const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR* out) -> std::int32_t {
+    called03(1);
+    *out = m03().route_point;
+    return m03().route_result;
+  });
+  put(table, 2, +[](std::int32_t* out) -> std::int32_t {
+    called03(2);
+    *out = m03().game_mode;
+    return m03().game_mode_ok ? 1 : 0;
+  });
+  put(table, 3, +[](ORVEK_ENEMY_WORK* w, std::int32_t on) {
+    called03(3);
+    m03().links.emplace_back(w, on);
+  });
+  put(table, 4, +[](std::int32_t slot, std::int32_t id) {
+    called03(4);
+    m03().effect_ids.emplace_back(slot, id);
+  });
+  put(table, 5, +[](std::int32_t id, std::int32_t type, std::uint32_t flg, const NJS_VECTOR* p,
+                    const NJS_VECTOR* s) -> std::int32_t {
+    called03(5);
+    m03().effects.push_back({id, type, flg, *p, *s, 0, 0});
+    return m03().effect_slot;
+  });
+  put(table, 6, +[](ORVEK_ENEMY_WORK*, std::uint32_t colour) {
+    called03(6);
+    m03().colours.push_back(colour);
+  });
+  put(table, 7, +[](NJS_VECTOR*, float, float) -> std::int32_t {
+    called03(7);
+    return 0;
+  });
+  put(table, 8, +[](const NJS_VECTOR* v) {
+    called03(8);
+    m03().pushes.push_back(*v);
+  });
+  put(table, 9, +[](std::int32_t slot, NJS_VECTOR* v, std::int32_t set) -> std::int32_t {
+    called03(9);
+    if (set)
+      m03().effect_positions[slot] = *v;
+    else
+      *v = m03().effect_positions[slot];
+    return 1;
+  });
+  bind();
+}
+
+En03ModuleDouble::~En03ModuleDouble() {
+  unbind();
+  current = nullptr;
+}
+
+void En03ModuleDouble::bind() { orvek_en03_set_services(&table); }
+void En03ModuleDouble::unbind() { orvek_en03_set_services(nullptr); }
+
+En24ModuleDouble::En24ModuleDouble() {
+  current = this;
+  put(table, 0, +[](std::int32_t id, std::int32_t count, std::uint32_t kind, const NJS_VECTOR* p,
+                    const NJS_VECTOR* s, std::int32_t, std::int32_t heading) -> std::int32_t {
+    En24ModuleDouble::current->effects.push_back({id, static_cast<std::int32_t>(kind),
+                                                  static_cast<std::uint32_t>(count), *p, *s, heading, 0});
+    return 3;
+  });
+  orvek_en24_set_services(&table);
+}
+
+En24ModuleDouble::~En24ModuleDouble() {
+  orvek_en24_set_services(nullptr);
+  current = nullptr;
+}
 
 }  // namespace enemy_test

@@ -130,4 +130,50 @@ class En23ModuleDouble {
   static En23ModuleDouble* current;
 };
 
+// ORVEK_EN03_SERVICES: the eight-legged crawler's table.
+class En03ModuleDouble {
+ public:
+  En03ModuleDouble();
+  ~En03ModuleDouble();
+  En03ModuleDouble(const En03ModuleDouble&) = delete;
+  En03ModuleDouble& operator=(const En03ModuleDouble&) = delete;
+
+  ORVEK_EN03_SERVICES table{};
+  void bind();
+  void unbind();
+
+  std::vector<std::int32_t> calls;                // slot numbers, in order
+  std::vector<ORVEK_ENEMY_SPAWN> spawns;          // slot 0
+  std::vector<std::int32_t> spawn_models;         // slot 0's model selectors
+  std::vector<std::pair<const ORVEK_ENEMY_WORK*, std::int32_t>> links;  // slot 3
+  std::vector<std::pair<std::int32_t, std::int32_t>> effect_ids;        // slot 4
+  std::vector<ModuleEffect> effects;              // slot 5
+  std::vector<std::uint32_t> colours;             // slot 6
+  std::vector<orvek::NJS_VECTOR> pushes;          // slot 8
+  std::map<std::int32_t, orvek::NJS_VECTOR> effect_positions;  // slot 9 (set)
+
+  std::deque<ORVEK_ENEMY_WORK*> children;         // slot 0 hands these out, then null
+  std::int32_t route_result = 255;                // slot 1; 255 steers straight to the goal
+  orvek::NJS_VECTOR route_point{};
+  std::int32_t game_mode = 0;                     // slot 2
+  bool game_mode_ok = true;
+  std::int32_t effect_slot = 5;                   // slot 5 answers, -1 refuses
+
+  static En03ModuleDouble* current;
+};
+
+// ORVEK_EN24_SERVICES: the small crawler's one slot.
+class En24ModuleDouble {
+ public:
+  En24ModuleDouble();
+  ~En24ModuleDouble();
+  En24ModuleDouble(const En24ModuleDouble&) = delete;
+  En24ModuleDouble& operator=(const En24ModuleDouble&) = delete;
+
+  ORVEK_EN24_SERVICES table{};
+  std::vector<ModuleEffect> effects;              // slot 0 (flg the count, value the heading)
+
+  static En24ModuleDouble* current;
+};
+
 }  // namespace enemy_test

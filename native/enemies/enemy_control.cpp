@@ -7,6 +7,8 @@
 #include "enemies/en01.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
+#include "enemies/en07.h"
+#include "enemies/en08.h"
 #include "enemies/en12.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
@@ -34,6 +36,8 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {1, &gkEne01},
     {4, &gkEne04},
     {5, &gkEne05},
+    {7, &gkEne07},
+    {8, &gkEne08},
     {12, &gkEne12},
     {23, &gkEne23},
     {28, &gkEne28},

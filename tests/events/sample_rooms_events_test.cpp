@@ -23,6 +23,7 @@
 #include "fixtures/sample_item_room.h"
 #include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
+#include "fixtures/sample_enemy07_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_mirror_room.h"
@@ -181,6 +182,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
                index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
+               index == fixtures::kSampleEnemy07Room || index == fixtures::kSampleEnemy08Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -205,6 +207,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom &&
+                               index != fixtures::kSampleEnemy07Room && index != fixtures::kSampleEnemy08Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

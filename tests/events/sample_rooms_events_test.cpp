@@ -182,7 +182,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
                index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
-               index == fixtures::kSampleEnemy07Room || index == fixtures::kSampleEnemy08Room ||
+               index == fixtures::kSampleEnemy07Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -207,7 +207,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom &&
-                               index != fixtures::kSampleEnemy07Room && index != fixtures::kSampleEnemy08Room &&
+                               index != fixtures::kSampleEnemy07Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -1,10 +1,9 @@
-// orvek-runtime in the sample disc's RM_7040 and RM_7050
-// (sample_enemy07_room.h), the swarm flyers' and the wanderers' rooms,
-// judged from state dumps with Python's json module: the swarm hangs under
+// orvek-runtime in the sample disc's RM_7040 (sample_enemy07_room.h), the
+// room of the swarm flyers and the wanderers, judged from state dumps with Python's json module: the swarm hangs under
 // the overhang, a shot wakes it, one hit kills a flyer that falls to the
 // ground, the swarm bites the player without taking its last hit point, the
-// wanderers drift away from where they started, and neither family reports a
-// gap of its own.
+// wanderers drift away from where they started and keep apart, and neither
+// family reports a gap of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,13 +57,12 @@ constexpr const char* kEn07OwnTexts =
 
 class En07Room : public processtest::SampleTreeSuite<> {
  protected:
-  // `frames` ticks in room `index` with dumps every 30 ticks from tick 1 in
-  // the folder `name`, and `more` switches.
-  static ProgramResult run_room(std::uint32_t index, const std::string& name, int frames,
-                                std::vector<std::string> more) {
+  // `frames` ticks in the room with dumps every 30 ticks from tick 1 in the
+  // folder `name`, and `more` switches.
+  static ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
     const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--room", orvek::room_file_name(index),
-                                  "--control", control.string()};
+    std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
+                                  orvek::room_file_name(fixtures::kSampleEnemy07Room), "--control", control.string()};
     args.insert(args.end(), more.begin(), more.end());
     return run_in_game(args);
   }
@@ -81,7 +79,7 @@ class En07Room : public processtest::SampleTreeSuite<> {
 };
 
 TEST_F(En07Room, TheSwarmHangsUnderTheOverhangAndTheWanderersDrift) {
-  const ProgramResult run = run_room(fixtures::kSampleEnemy07Room, "still", 2, {"--enemy-ai", "on"});
+  const ProgramResult run = run_room("still", 2, {"--enemy-ai", "on"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(
       "still",
@@ -124,7 +122,7 @@ TEST_F(En07Room, AShotWakesTheHangersAndKillsAFlyerThatFallsToTheGround) {
 }
 
 TEST_F(En07Room, TheSwarmBitesWithoutTakingTheLastHitPointAndTheWanderersMoveOff) {
-  const ProgramResult run = run_room(fixtures::kSampleEnemy07Room, "bites", 600, {"--enemy-ai", "on"});
+  const ProgramResult run = run_room("bites", 600, {"--enemy-ai", "on"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(
       "bites",
@@ -132,30 +130,14 @@ TEST_F(En07Room, TheSwarmBitesWithoutTakingTheLastHitPointAndTheWanderersMoveOff
       "held = any(d['motion'] in range(30, 39) for _, d in dumps)\n"
       "start = {i: e['work']['pos'] for i, e in wanderers(dumps[0][1]).items()}\n"
       "gone = [math.dist(start[i], e['work']['pos']) for i, e in wanderers(dumps[-1][1]).items()]\n"
-      "print(hp[-1] < hp[0], min(hp) >= 1, held, len(gone), min(gone) >= 5)\n"
+      "apart = min(math.dist(a['work']['pos'], b['work']['pos']) for _, d in dumps for i, a in "
+      "wanderers(d).items() for j, b in wanderers(d).items() if i < j)\n"
+      "burst = any(e['work']['mode'][2] == 1 for _, d in dumps for e in wanderers(d).values())\n"
+      "print(hp[-1] < hp[0], min(hp) >= 1, held, len(gone), min(gone) >= 5, apart >= 5.9, burst)\n"
       "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n"
-      "print(hp, gone)\n");
+      "print(hp, gone, apart)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "True True True 2 True\n[]\n")
-      << json.out;
-}
-
-TEST_F(En07Room, TheWanderersRoomDriftsAroundItsPillarsApart) {
-  const ProgramResult run = run_room(fixtures::kSampleEnemy08Room, "drift", 900, {"--enemy-ai", "on"});
-  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
-  const ProgramResult json = judge(
-      "drift",
-      "first = wanderers(dumps[0][1])\n"
-      "last = wanderers(dumps[-1][1])\n"
-      "moved = [math.dist(first[i]['work']['pos'], last[i]['work']['pos']) for i in first]\n"
-      "apart = min(math.dist(a['work']['pos'], b['work']['pos']) for _, d in dumps for i, a in wanderers(d).items() "
-      "for j, b in wanderers(d).items() if i < j)\n"
-      "states = set(e['work']['mode'][2] for _, d in dumps for e in wanderers(d).values())\n"
-      "print(len(first), min(moved) >= 5, apart >= 5.9, 1 in states)\n"
-      "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n"
-      "print(moved, apart, states)\n");
-  ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "3 True True True\n[]\n")
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "True True True 2 True True True\n[]\n")
       << json.out;
 }
 

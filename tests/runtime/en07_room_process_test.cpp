@@ -93,16 +93,18 @@ TEST_F(En07Room, TheSwarmHangsUnderTheOverhangAndTheWanderersDrift) {
   EXPECT_EQ(json.out, "7 2 [0, 0, 0, 0, 0, 1] [15, 15]\n[]\n");
 }
 
-TEST_F(En07Room, AShotWakesTheHangersAndKillsAFlyerThatFallsToTheGround) {
+TEST_F(En07Room, AShotWakesTheHangersAndKillsAFlyerThatFallsToTheGroundAndTheHeldPlayerIsLetGo) {
   const fs::path replay = dir_->path() / "shot.txt";
-  fixtures::write_text_file(replay, "0 keys aim\n15 keys aim attack\n18 keys aim\n");
+  // Aiming, one shot at tick 15, aiming on until the swarm holds and lets go
+  // of the player.
+  fixtures::write_text_file(replay, "0 keys aim\n15 keys aim attack\n18 keys aim\n150 keys\n240 keys\n");
   const fs::path folder = dir_->path() / "shot";
   fs::create_directories(folder);
   std::string control;
-  for (int t = 1; t <= 121; t += 5) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  for (int t = 1; t <= 241; t += 5) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
   fixtures::write_text_file(folder / "control.txt", control);
   const ProgramResult run =
-      run_in_game({"--frames", "121", "--room", orvek::room_file_name(fixtures::kSampleEnemy07Room), "--control",
+      run_in_game({"--frames", "241", "--room", orvek::room_file_name(fixtures::kSampleEnemy07Room), "--control",
                    (folder / "control.txt").string(), "--enemy-ai", "on", "--replay", replay.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(
@@ -113,11 +115,13 @@ TEST_F(En07Room, AShotWakesTheHangersAndKillsAFlyerThatFallsToTheGround) {
       "last = works(dumps[-1][1])\n"
       "dead = [e for e in last.values() if e['work']['mode'][0] == 4]\n"
       "grounded = [e.get('body', {}).get('contact') for e in dead]\n"
-      "print(len(hangers), woke, len(dead) >= 1, all(c == 'ground' for c in grounded))\n"
+      "held = [t for t, d in dumps if d['player_work']['mode'][0] == 4]\n"
+      "free = held and any(d['player_work']['mode'][0] == 1 for t, d in dumps if t > held[-1])\n"
+      "print(len(hangers), woke, len(dead) >= 1, all(c == 'ground' for c in grounded), bool(free))\n"
       "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n"
       "print([(t, [e['work']['mode'] for e in works(d).values()]) for t, d in dumps[::4]], grounded)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "6 True True True\n[]\n")
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "6 True True True True\n[]\n")
       << json.out;
 }
 

@@ -41,7 +41,8 @@ bool ground_under(ORVEK_ENEMY_WORK* w, float& y) {
 
 // Sound 0x13301 every ct2 ticks of flight.
 void wing_noise(ORVEK_ENEMY_WORK* w) {
-  if (--w->ct2 > 0) return;
+  w->ct2 = wrap32(std::int64_t{w->ct2} - 1);
+  if (w->ct2 > 0) return;
   sound(w, 0x13301);
   w->ct2 = 60 + rnd_int(w, 30.0f);
 }
@@ -391,7 +392,7 @@ void gkEne07_MV00(ORVEK_ENEMY_WORK* w) {
     case 0: {
       const std::int32_t n = frames(w, 3);
       w->mtn_no = 3;
-      w->frm_no = static_cast<std::int32_t>(static_cast<float>(n) * rnd(w) * 32768.0f);
+      w->frm_no = float_word(static_cast<float>(n) * rnd(w) * 32768.0f);
       w->hokan_count = 0;
       w->flg |= kKeyTilt | kHanging;
       w->ct0 = 20 + rnd_int(w, 63.0f);
@@ -551,7 +552,7 @@ void gkEne07_MV05(ORVEK_ENEMY_WORK* w) {
     w->ct0 = 14 + rnd_int(w, 8.0f);
     float ground = 0;
     if (ground_under(w, ground)) tgt_y(*w) = ground + 15.0f + rnd(w) * 10.0f;
-    goal = static_cast<std::int32_t>(static_cast<float>(w->ay) + 7281.0f - rnd(w) * 3640.0f);
+    goal = float_word(static_cast<float>(w->ay) + 7281.0f - rnd(w) * 3640.0f);
     e->fall_vx = sin_a(goal) * 0.9f;
     e->fall_vz = cos_a(goal) * 0.9f;
     w->mode3 = 1;

@@ -137,7 +137,7 @@ void control_player(ORVEK_ENEMY_WORK* w, Player& p) {
     p.wk0 = std::max(player_frames(w, motion) - 1, 0);
     ++p.mode3;
   }
-  if (p.wk0-- == 0) {
+  if (count_down(p.wk0)) {
     // The held motion has played out: the player is free again.
     p.stflg &= ~0x10000u;
     p.mode0 = 1;
@@ -196,7 +196,7 @@ void bounce(ORVEK_ENEMY_WORK* w, ORVEK_EN07* e) {
   if (w->ct1 != 0 && e && e->face_index != e->edge_face_index && gkEne07_ObjEdge(w)) {
     e->edge_face_index = e->face_index;
     w->flg |= kFalling;
-    --w->ct1;
+    w->ct1 = wrap32(std::int64_t{w->ct1} - 1);
   } else {
     ++w->mode3;
     w->mtn_add = 0x10000;
@@ -277,7 +277,7 @@ void died_flying(ORVEK_ENEMY_WORK* w, ORVEK_EN07* e, std::int32_t motion, std::i
       if (w->mtn_no == motion) {
         w->mtn_no = held;
         w->mtn_add = 0;
-        w->frm_no = (frames(w, held) - 1) * 65536;
+        w->frm_no = wrap32((std::int64_t{frames(w, held)} - 1) * 65536);
         w->hokan_count = 5;
         w->hokan_rate = kHalf;
       } else {
@@ -408,7 +408,7 @@ void gkEne07_NG00(ORVEK_ENEMY_WORK* w) {
       player_voice(w);
     }
     start_motion(w, 5, 10);
-    w->ct0 = 3 * frames(w, 5);
+    w->ct0 = wrap32(3 * std::int64_t{frames(w, 5)});
     w->ct2 = 0;
     sound(w, 0x2302);
     w->mode3 = 1;
@@ -423,8 +423,9 @@ void gkEne07_NG00(ORVEK_ENEMY_WORK* w) {
   w->px += (goal.x - w->px) / 8.0f;
   w->py += (goal.y - w->py) / 8.0f;
   w->pz += (goal.z - w->pz) / 8.0f;
-  w->ct2 += lever(w);
-  const std::int32_t was = w->ct0--;
+  w->ct2 = wrap32(std::int64_t{w->ct2} + lever(w));
+  const std::int32_t was = w->ct0;
+  w->ct0 = wrap32(std::int64_t{was} - 1);
   if (was == 0 || s->grab_active == 0 || (was == 25 && w->ct2 > 30)) {
     if (leader) {
       s->grab_active = 0;
@@ -496,8 +497,9 @@ void gkEne07_NG01(ORVEK_ENEMY_WORK* w) {
     turned_joint[14] = w->pz;
   }
   orvek::matrix_copy(w->mtx, turned_joint);
-  w->ct2 += lever(w);
-  const std::int32_t was = w->ct0--;
+  w->ct2 = wrap32(std::int64_t{w->ct2} + lever(w));
+  const std::int32_t was = w->ct0;
+  w->ct0 = wrap32(std::int64_t{was} - 1);
   if (was == 0 || (w->ct2 > 30 && whole_frame(w) > 20)) {
     let_go(w, e);
     s->holders = 0;
@@ -534,17 +536,18 @@ void gkEne07_PlayerBloodEffect(ORVEK_ENEMY_WORK* w, std::int32_t kind) {
 
 void gkEne07_Damage(ORVEK_ENEMY_WORK* w) {
   using namespace en07;
-  std::int32_t total = 0;
+  std::int64_t sum = 0;
   if (const auto objects = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_channels)) {
     const std::int32_t n = std::clamp(objects(w, 0), 0, 64);
     for (std::int32_t k = 0; k < n; ++k) {
-      total += w->dam[k];
+      sum += w->dam[k];
       w->dam[k] = 0;
     }
   } else {
     report(w, "gkEne07_Damage:mnwP->obj_num");
   }
-  w->hp -= total;
+  const std::int32_t total = wrap32(sum);
+  w->hp = wrap32(std::int64_t{w->hp} - total);
   if (w->hp >= 0) return;
   const NJS_VECTOR at = pos(w);
   const NJS_VECTOR hit{w->dvx, w->dvy, w->dvz};

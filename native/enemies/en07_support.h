@@ -181,8 +181,20 @@ inline void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std
   w->mode3 = m3;
 }
 
+// 32-bit words wrap as the console's do.
+inline std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+// A float made a 32-bit word: truncated, wrapping beyond the range (NaN gives 0).
+inline std::int32_t float_word(float v) {
+  if (!(std::fabs(v) < 9.0e18f)) return 0;
+  return wrap32(static_cast<std::int64_t>(v));
+}
+
 // A state counter: true on the tick it runs out (it was 0 before the step).
-inline bool count_down(std::int32_t& ct) { return ct-- == 0; }
+inline bool count_down(std::int32_t& ct) {
+  const bool out = ct == 0;
+  ct = wrap32(std::int64_t{ct} - 1);
+  return out;
+}
 
 // The other live works of the family, through slots 32 and 33.
 template <typename Visit>

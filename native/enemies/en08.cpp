@@ -38,6 +38,21 @@ std::int32_t add_angle(std::int32_t a, std::int64_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(a) + d));
 }
 
+std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+// An angle in radians made angle units, truncated; NaN gives 0.
+std::int32_t angle_units(float radians) {
+  const float v = radians * orvek::kRadiansToAngle;
+  return v == v ? static_cast<std::int32_t>(v) : 0;
+}
+
+// A state counter: true on the tick it runs out (it was 0 before the step).
+bool count_down(std::int32_t& ct) {
+  const bool out = ct == 0;
+  ct = wrap32(std::int64_t{ct} - 1);
+  return out;
+}
+
 void start_motion(ORVEK_ENEMY_WORK* w, std::int32_t m) {
   w->mtn_no = m;
   w->frm_no = 0;
@@ -59,7 +74,7 @@ void ease_heading(ORVEK_ENEMY_WORK* w, std::int32_t by) {
 // The pitch follows the climb d.
 void pitch_with(ORVEK_ENEMY_WORK* w, float d) {
   std::int32_t& goal = family_work::dir_ax(*w);
-  goal = static_cast<std::int32_t>(std::atan2(d, 0.1f) * orvek::kRadiansToAngle);
+  goal = angle_units(std::atan2(d, 0.1f));
   w->ax = add_angle(w->ax, s16(std::int64_t{goal} - w->ax) / 16);
 }
 
@@ -86,7 +101,7 @@ void wall_probes(ORVEK_ENEMY_WORK* w) {
   NJS_VECTOR n{};
   orvek::transform_vector(m, normal, n);
   w->ct1 = n.x < 0 ? 1 : -1;
-  goal = static_cast<std::int32_t>(std::asin(std::clamp(n.z, -1.0f, 1.0f)) * orvek::kRadiansToAngle);
+  goal = angle_units(std::asin(std::clamp(n.z, -1.0f, 1.0f)));
   w->mode2 = 2;
   w->mode3 = 0;
 }
@@ -176,7 +191,7 @@ void gkEne08_MV00(ORVEK_ENEMY_WORK* w) {
     w->mode3 = 1;
   }
   forward(w);
-  if (w->ct0-- == 0) {
+  if (count_down(w->ct0)) {
     w->mode2 = 1;
     w->mode3 = 0;
   }
@@ -200,7 +215,7 @@ void gkEne08_MV01(ORVEK_ENEMY_WORK* w) {
     w->mode3 = 1;
   } else {
     if (w->frm_no == 0) start_motion(w, 0);
-    if (w->ct0-- == 0) {
+    if (count_down(w->ct0)) {
       w->mode2 = 0;
       w->mode3 = 0;
     }
@@ -219,7 +234,8 @@ void gkEne08_MV02(ORVEK_ENEMY_WORK* w) {
   std::int32_t& goal = family_work::dir_ay(*w);
   if (w->mode3 == 0) {
     const float side = static_cast<float>(w->ct1);
-    goal = static_cast<std::int32_t>((static_cast<float>(goal) + 3640.0f * rnd(w)) * side + static_cast<float>(w->ay));
+    const float turned = (static_cast<float>(goal) + 3640.0f * rnd(w)) * side + static_cast<float>(w->ay);
+    goal = std::fabs(turned) < 9.0e18f ? wrap32(static_cast<std::int64_t>(turned)) : 0;
     start_motion(w, w->ct1 > 0 ? 3 : 2);
     w->mode3 = 1;
     w->ct0 = 30;
@@ -227,7 +243,7 @@ void gkEne08_MV02(ORVEK_ENEMY_WORK* w) {
   }
   forward(w);
   slow_down(w);
-  if (w->ct0-- == 0) {
+  if (count_down(w->ct0)) {
     w->mode2 = 1;
     w->mode3 = 0;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -492,6 +493,51 @@ TEST(En07Death, ObjEdgePushesOffTheBoxEdgesWithinOneAndTestsTheDrop) {
   r.e().face_valid = 1;
   r.w->pz = 23;
   EXPECT_EQ(gkEne07_ObjEdge(r.w), 0) << "the floor right at its height: no drop";
+}
+
+// Three boxes stepping down to the left, their tops at 15, 10 and 5, each
+// 8 wide and starting 2 left of the one above; the floor at 0 below.
+constexpr float kEn07StepX[3] = {0.0f, -2.0f, -4.0f};
+
+TEST(En07Death, AFallingBodySlidesOffBoxEdgesAtMostTwice) {
+  En07Rig r;
+  r.ceiling = 0;
+  r.d.work.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
+                                     std::uint32_t, std::int32_t, ORVEK_WALL* face,
+                                     std::int32_t* number) -> std::int32_t {
+    for (int i = 0; i <= 3; ++i) {
+      const float y = 15.0f - 5.0f * static_cast<float>(i);
+      if (!(from->y >= y && to->y < y)) continue;
+      const float t = from->y == to->y ? 0.0f : (from->y - y) / (from->y - to->y);
+      const NJS_VECTOR at{from->x + (to->x - from->x) * t, y, from->z + (to->z - from->z) * t};
+      if (i < 3 && (at.x < kEn07StepX[i] || at.x > kEn07StepX[i] + 8.0f)) continue;
+      *to = at;
+      if (n) *n = {0, 1.0f, 0};
+      if (face) {
+        *face = i < 3 ? ORVEK_WALL{1, 0, 0, 0, kEn07StepX[i], 0, -4, 8, y, 8, 0, 0, 0, 0, 0}
+                      : ORVEK_WALL{1, 7, 0, 0, -500, 0, -500, 1000, -10, 1000, 0, 0, 0, 0, 0};
+      }
+      if (number) *number = i + 1;
+      return 1;
+    }
+    return 0;
+  };
+  en07_spawn(r, r.w, 2, 20.0f);
+  r.w->px = 0.5f;
+  r.w->dam[0] = 2;  // no hit direction: it drops straight down
+  gkEne07_Damage(r.w);
+  ASSERT_EQ(r.w->mode0, 4);
+  std::vector<float> rests;
+  for (int i = 0; i < 600 && r.w->mode3 < 6; ++i) {
+    r.tick();
+    const float y = std::round(r.w->py * 100.0f) / 100.0f;
+    if (!(r.w->flg & 0x200000u) && (rests.empty() || rests.back() != y)) rests.push_back(y);
+  }
+  EXPECT_EQ(r.w->mode3, 6);
+  EXPECT_FLOAT_EQ(r.w->py, 5.0f) << "two slides, then it lies on the third box";
+  EXPECT_EQ(rests, (std::vector<float>{15.0f, 10.0f, 5.0f}));
+  EXPECT_EQ(r.w->ct1, 0);
+  EXPECT_EQ(r.pools, 1);
 }
 
 TEST(En07Flight, ACounterOfNLastsNPlusOneTicks) {

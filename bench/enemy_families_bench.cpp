@@ -13,7 +13,10 @@
 // their 70 children (the leader, 24 legs, 45 dormant small crawlers), one
 // spitting eight acid drops a tick, one climbing over an edge again and
 // again, one holding the player, on constant doubles; and RM_7020 on a real
-// World. Later families add their scenarios here.
+// World. Families 07 and 08: sixteen swarm flyers (four holding the player,
+// the rest hovering and keeping clear of each other) and eight wanderers on
+// constant doubles, and RM_7040 on a real World. Later families add their
+// scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "assets/angles.h"
+#include "assets/matrix.h"
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
 #include "bridge/enemy_services.h"
@@ -35,6 +39,8 @@
 #include "enemies/en03.h"
 #include "enemies/en03_family.h"
 #include "enemies/en05.h"
+#include "enemies/en07.h"
+#include "enemies/en08.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
 #include "enemies/enemy_control.h"
@@ -47,6 +53,7 @@
 #include "fixtures/room_sections.h"
 #include "fixtures/sample_enemy03_room.h"
 #include "fixtures/sample_enemy05_room.h"
+#include "fixtures/sample_enemy07_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_world.h"
 #include "sample_disc_support.h"
@@ -785,6 +792,145 @@ void BM_En03PassRealWorld(benchmark::State& state) {
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
 }
 BENCHMARK(BM_En03PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// Sixteen family-07 works and eight family-08 works on constant doubles:
+// the first four hold the player's body, the others hover about it at
+// head height, each scanning all the others for spacing, and the wanderers
+// cruise and burst among them, each testing every sphere.
+struct Swarm {
+  static inline Swarm* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 120>> records;
+
+  Swarm() {
+    current = this;
+    families_constant_services(services);
+    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 40; };
+    services.motion_channels = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 14; };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 40; };
+    services.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.motion_second_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {};
+      return 1;
+    };
+    services.window_node_position = [](ORVEK_ENEMY_WORK*, NJS_VECTOR* out) {
+      *out = {0.0f, 0.5f, 0.0f};
+      return 1;
+    };
+    services.node_hide = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {};
+    services.effect_model_version = [](std::int32_t, std::int32_t) {};
+    services.ground_position = [](const NJS_VECTOR*) { return 0.0f; };
+    services.system_flags = [](std::int32_t) -> std::uint32_t { return 0; };
+    services.system_flags_or = [](std::int32_t, std::uint32_t) {};
+    services.enemy_push_apart = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.gkEne03_Collision = [](ORVEK_ENEMY_WORK*) { return 0; };
+    services.gkEne_SetWeponAtr = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+    services.gkEne_SetBloodEffect4 = [](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t,
+                                        std::int32_t) {};
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.voice = [](std::int32_t) {};
+    services.player_status_code = [] { return 0; };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->hp = 200;
+      p->mode0 = 4;
+      p->mode2 = 1;
+      p->mode3 = 1;
+      p->stflg = 0x80000000u;  // busy: no further grab starts
+      return 1;
+    };
+    services.player_node_point = [](std::int32_t joint, const NJS_VECTOR* offset, NJS_VECTOR* out) {
+      *out = {offset->x, 10.0f + static_cast<float>(joint) + offset->y, offset->z};
+      return 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      orvek::matrix_unit(m);
+      return 1;
+    };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* n,
+                                       std::uint32_t, std::int32_t, ORVEK_WALL* face, std::int32_t* number) {
+      // The floor at 0 (wall 1) and a ceiling at 40 (wall 2).
+      const bool down = from->y >= 0.0f && to->y < 0.0f, up = from->y <= 40.0f && to->y > 40.0f;
+      if (!down && !up) return 0;
+      to->y = down ? 0.0f : 40.0f;
+      if (n) *n = {0, down ? 1.0f : -1.0f, 0};
+      if (face) *face = ORVEK_WALL{1, 7, 0, 0, -100, down ? 0.0f : 50.0f, -100, 200, -10, 200, 0, 0, 0, 0, 0};
+      if (number) *number = down ? 1 : 2;
+      return 1;
+    };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > 120) return nullptr;
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    orvek_enemy_fill_dispatch(&dispatch);
+    for (int i = 0; i < 24; ++i) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = static_cast<std::uint16_t>(i < 16 ? 7 : 8);
+      spawn.type = 2;  // in flight
+      spawn.px = static_cast<float>(i % 6) * 6.0f - 15.0f;
+      spawn.py = 12.0f + static_cast<float>(i % 3) * 2.0f;
+      spawn.pz = static_cast<float>(i / 6) * 6.0f - 12.0f;
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, i, &services);
+    }
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);  // the inits
+    for (int i = 0; i < 4; ++i) {
+      ORVEK_ENEMY_WORK* w = table.ene[i];
+      static_cast<ORVEK_EN07*>(w->exp0)->attack_position = static_cast<std::uint8_t>(i);
+      w->mode0 = 2, w->mode2 = 0, w->mode3 = 1;
+    }
+    static_cast<ORVEK_EN07_SHARED*>(table.ene[0]->exp1)->grab_active = 1;
+    static_cast<ORVEK_EN07_SHARED*>(table.ene[0]->exp1)->holders = 4;
+  }
+  ~Swarm() { current = nullptr; }
+
+  void pass() {
+    for (int i = 0; i < 4; ++i) table.ene[i]->ct0 = 1000;  // the holders never let go
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+  }
+};
+
+void BM_En07PassEnemyCodeAlone(benchmark::State& state) {
+  Swarm swarm;
+  for (int warm = 0; warm < 4; ++warm) swarm.pass();
+  families_time_passes(state, [&] { swarm.pass(); });
+  int holding = 0, hovering = 0, wandering = 0;
+  for (std::uint32_t i = 0; i < swarm.table.ene_n; ++i) {
+    const ORVEK_ENEMY_WORK* w = swarm.table.ene[i];
+    holding += w->id == 7 && w->mode0 == 2;
+    hovering += w->id == 7 && w->mode0 == 1;
+    wandering += w->id == 8 && w->mode0 == 1;
+  }
+  state.counters["holding"] = holding;
+  state.counters["hovering"] = hovering;
+  state.counters["wandering"] = wandering;
+}
+BENCHMARK(BM_En07PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7040 as the sample disc holds it.
+struct SwarmRoom : benchsupport::DiscRoomWorld {
+  SwarmRoom() : DiscRoomWorld(fixtures::kSampleEnemy07Room) {}
+};
+
+void BM_En07PassRealWorld(benchmark::State& state) {
+  SwarmRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  families_time_passes(state, [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En07PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

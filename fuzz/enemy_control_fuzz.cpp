@@ -39,6 +39,11 @@
 // table works (the small crawlers, id 24, run with their own one-slot
 // table), the wall records it climbs over and lands on from the input, and
 // the pokes reach its record's surface, wall and timer words.
+// code's entry. Every third spawn from the second on whose flag word holds 7
+// or 8 in its third byte (and not 0x100) is a family-07 swarm flyer or a
+// family-08 wanderer of any type and modes: the line slot hands them face
+// records of any kind, corner and size from the input, and the pokes write
+// any bytes of a flyer's own record and of the swarm's shared one.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -66,6 +71,8 @@
 #include "enemies/en04.h"
 #include "enemies/en12.h"
 #include "enemies/en05.h"
+#include "enemies/en07.h"
+#include "enemies/en08.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
 #include "enemies/enemy_control.h"
@@ -428,10 +435,19 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(19)) e.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR* hit,
                                                std::uint32_t, std::int32_t, ORVEK_WALL* wall, std::int32_t*) {
     // Both outs may be null, as the service allows.
-    if (hit) *hit = {0.0f, 0.0f, answer(18) ? 1.0f : 0.0f};
+    if (hit) *hit = {0.0f, answer(18) ? 0.0f : -1.0f, answer(18) ? 1.0f : 0.0f};
     if (wall) {
+      // A face of any kind, corner and size, from the player record's bytes.
+      const auto* b = reinterpret_cast<const std::int8_t*>(&player) + 52;
       *wall = {};
+      wall->shape = static_cast<std::uint32_t>(b[0]) & 7u;
       wall->attribute = static_cast<std::uint32_t>(player.hp);
+      wall->x = b[1];
+      wall->y = b[2];
+      wall->z = b[3];
+      wall->width = b[4];
+      wall->height = b[5];
+      wall->depth = b[6];
     }
     return answer(17) ? 1 : 0;
   };
@@ -926,6 +942,14 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         poke_en12(w, p[1] / 32u + static_cast<std::uint32_t>(value), value);
         break;
       }
+      // Any four bytes of a flyer's record or of the swarm's (neither holds pointers).
+      if (w.id == 7 && w.exp0) {
+        const bool own = (p[1] / 32) & 1 || !w.exp1;
+        auto* bytes = static_cast<std::uint8_t*>(own ? w.exp0 : w.exp1);
+        const std::size_t size = own ? sizeof(ORVEK_EN07) : sizeof(ORVEK_EN07_SHARED);
+        std::memcpy(bytes + static_cast<std::uint32_t>(value) % (size - 3), &value, 4);
+        break;
+      }
       // Any four bytes of a family-04 record (it holds no pointers).
       if (w.id == 4 && w.exp0) {
         std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 19 + static_cast<std::uint32_t>(value) % 17) %
@@ -1069,6 +1093,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 0) spawn.id = 1;
     if (i % 3 == 1 && (spawn.flg & 0x100)) spawn.id = 5;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && (spawn.flg & 0x30000) == 0x30000) spawn.id = 3, spawn.type &= 7;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 7) spawn.id = 7;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 8) spawn.id = 8;
     if (i % 3 == 2 && (spawn.flg & 0x200)) spawn.id = (spawn.flg & 0x400) ? 24 : 23;
     if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
     if (i % 3 == 2 && !(spawn.flg & 0xA00) && (spawn.flg & 0x1000)) spawn.id = 12;

@@ -8,6 +8,8 @@
 #include "enemies/en03_family.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
+#include "enemies/en07.h"
+#include "enemies/en08.h"
 #include "enemies/en12.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
@@ -37,6 +39,8 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {3, &gkEne03},
     {4, &gkEne04},
     {5, &gkEne05},
+    {7, &gkEne07},
+    {8, &gkEne08},
     {12, &gkEne12},
     {23, &gkEne23},
     {24, &gkEne24},

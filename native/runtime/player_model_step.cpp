@@ -188,6 +188,10 @@ bool player_model_step(Host& host) {
   if (world.player_model.grab.pose_from_library) {
     world.calc_player_model(asset, matrices, head);
   } else {
+    // A holder that lets the player go leaves its own motion number on the
+    // player until the player's control picks the next: the pose waits a
+    // tick, as step 1 does, instead of ending the run.
+    if (!asset.has_motion(host.motion_index)) return false;
     actor_motion_at(asset, matrices, host.motion_index, host.animation_frame, {placement.x, placement.y, placement.z},
                     spawn_angle(placement), merged);
   }

@@ -304,6 +304,18 @@ Scene& World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix
   // 7. Pose and emit.
   PosingScratch* scratch = &player_scratch;
   const std::size_t nodes = body->rest_poses.size();
+  // The last pose the player's motions gave, or the rest pose.
+  const auto pose_as_cached = [&] {
+    const PlayerMotionPose& cached = player_model.motion_pose;
+    std::vector<ModelPose> pose = cached.pose.size() == nodes ? cached.pose : body->rest_poses;
+    apply_node_overrides(pose, overrides);
+    if (cached.matrices.size() == nodes && cached.node_flags.size() == nodes) {
+      const std::vector<std::uint32_t>& flags = cached.node_flags;
+      actor_work_scene(*body, out, pose, cached.matrices, flags, &matrices, nullptr, nullptr, morph);
+    } else {
+      local_object_tree_scene(*body, out, pose, body->node_eval_flags(), nullptr);
+    }
+  };
   if (grab.pose_from_library) {
     const std::optional<ActiveEnemyRecord> holder = active_enemy_record();
     if (!holder || !holder->clip) no_enemy_clip();
@@ -320,20 +332,16 @@ Scene& World::calc_player_model(const PlayerAsset& asset, std::vector<BoneMatrix
                           morph, nullptr, scratch);
       }
     } else {
-      const PlayerMotionPose& cached = player_model.motion_pose;
-      std::vector<ModelPose> pose = cached.pose.size() == nodes ? cached.pose : body->rest_poses;
-      apply_node_overrides(pose, overrides);
-      if (cached.matrices.size() == nodes && cached.node_flags.size() == nodes) {
-        const std::vector<std::uint32_t>& flags = cached.node_flags;
-        actor_work_scene(*body, out, pose, cached.matrices, flags, &matrices, nullptr, nullptr, morph);
-      } else {
-        local_object_tree_scene(*body, out, pose, body->node_eval_flags(), nullptr);
-      }
+      pose_as_cached();
     }
+  } else if (!asset.has_motion(motion)) {
+    // A holder that lets the player go leaves a motion number of its own set
+    // on the player until the player's control picks the next: the player
+    // keeps its last pose for that tick.
+    pose_as_cached();
   } else {
     // The player asset's own motion, posed on the body shown (a body variant
     // carries no motions of its own).
-    if (!asset.has_motion(motion)) throw std::runtime_error("actor motion unavailable");
     const DecodedMotion& clip = *asset.motions[motion];
     if (linked) {
       posed_player_scene(*body, out, clip, frame, link, {}, &matrices, overrides, morph, scratch);

@@ -8,6 +8,8 @@
 #include "enemies/en01.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
+#include "enemies/en07.h"
+#include "enemies/en08.h"
 #include "enemies/en12.h"
 #include "enemies/en03_family.h"
 #include "enemies/en23.h"
@@ -217,6 +219,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne12);
     else if (id == 5)
       EXPECT_EQ(dispatch.routine[id], &gkEne05);
+    else if (id == 7)
+      EXPECT_EQ(dispatch.routine[id], &gkEne07);
+    else if (id == 8)
+      EXPECT_EQ(dispatch.routine[id], &gkEne08);
     else if (id == 23)
       EXPECT_EQ(dispatch.routine[id], &gkEne23);
     else if (id == 3)

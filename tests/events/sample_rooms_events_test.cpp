@@ -27,6 +27,7 @@
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_room_scripts.h"
+#include "fixtures/sample_screen_rooms.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_sound.h"
 #include "fixtures/sample_stairs_room.h"
@@ -61,7 +62,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       }
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
-          index == fixtures::kSampleDialRoom) {
+          index == fixtures::kSampleDialRoom || fixtures::is_sample_screen_room(index)) {
         start_codes.insert(command.code);
         return true;
       }
@@ -176,6 +177,17 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(vm.flags.word0(5) & 0x40000000u);
       EXPECT_EQ(start_codes, std::set<std::uint32_t>{44});
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSamplePanelRoom) {
+      // RM_1090's task opens its three panels in turn, hiding the one before
+      // (44 and 67), and shows no message of its own.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 67}));
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleScreenWarpRoom) {
+      // RM_1120 starts its letterbox (44) and shows no message.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_EQ(start_codes, std::set<std::uint32_t>{44});
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -204,7 +216,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
-                               index != fixtures::kSampleMirrorRoom &&
+                               index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_screen_room(index) &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

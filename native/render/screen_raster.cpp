@@ -229,9 +229,11 @@ void canvas_two_triangles(const OverlayCanvas& canvas, const CanvasVertex& tl, c
 // same float.
 constexpr float kWideEighth = 1.0f / 128.0f;
 
+std::atomic<bool> screen_wide_allowed{true};
+
 bool screen_has_avx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+  return avx2 && screen_wide_allowed.load(std::memory_order_relaxed);
 }
 
 // Textures whose texel indices fit the 32-bit lanes of a gather.
@@ -519,6 +521,8 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& ta
 #undef ORVEK_SCREEN_WIDE_LAMBDA
 
 }  // namespace
+
+void set_screen_wide_walk(bool allowed) { screen_wide_allowed.store(allowed, std::memory_order_relaxed); }
 
 ScreenTarget screen_target(SceneRaster& raster) {
   ScreenTarget t;

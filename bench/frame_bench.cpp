@@ -8,7 +8,9 @@
 // measured frame are counted. The start room with 0 to 8 shadow volumes on
 // its floor gives the cost of the shadow pass, which should grow linearly
 // with the casters and stay within 1.3 times the frame without them for four.
-// The mirror room's frame with and without its mirror image.
+// The mirror room's frame with and without its mirror image. RM_1120's frame
+// through the full-screen render texture and its waved screen grid, which
+// should stay within 1.6 times the start room's frame.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -21,6 +23,9 @@
 #include "effects/effect_mirror_state.h"
 #include "fixtures/allocation_count.h"
 #include "fixtures/sample_mirror_room.h"
+#include "fixtures/sample_screen_rooms.h"
+#include "effects/effect_screen_grid.h"
+#include "scene_build/render_texture_pass.h"
 #include "render/shadow_raster.h"
 #include "runtime/frame_composition.h"
 #include "runtime/host.h"
@@ -183,6 +188,45 @@ BENCHMARK(BM_MirrorRoomFrame)
     ->ArgsProduct({{0, 1}, {1, 2}})
     ->ArgNames({"mirror", "ss"})
     ->Unit(benchmark::kMillisecond);
+
+// RM_1120 with gm_flg 0x100: the scene into the 512 x 480 picture, the
+// screen passes over it, and the picture back through a waved 16 x 16 grid,
+// on one thread at supersampling 1; against BM_StartRoomFrame/room:0/ss:1/threads:1.
+void BM_ScreenWarpRoomFrame(benchmark::State& state) {
+  Host& h = start_room_host(fixtures::kSampleScreenWarpRoom);
+  if (!h.world || !h.world->event_vm) {
+    state.SkipWithError("the room load built no World");
+    return;
+  }
+  World& world = *h.world;
+  world.event_vm->flags.word0(11) |= 0x100u;
+  for (std::size_t i = 0; i < kScreenGridSide; ++i)
+    for (std::size_t j = 0; j < kScreenGridSide; ++j) {
+      ScreenGridPoint p;
+      p.x = float(j) * 42.66666f + 8.0f * float((i + j) % 3) - 8.0f;
+      p.y = float(i) * 32.0f + 6.0f * float((i * 3 + j) % 3) - 6.0f;
+      p.z = 0.83f, p.u = float(j) / 15.0f, p.v = float(i) / 15.0f * 0.9375f;
+      p.colour = 0xFFFFFFFFu;
+      set_screen_grid_point(world.render_cells[i * kScreenGridSide + j], p);
+    }
+  h.raster->supersampling = 1;
+  h.raster->render_threads = 1;
+  auto warped = [&] {
+    render_world_scene(h);
+    if (!world.draw_fullscreen_render_texture(*h.raster, h.scene_render.frame, frame_render_camera(h), false))
+      state.SkipWithError("the render texture is off");
+  };
+  warped();
+  const std::uint64_t before = fixtures::allocation_count();
+  for (auto _ : state) {
+    warped();
+    benchmark::DoNotOptimize(h.raster->color.data());
+  }
+  state.SetLabel(room_file_name(fixtures::kSampleScreenWarpRoom));
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(fixtures::allocation_count() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScreenWarpRoomFrame)->Unit(benchmark::kMillisecond);
 
 // N full-screen layers of a filtered 64 x 64 texture, each nearer than the
 // last and blended over it (every layer passes the depth test): the raster's

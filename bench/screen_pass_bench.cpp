@@ -1,7 +1,7 @@
 // The screen-space passes over a 640 x 480 frame.
 // Targets: a full-screen coverage sprite on 2 render threads at least 1.7
 // times as fast as on 1 (BM_CoverageSprite/1 against /2); the letterbox with
-// 64 screen sprites within 1 ms; each panel (134, 137, 138, the thermometer)
+// 64 screen sprites within 1 ms (/0; /1 the letterbox alone, /2 the sprites); each panel (134, 137, 138, the thermometer)
 // within 0.3 ms; the full-screen render texture's rasters kept across frames
 // (no allocation per frame).
 #include <benchmark/benchmark.h>
@@ -69,13 +69,17 @@ void BM_LetterboxAnd64Sprites(benchmark::State& state) {
   }
   EffectSlot& bars = b.world.eff[64];
   bars.sprite.id = 21, bars.sprite.flg = 1;
+  // 1: the letterbox alone; 2: the sprites alone.
+  if (state.range(0) == 1)
+    for (int n = 0; n < 64; ++n) b.world.eff[std::size_t(n)].sprite.draw2d_tex = 0;
+  if (state.range(0) == 2) bars.sprite.flg = 0;
   bench::time_steps(state, "allocs_per_frame", [&] {
     b.world.draw_effects_2d(b.raster, false);
     gkDrawTrsEffect2D(b.world, b.raster, false);
     b.world.draw_mirror_effects(b.raster, false);
   });
 }
-BENCHMARK(BM_LetterboxAnd64Sprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LetterboxAnd64Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_Panel(benchmark::State& state) {
   ScreenBenchWorld b;

@@ -448,6 +448,17 @@ void restore_effects(World& w) {
   if (w.particles) w.particles->restore(kept.particles);
 }
 
+// The effects that a command in mode1 switches on or starts from their
+// first frame: the screen image and letterbox switches and the world's
+// panel programs. (The screen warp and the monitor take their commands
+// once running, after their set-up.)
+bool event_commanded_effect(std::int32_t id) {
+  switch (id) {
+    case 20: case 21: case 133: case 134: case 137: case 138: return true;
+    default: return false;
+  }
+}
+
 // Codes 136 (1/256 units) and 170 (1/512 units): the texture rectangle of
 // an effect's quad. Code 170 writes the rectangle upside down into every
 // effect but three whose quads keep the plain corner order.
@@ -476,6 +487,9 @@ bool run_effect_command(EventCommandContext& c) {
       EF request;
       init_ef(request);
       request.id = in.u16(2);
+      // The effects that wait for a command from the room's events take
+      // b1 as their first one; 0 leaves them idle.
+      if (event_commanded_effect(request.id)) request.mode1 = in.b(1);
       add_event_effect(w, request, kLinkNone, 0, "gkSetEffect: kein freier eff[512]-Platz");
       return true;
     }

@@ -5,7 +5,12 @@
 // in the order written, so that an independent reference gets the same bytes.
 // A colour's four channels travel as the four lanes of one SSE2 vector in
 // memory order (blue, green, red, alpha); each lane does the scalar rule's
-// operations in its order, so the lanes change nothing but the speed.
+// operations in its order, so the lanes change nothing but the speed. On a
+// processor with AVX2 the rows are walked eight pixels at a time, one pixel
+// a lane, again with every operation of the rule in its order (and the
+// conversions' out-of-range rule), so the bytes are the same; the texture
+// lookups that wrap by a modulo of a size that is no power of two stay on
+// the pixel-at-a-time walk.
 #include "render/screen_raster.h"
 
 #include <algorithm>
@@ -15,6 +20,8 @@
 #include <limits>
 #include <thread>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "render/raster_lanes.h"
 #include "render/scene_raster.h"
@@ -213,7 +220,309 @@ void canvas_two_triangles(const OverlayCanvas& canvas, const CanvasVertex& tl, c
   draw_canvas_triangle(canvas, tl, br, bl, true);
 }
 
+// ---- Eight pixels at a time (AVX2) ----
+
+#define ORVEK_SCREEN_WIDE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+#define ORVEK_SCREEN_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
+
+// Dividing by 128 and multiplying by 2^-7 round the same exact value: the
+// same float.
+constexpr float kWideEighth = 1.0f / 128.0f;
+
+std::atomic<bool> screen_wide_allowed{true};
+
+bool screen_has_avx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && screen_wide_allowed.load(std::memory_order_relaxed);
+}
+
+// Textures whose texel indices fit the 32-bit lanes of a gather.
+bool wide_texture(const SceneTexture& texture) {
+  return std::uint64_t(texture.width) * texture.height < (std::uint64_t(1) << 31);
+}
+
+// floor with screen_floor's rule (see screen_floor_lanes).
+ORVEK_SCREEN_WIDE __m256 wide_floor(__m256 v) {
+  const __m256 t = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v));
+  return _mm256_sub_ps(t, _mm256_and_ps(_mm256_cmp_ps(t, v, _CMP_GT_OQ), _mm256_set1_ps(1.0f)));
+}
+
+// floor as integers with screen_floor_int's rule: out of range or NaN gives
+// the smallest integer.
+ORVEK_SCREEN_WIDE __m256i wide_floor_int(__m256 v) {
+  const __m256i t = _mm256_cvttps_epi32(v);
+  const __m256 back = _mm256_cvtepi32_ps(t);
+  const __m256i below = _mm256_castps_si256(_mm256_cmp_ps(back, v, _CMP_GT_OQ));  // all ones: subtract 1
+  const __m256 in_range = _mm256_and_ps(_mm256_cmp_ps(v, _mm256_set1_ps(-2147483648.0f), _CMP_GT_OQ),
+                                        _mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_LT_OQ));
+  return _mm256_blendv_epi8(_mm256_set1_epi32(std::numeric_limits<std::int32_t>::min()), _mm256_add_epi32(t, below),
+                            _mm256_castps_si256(in_range));
+}
+
+ORVEK_SCREEN_WIDE __m256 wide_channel(__m256i p, int shift) {
+  return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, shift), _mm256_set1_epi32(0xFF)));
+}
+
+// Eight colours as planes blue, green, red, alpha.
+struct WidePlanes {
+  __m256 c[4];
+};
+
+ORVEK_SCREEN_WIDE WidePlanes wide_planes(__m256i p) {
+  return {{wide_channel(p, 0), wide_channel(p, 8), wide_channel(p, 16), wide_channel(p, 24)}};
+}
+
+ORVEK_SCREEN_WIDE WidePlanes wide_planes_of(std::uint32_t colour) { return wide_planes(_mm256_set1_epi32(int(colour))); }
+
+// w0 * a + w1 * b + w2 * c.
+ORVEK_SCREEN_WIDE __m256 wide_lerp(__m256 w0, __m256 w1, __m256 w2, __m256 a, __m256 b, __m256 c) {
+  return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(w0, a), _mm256_mul_ps(w1, b)), _mm256_mul_ps(w2, c));
+}
+
+ORVEK_SCREEN_WIDE WidePlanes wide_lerp_planes(__m256 w0, __m256 w1, __m256 w2, const WidePlanes& a, const WidePlanes& b,
+                                              const WidePlanes& c) {
+  WidePlanes out;
+  for (int k = 0; k < 4; ++k) out.c[k] = wide_lerp(w0, w1, w2, a.c[k], b.c[k], c.c[k]);
+  return out;
+}
+
+ORVEK_SCREEN_WIDE __m256 wide_console_alpha(__m256 a) {
+  return _mm256_mul_ps(wide_floor(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(a, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f)),
+                                                _mm256_set1_ps(kScreenAlphaLift))),
+                       _mm256_set1_ps(kWideEighth));
+}
+
+// screen_blend of eight pixels: `dst` blended with the source planes.
+ORVEK_SCREEN_WIDE __m256i wide_blend(__m256i dst, __m256 alpha, const WidePlanes& source) {
+  const __m256 zero = _mm256_setzero_ps();
+  alpha = _mm256_and_ps(_mm256_cmp_ps(alpha, zero, _CMP_GT_OQ), _mm256_min_ps(alpha, _mm256_set1_ps(1.0f)));
+  const __m256 keep = _mm256_sub_ps(_mm256_set1_ps(1.0f), alpha);
+  const WidePlanes d = wide_planes(dst);
+  __m256i out = _mm256_set1_epi32(int(0xFF000000u));
+  for (int k = 0; k < 3; ++k) {
+    const __m256 v = _mm256_add_ps(_mm256_mul_ps(d.c[k], keep), _mm256_mul_ps(source.c[k], alpha));
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, zero), _mm256_set1_ps(255.0f));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvttps_epi32(clamped), 8 * k));
+  }
+  return out;
+}
+
+// One walk step: the weights of pixels i .. i + 7 of a row and which of them
+// are covered (no weight below 0, tested as the scalar walk does, so that a
+// NaN counts as covered; and within the box).
+struct WideStep {
+  __m256 w0, w1, w2;
+  __m256i covered;
+};
+
+// The weights of pixels i .. i + 7 at sample points x `px` on the row at
+// `py`. A run whose first or second weight is below 0 at every pixel is
+// known from the weights' numerators alone, without dividing: with a finite
+// area and a numerator of at least 2^-60 of the area, the quotient is a
+// normal number of the sign the two give; such a run comes back uncovered.
+ORVEK_SCREEN_WIDE WideStep wide_step(const ScreenWalk& t, float py, std::int32_t i, __m256 px, bool quick_reject) {
+  const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i boxed = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.column1 + 1), index);
+  const __m256 x0 = _mm256_sub_ps(_mm256_set1_ps(t.x[0]), px), x1 = _mm256_sub_ps(_mm256_set1_ps(t.x[1]), px);
+  const __m256 x2 = _mm256_sub_ps(_mm256_set1_ps(t.x[2]), px);
+  const __m256 y0 = _mm256_set1_ps(t.y[0] - py), y1 = _mm256_set1_ps(t.y[1] - py), y2 = _mm256_set1_ps(t.y[2] - py);
+  const __m256 n0 = _mm256_sub_ps(_mm256_mul_ps(x1, y2), _mm256_mul_ps(y1, x2));
+  const __m256 n1 = _mm256_sub_ps(_mm256_mul_ps(y0, x2), _mm256_mul_ps(x0, y2));
+  WideStep s;
+  if (quick_reject) {
+    const __m256 sign = _mm256_set1_ps(t.area > 0 ? 1.0f : -1.0f);
+    const __m256 limit = _mm256_set1_ps(-std::fabs(t.area) * 0x1p-60f);
+    const __m256 outside = _mm256_or_ps(_mm256_cmp_ps(_mm256_mul_ps(n0, sign), limit, _CMP_LT_OQ),
+                                        _mm256_cmp_ps(_mm256_mul_ps(n1, sign), limit, _CMP_LT_OQ));
+    s.covered = _mm256_andnot_si256(_mm256_castps_si256(outside), boxed);
+    if (_mm256_testz_si256(s.covered, s.covered)) return s;
+  }
+  const __m256 area = _mm256_set1_ps(t.area);
+  s.w0 = _mm256_div_ps(n0, area);
+  s.w1 = _mm256_div_ps(n1, area);
+  s.w2 = _mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), s.w0), s.w1);
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(s.w0, zero, _CMP_NLT_UQ), _mm256_cmp_ps(s.w1, zero, _CMP_NLT_UQ)),
+                                      _mm256_cmp_ps(s.w2, zero, _CMP_NLT_UQ));
+  s.covered = _mm256_and_si256(_mm256_castps_si256(inside), boxed);
+  return s;
+}
+
+// Columns whose sample points a walk keeps in a table.
+constexpr std::int32_t kWideColumns = 4096;
+
+// Calls shade(pixels, step) -> new pixels for each run of eight pixels of
+// rows first..last with a covered one; only covered pixels change.
+template <typename Shade>
+ORVEK_SCREEN_WIDE void wide_walk_rows(const ScreenTarget& target, const ScreenWalk& t, std::int32_t first,
+                                      std::int32_t last, Shade&& shade) {
+  const std::int32_t columns = t.column1 - t.column0 + 1;
+  const bool table = columns <= kWideColumns;
+  alignas(32) float xs[kWideColumns + 8];
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  auto sample_x = [&](std::int32_t i) ORVEK_SCREEN_WIDE_LAMBDA {
+    const __m256 at = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_set1_epi32(i)), lanes);
+    return _mm256_div_ps(_mm256_add_ps(at, _mm256_set1_ps(0.5f)), _mm256_set1_ps(target.x_scale));
+  };
+  if (table)
+    for (std::int32_t k = 0; k < columns; k += 8) _mm256_store_ps(xs + k, sample_x(t.column0 + k));
+  const bool quick_reject = std::isfinite(t.area);
+  for (std::int32_t j = first; j <= last; ++j) {
+    const float py = (float(j) + 0.5f) / target.y_scale;
+    std::uint32_t* row = target.pixels + std::size_t(j) * std::size_t(target.width);
+    for (std::int32_t i = t.column0; i <= t.column1; i += 8) {
+      const __m256 px = table ? _mm256_load_ps(xs + (i - t.column0)) : sample_x(i);
+      const WideStep step = wide_step(t, py, i, px, quick_reject);
+      if (_mm256_testz_si256(step.covered, step.covered)) continue;
+      int* at = reinterpret_cast<int*>(row + i);
+      const __m256i dst = _mm256_maskload_epi32(at, step.covered);
+      _mm256_maskstore_epi32(at, step.covered, shade(dst, step));
+    }
+  }
+}
+
+// The untextured triangle of fill_screen_triangle and draw_canvas_triangle.
+__attribute__((target("avx2"))) void wide_flat_rows(const ScreenTarget& target, const ScreenWalk& t, std::uint32_t c0,
+                                                    std::uint32_t c1, std::uint32_t c2) {
+  const WidePlanes p0 = wide_planes_of(c0), p1 = wide_planes_of(c1), p2 = wide_planes_of(c2);
+  wide_walk_rows(target, t, t.row0, t.row1, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+    const WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, p0, p1, p2);
+    return wide_blend(dst, wide_console_alpha(c.c[3]), c);
+  });
+}
+
+// A texel index wrapped into 0..n-1 for a power of two n, or clamped.
+ORVEK_SCREEN_WIDE __m256i wide_index(__m256i i, std::int32_t n, bool clamp) {
+  if (clamp) return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(n - 1));
+  return _mm256_and_si256(i, _mm256_set1_epi32(n - 1));
+}
+
+ORVEK_SCREEN_WIDE __m256i wide_texel(const std::uint32_t* texels, std::int32_t width, __m256i column, __m256i row,
+                                    __m256i covered) {
+  const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(width)), column);
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(texels), at, covered, 4);
+}
+
+// ((k00 t00 + k10 t10) + k01 t01) + k11 t11 per plane.
+ORVEK_SCREEN_WIDE WidePlanes wide_mix(__m256 k00, __m256 k10, __m256 k01, __m256 k11, const WidePlanes& t00,
+                                      const WidePlanes& t10, const WidePlanes& t01, const WidePlanes& t11) {
+  WidePlanes out;
+  for (int k = 0; k < 4; ++k)
+    out.c[k] = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k00, t00.c[k]), _mm256_mul_ps(k10, t10.c[k])),
+                                           _mm256_mul_ps(k01, t01.c[k])),
+                             _mm256_mul_ps(k11, t11.c[k]));
+  return out;
+}
+
+// The textured canvas triangle, nearest or bilinear. False when the texture
+// wraps by a size that is no power of two (left to the scalar walk).
+__attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canvas, const ScreenWalk& t,
+                                                      const CanvasVertex& p0, const CanvasVertex& p1,
+                                                      const CanvasVertex& p2, const TexturePixels& texels) {
+  const SceneTexture& texture = *canvas.texture;
+  const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
+  const bool pow2_w = (w & (w - 1)) == 0, pow2_h = (h & (h - 1)) == 0;
+  if (canvas.bilinear && ((!texture.clamp_u && !pow2_w) || (!texture.clamp_v && !pow2_h))) return false;
+  const WidePlanes q0 = wide_planes_of(p0.colour), q1 = wide_planes_of(p1.colour), q2 = wide_planes_of(p2.colour);
+  const __m256 u0 = _mm256_set1_ps(p0.u), u1 = _mm256_set1_ps(p1.u), u2 = _mm256_set1_ps(p2.u);
+  const __m256 v0 = _mm256_set1_ps(p0.v), v1 = _mm256_set1_ps(p1.v), v2 = _mm256_set1_ps(p2.v);
+  const std::uint32_t* data = texels.data();
+  const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
+  wide_walk_rows(canvas, t, t.row0, t.row1, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+    WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
+    __m256 alpha = wide_console_alpha(c.c[3]);
+    const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
+    WidePlanes tex;
+    if (canvas.bilinear) {
+      const __m256 su = _mm256_sub_ps(u, half), sv = _mm256_sub_ps(v, half);
+      const __m256i x0 = wide_floor_int(su), y0 = wide_floor_int(sv);
+      const __m256 fu = _mm256_sub_ps(su, _mm256_cvtepi32_ps(x0)), fv = _mm256_sub_ps(sv, _mm256_cvtepi32_ps(y0));
+      const __m256i ones = _mm256_set1_epi32(1);
+      const __m256i c0 = wide_index(x0, w, texture.clamp_u), c1 = wide_index(_mm256_add_epi32(x0, ones), w, texture.clamp_u);
+      const __m256i r0 = wide_index(y0, h, texture.clamp_v), r1 = wide_index(_mm256_add_epi32(y0, ones), h, texture.clamp_v);
+      const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+      tex = wide_mix(_mm256_mul_ps(gu, gv), _mm256_mul_ps(fu, gv), _mm256_mul_ps(gu, fv), _mm256_mul_ps(fu, fv),
+                     wide_planes(wide_texel(data, w, c0, r0, s.covered)), wide_planes(wide_texel(data, w, c1, r0, s.covered)),
+                     wide_planes(wide_texel(data, w, c0, r1, s.covered)), wide_planes(wide_texel(data, w, c1, r1, s.covered)));
+    } else {
+      // NaN samples column or row 0; the clamp then truncates.
+      const __m256 zero = _mm256_setzero_ps();
+      const __m256 cu = _mm256_and_ps(_mm256_cmp_ps(u, u, _CMP_ORD_Q), u), cv = _mm256_and_ps(_mm256_cmp_ps(v, v, _CMP_ORD_Q), v);
+      const __m256i column = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(cu, zero), _mm256_set1_ps(float(w - 1))));
+      const __m256i row = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(cv, zero), _mm256_set1_ps(float(h - 1))));
+      tex = wide_planes(wide_texel(data, w, column, row, s.covered));
+    }
+    for (int k = 0; k < 3; ++k)
+      c.c[k] = _mm256_mul_ps(_mm256_mul_ps(wide_floor(_mm256_mul_ps(c.c[k], half)), tex.c[k]), _mm256_set1_ps(kWideEighth));
+    alpha = _mm256_div_ps(_mm256_mul_ps(alpha, tex.c[3]), _mm256_set1_ps(255.0f));
+    return wide_blend(dst, alpha, c);
+  });
+  return true;
+}
+
+// Rows first..last of a coverage triangle. False when a texture size is no
+// power of two (left to the scalar walk).
+__attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& target, const ScreenWalk& t,
+                                                        std::int32_t first, std::int32_t last, const CanvasVertex& p0,
+                                                        const CanvasVertex& p1, const CanvasVertex& p2,
+                                                        const TexturePixels& texels) {
+  const SceneTexture& texture = *target.texture;
+  const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
+  if ((w & (w - 1)) != 0 || (h & (h - 1)) != 0) return false;
+  const WidePlanes q0 = wide_planes_of(p0.colour), q1 = wide_planes_of(p1.colour), q2 = wide_planes_of(p2.colour);
+  const __m256 u0 = _mm256_set1_ps(p0.u), u1 = _mm256_set1_ps(p1.u), u2 = _mm256_set1_ps(p2.u);
+  const __m256 v0 = _mm256_set1_ps(p0.v), v1 = _mm256_set1_ps(p1.v), v2 = _mm256_set1_ps(p2.v);
+  const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h));
+  const std::uint32_t* data = texels.data();
+  const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+  wide_walk_rows(target, t, first, last, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+    const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
+    WidePlanes tex;
+    __m256 texel_alpha;
+    if (target.point_sampling) {
+      const __m256i column = wide_index(wide_floor_int(_mm256_mul_ps(fw, u)), w, false);
+      const __m256i row = wide_index(wide_floor_int(_mm256_mul_ps(fh, v)), h, false);
+      tex = wide_planes(wide_texel(data, w, column, row, s.covered));
+      texel_alpha = tex.c[3];
+    } else {
+      const __m256 fx = _mm256_sub_ps(_mm256_mul_ps(fw, u), half), fy = _mm256_sub_ps(_mm256_mul_ps(fh, v), half);
+      const __m256i x0 = wide_floor_int(fx), y0 = wide_floor_int(fy);
+      const __m256 fu = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(x0)), fv = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(y0));
+      const __m256i ones = _mm256_set1_epi32(1);
+      const __m256i c0 = wide_index(x0, w, false), c1 = wide_index(_mm256_add_epi32(x0, ones), w, false);
+      const __m256i r0 = wide_index(y0, h, false), r1 = wide_index(_mm256_add_epi32(y0, ones), h, false);
+      const WidePlanes t00 = wide_planes(wide_texel(data, w, c0, r0, s.covered));
+      const WidePlanes t10 = wide_planes(wide_texel(data, w, c1, r0, s.covered));
+      const WidePlanes t01 = wide_planes(wide_texel(data, w, c0, r1, s.covered));
+      const WidePlanes t11 = wide_planes(wide_texel(data, w, c1, r1, s.covered));
+      const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
+      const __m256 k00 = _mm256_mul_ps(_mm256_mul_ps(gu, gv), t00.c[3]), k10 = _mm256_mul_ps(_mm256_mul_ps(fu, gv), t10.c[3]);
+      const __m256 k01 = _mm256_mul_ps(_mm256_mul_ps(gu, fv), t01.c[3]), k11 = _mm256_mul_ps(_mm256_mul_ps(fu, fv), t11.c[3]);
+      texel_alpha = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(k00, k10), k01), k11);
+      const __m256 some = _mm256_cmp_ps(texel_alpha, zero, _CMP_GT_OQ);
+      tex = wide_mix(k00, k10, k01, k11, t00, t10, t01, t11);
+      for (int k = 0; k < 3; ++k) tex.c[k] = _mm256_and_ps(some, _mm256_div_ps(tex.c[k], texel_alpha));
+    }
+    const WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
+    const __m256 alpha =
+        _mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(wide_console_alpha(c.c[3]), texel_alpha), _mm256_set1_ps(255.0f)), one);
+    WidePlanes source;
+    for (int k = 0; k < 3; ++k)
+      source.c[k] = _mm256_mul_ps(
+          _mm256_mul_ps(wide_floor(_mm256_mul_ps(_mm256_add_ps(c.c[k], one), half)), _mm256_set1_ps(kWideEighth)), tex.c[k]);
+    // A pixel of alpha 0 or less (or NaN) is left alone.
+    const __m256i shown = _mm256_castps_si256(_mm256_cmp_ps(alpha, zero, _CMP_GT_OQ));
+    return _mm256_blendv_epi8(dst, wide_blend(dst, alpha, source), shown);
+  });
+  return true;
+}
+
+#undef ORVEK_SCREEN_WIDE
+#undef ORVEK_SCREEN_WIDE_LAMBDA
+
 }  // namespace
+
+void set_screen_wide_walk(bool allowed) { screen_wide_allowed.store(allowed, std::memory_order_relaxed); }
 
 ScreenTarget screen_target(SceneRaster& raster) {
   ScreenTarget t;
@@ -238,8 +547,12 @@ void draw_canvas_triangle(const OverlayCanvas& canvas, const CanvasVertex& p0, c
   if (textured && !screen_texture_usable(canvas.texture)) return;
   ScreenWalk walk;
   if (!screen_walk_setup(canvas, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   const TexturePixels* texels = textured ? &texture_pixels(*canvas.texture) : nullptr;
+  if (screen_has_avx2()) {
+    if (!texels) return wide_flat_rows(canvas, walk, p0.colour, p1.colour, p2.colour);
+    if (wide_texture(*canvas.texture) && wide_canvas_rows(canvas, walk, p0, p1, p2, *texels)) return;
+  }
+  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   screen_walk_rows(canvas, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
     __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
     float alpha = screen_console_alpha(screen_lane_alpha(c));
@@ -275,6 +588,7 @@ void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, co
                           const ScreenVertex& p2) {
   ScreenWalk walk;
   if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
+  if (screen_has_avx2()) return wide_flat_rows(target, walk, p0.colour, p1.colour, p2.colour);
   const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   screen_walk_rows(target, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
     const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
@@ -302,7 +616,9 @@ void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& 
   const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
   const SceneTexture& texture = *target.texture;
   const TexturePixels& texels = texture_pixels(texture);
+  const bool wide = screen_has_avx2() && wide_texture(texture);
   auto draw_rows = [&](std::int32_t first, std::int32_t last) {
+    if (wide && wide_coverage_rows(target, walk, first, last, p0, p1, p2, texels)) return;
     screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
       const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
       float texel_alpha = 0;

@@ -88,6 +88,11 @@ void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, co
 void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& p0, const CanvasVertex& p1,
                               const CanvasVertex& p2);
 
+// Whether the rasterisers may walk eight pixels at a time where the
+// processor can (the default); off, every pixel takes the one-at-a-time
+// walk. The pictures are the same either way; tests compare the two.
+void set_screen_wide_walk(bool allowed);
+
 // The workers coverage_raster_triangle uses for a bounding box: one below
 // 16384 pixels, else min(T, max(1, rows / 8)) with T the setting or, for 0,
 // max(4, hardware - 2) (1 for a machine of at most two threads).

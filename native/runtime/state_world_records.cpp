@@ -217,6 +217,27 @@ void write_effect_programs(JsonWriter& w, const World* world) {
   } else {
     w.null();
   }
+  // The monitor screen: the render target's slot, its cut and a checksum of
+  // its picture (FNV-1a over the texels), which changes with what it shows.
+  w.key("monitor");
+  const SceneTexture* picture = nullptr;
+  const EffectSprite* monitor = nullptr;
+  if (world && !world->ren_idx.empty() && world->ren_idx.front() < world->eff.size()) {
+    monitor = &world->eff[world->ren_idx.front()].sprite;
+    const auto group = world->effect_textures.find(static_cast<std::uint32_t>(monitor->tex_id));
+    if (group != world->effect_textures.end() && !group->second.empty()) picture = &group->second.front();
+  }
+  if (monitor) {
+    std::uint32_t sum = 2166136261u;
+    if (picture && picture->pixels)
+      for (const std::uint32_t texel : *picture->pixels)
+        for (int shift = 0; shift < 32; shift += 8) sum = (sum ^ ((texel >> shift) & 0xFFu)) * 16777619u;
+    w.begin_object(JsonStyle::compact).key("slot").u(world->ren_idx.front()).key("cut").i(monitor->type);
+    w.key("size").begin_array().u(picture ? picture->width : 0).u(picture ? picture->height : 0).end_array();
+    w.key("checksum").u(sum).end_object();
+  } else {
+    w.null();
+  }
   w.end_object();
 }
 

@@ -1,6 +1,7 @@
 // Effect 112, the mirror plane: where it puts the mirror record and which
 // way its normal faces for the work's angles, and when it switches the
-// mirror off instead (another stage, draw_flg bit 1).
+// mirror off instead (another stage, draw_flg bit 1); and effect 21, the
+// letterbox switch, with and without its command.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,29 @@ TEST_F(MirrorPlaneEffect, AnotherStageOrDrawFlagBitOneSwitchesTheMirrorOff) {
     EXPECT_EQ(effect_mirror_state().plane.pz, 0.0f);  // the record is left alone
     EXPECT_TRUE(op.flg & 0x1000000u);
     EXPECT_TRUE(op.flg & 1u);  // the work goes on
+  }
+}
+
+TEST_F(MirrorPlaneEffect, TheLetterboxSetsCbFlagBitSixOnlyWhileCommanded) {
+  struct Case {
+    std::int32_t mode1;
+    std::uint32_t set, clear;
+    bool hidden, special;
+  };
+  for (const Case& c : {Case{0, 0, 0x40, true, false}, Case{1, 0x40, 0, false, true}, Case{-3, 0x40, 0, false, true}}) {
+    take_effect_outbox();
+    EffectSprite op;
+    op.id = 21;
+    op.flg = 1;
+    op.mode1 = c.mode1;
+    std::uint8_t shown = 0;
+    gkEff021(op, PlayerView{}, shown);
+    EXPECT_EQ(effect_outbox().cb_set, c.set) << c.mode1;
+    EXPECT_EQ(effect_outbox().cb_clear, c.clear) << c.mode1;
+    EXPECT_EQ((op.flg & 0x1000000u) != 0, c.hidden) << c.mode1;
+    EXPECT_EQ(op.special_draw != 0, c.special) << c.mode1;
+    EXPECT_TRUE(op.flg & 1u);  // the work stays for the next command
+    EXPECT_EQ(shown, 0);
   }
 }
 

@@ -129,6 +129,24 @@ TEST_F(EffectCommands, EffectsFromTheCommandAndFromTheSharedBlock) {
   EXPECT_EQ(busy_slots(), 4u);
 }
 
+// The room's events start the world's programs and the screen switches
+// with 44's b1, their first command; other effects (the screen warp, which
+// takes its commands after its set-up, among them) keep mode1 0.
+TEST_F(EffectCommands, SetEffectGivesTheCommandedEffectsTheirFirstCommand) {
+  struct Case {
+    std::uint16_t id;
+    std::uint8_t b1;
+    std::int32_t mode1;
+  };
+  std::size_t slot = 0;
+  for (const Case c : {Case{21, 1, 1}, Case{110, 2, 0}, Case{134, 0, 0}, Case{137, 3, 3}, Case{125, 1, 0}}) {
+    ASSERT_TRUE(run({44, c.b1, std::uint8_t(c.id), std::uint8_t(c.id >> 8)}));
+    const EffectSlot& added = world.eff[slot++];
+    EXPECT_EQ(added.sprite.id, c.id);
+    EXPECT_EQ(added.sprite.mode1, c.mode1) << c.id;
+  }
+}
+
 TEST_F(EffectCommands, BurningEnemiesStartOneEffect) {
   EXPECT_FALSE(run({47, 3, 0}));  // not in the map
   WorldEntity& small = world.entity(1, 3);

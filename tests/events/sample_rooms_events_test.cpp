@@ -30,6 +30,7 @@
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_room_scripts.h"
+#include "fixtures/sample_screen_rooms.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_sound.h"
 #include "fixtures/sample_stairs_room.h"
@@ -64,7 +65,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       }
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
-          index == fixtures::kSampleDialRoom || index == fixtures::kSampleAmbientRoom) {
+          index == fixtures::kSampleDialRoom || index == fixtures::kSampleAmbientRoom ||
+          fixtures::is_sample_screen_room(index)) {
         start_codes.insert(command.code);
         return true;
       }
@@ -184,6 +186,17 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       // triggers its burst emitter (code 173).
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       if (index == fixtures::kSampleAmbientRoom) EXPECT_EQ(start_codes, std::set<std::uint32_t>{173});
+    } else if (index == fixtures::kSamplePanelRoom) {
+      // RM_1090's task opens its three panels in turn, hiding the one before
+      // (44 and 67), and shows no message of its own.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 67}));
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleScreenWarpRoom) {
+      // RM_1120 starts its letterbox (44), turns its monitor to another cut
+      // from its task (173) and shows no message.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 173}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
@@ -216,6 +229,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
                                !fixtures::is_sample_enemy03_room(index) && index != fixtures::kSampleEnemy07Room &&
+                               !fixtures::is_sample_screen_room(index) &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

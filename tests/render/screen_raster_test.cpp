@@ -1,9 +1,14 @@
 // The coverage raster's workers: how many a bounding box gets, that they
 // draw the same picture as the calling thread alone, and that a worker which
-// cannot start leaves its bands to the others before its error leaves.
+// cannot start leaves its bands to the others before its error leaves; and
+// the eight-pixel walk against the pixel-at-a-time walk on random triangles.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <tuple>
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
@@ -97,6 +102,84 @@ TEST(ScreenRaster, AWorkerThatCannotStartLeavesItsBandsToTheOthers) {
   coverage_raster_triangle(failing.target, {640, 0, 3, 0, 0xFF8080FFu}, {640, 480, 3, 2, 0xFFFFFFFFu},
                            {0, 480, 0, 2, 0xC0FFFFFFu});
   EXPECT_EQ(failing.raster.color, alone.raster.color);
+}
+
+// Random triangles through all four rasterisers, once walked eight pixels at
+// a time and once a pixel at a time: the frames are the same, byte for byte.
+// Corners run from well inside the frame to far outside it, with now and then
+// a huge, infinite or NaN coordinate; textures of power-of-two and other
+// sizes, clamped and wrapped; colours and texels of every alpha.
+TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
+  std::mt19937 random(79);
+  auto number = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  auto word = [&] { return static_cast<std::uint32_t>(random()); };
+  auto coordinate = [&](float extent) {
+    switch (random() % 40) {
+      case 0: return 1e30f;
+      case 1: return -std::numeric_limits<float>::infinity();
+      case 2: return std::numeric_limits<float>::quiet_NaN();
+      default: return number(-0.25f * extent, 1.25f * extent);
+    }
+  };
+  std::vector<SceneTexture> textures;
+  for (const auto& [w, h, clamp] : {std::tuple{8u, 8u, 0}, std::tuple{16u, 4u, 1}, std::tuple{5u, 3u, 0},
+                                   std::tuple{6u, 4u, 1}, std::tuple{1u, 1u, 0}, std::tuple{64u, 32u, 0}}) {
+    SceneTexture t;
+    t.width = w, t.height = h;
+    t.clamp_u = t.clamp_v = std::uint8_t(clamp);
+    TexturePixels texels(std::size_t(w) * h);
+    for (std::uint32_t& texel : texels) texel = word();
+    t.pixels = make_texture_pixels(texels);
+    textures.push_back(t);
+  }
+  struct Shape {
+    int kind;
+    CanvasVertex v[3];
+    std::size_t texture;
+    bool option;
+  };
+  std::vector<Shape> shapes;
+  for (int n = 0; n < 400; ++n) {
+    Shape s{int(random() % 5), {}, random() % textures.size(), (random() & 1) != 0};
+    for (CanvasVertex& v : s.v)
+      v = {coordinate(640), coordinate(480), number(-3, 40), number(-3, 40), word()};
+    if (s.kind == 4)  // normalised coordinates for the coverage raster
+      for (CanvasVertex& v : s.v) v.u = number(-1.5f, 2.5f), v.v = number(-1.5f, 2.5f);
+    shapes.push_back(s);
+  }
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{333, 207}}) {
+    std::vector<std::uint32_t> frames[2];
+    for (int wide = 0; wide < 2; ++wide) {
+      set_screen_wide_walk(wide == 1);
+      SceneRaster raster(w, h);
+      raster.render_threads = 3;
+      for (std::size_t i = 0; i < raster.color.size(); ++i) raster.color[i] = 0xFF000000u | std::uint32_t(i * 2654435761u);
+      for (const Shape& s : shapes) {
+        const SceneTexture& texture = textures[s.texture];
+        switch (s.kind) {
+          case 0: fill_screen_triangle(screen_target(raster), {s.v[0].x, s.v[0].y, s.v[0].colour},
+                                       {s.v[1].x, s.v[1].y, s.v[1].colour}, {s.v[2].x, s.v[2].y, s.v[2].colour});
+            break;
+          case 1: draw_canvas_triangle(overlay_canvas(raster, nullptr, false), s.v[0], s.v[1], s.v[2], false); break;
+          case 2: draw_canvas_triangle(overlay_canvas(raster, &texture, false), s.v[0], s.v[1], s.v[2], true); break;
+          case 3: draw_canvas_triangle(overlay_canvas(raster, &texture, true), s.v[0], s.v[1], s.v[2], true); break;
+          default: {
+            CoverageTarget target;
+            static_cast<ScreenTarget&>(target) = screen_target(raster);
+            target.texture = &texture;
+            target.point_sampling = s.option;
+            target.raster = &raster;
+            coverage_raster_triangle(target, s.v[0], s.v[1], s.v[2]);
+          }
+        }
+      }
+      frames[wide] = raster.color;
+    }
+    set_screen_wide_walk(true);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
+    EXPECT_EQ(differ, 0u) << w << " x " << h;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "fixtures/bytes.h"
 #include "fixtures/sample_combat_room.h"
 #include "fixtures/sample_room_scripts.h"
+#include "fixtures/sample_screen_rooms.h"
 #include "process_support.h"
 
 namespace {
@@ -19,14 +20,24 @@ using fixtures::ProgramResult;
 
 class EffectProgramsProcess : public processtest::SampleTreeSuite<> {};
 
+ProgramResult screen_rooms_check(const std::vector<std::string>& args) {
+  std::vector<std::string> all{std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/screen_rooms_check.py"};
+  all.insert(all.end(), args.begin(), args.end());
+  return fixtures::run_program(processtest::kPython, all);
+}
+
 TEST_F(EffectProgramsProcess, TheDialOfRM0080FollowsThePad) {
   const fs::path folder = dir_->path() / "dial";
   fs::create_directories(folder);
   fixtures::write_text_file(folder / "control.txt",
                             "10 up\n12 up\n14 right\n16 up\n18 up\n20 up\n24 dump turned\n");
+  const fs::path shot = folder / "dial.bmp";
   const ProgramResult run = run_in_game({"--frames", "30", "--room", orvek::room_file_name(fixtures::kSampleDialRoom),
-                                         "--control", (folder / "control.txt").string()});
+                                         "--control", (folder / "control.txt").string(), "--screenshot", shot.string()});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("gkDrawThermometer"), std::string::npos) << run.out;
+  const ProgramResult painted = screen_rooms_check({"dial", shot.string(), (folder / "turned.json").string()});
+  EXPECT_EQ(painted.status, 0) << painted.err << painted.out;
   const ProgramResult dial = processtest::read_state(
       "import json, sys\nd = json.load(open(sys.argv[1]))['effect_programs']\nprint(d['dial'], d['pour'])",
       folder / "turned.json");
@@ -56,6 +67,55 @@ TEST_F(EffectProgramsProcess, GroundMarksLieUnderThePlayerAndTheEnemiesOfRM0100)
       folder / "marks.json");
   ASSERT_EQ(marks.status, 0) << marks.err;
   EXPECT_EQ(marks.out, "3 True\n");
+}
+
+TEST_F(EffectProgramsProcess, RM1120WavesUnderItsLetterboxAndItsMonitorFollowsItsCut) {
+  const fs::path folder = dir_->path() / "warp";
+  fs::create_directories(folder);
+  const std::string room = orvek::room_file_name(fixtures::kSampleScreenWarpRoom);
+  auto shot = [&](const std::string& frames, const std::string& threads) {
+    const fs::path file = folder / ("f" + frames + "-t" + threads + ".bmp");
+    const ProgramResult run = run_in_game(
+        {"--frames", frames, "--room", room, "--render-threads", threads, "--screenshot", file.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* note : {"World::draw_fullscreen_render_texture", "PS2_Render_Tex_Sub", "gkDrawThermometer"})
+      EXPECT_EQ(run.out.find(note), std::string::npos) << run.out;
+    return file.string();
+  };
+  const ProgramResult waved = screen_rooms_check(
+      {"warp", shot("31", "0"), shot("32", "0"), shot("31", "1"), shot("31", "2"), shot("31", "8")});
+  EXPECT_EQ(waved.status, 0) << waved.err << waved.out;
+
+  // The monitor's first picture comes with cut 1; kSampleMonitorTicks later
+  // it turns to cut 0.
+  fixtures::write_text_file(folder / "control.txt", "20 dump early\n50 dump late\n");
+  const ProgramResult run =
+      run_in_game({"--frames", "52", "--room", room, "--control", (folder / "control.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult cuts =
+      screen_rooms_check({"monitor", (folder / "early.json").string(), (folder / "late.json").string()});
+  EXPECT_EQ(cuts.status, 0) << cuts.err << cuts.out;
+}
+
+// RM_1090's three panels come in turn: the grabber's alone, then the
+// look-around view with the grabber's hidden, then the pouring puzzle over
+// both.
+TEST_F(EffectProgramsProcess, RM1090OpensItsPanelsInTurn) {
+  const fs::path folder = dir_->path() / "panels";
+  fs::create_directories(folder);
+  const int ticks = fixtures::kSamplePanelTicks;
+  std::vector<std::string> files{"panels"};
+  for (const int frames : {ticks / 2, ticks + ticks / 2, 2 * ticks + ticks / 2}) {
+    const fs::path shot = folder / (std::to_string(frames) + ".bmp"), state = folder / (std::to_string(frames) + ".json");
+    const ProgramResult run =
+        run_in_game({"--frames", std::to_string(frames), "--room", orvek::room_file_name(fixtures::kSamplePanelRoom),
+                     "--screenshot", shot.string(), "--state", state.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    files.push_back(shot.string());
+    files.push_back(state.string());
+  }
+  const ProgramResult shown = screen_rooms_check(files);
+  EXPECT_EQ(shown.status, 0) << shown.err << shown.out;
 }
 
 }  // namespace

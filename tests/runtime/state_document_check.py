@@ -113,7 +113,8 @@ MAP = obj(("active", "B"), ("status", "I"), ("mode", "I"), ("no_map", "B"), ("dr
           ("tags", arr("I")), ("requested_files", arr("U")), ("item_flags", obj(*[(k, "B") for k in MAP_FLAG_KEYS])),
           ("initialized", "B"), ("rendered", RENDERED))
 EFFECT_PROGRAMS = obj(("dial", nullable(obj(("open", "B"), ("cursor", "I"), ("digits", arr("I", 3))))),
-                      ("pour", nullable(obj(("levels", arr("I", 3)), ("solved", "B")))))
+                      ("pour", nullable(obj(("levels", arr("I", 3)), ("solved", "B")))),
+                      ("monitor", nullable(obj(("slot", "U"), ("cut", "I"), ("size", arr("U", 2)), ("checksum", "U")))))
 SCREEN_FADE = obj(("an", "F"), ("target", "U"), ("previous", "U"), ("running", "B"))
 
 # The ten lines: each a list of (key, kind); '?' marks keys that may be absent.

@@ -7,6 +7,7 @@
 #include "enemies/en01.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
+#include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
@@ -34,6 +35,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {1, &gkEne01},
     {4, &gkEne04},
     {5, &gkEne05},
+    {9, &gkEne09},
     {12, &gkEne12},
     {23, &gkEne23},
     {28, &gkEne28},

@@ -117,9 +117,10 @@ void strike_player(ORVEK_ENEMY_WORK* w, Player& p, const NJS_VECTOR& at, std::in
   gkEne_HitPlayerJoint({nullptr, 1, 0}, &at);
   p.flg |= 0x4;
   p.hp = wrap(std::int64_t{p.hp} - damage);
+  // The player's damage mode: 2, the side in mode1, the strength in mode2.
   p.mode0 = 2;
-  p.mode1 = sub;
-  p.mode2 = 0;
+  p.mode1 = side;
+  p.mode2 = sub;
   p.mode3 = 0;
   p.hit_direction = side;
   write_player(w, p);

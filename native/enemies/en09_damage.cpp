@@ -53,7 +53,7 @@ void en09_release_player(ORVEK_ENEMY_WORK* w, ORVEK_EN09_WORK* e) {
     p.flg &= ~0x10004u;
   } else {
     p.mode0 = 2;
-    p.mode1 = 1;
+    p.mode2 = 1;
     const auto direction = orvek_shared_service(&ORVEK_ZONZON_SERVICES::subevent_get);
     NJS_VECTOR d{};
     if (!direction || !direction(nullptr, &d, nullptr)) {
@@ -61,6 +61,7 @@ void en09_release_player(ORVEK_ENEMY_WORK* w, ORVEK_EN09_WORK* e) {
       return;
     }
     p.hit_direction = gkEne_IsInFront(&d, p.ay) ? 1 : 0;
+    p.mode1 = p.hit_direction;
     p.flg |= 0x4;
   }
   write_player(w, p);

@@ -139,10 +139,12 @@ void gkEne09_MotionEvents(ORVEK_ENEMY_WORK* w, std::int32_t f) {
         if (kind == 7 || kind == 8) off = {0, -1.5f, 0};
         if (chain < 0) break;
         NJS_VECTOR moved{};
+        // The offset is how far the chain's end drifted: the body moves the
+        // other way, so that the end stays where it stood.
         fix(w, table<std::uint8_t[16]>(14)[chain], &off, &moved);
-        w->px += moved.x;
-        w->pz += moved.z;
-        if (kind == 6) w->py += moved.y;
+        w->px -= moved.x;
+        w->pz -= moved.z;
+        if (kind == 6) w->py -= moved.y;
         break;
       }
     }

@@ -10,16 +10,28 @@
 namespace en09 {
 namespace {
 
-// The sight window of the decision step.
-void en09_sight(ORVEK_ENEMY_WORK* w, ORVEK_EN09_WORK* e, const Player& p) {
-  std::uint8_t count = e->search & 0x1F;
+}  // namespace
+}  // namespace en09
+
+namespace en09 {
+
+bool en09_sees_player(ORVEK_ENEMY_WORK* w) {
   const auto search = module_slot<SearchPlayer>(9);
-  std::int32_t heading = 0;
-  const NJS_VECTOR at{p.px, p.py, p.pz};
-  if (!search)
+  if (!search) {
     report(w, "gkSearchPlayer: Anbieter fehlt");
-  else if (search(w, &at, w->ay, 18204, &heading))
-    e->search |= 0x20;
+    return false;
+  }
+  std::int32_t heading = -1;
+  const NJS_VECTOR at = pos(w);
+  return search(w, &at, w->ay, 18204, &heading) && heading != -1;
+}
+
+namespace {
+
+// The sight window of the decision step.
+void en09_sight(ORVEK_ENEMY_WORK* w, ORVEK_EN09_WORK* e) {
+  std::uint8_t count = e->search & 0x1F;
+  if (en09_sees_player(w)) e->search |= 0x20;
   // A sighting in this window counts as seen at once; a window without one
   // forgets the player.
   if (e->search & 0x20) e->search |= 0x40;
@@ -207,7 +219,7 @@ void gkEne09_Think(ORVEK_ENEMY_WORK* w) {
   if (!e) return;
   Player p{};
   if (!read_player(w, p)) return;
-  en09_sight(w, e, p);
+  en09_sight(w, e);
   if (p.flr_no != w->flr_no || (p.stflg & 0x10))
     en09_other_floor(w, e, p);
   else if (e->state & st::kAlerted)

@@ -259,17 +259,7 @@ void gkEne09_MV00(ORVEK_ENEMY_WORK* w) {
     return;
   }
   if (w->type == 10) return;
-  bool seen = false;
-  if (const auto search = module_slot<SearchPlayer>(9)) {
-    Player p{};
-    std::int32_t heading = 0;
-    if (read_player(w, p)) {
-      const NJS_VECTOR at{p.px, p.py, p.pz};
-      seen = search(w, &at, w->ay, 18204, &heading) != 0;
-    }
-  } else {
-    report(w, "gkSearchPlayer: Anbieter fehlt");
-  }
+  const bool seen = en09_sees_player(w);
   if (seen || (w->flg & kHit) || --w->ct0 <= 0) {
     if (seen) e->state |= st::kAlerted, e->alert = 15;
     to_walk(w);
@@ -402,7 +392,7 @@ void gkEne09_MV05(ORVEK_ENEMY_WORK* w) {
       if (++w->ct0 >= 6 && motion_done(w)) {
         gkEne09_ArmRest(w);
         start_motion(w, 14, 0, 0);
-        interp(w) = 0.8f;
+        w->hokan_rate = 0xCCCC;
         w->mtn_add = 0x10000;
         w->mode3 = 4;
       }

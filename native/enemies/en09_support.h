@@ -128,7 +128,6 @@ inline std::int32_t& turn_left(ORVEK_ENEMY_WORK* w) { return family_work::dir_ax
 inline std::int16_t& turn_step(ORVEK_ENEMY_WORK* w) { return family_work::turn_word(*w); }
 inline std::int16_t& player_angle(ORVEK_ENEMY_WORK* w) { return family_work::link_turn(*w); }
 inline float& pulse(ORVEK_ENEMY_WORK* w) { return w->family_196; }
-inline float& interp(ORVEK_ENEMY_WORK* w) { return reinterpret_cast<float&>(w->hokan_rate); }
 
 inline void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
   w->mode0 = m0;
@@ -188,6 +187,10 @@ inline float stretch_step(std::int32_t n) { return std::max(10.0f - 1.2f * stati
 void strike_player(ORVEK_ENEMY_WORK* w, Player& p, const NJS_VECTOR& at, std::int32_t damage, std::uint8_t sub,
                    std::uint8_t side);
 void vibrate(ORVEK_ENEMY_WORK* w, std::int32_t kind);
+
+// gkSearchPlayer through module slot 9: the player within 18204 of the
+// facing; false after "gkSearchPlayer: Anbieter fehlt".
+bool en09_sees_player(ORVEK_ENEMY_WORK* w);
 
 // The trace lines, written only while their variable is set.
 bool trace_on(const char* variable);

@@ -135,7 +135,7 @@ const std::int16_t kBody[16][3] = {
 };
 
 // Slot 9: the blood pool under the dead body.
-const PoolBlock kBloodPool{{0, 0.1f, 0, 0, 0, 0.1f, 1.0f, 0.7f, 0, 0.9f, 1.0f, 0}, {4, 8, 12, 16}};
+const PoolBlock kBloodPool{{0, 0.1f, 0, 0, 0, 0.1f, 1.0f, 0.7f, 0, 0.9f, 1.0f, 0}, {4, 8, 12, 14}};
 
 // Slot 10: the shadow's nodes.
 const std::uint8_t kShadowNodes[6] = {4, 20, 23, 13, 1, 255};

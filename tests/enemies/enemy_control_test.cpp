@@ -8,6 +8,7 @@
 #include "enemies/en01.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
+#include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
@@ -211,6 +212,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne01);
     else if (id == 4)
       EXPECT_EQ(dispatch.routine[id], &gkEne04);
+    else if (id == 9)
+      EXPECT_EQ(dispatch.routine[id], &gkEne09);
     else if (id == 12)
       EXPECT_EQ(dispatch.routine[id], &gkEne12);
     else if (id == 5)

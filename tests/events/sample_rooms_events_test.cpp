@@ -24,6 +24,7 @@
 #include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy12_room.h"
+#include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_room_scripts.h"
@@ -181,6 +182,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
                index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
+               index == fixtures::kSampleEnemy09Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -203,6 +205,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
+                               index != fixtures::kSampleEnemy09Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom &&
                                !fixtures::sample_enemy01_moving_room(index);

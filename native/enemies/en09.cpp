@@ -182,6 +182,8 @@ void en09_count_down(std::int32_t& v) {
 void gkEne09(ORVEK_ENEMY_WORK* w) {
   using namespace en09;
   if (!w) return;
+  // Every step reads the family's tables: without them the work stays as it is.
+  if (!bound(w)) return;
   gkEne09_DamageCheck(w);
   gkEne09_Mode0(w);
   if (w->flg & kHit) en09_clear_damage(w);

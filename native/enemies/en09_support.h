@@ -60,11 +60,14 @@ const T* table(std::int32_t n) {
   const ORVEK_EN09_DATA* d = orvek_en09_get_data();
   return d ? static_cast<const T*>(d->table[n]) : nullptr;
 }
-// False after the binding report when the record is missing.
+// False after the binding report when the record or one of its tables is
+// missing.
 inline bool bound(const ORVEK_ENEMY_WORK* w) {
-  if (orvek_en09_get_data()) return true;
-  report(w, kUnbound);
-  return false;
+  const ORVEK_EN09_DATA* d = orvek_en09_get_data();
+  bool whole = d != nullptr;
+  for (int n = 0; whole && n < 22; ++n) whole = d->table[n] != nullptr;
+  if (!whole) report(w, kUnbound);
+  return whole;
 }
 
 // Slot n of the bound module table, or null.

@@ -478,10 +478,9 @@ void gkEne09_PlayerLink(ORVEK_ENEMY_WORK* w) {
       report(w, "gkEne09_PlayerLink: Spielerbaum fehlt");
       return;
     }
-    // The player's root sits at the matrix's translation; its stored
-    // position lies that far from it.
+    // The held player hangs from the hand by its root: its position moves
+    // with the hand across the floor, its height stays its own.
     p.px = at.x - (m[12] - p.px);
-    p.py = at.y - (m[13] - p.py);
     p.pz = at.z - (m[14] - p.pz);
   }
   write_player(w, p);

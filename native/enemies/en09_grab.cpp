@@ -216,6 +216,7 @@ void gkEne09_NageMode(ORVEK_ENEMY_WORK* w) {
         w->flg2 &= ~kAirborne;
         set_modes(w, 1, 0, 0, 1);
         to_walk(w);
+        e->attack_wait = 10 + gkEne_Rand(15);
       }
       return;
     case 1:
@@ -238,6 +239,7 @@ void gkEne09_NageMode(ORVEK_ENEMY_WORK* w) {
         w->mode0 = 1;
         e->state &= ~st::kAttacking;
         to_walk(w);
+        e->attack_wait = 10 + gkEne_Rand(15);
       }
       return;
     default:

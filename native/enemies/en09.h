@@ -19,6 +19,7 @@
 
 #include "assets/vector.h"
 #include "bridge/orvek_wall.h"
+#include "enemies/enemy_player.h"
 #include "enemies/enemy_work.h"
 #include "enemies/module_bindings.h"
 #include "enemies/zonzon_hits.h"

@@ -341,6 +341,15 @@ class Room:
             if e["identity"] in (1, 4, 5, 9, 12, 23, 28) or e["identity"] in SUBPLAYER or posed:
                 row = npc_table + 36 * e["index"]
                 e["angle"], e["source"], e["hp"] = [0, s16(b, row + 28), 0], 0, 0
+            # Registration takes the floor from the height: the highest floor
+            # level at or below it (level 0 whatever its height, a level of
+            # height 0 above it never).
+            heights = [f32(b, self.h + 288 + 4 * j) for j in range(31)]
+            level = 2
+            for j, height in enumerate(heights):
+                if e["position"][1] >= height and (height != 0.0 or j == 2):
+                    level = j
+            e["floor"] = level - 2
 
         # Initial motions of identity-1 characters, by status.
         if npc_rows and 1 in libraries:

@@ -44,6 +44,10 @@
 // family-08 wanderer of any type and modes: the line slot hands them face
 // records of any kind, corner and size from the input, and the pokes write
 // any bytes of a flyer's own record and of the swarm's shared one.
+// code's entry. Those with flag 0x2000 instead are family-09 works, on a
+// module table whose slots are present and answer by input bits (a model of
+// 24 nodes behind the node slots, the floor records as its areas), the data
+// record bound or not, and the pokes write any bytes of its record.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -69,6 +73,7 @@
 #include "enemies/en03_family.h"
 #include "enemies/en03s.h"
 #include "enemies/en04.h"
+#include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -810,6 +815,67 @@ void fill_en03s(ORVEK_EN03S_SERVICES& t) {
   });
 }
 
+// Family 09's module table: each slot present by an input bit, answering by
+// another; its node slots read and write a model of 24 nodes.
+std::array<std::array<float, 6>, 24> en09_nodes{};
+
+template <typename F>
+void en09_put(ORVEK_EN09_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 34) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en09(ORVEK_EN09_SERVICES& t) {
+  t = {};
+  for (std::size_t n = 0; n < en09_nodes.size(); ++n) en09_nodes[n] = {n >= 7 && n <= 10 ? 3.5f : 0.0f, 1, 0, 0, 0, 0};
+  en09_put(t, 0, +[]() -> std::int32_t { return static_cast<std::int32_t>(answers >> 61); });
+  en09_put(t, 1, +[](std::int32_t, std::uint32_t* out) -> std::int32_t {
+    *out = static_cast<std::uint32_t>(answers >> 20);
+    return answer(19) ? 1 : 0;
+  });
+  en09_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {});
+  en09_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t n, NJS_VECTOR* p, std::int32_t* a) -> std::int32_t {
+    if (n < 0 || n >= 24 || !answer(18)) return 0;
+    const auto& v = en09_nodes[static_cast<std::size_t>(n)];
+    if (p) *p = {v[0], v[1], v[2]};
+    if (a) a[0] = static_cast<std::int32_t>(v[3]), a[1] = static_cast<std::int32_t>(v[4]), a[2] = 0;
+    return 1;
+  });
+  en09_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t c, float v) {
+    if (n >= 0 && n < 24 && c >= 0 && c < 3) en09_nodes[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)] = v;
+  });
+  en09_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t n, std::int32_t c, std::int32_t v) {
+    if (n >= 0 && n < 24 && c >= 0 && c < 3)
+      en09_nodes[static_cast<std::size_t>(n)][3 + static_cast<std::size_t>(c)] = static_cast<float>(v);
+  });
+  en09_put(t, 6, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    *out = {answer(17) ? 0.3f : -1e30f, 0, 0.2f};
+  });
+  en09_put(t, 7, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return 1; });
+  en09_put(t, 8, +[](std::int32_t, std::uint32_t) -> std::int32_t { return 1; });
+  en09_put(t, 9, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t* out) -> std::int32_t {
+    *out = answer(16) ? 0 : -1;
+    return 1;
+  });
+  en09_put(t, 10, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = *to;
+    return answer(15) ? 255 : 3;
+  });
+  en09_put(t, 11, +[](const NJS_VECTOR*, std::uint32_t, float, float, ORVEK_WALL* out) -> std::int32_t {
+    *out = floor_records[0];
+    return answer(14) ? 1 : 0;
+  });
+  en09_put(t, 12, +[](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t, ORVEK_WALL* out) -> std::int32_t {
+    if (out) *out = floor_records[2];
+    return answer(13) ? 1 : 0;
+  });
+  en09_put(t, 13, +[](float* m) -> std::int32_t {
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[12] = player.px;
+    return answer(12) ? 1 : 0;
+  });
+  en09_put(t, 14, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t) -> std::int32_t { return 1; });
+}
+
 // Family 12's module table: each slot present by an input bit, answering by another.
 template <typename F>
 void en12_put(ORVEK_EN12_SERVICES& t, int n, F* f) {
@@ -950,6 +1016,13 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         std::memcpy(bytes + static_cast<std::uint32_t>(value) % (size - 3), &value, 4);
         break;
       }
+      // Any four bytes of a family-09 record (it holds no pointers).
+      if (w.id == 9 && w.exp0) {
+        std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 29 + static_cast<std::uint32_t>(value) % 31) %
+                                                             (kEn09RecordSize - 3),
+                    &value, 4);
+        break;
+      }
       // Any four bytes of a family-04 record (it holds no pointers).
       if (w.id == 4 && w.exp0) {
         std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 19 + static_cast<std::uint32_t>(value) % 17) %
@@ -1067,6 +1140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *out = en03_walls[static_cast<std::size_t>(i)];
     return 1;
   };
+  static ORVEK_EN09_SERVICES en09_table;
+  fill_en09(en09_table);
+  static ORVEK_EN09_DATA en09_data;
+  orvek_en09_fill_data(&en09_data);
+  orvek_en09_set_services(answer(11) ? &en09_table : nullptr);
+  orvek_en09_set_data(answer(10) ? &en09_data : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -1098,6 +1177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 2 && (spawn.flg & 0x200)) spawn.id = (spawn.flg & 0x400) ? 24 : 23;
     if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
     if (i % 3 == 2 && !(spawn.flg & 0xA00) && (spawn.flg & 0x1000)) spawn.id = 12;
+    if (i % 3 == 2 && !(spawn.flg & 0x1A00) && (spawn.flg & 0x2000)) spawn.id = 9;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1160,6 +1240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en24_set_services(nullptr);
   orvek_en04_set_services(nullptr);
   orvek_en04_set_data(nullptr);
+  orvek_en09_set_services(nullptr);
+  orvek_en09_set_data(nullptr);
   orvek_en03s_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);

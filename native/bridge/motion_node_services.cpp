@@ -44,6 +44,29 @@ const DecodedMotion* motion_of(const Model& m, std::int32_t motion) {
 
 std::size_t channel_count(const DecodedMotion& clip) { return std::max(clip.positions.size(), clip.angles.size()); }
 
+// The body is drawn from its clip and the node overrides: a node whose
+// channel in the current clip carries no position keys keeps, in the drawn
+// body too, the place the routine put it (an arm stretched along its nodes);
+// keyed channels take their place from the clip again at the next step.
+void keep_unkeyed_position(const Model& m, const ORVEK_ENEMY_WORK* work, std::size_t node) {
+  const DecodedMotion* clip = motion_of(m, work->mtn_no);
+  const PlayerAsset* asset = asset_of(*m.record);
+  if (!clip || !asset || node >= m.record->node_poses.size()) return;
+  try {
+    const std::vector<std::uint32_t> map = asset->motion_node_map(static_cast<std::uint32_t>(clip->positions.size()));
+    for (std::size_t c = 0; c < clip->positions.size(); ++c) {
+      if ((map.empty() ? c : map.at(c)) != node) continue;
+      if (!clip->positions[c].empty()) return;
+      ModelNodeOverride& o = m.record->node_overrides[static_cast<std::uint32_t>(node)];
+      std::copy(std::begin(m.record->node_poses[node].position), std::end(m.record->node_poses[node].position),
+                std::begin(o.position));
+      o.use_position = true;
+      return;
+    }
+  } catch (const std::exception&) {
+  }
+}
+
 // The joint matrix that model control window + control maps to, or null.
 const BoneMatrix* control_joint(const Model& m, std::int32_t control) {
   const PlayerAsset* asset = asset_of(*m.record);
@@ -263,6 +286,7 @@ void node_set_position_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int
   ModelPose* pose = node_at(m, node);
   if (!pose || static_cast<std::uint32_t>(component) > 2) return m.world->report(kNodePosition);
   pose->position[component] = value;
+  keep_unkeyed_position(m, work, static_cast<std::size_t>(pose - m.record->node_poses.data()));
 }
 
 std::int32_t node_angle_entry(ORVEK_ENEMY_WORK* work, std::int32_t node, std::int32_t component) {

@@ -10,6 +10,7 @@
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
@@ -41,6 +42,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {5, &gkEne05},
     {7, &gkEne07},
     {8, &gkEne08},
+    {9, &gkEne09},
     {12, &gkEne12},
     {23, &gkEne23},
     {24, &gkEne24},

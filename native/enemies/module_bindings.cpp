@@ -1,7 +1,7 @@
 #include "enemies/module_bindings.h"
 
 #include "bridge/zonzon_services.h"
-#include "bridge/current_world.h"
+#include "enemies/en09.h"
 
 namespace {
 
@@ -61,10 +61,15 @@ const ORVEK_EN04_DATA* orvek_en04_get_data() { return &kEn04Data; }
 const std::int32_t* orvek_en04_bound_hp_table() { return en04_hp_table; }
 
 ORVEK_EN09_DATA* orvek_en09_fill_data(ORVEK_EN09_DATA* record) {
-  // The family's tables come with the family; until then the record stays
-  // empty and the family reports the missing tables by name.
-  orvek::report_not_built("orvek_en09_fill_data");
-  if (record) *record = ORVEK_EN09_DATA{};
+  if (!record) return record;
+  using namespace en09;
+  const void* const tables[22] = {
+      kHitPoints,    kRootEvents,     kSoundEvents, kVibrationEvents, kDeathReactions, kWeaponReactions,
+      &kCombat,      &kCombat.objects, kBody,        &kBloodPool,      kShadowNodes,    kBloodJoints.data(),
+      kSlide23,      kPulse,           kNodeChains,  kGrabMotions,     kJumpUpArm,      kJumpDownArm,
+      kArmCurve2,    kArmCurve3,       kArmCurve4,   kArmCurve5,
+  };
+  for (int i = 0; i < 22; ++i) record->table[i] = tables[i];
   return record;
 }
 

@@ -15,6 +15,7 @@ inline constexpr std::size_t kEventAreaBytes = 36;
 struct EventArea {
   std::uint32_t flags = 0;  // byte +0; bit 0 enabled
   std::uint32_t kind = 0;   // byte +1, the record's shape byte
+  std::uint32_t direction = 0;  // byte +2
   std::uint32_t attr = 0;   // u32 +4; 0x400/0x800/0x1000/0x2000 refuse a facing quadrant
   std::int32_t match = 0;   // signed byte +3, the record's floor byte
   float x0 = 0, y0 = 0, z0 = 0;              // +8, +12, +16: minimum corner

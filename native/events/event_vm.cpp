@@ -41,6 +41,7 @@ std::vector<EventArea> read_areas(AssetView view, Table table) {
     EventArea& area = areas[i];
     area.flags = view.u8(at);
     area.kind = view.u8(at + 1);
+    area.direction = view.u8(at + 2);
     area.match = view.s8(at + 3);
     area.attr = view.u32(at + 4);
     area.x0 = view.f32(at + 8);

@@ -19,7 +19,7 @@ CollisionWall area_wall(const EventArea& area) {
   CollisionWall w;
   w.flags = area.flags;
   w.shape = area.kind;
-  w.direction = 0;
+  w.direction = area.direction;
   w.floor = area.match;
   w.attribute = area.attr;
   w.x = area.x0;

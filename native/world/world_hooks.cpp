@@ -152,7 +152,7 @@ std::vector<VisibleEnemy> World::visible_enemies() {
       std::memcpy(&radius, reinterpret_cast<const std::uint8_t*>(&e.enemy_work) + 192, sizeof radius);
       std::memcpy(&height, reinterpret_cast<const std::uint8_t*>(&e.enemy_work) + 200, sizeof height);
     } else {
-      if (e.identity != 0 && e.identity != 1 && e.identity != 4 && e.identity != 12) continue;
+      if (e.identity != 0 && e.identity != 1 && e.identity != 4 && e.identity != 12 && e.identity != 9) continue;
       if (!e.shown || e.hidden || e.inactive || e.idle_timer_on) continue;
       if (is_entity_hidden(key.kind, key.index)) continue;
       if (e.work) {
@@ -164,6 +164,7 @@ std::vector<VisibleEnemy> World::visible_enemies() {
         case 0: radius = 4.0f, height = 15.0f; break;
         case 4: radius = 3.0f, height = 4.0f; break;
         case 12: radius = 3.5f, height = 12.0f; break;  // the burning creature, hips at the gun's height
+        case 9: radius = 4.0f, height = 14.0f; break;  // the long-armed creature, chest at the gun's height
         default: radius = 3.8f, height = 18.2f; break;
       }
     }

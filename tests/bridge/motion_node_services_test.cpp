@@ -455,3 +455,27 @@ TEST_F(MotionNodeServices, FrameCountOfTheCurrentEnemyOrThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A position written into a node whose channel of the current clip has no
+// position keys is drawn there too (a node override); a keyed channel's node
+// gets none, as its clip places it again at the next step.
+TEST_F(MotionNodeServices, AnUnkeyedNodeKeepsItsWrittenPlaceInTheDrawnBody) {
+  orvek::DecodedMotion& clip = world.room_motions[kMotion];
+  clip.positions[1].clear();
+  const std::vector<std::uint32_t> map = node_sample_body().motion_node_map(2);
+  const std::uint32_t keyed = map.empty() ? 0 : map[0], unkeyed = map.empty() ? 1 : map[1];
+  run({{STUB_EN01, 24, static_cast<std::int32_t>(unkeyed), 0, 5.5f, 0, {}},
+       {STUB_EN01, 24, static_cast<std::int32_t>(keyed), 0, 7.0f, 0, {}}});
+  EXPECT_EQ(e.node_poses[unkeyed].position[0], 5.5f);
+  EXPECT_EQ(e.node_poses[keyed].position[0], 7.0f);
+  ASSERT_EQ(e.node_overrides.count(unkeyed), 1u);
+  EXPECT_TRUE(e.node_overrides[unkeyed].use_position);
+  EXPECT_FALSE(e.node_overrides[unkeyed].use_angle);
+  EXPECT_EQ(e.node_overrides[unkeyed].position[0], 5.5f);
+  EXPECT_EQ(e.node_overrides[unkeyed].position[1], e.node_poses[unkeyed].position[1]);
+  EXPECT_EQ(e.node_overrides.count(keyed), 0u);
+}
+
+}  // namespace

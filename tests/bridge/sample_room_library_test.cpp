@@ -87,7 +87,7 @@ TEST(SampleRoomLibrary, WaterBoxesHoldTheirWholeVolume) {
 TEST(SampleRoomLibrary, CharactersWithBlocksTakeTheirMotionsFromTheLibrary) {
   // Identity-1 characters (index % 5 == 0) and identity-4 bodies (index % 40
   // == 3) with the player at the spawn, away from the entrance check.
-  for (const std::uint32_t index : {40u, 43u}) {
+  for (const std::uint32_t index : {35u, 43u}) {
     SCOPED_TRACE(index);
     SampleRoom r(index);
     drive_identity4_by_blocks(*r.world);

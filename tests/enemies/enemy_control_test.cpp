@@ -10,6 +10,7 @@
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en03_family.h"
 #include "enemies/en23.h"
@@ -215,6 +216,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne01);
     else if (id == 4)
       EXPECT_EQ(dispatch.routine[id], &gkEne04);
+    else if (id == 9)
+      EXPECT_EQ(dispatch.routine[id], &gkEne09);
     else if (id == 12)
       EXPECT_EQ(dispatch.routine[id], &gkEne12);
     else if (id == 5)

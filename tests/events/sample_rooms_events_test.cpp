@@ -26,6 +26,7 @@
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
 #include "fixtures/sample_enemy12_room.h"
+#include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_mirror_room.h"
@@ -204,6 +205,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
                fixtures::is_sample_enemy03_room(index) || index == fixtures::kSampleEnemy07Room ||
+               index == fixtures::kSampleEnemy09Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -226,6 +228,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleDeadlineRoom && index != fixtures::kSampleItemRoom &&
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
+                               index != fixtures::kSampleEnemy09Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
                                !fixtures::is_sample_enemy03_room(index) && index != fixtures::kSampleEnemy07Room &&

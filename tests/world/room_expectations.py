@@ -325,7 +325,7 @@ class Room:
 
         # The room's enemy set-up registers the present rows in order, 128 at
         # most (each further one reports once that the table is full); a row
-        # whose id has a routine (families 1, 3, 4, 5, 7, 8, 12, 23, 24 and 28 and the sub-players)
+        # whose id has a routine (families 1, 3, 4, 5, 7, 8, 9, 12, 23, 24 and 28 and the sub-players)
         # takes its work's pose, motion source and hit points: angles (0,
         # signed y, 0), source 0, hit points 0 (a family-1 work gets its own
         # on its first frame, so the row-number hit points last only for a
@@ -338,9 +338,18 @@ class Room:
                 continue
             registered += 1
             posed = not e["no_model"]
-            if e["identity"] in (1, 3, 4, 5, 7, 8, 12, 23, 24, 28) or e["identity"] in SUBPLAYER or posed:
+            if e["identity"] in (1, 3, 4, 5, 7, 8, 9, 12, 23, 24, 28) or e["identity"] in SUBPLAYER or posed:
                 row = npc_table + 36 * e["index"]
                 e["angle"], e["source"], e["hp"] = [0, s16(b, row + 28), 0], 0, 0
+            # Registration takes the floor from the height: the highest floor
+            # level at or below it (level 0 whatever its height, a level of
+            # height 0 above it never).
+            heights = [f32(b, self.h + 288 + 4 * j) for j in range(31)]
+            level = 2
+            for j, height in enumerate(heights):
+                if e["position"][1] >= height and (height != 0.0 or j == 2):
+                    level = j
+            e["floor"] = level - 2
 
         # Initial motions of identity-1 characters, by status.
         if npc_rows and 1 in libraries:

@@ -75,21 +75,26 @@ struct WorkBody {
   }
 };
 
-// The room's lists of one query. The walls are the world's query storage,
-// which the wall routine may mark; it is rebuilt before every query.
+// The room's lists of one query, in the world's query storage (the wall
+// routine may mark the walls), rebuilt before every query: after the first
+// queries of a room they no longer allocate.
 struct RoomLists {
-  std::vector<CollisionWall> areas;
-  std::vector<CollisionWall> floors;
   CollisionContext context;
 
   explicit RoomLists(World& world)
-      : areas(world.collision_areas()),
-        floors(world.collision_floors()),
-        context{walls_of(world), areas, floors, world.floor_heights, world.room_height} {}
+      : context{walls_of(world), areas_of(world), floors_of(world), world.floor_heights, world.room_height} {}
 
   static std::span<CollisionWall> walls_of(World& world) {
     world.collect_collision_walls(world.query_wall_storage);
     return world.query_wall_storage;
+  }
+  static const std::vector<CollisionWall>& areas_of(World& world) {
+    world.collision_areas_into(world.query_area_storage);
+    return world.query_area_storage;
+  }
+  static const std::vector<CollisionWall>& floors_of(World& world) {
+    world.collision_floors_into(world.query_floor_storage);
+    return world.query_floor_storage;
   }
 };
 

@@ -44,14 +44,14 @@ void append_compact(std::vector<CollisionWall>& out, const std::vector<CompactWa
 
 }  // namespace
 
-std::vector<CollisionWall> World::interaction_records() const {
-  std::vector<CollisionWall> records;
+void World::interaction_records_into(std::vector<CollisionWall>& records) const {
+  records.clear();
   if (event_vm) {
     append_areas(records, event_vm->areas);
-    return records;
+    return;
   }
   // A world before its room has no records.
-  if (room_bytes.empty()) return records;
+  if (room_bytes.empty()) return;
   const AssetView room(room_bytes);
   // The interaction records are the first area table.
   const std::uint32_t table = room.u32(room_header_offset + kFirstAreaTableField);
@@ -60,23 +60,35 @@ std::vector<CollisionWall> World::interaction_records() const {
   room.check(table, kCompactWallBytes * count);
   records.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) records.push_back(read_compact_wall(room, table + kCompactWallBytes * i).to_wall());
+}
+
+void World::collision_floors_into(std::vector<CollisionWall>& floors) const {
+  floors.clear();
+  if (event_vm) append_areas(floors, event_vm->floor_areas);
+  else floors.insert(floors.end(), sound_floors.begin(), sound_floors.end());
+  if (push_blocks) append_compact(floors, push_blocks->push_areas());
+}
+
+void World::collision_areas_into(std::vector<CollisionWall>& areas) const {
+  interaction_records_into(areas);
+  if (push_blocks) append_compact(areas, push_blocks->stair_areas());
+}
+
+std::vector<CollisionWall> World::interaction_records() const {
+  std::vector<CollisionWall> records;
+  interaction_records_into(records);
   return records;
 }
 
 std::vector<CollisionWall> World::collision_floors() const {
   std::vector<CollisionWall> floors;
-  if (event_vm) {
-    append_areas(floors, event_vm->floor_areas);
-  } else {
-    floors = sound_floors;
-  }
-  if (push_blocks) append_compact(floors, push_blocks->push_areas());
+  collision_floors_into(floors);
   return floors;
 }
 
 std::vector<CollisionWall> World::collision_areas() const {
-  std::vector<CollisionWall> areas = interaction_records();
-  if (push_blocks) append_compact(areas, push_blocks->stair_areas());
+  std::vector<CollisionWall> areas;
+  collision_areas_into(areas);
   return areas;
 }
 

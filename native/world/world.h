@@ -853,6 +853,11 @@ class World {
   std::vector<CollisionWall> collision_floors() const;
   // The interaction records followed by the push blocks' stair areas.
   std::vector<CollisionWall> collision_areas() const;
+  // The same three into `out` (cleared first), so that a caller keeping its
+  // vector allocates only when a list outgrows it.
+  void interaction_records_into(std::vector<CollisionWall>& out) const;
+  void collision_floors_into(std::vector<CollisionWall>& out) const;
+  void collision_areas_into(std::vector<CollisionWall>& out) const;
   // Creates the push-block module from the room's push-block objects when
   // there is none yet and the player asset is set.
   void sync_push_blocks();
@@ -1757,8 +1762,10 @@ class World {
   // Requests for the host, (kind, value), in the order they were made; the
   // newest 64 are kept when nobody drains them.
   std::vector<std::pair<std::int32_t, std::int32_t>> host_requests;
-  // Storage of query_walls.
+  // Storage of query_walls, and of the areas and floors of the bridge's
+  // per-work wall queries.
   mutable std::vector<CollisionWall> query_wall_storage;
+  std::vector<CollisionWall> query_area_storage, query_floor_storage;
   // Every clip the World decodes (room motions and library clips) is charged
   // here; a room whose clips would pass the limit is refused.
   SharedMotionBudget motion_budget{0, kMaxWorldMotionBytes, "room motions exceed the world's decode budget"};

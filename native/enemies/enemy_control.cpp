@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "bridge/enemy_services.h"
+#include "enemies/en00.h"
 #include "enemies/en01.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en12.h"
+#include "enemies/en20.h"
 #include "enemies/en23.h"
+#include "enemies/en56.h"
+#include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -31,12 +35,16 @@ struct FamilyRoutine {
 // sub-player routine. A family joins this list together with its routine; the
 // slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
+    {0, &gkEne00},
     {1, &gkEne01},
     {4, &gkEne04},
     {5, &gkEne05},
     {12, &gkEne12},
+    {20, &gkEne20},
     {23, &gkEne23},
     {28, &gkEne28},
+    {56, &gkEne56},
+    {71, &gkEne71},
 };
 
 FamilyRoutine extra_routine{kDispatchSlots, nullptr};

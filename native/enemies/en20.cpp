@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "assets/console_rand.h"
+#include "assets/saturate.h"
 #include "bridge/enemy_services.h"
 #include "enemies/event_step.h"
 #include "enemies/family_steps.h"
@@ -134,7 +135,8 @@ void gkEne20_Init(ORVEK_ENEMY_WORK* w) {
     // A quarter turn up, heading from the work towards x 70, z 70.
     w->ax = 0x4000;
     const double dx = w->px - 70.0f, dz = w->pz - 70.0f;
-    w->ay = static_cast<std::int32_t>(std::trunc(std::atan2(dx, dz) * 10430.381));
+    // A position of the room's data can be non-finite: its heading is then 0.
+    w->ay = orvek::saturate_cast<std::int32_t>(std::atan2(dx, dz) * 10430.381);
   }
   w->mdflg &= ~0x20u;
   w->mtn_no = 0;

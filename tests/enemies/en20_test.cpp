@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -77,6 +79,16 @@ TEST(En20Init, TypeZeroLooksUpAndTowardsTheRoomsCentreOtherTypesKeepTheirAngles)
     EXPECT_EQ(r.d.records.front().size(), 48u);
     EXPECT_EQ(r.d.motions.size(), 1u);
     EXPECT_EQ(r.d.models.size(), 1u);
+  }
+}
+
+TEST(En20Init, ANonFinitePlaceGivesTheHeadingZero) {
+  for (const float x : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    En20Rig r;
+    r.w.px = x;
+    r.w.ay = 77;
+    r.tick();
+    EXPECT_EQ(r.w.ay, std::isnan(x) ? 0 : 16384) << "atan2 of an infinite x is a quarter turn";
   }
 }
 

@@ -74,8 +74,8 @@ TEST_F(ScriptedObjectRooms, TheBarrierStandsArmedAndTheSignsFlipTheirBoards) {
 
 // Player 1 aims straight ahead at the barrier in the doorway and fires: it
 // explodes once (mode0 2, flg 0x2) and its wall goes inactive; walking on,
-// the player gets past where the armed barrier stopped it.
-TEST_F(ScriptedObjectRooms, ShotTheBarrierExplodesAndItsWallLetsThePlayerOn) {
+// the player goes through the doorway, which the armed barrier closed.
+TEST_F(ScriptedObjectRooms, ShotTheBarrierExplodesAndThePlayerWalksThroughTheDoorway) {
   std::string fire = "0 keys aim\n";
   for (int t = 15; t < 200; t += 15) fire += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
   fire += "210 keys\n220 keys forward\n700 keys\n";
@@ -93,7 +93,7 @@ TEST_F(ScriptedObjectRooms, ShotTheBarrierExplodesAndItsWallLetsThePlayerOn) {
             "print(b['mode'][0], bool(b['flg'] & 0x2), [w['fl'] for w in walls])\n"
             "blocked = json.load(open(sys.argv[1].replace('shot', 'walked')))\n"
             "print(blocked['actor'][2] > " + std::to_string(fixtures::kSampleBarrierDoorZ + 4.0f) +
-                ", d['actor'][2] < blocked['actor'][2] - 3)\n"
+                ", d['actor'][2] < " + std::to_string(fixtures::kSampleBarrierDoorZ - 10.0f) + ")\n"
                 "print(own)\n"
                 "print(d['actor'], blocked['actor'], d['combat_shots'], d['combat_hits'])\n");
   ASSERT_EQ(json.status, 0) << json.err;

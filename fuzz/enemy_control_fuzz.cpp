@@ -39,15 +39,20 @@
 // table works (the small crawlers, id 24, run with their own one-slot
 // table), the wall records it climbs over and lands on from the input, and
 // the pokes reach its record's surface, wall and timer words.
-// code's entry. Every third spawn from the second on whose flag word holds 7
+// Every third spawn from the second on whose flag word holds 7
 // or 8 in its third byte (and not 0x100) is a family-07 swarm flyer or a
 // family-08 wanderer of any type and modes: the line slot hands them face
 // records of any kind, corner and size from the input, and the pokes write
 // any bytes of a flyer's own record and of the swarm's shared one.
-// code's entry. Those with flag 0x2000 instead are family-09 works, on a
+// Those with flag 0x2000 instead are family-09 works, on a
 // module table whose slots are present and answer by input bits (a model of
 // 24 nodes behind the node slots, the floor records as its areas), the data
 // record bound or not, and the pokes write any bytes of its record.
+// The room's scripted objects (ids 0, 71, 56 and 20, from the spawns' own
+// ids) meet four mobile walls, five room object records and the lifting
+// machine's fields whose bytes come from the input, the machine's mode
+// poked every pass, and the event flag, model row and effect slots answer
+// by input bits.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -80,6 +85,7 @@
 #include "enemies/en08.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en56.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -107,6 +113,13 @@ bool answer(int bit) { return (answers >> (bit & 63)) & 1; }
 ORVEK_ENEMY_PLAYER player{};
 // The floor attribute records the shared table hands out.
 std::array<ORVEK_WALL, 4> floor_records{};
+// The scripted objects' world: mobile walls, room objects and the machine's fields.
+std::array<ORVEK_WALL, 4> mobile_walls{};
+std::array<ORVEK_EN56_OBJECT, 5> room_objects{};
+struct MachineFields {
+  NJS_VECTOR pos;
+  std::int32_t md, flg, oidx;
+} machine{};
 
 // Children and extension records of the enemy-01 works of one input.
 std::deque<ORVEK_ENEMY_WORK> children;
@@ -461,6 +474,41 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   };
   if (present(17)) e.wall_in_way = [](const NJS_VECTOR*, std::uint32_t, float, float) { return answer(15) ? 1 : 0; };
   if (present(16)) e.floor_level = [](float h) { return orvek::saturate_cast<std::int32_t>(h) & 0x1F; };
+  if (answer(46)) e.mwal_add = [] { return answer(47) ? static_cast<std::int32_t>((answers >> 50) & 7) - 2 : -1; };
+  if (answer(48)) e.mwal_read = [](std::int32_t i, ORVEK_WALL* out) {
+    if (i < 0 || i >= 4 || !answer(49)) return 0;
+    *out = mobile_walls[static_cast<std::size_t>(i)];
+    return 1;
+  };
+  if (answer(50)) e.mwal_write = [](std::int32_t i, const ORVEK_WALL* w) {
+    if (i >= 0 && i < 4) mobile_walls[static_cast<std::size_t>(i)] = *w;
+  };
+  if (answer(51)) e.gkCkFlg = [](std::int32_t n) { return answer(n) ? 1 : 0; };
+  if (answer(53)) e.room_object_read_link = [](std::int32_t i, void* out) {
+    if (i < 0 || i >= 5 || !answer(52)) return 0;
+    std::memcpy(out, &room_objects[static_cast<std::size_t>(i)], sizeof(ORVEK_EN56_OBJECT));
+    return 1;
+  };
+  if (answer(54)) e.room_object_write_link = [](std::int32_t i, const void* in, ORVEK_ENEMY_WORK*) {
+    if (i >= 0 && i < 5) std::memcpy(&room_objects[static_cast<std::size_t>(i)], in, sizeof(ORVEK_EN56_OBJECT));
+  };
+  if (answer(55)) e.ufo_read = [](NJS_VECTOR* pos, std::int32_t* md, std::int32_t* flg, std::int32_t* oidx) {
+    if (pos) *pos = machine.pos;
+    if (md) *md = machine.md;
+    if (flg) *flg = machine.flg;
+    if (oidx) *oidx = machine.oidx;
+    return 1;
+  };
+  if (answer(56)) e.ufo_pos_write = [](const NJS_VECTOR* p) { machine.pos = *p; };
+  if (answer(57)) e.ufo_md_write = [](std::int32_t md) { machine.md = md; };
+  if (answer(58)) e.ufo_oidx_write = [](std::int32_t i) { machine.oidx = i; };
+  if (answer(59)) e.enemy_switch_model_slot = [](ORVEK_ENEMY_WORK*, std::int32_t k) { return answer(k) ? 1 : 0; };
+  if (answer(60)) e.gkSetEffect = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*,
+                                     std::int32_t) { return answer(61) ? 4 : -1; };
+  if (answer(62)) e.effect_slot_start = [](const std::uint8_t*, void*, std::int32_t, float, float, float) {
+    return answer(63) ? 6 : -1;
+  };
+  if (answer(45)) e.CallSystemSeBasic = [](std::uint32_t) {};
 
   if (present(16)) z.report = [](const char*) { ++reports; };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
@@ -1165,6 +1213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.group3 = b[7] >> 5;
   }
 
+  // The scripted objects' walls, room objects and machine fields from the
+  // player bytes (any words, floats of any value).
+  const auto* player_bytes = reinterpret_cast<const std::uint8_t*>(&player);
+  for (std::size_t k = 0; k < mobile_walls.size(); ++k)
+    std::memcpy(&mobile_walls[k], player_bytes + (16 * k) % (sizeof player - sizeof(ORVEK_WALL)), sizeof(ORVEK_WALL));
+  for (std::size_t k = 0; k < room_objects.size(); ++k)
+    std::memcpy(&room_objects[k], player_bytes + (12 * k) % (sizeof player - sizeof(ORVEK_EN56_OBJECT)),
+                sizeof(ORVEK_EN56_OBJECT));
+  std::memcpy(&machine, player_bytes + 4, sizeof machine);
   std::vector<ORVEK_ENEMY_WORK> works(spawns + 1);
   for (std::size_t i = 0; i < spawns; ++i) {
     ORVEK_ENEMY_SPAWN spawn;
@@ -1218,6 +1275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t flags = answer(43) ? 0x2 : static_cast<std::uint32_t>(answers >> 48);
   for (int pass = 0; pass < kPasses; ++pass) {
     if (poke_bytes >= 6) poke(works, spawns, pokes + (static_cast<std::size_t>(pass) * 6) % (poke_bytes - 5));
+    if (poke_bytes >= 6) machine.md = pokes[(static_cast<std::size_t>(pass) * 6 + 1) % poke_bytes] % 8;
     orvek_enemy_control(&table, &dispatch, flags, answer(44) ? &services : nullptr);
     for (std::size_t k = 0; k < piece_count; ++k) {
       // Pokes reach the pieces' words and records too.

@@ -4,6 +4,7 @@
 // keeps them as CollisionWall records. A refused query leaves its outputs as
 // they were.
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "assets/angles.h"
@@ -100,7 +101,12 @@ void mwal_write_entry(std::int32_t index, const ORVEK_WALL* wall) {
   if (!world || !wall) return;
   if (index < 0 || static_cast<std::size_t>(index) >= world->moving_walls.size())
     return world->report("sys->mwalp: Index ohne Zuteilung");
-  world->moving_walls[static_cast<std::size_t>(index)] = from_orvek_wall(*wall);
+  // An owner that writes its wall back unchanged every tick (an explosive
+  // standing still) costs no rebuild of the room's wall set.
+  const CollisionWall next = from_orvek_wall(*wall);
+  CollisionWall& kept = world->moving_walls[static_cast<std::size_t>(index)];
+  if (std::memcmp(&kept, &next, sizeof next) == 0) return;
+  kept = next;
   world->refresh_collision_walls();
 }
 

@@ -180,14 +180,16 @@ struct ORVEK_ENEMY_SERVICES {
   std::int32_t (*room_object_read_link)(std::int32_t object, void* record);
   // 69: writes a room object's fields and link (52-byte record, link work or null).
   void (*room_object_write_link)(std::int32_t object, const void* record, ORVEK_ENEMY_WORK* link);
-  // 70: reads the world's hit info block; each output may be null; always 1.
-  std::int32_t (*hit_info_read)(orvek::NJS_VECTOR* point, std::int32_t* a, std::int32_t* b, std::int32_t* c);
-  // 71: writes the point of the hit info block.
-  void (*hit_info_point)(const orvek::NJS_VECTOR* point);
-  // 72: writes word a of the hit info block.
-  void (*hit_info_a)(std::int32_t a);
-  // 73: writes word c of the hit info block.
-  void (*hit_info_c)(std::int32_t c);
+  // 70: reads the lifting machine's fields (position, mode, flag word, room
+  // object); each output may be null; always 1.
+  std::int32_t (*ufo_read)(orvek::NJS_VECTOR* ufo_pos, std::int32_t* ufo_md, std::int32_t* ufo_flg,
+                           std::int32_t* ufo_oidx);
+  // 71: writes the machine's position.
+  void (*ufo_pos_write)(const orvek::NJS_VECTOR* ufo_pos);
+  // 72: writes the machine's mode.
+  void (*ufo_md_write)(std::int32_t ufo_md);
+  // 73: writes the index of the room object the machine works on.
+  void (*ufo_oidx_write)(std::int32_t ufo_oidx);
   // 74: a zeroed block owned by the world; unbound: null.
   void* (*world_alloc)(std::uint32_t length);
   // 75: advances the face (mask) stream of the work's model.

@@ -56,10 +56,10 @@ void install_enemy_services(ORVEK_ENEMY_SERVICES& e) {
   e.vibration = &vibration_entry;
   e.room_object_read_link = &room_object_read_link_entry;
   e.room_object_write_link = &room_object_write_link_entry;
-  e.hit_info_read = &hit_info_read_entry;
-  e.hit_info_point = &hit_info_point_entry;
-  e.hit_info_a = &hit_info_a_entry;
-  e.hit_info_c = &hit_info_c_entry;
+  e.ufo_read = &ufo_read_entry;
+  e.ufo_pos_write = &ufo_pos_write_entry;
+  e.ufo_md_write = &ufo_md_write_entry;
+  e.ufo_oidx_write = &ufo_oidx_write_entry;
   e.world_alloc = &world_alloc_entry;
   e.gkControlMask = &control_mask_entry;
   e.effect_model_version = &effect_model_version_entry;

@@ -209,9 +209,8 @@ std::int32_t switch_model_slot_entry(ORVEK_ENEMY_WORK* work, std::int32_t k) {
 
   // Leave the current slot: its state waits in the cache until it is
   // re-entered; slot 0 keeps its evaluation flags in the cache entry.
-  ModelNodeState& left = e.slot_cache[current];
-  left = ModelNodeState{std::move(e.node_poses), {}, std::move(e.node_words), std::move(e.node_matrices),
-                        e.model_ready, 0};
+  ModelNodeState left{std::move(e.node_poses), {}, std::move(e.node_words), std::move(e.node_matrices),
+                      e.model_ready, 0};
   if (current == 0) {
     left.node_flags = std::move(e.node_flags);
   } else {
@@ -220,19 +219,30 @@ std::int32_t switch_model_slot_entry(ORVEK_ENEMY_WORK* work, std::int32_t k) {
   }
   e.node_flags.clear();
 
+  // The cache entry of the slot entered becomes the entry of the slot left,
+  // so that a work cycling through its model row allocates nothing.
+  decltype(e.slot_cache)::node_type entry;
   if (auto cached = e.slot_cache.find(slot); cached != e.slot_cache.end()) {
-    ModelNodeState& back = cached->second;
+    entry = e.slot_cache.extract(cached);
+    ModelNodeState& back = entry.mapped();
     e.node_poses = std::move(back.node_poses);
     e.node_words = std::move(back.node_words);
     e.node_matrices = std::move(back.node_matrices);
     e.model_ready = back.matrices_valid;
     if (slot == 0) e.node_flags = std::move(back.node_flags);
-    e.slot_cache.erase(cached);
   } else {
     e.node_poses = target->rest_poses;
     e.node_words.assign(e.node_poses.size(), 0);
     e.node_matrices.assign(e.node_poses.size(), BoneMatrix{});
     e.model_ready = 0;
+  }
+  if (entry) {
+    entry.key() = current;
+    entry.mapped() = std::move(left);
+    auto placed = e.slot_cache.insert(std::move(entry));
+    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
+  } else {
+    e.slot_cache[current] = std::move(left);
   }
   if (slot > 0 && slot < e.saved_slot_eval_flags.size() && !e.saved_slot_eval_flags[slot].empty()) {
     e.node_flags = std::move(e.saved_slot_eval_flags[slot]);

@@ -204,28 +204,28 @@ std::int32_t game_hook_entry(std::int32_t code, std::int32_t a, std::int32_t b) 
   return world->game_hook(code, a, b);
 }
 
-std::int32_t hit_info_read_entry(NJS_VECTOR* point, std::int32_t* a, std::int32_t* b, std::int32_t* c) {
+std::int32_t ufo_read_entry(NJS_VECTOR* ufo_pos, std::int32_t* ufo_md, std::int32_t* ufo_flg, std::int32_t* ufo_oidx) {
   World* world = served_world();
   if (!world) return 1;
-  const HitInfoBlock& h = world->hit_info_block;
-  if (point) *point = h.point;
-  if (a) *a = h.a;
-  if (b) *b = h.b;
-  if (c) *c = h.c;
+  const LiftMachineFields& m = world->lift_machine;
+  if (ufo_pos) *ufo_pos = m.ufo_pos;
+  if (ufo_md) *ufo_md = m.ufo_md;
+  if (ufo_flg) *ufo_flg = m.ufo_flg;
+  if (ufo_oidx) *ufo_oidx = m.ufo_oidx;
   return 1;
 }
 
-void hit_info_point_entry(const NJS_VECTOR* point) {
+void ufo_pos_write_entry(const NJS_VECTOR* ufo_pos) {
   World* world = served_world();
-  if (world && point) world->hit_info_block.point = *point;
+  if (world && ufo_pos) world->lift_machine.ufo_pos = *ufo_pos;
 }
 
-void hit_info_a_entry(std::int32_t a) {
-  if (World* world = served_world()) world->hit_info_block.a = a;
+void ufo_md_write_entry(std::int32_t ufo_md) {
+  if (World* world = served_world()) world->lift_machine.ufo_md = ufo_md;
 }
 
-void hit_info_c_entry(std::int32_t c) {
-  if (World* world = served_world()) world->hit_info_block.c = c;
+void ufo_oidx_write_entry(std::int32_t ufo_oidx) {
+  if (World* world = served_world()) world->lift_machine.ufo_oidx = ufo_oidx;
 }
 
 std::int32_t weapon_status_entry() {

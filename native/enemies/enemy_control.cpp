@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bridge/enemy_services.h"
+#include "enemies/en00.h"
 #include "enemies/en01.h"
 #include "enemies/en03_family.h"
 #include "enemies/en04.h"
@@ -12,8 +13,11 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en12.h"
+#include "enemies/en20.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en56.h"
+#include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -36,6 +40,7 @@ struct FamilyRoutine {
 // sub-player routine. A family joins this list together with its routine; the
 // slots of the families still missing stay null and are reported by name.
 constexpr FamilyRoutine kFamilyRoutines[] = {
+    {0, &gkEne00},
     {1, &gkEne01},
     {3, &gkEne03},
     {4, &gkEne04},
@@ -44,9 +49,12 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {8, &gkEne08},
     {9, &gkEne09},
     {12, &gkEne12},
+    {20, &gkEne20},
     {23, &gkEne23},
     {24, &gkEne24},
     {28, &gkEne28},
+    {56, &gkEne56},
+    {71, &gkEne71},
 };
 
 FamilyRoutine extra_routine{kDispatchSlots, nullptr};

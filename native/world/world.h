@@ -333,11 +333,12 @@ struct PlayerBlastHit {
   std::int32_t companion = 0;
 };
 
-// A last-hit record carried-over enemy code keeps in the world: a point and
-// three words.
-struct HitInfoBlock {
-  NJS_VECTOR point{};
-  std::int32_t a = 0, b = 0, c = 0;
+// The lifting machine's fields, which the room's events and the machine's
+// enemy code share: its position, its mode, a flag word and the index of the
+// room object it works on. A new World starts with them all zero.
+struct LiftMachineFields {
+  NJS_VECTOR ufo_pos{};
+  std::int32_t ufo_md = 0, ufo_flg = 0, ufo_oidx = 0;
 };
 
 // The sub-event state enemy code sets and reads: a number and two points.
@@ -1867,7 +1868,7 @@ class World {
   std::vector<std::pair<std::int32_t, std::int32_t>> vibration_request_list;
   // The host's game hook (code, a, b) -> int; may be unbound.
   std::function<std::int32_t(std::int32_t code, std::int32_t a, std::int32_t b)> game_hook;
-  HitInfoBlock hit_info_block;
+  LiftMachineFields lift_machine;
   SubeventState subevent_state;
   std::uint32_t last_effect_colour = 0;     // the colour of the last short-form effect table request
   std::uint16_t player_status_bits = 0;     // player 1's status bits

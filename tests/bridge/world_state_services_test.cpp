@@ -252,7 +252,7 @@ TEST_F(WorldStateServices, HostRequestsAndTheGameHook) {
 }
 
 TEST_F(WorldStateServices, HitInfoAndMirroredWords) {
-  world.hit_info_block.b = 77;
+  world.lift_machine.ufo_flg = 77;
   world.handoff.weapon_status = 0x1234;
   world.handoff.translation_word = 0x5678;
   const auto a = run({

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/en00.h"
 #include "enemies/en01.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
@@ -13,8 +14,11 @@
 #include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en03_family.h"
+#include "enemies/en20.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en56.h"
+#include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "service_double.h"
@@ -124,8 +128,8 @@ TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
     bool cleared;        // the slot is nulled after the fill
   };
   const Case cases[] = {
-      {6, 0, "gkEne06", false},   {53, 0, "gkEne53", false}, {71, 0, "gkEne71", false},
-      {0, 0, "gkEne00", false},   {33, 0, nullptr, true},    {99, 0, nullptr, true},
+      {6, 0, "gkEne06", false},   {53, 0, "gkEne53", false}, {71, 0, "gkEne71", true},
+      {0, 0, "gkEne00", true},    {33, 0, nullptr, true},    {99, 0, nullptr, true},
       {6, 0, "gkEne06", true},    {120, 0, "enemy-dispatch:out-of-range", false},
       {28, 1, nullptr, false},
       // Family 05 runs; without its module table its init says so every frame.
@@ -234,8 +238,16 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne24);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
+    else if (id == 0)
+      EXPECT_EQ(dispatch.routine[id], &gkEne00);
+    else if (id == 20)
+      EXPECT_EQ(dispatch.routine[id], &gkEne20);
+    else if (id == 56)
+      EXPECT_EQ(dispatch.routine[id], &gkEne56);
+    else if (id == 71)
+      EXPECT_EQ(dispatch.routine[id], &gkEne71);
     else
-      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 to 56 and 71 among them
+      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 to 55 among them
   }
   orvek_enemy_fill_dispatch_extra(5, &routine);
   orvek_enemy_fill_dispatch(&dispatch);

@@ -29,6 +29,7 @@
 #include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
+#include "fixtures/sample_scripted_rooms.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_screen_rooms.h"
@@ -206,7 +207,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
                fixtures::is_sample_enemy03_room(index) || index == fixtures::kSampleEnemy07Room ||
                index == fixtures::kSampleEnemy09Room ||
-               fixtures::sample_enemy01_moving_room(index)) {
+               fixtures::is_sample_scripted_room(index) || fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
       // rooms, the mirror room and the enemy-01 rooms whose groups move at once leave the player
@@ -233,6 +234,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
                                !fixtures::is_sample_enemy03_room(index) && index != fixtures::kSampleEnemy07Room &&
                                !fixtures::is_sample_screen_room(index) &&
+                               !fixtures::is_sample_scripted_room(index) &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -418,7 +418,7 @@ void gkEne03_Init(ORVEK_ENEMY_WORK* w) {
     calc(w);
   else
     report(w, "gkCalcModel (en03)");
-  set_modes(w, 1, 1, 0, 0);
+  en03::set_modes(w, 1, 1, 0, 0);
   if (!w->exp0 && !make_records(w)) return;
   if (!w->exp1) {
     report(w, "gkEne03_Init: exp1 fehlt");

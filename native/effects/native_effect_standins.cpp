@@ -8,10 +8,4 @@ bool gkEff309(EffectSprite& op) { return effect_not_built(op, "gkEff309"), false
 bool gkEff30b(EffectSprite& op) { return effect_not_built(op, "gkEff30b"), false; }
 bool gkEff307(EffectSprite& op, const PlayerView&) { return effect_not_built(op, "gkEff307"), false; }
 bool gkEff30c(EffectSprite& op) { return effect_not_built(op, "gkEff30c"), false; }
-void gkEff199(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, "gkEff199"); }
-void gkEff357(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, "gkEff357"); }
-void gkEff_Sub360(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, "gkEff_Sub360"); }
-void gkEff_Sub361(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, "gkEff_Sub361"); }
-void gkEff368(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, "gkEff368"); }
-void gkEff_Sub398(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, "gkEff_Sub398"); }
 }  // namespace orvek

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "assets/angles.h"
+#include "assets/matrix.h"
 #include "effects/effect_draw_tools.h"
 #include "effects/effect_globals.h"
 #include "effects/effect_hooks.h"
@@ -77,8 +78,13 @@ void splat_throw(EffectSprite& w, const PlayerView& view) {
   const NJS_VECTOR throw_vector{-angle_sin(y) * angle_cos(x) * k, angle_sin(x) * k, -angle_cos(y) * angle_cos(x) * k};
   w.wk0 = (x + y) & 3;
   const NJS_VECTOR from = effect_position(w);
+  // The view's matrix looks down +z with y downwards, as the raster wants it;
+  // the screen ray takes the camera's own, which looks down -z with y up.
+  float camera[16];
+  matrix_copy(camera, view.view_mtx);
+  for (int row = 0; row < 4; ++row) camera[4 * row + 1] = -camera[4 * row + 1], camera[4 * row + 2] = -camera[4 * row + 2];
   NJS_VECTOR screen{};
-  if (w.mdlver == 0 && view.view_ok && ray_screen_hit(view.view_mtx, from, throw_vector, screen, 16, 12) &&
+  if (w.mdlver == 0 && view.view_ok && ray_screen_hit(camera, from, throw_vector, screen, 16, 12) &&
       screen.z > 10.0f && screen.z < k && !view.screen_fx_off) {
     const float d = screen.z;
     w.fparam = d;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/scene_camera.h"
 #include "effects/effect_blood_sprites.h"
 #include "effects/effect_globals.h"
 #include "effects/effect_hooks.h"
@@ -306,6 +307,7 @@ TEST_F(BloodSprites, TheScreenSplatSpreadsInPixelsAroundItsPoint) {
   // The camera at the origin looking down -z; the splat 40 units before it,
   // thrown back at it (ay half a turn: +z).
   PlayerView view;
+  scene_camera_view_matrix(SceneCamera{}, view.view_mtx);
   view.view_ok = 1;
   EffectSprite w = work(301, 0);
   w.ay = 0x8000;

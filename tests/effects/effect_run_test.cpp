@@ -304,3 +304,36 @@ TEST_F(EffectRun, TheAmbientSpritesEdgeCases) {
 }
 
 }  // namespace
+// RM_3040, the blood room: 60 ticks in, its splats lie on the walls (9 or
+// 10), the floor (5 or 6) and the screen (24 or 25), the blob has dropped
+// its trail and the emitter its drop; two runs dump the same bytes.
+TEST_F(EffectRun, TheBloodRoomsSplatsLieOnItsWallsFloorAndScreen) {
+  fixtures::TempDir dir;
+  const auto run = [&](const std::string& name) {
+    const fs::path state = dir.path() / name;
+    const ProgramResult r = run_in_game({"--frames", "60", "--room", "RM_3040.RDX", "--state", state.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return state;
+  };
+  const fs::path first = run("first.json"), second = run("second.json");
+  const ProgramResult same = fixtures::run_program("/usr/bin/cmp", {first.string(), second.string()});
+  EXPECT_EQ(same.status, 0) << same.out;
+  struct Case {
+    const char* what;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"a splat on a wall", "any(.effects[]; .id == 301 and (.phase == 9 or .phase == 10))"},
+      {"a splat on the floor", "any(.effects[]; .id == 301 and (.phase == 5 or .phase == 6))"},
+      {"a splat on the screen", "any(.effects[]; .id == 301 and (.phase == 24 or .phase == 25))"},
+      {"five splats thrown", ".effect_starts[\"301\"] == 5"},
+      {"the blob's drops", ".effect_starts[\"372\"] >= 1"},
+      {"the emitter's drop", ".effect_starts[\"371\"] >= 1"},
+      {"the pieces of blood", ".effect_starts[\"398\"] == 11"},
+      {"no routine left unbuilt", "[.. | strings | select(test(\"gkEff(301|303|362|370|371|398).*not built\"))] | length == 0"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult found = fixtures::run_program("/usr/bin/jq", {"-e", c.filter, first.string()});
+    EXPECT_EQ(found.status, 0) << c.what << "\n" << found.out << found.err;
+  }
+}

@@ -10,7 +10,7 @@
 // bound within 40 us a tick, a homing projectile within 5 us, no allocation
 // per tick after each work's first frame. Then the ambient sprites: 60
 // flipbooks and 20 emitters within 60 us a tick, no allocation per tick
-// after each work's first frame.
+// after each work's first frame. Then 64 live blood splats.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -384,6 +384,45 @@ void BM_ProjectileHoming(benchmark::State& state) {
   unbind_effect_hooks_of(&pool.world);
 }
 BENCHMARK(BM_ProjectileHoming)->Unit(benchmark::kMicrosecond);
+
+// 64 live blood splats (301) thrown at a wall of boxes and relaunched when
+// they have faded: each frame throws, flies, lands or grows, runs down and
+// fades some of them. Target: 20 us a tick, no allocation.
+void BM_BloodSplats(benchmark::State& state) {
+  std::vector<CollisionWall> walls;
+  for (int k = 0; k < 8; ++k) {
+    CollisionWall wall;
+    wall.flags = kWallActive;
+    wall.shape = kWallBox;
+    wall.x = -80.0f + 20.0f * float(k), wall.z = -62.0f;
+    wall.width = 20.0f, wall.height = 100.0f, wall.depth = 2.0f;
+    walls.push_back(wall);
+  }
+  int owner = 0;
+  bind_effect_wall_set(&walls, 100.0f, &owner);
+  std::vector<EffectSprite> splats(64);
+  const auto launch = [](EffectSprite& w, std::uint32_t k) {
+    w = EffectSprite{};
+    w.id = 301;
+    w.type = static_cast<std::int32_t>(k % 3);
+    w.flg = 1;
+    w.px = float(k % 16) * 4.0f - 32.0f, w.py = 30.0f, w.pz = -10.0f;
+    w.bsx = w.bsy = 0.3f;
+  };
+  for (std::uint32_t k = 0; k < splats.size(); ++k) launch(splats[k], k);
+  PlayerView view;
+  const auto tick = [&] {
+    for (std::uint32_t k = 0; k < splats.size(); ++k) {
+      if (splats[k].flg == 0) launch(splats[k], k);
+      std::uint8_t shown = 0;
+      gkEff301(splats[k], view, shown);
+    }
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  unbind_effect_hooks_of(&owner);
+}
+BENCHMARK(BM_BloodSplats)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

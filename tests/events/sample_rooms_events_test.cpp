@@ -27,6 +27,7 @@
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_mirror_room.h"
+#include "fixtures/sample_blood_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_showcase_room.h"
 #include "fixtures/sample_sound.h"
@@ -183,6 +184,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       if (index == fixtures::kSampleAmbientRoom) EXPECT_EQ(start_codes, std::set<std::uint32_t>{173});
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleBloodRoom) {
+      // RM_3040 runs its blood event and shows no message, so that the
+      // blood is seen at once.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -212,12 +219,14 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
+                               index != fixtures::kSampleBloodRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     }
-    EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;
+    // The blood room's ten table effects wait for a world to place them.
+    EXPECT_EQ(vm.pending_world_bindings.size(), index == fixtures::kSampleBloodRoom ? 10u : 0u) << index;
     // The combat room's start equips the handgun with the weapon-changed byte.
     if (index == fixtures::kSampleCombatRoom) {
       EXPECT_EQ(game.weapon, fixtures::kSampleCombatWeapon);

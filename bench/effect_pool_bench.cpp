@@ -10,7 +10,8 @@
 // bound within 40 us a tick, a homing projectile within 5 us, no allocation
 // per tick after each work's first frame. Then the ambient sprites: 60
 // flipbooks and 20 emitters within 60 us a tick, no allocation per tick
-// after each work's first frame. Then 64 live blood splats.
+// after each work's first frame. Then 64 live blood splats and a
+// spray of 448 droplets.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "assets/console_rand.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_id_table.h"
+#include "assets/matrix.h"
 #include "effects/effect_native_records.h"
 #include "effects/effect_particles.h"
 #include "effects/effect_request.h"
@@ -423,6 +425,38 @@ void BM_BloodSplats(benchmark::State& state) {
   unbind_effect_hooks_of(&owner);
 }
 BENCHMARK(BM_BloodSplats)->Unit(benchmark::kMicrosecond);
+
+// A spray of row 2 (311): 448 droplets in 16 blocks from a joint, 448 parts
+// a tick; started again when it has faded. Target: 40 us a tick, no
+// allocation after the first frame.
+void BM_BloodSpray311(benchmark::State& state) {
+  int owner = 0;
+  BoneMatrix joint;
+  matrix_unit(joint.m);
+  bind_effect_node_matrix_hook(
+      [&joint](std::uint32_t, std::uint32_t, std::uint32_t, BoneMatrix& m) {
+        m = joint;
+        return true;
+      },
+      &owner);
+  std::int32_t next = 0;
+  bind_extra_effect_work_hooks([&next] { return next++ & 511; }, [](std::int32_t) {}, &owner);
+  EffectSprite spray;
+  const auto start = [&] { wnSetEffBlood2(spray, 1, 0, 3, {0, 0, 0}, {0, 1, 0}, 2); };
+  start();
+  const auto tick = [&] {
+    if (!gkEff30b(spray)) {
+      spray.parts.clear();
+      start();
+      gkEff30b(spray);  // a fresh spray's first frame reserves its blocks
+    }
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  state.counters["parts"] = static_cast<double>(spray.parts.size());
+  unbind_effect_hooks_of(&owner);
+}
+BENCHMARK(BM_BloodSpray311)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,8 +4,6 @@
 
 namespace orvek {
 
-bool gkEff309(EffectSprite& op) { return effect_not_built(op, "gkEff309"), false; }
-bool gkEff30b(EffectSprite& op) { return effect_not_built(op, "gkEff30b"), false; }
 bool gkEff307(EffectSprite& op, const PlayerView&) { return effect_not_built(op, "gkEff307"), false; }
 bool gkEff30c(EffectSprite& op) { return effect_not_built(op, "gkEff30c"), false; }
 }  // namespace orvek

@@ -116,13 +116,5 @@ bool set_native_effect_307(EffectSprite& sprite, const std::int32_t (&)[5], std:
                            std::int32_t) {
   return native_setter_not_built(sprite, "set_native_effect_307");
 }
-bool wnSetEffBlood(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
-                   const NJS_VECTOR&, std::int32_t) {
-  return native_setter_not_built(sprite, "wnSetEffBlood");
-}
-bool wnSetEffBlood2(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
-                    const NJS_VECTOR&, std::int32_t) {
-  return native_setter_not_built(sprite, "wnSetEffBlood2");
-}
 
 }  // namespace orvek

@@ -3,9 +3,12 @@
 // their initialisers, which set up a fresh slot's effect work from their
 // arguments, and the dispatch that runs any effect work once.
 //
-// The blood sprays (309, 311) and the claws (307, 312) come with their
-// effects; until then their initialisers report "<routine>: not built yet"
-// and answer false, or what a test's double answers for them.
+// The claws (307, 312) come with their effects; until then their
+// initialisers report "<routine>: not built yet" and answer false, or what a
+// test's double answers for them. The blood sprays' setters put a fresh
+// record on the work: a row above 5 of typ_no's low 30 bits is reported and
+// answers false with the work untouched; bit 31 says the origin is in the
+// joint's space already, bit 30 the direction.
 #include <cstdint>
 #include <functional>
 #include <string_view>

@@ -144,51 +144,41 @@ TEST_F(ModuleEffectServices, Effect353EndsOnlyForItsOwner) {
 }
 
 TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
-  std::vector<std::string> asked;
-  bool succeed = true;
-  orvek::bind_native_effect_double([&](orvek::EffectSprite& s, std::string_view routine) {
-    asked.emplace_back(routine);
-    s.flg = 1;
-    return succeed;
-  });
+  orvek::take_effect_outbox();
   ORVEK_ENEMY_WORK stranger{};
   const ORVEK_ENEMY_WORK* link = &work;
   const ORVEK_ENEMY_WORK* bad = &stranger;
   const orvek::NJS_VECTOR p{1, 2, 3};
   struct Case {
     const char* routine;
-    std::function<std::int32_t()> call;
+    std::int32_t id;
+    std::function<std::int32_t(std::int32_t typ_no)> call;
   };
   const Case cases[] = {
-      {"wnSetEffBlood", [&] { return wnSetEffBlood_adapter(&link, 4, &p, &p, 5); }},
-      {"wnSetEffBlood2", [&] { return wnSetEffBlood2_adapter(&link, 4, &p, &p, 5); }},
+      {"wnSetEffBlood", 309, [&](std::int32_t t) { return wnSetEffBlood_adapter(&link, 4, &p, &p, t); }},
+      {"wnSetEffBlood2", 311, [&](std::int32_t t) { return wnSetEffBlood2_adapter(&link, 4, &p, &p, t); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
-    asked.clear();
-    succeed = true;
-    const std::int32_t n = c.call();
+    const std::int32_t n = c.call(5);
     ASSERT_GE(n, 0);
-    EXPECT_EQ(asked, std::vector<std::string>{c.routine});
     const EffectSlot& s = world.eff[static_cast<std::size_t>(n)];
+    EXPECT_EQ(s.sprite.id, c.id);
+    EXPECT_EQ(s.sprite.flg, 1u);
     EXPECT_EQ(s.sprite.own_slot, n) << "word 72 is the slot";
     EXPECT_EQ(s.slot_bytes[orvek::kSlotRanThisTick], 0);
     EXPECT_EQ(s.slot_bytes[orvek::kSlotHoldB], 1);
     EXPECT_EQ(s.slot_scale[1], 1.0f);
     EXPECT_EQ(world.entity(orvek::kEntityEffect, static_cast<std::uint32_t>(n)).hidden, 0);
-    succeed = false;
-    const std::int32_t refused = c.call();
+    // A row outside the table is refused, reported, and its slot is free again.
+    const std::int32_t refused = c.call(6);
     EXPECT_EQ(refused, -1);
     EXPECT_EQ(world.eff[static_cast<std::size_t>(n) + 1].sprite.flg, 0u) << "the refused slot is free again";
   }
-  succeed = true;
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("wnSetEffBlood: typ_no ausserhalb Eff309Prm[6]"));
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("wnSetEffBlood2: typ_no ausserhalb Eff30bPrm[6]"));
   EXPECT_EQ(wnSetEffBlood_adapter(&bad, 4, &p, &p, 5), -1);
   EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: Linkwork ohne ene[]-Platz"));
-
-  // The stand-ins refuse and say so.
-  orvek::bind_native_effect_double(nullptr);
-  EXPECT_EQ(wnSetEffBlood_adapter(&link, 4, &p, &p, 5), -1);
-  EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: not built yet"));
 }
 
 // The camera shake, the callback and the spark burst put their records on a

@@ -147,7 +147,7 @@ TEST_F(LinkedGlows, TheRedGlowDropsToTheGroundAndComesBack) {
   }
   EXPECT_EQ(w.mode1, 2);
   EXPECT_FLOAT_EQ(w.py, ground_y);
-  EXPECT_TRUE(step(gkEff148, w));
+  EXPECT_FALSE(step(gkEff148, w));  // back at rest, following again
   EXPECT_EQ(w.mode1, 0);
   EXPECT_FLOAT_EQ(w.py, rest);
 }

@@ -337,3 +337,38 @@ TEST_F(EffectRun, TheBloodRoomsSplatsLieOnItsWallsFloorAndScreen) {
     EXPECT_EQ(found.status, 0) << c.what << "\n" << found.out << found.err;
   }
 }
+
+// RM_3040 before its blood event (tick 2) and 40 ticks in: the camera and
+// the room stand still, so what changed is the blood, red for the most part
+// (R > 2 G, PIL), and some of it lies around the screen splat's point that
+// the dump gives.
+TEST_F(EffectRun, TheBloodRoomsPictureTurnsRedWhereTheBloodLies) {
+  fixtures::TempDir dir;
+  const auto shot = [&](const std::string& frames, const std::string& name) {
+    const fs::path picture = dir.path() / (name + ".bmp"), state = dir.path() / (name + ".json");
+    const ProgramResult r = run_in_game({"--frames", frames, "--room", "RM_3040.RDX", "--screenshot", picture.string(),
+                                         "--state", state.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::pair{picture, state};
+  };
+  const auto before = shot("2", "before"), after = shot("40", "after");
+  constexpr const char* kJudge = R"(
+import json, sys
+from PIL import Image
+a = Image.open(sys.argv[1]).convert('RGB').load()
+b = Image.open(sys.argv[2]).convert('RGB').load()
+w, h = Image.open(sys.argv[1]).size
+changed = [(x, y) for y in range(h) for x in range(w) if a[x, y] != b[x, y]]
+red = [p for p in changed if b[p][0] > 2 * b[p][1]]
+screen = [e for e in json.load(open(sys.argv[3]))['effects'] if e['id'] == 301 and e['phase'] in (24, 25)]
+near = 0
+if screen:
+    sx, sy = screen[0]['pos'][0], screen[0]['pos'][1]
+    near = sum(1 for x, y in changed if abs(x - sx) < 40 and sy - 10 <= y <= sy + 60)
+print(len(changed) > 1000, len(red) >= 0.75 * len(changed), len(screen) == 1, near > 50, len(changed), len(red), near)
+)";
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {"-c", kJudge, before.first.string(), after.first.string(), after.second.string()});
+  ASSERT_EQ(judged.status, 0) << judged.err;
+  EXPECT_EQ(judged.out.substr(0, 20), "True True True True ") << judged.out;
+}

@@ -11,9 +11,10 @@
 // per tick after each work's first frame. Then the ambient sprites: 60
 // flipbooks and 20 emitters within 60 us a tick, no allocation per tick
 // after each work's first frame. Then 64 live blood splats and a
-// spray of 448 droplets.
+// spray of 448 droplets and a full claw trail.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "assets/console_rand.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_id_table.h"
+#include "effects/effect_claw.h"
 #include "assets/matrix.h"
 #include "effects/effect_native_records.h"
 #include "effects/effect_particles.h"
@@ -457,6 +459,39 @@ void BM_BloodSpray311(benchmark::State& state) {
   unbind_effect_hooks_of(&owner);
 }
 BENCHMARK(BM_BloodSpray311)->Unit(benchmark::kMicrosecond);
+
+// A full claw trail (307): 17 samples, 15 segments of 8 sub-steps, 120
+// ribbon parts a tick; the trail is frozen after sampling so that it never
+// fades. Target: 15 us a tick, no allocation.
+void BM_ClawTrail(benchmark::State& state) {
+  int owner = 0;
+  BoneMatrix node;
+  matrix_unit(node.m);
+  bind_effect_node_matrix_hook(
+      [&node](std::uint32_t, std::uint32_t, std::uint32_t, BoneMatrix& m) {
+        matrix_rotate_y(node.m, 0x400);
+        m = node;
+        return true;
+      },
+      &owner);
+  EffectSprite trail;
+  const std::int32_t link[5] = {0, 1, 0, 0, -1};
+  set_native_effect_307(trail, link, static_cast<std::int32_t>(0x80FF4020u), 17, std::bit_cast<std::int32_t>(1.0f),
+                        std::bit_cast<std::int32_t>(4.0f));
+  PlayerView view;
+  view.world_flg = 0x10;
+  for (int i = 0; i < 17; ++i) gkEff307(trail, view);
+  EffectClawPlane307 sampled = *trail.claw_plane307;
+  const auto tick = [&] {
+    *trail.claw_plane307 = sampled;  // a copy of the record: no allocation
+    gkEff307(trail, view);
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  state.counters["parts"] = static_cast<double>(trail.parts.size());
+  unbind_effect_hooks_of(&owner);
+}
+BENCHMARK(BM_ClawTrail)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // shows; the spark and camera shake put their records on the work.
 #include <gtest/gtest.h>
 
+#include "effects/effect_claw.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -34,7 +36,6 @@ class ModuleEffectServices : public bridge_test::EnemyServiceTest {
     entry = std::make_unique<orvek::OneShotEntry>(world);
   }
   void TearDown() override {
-    orvek::bind_native_effect_double(nullptr);
     entry.reset();
     EnemyServiceTest::TearDown();
   }
@@ -230,10 +231,6 @@ TEST_F(ModuleEffectServices, NativeRecordsLandOnTheirSlots) {
 }
 
 TEST_F(ModuleEffectServices, AFullTableRefusesEveryCreationWithoutAReport) {
-  orvek::bind_native_effect_double([](orvek::EffectSprite& s, std::string_view) {
-    s.flg = 1;
-    return true;
-  });
   while (world.alloc_effect_slot(0) >= 0) world.eff.back().sprite.flg = 1;
   for (EffectSlot& s : world.eff) s.sprite.flg = 1;
   world.diagnostics.clear();
@@ -274,12 +271,7 @@ TEST_F(ModuleEffectServices, Effect304AndTheSearch) {
 }
 
 TEST_F(ModuleEffectServices, ClawsNeedARoomFigure) {
-  std::vector<std::string> asked;
-  orvek::bind_native_effect_double([&](orvek::EffectSprite& s, std::string_view routine) {
-    asked.emplace_back(routine);
-    s.flg = 1;
-    return true;
-  });
+  std::vector<std::int32_t> ids;
   ORVEK_ENEMY_WORK stranger{};
   e.node_poses.resize(4);
   e.node_base = 1;
@@ -311,12 +303,21 @@ TEST_F(ModuleEffectServices, ClawsNeedARoomFigure) {
     for (const EffectSlot& s : world.eff) after += s.sprite.flg != 0;
     EXPECT_EQ(n >= 0, c.created);
     EXPECT_EQ(after, live + (c.created ? 1 : 0)) << "a refused claw leaves no effect";
+    if (n >= 0) {
+      const orvek::EffectSprite& made = world.eff[static_cast<std::size_t>(n)].sprite;
+      ids.push_back(made.id);
+      // The trail keeps its owner's link code and link mode 4.
+      if (made.id == 307) {
+        ASSERT_TRUE(made.claw_plane307 != nullptr);
+        EXPECT_EQ(made.claw_plane307->link_code & 0x80000000u, 0x80000000u);
+        EXPECT_EQ(made.claw_plane307->link_mode, 4);
+      }
+    }
     if (*c.report) {
       EXPECT_TRUE(world.diagnostics.contains(c.report));
     }
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"set_native_effect_312", "set_native_effect_307",
-                                             "set_native_effect_307"}));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{312, 307}));
 }
 
 TEST_F(ModuleEffectServices, LinkingToAWorkSetsTheLinkCode) {

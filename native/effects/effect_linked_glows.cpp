@@ -1,7 +1,8 @@
 // Effects that hang on another work: the afterimage source (135) and its
 // afterimages (136), the eye glows (145) and their sprites (146), the red
-// glow that follows a node and can drop to the ground (148), and the keeper
-// of the enemy fire effects' shared extra work (262).
+// glow that follows a node and can drop to the ground (148), the keeper of
+// the enemy fire effects' shared extra work (262) and the poison cloud's hit
+// on the player.
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +11,9 @@
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
+#include "enemies/effect_entry_routines.h"
+#include "enemies/enemy_player.h"
+#include "world/collision_primitives.h"
 
 namespace orvek {
 namespace {
@@ -243,6 +247,38 @@ void gkEff_E12_FireManager(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   }
   if (w.mode0 == 1) w.ct0 = 0;
   w.special_draw = 1;
+}
+
+void gkEff_E15_Poison_hit(EffectSprite& w) {
+  En15PoisonCounters* counters = orvek_en15_get_counters();
+  if (!counters || counters->countdown != 0 || w.type == 1 || w.type == 2) return;
+  ORVEK_ENEMY_PLAYER player{};
+  if (!effect_read_player(player, "gkEff_E15_Poison: plp")) return;
+  // The cloud's owner keeps its poison counter and flag byte in the
+  // module's record.
+  if (!w.exp0) return effect_report("gkEff_E15_Poison: op->exp0 ohne Skarnel-Werk");
+  En15PoisonCounters& record = *counters;
+  if (record.flags & 0x2) return;
+  float node[16];
+  if (!effect_player_node_matrix(5, node, "gkEff_E15_Poison: plp->mlwP->owP[5]")) return;
+  const NJS_VECTOR cloud = effect_position(w);
+  if (!spheres_overlap(Sphere{{node[12], node[13], node[14]}, 2.0f}, Sphere{cloud, 3.0f})) return;
+  const NJS_VECTOR d{player.px - cloud.x, player.py - cloud.y, player.pz - cloud.z};
+  effect_player_damage(static_cast<std::int32_t>(std::atan2(d.y, d.z) * kGlowRadiansToUnits),
+                       static_cast<std::int32_t>(std::atan2(d.x, d.z) * kGlowRadiansToUnits), 5, cloud);
+  effect_player_damage_dir(d);
+  player.flg |= 0x10;
+  player.hp -= 3;
+  std::uint8_t& state = player.mode2;  // the player's damage state
+  if (state < 2) {
+    if (record.poison < 6) record.poison += 1;
+    if (record.poison >= 6 && original_rand_unit() < 0.6f) player.stflg |= 0x200000;
+    player.flg |= 0x10;
+    state = 2;
+    player.hp = std::max(player.hp, 0);
+  }
+  effect_write_player(player);
+  record.countdown = 20;
 }
 
 }  // namespace orvek

@@ -10,6 +10,7 @@
 #include "effects/effect_table_routines.h"
 #include "world/published_model.h"
 #include "world/wall_set.h"
+#include "enemies/enemy_player.h"
 
 namespace {
 
@@ -163,6 +164,19 @@ TEST_F(LinkedGlows, TheFireKeeperHoldsItsExtraWork) {
   step(gkEff_E12_FireManager, w);
   EXPECT_EQ(w.ct0, 0);
   EXPECT_EQ(w.special_draw, 1);
+}
+
+TEST_F(LinkedGlows, ThePoisonHitWaitsForTheEnemy15Module) {
+  int reads = 0;
+  EffectCallbacks cb;
+  cb.read_player = [&](ORVEK_ENEMY_PLAYER&) { return ++reads, true; };
+  bind_effect_callbacks(std::move(cb), this);
+  EffectSprite cloud = work(397, 0);
+  int owner = 0;
+  cloud.exp0 = &owner;
+  for (int frame = 0; frame < 3; ++frame) gkEff_E15_Poison_hit(cloud);
+  EXPECT_EQ(reads, 0);  // no module record: no hit is tried
+  EXPECT_EQ(cloud.flg, 1u);
 }
 
 }  // namespace

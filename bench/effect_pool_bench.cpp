@@ -10,9 +10,11 @@
 // bound within 40 us a tick, a homing projectile within 5 us, no allocation
 // per tick after each work's first frame. Then the ambient sprites: 60
 // flipbooks and 20 emitters within 60 us a tick, no allocation per tick
-// after each work's first frame.
+// after each work's first frame. Then 64 live blood splats and a
+// spray of 448 droplets and a full claw trail.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,8 @@
 #include "assets/console_rand.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_id_table.h"
+#include "effects/effect_claw.h"
+#include "assets/matrix.h"
 #include "effects/effect_native_records.h"
 #include "effects/effect_particles.h"
 #include "effects/effect_request.h"
@@ -384,6 +388,110 @@ void BM_ProjectileHoming(benchmark::State& state) {
   unbind_effect_hooks_of(&pool.world);
 }
 BENCHMARK(BM_ProjectileHoming)->Unit(benchmark::kMicrosecond);
+
+// 64 live blood splats (301) thrown at a wall of boxes and relaunched when
+// they have faded: each frame throws, flies, lands or grows, runs down and
+// fades some of them. Target: 20 us a tick, no allocation.
+void BM_BloodSplats(benchmark::State& state) {
+  std::vector<CollisionWall> walls;
+  for (int k = 0; k < 8; ++k) {
+    CollisionWall wall;
+    wall.flags = kWallActive;
+    wall.shape = kWallBox;
+    wall.x = -80.0f + 20.0f * float(k), wall.z = -62.0f;
+    wall.width = 20.0f, wall.height = 100.0f, wall.depth = 2.0f;
+    walls.push_back(wall);
+  }
+  int owner = 0;
+  bind_effect_wall_set(&walls, 100.0f, &owner);
+  std::vector<EffectSprite> splats(64);
+  const auto launch = [](EffectSprite& w, std::uint32_t k) {
+    w = EffectSprite{};
+    w.id = 301;
+    w.type = static_cast<std::int32_t>(k % 3);
+    w.flg = 1;
+    w.px = float(k % 16) * 4.0f - 32.0f, w.py = 30.0f, w.pz = -10.0f;
+    w.bsx = w.bsy = 0.3f;
+  };
+  for (std::uint32_t k = 0; k < splats.size(); ++k) launch(splats[k], k);
+  PlayerView view;
+  const auto tick = [&] {
+    for (std::uint32_t k = 0; k < splats.size(); ++k) {
+      if (splats[k].flg == 0) launch(splats[k], k);
+      std::uint8_t shown = 0;
+      gkEff301(splats[k], view, shown);
+    }
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  unbind_effect_hooks_of(&owner);
+}
+BENCHMARK(BM_BloodSplats)->Unit(benchmark::kMicrosecond);
+
+// A spray of row 2 (311): 448 droplets in 16 blocks from a joint, 448 parts
+// a tick; started again when it has faded. Target: 40 us a tick, no
+// allocation after the first frame.
+void BM_BloodSpray311(benchmark::State& state) {
+  int owner = 0;
+  BoneMatrix joint;
+  matrix_unit(joint.m);
+  bind_effect_node_matrix_hook(
+      [&joint](std::uint32_t, std::uint32_t, std::uint32_t, BoneMatrix& m) {
+        m = joint;
+        return true;
+      },
+      &owner);
+  std::int32_t next = 0;
+  bind_extra_effect_work_hooks([&next] { return next++ & 511; }, [](std::int32_t) {}, &owner);
+  EffectSprite spray;
+  const auto start = [&] { wnSetEffBlood2(spray, 1, 0, 3, {0, 0, 0}, {0, 1, 0}, 2); };
+  start();
+  const auto tick = [&] {
+    if (!gkEff30b(spray)) {
+      spray.parts.clear();
+      start();
+      gkEff30b(spray);  // a fresh spray's first frame reserves its blocks
+    }
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  state.counters["parts"] = static_cast<double>(spray.parts.size());
+  unbind_effect_hooks_of(&owner);
+}
+BENCHMARK(BM_BloodSpray311)->Unit(benchmark::kMicrosecond);
+
+// A full claw trail (307): 17 samples, 15 segments of 8 sub-steps, 120
+// ribbon parts a tick; the trail is frozen after sampling so that it never
+// fades. Target: 15 us a tick, no allocation.
+void BM_ClawTrail(benchmark::State& state) {
+  int owner = 0;
+  BoneMatrix node;
+  matrix_unit(node.m);
+  bind_effect_node_matrix_hook(
+      [&node](std::uint32_t, std::uint32_t, std::uint32_t, BoneMatrix& m) {
+        matrix_rotate_y(node.m, 0x400);
+        m = node;
+        return true;
+      },
+      &owner);
+  EffectSprite trail;
+  const std::int32_t link[5] = {0, 1, 0, 0, -1};
+  set_native_effect_307(trail, link, static_cast<std::int32_t>(0x80FF4020u), 17, std::bit_cast<std::int32_t>(1.0f),
+                        std::bit_cast<std::int32_t>(4.0f));
+  PlayerView view;
+  view.world_flg = 0x10;
+  for (int i = 0; i < 17; ++i) gkEff307(trail, view);
+  EffectClawPlane307 sampled = *trail.claw_plane307;
+  const auto tick = [&] {
+    *trail.claw_plane307 = sampled;  // a copy of the record: no allocation
+    gkEff307(trail, view);
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  state.counters["parts"] = static_cast<double>(trail.parts.size());
+  unbind_effect_hooks_of(&owner);
+}
+BENCHMARK(BM_ClawTrail)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

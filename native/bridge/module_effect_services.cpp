@@ -1,6 +1,7 @@
 // The effect-slot services of the enemy modules (module_effect_services.h).
 // Words are addressed by their console numbers through effect_sprite_words.h.
 #include "bridge/module_effect_services.h"
+#include "effects/effect_claw.h"
 
 #include <bit>
 #include <cstring>
@@ -130,8 +131,6 @@ void services_set_texture_list(EffectSlot& slot, const void* list) {
   slot.slot_word = std::shared_ptr<const std::vector<SceneTexture>>(
       std::shared_ptr<void>{}, static_cast<const std::vector<SceneTexture>*>(list));
 }
-
-void report_not_built_claw_plane_link() { report_not_built("set_native_effect_307 extra record"); }
 
 std::int32_t random_ground_point(void*, NJS_VECTOR*) {
   report_not_built("gkEne19_RandomGroundPoint");
@@ -553,9 +552,11 @@ std::int32_t gkEne19_SetClawPlane(ORVEK_ENEMY_WORK* work, std::int32_t slot, std
     created.sprite.flg = 0;
     return -1;
   }
-  // The link code (figure | 0x80000000) and link mode 4 belong in the native
-  // extra record, whose layout comes with the native effect.
-  if (orvek::effect_pointer(created, 194)) orvek::report_not_built_claw_plane_link();
+  // The trail's record keeps its owner's link code and link mode 4.
+  if (created.sprite.claw_plane307) {
+    created.sprite.claw_plane307->link_code = static_cast<std::uint32_t>(figure) | 0x80000000u;
+    created.sprite.claw_plane307->link_mode = 4;
+  }
   return n;
 }
 

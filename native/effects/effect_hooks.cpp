@@ -190,6 +190,11 @@ std::int32_t release_effect_slot(std::int32_t index) {
   return index;
 }
 
+const void* extra_effect_work_owner() {
+  const auto& held = holders().extra_work;
+  return held.value.release ? held.owner : nullptr;
+}
+
 EffectSprite* effect_work_by_index(std::int32_t index) {
   const EffectWorkLookupHook& hook = holders().work_lookup.value;
   return hook ? hook(index) : nullptr;

@@ -216,6 +216,9 @@ std::int32_t release_extra_effect_work(EffectSprite& work);
 // An index below 0 comes back unchanged; else the release hook's answer
 // (the index itself while unbound).
 std::int32_t release_effect_slot(std::int32_t index);
+// Who installed the extra-work hooks (null while unbound): a record that
+// reserved slots gives them back only to the world that gave them.
+const void* extra_effect_work_owner();
 EffectSprite* effect_work_by_index(std::int32_t index);
 // Whether a work lookup hook is bound.
 bool effect_work_lookup_bound();

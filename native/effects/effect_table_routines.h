@@ -213,6 +213,9 @@ void gkEff_Sub366(EffectSprite& op, const PlayerView& view, std::uint8_t& shown)
 void gkEff370(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff371(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 void gkEff_E15_Poison(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
+// The poison cloud's hit on the player, each frame of the cloud: at most one
+// hit every 20 frames, through the enemy-15 module's poison record.
+void gkEff_E15_Poison_hit(EffectSprite& op);
 void gkEff004(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 
 }  // namespace orvek

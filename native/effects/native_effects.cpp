@@ -45,20 +45,8 @@ EffectSpark308& native_attach_spark(EffectSprite& w, const EffectSparkParams& ro
   return r;
 }
 
-NativeEffectDouble& native_setter_double() {
-  static NativeEffectDouble answer;
-  return answer;
-}
-
-bool native_setter_not_built(EffectSprite& sprite, std::string_view routine) {
-  if (const NativeEffectDouble& answer = native_setter_double()) return answer(sprite, routine);
-  report_not_built(routine);
-  return false;
-}
-
 }  // namespace
 
-void bind_native_effect_double(NativeEffectDouble answer) { native_setter_double() = std::move(answer); }
 
 bool gkSetEffSpark(EffectSprite& sprite, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
                    std::int32_t start_colour, std::int32_t end_colour, std::int32_t typ_no) {
@@ -108,21 +96,5 @@ bool set_native_effect_349(EffectSprite& sprite, void* argument, NativeEffectCal
   return true;
 }
 
-bool set_native_effect_312(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
-                           const std::int32_t (&)[3]) {
-  return native_setter_not_built(sprite, "set_native_effect_312");
-}
-bool set_native_effect_307(EffectSprite& sprite, const std::int32_t (&)[5], std::int32_t, std::int32_t, std::int32_t,
-                           std::int32_t) {
-  return native_setter_not_built(sprite, "set_native_effect_307");
-}
-bool wnSetEffBlood(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
-                   const NJS_VECTOR&, std::int32_t) {
-  return native_setter_not_built(sprite, "wnSetEffBlood");
-}
-bool wnSetEffBlood2(EffectSprite& sprite, std::int32_t, std::int32_t, std::int32_t, const NJS_VECTOR&,
-                    const NJS_VECTOR&, std::int32_t) {
-  return native_setter_not_built(sprite, "wnSetEffBlood2");
-}
 
 }  // namespace orvek

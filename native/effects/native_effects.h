@@ -3,9 +3,10 @@
 // their initialisers, which set up a fresh slot's effect work from their
 // arguments, and the dispatch that runs any effect work once.
 //
-// The blood sprays (309, 311) and the claws (307, 312) come with their
-// effects; until then their initialisers report "<routine>: not built yet"
-// and answer false, or what a test's double answers for them.
+// The claw setters (307, 312) put a fresh record on the work and answer
+// true. The blood sprays' setters do the same: a row above 5 of typ_no's
+// low 30 bits is reported and answers false with the work untouched; bit 31
+// says the origin is in the joint's space already, bit 30 the direction.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -61,11 +62,5 @@ inline constexpr std::int32_t kGunSparkEffect = 308;
 // typ_no outside the gun's rows.
 bool gkSetEffGunSpark(EffectSprite& work, const NJS_VECTOR& origin, const NJS_VECTOR& direction,
                       std::uint32_t start_colour, std::uint32_t end_colour, std::int32_t typ_no);
-
-// The double that answers for the blood and claw initialisers until their
-// effects are built (null: the stand-ins); it receives the sprite and the
-// initialiser's name.
-using NativeEffectDouble = std::function<bool(EffectSprite& sprite, std::string_view routine)>;
-void bind_native_effect_double(NativeEffectDouble answer);
 
 }  // namespace orvek

@@ -27,6 +27,7 @@ struct EffectSub366Work {
   std::array<NJS_VECTOR, 16> position{};
   std::array<NJS_VECTOR, 16> previous{};
   std::array<NJS_VECTOR, 16> velocity{};
+  std::array<float, 16> fall{};       // each particle's own fall speed
 };
 
 // An effect work of `id` at the position (flg 1, scale 1) with its extra

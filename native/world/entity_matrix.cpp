@@ -10,6 +10,7 @@
 #include "events/event_vm.h"
 #include "player/player_work.h"
 #include "world/entity_motion.h"
+#include "world/enemy_motion_library.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -80,10 +81,17 @@ EntityMatrix World::entity_matrix(std::uint32_t kind, std::uint32_t index, std::
         const PlayerAsset& model = *actor.asset;
         std::vector<BoneMatrix> bones;
         if (current_motion_on(*entity)) {
-          const DecodedMotion& clip =
-              entity_motion(*entity, entity_current_motion(*entity), current_motion_source(*entity));
-          pose_actor(model, bones, clip, current_motion_clock(*entity), entity->position, entity->draw_yaw,
-                     model.motion_node_map(static_cast<std::uint32_t>(clip.positions.size())), entity->node_overrides);
+          // A clip its motion library lacks leaves the character without a
+          // pose this tick: its nodes have no matrix, as for a node it lacks.
+          const DecodedMotion* clip = nullptr;
+          try {
+            clip = &entity_motion(*entity, entity_current_motion(*entity), current_motion_source(*entity));
+          } catch (const MissingEnemyClip& e) {
+            report(std::string("entity_matrix: ") + e.what());
+            return {};
+          }
+          pose_actor(model, bones, *clip, current_motion_clock(*entity), entity->position, entity->draw_yaw,
+                     model.motion_node_map(static_cast<std::uint32_t>(clip->positions.size())), entity->node_overrides);
         } else {
           actor_motion_at(model, bones, 0, 0, entity->position, entity->draw_yaw, {});
         }

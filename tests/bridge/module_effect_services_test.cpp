@@ -4,6 +4,8 @@
 // shows; the spark and camera shake put their records on the work.
 #include <gtest/gtest.h>
 
+#include "effects/effect_claw.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -34,7 +36,6 @@ class ModuleEffectServices : public bridge_test::EnemyServiceTest {
     entry = std::make_unique<orvek::OneShotEntry>(world);
   }
   void TearDown() override {
-    orvek::bind_native_effect_double(nullptr);
     entry.reset();
     EnemyServiceTest::TearDown();
   }
@@ -144,51 +145,41 @@ TEST_F(ModuleEffectServices, Effect353EndsOnlyForItsOwner) {
 }
 
 TEST_F(ModuleEffectServices, CreationPreparesAFreshSlotOrFails) {
-  std::vector<std::string> asked;
-  bool succeed = true;
-  orvek::bind_native_effect_double([&](orvek::EffectSprite& s, std::string_view routine) {
-    asked.emplace_back(routine);
-    s.flg = 1;
-    return succeed;
-  });
+  orvek::take_effect_outbox();
   ORVEK_ENEMY_WORK stranger{};
   const ORVEK_ENEMY_WORK* link = &work;
   const ORVEK_ENEMY_WORK* bad = &stranger;
   const orvek::NJS_VECTOR p{1, 2, 3};
   struct Case {
     const char* routine;
-    std::function<std::int32_t()> call;
+    std::int32_t id;
+    std::function<std::int32_t(std::int32_t typ_no)> call;
   };
   const Case cases[] = {
-      {"wnSetEffBlood", [&] { return wnSetEffBlood_adapter(&link, 4, &p, &p, 5); }},
-      {"wnSetEffBlood2", [&] { return wnSetEffBlood2_adapter(&link, 4, &p, &p, 5); }},
+      {"wnSetEffBlood", 309, [&](std::int32_t t) { return wnSetEffBlood_adapter(&link, 4, &p, &p, t); }},
+      {"wnSetEffBlood2", 311, [&](std::int32_t t) { return wnSetEffBlood2_adapter(&link, 4, &p, &p, t); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
-    asked.clear();
-    succeed = true;
-    const std::int32_t n = c.call();
+    const std::int32_t n = c.call(5);
     ASSERT_GE(n, 0);
-    EXPECT_EQ(asked, std::vector<std::string>{c.routine});
     const EffectSlot& s = world.eff[static_cast<std::size_t>(n)];
+    EXPECT_EQ(s.sprite.id, c.id);
+    EXPECT_EQ(s.sprite.flg, 1u);
     EXPECT_EQ(s.sprite.own_slot, n) << "word 72 is the slot";
     EXPECT_EQ(s.slot_bytes[orvek::kSlotRanThisTick], 0);
     EXPECT_EQ(s.slot_bytes[orvek::kSlotHoldB], 1);
     EXPECT_EQ(s.slot_scale[1], 1.0f);
     EXPECT_EQ(world.entity(orvek::kEntityEffect, static_cast<std::uint32_t>(n)).hidden, 0);
-    succeed = false;
-    const std::int32_t refused = c.call();
+    // A row outside the table is refused, reported, and its slot is free again.
+    const std::int32_t refused = c.call(6);
     EXPECT_EQ(refused, -1);
     EXPECT_EQ(world.eff[static_cast<std::size_t>(n) + 1].sprite.flg, 0u) << "the refused slot is free again";
   }
-  succeed = true;
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("wnSetEffBlood: typ_no ausserhalb Eff309Prm[6]"));
+  EXPECT_TRUE(orvek::effect_outbox().diagnostics.contains("wnSetEffBlood2: typ_no ausserhalb Eff30bPrm[6]"));
   EXPECT_EQ(wnSetEffBlood_adapter(&bad, 4, &p, &p, 5), -1);
   EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: Linkwork ohne ene[]-Platz"));
-
-  // The stand-ins refuse and say so.
-  orvek::bind_native_effect_double(nullptr);
-  EXPECT_EQ(wnSetEffBlood_adapter(&link, 4, &p, &p, 5), -1);
-  EXPECT_TRUE(world.diagnostics.contains("wnSetEffBlood: not built yet"));
 }
 
 // The camera shake, the callback and the spark burst put their records on a
@@ -240,10 +231,6 @@ TEST_F(ModuleEffectServices, NativeRecordsLandOnTheirSlots) {
 }
 
 TEST_F(ModuleEffectServices, AFullTableRefusesEveryCreationWithoutAReport) {
-  orvek::bind_native_effect_double([](orvek::EffectSprite& s, std::string_view) {
-    s.flg = 1;
-    return true;
-  });
   while (world.alloc_effect_slot(0) >= 0) world.eff.back().sprite.flg = 1;
   for (EffectSlot& s : world.eff) s.sprite.flg = 1;
   world.diagnostics.clear();
@@ -284,12 +271,7 @@ TEST_F(ModuleEffectServices, Effect304AndTheSearch) {
 }
 
 TEST_F(ModuleEffectServices, ClawsNeedARoomFigure) {
-  std::vector<std::string> asked;
-  orvek::bind_native_effect_double([&](orvek::EffectSprite& s, std::string_view routine) {
-    asked.emplace_back(routine);
-    s.flg = 1;
-    return true;
-  });
+  std::vector<std::int32_t> ids;
   ORVEK_ENEMY_WORK stranger{};
   e.node_poses.resize(4);
   e.node_base = 1;
@@ -321,12 +303,21 @@ TEST_F(ModuleEffectServices, ClawsNeedARoomFigure) {
     for (const EffectSlot& s : world.eff) after += s.sprite.flg != 0;
     EXPECT_EQ(n >= 0, c.created);
     EXPECT_EQ(after, live + (c.created ? 1 : 0)) << "a refused claw leaves no effect";
+    if (n >= 0) {
+      const orvek::EffectSprite& made = world.eff[static_cast<std::size_t>(n)].sprite;
+      ids.push_back(made.id);
+      // The trail keeps its owner's link code and link mode 4.
+      if (made.id == 307) {
+        ASSERT_TRUE(made.claw_plane307 != nullptr);
+        EXPECT_EQ(made.claw_plane307->link_code & 0x80000000u, 0x80000000u);
+        EXPECT_EQ(made.claw_plane307->link_mode, 4);
+      }
+    }
     if (*c.report) {
       EXPECT_TRUE(world.diagnostics.contains(c.report));
     }
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"set_native_effect_312", "set_native_effect_307",
-                                             "set_native_effect_307"}));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{312, 307}));
 }
 
 TEST_F(ModuleEffectServices, LinkingToAWorkSetsTheLinkCode) {

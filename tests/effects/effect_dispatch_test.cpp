@@ -35,8 +35,9 @@ TEST(EffectDispatch, EachKindOfIdByTheTable) {
       {"far outside", 65535, false, 0x81, nullptr},
       {"table routine not built yet", 12, true, 0, "gkEff012: not built yet"},
       {"shared routine of 93 to 99", 97, true, 0, "gkEff093: not built yet"},
-      {"native procedure not built yet", 309, true, 0, "gkEff309: not built yet"},
-      {"native sprite not built yet", 199, true, 0, "gkEff199: not built yet"},
+      {"a claw trail without its record ends", 307, true, 0, "gkEff307 ohne R07_WORK"},
+      {"a spray without its record ends", 309, true, 0, "gkEff309 ohne R09_WORK"},
+      {"native sprite that does nothing: stays alive, never shown", 357, true, 0x81, nullptr},
       {"dispatcher's own step: the spawner hides and waits for its mode1", 125, true, 0x1000081, nullptr},
       {"en21 step not built yet", 399, true, 0, "en21_effect_burst_step: not built yet"},
   };

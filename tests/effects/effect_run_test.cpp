@@ -304,3 +304,71 @@ TEST_F(EffectRun, TheAmbientSpritesEdgeCases) {
 }
 
 }  // namespace
+// RM_3040, the blood room: 60 ticks in, its splats lie on the walls (9 or
+// 10), the floor (5 or 6) and the screen (24 or 25), the blob has dropped
+// its trail and the emitter its drop; two runs dump the same bytes.
+TEST_F(EffectRun, TheBloodRoomsSplatsLieOnItsWallsFloorAndScreen) {
+  fixtures::TempDir dir;
+  const auto run = [&](const std::string& name) {
+    const fs::path state = dir.path() / name;
+    const ProgramResult r = run_in_game({"--frames", "60", "--room", "RM_3040.RDX", "--state", state.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return state;
+  };
+  const fs::path first = run("first.json"), second = run("second.json");
+  const ProgramResult same = fixtures::run_program("/usr/bin/cmp", {first.string(), second.string()});
+  EXPECT_EQ(same.status, 0) << same.out;
+  struct Case {
+    const char* what;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"a splat on a wall", "any(.effects[]; .id == 301 and (.phase == 9 or .phase == 10))"},
+      {"a splat on the floor", "any(.effects[]; .id == 301 and (.phase == 5 or .phase == 6))"},
+      {"a splat on the screen", "any(.effects[]; .id == 301 and (.phase == 24 or .phase == 25))"},
+      {"five splats thrown", ".effect_starts[\"301\"] == 5"},
+      {"the blob's drops", ".effect_starts[\"372\"] >= 1"},
+      {"the emitter's drop", ".effect_starts[\"371\"] >= 1"},
+      {"the pieces of blood", ".effect_starts[\"398\"] == 11"},
+      {"no routine left unbuilt", "[.. | strings | select(test(\"gkEff(301|303|362|370|371|398).*not built\"))] | length == 0"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult found = fixtures::run_program("/usr/bin/jq", {"-e", c.filter, first.string()});
+    EXPECT_EQ(found.status, 0) << c.what << "\n" << found.out << found.err;
+  }
+}
+
+// RM_3040 before its blood event (tick 2) and 40 ticks in: the camera and
+// the room stand still, so what changed is the blood, red for the most part
+// (R > 2 G, PIL), and some of it lies around the screen splat's point that
+// the dump gives.
+TEST_F(EffectRun, TheBloodRoomsPictureTurnsRedWhereTheBloodLies) {
+  fixtures::TempDir dir;
+  const auto shot = [&](const std::string& frames, const std::string& name) {
+    const fs::path picture = dir.path() / (name + ".bmp"), state = dir.path() / (name + ".json");
+    const ProgramResult r = run_in_game({"--frames", frames, "--room", "RM_3040.RDX", "--screenshot", picture.string(),
+                                         "--state", state.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::pair{picture, state};
+  };
+  const auto before = shot("2", "before"), after = shot("40", "after");
+  constexpr const char* kJudge = R"(
+import json, sys
+from PIL import Image
+a = Image.open(sys.argv[1]).convert('RGB').load()
+b = Image.open(sys.argv[2]).convert('RGB').load()
+w, h = Image.open(sys.argv[1]).size
+changed = [(x, y) for y in range(h) for x in range(w) if a[x, y] != b[x, y]]
+red = [p for p in changed if b[p][0] > 2 * b[p][1]]
+screen = [e for e in json.load(open(sys.argv[3]))['effects'] if e['id'] == 301 and e['phase'] in (24, 25)]
+near = 0
+if screen:
+    sx, sy = screen[0]['pos'][0], screen[0]['pos'][1]
+    near = sum(1 for x, y in changed if abs(x - sx) < 40 and sy - 10 <= y <= sy + 60)
+print(len(changed) > 1000, len(red) >= 0.75 * len(changed), len(screen) == 1, near > 50, len(changed), len(red), near)
+)";
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {"-c", kJudge, before.first.string(), after.first.string(), after.second.string()});
+  ASSERT_EQ(judged.status, 0) << judged.err;
+  EXPECT_EQ(judged.out.substr(0, 20), "True True True True ") << judged.out;
+}

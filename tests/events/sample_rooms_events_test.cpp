@@ -31,6 +31,7 @@
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_scripted_rooms.h"
 #include "fixtures/sample_mirror_room.h"
+#include "fixtures/sample_blood_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_screen_rooms.h"
 #include "fixtures/sample_showcase_room.h"
@@ -200,6 +201,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 173}));
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleBloodRoom) {
+      // RM_3040 runs its blood event and shows no message, so that the
+      // blood is seen at once.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -235,12 +242,14 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                !fixtures::is_sample_enemy03_room(index) && index != fixtures::kSampleEnemy07Room &&
                                !fixtures::is_sample_screen_room(index) &&
                                !fixtures::is_sample_scripted_room(index) &&
+                               index != fixtures::kSampleBloodRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     }
-    EXPECT_EQ(vm.pending_world_bindings.size(), 0u) << index;
+    // The blood room's ten table effects wait for a world to place them.
+    EXPECT_EQ(vm.pending_world_bindings.size(), index == fixtures::kSampleBloodRoom ? 10u : 0u) << index;
     // The combat room's start equips the handgun with the weapon-changed byte.
     if (index == fixtures::kSampleCombatRoom) {
       EXPECT_EQ(game.weapon, fixtures::kSampleCombatWeapon);

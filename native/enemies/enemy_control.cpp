@@ -8,6 +8,7 @@
 #include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en12.h"
+#include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
@@ -35,6 +36,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {4, &gkEne04},
     {5, &gkEne05},
     {12, &gkEne12},
+    {22, &gkEne22},
     {23, &gkEne23},
     {28, &gkEne28},
 };

@@ -9,6 +9,7 @@
 #include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en12.h"
+#include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
@@ -217,6 +218,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne05);
     else if (id == 23)
       EXPECT_EQ(dispatch.routine[id], &gkEne23);
+    else if (id == 22)
+      EXPECT_EQ(dispatch.routine[id], &gkEne22);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else

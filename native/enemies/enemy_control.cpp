@@ -10,6 +10,7 @@
 #include "enemies/en12.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
+#include "enemies/en26.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "enemies/zonzon_report.h"
@@ -38,6 +39,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {12, &gkEne12},
     {22, &gkEne22},
     {23, &gkEne23},
+    {26, &gkEne26},
     {28, &gkEne28},
 };
 

@@ -11,6 +11,7 @@
 #include "enemies/en12.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
+#include "enemies/en26.h"
 #include "enemies/enemy_registration.h"
 #include "enemies/subpl.h"
 #include "service_double.h"
@@ -220,6 +221,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne23);
     else if (id == 22)
       EXPECT_EQ(dispatch.routine[id], &gkEne22);
+    else if (id == 26)
+      EXPECT_EQ(dispatch.routine[id], &gkEne26);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else

@@ -10,7 +10,9 @@
 // and four on the ceiling, each with its two body pieces, half of them
 // tumbling, among a room of walls, on constant doubles; and RM_2050's room
 // with eight crawlers on a real World. Later families add their scenarios
-// here.
+// here. Families 22 and 26: a ring-attack tick of RM_7070's electric
+// creature (its colour wave over six part lists, its sparks and arcs), and a
+// pass of two family-22 and four family-26 works in RM_7070, on a real World.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +43,7 @@
 #include "fixtures/export_sample.h"
 #include "fixtures/room_sections.h"
 #include "fixtures/sample_enemy05_room.h"
+#include "fixtures/sample_enemy22_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_world.h"
 #include "sample_disc_support.h"
@@ -569,6 +572,79 @@ void BM_En23PassRealWorld(benchmark::State& state) {
   state.counters["pieces"] = pieces;
 }
 BENCHMARK(BM_En23PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7070 built as the sample disc builds it, with `rows` for its works.
+struct ArenaRoom {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  std::unique_ptr<orvek::World> world;
+
+  explicit ArenaRoom(const std::vector<fixtures::EnemyEntry>& rows) {
+    const std::uint32_t index = fixtures::kSampleEnemy22Room;
+    const std::vector<fixtures::RoomSpawn> spawns = fixtures::sample_enemy22_spawns(index);
+    fixtures::RoomDesc desc;
+    desc.cameras.push_back(fixtures::sample_enemy22_camera(index, spawns[0].x, spawns[0].z));
+    desc.spawns = spawns;
+    desc.model = fixtures::sample_enemy22_room_model(index, spawns[0].x, spawns[0].z);
+    desc.bundle = fixtures::stage_bundle(fixtures::sample_enemy05_textures());
+    desc.add_sections = [&](fixtures::RoomFileBuilder& file) {
+      fixtures::add_enemy_list(file, rows);
+      fixtures::add_sample_room_world(file, index);
+      fixtures::add_sample_enemy22_floors(file, index, spawns[0]);
+    };
+    orvek::Bytes bytes = fixtures::build_room_file(desc).bytes;
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.front();
+    const std::string file = orvek::room_file_name(index);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr,
+                                           benchsupport::sample_disc().data, std::filesystem::path{},
+                                           file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0x7;
+  }
+};
+
+// One ring-attack tick: the creature held at frame 40 of its ring attack,
+// where the colour wave walks all six part lists and the arcs start.
+void BM_En22RingAttackTick(benchmark::State& state) {
+  ArenaRoom room(fixtures::sample_enemy22_groups(fixtures::kSampleEnemy22Room, 0, 0));
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  ORVEK_ENEMY_WORK* w = world.enemy_table.ene[0];
+  families_time_passes(state, [&world, w] {
+    w->mode0 = 1, w->mode1 = 0, w->mode2 = 4, w->mode3 = 1;
+    w->frm_no = 40 * 65536;
+    w->ct0 = 0;
+    world.enemy_pass();
+  });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En22RingAttackTick)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Two electric creatures and four biters in the arena around the player.
+void BM_En22En26PassRealWorld(benchmark::State& state) {
+  std::vector<fixtures::EnemyEntry> rows;
+  for (int k = 0; k < 2; ++k) {
+    fixtures::EnemyEntry e;
+    e.id = 22;
+    e.x = 40.0f + 60.0f * static_cast<float>(k);
+    e.z = 60.0f;
+    rows.push_back(e);
+  }
+  for (int k = 0; k < 4; ++k) {
+    fixtures::EnemyEntry e;
+    e.id = 26;
+    e.x = 30.0f + 25.0f * static_cast<float>(k);
+    e.z = 90.0f;
+    rows.push_back(e);
+  }
+  ArenaRoom room(rows);
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  families_time_passes(state, [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En22En26PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

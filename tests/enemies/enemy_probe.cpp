@@ -71,6 +71,7 @@
 #include "en03_probe.h"
 #include "en04_probe.h"
 #include "en12_probe.h"
+#include "en22_probe.h"
 #include "service_double.h"
 
 namespace {
@@ -644,7 +645,8 @@ void run(const std::string& line) {
     capsule(in);
   } else if (op == "stairs") {
     stairs(in);
-  } else if (!en03_probe_run(op, in) && !en04_probe_run(op, in) && !en12_probe_run(op, in)) {
+  } else if (!en03_probe_run(op, in) && !en04_probe_run(op, in) && !en12_probe_run(op, in) &&
+             !en22_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

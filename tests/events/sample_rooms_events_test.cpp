@@ -24,6 +24,7 @@
 #include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy12_room.h"
+#include "fixtures/sample_enemy22_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_mirror_room.h"
@@ -188,6 +189,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
                index == fixtures::kSampleEnemy23Room || index == fixtures::kSampleEnemy04Room ||
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
+               index == fixtures::kSampleEnemy22Room || index == fixtures::kSampleEnemy26Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -212,6 +214,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
+                               index != fixtures::kSampleEnemy22Room && index != fixtures::kSampleEnemy26Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -95,7 +95,7 @@ std::int32_t side_step(ORVEK_ENEMY_WORK* w, std::int32_t side, std::int32_t step
 
 void shock_player(ORVEK_ENEMY_WORK* w, Player& p, std::uint8_t reaction) {
   p.flg |= 0x4u;
-  p.hp -= 30;
+  p.hp = wrap_add(p.hp, -30);
   p.mode0 = 4;
   p.mode1 = 0;
   p.mode2 = reaction;
@@ -458,7 +458,7 @@ void gkEne22_Brain(ORVEK_ENEMY_WORK* work) {
     case 0:
       if (work->mode3 == 0) break;
       if (p.flr_no != 0) {
-        --work->ct0;
+        (work->ct0 = wrap_add(work->ct0, -1));
         if (gkEne22_SameArea(work->px, work->pz, p.px, p.pz) || work->ct0 < 0 || e->dist < 42.0f) {
           gkEne22_SetTrgPos(work);
           std::uint8_t next = 2;
@@ -563,7 +563,7 @@ void gkEne22_MV01(ORVEK_ENEMY_WORK* work) {
     case 3:
       add_angle(work, turn_step(work));
       gkEne22_AddSpeed(work, -turn_step(work));
-      if (--work->ct1 < 0) {
+      if ((work->ct1 = wrap_add(work->ct1, -1)) < 0) {
         work->mode3 = 2;
         work->ct1 = rand_int(work) % 30 + 40;
       }
@@ -632,7 +632,7 @@ void gkEne22_MV02(ORVEK_ENEMY_WORK* work) {
       break;
     case 2: {
       work->spd = 1.2f - 0.01f * static_cast<float>(work->ct0);
-      ++work->ct0;
+      (work->ct0 = wrap_add(work->ct0, 1));
       if (work->spd < 0.8f) {
         work->ct0 = 0;
         work->spd = 0.8f;
@@ -693,7 +693,7 @@ void gkEne22_MV02(ORVEK_ENEMY_WORK* work) {
     case 6: {
       change_motion(work, 7, 5);
       const std::int32_t d = static_cast<std::uint16_t>(
-          gkEne_Atan2(work->px, work->pz, p.px, p.pz) - work->ay);
+          static_cast<std::uint32_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz)) - static_cast<std::uint32_t>(work->ay));
       std::int32_t turn;
       if (d <= 0x8000) {
         family_work::mtn_flg(*work) |= 0x2u;
@@ -708,7 +708,7 @@ void gkEne22_MV02(ORVEK_ENEMY_WORK* work) {
     }
     case 7:
       add_angle(work, family_work::dir_ay(*work));
-      --work->ct0;
+      (work->ct0 = wrap_add(work->ct0, -1));
       work->spd = std::fmax(work->spd - 0.02f, 0.5f);
       if (work->ct0 < 0) resume_run(work);
       gkEne22_AddSpeed(work, -turn_step(work));

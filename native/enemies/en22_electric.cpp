@@ -208,7 +208,7 @@ void colour_wave(ORVEK_ENEMY_WORK* w, ORVEK_EN22_EXP0* e, std::int32_t a) {
     const std::int32_t t = n - k;
     e->colour[k] = t >= 0 && t <= 19 ? kColourTable[t] : kWaveRest;
   }
-  ++e->wave;
+  (e->wave = wrap_add(e->wave, 1));
   for (std::int32_t part = 1; part <= 6; ++part) {
     std::uint8_t* list = nullptr;
     std::int32_t size = 0;
@@ -433,10 +433,10 @@ void gkEne22_LightControl(ORVEK_ENEMY_WORK* work) {
     l.colour[0] = l.colour[1] = s;
     l.colour[2] = 6.375f * s;
     l.angle = static_cast<std::int32_t>((static_cast<std::uint32_t>(l.angle) + 256u * static_cast<std::uint32_t>(l.step)) & 0x7fffu);
-    --l.counter;
+    (l.counter = wrap_add(l.counter, -1));
   };
   const auto growth = [&](std::int32_t next) {
-    --l.counter;
+    (l.counter = wrap_add(l.counter, -1));
     l.inner += 0.8f;
     l.outer += 4.0f;
     if (l.counter < 0) {
@@ -474,7 +474,7 @@ void gkEne22_LightControl(ORVEK_ENEMY_WORK* work) {
       break;
     case 4: {
       std::int32_t next = 4;
-      if (--l.counter < 0) {
+      if ((l.counter = wrap_add(l.counter, -1)) < 0) {
         l.phase = 5;
         l.counter = 22;
         next = 5;
@@ -539,9 +539,9 @@ void gkEne22_MV04(ORVEK_ENEMY_WORK* work) {
     }
   }
   if (work->ct0 >= 1)
-    --work->ct0;
+    (work->ct0 = wrap_add(work->ct0, -1));
   else
-    ++work->ct1;
+    (work->ct1 = wrap_add(work->ct1, 1));
   e->ring_radius = static_cast<float>(work->ct1) * 4.0f + 24.0f;
   if (f >= 21 && f <= 60) {
     e->flag |= kEn22ShockWindow;
@@ -640,7 +640,7 @@ void gkEne22_PlyDG00(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_PLAYER* player) {
     p.mode3 = 1;
   } else if (p.mode3 == 1) {
     if (p.frm_no / 65536 == 0) {
-      --p.wk0;
+      (p.wk0 = wrap_add(p.wk0, -1));
       if (p.wk0 > 0) gkEne_SetVibration(1);
     }
     if (p.wk0 <= 0) {
@@ -666,10 +666,10 @@ void gkEne22_PlyDG01(ORVEK_ENEMY_WORK* work, ORVEK_ENEMY_PLAYER* player) {
     const float dx = work->px - p.px, dz = work->pz - p.pz;
     const NJS_VECTOR to_work{dx, 0.0f, dz};
     if (gkEne_IsInFront(&to_work, p.ay)) {
-      p.wk1 = static_cast<std::int32_t>(std::atan2(-dx, -dz) * 10430.381f);
+      p.wk1 = orvek::saturate_cast<std::int32_t>(std::atan2(-dx, -dz) * 10430.381f);
       p.mtn_no = 31;
     } else {
-      p.wk1 = static_cast<std::int32_t>(std::atan2(dx, dz) * 10430.381f);
+      p.wk1 = orvek::saturate_cast<std::int32_t>(std::atan2(dx, dz) * 10430.381f);
       p.mtn_no = 30;
       p.wk0 = 1;
     }
@@ -754,7 +754,7 @@ void gkEne22_DamageBlood(ORVEK_ENEMY_WORK* work) {
   const std::int32_t count = objects ? objects(work) : 0;
   const ORVEK_EN22_WPN_ROW* row = &kWeaponRows[0];
   if (work->hp >= 0) {
-    work->hp -= family_work::dmg(*work);
+    work->hp = wrap_add(work->hp, -std::int64_t{family_work::dmg(*work)});
     const std::int32_t weapon = family_work::comb_wep(*work);
     if (weapon < 0 || weapon > 21)
       report(work, "En22_WpnDamageTbl[comb_wep] ausserhalb der Tabelle");
@@ -873,7 +873,7 @@ void gkEne22_Die(ORVEK_ENEMY_WORK* work) {
       }
       if (work->mode3 == 1) {
         if (work->mtn_no == 20) {
-          ++work->ct0;
+          (work->ct0 = wrap_add(work->ct0, 1));
           work->spd = std::fmax(work->spd - 0.01f, 0.0f);
           gkEne22_AddSpeed(work, 0);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "assets/saturate.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "enemies/en01_callback_slots.h"
@@ -32,6 +33,12 @@ inline constexpr std::uint32_t kShadowMade = 0x800;
 inline constexpr std::uint32_t kMuted = 0x10000;
 inline constexpr std::uint32_t kMotionEnded = 0x2000000;
 inline constexpr std::uint32_t kInWater = 0x100000;  // stflg
+
+// Integer steps of the family's counters and hit points wrap as the
+// console's registers do, whatever value a record was handed.
+inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 inline ORVEK_EN22_EXP0* ext(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_EN22_EXP0*>(w->exp0); }
 inline void report(ORVEK_ENEMY_WORK* w, const char* text) { orvek_enemy_report_own(w, text); }

@@ -266,7 +266,7 @@ void gkEne26_PlaySe(ORVEK_ENEMY_WORK* work, std::int32_t code) {
 }
 
 void gkEne26_VoiceTimer(ORVEK_ENEMY_WORK* work) {
-  if (--work->ct3 < 0) {
+  if ((work->ct3 = en26::wrap_add(work->ct3, -1)) < 0) {
     en26::voice(work);
     work->ct3 = en26::rand_int(work) % 120 + 180;
   }
@@ -802,7 +802,7 @@ void gkEne26_MV00(ORVEK_ENEMY_WORK* work) {
     work->mode3 = 1;
     return;
   }
-  if (--work->ct0 <= 0 || (e->flag & kEn26Aware)) work->mode2 = 1, work->mode3 = 0;
+  if ((work->ct0 = wrap_add(work->ct0, -1)) <= 0 || (e->flag & kEn26Aware)) work->mode2 = 1, work->mode3 = 0;
 }
 
 void gkEne26_MV01(ORVEK_ENEMY_WORK* work) {
@@ -829,7 +829,7 @@ void gkEne26_MV01(ORVEK_ENEMY_WORK* work) {
         } else {
           Player p{};
           if (read_player(work, p, "plp (en26.c:2149)")) {
-            const std::int32_t d = static_cast<std::uint16_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz) - work->ay);
+            const std::int32_t d = static_cast<std::uint16_t>(static_cast<std::uint32_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz)) - static_cast<std::uint32_t>(work->ay));
             family_work::turn_word(*work) = static_cast<std::int16_t>(d <= 0x8000 ? 256 : -256);
           }
         }
@@ -867,7 +867,7 @@ void gkEne26_MV02(ORVEK_ENEMY_WORK* work) {
         work->ct1 = 19;
         e->flag2 |= 0x80u;
       }
-      if (--work->ct1 < 0) {
+      if ((work->ct1 = wrap_add(work->ct1, -1)) < 0) {
         std::int32_t frame = 0;
         if (const auto map = en01_callback(&ORVEK_EN01_CALLBACKS::map_motion_frame))
           frame = map(gkEne26_GetFrameCount(work, 25), gkEne26_GetFrameCount(work, 16), work->frm_no);
@@ -898,7 +898,7 @@ void gkEne26_MV03(ORVEK_ENEMY_WORK* work) {
   NJS_VECTOR root{};
   if (!player_root(work, root)) return;
   const std::int32_t t = gkEne01_GetTurnDir(work, &root, 4096);
-  if (--work->ct0 < 1 || t == 0) {
+  if ((work->ct0 = wrap_add(work->ct0, -1)) < 1 || t == 0) {
     Player p{};
     if (read_player(work, p, "plp (en26.c:2295)")) {
       const bool feed = gkEne01_GetTurnDir(work, &root, 4096) == 0 && e->dist < 10.0f && p.mode0 == 6 && p.hp < 0;
@@ -969,7 +969,7 @@ void gkEne26_MV07(ORVEK_ENEMY_WORK* work) {
     start_motion(work, 17, 0, 8, true);
     Player p{};
     if (!read_player(work, p, "plp (en26.c:2458)")) return;
-    const std::int32_t d = static_cast<std::uint16_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz) - work->ay);
+    const std::int32_t d = static_cast<std::uint16_t>(static_cast<std::uint32_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz)) - static_cast<std::uint32_t>(work->ay));
     if (d > 0x8000) {
       family_work::mtn_flg(*work) |= 0x2u;
       family_work::dir_ay(*work) = -((0x10000 - d) / 22);

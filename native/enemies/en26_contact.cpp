@@ -131,7 +131,7 @@ void turn_step(ORVEK_ENEMY_WORK* w, ORVEK_EN26_EXP0* e, Player& p) {
     family_work::link_turn(*w) = static_cast<std::int16_t>(family_work::link_turn(*w) + p.wk2);
   else if (p.wk0 == 5)
     family_work::link_turn(*w) = static_cast<std::int16_t>((e->flag & kEn26FaceToFace) ? -0x8000 : 0);
-  ++p.wk0;
+  (p.wk0 = wrap_add(p.wk0, 1));
 }
 
 void link_setup(ORVEK_ENEMY_WORK* w, ORVEK_EN26_EXP0* e, Player& p, std::int32_t anchor_kind) {
@@ -244,7 +244,7 @@ void gkEne26_DmgCheck(ORVEK_ENEMY_WORK* work) {
     e->flag |= kEn26HitFront;
   else
     e->flag &= ~kEn26HitFront;
-  const std::int32_t d = static_cast<std::uint16_t>(gkEne_GetVectorAngle(work->dvx, work->dvz) - work->ay);
+  const std::int32_t d = static_cast<std::uint16_t>(static_cast<std::uint32_t>(gkEne_GetVectorAngle(work->dvx, work->dvz)) - static_cast<std::uint32_t>(work->ay));
   if (d <= 0x8000)
     e->flag2 |= 0x20u;
   else
@@ -258,7 +258,7 @@ void gkEne26_DamageEffect(ORVEK_ENEMY_WORK* work) {
   using namespace en26;
   ORVEK_EN26_EXP0* e = ext(work);
   if (!e) return;
-  if (work->hp >= 0) work->hp -= family_work::dmg(*work);
+  if (work->hp >= 0) work->hp = wrap_add(work->hp, -std::int64_t{family_work::dmg(*work)});
   const ORVEK_EN26_WPN_ROW* row =
       row_or_report(work, family_work::comb_wep(*work), "En26_WpnDamageTbl[comb_wep] ausserhalb (en26.c:744)");
   if (!row) return;
@@ -273,7 +273,7 @@ void gkEne26_DamageEffect(ORVEK_ENEMY_WORK* work) {
     if (work->dam[i] <= 0) continue;
     const std::int32_t j = work->djnt_no;
     if (j == 3 || j == 4 || j == 7 || j == 8) lower_leg = true;
-    if (j == 13 && e->head_damage >= 0) e->head_damage += work->dam[i];
+    if (j == 13 && e->head_damage >= 0) e->head_damage = wrap_add(e->head_damage, work->dam[i]);
   }
   if ((row->flags & 0x8000u) && e->acid_count == 0) {
     if (const auto acid = en01_callback(&ORVEK_EN01_CALLBACKS::gkEne_SetSanEffect))
@@ -635,13 +635,13 @@ void gkEne26_DD00(ORVEK_ENEMY_WORK* work) {
     work->mode3 = 1;
   }
   if (work->mode3 == 1) {
-    if (--work->ct0 < 0) {
+    if ((work->ct0 = wrap_add(work->ct0, -1)) < 0) {
       work->mtn_add = 0x10000;
       work->mode3 = 2;
     }
   } else if (work->mode3 == 2 && motion_ended(work)) {
     work->mtn_add = 0;
-    if (--work->ct1 < 1) {
+    if ((work->ct1 = wrap_add(work->ct1, -1)) < 1) {
       work->mode3 = 3;
     } else {
       work->mode3 = 1;
@@ -709,7 +709,7 @@ void gkEne26_NG00(ORVEK_ENEMY_WORK* work) {
       if (!read_player(work, p, "plp (en26.c:2607)")) return;
       const std::int32_t f = frame_of(work);
       if (f == 25 || f == 60) {
-        p.hp -= 30;
+        p.hp = wrap_add(p.hp, -30);
         if (p.hp < 0) p.stflg |= 0x40000u;
         write_player(work, p);
       }
@@ -718,7 +718,7 @@ void gkEne26_NG00(ORVEK_ENEMY_WORK* work) {
         report(work, "gkEne_LeverCheck (zonzon1.c)");
         return;
       }
-      work->ct0 -= 1 + lever();
+      work->ct0 = wrap_add(work->ct0, -(1 + std::int64_t{lever()}));
       if (work->ct0 < 1 || motion_ended(work)) {
         if (p.hp < 0) {
           start_motion(work, 9, 0, 0);
@@ -746,7 +746,7 @@ void gkEne26_NG00(ORVEK_ENEMY_WORK* work) {
         const float slide = 1.5f - 0.14f * static_cast<float>(work->ct0);
         work->spd = slide < 0.0f ? 0.05f : slide;
         add_speed(work, 0x8000);
-        ++work->ct0;
+        (work->ct0 = wrap_add(work->ct0, 1));
       }
       if (f == 20) e->flag |= kEn26EnemyTest;
       if (motion_ended(work)) {

@@ -39,6 +39,12 @@ inline constexpr std::uint32_t kFootFix = 0x40000;
 inline constexpr std::uint32_t kSecondFootList = 0x80000;
 inline constexpr std::uint32_t kMotionEnded = 0x2000000;
 
+// Integer steps of the family's counters and hit points wrap as the
+// console's registers do, whatever value a record was handed.
+inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 inline ORVEK_EN26_EXP0* ext(ORVEK_ENEMY_WORK* w) { return w ? static_cast<ORVEK_EN26_EXP0*>(w->exp0) : nullptr; }
 inline void report(ORVEK_ENEMY_WORK* w, const char* text) { orvek_enemy_report_own(w, text); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "enemies/en22_support.h"
 #include "enemies/zonzon_geometry.h"
@@ -190,10 +191,15 @@ void gkEne22(ORVEK_ENEMY_WORK* work) {
     work->aox = j.x - work->px;
     work->aoz = j.z - work->pz;
   }
-  if (joint_or_report(work, 3, j)) family_work::wpn_pos0(*work)[0] = j.x, family_work::wpn_pos0(*work)[1] = work->py + 2.0f,
-                                   family_work::wpn_pos0(*work)[2] = j.z;
-  if (joint_or_report(work, 9, j)) family_work::wpn_pos1(*work)[0] = j.x, family_work::wpn_pos1(*work)[1] = work->py + 2.0f,
-                                   family_work::wpn_pos1(*work)[2] = j.z;
+  // The attack capsule runs from joint 3 to joint 9, 2 above the feet.
+  const std::pair<std::int32_t, float*> ends[2] = {{3, family_work::wpn_pos0(*work)},
+                                                   {9, family_work::wpn_pos1(*work)}};
+  for (const auto& [joint, end] : ends) {
+    if (!joint_or_report(work, joint, j)) continue;
+    end[0] = j.x;
+    end[1] = work->py + 2.0f;
+    end[2] = j.z;
+  }
   family_work::wpn_r(*work) = 5.5f;
   decrement(e->blood_count);
   decrement(e->spark_timer);
@@ -692,8 +698,7 @@ void gkEne22_MV02(ORVEK_ENEMY_WORK* work) {
       break;
     case 6: {
       change_motion(work, 7, 5);
-      const std::int32_t d = static_cast<std::uint16_t>(
-          static_cast<std::uint32_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz)) - static_cast<std::uint32_t>(work->ay));
+      const std::int32_t d = turn_from(gkEne_Atan2(work->px, work->pz, p.px, p.pz), work->ay);
       std::int32_t turn;
       if (d <= 0x8000) {
         family_work::mtn_flg(*work) |= 0x2u;

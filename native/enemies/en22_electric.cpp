@@ -432,7 +432,8 @@ void gkEne22_LightControl(ORVEK_ENEMY_WORK* work) {
     const float s = sin_a(l.angle);
     l.colour[0] = l.colour[1] = s;
     l.colour[2] = 6.375f * s;
-    l.angle = static_cast<std::int32_t>((static_cast<std::uint32_t>(l.angle) + 256u * static_cast<std::uint32_t>(l.step)) & 0x7fffu);
+    const std::uint32_t advanced = static_cast<std::uint32_t>(l.angle) + 256u * static_cast<std::uint32_t>(l.step);
+    l.angle = static_cast<std::int32_t>(advanced & 0x7fffu);
     (l.counter = wrap_add(l.counter, -1));
   };
   const auto growth = [&](std::int32_t next) {

@@ -34,6 +34,11 @@ inline constexpr std::uint32_t kMuted = 0x10000;
 inline constexpr std::uint32_t kMotionEnded = 0x2000000;
 inline constexpr std::uint32_t kInWater = 0x100000;  // stflg
 
+// The 16-bit turn from angle b to angle a, 0 to 0xFFFF.
+inline std::int32_t turn_from(std::int32_t a, std::int32_t b) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 // Integer steps of the family's counters and hit points wrap as the
 // console's registers do, whatever value a record was handed.
 inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {

@@ -829,7 +829,7 @@ void gkEne26_MV01(ORVEK_ENEMY_WORK* work) {
         } else {
           Player p{};
           if (read_player(work, p, "plp (en26.c:2149)")) {
-            const std::int32_t d = static_cast<std::uint16_t>(static_cast<std::uint32_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz)) - static_cast<std::uint32_t>(work->ay));
+            const std::int32_t d = turn_from(gkEne_Atan2(work->px, work->pz, p.px, p.pz), work->ay);
             family_work::turn_word(*work) = static_cast<std::int16_t>(d <= 0x8000 ? 256 : -256);
           }
         }
@@ -969,7 +969,7 @@ void gkEne26_MV07(ORVEK_ENEMY_WORK* work) {
     start_motion(work, 17, 0, 8, true);
     Player p{};
     if (!read_player(work, p, "plp (en26.c:2458)")) return;
-    const std::int32_t d = static_cast<std::uint16_t>(static_cast<std::uint32_t>(gkEne_Atan2(work->px, work->pz, p.px, p.pz)) - static_cast<std::uint32_t>(work->ay));
+    const std::int32_t d = turn_from(gkEne_Atan2(work->px, work->pz, p.px, p.pz), work->ay);
     if (d > 0x8000) {
       family_work::mtn_flg(*work) |= 0x2u;
       family_work::dir_ay(*work) = -((0x10000 - d) / 22);

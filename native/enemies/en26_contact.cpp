@@ -244,7 +244,7 @@ void gkEne26_DmgCheck(ORVEK_ENEMY_WORK* work) {
     e->flag |= kEn26HitFront;
   else
     e->flag &= ~kEn26HitFront;
-  const std::int32_t d = static_cast<std::uint16_t>(static_cast<std::uint32_t>(gkEne_GetVectorAngle(work->dvx, work->dvz)) - static_cast<std::uint32_t>(work->ay));
+  const std::int32_t d = turn_from(gkEne_GetVectorAngle(work->dvx, work->dvz), work->ay);
   if (d <= 0x8000)
     e->flag2 |= 0x20u;
   else
@@ -391,7 +391,8 @@ void gkEne26_SetDamageMode(ORVEK_ENEMY_WORK* work) {
   using namespace en26;
   ORVEK_EN26_EXP0* e = ext(work);
   if (!e) return;
-  const ORVEK_EN26_WPN_ROW* row = row_or_report(work, work->wpnr_no, "En26_WpnDamageTbl[wpnr_no] ausserhalb (en26.c:863)");
+  const ORVEK_EN26_WPN_ROW* row =
+      row_or_report(work, work->wpnr_no, "En26_WpnDamageTbl[wpnr_no] ausserhalb (en26.c:863)");
   if (!row) return;
   std::int32_t b = row->light;
   if (head_kill(work, e, *row)) kill_by_head(work, e);
@@ -438,7 +439,8 @@ void gkEne26_HitBlood(ORVEK_ENEMY_WORK* work) {
   using namespace en26;
   ORVEK_EN26_EXP0* e = ext(work);
   if (!e) return;
-  const ORVEK_EN26_WPN_ROW* row = row_or_report(work, work->wpnr_no, "En26_WpnDamageTbl[wpnr_no] ausserhalb (en26.c:1000)");
+  const ORVEK_EN26_WPN_ROW* row =
+      row_or_report(work, work->wpnr_no, "En26_WpnDamageTbl[wpnr_no] ausserhalb (en26.c:1000)");
   if (!row || (row->flags & 0x4000u)) return;
   const std::int32_t j = work->djnt_no;
   const bool limb = j >= 2 && j <= 9;

@@ -39,6 +39,11 @@ inline constexpr std::uint32_t kFootFix = 0x40000;
 inline constexpr std::uint32_t kSecondFootList = 0x80000;
 inline constexpr std::uint32_t kMotionEnded = 0x2000000;
 
+// The 16-bit turn from angle b to angle a, 0 to 0xFFFF.
+inline std::int32_t turn_from(std::int32_t a, std::int32_t b) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 // Integer steps of the family's counters and hit points wrap as the
 // console's registers do, whatever value a record was handed.
 inline std::int32_t wrap_add(std::int32_t a, std::int64_t b) {

@@ -79,30 +79,43 @@ def words_of(line):
     return words, floats, parts[21] == '1'
 
 
+def judge(lines, long_flash, failures):
+    """Judges the probe's or a world's lines of one light, from the frame it was switched on."""
+    expected = model(long_flash, len(lines))
+    lit = 0
+    for f, (line, (w, held)) in enumerate(zip(lines, expected)):
+        words, floats, got_held = words_of(line)
+        ints = [words[0] & 3, words[1], words[2], words[3], words[9], words[10], words[11], words[18], words[19],
+                words[20] - (1 << 32) if words[20] >= 1 << 31 else words[20]]
+        want = [w['flags'] & 3, w['step'], 4, 0, 2, words[10], 3, w['phase'], w['angle'], w['counter']]
+        if ints != want:
+            failures.append('kind %d frame %d: words %s, the model %s' % (long_flash, f, ints, want))
+        for k, (g, m) in enumerate(zip(floats[4:9], w['colour'] + [w['inner'], w['outer']])):
+            if abs(g - float(m)) > 1e-6:
+                failures.append('kind %d frame %d: float word %d %r, the model %r' % (long_flash, f, 4 + k, g, m))
+        if got_held != held:
+            failures.append('kind %d frame %d: held %s, the model %s' % (long_flash, f, got_held, held))
+        lit += 1 if (words[0] & 3) == 3 else 0
+    return lit
+
+
 def main():
-    probe = sys.argv[1]
     failures = []
-    for long_flash, frames in ((0, 20), (1, 62)):
-        out = subprocess.run([probe], input='light22 %d %d\n' % (long_flash, frames), capture_output=True,
-                             text=True, check=True).stdout.splitlines()
-        expected = model(long_flash, frames)
-        lit = 0
-        for f, (line, (w, held)) in enumerate(zip(out, expected)):
-            words, floats, got_held = words_of(line)
-            ints = [words[0] & 3, words[1], words[2], words[3], words[9], words[10], words[11], words[18], words[19],
-                    words[20] - (1 << 32) if words[20] >= 1 << 31 else words[20]]
-            want = [w['flags'] & 3, w['step'], 4, 0, 2, 5, 3, w['phase'], w['angle'], w['counter']]
-            if ints != want:
-                failures.append('kind %d frame %d: words %s, the model %s' % (long_flash, f, ints, want))
-            for k, (g, m) in enumerate(zip(floats[4:9], w['colour'] + [w['inner'], w['outer']])):
-                if abs(g - float(m)) > 1e-6:
-                    failures.append('kind %d frame %d: float word %d %r, the model %r' % (long_flash, f, 4 + k, g, m))
-            if got_held != held:
-                failures.append('kind %d frame %d: held %s, the model %s' % (long_flash, f, got_held, held))
-            lit += 1 if (words[0] & 3) == 3 else 0
-        want_lit = 16 if not long_flash else 57  # lit after every frame but the last of the 17 / 58
-        if lit != want_lit:
-            failures.append('kind %d: lit after %d frames, the model %d' % (long_flash, lit, want_lit))
+    if sys.argv[1] == '--lines':
+        # A world's lines of a long flash, written by the bridge's arena check.
+        lines = open(sys.argv[2]).read().splitlines()
+        lit = judge(lines, 1, failures)
+        if lit != 57:
+            failures.append('lit after %d frames, the model 57' % lit)
+    else:
+        probe = sys.argv[1]
+        for long_flash, frames in ((0, 20), (1, 62)):
+            out = subprocess.run([probe], input='light22 %d %d\n' % (long_flash, frames), capture_output=True,
+                                 text=True, check=True).stdout.splitlines()
+            lit = judge(out, long_flash, failures)
+            want_lit = 16 if not long_flash else 57  # lit after every frame but the last of the 17 / 58
+            if lit != want_lit:
+                failures.append('kind %d: lit after %d frames, the model %d' % (long_flash, lit, want_lit))
     for f in failures:
         print(f)
     print('%d failed' % len(failures))

@@ -15,7 +15,10 @@
 // again, one holding the player, on constant doubles; and RM_7020 on a real
 // World. Families 07 and 08: sixteen swarm flyers (four holding the player,
 // the rest hovering and keeping clear of each other) and eight wanderers on
-// constant doubles, and RM_7040 on a real World. Later families add their
+// constant doubles, and RM_7040 on a real World. Families 22 and 26: a
+// ring-attack tick of RM_7070's electric creature (its colour wave over six
+// part lists, its sparks and arcs), and a pass of two family-22 and four
+// family-26 works in RM_7070, on a real World. Later families add their
 // scenarios here.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -33,16 +37,20 @@
 #include "assets/matrix.h"
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
+#include "bridge/en01_callbacks.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
+#include "enemies/en01_binding.h"
 #include "enemies/en03.h"
 #include "enemies/en03_family.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en26.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -54,6 +62,7 @@
 #include "fixtures/sample_enemy03_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
+#include "fixtures/sample_enemy22_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_world.h"
 #include "sample_disc_support.h"
@@ -505,6 +514,184 @@ void BM_En23PassEnemyCodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_En23PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Two electric creatures and four biters on constant doubles: the family
+// code alone, with six part lists of 80 material chunks, a room light and
+// effect slots that always start. One creature is held at frame 40 of its
+// ring attack, where the colour wave walks all six lists.
+struct ElectricAndBiters {
+  static inline ElectricAndBiters* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN22_SERVICES en22{};
+  ORVEK_EN26_SERVICES en26{};
+  ORVEK_EN01_CALLBACKS callbacks{};
+  ORVEK_EN01_DATA data{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 200>> records;
+  std::array<std::vector<std::uint8_t>, 8> lists;
+  ORVEK_EN22_LIGHT light{};
+
+  ElectricAndBiters() {
+    current = this;
+    families_constant_services(services);
+    services.object_count = [](ORVEK_ENEMY_WORK*) { return 42; };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[12] = w->px, m[13] = w->py + 0.3f * static_cast<float>(joint), m[14] = w->pz;
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->px = 70.0f, p->pz = 120.0f, p->hp = 200;
+      p->stflg = 0x80000000u;  // not a target: the works move without hits
+      return 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[12] = 70.0f, m[13] = 8.0f, m[14] = 120.0f;
+      return 1;
+    };
+    services.enemy_push_apart = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.floor_trigger_check = [](ORVEK_ENEMY_WORK*) {};
+    services.work_move_to = [](ORVEK_ENEMY_WORK*, NJS_VECTOR*, const NJS_VECTOR*, float, float,
+                               std::int32_t) -> std::uint8_t { return 0; };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR*, std::uint32_t,
+                                       std::int32_t, ORVEK_WALL*, std::int32_t*) { return 0; };
+    services.system_flags = [](std::int32_t) { return 0x40u; };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 40; };
+    services.player_status_code = [] { return 0; };
+    services.gkSetEffect = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
+      return 1;
+    };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t) -> void* {
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    shared.report = [](const char*) {};
+    callbacks.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t a) {
+      w->px -= orvek::angle_sin(static_cast<orvek::Angle>(w->ay + a)) * w->spd;
+      w->pz -= orvek::angle_cos(static_cast<orvek::Angle>(w->ay + a)) * w->spd;
+    };
+    callbacks.gkCheckWater = [](const NJS_VECTOR*) -> std::uint8_t { return 1; };
+    callbacks.ground_effect = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, float, std::int32_t,
+                                 std::int32_t) -> std::uint8_t { return 1; };
+    callbacks.view_cone_angle = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, std::int32_t,
+                                   std::int32_t* out) {
+      *out = 0;
+      return 1;
+    };
+    callbacks.node_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) { return 0; };
+    callbacks.node_set_angle = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {};
+    callbacks.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t, NJS_VECTOR* p, std::int32_t* a) {
+      if (p) *p = {0.0f, 1.0f, 0.0f};
+      if (a) a[0] = a[1] = a[2] = 0;
+      return 1;
+    };
+    callbacks.gkCalcFixOffset = [](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+      *out = {};
+    };
+    callbacks.zone_of_point = [](const NJS_VECTOR*) { return 1; };
+    callbacks.route_next_zone = [](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) {
+      *out = *to;
+      return 1;
+    };
+    callbacks.floor_find_shape2_test = [](const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) { return 0; };
+    callbacks.model_colour = [](ORVEK_ENEMY_WORK*, std::uint32_t) {};
+    callbacks.joint_flags_or = [](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t) {};
+    ORVEK_EN01_CONTEXT context{};
+    context.callbacks = &callbacks;
+    orvek_en01_set_context(&context);
+    orvek_en01_fill_data(&data);
+    orvek_en01_set_data(&data);
+    // Part lists of 80 chunks, types 17, 19, 21 and 23 in turn.
+    for (std::vector<std::uint8_t>& list : lists) {
+      for (int k = 0; k < 80; ++k) {
+        const std::uint8_t type = static_cast<std::uint8_t>(17 + 2 * (k % 4));
+        const std::uint8_t words = type == 17 || type == 21 ? 2 : 4;
+        list.insert(list.end(), {type, 0, words, 0});
+        list.insert(list.end(), 2u * words, 0);
+      }
+      list.insert(list.end(), {255, 0});
+    }
+    using Start22 = std::int32_t (*)(const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t);
+    en22.slot[0] = reinterpret_cast<void (*)()>(static_cast<Start22>(
+        [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) { return 3; }));
+    en22.slot[1] = reinterpret_cast<void (*)()>(
+        static_cast<void (*)(std::int32_t, std::uint32_t, const void*)>([](std::int32_t, std::uint32_t, const void*) {}));
+    en22.slot[2] = reinterpret_cast<void (*)()>(
+        static_cast<void (*)(std::int32_t, const void*)>([](std::int32_t, const void*) {}));
+    en22.slot[3] = reinterpret_cast<void (*)()>(static_cast<std::int32_t (*)(void*)>([](void* out) {
+      std::memcpy(out, &current->light, sizeof current->light);
+      return 1;
+    }));
+    en22.slot[4] = reinterpret_cast<void (*)()>(static_cast<void (*)(const void*)>(
+        [](const void* in) { std::memcpy(&current->light, in, sizeof current->light); }));
+    en22.slot[5] = reinterpret_cast<void (*)()>(
+        static_cast<std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, void**, std::int32_t*)>(
+            [](ORVEK_ENEMY_WORK*, std::int32_t model, std::int32_t, void** out, std::int32_t* size) {
+              auto& list = current->lists[static_cast<std::size_t>(model) % 8];
+              *out = list.data();
+              *size = static_cast<std::int32_t>(list.size());
+              return 1;
+            }));
+    en22.slot[6] = reinterpret_cast<void (*)()>(
+        static_cast<std::int32_t (*)(const NJS_VECTOR*, std::int32_t, float, float, float)>(
+            [](const NJS_VECTOR*, std::int32_t, float, float, float) { return 1; }));
+    using Start26 = std::int32_t (*)(const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t);
+    en26.slot[0] = reinterpret_cast<void (*)()>(
+        static_cast<Start26>([](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) { return 4; }));
+    en26.slot[1] = reinterpret_cast<void (*)()>(
+        static_cast<void (*)(std::int32_t, float, std::int32_t)>([](std::int32_t, float, std::int32_t) {}));
+    en26.slot[2] = reinterpret_cast<void (*)()>(
+        static_cast<std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t)>([](ORVEK_ENEMY_WORK*, std::int32_t) { return 1; }));
+    orvek_enemy_fill_dispatch(&dispatch);
+    const float places[6][3] = {{40, 0, 60}, {100, 0, 60}, {30, 0, 90}, {55, 0, 90}, {80, 0, 90}, {105, 0, 90}};
+    for (int k = 0; k < 6; ++k) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = k < 2 ? 22 : 26;
+      spawn.px = places[k][0], spawn.py = places[k][1], spawn.pz = places[k][2];
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, static_cast<std::uint64_t>(k), k, &services);
+    }
+  }
+  ~ElectricAndBiters() {
+    orvek_en01_set_data(nullptr);
+    orvek_en01_set_context(nullptr);
+  }
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en22_set_services(&en22);
+    orvek_en26_set_services(&en26);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en22_set_services(nullptr);
+    orvek_en26_set_services(nullptr);
+    orvek_zonzon_set_services(nullptr);
+  }
+  void hold_ring(ORVEK_ENEMY_WORK* w) {
+    w->mode0 = 1, w->mode1 = 0, w->mode2 = 4, w->mode3 = 1;
+    w->frm_no = 40 * 65536;
+    w->ct0 = 0;
+  }
+};
+
+void BM_En22En26PassEnemyCodeAlone(benchmark::State& state) {
+  ElectricAndBiters room;
+  for (int warm = 0; warm < 4; ++warm) room.pass();
+  ORVEK_ENEMY_WORK* ringing = room.table.ene[0];
+  families_time_passes(state, [&] {
+    room.hold_ring(ringing);
+    room.pass();
+  });
+  state.counters["works"] = static_cast<double>(room.table.ene_n);
+}
+BENCHMARK(BM_En22En26PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
 // RM_7000 as the sample disc holds it.
 struct ClimberRoom : benchsupport::DiscRoomWorld {
   ClimberRoom() : DiscRoomWorld(fixtures::kSampleEnemy05Room) {}
@@ -931,6 +1118,79 @@ void BM_En07PassRealWorld(benchmark::State& state) {
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
 }
 BENCHMARK(BM_En07PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7070 built as the sample disc builds it, with `rows` for its works.
+struct ArenaRoom {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  std::unique_ptr<orvek::World> world;
+
+  explicit ArenaRoom(const std::vector<fixtures::EnemyEntry>& rows) {
+    const std::uint32_t index = fixtures::kSampleEnemy22Room;
+    const std::vector<fixtures::RoomSpawn> spawns = fixtures::sample_enemy22_spawns(index);
+    fixtures::RoomDesc desc;
+    desc.cameras.push_back(fixtures::sample_enemy22_camera(index, spawns[0].x, spawns[0].z));
+    desc.spawns = spawns;
+    desc.model = fixtures::sample_enemy22_room_model(index, spawns[0].x, spawns[0].z);
+    desc.bundle = fixtures::stage_bundle(fixtures::sample_enemy05_textures());
+    desc.add_sections = [&](fixtures::RoomFileBuilder& file) {
+      fixtures::add_enemy_list(file, rows);
+      fixtures::add_sample_room_world(file, index);
+      fixtures::add_sample_enemy22_floors(file, index, spawns[0]);
+    };
+    orvek::Bytes bytes = fixtures::build_room_file(desc).bytes;
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.front();
+    const std::string file = orvek::room_file_name(index);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr,
+                                           benchsupport::sample_disc().data, std::filesystem::path{},
+                                           file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0x7;
+  }
+};
+
+// One ring-attack tick: the creature held at frame 40 of its ring attack,
+// where the colour wave walks all six part lists and the arcs start.
+void BM_En22RingAttackTick(benchmark::State& state) {
+  ArenaRoom room(fixtures::sample_enemy22_groups(fixtures::kSampleEnemy22Room, 0, 0));
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  ORVEK_ENEMY_WORK* w = world.enemy_table.ene[0];
+  families_time_passes(state, [&world, w] {
+    w->mode0 = 1, w->mode1 = 0, w->mode2 = 4, w->mode3 = 1;
+    w->frm_no = 40 * 65536;
+    w->ct0 = 0;
+    world.enemy_pass();
+  });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En22RingAttackTick)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Two electric creatures and four biters in the arena around the player.
+void BM_En22En26PassRealWorld(benchmark::State& state) {
+  std::vector<fixtures::EnemyEntry> rows;
+  for (int k = 0; k < 2; ++k) {
+    fixtures::EnemyEntry e;
+    e.id = 22;
+    e.x = 40.0f + 60.0f * static_cast<float>(k);
+    e.z = 60.0f;
+    rows.push_back(e);
+  }
+  for (int k = 0; k < 4; ++k) {
+    fixtures::EnemyEntry e;
+    e.id = 26;
+    e.x = 30.0f + 25.0f * static_cast<float>(k);
+    e.z = 90.0f;
+    rows.push_back(e);
+  }
+  ArenaRoom room(rows);
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  families_time_passes(state, [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+}
+BENCHMARK(BM_En22En26PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -83,8 +83,10 @@
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en26.h"
 #include "enemies/en56.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
@@ -152,6 +154,13 @@ struct alignas(16) FuzzEn24Record {
 std::deque<FuzzEn24Record> en24_records;
 // The wall records family 03 reads, from the input.
 std::array<orvek::CompactWall, 4> en03_walls{};
+// The family-26 records: 200 bytes (family 22's 176 are family 05's size).
+struct alignas(16) FuzzEn26Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN26_EXP0)];
+};
+std::deque<FuzzEn26Record> en26_records;
+// Family 22's polygon lists: the player bytes of the input.
+std::array<std::uint8_t, 128> en22_list{};
 // The body pieces (the child of call function 31 that the crawling families
 // start): their 212-byte records, their works and link records, and the
 // object matrices of the model they break off, from the input.
@@ -407,7 +416,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
-            en04_records.size() + en03_records.size() + en24_records.size() >=
+            en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -416,6 +425,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == kEn05RecordSize) return en05_records.emplace_back().bytes;
     if (n == kEn04RecordSize) return en04_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN23_EXP)) return en23_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN26_EXP0)) return en26_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
@@ -986,6 +996,41 @@ void fill_en12(ORVEK_EN12_SERVICES& t) {
   en12_put(t, 19, +[](std::int32_t, const NJS_VECTOR*, float, std::int32_t) {});
 }
 
+template <typename Table, typename F>
+void module_put(Table& t, int n, F* f) {
+  t.slot[n] = answer(n + 24) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en22(ORVEK_EN22_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t {
+    return answer(6) ? 7 : -1;
+  });
+  module_put(t, 1, +[](std::int32_t, std::uint32_t, const void*) {});
+  module_put(t, 2, +[](std::int32_t, const void*) {});
+  static ORVEK_EN22_LIGHT light{};
+  module_put(t, 3, +[](void* out) -> std::int32_t {
+    std::memcpy(out, &light, sizeof light);
+    return answer(7) ? 1 : 0;
+  });
+  module_put(t, 4, +[](const void* in) { std::memcpy(&light, in, sizeof light); });
+  module_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, void** out, std::int32_t* size) -> std::int32_t {
+    *out = en22_list.data();
+    *size = static_cast<std::int32_t>(player.frm_no & 0x7F);
+    return answer(8) ? 1 : 0;
+  });
+  module_put(t, 6, +[](const NJS_VECTOR*, std::int32_t, float, float, float) -> std::int32_t { return 1; });
+}
+
+void fill_en26(ORVEK_EN26_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+    return answer(9) ? 5 : -1;
+  });
+  module_put(t, 1, +[](std::int32_t, float, std::int32_t) {});
+  module_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(10) ? 1 : 0; });
+}
+
 // A poke of a family-12 record: one of its numbers (timers, look count,
 // ground effect, flame slots, hand point, made flag), never its pointers.
 void poke_en12(ORVEK_ENEMY_WORK& w, std::uint32_t field, std::int32_t value) {
@@ -1132,6 +1177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en23_records.clear();
   en03_records.clear();
   en24_records.clear();
+  en26_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -1194,6 +1240,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en09_fill_data(&en09_data);
   orvek_en09_set_services(answer(11) ? &en09_table : nullptr);
   orvek_en09_set_data(answer(10) ? &en09_data : nullptr);
+  static ORVEK_EN22_SERVICES en22_table;
+  fill_en22(en22_table);
+  orvek_en22_set_services(answer(53) ? &en22_table : nullptr);
+  std::memcpy(en22_list.data(), &player, std::min(sizeof player, en22_list.size()));
+  static ORVEK_EN26_SERVICES en26_table;
+  fill_en26(en26_table);
+  orvek_en26_set_services(answer(51) ? &en26_table : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -1235,6 +1288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
     if (i % 3 == 2 && !(spawn.flg & 0xA00) && (spawn.flg & 0x1000)) spawn.id = 12;
     if (i % 3 == 2 && !(spawn.flg & 0x1A00) && (spawn.flg & 0x2000)) spawn.id = 9;
+    if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
+    if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1296,6 +1351,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en23_set_services(nullptr);
   orvek_en03_set_services(nullptr);
   orvek_en24_set_services(nullptr);
+  orvek_en22_set_services(nullptr);
+  orvek_en26_set_services(nullptr);
   orvek_en04_set_services(nullptr);
   orvek_en04_set_data(nullptr);
   orvek_en09_set_services(nullptr);

@@ -652,6 +652,15 @@ void gkEne01_TurnTowardSafe(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std
   if (work && point) gkEne01_TurnToward(work, point, step);
 }
 
+std::int32_t gkEne01_CollCheck_checked(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, const NJS_VECTOR* from,
+                                       NJS_VECTOR* out, float radius, float height) {
+  return gkEne01_CheckDansaSafe(work, point, from, out, radius, height);
+}
+
+void gkEne01_PointCall_checked(ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t step) {
+  if (work && !(work->flg & 0x80u)) gkEne01_TurnTowardSafe(work, point, step);
+}
+
 std::int32_t gkEne01_GetTurnDir(const ORVEK_ENEMY_WORK* work, const NJS_VECTOR* point, std::int32_t step) {
   return work && point ? gkEne_GetTurnDir(work, point, step) : 0;
 }

@@ -41,6 +41,13 @@ std::int32_t gkEne01_CheckDansaSafe(ORVEK_ENEMY_WORK* work, const orvek::NJS_VEC
                                     float height);
 void gkEne01_TurnToward(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t step);
 void gkEne01_TurnTowardSafe(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t step);
+// The forms the families on these routines call: the step and wall push of
+// a point moving from `from` (0 for a null argument), and the turn toward a
+// point (nothing for a null argument or while flg bit 7 stops the turns).
+std::int32_t gkEne01_CollCheck_checked(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point,
+                                       const orvek::NJS_VECTOR* from, orvek::NJS_VECTOR* out, float radius,
+                                       float height);
+void gkEne01_PointCall_checked(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t step);
 std::int32_t gkEne01_GetTurnDir(const ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* point, std::int32_t step);
 std::int32_t gkEne01_GetJointPos(ORVEK_ENEMY_WORK* work, std::int32_t joint, orvek::NJS_VECTOR* out);
 // Non-zero when the point lies in front of a body facing `angle`.

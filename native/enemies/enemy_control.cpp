@@ -14,8 +14,10 @@
 #include "enemies/en09.h"
 #include "enemies/en12.h"
 #include "enemies/en20.h"
+#include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en26.h"
 #include "enemies/en56.h"
 #include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
@@ -50,8 +52,10 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {9, &gkEne09},
     {12, &gkEne12},
     {20, &gkEne20},
+    {22, &gkEne22},
     {23, &gkEne23},
     {24, &gkEne24},
+    {26, &gkEne26},
     {28, &gkEne28},
     {56, &gkEne56},
     {71, &gkEne71},

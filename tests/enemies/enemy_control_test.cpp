@@ -15,8 +15,10 @@
 #include "enemies/en12.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
+#include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en26.h"
 #include "enemies/en56.h"
 #include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
@@ -236,6 +238,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne03);
     else if (id == 24)
       EXPECT_EQ(dispatch.routine[id], &gkEne24);
+    else if (id == 22)
+      EXPECT_EQ(dispatch.routine[id], &gkEne22);
+    else if (id == 26)
+      EXPECT_EQ(dispatch.routine[id], &gkEne26);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else if (id == 0)

@@ -27,6 +27,7 @@
 #include "fixtures/sample_enemy07_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy09_room.h"
+#include "fixtures/sample_enemy22_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_scripted_rooms.h"
@@ -214,7 +215,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleEnemy12Room || index == fixtures::kSampleMirrorRoom ||
                fixtures::is_sample_enemy03_room(index) || index == fixtures::kSampleEnemy07Room ||
                index == fixtures::kSampleEnemy09Room ||
-               fixtures::is_sample_scripted_room(index) || fixtures::sample_enemy01_moving_room(index)) {
+               fixtures::is_sample_scripted_room(index) || index == fixtures::kSampleEnemy22Room ||
+               index == fixtures::kSampleEnemy26Room || fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
       // rooms, the mirror room and the enemy-01 rooms whose groups move at once leave the player
@@ -243,6 +245,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                !fixtures::is_sample_screen_room(index) &&
                                !fixtures::is_sample_scripted_room(index) &&
                                index != fixtures::kSampleBloodRoom &&
+                               index != fixtures::kSampleEnemy22Room && index != fixtures::kSampleEnemy26Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

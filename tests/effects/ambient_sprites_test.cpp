@@ -15,27 +15,17 @@
 #include "effects/effect_table_routines.h"
 #include "fixtures/run_program.h"
 #include "world/wall_set.h"
+#include "effect_routine_test.h"
 
 namespace {
 
 using namespace orvek;
 
-class AmbientSprites : public ::testing::Test {
+class AmbientSprites : public effecttest::EffectRoutineTest {
  protected:
   void SetUp() override {
-    take_effect_outbox();
+    EffectRoutineTest::SetUp();
     console_srand(5);
-  }
-  void TearDown() override {
-    unbind_effect_hooks_of(this);
-    take_effect_outbox();
-  }
-  static EffectSprite work(std::int32_t id, std::int32_t type) {
-    EffectSprite w;
-    w.id = id;
-    w.type = type;
-    w.flg = 1;
-    return w;
   }
   // One frame through the effect-id table.
   static std::uint8_t run(EffectSprite& w) {

@@ -17,6 +17,7 @@
 #include "effects/particle_bursts.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_records.h"
+#include "effect_routine_test.h"
 
 namespace {
 
@@ -24,20 +25,8 @@ using namespace orvek;
 
 using Routine = void (*)(EffectSprite&, const PlayerView&, std::uint8_t&);
 
-class BloodSprites : public ::testing::Test {
+class BloodSprites : public effecttest::EffectRoutineTest {
  protected:
-  void SetUp() override { take_effect_outbox(); }
-  void TearDown() override {
-    unbind_effect_hooks_of(this);
-    take_effect_outbox();
-  }
-  static EffectSprite work(std::int32_t id, std::int32_t type) {
-    EffectSprite w;
-    w.id = id;
-    w.type = type;
-    w.flg = 1;
-    return w;
-  }
   // Runs one frame: whether the work was shown.
   static bool step(Routine routine, EffectSprite& w, const PlayerView& view = {}) {
     std::uint8_t shown = 0;

@@ -11,25 +11,14 @@
 #include "world/published_model.h"
 #include "world/wall_set.h"
 #include "enemies/enemy_player.h"
+#include "effect_routine_test.h"
 
 namespace {
 
 using namespace orvek;
 
-class LinkedGlows : public ::testing::Test {
+class LinkedGlows : public effecttest::EffectRoutineTest {
  protected:
-  void SetUp() override { take_effect_outbox(); }
-  void TearDown() override {
-    unbind_effect_hooks_of(this);
-    take_effect_outbox();
-  }
-  static EffectSprite work(std::int32_t id, std::int32_t type) {
-    EffectSprite w;
-    w.id = id;
-    w.type = type;
-    w.flg = 1;
-    return w;
-  }
   template <typename Routine>
   static bool step(Routine routine, EffectSprite& w, const PlayerView& view = {}) {
     std::uint8_t shown = 0;

@@ -18,25 +18,14 @@
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
 #include "world/wall_set.h"
+#include "effect_routine_test.h"
 
 namespace {
 
 using namespace orvek;
 
-class NativeSteps : public ::testing::Test {
+class NativeSteps : public effecttest::EffectRoutineTest {
  protected:
-  void SetUp() override { take_effect_outbox(); }
-  void TearDown() override {
-    unbind_effect_hooks_of(this);
-    take_effect_outbox();
-  }
-  static EffectSprite work(std::int32_t id, std::int32_t type) {
-    EffectSprite w;
-    w.id = id;
-    w.type = type;
-    w.flg = 1;
-    return w;
-  }
   static CollisionWall wall(std::uint32_t shape, float x, float y, float z, float width, float height, float depth) {
     CollisionWall c;
     c.flags = kWallActive;

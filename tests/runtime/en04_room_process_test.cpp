@@ -53,24 +53,7 @@ constexpr const char* kEn04OwnTexts =
     "'sys->ewk_n', 'sys->obwp', 'sys->obwp write', 'sys->obwp[ATR.prm2]', 'sys->obwp[index]', "
     "'sys->pad_on', 'sys->rm_flg']";
 
-class En04Room : public processtest::SampleTreeSuite<> {
- protected:
-  // `frames` ticks in the room with dumps every 30 ticks from tick 1 in the
-  // folder `name`, and `more` switches.
-  static ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
-    const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
-                                  orvek::room_file_name(fixtures::kSampleEnemy04Room), "--control", control.string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return run_in_game(args);
-  }
-
-  // Runs `script` over the dumps of the folder; `works(d)` lists a
-  // document's family-04 entries by index.
-  static ProgramResult judge(const std::string& name, const std::string& script) {
-    return processtest::judge_family_dumps(dir_->path() / name, 4, kEn04OwnTexts, script);
-  }
-};
+class En04Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy04Room, 4, kEn04OwnTexts> {};
 
 TEST_F(En04Room, TheStandingWorkChasesThePlayerAndHurtsIt) {
   const ProgramResult run = run_room("chase", 900, {"--enemy-ai", "on"});

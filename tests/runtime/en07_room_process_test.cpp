@@ -55,23 +55,13 @@ constexpr const char* kEn07OwnTexts =
     "'player_set (Spielerbesitzer)', 'plp->mnwP[mtn_no].frm_num', 'rand', 'sys->cb_flg', 'sys->enow', "
     "'sys->rm_flg']";
 
-class En07Room : public processtest::SampleTreeSuite<> {
+class En07Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy07Room, 7, kEn07OwnTexts> {
  protected:
-  // `frames` ticks in the room with dumps every 30 ticks from tick 1 in the
-  // folder `name`, and `more` switches.
-  static ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
-    const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
-                                  orvek::room_file_name(fixtures::kSampleEnemy07Room), "--control", control.string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return run_in_game(args);
-  }
-
   // `script` over the dumps of the folder; `works(d)` lists a document's
   // family-07 entries and `wanderers(d)` its family-08 entries by index.
   static ProgramResult judge(const std::string& name, const std::string& script) {
-    return processtest::judge_family_dumps(
-        dir_->path() / name, 7, kEn07OwnTexts,
+    return FamilyRoomSuite::judge(
+        name,
         "def wanderers(d):\n"
         "    return {e['index']: e for e in d['enemies'] if e['identity'] == 8 and 'work' in e}\n" +
             script);

@@ -50,22 +50,7 @@ constexpr const char* kEn09OwnTexts =
     "'mlwP->owP[1]', 'mlwP->owP[20]', 'mlwP->owP[23]', 'mlwP->owP[4]', 'mlwP->owP[].mtx', "
     "'plp (gkEne09 Armkollision)', 'plp (gkEne09_PlayerControl)', 'plp->owP[4/5].flg', 'sys->ene/ewk_n']";
 
-class En09Room : public processtest::SampleTreeSuite<> {
- protected:
-  // `frames` ticks in the room with dumps every 30 ticks from tick 1 in the
-  // folder `name`, and `more` switches.
-  static ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
-    const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
-                                  orvek::room_file_name(fixtures::kSampleEnemy09Room), "--control", control.string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return run_in_game(args);
-  }
-
-  static ProgramResult judge(const std::string& name, const std::string& script) {
-    return processtest::judge_family_dumps(dir_->path() / name, 9, kEn09OwnTexts, script);
-  }
-};
+class En09Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy09Room, 9, kEn09OwnTexts> {};
 
 TEST_F(En09Room, ACreatureComesAtThePlayerAndStrikesOrHoldsIt) {
   const ProgramResult run = run_room("attack", 900, {"--enemy-ai", "on", "--player-ai", "off"});

@@ -55,24 +55,7 @@ constexpr const char* kEn12OwnTexts =
     "'gkSetMotion(en12)', 'gkSetShadow(en12)', 'mdl[2].texP(en12 Acid)', 'npSetAllMatColor(obwp)', "
     "'npSetAllMatColor(plp)', 'rand(en12 HitMark)', 'rand(en12)', 'rm_flg(en12 MV07)']";
 
-class En12Room : public processtest::SampleTreeSuite<> {
- protected:
-  // `frames` ticks in the room with dumps every 30 ticks from tick 1 in the
-  // folder `name`, and `more` switches.
-  static ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
-    const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
-    std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
-                                  orvek::room_file_name(fixtures::kSampleEnemy12Room), "--control", control.string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return run_in_game(args);
-  }
-
-  // Runs `script` over the dumps of the folder; `works(d)` lists a
-  // document's family-12 entries by index.
-  static ProgramResult judge(const std::string& name, const std::string& script) {
-    return processtest::judge_family_dumps(dir_->path() / name, 12, kEn12OwnTexts, script);
-  }
-};
+class En12Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy12Room, 12, kEn12OwnTexts> {};
 
 TEST_F(En12Room, TheActiveWorkComesAroundThePillarAndHurtsThePlayer) {
   const ProgramResult run = run_room("attack", 900, {"--enemy-ai", "on"});

@@ -4,11 +4,13 @@
 // the state dump read by Python's json module.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/room_source.h"
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
 
@@ -93,6 +95,26 @@ class SampleTreeSuite : public Base {
   }
 
   static inline std::unique_ptr<fixtures::TempDir> dir_;
+};
+
+// The suite of an enemy family's sample room: `run_room` runs `frames` ticks
+// of room `Room` with dumps every 30 ticks from tick 1 in the folder `name`
+// and the `more` switches; `judge` runs a script over those dumps, with
+// `works(d)` listing family `Family`'s entries and `own_gaps(d)` the gaps
+// among `OwnTexts` (a Python list).
+template <std::uint32_t Room, int Family, const char* const& OwnTexts>
+class FamilyRoomSuite : public SampleTreeSuite<> {
+ protected:
+  static fixtures::ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
+    const std::filesystem::path control = write_dump_control(dir_->path() / name, frames);
+    std::vector<std::string> args{"--frames", std::to_string(frames), "--room", orvek::room_file_name(Room),
+                                  "--control", control.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_in_game(args);
+  }
+  static fixtures::ProgramResult judge(const std::string& name, const std::string& script) {
+    return judge_family_dumps(dir_->path() / name, Family, OwnTexts, script);
+  }
 };
 
 }  // namespace processtest

@@ -1,0 +1,56 @@
+// orvek-runtime on the sample tree: RM_1100's creature effects burn, spit
+// and drip from its effect table and start script, the player loses life,
+// the bolts reach the far wall and burst, and a run repeats byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assets/room_source.h"
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
+#include "fixtures/sample_ambient_rooms.h"
+#include "fixtures/sample_creature_room.h"
+#include "process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+
+class CreatureRoomProcess : public processtest::SampleTreeSuite<> {
+ protected:
+  static fs::path run_room(std::uint32_t index, int frames, const std::string& name) {
+    const fs::path state = dir_->path() / (name + ".json");
+    const ProgramResult run = run_in_game({"--frames", std::to_string(frames), "--room",
+                                           orvek::room_file_name(index), "--state", state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return state;
+  }
+  static std::string jq(const std::string& filter, const fs::path& state) {
+    const ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  }
+};
+
+TEST_F(CreatureRoomProcess, TheCreatureRoomHurtsThePlayerAndItsEffectsStartTheSameWayEachRun) {
+  const fs::path first = run_room(fixtures::kSampleCreatureRoom, 150, "creature_a");
+  const fs::path second = run_room(fixtures::kSampleCreatureRoom, 150, "creature_b");
+  const fs::path start = run_room(fixtures::kSampleAmbientRoom, 1, "quiet");
+  EXPECT_EQ(fixtures::read_file(first), fixtures::read_file(second)) << "two runs are equal";
+  // The burning pool beside the spawn takes 20 in its first frame.
+  EXPECT_EQ(std::stoi(jq(".hp", first)), std::stoi(jq(".hp", start)) - 20);
+  // The acid's splash, the poison emitter's rising clouds, the tint chain
+  // renewing itself every 16 frames, the spit fire, and the bolts' bursts at
+  // the far wall (their 19, 18 and 2).
+  EXPECT_EQ(jq("[.effect_starts | (.\"257\" >= 1), (.\"397\" > 10), (.\"26\" >= 9), (.\"269\" >= 1), "
+               "(.\"19\" > 0), (.\"18\" > 0), (.\"2\" > 0)]",
+               first),
+            "[true,true,true,true,true,true,true]\n");
+  // The pool still glows; no effect of the room reports a broken table.
+  EXPECT_EQ(jq("[.effects[] | select(.id == 265) | .visible]", first), "[true]\n");
+  EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"ausserhalb|outside\"))]", first), "[]\n");
+}
+
+}  // namespace

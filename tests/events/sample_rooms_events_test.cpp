@@ -71,7 +71,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
           index == fixtures::kSampleDialRoom || index == fixtures::kSampleAmbientRoom ||
-          fixtures::is_sample_screen_room(index)) {
+          fixtures::is_sample_screen_room(index) ||
+          index == fixtures::kSampleCreatureRoom) {
         start_codes.insert(command.code);
         return true;
       }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "effects/effect_table_routines.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_records.h"
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
 #include "world/wall_set.h"
 
 namespace {
@@ -655,6 +659,67 @@ TEST_F(CreatureEffects, APlumeGrowsFromItsAnchorAndAStrandWithoutItsEnemyNeverDr
   }
   EXPECT_NE(strand.flg, 0u) << "it keeps running";
   EXPECT_EQ(strand.mode0, 3);
+}
+
+// The acid's capsule test and the scale cloud's centroid test over random
+// cases, judged by a numpy reader of the same rules.
+TEST_F(CreatureEffects, AcidPathsAndScaleCloudsTouchThePlayerWhereNumpySaysTheyDo) {
+  fixtures::TempDir dir;
+  const std::string path = (dir.path() / "hits.txt").string();
+  std::mt19937 gen(20261220);
+  std::uniform_real_distribution<float> spread(-8.0f, 8.0f), speed(-3.0f, 3.0f);
+  int hits[2] = {0, 0};
+  {
+    std::ofstream out(path);
+    out.precision(9);
+    const auto capsule = [&](std::ostream& o) {
+      o << player.px << ' ' << player.py << ' ' << player.pz << ' ' << player.px << ' ' << player.py + 15.0f << ' '
+        << player.pz << ' ' << 2.0f << ' ';
+    };
+    for (int k = 0; k < 400; ++k) {
+      SetUp();
+      player.px = spread(gen), player.py = spread(gen), player.pz = spread(gen);
+      EffectSprite drop = work(256, 2);
+      drop.px = spread(gen), drop.py = spread(gen) + 8.0f, drop.pz = spread(gen);
+      drop.vx = speed(gen), drop.vy = speed(gen), drop.vz = speed(gen);
+      drop.mode0 = 1;  // set up; its first flight frame runs now
+      drop.flg = 0x4180011u;
+      const NJS_VECTOR from{drop.px, drop.py, drop.pz};
+      run(gkEff_E03_Acid, drop);
+      const bool hit = player.hp < 100;
+      hits[0] += hit;
+      const NJS_VECTOR to{drop.px, drop.py, drop.pz};  // where the frame moved it, hit or not
+      out << "acid " << from.x << ' ' << from.y << ' ' << from.z << ' ' << to.x << ' ' << to.y << ' ' << to.z << ' ';
+      capsule(out);
+      out << (hit ? 1 : 0) << '\n';
+      TearDown();
+    }
+    for (int k = 0; k < 200; ++k) {
+      SetUp();
+      player.px = spread(gen) * 1.5f, player.py = spread(gen), player.pz = spread(gen) * 1.5f;
+      EffectSprite cloud = work(260, 1);
+      table = {&cloud};
+      run(gkEff_E06_Rinpun, cloud);
+      run(gkEff_E06_Rinpun, cloud);
+      const bool hit = player.hp < 100;
+      hits[1] += hit;
+      const P_WRK& pw = effect_particle_work(cloud, "test");
+      out << "cloud " << pw.count;
+      for (int i = 0; i < pw.count; ++i) out << ' ' << pw.pos[i].x << ' ' << pw.pos[i].y << ' ' << pw.pos[i].z;
+      out << ' ';
+      capsule(out);
+      out << (hit ? 1 : 0) << '\n';
+      TearDown();
+    }
+  }
+  EXPECT_GT(hits[0], 20);
+  EXPECT_LT(hits[0], 380);
+  EXPECT_GT(hits[1], 10);
+  EXPECT_LT(hits[1], 190);
+  const fixtures::ProgramResult run = fixtures::run_program(
+      "/usr/bin/python3", {std::string(ORVEK_SOURCE_DIR) + "/tests/effects/creature_hits_judge.py", path});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("cases 600"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -53,4 +53,30 @@ TEST_F(CreatureRoomProcess, TheCreatureRoomHurtsThePlayerAndItsEffectsStartTheSa
   EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"ausserhalb|outside\"))]", first), "[]\n");
 }
 
+TEST_F(CreatureRoomProcess, TheCreatureRoomsFiresWarmTheFrame) {
+  // The same room with its effect records' flag words 0, as a mod: the
+  // frame without the effects. PIL compares the two.
+  const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleCreatureRoom);
+  const fs::path mods = dir_->path() / "no_creature_effects";
+  fs::create_directories(mods / "rooms");
+  const ProgramResult stripped = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/ambient_room_shots.py", "strip",
+                             room.string(), (mods / "rooms" / room.filename()).string()});
+  ASSERT_EQ(stripped.status, 0) << stripped.err;
+  const fs::path with = dir_->path() / "with_creatures.bmp", without = dir_->path() / "without_creatures.bmp";
+  const std::string name = orvek::room_file_name(fixtures::kSampleCreatureRoom);
+  const ProgramResult first = run_in_game({"--frames", "12", "--room", name, "--screenshot", with.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult second =
+      run_in_game({"--mods", mods.string(), "--frames", "12", "--room", name, "--screenshot", without.string()});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/creature_room_shots.py", with.string(),
+                             without.string()});
+  EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
+  // The screen tint (26) draws from the shared effect sheet of group 2, which
+  // the sample disc's common effect file does not hold yet: its colour shift
+  // toward 0xC8B440 is not judged here.
+}
+
 }  // namespace

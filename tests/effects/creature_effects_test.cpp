@@ -14,6 +14,7 @@
 #include "assets/console_rand.h"
 #include "effects/effect_draw_tools.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_id_table.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
@@ -720,6 +721,57 @@ TEST_F(CreatureEffects, AcidPathsAndScaleCloudsTouchThePlayerWhereNumpySaysTheyD
       "/usr/bin/python3", {std::string(ORVEK_SOURCE_DIR) + "/tests/effects/creature_hits_judge.py", path});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("cases 600"), std::string::npos) << run.out;
+}
+
+// Works in any state a request or a save may leave them in: each routine
+// runs on or ends, or stops with one of the texts of its own broken tables.
+TEST_F(CreatureEffects, WorksInAnyStateRunOnOrStopWithTheirOwnTexts) {
+  const std::vector<CollisionWall> walls = {box(-50, 5, 100, 4)};
+  bind_effect_wall_set(&walls, 40.0f, this);
+  ProjectileHooks hooks;
+  hooks.enemy_work = [](int) -> ORVEK_ENEMY_WORK* { return nullptr; };
+  bind_eff130_hook(std::move(hooks), this);
+  constexpr std::int32_t kIds[] = {26,  250, 251, 252, 253, 254, 255, 256, 257, 259, 260, 262, 263, 264,
+                                   265, 266, 267, 269, 271, 272, 273, 274, 275, 276, 298, 299, 355, 397};
+  const char* const kEndings[] = {" without its extra effect work", " frame outside its UV table",
+                                  " mtn_no outside uvtble[2]", " UV cursor below its original table",
+                                  " UV cursor past its original table", " without its original UV table"};
+  std::mt19937 gen(87);
+  std::uniform_int_distribution<int> small(-3, 12), mode(0, 6), counter(-40, 300);
+  PlayerView view;
+  view.world_flg = 0x10;
+  std::uint32_t parent[4] = {1};
+  int stopped = 0;
+  for (const std::int32_t id : kIds) {
+    const EffectIdEntry* entry = find_effect_routine(static_cast<std::uint32_t>(id));
+    ASSERT_NE(entry, nullptr) << id;
+    for (int trial = 0; trial < 60; ++trial) {
+      EffectSprite w = work(id, small(gen));
+      w.mode0 = trial % 3 == 0 ? 0 : mode(gen);
+      w.mode1 = small(gen), w.mdlver = small(gen) % 3;
+      w.ct0 = counter(gen), w.ct1 = small(gen), w.ct2 = small(gen), w.ct3 = counter(gen);
+      w.frm_no = small(gen), w.mtn_no = small(gen) % 3, w.exp1 = small(gen);
+      w.py = float(counter(gen)) / 10.0f, w.vy = float(small(gen)) / 4.0f, w.vz = float(small(gen)) / 3.0f;
+      if (trial % 2) w.parent_work = parent;
+      table = {&w};
+      try {
+        for (int f = 0; f < 40 && w.flg; ++f) {
+          std::uint8_t shown = 0;
+          w.opx = w.px, w.opy = w.py, w.opz = w.pz;
+          w.parts.clear();
+          entry->routine(w, view, shown);
+        }
+      } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        bool known = false;
+        for (const char* end : kEndings) known = known || text.ends_with(end);
+        EXPECT_TRUE(known) << id << ": " << text;
+        ++stopped;
+      }
+      take_effect_outbox();
+    }
+  }
+  EXPECT_LT(stopped, 28 * 60 / 2) << "most works run on";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 // per tick after each work's first frame. Then the ambient sprites: 60
 // flipbooks and 20 emitters within 60 us a tick, no allocation per tick
 // after each work's first frame. Then 64 live blood splats and a
-// spray of 448 droplets and a full claw trail.
+// spray of 448 droplets and a full claw trail. Then the creature effects: 32 works with
+// particle works (sand grains, scale clouds, fire sparks) within 40 us a
+// tick, no allocation per tick after each work's first frame.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -32,6 +34,8 @@
 #include "effects/effect_particles.h"
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
+#include "enemies/enemy_player.h"
+#include "enemies/enemy_records.h"
 #include "enemies/enemy_work.h"
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
@@ -548,6 +552,73 @@ void BM_AmbientSprites(benchmark::State& state) {
   take_effect_outbox();
 }
 BENCHMARK(BM_AmbientSprites)->Unit(benchmark::kMicrosecond);
+
+// 32 creature effects that keep particle works in their extra works: sand
+// grains (254), scale clouds (260) and fire sparks (264), each started again
+// when it ends, against a player that stands among them. A work's first
+// frame takes its extra work; the allocations of the other frames are
+// counted apart.
+void BM_CreatureEffects(benchmark::State& state) {
+  const void* owner = &state;
+  EffectCallbacks cb;
+  ORVEK_ENEMY_PLAYER player{};
+  player.hp = 1000000;
+  cb.read_player = [&player](ORVEK_ENEMY_PLAYER& out) {
+    out = player;
+    return true;
+  };
+  cb.write_player = [&player](const ORVEK_ENEMY_PLAYER& in) { player = in; };
+  cb.player_capsule = [](ORVEK_ENEMY_CAPSULE& c) {
+    c.p0 = {0, 0, 0}, c.p1 = {0, 15, 0}, c.r = 2.0f;
+    return true;
+  };
+  bind_effect_callbacks(std::move(cb), owner);
+  std::int32_t next = 0;
+  bind_extra_effect_work_hooks([&next] { return next++ & 511; }, [](std::int32_t) {}, owner);
+  constexpr std::int32_t kIds[] = {254, 260, 264};
+  std::vector<EffectSprite> works(32);
+  std::vector<EffectRoutine> routines;
+  for (std::uint32_t n = 0; n < works.size(); ++n)
+    routines.push_back(find_effect_routine(static_cast<std::uint32_t>(kIds[n % 3]))->routine);
+  const auto start = [&](std::uint32_t n) {
+    EffectSprite& w = works[n];
+    std::vector<CustomEffectPart> parts = std::move(w.parts);
+    w = EffectSprite{};
+    w.parts = std::move(parts);
+    w.id = kIds[n % 3];
+    w.type = static_cast<std::int32_t>(n % 2);
+    w.flg = 1;
+    w.px = float(n % 8) * 2.0f, w.py = 2.0f, w.pz = float(n / 8) * 2.0f;
+    w.sx = w.sy = w.sz = 0.5f;
+    w.bsx = w.bsy = w.bsz = 0.2f;
+  };
+  for (std::uint32_t n = 0; n < works.size(); ++n) start(n);
+  PlayerView view;
+  view.world_flg = 0x10;
+  std::uint64_t first_frames = 0, all = 0;
+  const auto tick = [&] {
+    const std::uint64_t tick_before = fixtures::allocation_count();
+    for (std::uint32_t n = 0; n < works.size(); ++n) {
+      EffectSprite& w = works[n];
+      const bool first = w.flg == 0 || w.mode0 == 0;
+      const std::uint64_t before = fixtures::allocation_count();
+      if (w.flg == 0) start(n);
+      w.parts.clear();
+      std::uint8_t shown = 0;
+      routines[n](w, view, shown);
+      if (first) first_frames += fixtures::allocation_count() - before;
+    }
+    effect_outbox().requests.clear();
+    all += fixtures::allocation_count() - tick_before;
+  };
+  for (int i = 0; i < 64; ++i) tick();
+  first_frames = all = 0;
+  const std::uint64_t steps = bench::time_steps(state, "allocs_per_tick", tick);
+  if (steps) state.counters["allocs_after_first_frame"] = double(all - first_frames) / double(steps);
+  unbind_effect_hooks_of(owner);
+  take_effect_outbox();
+}
+BENCHMARK(BM_CreatureEffects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -57,7 +57,9 @@ bool effect_text(std::string_view text) {
         " type without an original UV table", " type outside the original uvinfo_geki table",
         " type outside the original bltbl", " type outside pEff195UvInfoTop", " mdlver without an original branch",
         " mdlver 0 type without an original UV table", " mdlver without an original colour",
-        " cursor outside apat_p3"})
+        " cursor outside apat_p3",
+        // The creature effects' particle works and cells.
+        " without its extra effect work", " frame outside its UV table", " mtn_no outside uvtble[2]"})
     if (text.ends_with(ending)) return true;
   return text == "effect procedure patches a request before gkSetEffectTb" || text == "cyclic entity attachment" ||
          text == "weapon flash type outside original table";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "assets/matrix.h"
+#include "effects/effect_draw_tools.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_strips.h"
 #include "effects/effect_table_routines.h"

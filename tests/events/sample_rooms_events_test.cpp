@@ -31,6 +31,7 @@
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_scripted_rooms.h"
+#include "fixtures/sample_creature_room.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_blood_room.h"
 #include "fixtures/sample_room_scripts.h"
@@ -70,7 +71,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleDroneRoom ||
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
           index == fixtures::kSampleDialRoom || index == fixtures::kSampleAmbientRoom ||
-          fixtures::is_sample_screen_room(index)) {
+          fixtures::is_sample_screen_room(index) ||
+          index == fixtures::kSampleCreatureRoom) {
         start_codes.insert(command.code);
         return true;
       }
@@ -208,6 +210,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
+    } else if (index == fixtures::kSampleCreatureRoom) {
+      // RM_1100 shows no message over its creatures' effects; its start gives
+      // the burning pool its type (173) and shoots two bolts (110).
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{110, 173}));
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -246,6 +254,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                !fixtures::is_sample_scripted_room(index) &&
                                index != fixtures::kSampleBloodRoom &&
                                index != fixtures::kSampleEnemy22Room && index != fixtures::kSampleEnemy26Room &&
+                               index != fixtures::kSampleCreatureRoom &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

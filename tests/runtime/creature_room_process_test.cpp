@@ -1,0 +1,82 @@
+// orvek-runtime on the sample tree: RM_1100's creature effects burn, spit
+// and drip from its effect table and start script, the player loses life,
+// the bolts reach the far wall and burst, and a run repeats byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assets/room_source.h"
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
+#include "fixtures/sample_ambient_rooms.h"
+#include "fixtures/sample_creature_room.h"
+#include "process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ProgramResult;
+
+class CreatureRoomProcess : public processtest::SampleTreeSuite<> {
+ protected:
+  static fs::path run_room(std::uint32_t index, int frames, const std::string& name) {
+    const fs::path state = dir_->path() / (name + ".json");
+    const ProgramResult run = run_in_game({"--frames", std::to_string(frames), "--room",
+                                           orvek::room_file_name(index), "--state", state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return state;
+  }
+  static std::string jq(const std::string& filter, const fs::path& state) {
+    const ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  }
+};
+
+TEST_F(CreatureRoomProcess, TheCreatureRoomHurtsThePlayerAndItsEffectsStartTheSameWayEachRun) {
+  const fs::path first = run_room(fixtures::kSampleCreatureRoom, 150, "creature_a");
+  const fs::path second = run_room(fixtures::kSampleCreatureRoom, 150, "creature_b");
+  const fs::path start = run_room(fixtures::kSampleAmbientRoom, 1, "quiet");
+  EXPECT_EQ(fixtures::read_file(first), fixtures::read_file(second)) << "two runs are equal";
+  // The burning pool beside the spawn takes 20 in its first frame.
+  EXPECT_EQ(std::stoi(jq(".hp", first)), std::stoi(jq(".hp", start)) - 20);
+  // The acid's splash, the poison emitter's rising clouds, the tint chain
+  // renewing itself every 16 frames, the spit fire, and the bolts' bursts at
+  // the far wall (their 19, 18 and 2).
+  EXPECT_EQ(jq("[.effect_starts | (.\"257\" >= 1), (.\"397\" > 10), (.\"26\" >= 9), (.\"269\" >= 1), "
+               "(.\"19\" > 0), (.\"18\" > 0), (.\"2\" > 0)]",
+               first),
+            "[true,true,true,true,true,true,true]\n");
+  // The pool still glows; no effect of the room reports a broken table.
+  EXPECT_EQ(jq("[.effects[] | select(.id == 265) | .visible]", first), "[true]\n");
+  EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"ausserhalb|outside\"))]", first), "[]\n");
+}
+
+TEST_F(CreatureRoomProcess, TheCreatureRoomsFiresWarmTheFrame) {
+  // The same room with its effect records' flag words 0, as a mod: the
+  // frame without the effects. PIL compares the two.
+  const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleCreatureRoom);
+  const fs::path mods = dir_->path() / "no_creature_effects";
+  fs::create_directories(mods / "rooms");
+  const ProgramResult stripped = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/ambient_room_shots.py", "strip",
+                             room.string(), (mods / "rooms" / room.filename()).string()});
+  ASSERT_EQ(stripped.status, 0) << stripped.err;
+  const fs::path with = dir_->path() / "with_creatures.bmp", without = dir_->path() / "without_creatures.bmp";
+  const std::string name = orvek::room_file_name(fixtures::kSampleCreatureRoom);
+  const ProgramResult first = run_in_game({"--frames", "12", "--room", name, "--screenshot", with.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult second =
+      run_in_game({"--mods", mods.string(), "--frames", "12", "--room", name, "--screenshot", without.string()});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/creature_room_shots.py", with.string(),
+                             without.string()});
+  EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
+  // The screen tint (26) draws from the shared effect sheet of group 2, which
+  // the sample disc's common effect file does not hold yet: its colour shift
+  // toward 0xC8B440 is not judged here.
+}
+
+}  // namespace

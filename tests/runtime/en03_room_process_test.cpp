@@ -116,6 +116,29 @@ TEST_F(CrawlerFamilyRoom, ACrawlerLeapsAtThePlayerAndHoldsIt) {
   EXPECT_EQ(json.out.substr(0, 13), "True\nTrue\n[]\n") << json.out;
 }
 
+// A replay that aims and fires the handgun every 8 ticks for 400 ticks: the
+// shots meet the floor work (its hit points fall), and it ends dead (mode0
+// 4) or with a leg lost (a leg child set loose, mode0 1).
+TEST_F(CrawlerFamilyRoom, AReplayFiringAtTheFloorWorkKillsItOrTearsOffALeg) {
+  const fs::path replay = dir_->path() / "fire.txt";
+  std::string keys = "0 keys aim\n";
+  for (int t = 10; t < 400; t += 8) keys += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+  fixtures::write_text_file(replay, keys);
+  const fs::path state = dir_->path() / "fire.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy03Room, 400, state, {"--replay", replay.string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      state,
+      "floor = crawlers[0]['work']\n"
+      "loose = [c for c in children[31] if c['mode'][0] == 1]\n"
+      "print(d['combat_hits'] > 0, floor['hp'] < 90 or bool(loose))\n"
+      "print(floor['mode'][0] == 4 or bool(loose))\n"
+      "print(own)\n"
+      "print(floor, d['combat_shots'], d['combat_hits'], len(loose))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 18), "True True\nTrue\n[]\n") << json.out;
+}
+
 // RM_7030: the large crawler beside the crawler takes its fifteen small
 // crawlers as its brood; they stay dormant while its back holds.
 TEST_F(CrawlerFamilyRoom, BesideTheLargeCrawlerTheSmallCrawlersWaitDormant) {

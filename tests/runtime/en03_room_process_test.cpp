@@ -139,7 +139,7 @@ TEST_F(CrawlerFamilyRoom, AReplayFiringAtTheFloorWorkKillsItOrTearsOffALeg) {
   EXPECT_EQ(json.out.substr(0, 18), "True True\nTrue\n[]\n") << json.out;
 }
 
-// RM_7030: the large crawler beside the crawler takes its fifteen small
+// RM_7030: the large crawler near the crawler takes its fifteen small
 // crawlers as its brood; they stay dormant while its back holds.
 TEST_F(CrawlerFamilyRoom, BesideTheLargeCrawlerTheSmallCrawlersWaitDormant) {
   const fs::path state = dir_->path() / "brood.json";
@@ -154,6 +154,26 @@ TEST_F(CrawlerFamilyRoom, BesideTheLargeCrawlerTheSmallCrawlersWaitDormant) {
             "print(d['enemy_gaps'])\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.substr(0, json.out.rfind("]\n[") + 2), "1 1 15\nTrue\n[]\n") << json.out;
+}
+
+// RM_7030 with the rapid weapon held on the large crawler ahead from tick
+// 10: its back bursts (the small crawlers leave their dormant mode 6) and by
+// tick 200 at least one small crawler is loose and scurrying (mode0 1).
+TEST_F(CrawlerFamilyRoom, ShotInTheBackTheLargeCrawlerBurstsAndItsSmallCrawlersScurry) {
+  const fs::path replay = dir_->path() / "burst.txt";
+  fixtures::write_text_file(replay, "0 keys aim\n10 keys aim attack\n");
+  const fs::path state = dir_->path() / "burst.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy24Room, 200, state, {"--replay", replay.string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json =
+      judge(state,
+            "large = [e['work'] for e in d['enemies'] if e['identity'] == 23 and 'work' in e]\n"
+            "loose = [c for c in children[24] if c['mode'][0] == 1]\n"
+            "print(d['weapon'], len(large), large[0]['hp'] < 250, len(loose) >= 1)\n"
+            "print(own)\n"
+            "print(large, sorted(c['mode'] for c in children[24]), d['enemy_gaps'])\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 17), "8 1 True True\n[]\n") << json.out;
 }
 
 }  // namespace

@@ -30,10 +30,12 @@ void set_dispatch_slot_entry(std::int32_t id, ORVEK_ENEMY_ROUTINE routine) {
   World* world = served_world();
   if (!world || id < 0) return;
   // Several families install their child routine under the same child id;
-  // a room holds one such family, and a second one taking the slot is told.
+  // the known ones share the slot (each child runs its owner family's
+  // routine), any other routine taking a held slot is told.
   if (id >= 31 && id <= 38) {
     const ORVEK_ENEMY_ROUTINE held = world->enemy_dispatch.routine[id];
-    if (held && held != &gkSubpl && held != routine)
+    const bool shared = orvek_enemy_is_child_routine(held) && orvek_enemy_is_child_routine(routine);
+    if (held && held != &gkSubpl && held != routine && !shared)
       world->report("gkEne_SetCallFunc: Kind-Slot " + std::to_string(id) + " schon belegt");
   }
   orvek_enemy_set_dispatch_slot(&world->enemy_dispatch, static_cast<std::uint32_t>(id), routine);

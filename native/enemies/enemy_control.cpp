@@ -6,6 +6,7 @@
 #include "bridge/enemy_services.h"
 #include "enemies/en00.h"
 #include "enemies/en01.h"
+#include "enemies/en01_children.h"
 #include "enemies/en03_family.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
@@ -17,6 +18,7 @@
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en03s.h"
 #include "enemies/en26.h"
 #include "enemies/en56.h"
 #include "enemies/en71.h"
@@ -62,6 +64,37 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
 };
 
 FamilyRoutine extra_routine{kDispatchSlots, nullptr};
+
+// The child routines of the families that share child ids, by child id and
+// owning family. A family installs its routine in the child id's slot when it
+// builds its children, so in a room that mixes such families the slot holds
+// whichever installed last; a child whose owner belongs to another family of
+// this list runs its own family's routine instead, against the record its
+// family made for it.
+struct ChildRoutine {
+  std::uint16_t id;
+  std::uint16_t owner;
+  ORVEK_ENEMY_ROUTINE routine;
+};
+
+constexpr ChildRoutine kChildRoutines[] = {
+    {31, 1, &gkEne01Head},  {32, 1, &gkEne01Arm},   {33, 1, &gkEne01Leg},    {34, 1, &gkEne01Cap},
+    {35, 1, &gkEne01Worm},  {36, 1, &gkEne01Bom},   {37, 1, &gkEne01Scope},  {38, 1, &gkEne01Parent},
+    {31, 3, &gkEne03s},     {31, 23, &gkEne03s},    {31, 5, &gkEne05s},
+};
+
+// The routine a work of the table runs: the slot's, unless the slot holds a
+// shared child routine and the work's owner's family has its own.
+ORVEK_ENEMY_ROUTINE routine_for(const ORVEK_ENEMY_DISPATCH* dispatch, const ORVEK_ENEMY_WORK* work) {
+  const std::uint32_t id = work->id;
+  if (id >= kDispatchSlots) return nullptr;
+  const ORVEK_ENEMY_ROUTINE held = dispatch->routine[id];
+  if (!held || !work->lkwkp || !orvek_enemy_is_child_routine(held)) return held;
+  const std::uint16_t owner = work->lkwkp->id;
+  for (const ChildRoutine& c : kChildRoutines)
+    if (c.id == id && c.owner == owner) return c.routine;
+  return held;
+}
 
 constexpr std::array<const char*, kDispatchSlots> make_names() {
   constexpr const char* kFamilies[] = {
@@ -122,8 +155,8 @@ std::int32_t orvek_enemy_control(ORVEK_ENEMY_TABLE* table, ORVEK_ENEMY_DISPATCH*
         orvek_services_report(services, "gkControlMask");
     }
     const std::uint32_t id = work->id;
-    if (id < kDispatchSlots && dispatch->routine[id]) {
-      dispatch->routine[id](work);
+    if (const ORVEK_ENEMY_ROUTINE routine = routine_for(dispatch, work)) {
+      routine(work);
       ++dispatched;
     } else if (!orvek_is_subpl_id(id)) {
       orvek_services_report(services, id < kDispatchSlots ? kRoutineNames[id] : "enemy-dispatch:out-of-range");
@@ -151,6 +184,13 @@ void orvek_enemy_fill_dispatch(ORVEK_ENEMY_DISPATCH* dispatch) {
 
 void orvek_enemy_set_dispatch_slot(ORVEK_ENEMY_DISPATCH* dispatch, std::uint32_t index, ORVEK_ENEMY_ROUTINE routine) {
   if (dispatch && index < kDispatchSlots) dispatch->routine[index] = routine;
+}
+
+std::int32_t orvek_enemy_is_child_routine(ORVEK_ENEMY_ROUTINE routine) {
+  if (!routine) return 0;
+  for (const ChildRoutine& c : kChildRoutines)
+    if (c.routine == routine) return 1;
+  return 0;
 }
 
 std::int32_t orvek_is_subpl_id(std::uint32_t id) {

@@ -25,6 +25,12 @@ void orvek_enemy_fill_dispatch(ORVEK_ENEMY_DISPATCH* dispatch);
 // Stores the routine in slot `index` (below 100) of a non-null table.
 void orvek_enemy_set_dispatch_slot(ORVEK_ENEMY_DISPATCH* dispatch, std::uint32_t index, ORVEK_ENEMY_ROUTINE routine);
 
+// 1 for a child routine that families sharing a child id install (the
+// family-01 children, the leg and piece routine of families 03 and 23, family
+// 05's child). A child whose slot holds one runs the routine of its owner's
+// family, so rooms may mix these families.
+std::int32_t orvek_enemy_is_child_routine(ORVEK_ENEMY_ROUTINE routine);
+
 // 1 for the sub-player ids 31 to 52, 57 to 70 and 72 to 99.
 std::int32_t orvek_is_subpl_id(std::uint32_t id);
 

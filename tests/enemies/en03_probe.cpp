@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/console_rand.h"
+#include "en03_rig.h"
 #include "enemies/en03.h"
 #include "service_double.h"
 
@@ -102,8 +104,69 @@ void en03_probe_edges(std::istream& in) {
 
 }  // namespace
 
+// The family's init on a fresh rig with the console generator at `seed`:
+// "hp lower_hp".
+void en03_probe_family_init(std::istream& in) {
+  int mode = 0;
+  std::uint32_t seed = 0;
+  in >> mode >> seed;
+  enemy_test::En03Rig r;
+  r.m.game_mode = mode;
+  r.d.work.random = [] { return orvek::console_rand(); };
+  orvek::console_srand(seed);
+  gkEne03(r.w);
+  std::cout << r.w->hp << ' ' << r.e().lower_hp << '\n';
+}
+
+// The sight test of a floor work turned by ay, the player at (px, 0, pz)
+// and the work at the origin: "angle seen".
+void en03_probe_family_sight(std::istream& in) {
+  int ay = 0;
+  in >> ay;
+  const float px = en03_probe_f32(in), pz = en03_probe_f32(in);
+  enemy_test::En03Rig r;
+  r.w->ay = ay;
+  r.init();
+  r.d.player.px = px;
+  r.d.player.pz = pz;
+  gkEne03_LookPlayer(r.w, 21845);
+  std::cout << r.e().angle << ' ' << static_cast<int>(r.e().seen) << '\n';
+}
+
+// One spit of `kind` with the console generator at `seed`, the mouth joints
+// 35 and 36 at the given points: the orientation's row 2 (x, z), then per
+// drop its scale and velocity, then the last drop's position.
+void en03_probe_family_acid(std::istream& in) {
+  int kind = 0;
+  std::uint32_t seed = 0;
+  in >> kind >> seed;
+  const NJS_VECTOR a = en03_probe_point(in), b = en03_probe_point(in);
+  enemy_test::En03Rig r;
+  r.init();
+  r.d.work_joints[35] = a;
+  r.d.work_joints[36] = b;
+  r.d.work.random = [] { return orvek::console_rand(); };
+  orvek::console_srand(seed);
+  gkEne03_Acid(r.w, kind);
+  std::cout << en03_probe_hex(r.e().matrix[8]) << ' ' << en03_probe_hex(r.e().matrix[10]);
+  for (std::size_t k = 0; k < r.m.effects.size() && k < r.d.effect_fields.size(); ++k) {
+    NJS_VECTOR v;
+    std::memcpy(&v, r.d.effect_fields[k].fields + 20, sizeof v);
+    std::cout << ' ' << en03_probe_hex(r.m.effects[k].scale.x) << ' ' << en03_probe_text(v);
+  }
+  const auto last = r.m.effect_positions.find(5);
+  std::cout << ' ' << (last == r.m.effect_positions.end() ? std::string("none") : en03_probe_text(last->second))
+            << '\n';
+}
+
 bool en03_probe_run(const std::string& op, std::istream& in) {
-  if (op == "walls") {
+  if (op == "family-init") {
+    en03_probe_family_init(in);
+  } else if (op == "family-sight") {
+    en03_probe_family_sight(in);
+  } else if (op == "family-acid") {
+    en03_probe_family_acid(in);
+  } else if (op == "walls") {
     en03_probe_collide(in);
   } else if (op == "edges") {
     en03_probe_edges(in);

@@ -7,6 +7,8 @@
 
 #include "enemies/en00.h"
 #include "enemies/en01.h"
+#include "enemies/en01_children.h"
+#include "enemies/en03s.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -209,6 +211,49 @@ TEST(EnemyControl, WithoutServicesWorksKeepTheirOwnTable) {
   w.svc = &other.work;
   EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, nullptr), 1);
   EXPECT_EQ(w.svc, &other.work);
+}
+
+// Families 01, 03, 23 and 05 all install a child routine in slot 31. In a
+// table that mixes them each child runs its owner family's routine whichever
+// family installed last; an owner outside those families, or a routine that
+// is no family's child routine, leaves the slot's routine in charge. Every
+// child is left in an unknown mode0, so the routine that ran names itself.
+TEST(EnemyControl, ChildrenOfFamiliesSharingSlot31RunTheirOwnersRoutine) {
+  constexpr const char* kHead = "gkEne01Head_Mode0[mode0] NULL/ausserhalb (en01sub:44)";
+  constexpr const char* kPiece = "gkEne03s_Mode0[mode0]";
+  constexpr const char* kSmall = "gkEne05s_Mode0[mode0]";
+  struct Case {
+    ORVEK_ENEMY_ROUTINE held;
+    std::uint16_t owner;  // 0: no owner work
+    const char* report;
+  };
+  const Case cases[] = {
+      {&gkEne03s, 1, kHead},    {&gkEne03s, 3, kPiece},  {&gkEne03s, 23, kPiece}, {&gkEne03s, 5, kSmall},
+      {&gkEne01Head, 3, kPiece}, {&gkEne01Head, 23, kPiece}, {&gkEne01Head, 1, kHead}, {&gkEne05s, 1, kHead},
+      {&gkEne05s, 3, kPiece},  {&gkEne01Head, 5, kSmall},
+      // Owners outside the sharing families and orphans keep the slot's routine.
+      {&gkEne03s, 7, kPiece},  {&gkEne01Head, 0, kHead},
+      // A routine that is no family's child routine runs for every owner.
+      {&routine, 1, nullptr},  {&routine, 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    Pass pass;
+    orvek_enemy_fill_dispatch(&pass.dispatch);
+    orvek_enemy_set_dispatch_slot(&pass.dispatch, 31, c.held);
+    pass.services.work.gkControlMask = [](ORVEK_ENEMY_WORK*) {};
+    ORVEK_ENEMY_WORK owner{};
+    owner.id = c.owner;
+    ORVEK_ENEMY_WORK& child = pass.add(31);
+    child.lkwkp = c.owner ? &owner : nullptr;
+    child.mode0 = 9;
+    EXPECT_EQ(orvek_enemy_control(&pass.table, &pass.dispatch, 0x2, &pass.services.work), 1) << c.owner;
+    EXPECT_EQ(enemy_test::reported(pass.services), c.report ? std::set<std::string>{c.report} : std::set<std::string>{})
+        << "owner family " << c.owner;
+  }
+  EXPECT_EQ(orvek_enemy_is_child_routine(&gkEne03s), 1);
+  EXPECT_EQ(orvek_enemy_is_child_routine(&gkEne01Parent), 1);
+  EXPECT_EQ(orvek_enemy_is_child_routine(&gkSubpl), 0);
+  EXPECT_EQ(orvek_enemy_is_child_routine(nullptr), 0);
 }
 
 TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {

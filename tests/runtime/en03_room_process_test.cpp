@@ -116,7 +116,30 @@ TEST_F(CrawlerFamilyRoom, ACrawlerLeapsAtThePlayerAndHoldsIt) {
   EXPECT_EQ(json.out.substr(0, 13), "True\nTrue\n[]\n") << json.out;
 }
 
-// RM_7030: the large crawler beside the crawler takes its fifteen small
+// A replay that aims and fires the handgun every 8 ticks for 400 ticks: the
+// shots meet the floor work (its hit points fall), and it ends dead (mode0
+// 4) or with a leg lost (a leg child set loose, mode0 1).
+TEST_F(CrawlerFamilyRoom, AReplayFiringAtTheFloorWorkKillsItOrTearsOffALeg) {
+  const fs::path replay = dir_->path() / "fire.txt";
+  std::string keys = "0 keys aim\n";
+  for (int t = 10; t < 400; t += 8) keys += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+  fixtures::write_text_file(replay, keys);
+  const fs::path state = dir_->path() / "fire.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy03Room, 400, state, {"--replay", replay.string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      state,
+      "floor = crawlers[0]['work']\n"
+      "loose = [c for c in children[31] if c['mode'][0] == 1]\n"
+      "print(d['combat_hits'] > 0, floor['hp'] < 90 or bool(loose))\n"
+      "print(floor['mode'][0] == 4 or bool(loose))\n"
+      "print(own)\n"
+      "print(floor, d['combat_shots'], d['combat_hits'], len(loose))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 18), "True True\nTrue\n[]\n") << json.out;
+}
+
+// RM_7030: the large crawler near the crawler takes its fifteen small
 // crawlers as its brood; they stay dormant while its back holds.
 TEST_F(CrawlerFamilyRoom, BesideTheLargeCrawlerTheSmallCrawlersWaitDormant) {
   const fs::path state = dir_->path() / "brood.json";
@@ -131,6 +154,26 @@ TEST_F(CrawlerFamilyRoom, BesideTheLargeCrawlerTheSmallCrawlersWaitDormant) {
             "print(d['enemy_gaps'])\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.substr(0, json.out.rfind("]\n[") + 2), "1 1 15\nTrue\n[]\n") << json.out;
+}
+
+// RM_7030 with the rapid weapon held on the large crawler ahead from tick
+// 10: its back bursts (the small crawlers leave their dormant mode 6) and by
+// tick 200 at least one small crawler is loose and scurrying (mode0 1).
+TEST_F(CrawlerFamilyRoom, ShotInTheBackTheLargeCrawlerBurstsAndItsSmallCrawlersScurry) {
+  const fs::path replay = dir_->path() / "burst.txt";
+  fixtures::write_text_file(replay, "0 keys aim\n10 keys aim attack\n");
+  const fs::path state = dir_->path() / "burst.json";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy24Room, 200, state, {"--replay", replay.string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json =
+      judge(state,
+            "large = [e['work'] for e in d['enemies'] if e['identity'] == 23 and 'work' in e]\n"
+            "loose = [c for c in children[24] if c['mode'][0] == 1]\n"
+            "print(d['weapon'], len(large), large[0]['hp'] < 250, len(loose) >= 1)\n"
+            "print(own)\n"
+            "print(large, sorted(c['mode'] for c in children[24]), d['enemy_gaps'])\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 17), "8 1 True True\n[]\n") << json.out;
 }
 
 }  // namespace

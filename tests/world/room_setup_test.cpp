@@ -117,6 +117,12 @@ TEST(RoomSetup, AZoneRecordBecomesACollisionWall) {
   EXPECT_EQ(world->route_table, (orvek::Bytes{0x2A}));
 }
 
+// The path table of the room fixtures in the order the route walk reads it:
+// row the target zone, column the current zone (written out by hand).
+TEST(RoomSetup, ThePathRouteTableIsRowTargetColumnCurrent) {
+  EXPECT_EQ(fixtures::path_route_table(3), (orvek::Bytes{0, 0, 1, 1, 1, 1, 1, 2, 2}));
+}
+
 TEST(RoomSetup, HostileHeadersThrowTheBoundedTexts) {
   struct Case {
     const char* name;

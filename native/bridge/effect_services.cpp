@@ -5,6 +5,7 @@
 // link kinds and forward to the world's effect table and particle pool.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "bridge/current_world.h"
@@ -312,7 +313,14 @@ void effect_slot_write2_entry(std::int32_t n, std::uint32_t flags, const void* r
   if (flags & 0x80) set_effect_word(*slot, 67, word(60));
   if (flags & 0x100) set_effect_word(*slot, 21, word(64));
   if (flags & 0x200) set_effect_word(*slot, 26, word(56));
-  if (flags & 0x400) set_effect_word(*slot, 160, word(72));
+  if (flags & 0x400) {
+    // The linked owner's table slot: the work there made the effect (the
+    // scope's glints end with it), none past the table.
+    const std::uint32_t owner = word(72);
+    set_effect_word(*slot, 160, owner);
+    slot->sprite.parent_work =
+        owner < world->enemy_table.ene_n && owner < std::size(world->enemy_table.ene) ? world->enemy_table.ene[owner] : nullptr;
+  }
 }
 
 void erase_arrow_entry(ORVEK_ENEMY_WORK* work, std::int32_t arrow) {

@@ -1,6 +1,7 @@
 // orvek-runtime on the sample tree: RM_1100's creature effects burn, spit
 // and drip from its effect table and start script, the player loses life,
-// the bolts reach the far wall and burst, and a run repeats byte for byte.
+// the bolts reach the far wall and burst, and a run repeats byte for byte;
+// RM_1050's scope carrier lights its red glints.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "fixtures/run_program.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_creature_room.h"
+#include "fixtures/sample_enemy01_rooms.h"
 #include "process_support.h"
 
 namespace {
@@ -53,7 +55,9 @@ TEST_F(CreatureRoomProcess, TheCreatureRoomHurtsThePlayerAndItsEffectsStartTheSa
   EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"ausserhalb|outside\"))]", first), "[]\n");
 }
 
-TEST_F(CreatureRoomProcess, TheCreatureRoomsFiresWarmTheFrame) {
+// The fires warm the pixels they change, and the screen tint (26) shifts the
+// whole frame toward its colour.
+TEST_F(CreatureRoomProcess, TheCreatureRoomsFiresWarmTheFrameAndItsTintShiftsIt) {
   // The same room with its effect records' flag words 0, as a mod: the
   // frame without the effects. PIL compares the two.
   const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleCreatureRoom);
@@ -74,9 +78,18 @@ TEST_F(CreatureRoomProcess, TheCreatureRoomsFiresWarmTheFrame) {
       processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/creature_room_shots.py", with.string(),
                              without.string()});
   EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
-  // The screen tint (26) draws from the shared effect sheet of group 2, which
-  // the sample disc's common effect file does not hold yet: its colour shift
-  // toward 0xC8B440 is not judged here.
+}
+
+// The scope carrier's two glints (355) belong to the carrier's work, shown
+// while it is visible: none reports a missing owner.
+TEST_F(CreatureRoomProcess, TheScopeCarrierOfRM1050LightsItsGlints) {
+  const fs::path state = dir_->path() / "scope.json";
+  const ProgramResult run =
+      run_in_game({"--frames", "30", "--room", orvek::room_file_name(fixtures::kSampleEnemy01CrawlerRoom),
+                   "--enemy-ai", "on", "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(jq("[.effects[] | select(.id == 355 and .shown)] | length > 0", state), "true\n");
+  EXPECT_EQ(jq("[.enemy_gaps[] | select(startswith(\"gkEff355\"))]", state), "[]\n");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
   creature_room_shots.py <with.bmp> <without.bmp>
       checks with PIL that the effects change part of the frame and that
       the pixels they change turn warmer (more red than blue, and redder
-      than before): the burning pool, the fire pieces and the spit fires.
+      than before): the burning pool, the fire pieces and the spit fires;
+      and that the screen tint shifts the whole frame toward its colour
+      0xC8B440, in each quarter of it.
 """
 import sys
 
@@ -28,6 +30,17 @@ def main(with_path, without_path):
     print("changed %.4f warmer %.3f" % (changed / total, warmer / max(changed, 1)))
     assert changed > 0.005 * total, "the effects change too little of the frame"
     assert warmer > 0.6 * changed, "the changed pixels do not turn toward the fires' colours"
+    tint = (0xC8, 0xB4, 0x40)
+    for x0, y0 in ((0, 0), (320, 0), (0, 240), (320, 240)):
+        def distance(pixels):
+            total = 0.0
+            for y in range(y0, y0 + 240, 4):
+                for x in range(x0, x0 + 320, 4):
+                    total += sum((pixels[x, y][k] - tint[k]) ** 2 for k in range(3)) ** 0.5
+            return total / (80 * 60)
+        near, far = distance(pa), distance(pb)
+        print("quarter at %d,%d: %.1f from the tint, %.1f without the effects" % (x0, y0, near, far))
+        assert near < 0.8 * far, "the screen tint does not shift this quarter toward its colour"
 
 
 if __name__ == "__main__":

@@ -78,6 +78,7 @@ bool make_record(ORVEK_ENEMY_WORK* w) {
   w->exp0 = alloc(kEn02RecordSize);
   if (!w->exp0) return en02_report(w, "gkEne02_Init: EXP-Budget erschoepft"), false;
   ORVEK_EN02* e = ext(w);
+  e->mwal_no = -1;
   if (!make_children(w, e)) return false;
   set_call(31, &gkEne02sub);
   const std::int32_t n = wall_add();

@@ -682,4 +682,49 @@ TEST(En02Robustness, MissingTablesAndPlayersOnlyReport) {
   EXPECT_TRUE(r.said("gkEne02_MoveMode2 index"));
 }
 
+TEST(En02Bite, HoldTimesFromTheNearAndFarTables) {
+  struct Case {
+    float player_z;
+    std::int32_t random, hold;
+  };
+  // int(16u): 0 for u = 0, 15 for the largest draw, 1 for 1/16.
+  for (const Case& c : {Case{-40.0f, 0, 26}, Case{-40.0f, kTop, 26}, Case{-40.0f, 0x08000000, 46},
+                        Case{-100.0f, 0, 0}, Case{-100.0f, 0x08000000, 46}, Case{-100.0f, kTop, 26}}) {
+    SCOPED_TRACE(c.player_z + c.random);
+    En02Rig r;
+    r.init();
+    r.w->px = r.w->pz = 0;
+    r.w->ay = 0;
+    r.d.player.pz = c.player_z;
+    r.w->mode2 = 3;
+    r.w->mode3 = 3;
+    r.w->frm_no = 0;
+    r.d.randoms = {c.random};
+    gkEne02_MV03(r.w);
+    EXPECT_EQ(r.w->mode3, 4);
+    EXPECT_EQ(r.w->mtn_no, 2);
+    EXPECT_EQ(r.w->ct0, c.hold);
+    EXPECT_EQ(r.w->ct1, 16);
+  }
+}
+
+TEST(En02Death, TheRockVariantRestsOnItsLastFrame) {
+  En02Rig r;
+  r.init();
+  r.w->type = 1;
+  r.frames[8] = 130;
+  r.w->mode0 = 4;
+  r.w->mode2 = 1;
+  r.w->mode3 = 0;
+  r.w->mtn_add = 0x10000;
+  int ticks = 0;
+  while (r.w->mode3 != 2 && ticks < 500) r.tick(), ++ticks;
+  EXPECT_EQ(ticks, 130);
+  EXPECT_EQ(r.w->mtn_add, 0);
+  const std::int32_t frame = r.w->frm_no;
+  for (int i = 0; i < 10; ++i) r.tick();
+  EXPECT_EQ(r.w->frm_no, frame) << "the body keeps its last frame";
+  EXPECT_TRUE(r.walls[0].flags == 0) << "only the long death makes a wall";
+}
+
 }  // namespace

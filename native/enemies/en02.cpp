@@ -30,8 +30,8 @@ constexpr FrameSound kFrameSounds[] = {
 
 // The children of step 5 of the init; false after a report.
 bool make_children(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e) {
-  const auto spawn = module_slot<SpawnChild>(0);
-  const auto pair = module_slot<ModelPair>(2);
+  const auto spawn = en02_slot<SpawnChild>(0);
+  const auto pair = en02_slot<ModelPair>(2);
   ORVEK_ENEMY_SPAWN record{};
   record.flg = 0x8001u;
   record.id = 31;
@@ -70,8 +70,8 @@ bool make_record(ORVEK_ENEMY_WORK* w) {
   const auto wall_write = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::mwal_write);
   const auto set_call = orvek_shared_service(&ORVEK_ZONZON_SERVICES::set_dispatch_slot);
   if (!alloc) return en02_report(w, "gkEne_CallocWork (en02)"), false;
-  if (!module_slot<SpawnChild>(0)) return en02_report(w, "gkEne02_Init: eneset.c:170 Kindwork"), false;
-  if (!module_slot<ModelPair>(2)) return en02_report(w, "gkEne02_Init: obj_a/obj_b (mdl[5]/mdl[6])"), false;
+  if (!en02_slot<SpawnChild>(0)) return en02_report(w, "gkEne02_Init: eneset.c:170 Kindwork"), false;
+  if (!en02_slot<ModelPair>(2)) return en02_report(w, "gkEne02_Init: obj_a/obj_b (mdl[5]/mdl[6])"), false;
   if (!wall_add) return en02_report(w, "gkEne02_Init: sys->mwalp[sys->mwal_n]"), false;
   if (!wall_write) return en02_report(w, "gkEne02_Init: sys->mwalp Felder"), false;
   if (!set_call) return en02_report(w, "gkEne_SetCallFunc(gkEne02sub, 31)"), false;
@@ -103,8 +103,8 @@ bool front_free(ORVEK_ENEMY_WORK* w, decltype(ORVEK_ENEMY_SERVICES::wall_in_way)
 // Step 2 of the brain.
 void warp_check(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e) {
   Player p{};
-  if (!read_player(w, p)) return;
-  const auto find = module_slot<WarpFloor>(8);
+  if (!en02_read_player(w, p)) return;
+  const auto find = en02_slot<WarpFloor>(8);
   if (!find) {
     en02_report(w, "gkCheckFloorEnemy (en02 WarpCheck)");
     return;
@@ -142,7 +142,7 @@ void rumble(ORVEK_ENEMY_WORK* w) {
     gkEne_CallSEEx(w, &at, kRumble, 60);
     return;
   }
-  const auto pan = module_slot<SoundPan>(9);
+  const auto pan = en02_slot<SoundPan>(9);
   if (!pan) return en02_report(w, "gkEne_SetSEPan (en02 MV00)");
   pan(enemy, &at, kRumble);
 }
@@ -244,12 +244,12 @@ void gkEne02_Init(ORVEK_ENEMY_WORK* w) {
   w->wall_h = 10.0f;
   w->car = 10.0f;
   family_work::car_h(*w) = 10.0f;
-  const auto mode = module_slot<GameMode>(3);
+  const auto mode = en02_slot<GameMode>(3);
   std::int32_t gm = 0;
   if (!mode || !mode(&gm)) return en02_report(w, "gkEne02_Init: sys->gm_mode");
   w->hp = gm == 2 ? 200 : 300;
   mtn_flg(w) |= 0x20;
-  set_modes(w, 1, 0, 0, 0);
+  en02_modes(w, 1, 0, 0, 0);
   if (!w->exp0 && !make_record(w)) return;
   ORVEK_EN02* e = ext(w);
   e->attack_ct = 1;
@@ -260,12 +260,12 @@ void gkEne02_Init(ORVEK_ENEMY_WORK* w) {
   family_work::capsule_tbl(*w) = kCapsules;
   for (int i = 0; i < 8; ++i) family_work::joint_list(*w)[i] = kJointBytes[i];
   family_work::joint_count(*w) = 11;
-  const auto model_flag = module_slot<PlayerModelFlag>(7);
+  const auto model_flag = en02_slot<PlayerModelFlag>(7);
   if (!model_flag || !model_flag(1)) en02_report(w, "plp->mdflg &= ~0x1 (en02.c:844)");
   Player p{};
-  if (!read_player(w, p)) return;
+  if (!en02_read_player(w, p)) return;
   p.stflg &= ~(0x1000000u | 0x8u);
-  write_player(w, p);
+  en02_write_player(w, p);
 }
 
 void gkEne02_Move(ORVEK_ENEMY_WORK* w) {
@@ -290,38 +290,38 @@ void gkEne02_MV05(ORVEK_ENEMY_WORK* w) {
     w->frm_no = 0;
     w->mtn_add = 0x10000;
     float u = 0.0f;
-    if (!draw(w, u)) return;
+    if (!en02_draw(w, u)) return;
     w->mtn_no = u > 0.5f ? 4 : 5;
     std::int32_t c = 0;
     if (!gkEne02_GetFrameCount(w, w->mtn_no, &c)) return;
     w->mode3 = 1;
     w->ct0 = c - 1;
   }
-  if (count_down(w->ct0)) set_modes(w, 1, 0, 4, 0);
+  if (en02_count_down(w->ct0)) en02_modes(w, 1, 0, 4, 0);
 }
 
 void gkEne02_BR00(ORVEK_ENEMY_WORK* w) {
   using namespace en02;
   ORVEK_EN02* e = ext(w);
   Player p{};
-  if (!read_player(w, p)) return;
+  if (!en02_read_player(w, p)) return;
   if (!(w->flg & kBuried) || p.mode0 == 6 || !e) return;
   warp_check(w, e);
   const auto wall = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::wall_in_way);
   if (!wall) return en02_report(w, "gkCheckWallType (en02 BR00)");
   if (e->attack_ct == 0 && front_free(w, wall) && reach(w, p, 20.0f) < 20.0f) {
-    set_modes(w, w->mode0, 0, 2, 0);
+    en02_modes(w, w->mode0, 0, 2, 0);
     float u = 0.0f;
     if (p.hp <= 40) {
-      if (draw(w, u)) e->attack_ct = static_cast<std::int32_t>(3.0f * u);
-    } else if (draw(w, u)) {
+      if (en02_draw(w, u)) e->attack_ct = static_cast<std::int32_t>(3.0f * u);
+    } else if (en02_draw(w, u)) {
       e->attack_ct = 1 + static_cast<std::int32_t>(2.0f * u);
     }
     return;
   }
   if (!front_free(w, wall)) return;
   if (reach(w, p, 30.0f) < 23.0f) {
-    set_modes(w, w->mode0, 0, 3, 0);
+    en02_modes(w, w->mode0, 0, 3, 0);
     if (e->attack_ct != 0) --e->attack_ct;
   }
 }
@@ -330,7 +330,7 @@ void gkEne02_MV00(ORVEK_ENEMY_WORK* w) {
   using namespace en02;
   ORVEK_EN02* e = ext(w);
   if (w->mode3 == 0) {
-    const auto room = module_slot<RoomFlag>(4);
+    const auto room = en02_slot<RoomFlag>(4);
     if (!room) return en02_report(w, "sys->rm_flg (en02 MV00)");
     room(0, 1);
     w->mtn_no = 1;
@@ -338,7 +338,7 @@ void gkEne02_MV00(ORVEK_ENEMY_WORK* w) {
     w->mtn_add = 0;
     w->flg = (w->flg & ~(kOut | kShown)) | 0x188000u;
     float u = 0.0f, v = 0.0f;
-    if (!draw(w, u) || !draw(w, v)) return;
+    if (!en02_draw(w, u) || !en02_draw(w, v)) return;
     w->ct0 = 40 + static_cast<std::int32_t>(30.0f * u);
     w->ct1 = 0;
     w->ct2 = 60 + static_cast<std::int32_t>(20.0f * v);
@@ -347,7 +347,7 @@ void gkEne02_MV00(ORVEK_ENEMY_WORK* w) {
     w->mode3 = 1;
   }
   Player p{};
-  if (!read_player(w, p)) return;
+  if (!en02_read_player(w, p)) return;
   std::int32_t& dir_ax = family_work::dir_ax(*w);
   std::int32_t& dir_ay = family_work::dir_ay(*w);
   const float d = (e && e->attack_ct == 0) ? 40.0f : 5.0f;
@@ -356,19 +356,19 @@ void gkEne02_MV00(ORVEK_ENEMY_WORK* w) {
   w->pz += (p.pz - t.z) * 0.0625f;
   dir_ay = gkEne_GetVectorAngle(t.x - p.px, t.z - p.pz);
   w->ay = s16(std::int64_t{w->ay} + s16(std::int64_t{dir_ay} + dir_ax - w->ay) / 16);
-  if (count_down(w->ct0)) w->mode1 = 1;
-  if (count_down(w->ct1)) {
+  if (en02_count_down(w->ct0)) w->mode1 = 1;
+  if (en02_count_down(w->ct1)) {
     w->ct1 = 8;
     dir_ax = -dir_ax;
   }
-  if (count_down(w->ct2)) {
+  if (en02_count_down(w->ct2)) {
     NJS_VECTOR pivot = ahead(w, 40.0f);
     w->ay = s16(std::int64_t{dir_ay} + 0x8000);
     const NJS_VECTOR back = ahead(pivot, w->ay, -40.0f);
     w->px = back.x;
     w->pz = back.z;
     float u = 0.0f;
-    if (!draw(w, u)) return;
+    if (!en02_draw(w, u)) return;
     w->ct2 = 20 + static_cast<std::int32_t>(20.0f * u);
   }
   rumble(w);
@@ -377,13 +377,13 @@ void gkEne02_MV00(ORVEK_ENEMY_WORK* w) {
 void gkEne02_CameraShake(ORVEK_ENEMY_WORK* w) {
   using namespace en02;
   ORVEK_EN02* e = ext(w);
-  const auto offset = module_slot<CameraOffset>(5);
+  const auto offset = en02_slot<CameraOffset>(5);
   if (!offset) return en02_report(w, "cam.ofx/ofy/ofz (en02)");
   const auto shake = [&] {
     float o[3]{};
     for (float& v : o) {
       float u = 0.0f;
-      if (!draw(w, u)) return false;
+      if (!en02_draw(w, u)) return false;
       v = e->shake * u - e->shake / 2.0f;
     }
     offset(o[0], o[1], o[2]);

@@ -64,17 +64,17 @@ void rock_fall(ORVEK_ENEMY_WORK* w) {
       w->mdflg &= ~kHidden;
       tgt_y(w) = -2.0f;
       float u = 0.0f;
-      if (!draw(w, u)) return;
+      if (!en02_draw(w, u)) return;
       w->ct0 = static_cast<std::int32_t>(60.0f * u);
       w->mode3 = 1;
       return;
     }
     case 1:
-      if (count_down(w->ct0)) w->mode3 = 2;
+      if (en02_count_down(w->ct0)) w->mode3 = 2;
       return;
     case 2: {
       Player p{};
-      if (!read_player(w, p)) return;
+      if (!en02_read_player(w, p)) return;
       const NJS_VECTOR at = pos(w);
       if (!(p.flg & 0x4) && gkEne_HitCheckPlayer(&at, 5.0f)) {
         p.flg |= 0x10004u;
@@ -82,7 +82,7 @@ void rock_fall(ORVEK_ENEMY_WORK* w) {
         p.mode0 = 2;
         p.mode1 = p.mode2 = p.mode3 = 0;
         p.hp = std::max(wrap(std::int64_t{p.hp} - 20), 0);
-        write_player(w, p);
+        en02_write_player(w, p);
       }
       tgt_y(w) -= 0.4f;
       w->py += tgt_y(w);
@@ -97,7 +97,7 @@ void rock_fall(ORVEK_ENEMY_WORK* w) {
     }
     case 3:
       w->py -= 0.1f;
-      if (count_down(w->ct0)) {
+      if (en02_count_down(w->ct0)) {
         w->mdflg |= kHidden;
         w->mode2 = 0;
       }
@@ -124,7 +124,7 @@ void ring_roll(ORVEK_ENEMY_WORK* w) {
     w->mode3 = 1;
   }
   w->ax = s16(std::int64_t{w->ax} + 2184);
-  const auto speed = module_slot<AddSpeed>(10);
+  const auto speed = en02_slot<AddSpeed>(10);
   if (!speed) return en02_report(w, "gkAddSpeed (en02sub MV04)");
   speed(w, 0);
   w->py = tgt_y(w) + 2.0f * sin_a(s16(std::int64_t{w->ct0} * 2184 - 0x4000));
@@ -152,7 +152,7 @@ void gkEne02sub(ORVEK_ENEMY_WORK* w) {
         w->car = 10.0f;
         family_work::car_h(*w) = 20.0f;
       }
-      set_modes(w, 1, 0, 0, 0);
+      en02_modes(w, 1, 0, 0, 0);
       return;
     case 1:
       switch (w->mode2) {

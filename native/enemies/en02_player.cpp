@@ -29,7 +29,7 @@ bool player_frames(ORVEK_ENEMY_WORK* w, std::int32_t motion, std::int32_t& count
 }
 
 bool link(ORVEK_ENEMY_WORK* w, std::int32_t on) {
-  const auto player_link = module_slot<PlayerLink>(6);
+  const auto player_link = en02_slot<PlayerLink>(6);
   if (!player_link) {
     en02_report(w, "gkEne02_PlayerControl: plp->mnwP");
     return false;
@@ -53,19 +53,19 @@ void take_motion(ORVEK_ENEMY_WORK* w, Player& p, std::int32_t motion) {
 // The take-over of a knock-down or a sweep death; false when the tick ends.
 bool take_over(ORVEK_ENEMY_WORK* w, Player& p, std::int32_t motion, std::int32_t voice) {
   take_motion(w, p, motion);
-  write_player(w, p);
+  en02_write_player(w, p);
   if (!link(w, 1)) return false;
   gkEne_CallPlayerVoice(voice);
   if (!gkEne02_SetVibration(w, 1, 11)) return false;
-  return read_player(w, p);
+  return en02_read_player(w, p);
 }
 
 // The knock motion's root translation along the hit direction and the turn
 // toward it.
 bool knock_step(ORVEK_ENEMY_WORK* w, Player& p, const NJS_VECTOR* table) {
-  write_player(w, p);
+  en02_write_player(w, p);
   gkEne_AddNullTransDir(kPlayer, p.wk2, table, kKnockFrames);
-  if (!read_player(w, p)) return false;
+  if (!en02_read_player(w, p)) return false;
   if (p.wk1 > 0) {
     p.ay = s16(std::int64_t{p.ay} + s16(std::int64_t{p.wk2} - p.ay) / p.wk1);
     --p.wk1;
@@ -83,9 +83,9 @@ void release(ORVEK_ENEMY_WORK* w, Player& p) {
   p.mode0 = 1;
   p.mode1 = p.mode2 = p.mode3 = 0;
   strike_mark(w) = 0;
-  write_player(w, p);
+  en02_write_player(w, p);
   link(w, 0);
-  read_player(w, p);
+  en02_read_player(w, p);
 }
 
 // One tick of a branch; false when the tick ended early.
@@ -114,9 +114,9 @@ bool knocked(ORVEK_ENEMY_WORK* w, Player& p, const std::int32_t* row, const Root
         if (whole_frame(p) == 19) p.flg &= ~0x80000u;
         if (ply_id == 0 && whole_frame(p) == 41) p.flg |= 0x80000u;
       } else if (p.mtn_no == row[3]) {
-        write_player(w, p);
+        en02_write_player(w, p);
         gkEne_AddNullTrans(kPlayer, roots.recover, roots.recover_count);
-        if (!read_player(w, p)) return false;
+        if (!en02_read_player(w, p)) return false;
       }
       if (p.frm_no == 0) release(w, p);
       return true;
@@ -128,19 +128,19 @@ bool swallowed(ORVEK_ENEMY_WORK* w, Player& p, const std::int32_t* row) {
   switch (p.mode3) {
     case 0: {
       take_motion(w, p, row[p.mode2 == 0 ? 5 : 4]);
-      write_player(w, p);
+      en02_write_player(w, p);
       if (!link(w, 1)) return false;
       std::int32_t c = 0;
       if (!player_frames(w, p.mtn_no, c)) return false;
       p.mode3 = 1;
       p.wk1 = c - 2;
-      write_player(w, p);
+      en02_write_player(w, p);
       gkEne_CallPlayerVoice(2);
       if (!gkEne02_SetVibration(w, 1, 11)) return false;
-      return read_player(w, p);
+      return en02_read_player(w, p);
     }
     case 1:
-      if (count_down(p.wk1)) {
+      if (en02_count_down(p.wk1)) {
         p.flg |= 0x2u;
         p.mtn_add = 0;
       }
@@ -161,7 +161,7 @@ bool killed(ORVEK_ENEMY_WORK* w, Player& p, const std::int32_t* row, const RootS
       if (!knock_step(w, p, front ? roots.front : roots.back)) return false;
       if (p.frm_no != 0) return true;
       p.mtn_no = row[front ? 6 : 7];
-      write_player(w, p);
+      en02_write_player(w, p);
       std::int32_t c = 0;
       if (!player_frames(w, p.mtn_no, c)) return false;
       p.mode3 = 2;
@@ -169,14 +169,14 @@ bool killed(ORVEK_ENEMY_WORK* w, Player& p, const std::int32_t* row, const RootS
       return true;
     }
     case 2:
-      if (count_down(p.wk1)) {
+      if (en02_count_down(p.wk1)) {
         p.wk1 = 45;
         p.mtn_add = 0;
         p.mode3 = 3;
       }
       return true;
     case 3:
-      if (count_down(p.wk1)) p.flg |= 0x2u;
+      if (en02_count_down(p.wk1)) p.flg |= 0x2u;
       return true;
     default: return true;
   }
@@ -189,7 +189,7 @@ bool killed(ORVEK_ENEMY_WORK* w, Player& p, const std::int32_t* row, const RootS
 void gkEne02_PlayerControl(ORVEK_ENEMY_WORK* w) {
   using namespace en02;
   Player p{};
-  if (!read_player(w, p)) return;
+  if (!en02_read_player(w, p)) return;
   if (p.mode0 != 4 && p.mode0 != 6) {
     strike_mark(w) = 0;
     return;
@@ -212,5 +212,5 @@ void gkEne02_PlayerControl(ORVEK_ENEMY_WORK* w) {
   if (!go_on) return;
   gkEne02_PlayerSand(w, &p);
   p.flg |= 0x200000u;
-  write_player(w, p);
+  en02_write_player(w, p);
 }

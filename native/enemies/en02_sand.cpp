@@ -50,7 +50,7 @@ class Emitter {
 
   float u() {
     float v = 0.0f;
-    if (ok_ && !draw(w_, v)) ok_ = false;
+    if (ok_ && !en02_draw(w_, v)) ok_ = false;
     return v;
   }
   // A ring sample of radius R (or the fixed radius from `r` when given) and
@@ -185,12 +185,12 @@ void gkEne02_SetSand(ORVEK_ENEMY_WORK* w, std::int32_t c, const orvek::NJS_VECTO
 std::int32_t gkEne02_SetSandSpr(ORVEK_ENEMY_WORK* w, std::int32_t c, const orvek::NJS_VECTOR* point, std::int32_t sprite,
                                 std::uint32_t mirror, float scale, std::int32_t angle) {
   using namespace en02;
-  const auto start = module_slot<EffectStart>(11);
+  const auto start = en02_slot<EffectStart>(11);
   if (!start) {
     en02_report(w, "gkSetEffectTb (en02 SandSpr)");
     return -1;
   }
-  const auto fields = module_slot<EffectFields>(12);
+  const auto fields = en02_slot<EffectFields>(12);
   if (!fields) {
     en02_report(w, "eff[eno].xn/yn/zn (en02 SandSpr)");
     return -1;
@@ -209,7 +209,7 @@ std::int32_t gkEne02_SetSandSpr(ORVEK_ENEMY_WORK* w, std::int32_t c, const orvek
   // Any negative slot is a start that failed.
   if (slot < 0) return slot;
   float u = 0.0f;
-  if (!draw(w, u)) return slot;
+  if (!en02_draw(w, u)) return slot;
   const std::uint32_t words[9] = {bits(-0.5f * sin_a(angle)), bits(0.3f + 0.6f * u), bits(-0.5f * cos_a(angle))};
   fields(slot, 0x1, words);
   return slot;
@@ -217,12 +217,12 @@ std::int32_t gkEne02_SetSandSpr(ORVEK_ENEMY_WORK* w, std::int32_t c, const orvek
 
 std::int32_t gkEne02_SetSandParticle(ORVEK_ENEMY_WORK* w, const orvek::NJS_VECTOR* point, std::int32_t index) {
   using namespace en02;
-  const auto start = module_slot<EffectStart>(11);
+  const auto start = en02_slot<EffectStart>(11);
   if (!start) {
     en02_report(w, "gkSetEffectTb (en02 SandParticle)");
     return -1;
   }
-  const auto fields = module_slot<EffectFields>(12);
+  const auto fields = en02_slot<EffectFields>(12);
   if (!fields) {
     en02_report(w, "eff[eno] Nachfelder (en02 SandParticle)");
     return -1;
@@ -255,7 +255,7 @@ void gkEne02_PlayerSand(ORVEK_ENEMY_WORK* w, const ORVEK_ENEMY_PLAYER* p) {
       const float span = k < 2 ? 4.0f : 2.0f;
       float d[3]{};
       for (float& v : d)
-        if (!draw(w, v)) return;
+        if (!en02_draw(w, v)) return;
       const NJS_VECTOR at{q.x + span * d[0] - span / 2, q.y + span * d[1] - span / 2, q.z + span * d[2] - span / 2};
       gkEne02_SetSandSpr(w, colour(w), &at, k < 2 ? 0 : 1, 0, 1.0f, 0);
     }

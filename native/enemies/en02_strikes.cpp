@@ -89,7 +89,7 @@ bool knock_down(ORVEK_ENEMY_WORK* w, Player& p, const NJS_VECTOR& reference) {
   p.mode2 = static_cast<std::uint8_t>(s);
   p.wk2 = hit_way(v, s);
   strike_mark(w) = 1;
-  write_player(w, p);
+  en02_write_player(w, p);
   return true;
 }
 
@@ -119,7 +119,7 @@ bool sweep(ORVEK_ENEMY_WORK* w, Player& p, bool heavy, const NJS_VECTOR& referen
   p.wk2 = hit_way(v, s);
   p.mode2 = static_cast<std::uint8_t>(dying ? s + 2 : s);
   strike_mark(w) = 1;
-  write_player(w, p);
+  en02_write_player(w, p);
   return true;
 }
 
@@ -133,7 +133,7 @@ bool sweep_joints(ORVEK_ENEMY_WORK* w, Player& p, std::int32_t first, std::int32
   }
   for (std::int32_t j = first; j <= last; ++j) {
     NJS_VECTOR at{};
-    if (!joint(w, j, at, unreadable)) return false;
+    if (!en02_joint(w, j, at, unreadable)) return false;
     if (p.py <= at.y - 6.0f && gkEne_HitCheckPlayer(&at, 12.0f)) return sweep(w, p, j == 11, reference);
   }
   return true;
@@ -180,7 +180,7 @@ void swallow(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e, Player& p) {
   w->ct0 = 8;
   player_burst(1);
   strike_mark(w) = 1;
-  write_player(w, p);
+  en02_write_player(w, p);
   gkEne02_SetVibration(w, 1, 11);
 }
 
@@ -210,7 +210,7 @@ void gkEne02_MV02(ORVEK_ENEMY_WORK* w) {
   ORVEK_EN02* e = ext(w);
   if (!e) return;
   if (w->mode3 == 0) {
-    const auto room = module_slot<RoomFlag>(4);
+    const auto room = en02_slot<RoomFlag>(4);
     if (!room) return en02_report(w, "sys->rm_flg (en02 MV02)");
     room(1, 0);
     w->mode3 = 1;
@@ -225,7 +225,7 @@ void gkEne02_MV02(ORVEK_ENEMY_WORK* w) {
   switch (w->mode3) {
     case 1: {
       if (at_frame(w, 3)) child_state(e->maul, 1);
-      if (!read_player(w, p)) return;
+      if (!en02_read_player(w, p)) return;
       if (w->frm_no != 0) {
         e->shake = whole_frame(w) <= 4 ? 4.2f : 2.2f;
         return;
@@ -233,10 +233,10 @@ void gkEne02_MV02(ORVEK_ENEMY_WORK* w) {
       w->mode3 = 2;
       w->mtn_no = 16;
       NJS_VECTOR mouth{};
-      if (!joint(w, 11, mouth, "mlwP->owP[n].mtx (en02)")) return;
+      if (!en02_joint(w, 11, mouth, "mlwP->owP[n].mtx (en02)")) return;
       if (p.hp < 60 && !(p.flg & 0x4) && gkEne_HitCheckPlayer(&mouth, 17.0f)) return swallow(w, e, p);
       e->shake = 4.2f;
-      write_player(w, p);
+      en02_write_player(w, p);
       return;
     }
     case 2: {
@@ -249,7 +249,7 @@ void gkEne02_MV02(ORVEK_ENEMY_WORK* w) {
       }
       if (at_frame(w, 15)) child_state(e->maul, 2);
       if (w->frm_no > 15 * 65536) w->flg &= ~kShakeHeld;
-      if (!read_player(w, p)) return;
+      if (!en02_read_player(w, p)) return;
       if (w->frm_no < 44 * 65536 && !(p.flg & 0x4)) {
         NJS_VECTOR n = nearest_on_line(w, pos(w), p);
         const float d = distance(n, pos(w));
@@ -260,7 +260,7 @@ void gkEne02_MV02(ORVEK_ENEMY_WORK* w) {
       return;
     }
     case 3: {
-      if (!read_player(w, p)) return;
+      if (!en02_read_player(w, p)) return;
       if (w->ct0 > 0) {
         const float k = 1.0f / static_cast<float>(w->ct0);
         p.px += (e->hold_x - p.px) * k;
@@ -273,7 +273,7 @@ void gkEne02_MV02(ORVEK_ENEMY_WORK* w) {
         w->mode3 = 4;
         w->mtn_no = 20;
       }
-      write_player(w, p);
+      en02_write_player(w, p);
       const std::int32_t f = whole_frame(w);
       if (f == 51 || f == 65 || f == 92) {
         player_burst(4);
@@ -295,7 +295,7 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
   Player p{};
   switch (w->mode3) {
     case 0: {
-      const auto room = module_slot<RoomFlag>(4);
+      const auto room = en02_slot<RoomFlag>(4);
       if (!room) return en02_report(w, "sys->rm_flg (en02 MV03)");
       room(1, 0);
       child_state(e->ring, 4);
@@ -304,7 +304,7 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
       return;
     }
     case 1:
-      if (count_down(w->ct0)) w->mode3 = 2;
+      if (en02_count_down(w->ct0)) w->mode3 = 2;
       return;
     case 2:
       w->flg = (w->flg & ~(kBuried | kBuriedMark)) | 0x400020u;
@@ -315,13 +315,13 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
       return;
     case 3: {
       if (at_frame(w, 15)) child_state(e->maul, 1);
-      if (!read_player(w, p)) return;
+      if (!en02_read_player(w, p)) return;
       if (w->frm_no == 0) {
         w->flg |= kShown;
         w->mode3 = 4;
         w->mtn_no = 2;
         float u = 0.0f;
-        if (!draw(w, u)) return;
+        if (!en02_draw(w, u)) return;
         const auto i = std::min(static_cast<std::int32_t>(16.0f * u), 15);
         w->ct0 = reach(w, p, 30.0f) < 30.0f ? kBiteNear[i] : kBiteFar[i];
         family_work::dir_ay(*w) = gkEne_GetVectorAngle(w->px - p.px, w->pz - p.pz);
@@ -330,7 +330,7 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
       if (w->frm_no < 10 * 65536 && !(p.flg & 0x4)) {
         for (std::int32_t j = 3; j <= 11; ++j) {
           NJS_VECTOR at{};
-          if (!joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
+          if (!en02_joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
           if (!gkEne_HitCheckPlayer(&at, 12.0f)) continue;
           const NJS_VECTOR s{w->px - 5.0f * cos_a(w->ay), w->py, w->pz + 5.0f * sin_a(w->ay)};
           const NJS_VECTOR n = nearest_on_line(w, s, p);
@@ -351,7 +351,7 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
         if (!wall) return en02_report(w, "gkCheckWallType (en02 MV03)");
         for (std::int32_t j = 7; j <= 11; ++j) {
           NJS_VECTOR at{};
-          if (!joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
+          if (!en02_joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
           if (!wall(&at, 0, 15.0f, 15.0f)) continue;
           gkEne02_FallingRock(w);
           w->flg |= kShakeHeld;
@@ -374,9 +374,9 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
       }
       const std::int32_t f = whole_frame(w);
       if (f == 26 || f == 46) {
-        if (read_player(w, p) && reach(w, p, 30.0f) > 30.0f) w->ct0 = 0;
+        if (en02_read_player(w, p) && reach(w, p, 30.0f) > 30.0f) w->ct0 = 0;
       }
-      if (count_down(w->ct0)) set_modes(w, w->mode0, w->mode1, 4, 0);
+      if (en02_count_down(w->ct0)) en02_modes(w, w->mode0, w->mode1, 4, 0);
       return;
     }
     default: return;
@@ -386,18 +386,18 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
 void gkEne02_FallingRock(ORVEK_ENEMY_WORK* w) {
   using namespace en02;
   ORVEK_EN02* e = ext(w);
-  const auto model = module_slot<ChildModel>(1);
+  const auto model = en02_slot<ChildModel>(1);
   if (!model) return en02_report(w, "gkEne02_FallingRock: epp->mlwP = &epw->mdl[k]");
   if (!e) return;
   float u = 0.0f;
-  if (!draw(w, u)) return;
+  if (!en02_draw(w, u)) return;
   const std::int32_t n = 12 + static_cast<std::int32_t>(4.0f * u);
   std::int32_t dropped = 0;
   for (ORVEK_ENEMY_WORK* rock : e->felsen) {
     if (dropped >= n) break;
     if (!rock || rock->mode2 != 0) continue;
     float ux = 0.0f, uz = 0.0f, uk = 0.0f;
-    if (!draw(w, ux) || !draw(w, uz) || !draw(w, uk)) return;
+    if (!en02_draw(w, ux) || !en02_draw(w, uz) || !en02_draw(w, uk)) return;
     child_state(rock, 3);
     rock->py = w->py + 60.0f;
     rock->px = w->px - 30.0f * sin_a(w->ay) + 80.0f * ux - 40.0f;
@@ -426,7 +426,7 @@ void gkEne02_MV04(ORVEK_ENEMY_WORK* w) {
     if (e) child_state(e->maul, 2);
     w->flg &= ~kShown;
   }
-  if (count_down(w->ct0)) {
+  if (en02_count_down(w->ct0)) {
     w->mode1 = w->mode2 = w->mode3 = 0;
     w->mtn_add = 0;
     const NJS_VECTOR at = ahead(w, 40.0f);
@@ -435,7 +435,7 @@ void gkEne02_MV04(ORVEK_ENEMY_WORK* w) {
   }
   if (b == 14) w->flg &= ~kVulnerable;
   Player p{};
-  if (!read_player(w, p)) return;
+  if (!en02_read_player(w, p)) return;
   if (b > 14 && !(p.flg & 0x4)) {
     NJS_VECTOR reference = nearest_on_line(w, pos(w), p);
     if (distance(reference, pos(w)) > 30.0f) reference = ahead(w, 30.0f);
@@ -470,7 +470,7 @@ bool gkEne02_HitCheck(ORVEK_ENEMY_WORK* w, bool move) {
     if (!move) gkEne02_Dead(w);
     return true;
   }
-  if (move && damage > 50) set_modes(w, 3, 0, 1, 0);
+  if (move && damage > 50) en02_modes(w, 3, 0, 1, 0);
   return false;
 }
 
@@ -486,7 +486,7 @@ void gkEne02_HitMark(ORVEK_ENEMY_WORK* w) {
   const auto offset = [&](NJS_VECTOR& o) {
     float u[3]{};
     for (float& v : u)
-      if (!draw(w, v)) return false;
+      if (!en02_draw(w, v)) return false;
     o = {b.x + b.sx * u[0] - b.sx / 2, y + b.sy * u[1] - b.sy / 2, b.z + b.sz * u[2] - b.sz / 2};
     return true;
   };
@@ -504,7 +504,7 @@ void gkEne02_HitMark(ORVEK_ENEMY_WORK* w) {
     for (int i = 0; i < 4; ++i) {
       NJS_VECTOR o{};
       float s = 0.0f, life = 0.0f;
-      if (!offset(o) || !draw(w, s) || !draw(w, life)) return;
+      if (!offset(o) || !en02_draw(w, s) || !en02_draw(w, life)) return;
       gkEne_SetFireEffect(w, joint, &o, 1.0f + s, 20 + static_cast<std::int32_t>(40.0f * life));
     }
   }
@@ -533,9 +533,9 @@ void gkEne02_Damage(ORVEK_ENEMY_WORK* w) {
         w->ct0 = c - 2;
         return;
       }
-      if (count_down(w->ct0)) {
+      if (en02_count_down(w->ct0)) {
         w->flg = (w->flg & ~kHit) | kWalls;
-        set_modes(w, 1, 0, 4, 0);
+        en02_modes(w, 1, 0, 4, 0);
       }
       return;
     default: en02_report(w, "gkEne02_DamageMode2 index"); return;
@@ -572,7 +572,7 @@ void gkEne02_DD01(ORVEK_ENEMY_WORK* w) {
   if (f == 86) hold_shake(w, true, 5.0f);
   else if (f == 117) hold_shake(w, true, 4.2f);
   else hold_shake(w, false, 0.0f);
-  if (count_down(w->ct0)) {
+  if (en02_count_down(w->ct0)) {
     w->mtn_add = 0;
     w->mode3 = 2;
   }
@@ -587,7 +587,7 @@ bool turn_from_walls(ORVEK_ENEMY_WORK* w) {
   const bool early = w->frm_no <= 120 * 65536;
   const std::int32_t a = early ? s16(std::int64_t{w->ay} + 22755) : w->ay;
   NJS_VECTOR probe = ahead(pos(w), a, 20.0f);
-  const auto check = module_slot<DummyWall>(13);
+  const auto check = en02_slot<DummyWall>(13);
   if (!check) {
     en02_report(w, "gkCheckWall(&dmy_ene) (en02.c:1962)");
     return false;
@@ -650,7 +650,7 @@ void gkEne02_DD00(ORVEK_ENEMY_WORK* w) {
     return;
   }
   if (w->mode3 != 1) return;
-  if (count_down(w->ct0)) {
+  if (en02_count_down(w->ct0)) {
     w->flg &= ~0x48u;
     w->mtn_add = 0;
     w->mode3 = 2;
@@ -661,11 +661,11 @@ void gkEne02_DD00(ORVEK_ENEMY_WORK* w) {
     return en02_report(w, "sys->mwalp[n] (en02 DD00)");
   if (w->frm_no > 158 * 65536) {
     NJS_VECTOR head{};
-    if (!joint(w, 10, head, "mlwP->owP[n].mtx (en02)")) return;
+    if (!en02_joint(w, 10, head, "mlwP->owP[n].mtx (en02)")) return;
     if (!set_wall(w, e, true, &head)) return;
   }
   Player p{};
-  if (!read_player(w, p)) return;
+  if (!en02_read_player(w, p)) return;
   if (between(w, 158, 186)) {
     e->ene_r_goal = 18.0f;
     const NJS_VECTOR o = turned(0.0f, 0.0f, -10.0f, w->ay);
@@ -682,7 +682,7 @@ void gkEne02_DD00(ORVEK_ENEMY_WORK* w) {
       !(p.flg & 0x4)) {
     for (std::int32_t j = 5; j <= 7; ++j) {
       NJS_VECTOR at{};
-      if (!joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
+      if (!en02_joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
       if (!gkEne_HitCheckPlayer(&at, 12.0f)) continue;
       if (!knock_down(w, p, ahead(w, 10.0f))) return;
       break;

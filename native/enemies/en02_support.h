@@ -45,12 +45,12 @@ inline void en02_report(const ORVEK_ENEMY_WORK* w, const char* text) { orvek_ene
 inline constexpr family_steps::FamilyTexts kTexts{&orvek_enemy_report_own, "rand (en02)", "plp (en02)",
                                                   "plp schreiben (en02)"};
 
-inline bool draw(ORVEK_ENEMY_WORK* w, float& u) { return family_steps::draw(w, u, kTexts); }
-inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p) { return family_steps::read_player(w, p, kTexts); }
-inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) { family_steps::write_player(w, p, kTexts); }
+inline bool en02_draw(ORVEK_ENEMY_WORK* w, float& u) { return family_steps::draw(w, u, kTexts); }
+inline bool en02_read_player(ORVEK_ENEMY_WORK* w, Player& p) { return family_steps::read_player(w, p, kTexts); }
+inline void en02_write_player(ORVEK_ENEMY_WORK* w, const Player& p) { family_steps::write_player(w, p, kTexts); }
 
 template <typename F>
-F module_slot(int n) {
+F en02_slot(int n) {
   return family_steps::module_slot<F>(orvek_en02_get_services(), n);
 }
 
@@ -94,14 +94,14 @@ inline float reach(const ORVEK_ENEMY_WORK* w, const Player& p, float d) {
   const NJS_VECTOR t = ahead(w, d);
   return hdist(t.x, t.z, p.px, p.pz);
 }
-inline void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
+inline void en02_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
   w->mode0 = m0;
   w->mode1 = m1;
   w->mode2 = m2;
   w->mode3 = m3;
 }
 // Counts the word down; true on the tick it was already 0.
-inline bool count_down(std::int32_t& v) {
+inline bool en02_count_down(std::int32_t& v) {
   if (v <= 0) return true;
   --v;
   return false;
@@ -113,7 +113,7 @@ inline void child_state(ORVEK_ENEMY_WORK* child, std::uint8_t m2) {
   child->mode3 = 0;
 }
 // The joint's world position; false after `text`.
-inline bool joint(ORVEK_ENEMY_WORK* w, std::int32_t j, NJS_VECTOR& out, const char* text) {
+inline bool en02_joint(ORVEK_ENEMY_WORK* w, std::int32_t j, NJS_VECTOR& out, const char* text) {
   const auto matrix = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);
   float m[16]{};
   if (!matrix || !matrix(w, j, m)) {

@@ -14,8 +14,8 @@ namespace {
 using enemy_test::En02Rig;
 using orvek::NJS_VECTOR;
 
-constexpr std::int32_t kHalf = 0x40000000;
-constexpr std::int32_t kTop = 0x7FFFFFFF;
+constexpr std::int32_t kEn02Half = 0x40000000;
+constexpr std::int32_t kEn02Top = 0x7FFFFFFF;
 
 float en02_hd(float x1, float z1, float x2, float z2) { return std::hypot(x1 - x2, z1 - z2); }
 
@@ -150,8 +150,8 @@ TEST(En02Brain, StrikeChoiceByDistanceProbeAndCount) {
   };
   for (const Case& c : {
            Case{0, -30.0f, false, 200, 0, 2, 1},      // swallow, healthy: 1 + int(2u)
-           Case{0, -30.0f, false, 200, kTop, 2, 2},
-           Case{0, -30.0f, false, 40, kTop, 2, 2},    // weak: int(3u)
+           Case{0, -30.0f, false, 200, kEn02Top, 2, 2},
+           Case{0, -30.0f, false, 40, kEn02Top, 2, 2},    // weak: int(3u)
            Case{0, -30.0f, false, 40, 0, 2, 0},
            Case{0, -30.0f, true, 200, 0, 0, 0},       // a wall ahead: nothing
            Case{1, -30.0f, false, 200, 0, 3, 0},      // count not 0: the bite, one less
@@ -239,7 +239,7 @@ TEST(En02Shake, HeldThenFadingByNineTenthsAndNoneInEvents) {
   r.w->flg &= ~0x80000u;
   e.shake = 1.0f;
   r.w->mode0 = 2;
-  r.d.randoms.assign(300, kTop);
+  r.d.randoms.assign(300, kEn02Top);
   int ticks = 0;
   while (e.shake > 0.01f && ticks < 100) r.tick(), ++ticks;
   EXPECT_EQ(ticks, static_cast<int>(std::ceil(std::log(0.01) / std::log(0.9))));
@@ -254,7 +254,7 @@ TEST(En02Shake, HeldThenFadingByNineTenthsAndNoneInEvents) {
   r.w->mode0 = 2;
   r.w->flg |= 0x80000u;
   e.shake = 2.0f;
-  r.d.randoms = {0, kTop, kHalf};
+  r.d.randoms = {0, kEn02Top, kEn02Half};
   r.tick();
   EXPECT_NEAR(r.camera.back().x, -1.0f, 1e-5f);
   EXPECT_NEAR(r.camera.back().y, 1.0f, 1e-5f);
@@ -362,7 +362,7 @@ TEST(En02Rocks, TwelveToFifteenRestingRocksFall) {
   struct Case {
     std::int32_t random, busy, expected;
   };
-  for (const Case& c : {Case{0, 0, 12}, Case{kTop, 0, 15}, Case{0, 10, 6}, Case{0, 16, 0}}) {
+  for (const Case& c : {Case{0, 0, 12}, Case{kEn02Top, 0, 15}, Case{0, 10, 6}, Case{0, 16, 0}}) {
     SCOPED_TRACE(c.random + c.busy);
     En02Rig r;
     ORVEK_EN02& e = r.init();
@@ -535,7 +535,7 @@ TEST(En02Children, TheRingRollsThirtyTwoTicksBobbing) {
 }
 
 TEST(En02Children, ARockHangsFallsAndSinks) {
-  for (const std::int32_t random : {0, kTop}) {
+  for (const std::int32_t random : {0, kEn02Top}) {
     SCOPED_TRACE(random);
     En02Rig r;
     ORVEK_EN02& e = r.init();
@@ -601,7 +601,7 @@ TEST(En02Sand, AnyNegativeSlotIsAFailedStartAndMirrorsNegateScales) {
   EXPECT_EQ(gkEne02_SetSandSpr(r.w, 0, &at, 2, 0x3, 0.8f, 0), -1);
   EXPECT_EQ(gkEne02_SetSandSpr(r.w, 0, &at, 2, 0x3, 0.8f, 0), -2);
   EXPECT_TRUE(r.fields.empty());
-  r.d.randoms = {kHalf};
+  r.d.randoms = {kEn02Half};
   EXPECT_EQ(gkEne02_SetSandSpr(r.w, 0, &at, 3, 0x1, 0.8f, 0x4000), 7);
   ASSERT_EQ(r.fields.size(), 1u);
   EXPECT_EQ(r.effects[0].s[0], -0.8f);
@@ -688,8 +688,8 @@ TEST(En02Bite, HoldTimesFromTheNearAndFarTables) {
     std::int32_t random, hold;
   };
   // int(16u): 0 for u = 0, 15 for the largest draw, 1 for 1/16.
-  for (const Case& c : {Case{-40.0f, 0, 26}, Case{-40.0f, kTop, 26}, Case{-40.0f, 0x08000000, 46},
-                        Case{-100.0f, 0, 0}, Case{-100.0f, 0x08000000, 46}, Case{-100.0f, kTop, 26}}) {
+  for (const Case& c : {Case{-40.0f, 0, 26}, Case{-40.0f, kEn02Top, 26}, Case{-40.0f, 0x08000000, 46},
+                        Case{-100.0f, 0, 0}, Case{-100.0f, 0x08000000, 46}, Case{-100.0f, kEn02Top, 26}}) {
     SCOPED_TRACE(c.player_z + c.random);
     En02Rig r;
     r.init();

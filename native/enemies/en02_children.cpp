@@ -62,7 +62,7 @@ void rock_fall(ORVEK_ENEMY_WORK* w) {
   switch (w->mode3) {
     case 0: {
       w->mdflg &= ~kHidden;
-      tgt_y(w) = -2.0f;
+      set_tgt_y(w, -2.0f);
       float u = 0.0f;
       if (!en02_draw(w, u)) return;
       w->ct0 = static_cast<std::int32_t>(60.0f * u);
@@ -84,7 +84,7 @@ void rock_fall(ORVEK_ENEMY_WORK* w) {
         p.hp = std::max(wrap(std::int64_t{p.hp} - 20), 0);
         en02_write_player(w, p);
       }
-      tgt_y(w) -= 0.4f;
+      set_tgt_y(w, tgt_y(w) - 0.4f);
       w->py += tgt_y(w);
       if (w->py < parent->py) {
         w->py = parent->py;
@@ -120,7 +120,7 @@ void ring_roll(ORVEK_ENEMY_WORK* w) {
     w->ax = 0;
     w->ay = parent->ay;
     w->spd = 1.0f;
-    tgt_y(w) = parent->py - 5.0f;
+    set_tgt_y(w, parent->py - 5.0f);
     w->mode3 = 1;
   }
   w->ax = s16(std::int64_t{w->ax} + 2184);

@@ -138,7 +138,8 @@ inline std::int32_t colour(const ORVEK_ENEMY_WORK* w) { return w->type != 0 ? 1 
 // The work's mark that its own strike put the player into the reaction
 // this work drives.
 inline std::uint32_t& strike_mark(ORVEK_ENEMY_WORK* w) { return w->family_624; }
-inline float& tgt_y(ORVEK_ENEMY_WORK* w) { return reinterpret_cast<float&>(w->family_144[1]); }
+inline float tgt_y(const ORVEK_ENEMY_WORK* w) { return family_work::word_float(w->family_144[1]); }
+inline void set_tgt_y(ORVEK_ENEMY_WORK* w, float v) { family_work::set_word_float(w->family_144[1], v); }
 inline std::uint32_t& mtn_flg(ORVEK_ENEMY_WORK* w) { return family_work::mtn_flg(*w); }
 
 }  // namespace en02

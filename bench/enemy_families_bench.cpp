@@ -18,8 +18,12 @@
 // constant doubles, and RM_7040 on a real World. Families 22 and 26: a
 // ring-attack tick of RM_7070's electric creature (its colour wave over six
 // part lists, its sparks and arcs), and a pass of two family-22 and four
-// family-26 works in RM_7070, on a real World. Later families add their
-// scenarios here.
+// family-26 works in RM_7070, on a real World.
+// Family 02: two creatures
+// under the sand with their 36 children, one in its long death (motion 11,
+// the sand schedule's largest row), the rock variant bursting out (motion
+// 1) with all sixteen rocks falling, on constant doubles. Later families add
+// their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +46,7 @@
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en02.h"
 #include "enemies/en03.h"
 #include "enemies/en03_family.h"
 #include "enemies/en05.h"
@@ -1191,6 +1196,153 @@ void BM_En22En26PassRealWorld(benchmark::State& state) {
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
 }
 BENCHMARK(BM_En22En26PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Two creatures under the sand on constant doubles: the plain one dying
+// through frames 167 to 359 of motion 11, the rock variant bursting out
+// through motion 1 with its sixteen rocks falling every pass.
+struct SandCreatures {
+  static inline SandCreatures* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN02_SERVICES module{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 176>> records;
+  ORVEK_WALL wall{};
+  int tick = 0;
+
+  template <typename F>
+  void put(int n, F* f) {
+    module.slot[n] = reinterpret_cast<void (*)()>(f);
+  }
+
+  SandCreatures() {
+    current = this;
+    families_constant_services(services);
+    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t m) { return m == 11 ? 360 : 400; };
+    services.gkSetMotion = [](ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t) {
+      w->frm_no = (w->frm_no + step) % (400 * 65536);
+      return 0;
+    };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      orvek::matrix_unit(m);
+      m[12] = w->px, m[13] = w->py + static_cast<float>(joint), m[14] = w->pz;
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->pz = 200.0f;  // out of reach: the strikes test and miss
+      p->hp = 200;
+      p->mode0 = 1;
+      return 1;
+    };
+    services.gkEne_SetWeponAtr = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+    services.enemy_se_playing = [](std::int32_t, std::int32_t) { return 1; };
+    services.enemy_se_ex = [](std::int32_t, const NJS_VECTOR*, std::int32_t, std::int32_t) {};
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.mwal_add = [] { return 0; };
+    services.mwal_read = [](std::int32_t, ORVEK_WALL* out) {
+      *out = current->wall;
+      return 1;
+    };
+    services.mwal_write = [](std::int32_t, const ORVEK_WALL* w) { current->wall = *w; };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > 176) return nullptr;
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    shared.report = [](const char*) {};
+    shared.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE r) {
+      if (id >= 0 && id < 100) orvek_enemy_set_dispatch_slot(&current->dispatch, static_cast<std::uint32_t>(id), r);
+    };
+    shared.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* out) {
+      *out = {{0, 0, 200}, {0, 20, 200}, 2.0f};
+      return 1;
+    };
+    shared.sphere_hits_capsule = [](const NJS_VECTOR*, float, const NJS_VECTOR*, const NJS_VECTOR*, float) {
+      return 0;
+    };
+    shared.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+    put(0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s, std::int32_t) -> ORVEK_ENEMY_WORK* {
+      ORVEK_ENEMY_SPAWN spawn = *s;
+      spawn.px = parent->px;
+      spawn.pz = parent->pz;
+      return orvek_enemy_register(&current->table, &current->works.emplace_back(), &spawn, 0, -1, &current->services);
+    });
+    put(1, +[](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return 1; });
+    put(2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+    put(3, +[](std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    put(4, +[](std::uint32_t, std::uint32_t) {});
+    put(5, +[](float, float, float) {});
+    put(6, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    put(7, +[](std::int32_t) -> std::int32_t { return 1; });
+    put(8, +[](std::int32_t, float, float, ORVEK_WALL*, std::int32_t*) -> std::int32_t { return 0; });
+    put(9, +[](std::int32_t, const NJS_VECTOR*, std::int32_t) {});
+    put(10, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    put(11, +[](std::uint32_t, const void*) -> std::int32_t { return 5; });
+    put(12, +[](std::int32_t, std::uint32_t, const std::uint32_t*) {});
+    put(13, +[](std::int32_t, std::uint32_t* out, NJS_VECTOR*, float, float) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    orvek_zonzon_set_services(&shared);
+    orvek_en02_set_services(&module);
+    orvek_enemy_fill_dispatch(&dispatch);
+    for (std::uint16_t type = 0; type < 2; ++type) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 2;
+      spawn.type = type;
+      spawn.px = 60.0f * static_cast<float>(type);
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, type, &services);
+    }
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);  // the inits and the children's
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_zonzon_set_services(nullptr);
+    orvek_en02_set_services(nullptr);
+  }
+  ~SandCreatures() { current = nullptr; }
+
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en02_set_services(&module);
+    ORVEK_ENEMY_WORK* dying = table.ene[0];
+    ORVEK_ENEMY_WORK* rising = nullptr;
+    for (std::uint32_t i = 0; i < table.ene_n; ++i)
+      if (table.ene[i] && table.ene[i]->id == 2 && table.ene[i]->type == 1) rising = table.ene[i];
+    dying->mode0 = 4, dying->mode2 = 0, dying->mode3 = 1, dying->ct0 = 1000;
+    dying->mtn_no = 11, dying->frm_no = (167 + tick % 192) * 65536, dying->mtn_add = 0x10000;
+    dying->flg &= ~0x100000u;
+    rising->mode0 = 1, rising->mode1 = 0, rising->mode2 = 3, rising->mode3 = 3;
+    rising->mtn_no = 1, rising->frm_no = (1 + tick % 24) * 65536, rising->mtn_add = 0x10000;
+    rising->flg &= ~0x100000u;
+    auto* e = static_cast<ORVEK_EN02*>(rising->exp0);
+    for (ORVEK_ENEMY_WORK* rock : e->felsen) {
+      rock->mode0 = 1, rock->mode2 = 3, rock->mode3 = 2;
+      rock->py = rising->py + 60.0f;
+    }
+    ++tick;
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_zonzon_set_services(nullptr);
+    orvek_en02_set_services(nullptr);
+  }
+};
+
+void BM_En02PassEnemyCodeAlone(benchmark::State& state) {
+  SandCreatures sand;
+  for (int warm = 0; warm < 4; ++warm) sand.pass();
+  families_time_passes(state, [&] { sand.pass(); });
+  int children = 0;
+  for (std::uint32_t i = 0; i < sand.table.ene_n; ++i) children += sand.table.ene[i] && sand.table.ene[i]->id == 31;
+  state.counters["children"] = children;
+}
+BENCHMARK(BM_En02PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

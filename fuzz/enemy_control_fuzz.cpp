@@ -53,6 +53,11 @@
 // machine's fields whose bytes come from the input, the machine's mode
 // poked every pass, and the event flag, model row and effect slots answer
 // by input bits.
+// Those with flag 0x4000 and none of 0x3A00 instead are family-02
+// creatures of any type: its module table's slots
+// present and answering by input bits (children from the pool, the floor
+// records as its warp floors, any wall push), on the scripted objects'
+// mobile walls.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -79,6 +84,7 @@
 #include "enemies/en03s.h"
 #include "enemies/en04.h"
 #include "enemies/en09.h"
+#include "enemies/en02.h"
 #include "enemies/en12.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -934,6 +940,53 @@ void fill_en09(ORVEK_EN09_SERVICES& t) {
   en09_put(t, 14, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t) -> std::int32_t { return 1; });
 }
 
+// Family 02's module table: each slot present and answering by input bits.
+template <typename F>
+void en02_put(ORVEK_EN02_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 30) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en02(ORVEK_EN02_SERVICES& t) {
+  t = {};
+  en02_put(t, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s, std::int32_t) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit || !answer(5)) return nullptr;
+    ORVEK_ENEMY_WORK& c = children.emplace_back();
+    c.id = s->id;
+    c.flg = s->flg;
+    c.svc = parent->svc;
+    register_child(c);
+    return &c;
+  });
+  en02_put(t, 1, +[](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(6); });
+  en02_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+  en02_put(t, 3, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 58);
+    return answer(8) ? 1 : 0;
+  });
+  en02_put(t, 4, +[](std::uint32_t, std::uint32_t) {});
+  en02_put(t, 5, +[](float, float, float) {});
+  en02_put(t, 6, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en02_put(t, 7, +[](std::int32_t) -> std::int32_t { return answer(9); });
+  en02_put(t, 8, +[](std::int32_t, float, float, ORVEK_WALL* out, std::int32_t* index) -> std::int32_t {
+    const std::size_t k = (answers >> 20) & 3;
+    *out = floor_records[k];
+    *index = static_cast<std::int32_t>(k);
+    return answer(14) ? 1 : 0;
+  });
+  en02_put(t, 9, +[](std::int32_t, const NJS_VECTOR*, std::int32_t) {});
+  en02_put(t, 10, +[](ORVEK_ENEMY_WORK* w, std::int32_t) { w->px += w->spd; });
+  en02_put(t, 11, +[](std::uint32_t, const void*) -> std::int32_t {
+    return answer(13) ? 4 : answer(12) ? -2 : -1;
+  });
+  en02_put(t, 12, +[](std::int32_t, std::uint32_t, const std::uint32_t*) {});
+  en02_put(t, 13, +[](std::int32_t, std::uint32_t* out, NJS_VECTOR* p, float, float) -> std::int32_t {
+    *out = answer(15) ? 1 : 0;
+    p->x += *out ? 1.0f : 0.0f;
+    return 1;
+  });
+}
+
+
 // Family 12's module table: each slot present by an input bit, answering by another.
 template <typename F>
 void en12_put(ORVEK_EN12_SERVICES& t, int n, F* f) {
@@ -1194,7 +1247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_enemy_fill_dispatch(&dispatch);
   current_table = &table;
   current_dispatch = &dispatch;
-  for (std::uint32_t id : {2u, 6u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+  for (std::uint32_t id : {6u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+  static ORVEK_EN02_SERVICES en02_table;
+  fill_en02(en02_table);
+  orvek_en02_set_services(answer(4) ? &en02_table : nullptr);
   static ORVEK_EN05_SERVICES en05_table;
   fill_en05(en05_table);
   orvek_en05_set_services(answer(56) ? &en05_table : nullptr);
@@ -1290,6 +1346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 2 && !(spawn.flg & 0x1A00) && (spawn.flg & 0x2000)) spawn.id = 9;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
+    if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000)) spawn.id = 2;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1357,6 +1414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en04_set_data(nullptr);
   orvek_en09_set_services(nullptr);
   orvek_en09_set_data(nullptr);
+  orvek_en02_set_services(nullptr);
   orvek_en03s_set_services(nullptr);
   orvek_en01_set_context(nullptr);
   orvek_en01_set_data(nullptr);

@@ -8,7 +8,8 @@
 // of RM_7170 (the lifting machine and the two creatures) as spawn records
 // after a family-01 work each (every third spawn is one), with every service
 // present and answering, then the player bytes that give the walls, room
-// objects and machine fields: a machine in each mode in turn.
+// objects and machine fields: a machine in each mode in turn; and RM_7080's
+// two creatures under the sand, once with a healthy and once with a weak player.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 }
 
 }  // namespace
+#include "fixtures/sample_enemy02_room.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -109,5 +111,40 @@ int main(int argc, char** argv) {
   fixtures::write_file(dir / "rm7160-sparse", seed(barrier, 0x5555555555555555ull, 0));
   for (std::uint32_t mode = 0; mode < 7; ++mode)
     fixtures::write_file(dir / ("rm7170-mode" + std::to_string(mode)), seed(machine, ~0ull, mode));
+  // RM_7080's two creatures under the sand, each in the slot the target
+  // turns into a family-02 work (every third from the third, flag 0x4000),
+  // every service answering, the player standing before them on floor
+  // records that are warp floors of both kinds.
+  const auto sand = fixtures::sample_enemy02_groups(fixtures::kSampleEnemy02Room);
+  for (std::int32_t hp : {200, 40}) {
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(static_cast<std::uint8_t>(3 * sand.size()));
+    const float x0 = sand.front().x;
+    for (const fixtures::EnemyEntry& e : sand) {
+      ORVEK_ENEMY_SPAWN spawn[3]{};
+      spawn[2].flg = 0x4001u;
+      spawn[2].id = e.id;
+      spawn[2].type = e.type;
+      spawn[2].px = e.x - x0;
+      spawn[2].pz = e.z;
+      // The floor records come from these bytes of the first rows.
+      spawn[0].flg = 0x02020000u;
+      spawn[1].flg = 0x01030000u;
+      fixtures::Bytes bytes(sizeof spawn);
+      std::memcpy(bytes.data(), spawn, sizeof spawn);
+      w.raw(bytes);
+    }
+    const std::uint8_t pokes[] = {1, 2, 3, 0, 0, 0, 4, 1, 0x20, 0, 0, 0, 2, 11, 0x04, 0, 0, 0};
+    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+    ORVEK_ENEMY_PLAYER player{};
+    player.pz = 40.0f;
+    player.hp = hp;
+    player.mode0 = 1;
+    fixtures::Bytes bytes(sizeof player + 16, 0);
+    std::memcpy(bytes.data() + 16, &player, sizeof player);
+    w.raw(bytes);
+    fixtures::write_file(dir / ("rm7080-" + std::to_string(hp)), w.bytes());
+  }
   return 0;
 }

@@ -538,7 +538,7 @@ std::int32_t enemy_wall_push_en12(NJS_VECTOR* point) {
   return orvek::wall_push_or_report(*world, world->acting_player_fields(), point, 3.5f, height);
 }
 
-std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, NJS_VECTOR* point, float radius, float height) {
+std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::uint32_t* out, NJS_VECTOR* point, float radius, float height) {
   World* world = orvek::services_world_of_call();
   if (!world || !point) return 0;
   std::vector<orvek::CollisionWall> walls;
@@ -550,10 +550,11 @@ std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, NJS_VECTOR* poi
       return 0;
     }
   }
-  // The dummy work: its flag word and floor are the caller's two words; the
-  // other wall fields are its own scratch.
+  // The dummy work: its flag word is the caller's, its floor is left at 0
+  // and the other wall fields are its own scratch.
+  if (out) *out = 0;
   std::uint32_t flg = static_cast<std::uint32_t>(a), stflg = 0, zero = 0, cb_flg = 0, st_flg = 0, mode = 0;
-  std::int32_t floor = b, push_counter = 0, touched = 0, trigger_value = 0, trigger_mode = 0;
+  std::int32_t floor = 0, push_counter = 0, touched = 0, trigger_value = 0, trigger_mode = 0;
   orvek::MotionFloorSelection motion_floor{};
   orvek::WallCheckContext body;
   body.flg = &flg;
@@ -568,7 +569,9 @@ std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, NJS_VECTOR* poi
   body.trigger_value = &trigger_value;
   body.trigger_mode = &trigger_mode;
   body.motion_floor = &motion_floor;
+  const NJS_VECTOR before = *point;
   orvek::wall_push_or_report(*world, body, point, radius, height);
+  if (out && (point->x != before.x || point->y != before.y || point->z != before.z)) *out |= 0x1;
   return 1;
 }
 

@@ -93,9 +93,11 @@ std::int32_t world_wall_hit_query(const orvek::NJS_VECTOR* point, std::uint32_t 
 // Pushes the point out of the room's walls with the player's wall fields.
 std::int32_t enemy_wall_push(orvek::NJS_VECTOR* point, float radius, float height);
 std::int32_t enemy_wall_push_en12(orvek::NJS_VECTOR* point);
-// The wall push for a dummy work of flag word a and floor b; 0 after a
-// report in a room with an active wall of attribute bit 0x1.
-std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::int32_t b, orvek::NJS_VECTOR* point, float radius, float height);
+// The wall push for a dummy work of flag word a (its floor left at 0); *out
+// (may be null) gets bit 0x1 when the point was pushed. 0 after a report in
+// a room with an active wall of attribute bit 0x1, else 1.
+std::int32_t gkCheckWall_dmy_ene(std::int32_t a, std::uint32_t* out, orvek::NJS_VECTOR* point, float radius,
+                                 float height);
 // Whether a shot passes the wall: its kind word goes to *out. A shot wall
 // (attribute 0x100) stops shots unless st_flg flag 31 is set; one that also
 // has 0x200 stops them only while the room's current cut is one of its three

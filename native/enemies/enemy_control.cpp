@@ -7,6 +7,7 @@
 #include "enemies/en00.h"
 #include "enemies/en01.h"
 #include "enemies/en01_children.h"
+#include "enemies/en02.h"
 #include "enemies/en03_family.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
@@ -46,6 +47,7 @@ struct FamilyRoutine {
 constexpr FamilyRoutine kFamilyRoutines[] = {
     {0, &gkEne00},
     {1, &gkEne01},
+    {2, &gkEne02},
     {3, &gkEne03},
     {4, &gkEne04},
     {5, &gkEne05},

@@ -168,11 +168,18 @@ TEST_F(EnemyPass, DeferredRequestsRunOnce) {
   world->enemy_pass();
   EXPECT_EQ(FirstHook::deferred_left, 0u) << "drained before the enemy control runs";
   EXPECT_TRUE(world->deferred_enemy_requests.empty());
-  EXPECT_TRUE(world->diagnostics.contains("orvek_en02_sand_particle: not built yet"));
-  EXPECT_TRUE(world->diagnostics.contains("orvek_en02_sand_particle_at: not built yet"));
-  world->diagnostics.clear();
-  world->enemy_pass();
+  // Both requests raise sand: sprays (effect 253) and particles (254), and no gap.
+  const auto sand = [&] {
+    std::size_t n = 0;
+    for (const auto& slot : world->eff) n += slot.sprite.flg != 0 && (slot.sprite.id == 253 || slot.sprite.id == 254);
+    return n;
+  };
+  const std::size_t raised = sand();
+  EXPECT_GT(raised, 0u);
   EXPECT_FALSE(world->diagnostics.contains("orvek_en02_sand_particle: not built yet"));
+  EXPECT_FALSE(world->diagnostics.contains("orvek_en02_sand_particle_at: not built yet"));
+  world->enemy_pass();
+  EXPECT_LE(sand(), raised) << "a drained request is not run again";
 }
 
 TEST_F(EnemyPass, Enemy12WorksAreBoundPerWorkByIdentity) {

@@ -209,7 +209,7 @@ TEST_F(ModuleWorldStateServices, AMatchAmongTheNativeFloorsCountsEveryRoomFloorB
   world.push_blocks.reset();
 }
 
-using DummyWall = std::int32_t (*)(std::int32_t, std::int32_t, NJS_VECTOR*, float, float);
+using DummyWall = std::int32_t (*)(std::int32_t, std::uint32_t*, NJS_VECTOR*, float, float);
 
 TEST_F(ModuleWorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttributeOneWalls) {
   orvek::CollisionWall wall;
@@ -231,6 +231,9 @@ TEST_F(ModuleWorldStateServices, TheDummyWorkWallCheckReportsOnceInARoomWithAttr
   world.room_walls[0].flags = 0;  // an inactive wall does not count
   EXPECT_EQ(check(0, 0, &p, 2.0f, 10.0f), 1);
   EXPECT_EQ(world.diagnostics.size(), before + 1);
+  std::uint32_t pushed = 0xFF;
+  EXPECT_EQ(check(25, &pushed, &p, 2.0f, 1.0f), 1);
+  EXPECT_EQ(pushed, 0u) << "a point no wall moved has no push bit";
 }
 
 using SkinCheck = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);

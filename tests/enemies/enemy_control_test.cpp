@@ -8,6 +8,7 @@
 #include "enemies/en00.h"
 #include "enemies/en01.h"
 #include "enemies/en01_children.h"
+#include "enemies/en02.h"
 #include "enemies/en03s.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
@@ -265,6 +266,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkSubpl) << id;
     else if (id == 1)
       EXPECT_EQ(dispatch.routine[id], &gkEne01);
+    else if (id == 2)
+      EXPECT_EQ(dispatch.routine[id], &gkEne02);
     else if (id == 4)
       EXPECT_EQ(dispatch.routine[id], &gkEne04);
     else if (id == 9)

@@ -28,6 +28,7 @@
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy22_room.h"
+#include "fixtures/sample_enemy02_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_scripted_rooms.h"
@@ -224,7 +225,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                fixtures::is_sample_enemy03_room(index) || index == fixtures::kSampleEnemy07Room ||
                index == fixtures::kSampleEnemy09Room ||
                fixtures::is_sample_scripted_room(index) || index == fixtures::kSampleEnemy22Room ||
-               index == fixtures::kSampleEnemy26Room || fixtures::sample_enemy01_moving_room(index)) {
+               index == fixtures::kSampleEnemy26Room || index == fixtures::kSampleEnemy02Room ||
+               fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
       // rooms, the mirror room and the enemy-01 rooms whose groups move at once leave the player
@@ -247,6 +249,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy05Room && index != fixtures::kSampleEnemy23Room &&
                                index != fixtures::kSampleEnemy04Room && index != fixtures::kSampleEnemy12Room &&
                                index != fixtures::kSampleEnemy09Room &&
+                               index != fixtures::kSampleEnemy02Room &&
                                index != fixtures::kSampleSaveRoom && index != fixtures::kSampleDialRoom &&
                                index != fixtures::kSampleMirrorRoom && !fixtures::is_sample_ambient_room(index) &&
                                !fixtures::is_sample_enemy03_room(index) && index != fixtures::kSampleEnemy07Room &&

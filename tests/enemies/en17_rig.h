@@ -4,6 +4,7 @@
 // ORVEK_EN17_SERVICES bound with recording entries. Joint matrices are kept
 // per work and joint (identity at the work's position by default), so the
 // arm's joint 1 can be posed for the trail. One rig is alive at a time.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,7 @@ struct En17Rig {
   std::int32_t route_answer = 255;                          // slot 3
   NJS_VECTOR waypoint{};
   NJS_VECTOR fix_drift{};                                   // slot 4
+  std::vector<std::pair<std::vector<int>, NJS_VECTOR>> fixes;  // slot 4: the chain and the foot offset
   std::int32_t axp = 0;                                     // slots 7 and 8
   float spd = 0;
   std::vector<std::pair<std::int32_t, float>> shared_sets;  // slot 8
@@ -208,8 +210,11 @@ struct En17Rig {
       *out = rig().waypoint;
       return rig().route_answer;
     });
-    put(4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    put(4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t* chain, const NJS_VECTOR* offset, NJS_VECTOR* out) {
       rig().calls.push_back(4);
+      std::vector<int> joints;
+      for (int i = 0; chain[i] != 0xFF && i < 32; ++i) joints.push_back(chain[i]);
+      rig().fixes.emplace_back(joints, *offset);
       *out = rig().fix_drift;
     });
     put(5, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return rig().calls.push_back(5), 1; });

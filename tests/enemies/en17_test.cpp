@@ -13,16 +13,16 @@ namespace {
 using enemy_test::En17Rig;
 using orvek::NJS_VECTOR;
 
-constexpr std::int32_t frame(std::int32_t f) { return f * 65536; }
+constexpr std::int32_t en17_frame(std::int32_t f) { return f * 65536; }
 
-bool reported(const En17Rig& r, const std::string& text) {
+bool en17_reported(const En17Rig& r, const std::string& text) {
   for (const std::string& s : r.d.all_reports())
     if (s == text) return true;
   return false;
 }
 
 // The trail's newest segment through the player's body, the others far off.
-void axe_through_player(En17Rig& r, int segment = 0) {
+void en17_axe_through_player(En17Rig& r, int segment = 0) {
   ORVEK_EN17_TRAIL& t = r.trail();
   for (int i = 0; i < 20; ++i) {
     const float x = i == segment ? r.d.player.px : 100.0f;
@@ -87,7 +87,7 @@ TEST(En17Init, MakesTheRecordsAndTheTwoLinkedPartsUnlessTheWorkSaysNot) {
     if (c.arm) expected_ids.push_back(31);
     if (c.part) expected_ids.push_back(32);
     EXPECT_EQ(ids, expected_ids);
-    if (c.text) EXPECT_TRUE(reported(r, c.text));
+    if (c.text) EXPECT_TRUE(en17_reported(r, c.text));
   }
 }
 
@@ -110,7 +110,7 @@ TEST(En17Init, WithoutTheShadowServiceItEndsAndRunsAgainNextTick) {
   const auto shadow = r.d.work.effect_slot_start;
   r.d.work.effect_slot_start = nullptr;
   gkEne17(r.w);
-  EXPECT_TRUE(reported(r, "gkSetShadow (en17.c:846)"));
+  EXPECT_TRUE(en17_reported(r, "gkSetShadow (en17.c:846)"));
   EXPECT_EQ(r.w->mode0, 0);
   r.d.work.effect_slot_start = shadow;
   gkEne17(r.w);
@@ -123,7 +123,7 @@ TEST(En17Init, ABudgetThatRunsOutReportsAndLeavesNoRecord) {
   En17Rig r;
   r.d.record_bytes = 100;  // exp0 fits, the trail does not
   gkEne17(r.w);
-  EXPECT_TRUE(reported(r, "gkEne_CallocWork: Budget erschoepft (en17.c:821)"));
+  EXPECT_TRUE(en17_reported(r, "gkEne_CallocWork: Budget erschoepft (en17.c:821)"));
   EXPECT_EQ(r.w->exp0, nullptr);
   EXPECT_EQ(r.w->mode0, 0);
   EXPECT_TRUE(r.spawns.empty());
@@ -161,7 +161,7 @@ TEST(En17HitCheck, ASecondHitAllowsTheCounterAndAWeaponPastTheTableReports) {
   EXPECT_EQ(r.exp().flags & 0x200u, 0x200u);
   r.w->wpnr_no = 22;
   gkEne17_DmgChk(r.w);
-  EXPECT_TRUE(reported(r, "En17_WpnDamageTbl[wpnr_no] ausserhalb (en17.c:459)"));
+  EXPECT_TRUE(en17_reported(r, "En17_WpnDamageTbl[wpnr_no] ausserhalb (en17.c:459)"));
 }
 
 TEST(En17Brain, ChoosesTheThrustTheHeavyBlowOrTheAdvance) {
@@ -245,8 +245,8 @@ TEST(En17Advance, LeavesAfterAHitAtFrame136OrTheMotionsEnd) {
     r.start(1, 0, 2, 0);
     gkEne17_MV02(r.w);
     EXPECT_EQ(r.w->mtn_no, 15);
-    EXPECT_EQ(r.w->mtn_add, frame(4));
-    r.w->frm_no = frame(c.f);
+    EXPECT_EQ(r.w->mtn_add, en17_frame(4));
+    r.w->frm_no = en17_frame(c.f);
     r.w->ct0 = c.hit ? 1 : 0;
     if (c.ended) r.w->flg |= 0x2000000;
     r.d.player.flg = 0x4;  // no new hit
@@ -264,7 +264,7 @@ TEST(En17Flinch, PicksMotion12Or6AndCountersOnlyAfterASecondHit) {
     En17Rig r;
     r.start(3, 0, 0, 0);
     r.w->mtn_no = c.motion;
-    r.w->frm_no = frame(c.f);
+    r.w->frm_no = en17_frame(c.f);
     gkEne17_DG00(r.w);
     EXPECT_EQ(r.w->mtn_no, c.flinch) << c.motion << " f " << c.f;
   }
@@ -276,7 +276,7 @@ TEST(En17Flinch, PicksMotion12Or6AndCountersOnlyAfterASecondHit) {
       r.exp().player_distance = 10;
       if (second) r.exp().flags |= 0x200;
       r.w->wpnr_no = 3;
-      r.w->frm_no = frame(f);
+      r.w->frm_no = en17_frame(f);
       gkEne17_DG00(r.w);
       const bool counters = second && f >= 20;
       EXPECT_EQ(r.w->mode0, counters ? 1 : 3) << second << " f " << f;
@@ -291,7 +291,7 @@ TEST(En17Flinch, AddsTheWaitBonusOfTheWeaponAtFrame31) {
     En17Rig r;
     r.start(3, 0, 0, 1);
     r.w->wpnr_no = weapon;
-    r.w->frm_no = frame(31);
+    r.w->frm_no = en17_frame(31);
     gkEne17_DG00(r.w);
     EXPECT_EQ(r.w->mode0, 1);
     EXPECT_EQ(r.w->mode1, 1);
@@ -310,7 +310,7 @@ TEST(En17Afterimages, SevenEarlierAxesFadingInDuringTheSweeps) {
     r.w->type = c.type;
     r.start(1, 0, 0, 1);
     r.w->mtn_no = c.motion;
-    const std::int32_t saved = frame(c.f) + 0x1234;
+    const std::int32_t saved = en17_frame(c.f) + 0x1234;
     r.w->frm_no = saved;
     r.d.motions.clear();
     gkEne17(r.w);
@@ -327,7 +327,7 @@ TEST(En17Shake, StrengthTwoDecaysOverTwentyFourTicksThenResets) {
   En17Rig r;
   r.start(1, 0, 0, 1);
   r.w->mtn_no = 2;
-  r.w->frm_no = frame(35);
+  r.w->frm_no = en17_frame(35);
   r.d.randoms.assign(200, 1 << 30);
   gkEne17(r.w);
   r.w->mtn_no = 0;
@@ -367,18 +367,18 @@ TEST(En17Parts, WithoutAnArmTheAfterimagesSparksAndAxeTestReport) {
   r.w->flg = 0x81;
   r.start(1, 0, 0, 1);
   r.w->mtn_no = 15;
-  r.w->frm_no = frame(8);
+  r.w->frm_no = en17_frame(8);
   r.exp().flags |= 1u << 29;
   gkEne17(r.w);
-  EXPECT_TRUE(reported(r, "gkEne17: exp2 (linker Arm) NULL (en17.c:569)"));
-  EXPECT_TRUE(reported(r, "((O_WRK*)epw->exp2)->mlwP->owP[1] (en17.c:386)"));
+  EXPECT_TRUE(en17_reported(r, "gkEne17: exp2 (linker Arm) NULL (en17.c:569)"));
+  EXPECT_TRUE(en17_reported(r, "((O_WRK*)epw->exp2)->mlwP->owP[1] (en17.c:386)"));
   EXPECT_EQ(gkEne17_HitPlayer(r.w), 0);
   NJS_VECTOR head{};
   EXPECT_EQ(gkEne17_GetAxePoint(r.w, &head), 0);
   // An arm without its parent reports.
   ORVEK_ENEMY_WORK* orphan = r.add_work(31, 0);
   gkEne17LArm(orphan);
-  EXPECT_TRUE(reported(r, "gkEne17LArm: lkwkp NULL (en17sub.c:28)"));
+  EXPECT_TRUE(en17_reported(r, "gkEne17LArm: lkwkp NULL (en17sub.c:28)"));
 }
 
 TEST(En17Parts, TheArmShowsItsSecondObjectOnlyOnTypeOne) {
@@ -406,7 +406,7 @@ TEST(En17HitPlayer, DamageByTheAttackingMotion) {
     r.start();
     r.d.player.hp = c.hp;
     r.w->mtn_no = c.motion;
-    axe_through_player(r);
+    en17_axe_through_player(r);
     EXPECT_EQ(gkEne17_HitPlayer(r.w), 1);
     EXPECT_EQ(r.d.player.hp, c.after);
     EXPECT_EQ(r.d.player.mode0, c.mode0);
@@ -430,7 +430,7 @@ TEST(En17HitPlayer, NoHitOnADownedOrHiddenPlayerOrPastTheFiveNewestSegments) {
     r.w->mtn_no = 15;
     r.d.player.flg = c.flg;
     r.d.player.stflg = c.stflg;
-    axe_through_player(r, c.segment);
+    en17_axe_through_player(r, c.segment);
     EXPECT_EQ(gkEne17_HitPlayer(r.w), c.hit ? 1 : 0) << c.segment;
     EXPECT_EQ(r.d.player.hp, c.hit ? 80 : 200);
   }
@@ -442,7 +442,7 @@ TEST(En17PlayerKnockBack, FromTheFrontMotion75FromBehind76) {
     r.start();
     r.player_at(0, -20, facing);  // the work at the origin: ahead when the player faces +z
     r.w->mtn_no = 15;
-    axe_through_player(r);
+    en17_axe_through_player(r);
     ASSERT_EQ(gkEne17_HitPlayer(r.w), 1);
     gkEne17(r.w);
     const bool front = facing == 0x8000;
@@ -450,7 +450,7 @@ TEST(En17PlayerKnockBack, FromTheFrontMotion75FromBehind76) {
     EXPECT_EQ(r.d.player.mode3, 1);
     ASSERT_FALSE(r.shared_sets.empty());
     EXPECT_EQ(r.shared_sets.back(), std::make_pair(front ? 32768 : 0, 2.0f));
-    r.d.player.frm_no = frame(3);
+    r.d.player.frm_no = en17_frame(3);
     const float z = r.d.player.pz;
     gkEne17(r.w);
     EXPECT_FLOAT_EQ(r.spd, 1.6f);
@@ -472,7 +472,7 @@ TEST(En17PlayerThrow, ThrownFromTheFront21FromBehind20ThenUpAgain) {
     r.start();
     r.player_at(0, -20, facing);
     r.w->mtn_no = 11;
-    axe_through_player(r);
+    en17_axe_through_player(r);
     ASSERT_EQ(gkEne17_HitPlayer(r.w), 1);
     gkEne17(r.w);
     const bool front = facing == 0x8000;
@@ -506,7 +506,7 @@ TEST(En17PlayerThrow, TheThrownMotionMovesThePlayerAlongItsFacing) {
     ORVEK_ENEMY_PLAYER p{};
     p.mode0 = 4;
     p.mtn_no = 21;
-    p.frm_no = frame(1);
+    p.frm_no = en17_frame(1);
     p.ay = c.ay;
     p.px = 10;
     p.pz = 10;
@@ -514,9 +514,9 @@ TEST(En17PlayerThrow, TheThrownMotionMovesThePlayerAlongItsFacing) {
     EXPECT_NEAR(std::fabs(p.px - 10), std::fabs(c.dx), 1e-4) << c.ay;
     EXPECT_NEAR(std::fabs(p.pz - 10), std::fabs(c.dz), 1e-4) << c.ay;
     EXPECT_NEAR(std::hypot(p.px - 10, p.pz - 10), 1.894, 1e-4);
-    p.frm_no = frame(20);
+    p.frm_no = en17_frame(20);
     gkEne17_ThrownStep(&p, r.w);
-    EXPECT_TRUE(reported(r, "ply_mtn_pos[frm] ausserhalb (en17.c:1550)"));
+    EXPECT_TRUE(en17_reported(r, "ply_mtn_pos[frm] ausserhalb (en17.c:1550)"));
   }
 }
 
@@ -534,10 +534,10 @@ TEST(En17PlayerHold, APlayerHeldByAnotherWorkIsLeftAlone) {
 
 // ---- Props 54 and 55 ----
 
-struct PropScene {
+struct En17PropScene {
   En17Rig r;
   ORVEK_ENEMY_WORK* prop;
-  explicit PropScene(std::uint16_t id, float pz = 0) {
+  explicit En17PropScene(std::uint16_t id, float pz = 0) {
     r.start();
     prop = r.add_work(id, 0);
     prop->pz = pz;
@@ -554,7 +554,7 @@ TEST(En54Props, BreakOnceWhenTheAxeHeadTouchesTheBody) {
   for (std::uint16_t id : {54, 55})
     for (float distance : {6.99f, 7.01f}) {
       SCOPED_TRACE(testing::Message() << id << " at " << distance);
-      PropScene s(id);
+      En17PropScene s(id);
       s.tick(id);
       EXPECT_EQ(s.prop->mode0, 1);
       EXPECT_EQ(s.prop->hp, 250);
@@ -574,7 +574,7 @@ TEST(En54Props, BreakOnceWhenTheAxeHeadTouchesTheBody) {
 
 TEST(En54Props, TheBreakingMotionDependsOnWhereThePropStands) {
   for (float pz : {19.99f, 20.0f}) {
-    PropScene s(54, pz);
+    En17PropScene s(54, pz);
     s.tick(54);
     s.head_at(s.r.w, {0, 0, pz});
     s.tick(54);
@@ -583,7 +583,7 @@ TEST(En54Props, TheBreakingMotionDependsOnWhereThePropStands) {
     EXPECT_EQ(s.prop->mtn_no, pz < 20.0f ? 1 : 0);
     EXPECT_EQ(s.prop->mode3, 1);
     s.r.frames[s.prop->mtn_no] = 30;
-    s.prop->frm_no = frame(29);
+    s.prop->frm_no = en17_frame(29);
     s.tick(54);
     EXPECT_EQ(s.prop->mode3, 2);
     EXPECT_EQ(s.prop->mtn_add, 0);
@@ -591,7 +591,7 @@ TEST(En54Props, TheBreakingMotionDependsOnWhereThePropStands) {
 }
 
 TEST(En54Props, OnlyTheFirstAxeWielderIsTestedAndWeaponsChangeNothing) {
-  PropScene s(54);
+  En17PropScene s(54);
   ORVEK_ENEMY_WORK* second = s.r.add_work(17, 0);
   gkEne17(second);
   s.tick(54);
@@ -615,18 +615,18 @@ TEST(En54Props, OnlyTheFirstAxeWielderIsTestedAndWeaponsChangeNothing) {
 }
 
 TEST(En54Props, ModesOutsideTheTableAndMissingServicesReport) {
-  PropScene s(55);
+  En17PropScene s(55);
   s.tick(55);
   s.prop->mode0 = 2;
   s.tick(55);
-  EXPECT_TRUE(reported(s.r, "gkEne55_Mode0"));
+  EXPECT_TRUE(en17_reported(s.r, "gkEne55_Mode0"));
   s.prop->mode0 = 1;
   s.prop->type = 1;
   s.tick(55);
-  EXPECT_TRUE(reported(s.r, "gkEne55_MoveType"));
+  EXPECT_TRUE(en17_reported(s.r, "gkEne55_MoveType"));
   s.r.model_joints = 5;
   s.tick(55);
-  EXPECT_TRUE(reported(s.r, "gkEne55:mlwP->owP[12].mtx"));
+  EXPECT_TRUE(en17_reported(s.r, "gkEne55:mlwP->owP[12].mtx"));
 }
 
 // ---- Failure sweep ----
@@ -634,14 +634,14 @@ TEST(En54Props, ModesOutsideTheTableAndMissingServicesReport) {
 // Every path of the family once: init, a sweep with afterimages, debris,
 // dust and the foot lock, the shake and its end, sparks, the route, the axe
 // against the player, the knock-back and the throw.
-void every_path(En17Rig& r) {
+void en17_every_path(En17Rig& r) {
   gkEne17(r.w);
   if (!r.w->exp0) return;
   r.w->mode1 = 1;
   gkEne17(r.w);
   r.w->mode0 = 1, r.w->mode1 = 0, r.w->mode2 = 0, r.w->mode3 = 1;
   r.w->mtn_no = 15;
-  r.w->frm_no = frame(8);
+  r.w->frm_no = en17_frame(8);
   gkEne17(r.w);
   r.w->mtn_no = 15;
   r.w->frm_no = 0;
@@ -657,17 +657,17 @@ void every_path(En17Rig& r) {
   gkEne17(r.w);
   if (!r.w->exp1) return;
   r.w->mtn_no = 15;
-  axe_through_player(r);
+  en17_axe_through_player(r);
   gkEne17_HitPlayer(r.w);
   gkEne17(r.w);
-  r.d.player.frm_no = frame(3);
+  r.d.player.frm_no = en17_frame(3);
   gkEne17(r.w);
   r.d.player = {};
   r.player_at(0, -20);
   r.d.player.hp = 200;
   r.d.player.mode0 = 1;
   r.w->mtn_no = 11;
-  axe_through_player(r);
+  en17_axe_through_player(r);
   gkEne17_HitPlayer(r.w);
   gkEne17(r.w);
   r.d.player.frm_no = 0;
@@ -702,14 +702,14 @@ TEST(En17Failures, EachModuleSlotMissingReportsItsText) {
     En17Rig r;
     r.d.randoms.assign(400, 1 << 29);
     r.t.slot[slot] = nullptr;
-    every_path(r);
+    en17_every_path(r);
     const auto found = texts.find(slot);
-    if (found != texts.end()) EXPECT_TRUE(reported(r, found->second));
+    if (found != texts.end()) EXPECT_TRUE(en17_reported(r, found->second));
   }
   En17Rig r;
   orvek_en17_set_services(nullptr);
-  every_path(r);
-  EXPECT_TRUE(reported(r, "gkEne17_SetLinkWork (en17.c:826)"));
+  en17_every_path(r);
+  EXPECT_TRUE(en17_reported(r, "gkEne17_SetLinkWork (en17.c:826)"));
 }
 
 TEST(En17Failures, TheWorksOwnServicesMissingReportAndNothingBreaks) {
@@ -733,8 +733,8 @@ TEST(En17Failures, TheWorksOwnServicesMissingReportAndNothingBreaks) {
     En17Rig r;
     std::memset(reinterpret_cast<char*>(&r.d.work) + offset, 0, sizeof(void*));
     r.d.player.stflg = 0;
-    every_path(r);
-    EXPECT_TRUE(reported(r, text));
+    en17_every_path(r);
+    EXPECT_TRUE(en17_reported(r, text));
   }
 }
 

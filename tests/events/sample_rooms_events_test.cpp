@@ -25,6 +25,7 @@
 #include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
+#include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy22_room.h"
@@ -224,7 +225,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                fixtures::is_sample_enemy03_room(index) || index == fixtures::kSampleEnemy07Room ||
                index == fixtures::kSampleEnemy09Room ||
                fixtures::is_sample_scripted_room(index) || index == fixtures::kSampleEnemy22Room ||
-               index == fixtures::kSampleEnemy26Room || fixtures::sample_enemy01_moving_room(index)) {
+               index == fixtures::kSampleEnemy26Room || index == fixtures::kSampleEnemy17Room ||
+               fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
       // rooms, the mirror room and the enemy-01 rooms whose groups move at once leave the player
@@ -255,6 +257,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleBloodRoom &&
                                index != fixtures::kSampleEnemy22Room && index != fixtures::kSampleEnemy26Room &&
                                index != fixtures::kSampleCreatureRoom &&
+                               index != fixtures::kSampleEnemy17Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

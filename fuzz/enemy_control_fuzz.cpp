@@ -48,13 +48,17 @@
 // module table whose slots are present and answer by input bits (a model of
 // 24 nodes behind the node slots, the floor records as its areas), the data
 // record bound or not, and the pokes write any bytes of its record.
+// Those with flag 0x4000 (and none of 0x3A00) instead are axe wielders
+// (family 17), with 0x20 too family-02 creatures, or, with 0x8000 too, the
+// axe's props (54, or 55 with 0x40), on a module table whose slots
+// answer by input bits; the wielders' arms and second parts run after each
+// pass, and the player record comes from the input.
 // The room's scripted objects (ids 0, 71, 56 and 20, from the spawns' own
 // ids) meet four mobile walls, five room object records and the lifting
 // machine's fields whose bytes come from the input, the machine's mode
 // poked every pass, and the event flag, model row and effect slots answer
 // by input bits.
-// Those with flag 0x4000 and none of 0x3A00 instead are family-02
-// creatures of any type: its module table's slots
+// The family-02 creatures are of any type: its module table's slots
 // present and answering by input bits (children from the pool, the floor
 // records as its warp floors, any wall push), on the scripted objects'
 // mobile walls.
@@ -86,6 +90,7 @@
 #include "enemies/en09.h"
 #include "enemies/en02.h"
 #include "enemies/en12.h"
+#include "enemies/en17.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
@@ -888,6 +893,57 @@ void en09_put(ORVEK_EN09_SERVICES& t, int n, F* f) {
   t.slot[n] = answer(n + 34) ? reinterpret_cast<void (*)()>(f) : nullptr;
 }
 
+// Family 17's linked parts come from a small pool; the pass runs them after
+// the enemy control as the world's dispatch would.
+std::deque<ORVEK_ENEMY_WORK> en17_parts;
+
+template <typename F>
+void en17_put(ORVEK_EN17_SERVICES& t, int n, F* f) {
+  t.slot[n] = answer(n + 20) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en17(ORVEK_EN17_SERVICES& t) {
+  t = {};
+  en17_put(t, 0, +[](ORVEK_ENEMY_WORK* parent, std::int32_t joint, std::int32_t, std::int32_t child) -> ORVEK_ENEMY_WORK* {
+    if (en17_parts.size() >= 8 || !answer(joint)) return nullptr;
+    ORVEK_ENEMY_WORK& c = en17_parts.emplace_back();
+    std::memset(&c, 0, sizeof c);
+    c.flg = 0x80A1;
+    c.id = static_cast<std::uint16_t>(child);
+    c.lkwkp = parent;
+    c.lkono = joint;
+    c.svc = parent->svc;
+    return &c;
+  });
+  en17_put(t, 1, +[](std::int32_t, ORVEK_ENEMY_ROUTINE) {});
+  en17_put(t, 2, +[](ORVEK_ENEMY_WORK*) {});
+  en17_put(t, 3, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = *to;
+    return answer(3) ? 255 : 0;
+  });
+  en17_put(t, 4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    *out = {player.px, player.py, player.pz};
+  });
+  en17_put(t, 5, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return 1; });
+  en17_put(t, 6, +[]() -> std::int32_t { return 1; });
+  en17_put(t, 7, +[](std::int32_t* value, std::uint32_t* bits) -> std::int32_t {
+    *value = static_cast<std::int32_t>(answers >> 7);
+    *bits = static_cast<std::uint32_t>(answers >> 30);
+    return 1;
+  });
+  en17_put(t, 8, +[](std::int32_t, float) {});
+  en17_put(t, 10, +[](std::int32_t, NJS_VECTOR*, std::int32_t) {});
+  en17_put(t, 11, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t) -> std::int32_t { return 0; });
+  en17_put(t, 12, +[](std::int32_t, const NJS_VECTOR*, const void*) -> std::int32_t { return 0; });
+  en17_put(t, 13, +[](const NJS_VECTOR*, NJS_VECTOR*, std::int32_t) -> std::int32_t { return 0; });
+  en17_put(t, 14, +[](ORVEK_ENEMY_WORK*, const float*, const NJS_VECTOR*, std::int32_t) {});
+  en17_put(t, 15, +[](float) {});
+  en17_put(t, 16, +[]() {});
+  en17_put(t, 17, +[](std::int32_t, const void*) {});
+  en17_put(t, 18, +[](const ORVEK_ENEMY_CAPSULE*, const ORVEK_ENEMY_CAPSULE*) -> std::int32_t { return answer(18); });
+  en17_put(t, 19, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+}
+
 void fill_en09(ORVEK_EN09_SERVICES& t) {
   t = {};
   for (std::size_t n = 0; n < en09_nodes.size(); ++n) en09_nodes[n] = {n >= 7 && n <= 10 ? 3.5f : 0.0f, 1, 0, 0, 0, 0};
@@ -1303,6 +1359,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ORVEK_EN26_SERVICES en26_table;
   fill_en26(en26_table);
   orvek_en26_set_services(answer(51) ? &en26_table : nullptr);
+  static ORVEK_EN17_SERVICES en17_table;
+  en17_parts.clear();
+  fill_en17(en17_table);
+  orvek_en17_set_services(answer(9) ? &en17_table : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -1346,7 +1406,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 2 && !(spawn.flg & 0x1A00) && (spawn.flg & 0x2000)) spawn.id = 9;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
-    if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000)) spawn.id = 2;
+    if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000))
+      spawn.id = (spawn.flg & 0x8000) ? ((spawn.flg & 0x40) ? 55 : 54) : (spawn.flg & 0x20) ? 2 : 17;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1402,6 +1463,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       gkEne03s(&pieces[k]);
     }
+    for (ORVEK_ENEMY_WORK& part : en17_parts) part.id == 31 ? gkEne17LArm(&part) : gkEne17Sub(&part);
   }
   orvek_zonzon_set_services(nullptr);
   orvek_en05_set_services(nullptr);
@@ -1413,6 +1475,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en04_set_services(nullptr);
   orvek_en04_set_data(nullptr);
   orvek_en09_set_services(nullptr);
+  orvek_en17_set_services(nullptr);
   orvek_en09_set_data(nullptr);
   orvek_en02_set_services(nullptr);
   orvek_en03s_set_services(nullptr);

@@ -628,8 +628,10 @@ ORVEK_ENEMY_WORK* enemy_spawn_child_en17(ORVEK_ENEMY_WORK* work, std::int32_t va
   orvek::WorldEntity* e = orvek::entity_of(child);
   e->owner_work = work;
   e->owner_value = value;
-  child->lkono = 0;
-  child->lkwkp = nullptr;
+  // The child runs as its child routine, hung on the parent's link joint.
+  child->id = static_cast<std::uint16_t>(child_type);
+  child->lkono = value;
+  child->lkwkp = work;
   enemy_copy_asset_type(child, work);
   return child;
 }

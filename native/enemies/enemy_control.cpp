@@ -15,6 +15,7 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en12.h"
+#include "enemies/en17.h"
 #include "enemies/en20.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
@@ -55,12 +56,15 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {8, &gkEne08},
     {9, &gkEne09},
     {12, &gkEne12},
+    {17, &gkEne17},
     {20, &gkEne20},
     {22, &gkEne22},
     {23, &gkEne23},
     {24, &gkEne24},
     {26, &gkEne26},
     {28, &gkEne28},
+    {54, &gkEne54},
+    {55, &gkEne55},
     {56, &gkEne56},
     {71, &gkEne71},
 };

@@ -379,8 +379,10 @@ TEST_F(ModuleModelServices, ChildWorksJoinTheTableOrLeaveNothing) {
   EXPECT_EQ(part->owner_value, 55);
   EXPECT_EQ(en17->type, 2);
   EXPECT_EQ(en17->flg & 0x80A1u, 0x80A1u);
-  EXPECT_EQ(en17->lkwkp, nullptr);
-  EXPECT_EQ(en17->lkono, 0);
+  // The child runs as its child routine and hangs on the parent's link joint.
+  EXPECT_EQ(en17->id, 2);
+  EXPECT_EQ(en17->lkwkp, &work);
+  EXPECT_EQ(en17->lkono, 55);
   EXPECT_EQ(part->model_source_type, 14);
   EXPECT_EQ(en17->mtn_grp, 3);
 

@@ -16,6 +16,7 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en12.h"
+#include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
 #include "enemies/en22.h"
@@ -290,6 +291,12 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne22);
     else if (id == 26)
       EXPECT_EQ(dispatch.routine[id], &gkEne26);
+    else if (id == 17)
+      EXPECT_EQ(dispatch.routine[id], &gkEne17);
+    else if (id == 54)
+      EXPECT_EQ(dispatch.routine[id], &gkEne54);
+    else if (id == 55)
+      EXPECT_EQ(dispatch.routine[id], &gkEne55);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else if (id == 0)
@@ -301,7 +308,7 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
     else if (id == 71)
       EXPECT_EQ(dispatch.routine[id], &gkEne71);
     else
-      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 to 55 among them
+      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 among them
   }
   orvek_enemy_fill_dispatch_extra(5, &routine);
   orvek_enemy_fill_dispatch(&dispatch);

@@ -1,0 +1,97 @@
+#include "en17_probe.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "en17_rig.h"
+
+namespace {
+
+using enemy_test::En17Rig;
+
+void en17_floats(const float* v, std::size_t n) {
+  std::cout << '[';
+  for (std::size_t i = 0; i < n; ++i) std::cout << (i ? ", " : "") << v[i];
+  std::cout << ']';
+}
+
+void en17_trail() {
+  En17Rig r;
+  r.start();
+  std::cout.precision(9);
+  std::cout << '[';
+  for (int k = 0; k < 8; ++k) {
+    // Turned about y and x by k steps, moved along a slanting line.
+    const float a = 0.37f * static_cast<float>(k), b = 0.21f * static_cast<float>(k);
+    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    std::array<float, 16> m{ca, 0, -sa, 0, sa * sb, cb, ca * sb, 0, sa * cb, -sb, ca * cb, 0,
+                            1.5f * static_cast<float>(k), 10.0f + 0.5f * static_cast<float>(k),
+                            -3.0f * static_cast<float>(k), 1};
+    r.joints[{r.arm(), 1}] = m;
+    gkEne17LArm(r.arm());
+    const ORVEK_EN17_TRAIL& t = r.trail();
+    std::cout << (k ? ", " : "") << "{\"matrix\": ";
+    en17_floats(m.data(), 16);
+    std::cout << ", \"tip_history\": ";
+    en17_floats(&t.tip_history[0][0], 18);
+    std::cout << ", \"tip_curve\": ";
+    en17_floats(&t.tip_curve[0][0], 60);
+    std::cout << ", \"handle_history\": ";
+    en17_floats(&t.handle_history[0][0], 18);
+    std::cout << ", \"handle_curve\": ";
+    en17_floats(&t.handle_curve[0][0], 60);
+    std::cout << '}';
+  }
+  std::cout << "]\n";
+  NJS_VECTOR head{};
+  gkEne17_GetAxePoint(r.w, &head);
+  std::cout << "[" << head.x << ", " << head.y << ", " << head.z << "]\n";
+}
+
+void en17_steps() {
+  std::cout.precision(9);
+  std::cout << '[';
+  bool first = true;
+  for (std::int32_t m : {1, 2, 3, 5, 6, 11, 12, 15, 16, 17}) {
+    for (std::int32_t f = -1; f <= 320; ++f) {
+      En17Rig r;
+      r.w->type = 1;  // no afterimages
+      r.start(1, 0, 0, 1);
+      r.w->mtn_no = m;
+      r.w->frm_no = f * 65536;
+      r.w->flg |= 0x40000;
+      r.fix_drift = {1.0f, 0, 1.0f};
+      r.d.sounds.clear();
+      const float x = r.w->px;
+      gkEne17(r.w);
+      std::cout << (first ? "" : ",\n") << "{\"motion\": " << m << ", \"frame\": " << f << ", \"chain\": ";
+      first = false;
+      if (r.fixes.empty()) {
+        std::cout << "null";
+      } else {
+        std::cout << '[';
+        for (std::size_t i = 0; i < r.fixes[0].first.size(); ++i) std::cout << (i ? ", " : "") << r.fixes[0].first[i];
+        std::cout << "], \"offset\": [" << r.fixes[0].second.x << ", " << r.fixes[0].second.y << ", "
+                  << r.fixes[0].second.z << ']';
+      }
+      std::cout << ", \"dx\": " << r.w->px - x << ", \"sounds\": [";
+      for (std::size_t i = 0; i < r.d.sounds.size(); ++i) std::cout << (i ? ", " : "") << r.d.sounds[i].sound;
+      std::cout << "]}";
+    }
+  }
+  std::cout << "]\n";
+}
+
+}  // namespace
+
+bool en17_probe_run(const std::string& op, std::istream&) {
+  if (op == "trail17") {
+    en17_trail();
+    return true;
+  }
+  if (op == "steps17") {
+    en17_steps();
+    return true;
+  }
+  return false;
+}

@@ -111,6 +111,33 @@ void fire_start_sound(const EffectSprite& w) {
   if (!effect_check_play_enemy_se(kFireSound)) effect_call_enemy_se(effect_position(w), kFireSound);
 }
 
+// Steps 3 and 4 of a fire piece: it shrinks to (`height`, `width`) of its
+// size, then fades as it shrinks on; false when it went out this frame (type
+// 0 waits to be lit again, the others end).
+bool fire_piece_dies_down(EffectSprite& op, float height, float width) {
+  if (op.mode0 == 3) {
+    width_factor(op) -= 0.01f;
+    height_factor(op) -= 0.02f;
+    if (height_factor(op) < height) {
+      height_factor(op) = height;
+      width_factor(op) = width;
+      op.ct3 = 128;
+      op.mode0 = 4;
+    }
+    return true;
+  }
+  op.ct3 -= 8;
+  height_factor(op) -= 0.002f;
+  width_factor(op) -= 0.001f;
+  if (op.ct3 < 0) {
+    if (op.type == 0) op.mode0 = 5;
+    else op.flg = 0;
+    return false;
+  }
+  set_quad_colour(op, (static_cast<std::uint32_t>(op.ct3) << 24) | 0xFFFFFFu);
+  return true;
+}
+
 void fire_sparks_clock(EffectSprite& w) {
   if (--w.ct3 <= 0) {
     queue_fire_spark(w);
@@ -221,25 +248,8 @@ void gkEff_E12_Fire(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       fire_sparks_clock(op);
       break;
     case 3:
-      width_factor(op) -= 0.01f;
-      height_factor(op) -= 0.02f;
-      if (height_factor(op) < 0.8f) {
-        height_factor(op) = 0.8f;
-        width_factor(op) = 0.9f;
-        op.ct3 = 128;
-        op.mode0 = 4;
-      }
-      break;
     case 4:
-      op.ct3 -= 8;
-      height_factor(op) -= 0.002f;
-      width_factor(op) -= 0.001f;
-      if (op.ct3 < 0) {
-        if (op.type == 0) op.mode0 = 5;
-        else op.flg = 0;
-        return;
-      }
-      set_quad_colour(op, (static_cast<std::uint32_t>(op.ct3) << 24) | 0xFFFFFFu);
+      if (!fire_piece_dies_down(op, 0.8f, 0.9f)) return;
       break;
     case 6:
       if (op.mode1 == 1) op.mode0 = 1;
@@ -537,25 +547,8 @@ void gkEff_E14_Fire(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       fire_sparks_clock(op);
       break;
     case 3:
-      width_factor(op) -= 0.01f;
-      height_factor(op) -= 0.02f;
-      if (height_factor(op) < 0.6f) {
-        height_factor(op) = 0.6f;
-        width_factor(op) = 0.8f;
-        op.ct3 = 128;
-        op.mode0 = 4;
-      }
-      break;
     case 4:
-      op.ct3 -= 8;
-      height_factor(op) -= 0.002f;
-      width_factor(op) -= 0.001f;
-      if (op.ct3 < 0) {
-        if (op.type == 0) op.mode0 = 5;
-        else op.flg = 0;
-        return;
-      }
-      set_quad_colour(op, (static_cast<std::uint32_t>(op.ct3) << 24) | 0xFFFFFFu);
+      if (!fire_piece_dies_down(op, 0.6f, 0.8f)) return;
       break;
     case 5:
       break;

@@ -86,18 +86,10 @@ inline float rand_fraction(ORVEK_ENEMY_WORK* w) {
 }
 
 inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p, const char* text) {
-  const auto get = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_get);
-  if (!get || !get(&p)) {
-    report(w, text);
-    return false;
-  }
-  return true;
+  return family_steps::read_player(w, p, {&orvek_enemy_report_own, nullptr, text, nullptr});
 }
 inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) {
-  if (const auto set = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set))
-    set(&p);
-  else
-    report(w, "plp (en22 Schreibzugriff)");
+  family_steps::write_player(w, p, {&orvek_enemy_report_own, nullptr, nullptr, "plp (en22 Schreibzugriff)"});
 }
 
 // The world position of joint n of the work; false without a report.

@@ -80,18 +80,10 @@ inline std::int32_t rand_int(ORVEK_ENEMY_WORK* w) {
 }
 
 inline bool read_player(ORVEK_ENEMY_WORK* w, Player& p, const char* text) {
-  const auto get = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_get);
-  if (!get || !get(&p)) {
-    report(w, text);
-    return false;
-  }
-  return true;
+  return family_steps::read_player(w, p, {&orvek_enemy_report_own, nullptr, text, nullptr});
 }
 inline void write_player(ORVEK_ENEMY_WORK* w, const Player& p) {
-  if (const auto set = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set))
-    set(&p);
-  else
-    report(w, "plp (en26 Schreibzugriff)");
+  family_steps::write_player(w, p, {&orvek_enemy_report_own, nullptr, nullptr, "plp (en26 Schreibzugriff)"});
 }
 
 inline bool joint_at(ORVEK_ENEMY_WORK* w, std::int32_t n, NJS_VECTOR& out) {

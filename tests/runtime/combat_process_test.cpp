@@ -11,6 +11,7 @@
 
 #include "assets/room_source.h"
 #include "fixtures/sample_combat_room.h"
+#include "fixtures/sample_enemy03_room.h"
 #include "process_support.h"
 
 namespace {
@@ -117,6 +118,34 @@ TEST(CombatProcess, GunRangeFireHasAFlameShapeAndAShotSparksAtTheWall) {
        aimed.string(), fired.string()});
   ASSERT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.out.substr(0, 20), "True True True True ") << check.out;
+}
+
+// Hits on the crawlers of RM_7020 burst their blood (297), which throws
+// particles into the pool and splash sprites (296); the dump counts them.
+// (The family-01 enemies of the start rooms bleed through their own sprays
+// and splashes instead, so the pool stays empty there.)
+TEST(CombatProcess, HitsOnCrawlersBurstBloodIntoParticlesAndSplashes) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  std::string replay = "0 keys aim\n";
+  for (int t = 30; t < 300; t += 20)
+    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+  fixtures::write_text_file(dir.path() / "replay.txt", replay);
+  const fs::path state = dir.path() / "state.json";
+  const ProgramResult run = processtest::run_in_game(
+      dir.path() / "tree", dir.path() / "user",
+      {"--room", orvek::room_file_name(fixtures::kSampleEnemy03Room), "--frames", "300", "--enemy-ai", "on",
+       "--enemy-attacks", "off", "--replay", (dir.path() / "replay.txt").string(), "--state", state.string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 3000);
+  const ProgramResult json = processtest::read_state(
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "s, p = d['effect_starts'], d['particles']\n"
+      "print(d['combat_hits'] >= 1, s.get('297', 0) >= 1, s.get('296', 0) >= 1, p['started'] >= 1, "
+      "d['combat_hits'], s.get('297'), s.get('296'), p)",
+      state);
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 20), "True True True True ") << json.out << run.err.substr(0, 3000);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The mixer's cost: one game tick (sound_mix_frames of 1600 frames) with 0
 // to 48 looping SPU voices and with every voice and host slot busy, as real
 // time factors (48000 frames a second of audio per second of mixing) and as
-// nanoseconds per voice-frame; allocations per call after the first; a host
+// nanoseconds per voice-frame (with and without the cost of a tick with no
+// voice, which every tick pays); allocations per call after the first; a host
 // slot resampling 60 s of a 22050 Hz clip to 48 kHz against sox's `rate -q`
 // on the same clip; and the synthesiser's note lookup, hit and miss.
 #include <benchmark/benchmark.h>
@@ -67,17 +68,41 @@ std::unique_ptr<orvek::GameSound> busy_sound(std::uint32_t voices, bool host) {
   return sound;
 }
 
+// A tick's mix with no voice sounding, in nanoseconds: the best of five
+// runs of 400 ticks.
+double silent_tick_ns() {
+  static const double ns = [] {
+    const auto sound = busy_sound(0, false);
+    std::vector<std::int16_t> out;
+    double best = 1e18;
+    for (int run = 0; run < 5; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 400; ++i) {
+        orvek::sound_mix_frames(*sound, out, kTickFrames);
+        benchmark::DoNotOptimize(out.data());
+      }
+      best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / 400);
+    }
+    return best;
+  }();
+  return ns;
+}
+
 void mix_ticks(benchmark::State& state, std::uint32_t voices, bool host) {
+  const double silent_ns = voices > 0 && !host ? silent_tick_ns() : 0.0;
   const auto sound = busy_sound(voices, host);
   std::vector<std::int16_t> out;
   orvek::sound_mix_frames(*sound, out, kTickFrames);
   std::uint32_t sounding = 0;
   for (const orvek::SpuVoice& v : sound->driver.spu_voices) sounding += v.clip && !v.stopped;
   const std::uint64_t before = fixtures::allocation_count();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     orvek::sound_mix_frames(*sound, out, kTickFrames);
     benchmark::DoNotOptimize(out.data());
   }
+  const double tick_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(state.iterations());
   const double per_call = static_cast<double>(fixtures::allocation_count() - before) /
                           static_cast<double>(state.iterations());
   state.counters["voices"] = sounding;
@@ -88,6 +113,7 @@ void mix_ticks(benchmark::State& state, std::uint32_t voices, bool host) {
     state.counters["ns/voice-frame"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * voices * kTickFrames,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (silent_ns > 0) state.counters["ns/voice-frame_above_silent"] = (tick_ns - silent_ns) / (voices * kTickFrames);
   if (sounding != voices) state.SkipWithError("not every voice sounds");
 }
 

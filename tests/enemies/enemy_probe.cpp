@@ -76,6 +76,7 @@
 #include "en12_probe.h"
 #include "scripted_objects_probe.h"
 #include "en22_probe.h"
+#include "en02_probe.h"
 #include "service_double.h"
 
 namespace {
@@ -651,7 +652,8 @@ void run(const std::string& line) {
     stairs(in);
   } else if (!en03_probe_run(op, in) && !en04_probe_run(op, in) && !en09_probe_run(op, in) &&
              !en12_probe_run(op, in) && !en07_probe_run(op, in) && !en17_probe_run(op, in) &&
-             !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in)) {
+             !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in) &&
+             !en02_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

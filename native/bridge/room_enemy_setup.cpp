@@ -174,6 +174,9 @@ WorldEntity* World::create_child_enemy(ORVEK_ENEMY_WORK* parent, const ORVEK_ENE
     return nullptr;
   }
   child.enemy_driven = 1;
+  // Its work poses it (the child routine and gkCalcModel), so the scene
+  // draws it from the work's pose.
+  child.native_enemy = 1;
 
   if (WorldEntity* source_entity = setup_entity_of(source)) {
     child.model_owner = &model_owner_of(*source_entity);

@@ -259,6 +259,7 @@ TEST_F(RoomEnemySetup, ChildEnemies) {
   EXPECT_EQ(whole->identity, 31);
   EXPECT_EQ(whole->has_enemy_work, 1);
   EXPECT_EQ(whole->enemy_driven, 1);
+  EXPECT_EQ(whole->native_enemy, 1) << "its work poses it, so the scene draws it";
   EXPECT_EQ(whole->enemy_work.set_index, 0);
   EXPECT_EQ(whole->enemy_work.flg, 0x81u | 0u);
 

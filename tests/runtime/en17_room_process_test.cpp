@@ -81,4 +81,60 @@ TEST_F(En17Room, WithEnemyAiItAdvancesOnThePlayerAndThePropsStand) {
   EXPECT_EQ(json.out, "True True 1 [250]\n[]\n");
 }
 
+// The heavy walk carries the work forward a stride a step, and its axe
+// strikes prop 54, which plays its breaking motion (it stands below z 20);
+// prop 55, behind the spawn, stands.
+TEST_F(En17Room, TheAxeBreaksTheNearPropOnceAndLeavesTheFarOne) {
+  const ProgramResult run = run_room("props", 300, {"--enemy-ai", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "props",
+      "d = dumps[-1][1]\n"
+      "p54, p55 = props(d, 54)[0]['work'], props(d, 55)[0]['work']\n"
+      "first = list(works(dumps[0][1]).values())[0]['work']['pos']\n"
+      "moved = max(math.hypot(e['work']['pos'][0] - first[0], e['work']['pos'][2] - first[2]) "
+      "for _, x in dumps for e in works(x).values())\n"
+      "print(p54['mode'][0], p54['mtn_no'], p55['mode'][0], p55['mtn_no'], moved > 10)\n"
+      "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "3 1 1 0 True\n[]\n");
+}
+
+// With its attacks on, the work comes up to the standing player and its
+// blows cost hit points.
+TEST_F(En17Room, ItsBlowsHurtAStandingPlayer) {
+  const ProgramResult run = run_room("blows", 900, {"--enemy-ai", "on", "--enemy-attacks", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "blows",
+      "hp = [d['hp'] for t, d in dumps]\n"
+      "print(hp[-1] < hp[0])\n"
+      "print(hp, sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 5), "True\n") << json.out;
+}
+
+// Player 1 fires the handgun at it every 15 ticks (its attacks off): the
+// shots strike it, but a handgun hit reacts only at the critical count,
+// which one hit's 20 never reaches (the family's rows keep no count from
+// hit to hit), and nothing of the family lowers its hit points: it neither
+// flinches nor dies.
+TEST_F(En17Room, UnderHandgunFireItNeitherFlinchesNorDies) {
+  std::string replay = "0 keys aim\n";
+  for (int t = 15; t < 600; t += 15)
+    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+  fixtures::write_text_file(dir_->path() / "fire17.txt", replay);
+  const ProgramResult run = run_room("fire", 600, {"--enemy-ai", "on", "--enemy-attacks", "off", "--replay",
+                                                   (dir_->path() / "fire17.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "fire",
+      "ws = [e['work'] for _, x in dumps for e in works(x).values()]\n"
+      "print(dumps[-1][1]['combat_hits'] >= 5, any(w['mode'][0] == 3 for w in ws), any(w['flg'] & 0x2 for w in ws), "
+      "sorted(set(w['hp'] for w in ws)))\n"
+      "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "True False False [250]\n[]\n");
+}
+
 }  // namespace

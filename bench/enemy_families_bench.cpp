@@ -22,8 +22,11 @@
 // Family 02: two creatures
 // under the sand with their 36 children, one in its long death (motion 11,
 // the sand schedule's largest row), the rock variant bursting out (motion
-// 1) with all sixteen rocks falling, on constant doubles. Later families add
-// their scenarios here.
+// 1) with all sixteen rocks falling, on constant doubles. Family 17:
+// RM_7120's axe wielder on a real World, held in its heavy walk past frame 7
+// so that every pass draws its seven afterimages (eight motion steps and
+// fifteen model calculations), and its arm's axe trail alone. Later
+// families add their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +44,7 @@
 #include "assets/matrix.h"
 #include "assets/room_decode.h"
 #include "assets/room_source.h"
+#include "bridge/bind_scope.h"
 #include "bridge/en01_callbacks.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
@@ -52,6 +56,7 @@
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en17.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
@@ -67,6 +72,7 @@
 #include "fixtures/sample_enemy03_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
+#include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy22_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_world.h"
@@ -112,6 +118,30 @@ void families_time_passes(benchmark::State& state, Pass&& pass) {
       cpu[static_cast<std::size_t>(i)] = families_cpu_micros() - c0;
     }
     allocations = fixtures::allocation_count() - before;
+  }
+  families_report(state, micros, "");
+  families_report(state, cpu, "cpu_");
+  state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
+}
+
+// As families_time_passes, with `between` run before every pass outside the
+// timing and the allocation count.
+template <typename Between, typename Pass>
+void families_time_passes_between(benchmark::State& state, Between&& between, Pass&& pass) {
+  std::vector<double> micros(kPasses), cpu(kPasses);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPasses; ++i) {
+      between();
+      const std::uint64_t before = fixtures::allocation_count();
+      const double c0 = families_cpu_micros();
+      const auto t0 = std::chrono::steady_clock::now();
+      pass();
+      micros[static_cast<std::size_t>(i)] =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      cpu[static_cast<std::size_t>(i)] = families_cpu_micros() - c0;
+      allocations += fixtures::allocation_count() - before;
+    }
   }
   families_report(state, micros, "");
   families_report(state, cpu, "cpu_");
@@ -1345,5 +1375,55 @@ void BM_En02PassEnemyCodeAlone(benchmark::State& state) {
 BENCHMARK(BM_En02PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// RM_7120 as the sample disc holds it: the axe wielder, its arm and second
+// part, and its two props.
+struct AxeRoom : benchsupport::DiscRoomWorld {
+  AxeRoom() : DiscRoomWorld(fixtures::kSampleEnemy17Room) {}
+  ORVEK_ENEMY_WORK* with_id(std::uint16_t id) const {
+    for (std::uint32_t i = 0; i < world->enemy_table.ene_n; ++i)
+      if (ORVEK_ENEMY_WORK* w = world->enemy_table.ene[i]; w && w->id == id) return w;
+    return nullptr;
+  }
+};
+
+// One pass with the wielder in its heavy walk (motion 15) past frame 7, its
+// afterimages drawn every pass; between passes (untimed) the effect table
+// is emptied, as the effect pass would retire the afterimages, so that
+// every pass finds room for its seven.
+void BM_En17AfterimagePassRealWorld(benchmark::State& state) {
+  AxeRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  ORVEK_ENEMY_WORK* w = room.with_id(17);
+  if (!w) return state.SkipWithError("no axe wielder in RM_7120");
+  std::uint64_t afterimages = 0;
+  families_time_passes_between(
+      state,
+      [&world, &afterimages, w] {
+        for (const orvek::EffectSlot& slot : world.eff) afterimages += slot.afterimage_on;
+        world.reset_effect_slots();
+        w->mode0 = 1, w->mode1 = 0, w->mode2 = 2, w->mode3 = 1;
+        w->mtn_no = 15;
+        w->frm_no = 100 * 65536;
+      },
+      [&world] { world.enemy_pass(); });
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+  state.counters["afterimages_per_pass"] = static_cast<double>(afterimages) / kPasses;
+}
+BENCHMARK(BM_En17AfterimagePassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The arm's axe trail on its own: both six-point histories moved on and
+// their two 20-point curves drawn from the arm's joint on the real World.
+void BM_En17AxeTrailRealWorld(benchmark::State& state) {
+  AxeRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 4; ++warm) world.enemy_pass();
+  ORVEK_ENEMY_WORK* arm = room.with_id(31);
+  if (!arm) return state.SkipWithError("no arm in RM_7120");
+  orvek::BindScope scope{world};
+  families_time_passes(state, [arm] { gkEne17_AxsCheck(arm); });
+}
+BENCHMARK(BM_En17AxeTrailRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,8 +8,10 @@
 // of RM_7170 (the lifting machine and the two creatures) as spawn records
 // after a family-01 work each (every third spawn is one), with every service
 // present and answering, then the player bytes that give the walls, room
-// objects and machine fields: a machine in each mode in turn; and RM_7080's
-// two creatures under the sand, once with a healthy and once with a weak player.
+// objects and machine fields: a machine in each mode in turn; RM_7080's
+// two creatures under the sand, once with a healthy and once with a weak
+// player; and RM_7120's axe wielder with its two props, the player standing
+// before it and then within its blows.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -58,6 +60,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 
 }  // namespace
 #include "fixtures/sample_enemy02_room.h"
+#include "fixtures/sample_enemy17_room.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -145,6 +148,40 @@ int main(int argc, char** argv) {
     std::memcpy(bytes.data() + 16, &player, sizeof player);
     w.raw(bytes);
     fixtures::write_file(dir / ("rm7080-" + std::to_string(hp)), w.bytes());
+  }
+  // RM_7120's axe wielder and its props, each in the slot the target turns
+  // into one (every third from the third, flag 0x4000; 0x8000 more for a
+  // prop, 0x40 more for prop 55), every service answering, the player 40
+  // ahead of the wielder and then 12 ahead with the shots' aim bit.
+  const auto axe = fixtures::sample_enemy17_groups(fixtures::kSampleEnemy17Room);
+  for (float ahead : {40.0f, 12.0f}) {
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(static_cast<std::uint8_t>(3 * axe.size()));
+    const float x0 = axe.front().x, z0 = axe.front().z;
+    for (const fixtures::EnemyEntry& e : axe) {
+      ORVEK_ENEMY_SPAWN spawn[3]{};
+      spawn[2].flg = e.id == 17 ? 0x4001u : e.id == 54 ? 0xC001u : 0xC041u;
+      spawn[2].id = e.id;
+      spawn[2].type = e.type;
+      spawn[2].px = e.x - x0;
+      spawn[2].pz = e.z - z0;
+      spawn[2].ay = e.angle;
+      fixtures::Bytes bytes(sizeof spawn);
+      std::memcpy(bytes.data(), spawn, sizeof spawn);
+      w.raw(bytes);
+    }
+    const std::uint8_t pokes[] = {0, 0x10, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 4, 3, 0, 0, 0, 0};
+    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+    ORVEK_ENEMY_PLAYER player{};
+    player.pz = ahead;
+    player.hp = 200;
+    player.mode0 = 1;
+    player.stflg = ahead < 20.0f ? 0x400u : 0u;
+    fixtures::Bytes bytes(sizeof player + 16, 0);
+    std::memcpy(bytes.data() + 16, &player, sizeof player);
+    w.raw(bytes);
+    fixtures::write_file(dir / ("rm7120-" + std::to_string(static_cast<int>(ahead))), w.bytes());
   }
   return 0;
 }

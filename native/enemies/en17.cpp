@@ -505,7 +505,8 @@ std::int32_t gkEff369(ORVEK_ENEMY_WORK* w, const NJS_VECTOR* position, std::int3
   using namespace en17;
   const auto start = orvek_shared_service(&ORVEK_ZONZON_SERVICES::gkSetEffectTb);
   const auto fields = orvek_shared_service(&ORVEK_ZONZON_SERVICES::effect_slot_write);
-  if (!start || !fields || !position) {
+  const auto owner = orvek_shared_service(&ORVEK_ZONZON_SERVICES::model_texture_list);
+  if (!start || !fields || !owner || !position) {
     en17_report(w, "gkEff369 Rauch (en17.c:1732)");
     return -1;
   }
@@ -520,14 +521,20 @@ std::int32_t gkEff369(ORVEK_ENEMY_WORK* w, const NJS_VECTOR* position, std::int3
   set.ay = angle;
   const std::int32_t index = start(&set, position, ORVEK_ENEMY_REF{w, 0, 0}, 0);
   if (index == -1) return -1;
-  // The smoke's life: 47 ticks, growing by the size, fading from 0.9.
+  // The parameter record 47, 32, owner, 7, size, 0.05, 0.9, delay: the
+  // field mask 0x2F, the flag bits 0x20 (the smoke takes its own texture
+  // list), the work's texture list, the variant word 7, the velocity (the
+  // size as its speed along the angle, the rise and the damping the smoke
+  // moves with) and ct3, the ticks it waits before it moves.
   ORVEK_EFFECT_FIELDS extra{};
-  extra.mask = 0x4 | 0x10 | 0x20 | 0x80;
-  extra.variant = 47;
-  extra.counter[0] = 32;
-  extra.counter[1] = delay;
-  extra.ct3 = 7;
-  extra.shp_ct = size;
+  extra.mask = 47;
+  extra.flags = 32;
+  extra.texture_list = owner(w);
+  extra.variant = 7;
+  extra.direction[0] = size;
+  extra.direction[1] = 0.05f;
+  extra.direction[2] = 0.9f;
+  extra.ct3 = delay;
   fields(index, &extra);
   return index;
 }

@@ -572,6 +572,62 @@ TEST(En54Props, BreakOnceWhenTheAxeHeadTouchesTheBody) {
     }
 }
 
+// The smoke's parameter record, word by word as the effect-field writer
+// reads it: mask 0x2F, flag bits 0x20, the work's texture list, variant 7,
+// the velocity (size, 0.05 rise, 0.9 damping) and ct3 the delay; a start
+// that fails writes nothing, and without the texture-list slot there is no
+// smoke.
+TEST(En17Smoke, TheParameterRecordGivesSpeedRiseDampingAndDelay) {
+  En17Rig r;
+  r.start();
+  const NJS_VECTOR at{3, 1, -4};
+  r.d.effect_fields.clear();
+  r.d.effect_requests.clear();
+  const std::int32_t slot = gkEff369(r.w, &at, 1, 2.0f, 0x2000, 1.25f, 6);
+  ASSERT_GE(slot, 0);
+  ASSERT_EQ(r.d.effect_fields.size(), 1u);
+  const auto& f = r.d.effect_fields[0];
+  EXPECT_EQ(f.slot, slot);
+  std::uint32_t mask = 0, flags = 0;
+  const void* list = nullptr;
+  std::int32_t variant = 0, ct3 = 0;
+  float v[3]{};
+  std::memcpy(&mask, f.fields + 0, 4);
+  std::memcpy(&flags, f.fields + 4, 4);
+  std::memcpy(&list, f.fields + 8, sizeof list);
+  std::memcpy(&variant, f.fields + 16, 4);
+  std::memcpy(v, f.fields + 20, 12);
+  std::memcpy(&ct3, f.fields + 40, 4);
+  EXPECT_EQ(mask, 0x2Fu);
+  EXPECT_EQ(flags, 0x20u);
+  EXPECT_EQ(list, static_cast<const void*>(&r.d.work)) << "the double's texture list of the work";
+  EXPECT_EQ(variant, 7);
+  EXPECT_FLOAT_EQ(v[0], 1.25f);
+  EXPECT_FLOAT_EQ(v[1], 0.05f);
+  EXPECT_FLOAT_EQ(v[2], 0.9f);
+  EXPECT_EQ(ct3, 6);
+  ASSERT_EQ(r.d.effect_requests.size(), 1u);
+  std::int32_t id = 0, kind = 0, angle = 0;
+  float scale[3]{};
+  std::memcpy(&id, r.d.effect_requests[0].set + 4, 4);
+  std::memcpy(&kind, r.d.effect_requests[0].set + 8, 4);
+  std::memcpy(scale, r.d.effect_requests[0].set + 28, 12);
+  std::memcpy(&angle, r.d.effect_requests[0].set + 44, 4);
+  EXPECT_EQ(id, 369);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(angle, 0x2000);
+  EXPECT_FLOAT_EQ(scale[1], 2.0f);
+
+  r.d.refused_effects = 1;
+  r.d.effect_fields.clear();
+  EXPECT_EQ(gkEff369(r.w, &at, 0, 2.0f, 0, 0.3f, 0), -1);
+  EXPECT_TRUE(r.d.effect_fields.empty());
+
+  r.d.shared.model_texture_list = nullptr;
+  EXPECT_EQ(gkEff369(r.w, &at, 0, 2.0f, 0, 0.3f, 0), -1);
+  EXPECT_TRUE(en17_reported(r, "gkEff369 Rauch (en17.c:1732)"));
+}
+
 TEST(En54Props, TheBreakingMotionDependsOnWhereThePropStands) {
   for (float pz : {19.99f, 20.0f}) {
     En17PropScene s(54, pz);

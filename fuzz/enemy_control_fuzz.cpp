@@ -51,8 +51,9 @@
 // Those with flag 0x4000 (and none of 0x3A00) instead are axe wielders
 // (family 17), with 0x20 too family-02 creatures, or, with 0x8000 too, the
 // axe's props (54, or 55 with 0x40), on a module table whose slots
-// answer by input bits; the wielders' arms and second parts run after each
-// pass, and the player record comes from the input.
+// answer by input bits; the wielders get their two records from the
+// allocation service, their arms and second parts run after each pass, and
+// the player record comes from the input.
 // The room's scripted objects (ids 0, 71, 56 and 20, from the spawns' own
 // ids) meet four mobile walls, five room object records and the lifting
 // machine's fields whose bytes come from the input, the machine's mode
@@ -170,6 +171,15 @@ struct alignas(16) FuzzEn26Record {
   std::uint8_t bytes[sizeof(ORVEK_EN26_EXP0)];
 };
 std::deque<FuzzEn26Record> en26_records;
+// The family-17 records: the work's 88 bytes and the axe trail's 624.
+struct alignas(16) FuzzEn17Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN17_WORK)];
+};
+struct alignas(16) FuzzEn17Trail {
+  std::uint8_t bytes[sizeof(ORVEK_EN17_TRAIL)];
+};
+std::deque<FuzzEn17Record> en17_records;
+std::deque<FuzzEn17Trail> en17_trails;
 // Family 22's polygon lists: the player bytes of the input.
 std::array<std::uint8_t, 128> en22_list{};
 // The body pieces (the child of call function 31 that the crawling families
@@ -427,7 +437,8 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(15)) e.gkEne_Event = &gkEne_Event;
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
-            en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() >=
+            en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
+            en17_records.size() + en17_trails.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -437,6 +448,8 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == kEn04RecordSize) return en04_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN23_EXP)) return en23_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN26_EXP0)) return en26_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN17_WORK)) return en17_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN17_TRAIL)) return en17_trails.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
@@ -1287,6 +1300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en03_records.clear();
   en24_records.clear();
   en26_records.clear();
+  en17_records.clear();
+  en17_trails.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);

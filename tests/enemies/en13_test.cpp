@@ -529,3 +529,65 @@ TEST(En13Tentacle, MoreThanThirtyTwoNodesAreRefusedAtInit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each missing service of the creature's init and tick, and of the
+// tentacle's init, reports its own text once; the creature waits in its init.
+TEST(En13Services, EachMissingSlotReportsItsTextOnce) {
+  struct Case {
+    const char* text;
+    void (*take)(En13Rig&);
+    bool waits;  // the creature stays in mode0 0
+  };
+  const Case cases[] = {
+      {"gkEne13_Init: sys->gm_mode", [](En13Rig& r) { r.table.slot[6] = nullptr; }, true},
+      {"gkEne13_Init: eneset.c:170 Kindwork", [](En13Rig& r) { r.table.slot[0] = nullptr; }, true},
+      {"gkEne13_Init: mnwP/mnwPb/skp[13]", [](En13Rig& r) { r.table.slot[1] = nullptr; }, true},
+      {"gkEne_CallocWork (en13)", [](En13Rig& r) { r.d.work.world_alloc = nullptr; }, true},
+      {"gkEne_SetCallFunc(gkEne13B, 31)", [](En13Rig& r) { r.d.shared.set_dispatch_slot = nullptr; }, true},
+      {"gkEne13_Init: mlwP->objP = exp0[92..104]", [](En13Rig& r) { r.table.slot[3] = nullptr; }, true},
+      {"gkEne13_Init: gkEne13_RestoreObject", [](En13Rig& r) { r.table.slot[2] = nullptr; }, true},
+      {"sys->ewk_n (en13)", [](En13Rig& r) { r.d.work.table_count = nullptr; }, false},
+      {"gkSetMotion (en13)", [](En13Rig& r) { r.d.work.gkSetMotion = nullptr; }, false},
+      {"gkCalcModel (en13)", [](En13Rig& r) { r.d.work.gkCalcModel = nullptr; }, false},
+      {"cam.ofx/ofy/ofz (en13)", [](En13Rig& r) { r.table.slot[5] = nullptr; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    En13Rig r;
+    c.take(r);
+    gkEne13(r.w);
+    EXPECT_EQ(std::count(r.d.work_reports.begin(), r.d.work_reports.end(), std::string(c.text)), 1);
+    EXPECT_EQ(r.w->mode0 == 0, c.waits);
+  }
+  const Case tentacle_cases[] = {
+      {"gkEne_CallocWork (en13B)", [](En13Rig& r) { r.d.work.world_alloc = nullptr; }, false},
+      {"sys->mwal_n++ (en13B)", [](En13Rig& r) { r.d.work.mwal_add = nullptr; }, false},
+      {"gkSetMotion (en13B)", [](En13Rig& r) { r.d.work.gkSetMotion = nullptr; }, false},
+      {"gkEne13B: EXP0_ATR(i) lesen", [](En13Rig& r) { r.d.work.mwal_read = nullptr; }, false},
+      {"mlwP->owP[n].mtx[12..14] (en13)", [](En13Rig& r) { r.table.slot[9] = nullptr; }, false},
+  };
+  for (const Case& c : tentacle_cases) {
+    SCOPED_TRACE(c.text);
+    En13Rig r;
+    gkEne13(r.w);
+    r.d.work_reports.clear();
+    c.take(r);
+    gkEne13B(r.tentacle());
+    // Once from the init; a wall read also fails once more when the same
+    // tick switches the walls off.
+    EXPECT_EQ(std::count(r.d.work_reports.begin(), r.d.work_reports.end(), std::string(c.text)),
+              std::string(c.text) == "gkEne13B: EXP0_ATR(i) lesen" ? 2 : 1);
+  }
+  // No table at all: nothing is reported, and the creature waits in its init.
+  En13Rig r;
+  r.w->svc = nullptr;
+  gkEne13(r.w);
+  EXPECT_TRUE(r.d.work_reports.empty());
+  EXPECT_TRUE(r.d.shared_reports.empty());
+  EXPECT_EQ(r.w->mode0, 0);
+  EXPECT_EQ(r.w->exp0, nullptr);
+}
+
+}  // namespace

@@ -59,6 +59,10 @@
 // machine's fields whose bytes come from the input, the machine's mode
 // poked every pass, and the event flag, model row and effect slots answer
 // by input bits.
+// Every third spawn from the second on whose flag word holds 13 or 14 in its
+// third byte (and not 0x100) is a hatch creature (family 13, its children and
+// tentacle made as table works) or a tail creature (family 14, type 0 or 1),
+// on module tables whose slots answer by input bits.
 // The family-02 creatures are of any type: its module table's slots
 // present and answering by input bits (children from the pool, the floor
 // records as its warp floors, any wall push), on the scripted objects'
@@ -91,6 +95,8 @@
 #include "enemies/en09.h"
 #include "enemies/en02.h"
 #include "enemies/en12.h"
+#include "enemies/en13.h"
+#include "enemies/en14.h"
 #include "enemies/en17.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -1153,6 +1159,86 @@ void fill_en26(ORVEK_EN26_SERVICES& t) {
   module_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(10) ? 1 : 0; });
 }
 
+// Families 13 and 14's module tables: each slot present and answering by
+// input bits; the hatch creature's children are table works (so its
+// tentacle runs under call function 31), the node points and the game mode
+// come from the input.
+template <typename Table, typename F>
+void en13_put(Table& t, int n, F* f) {
+  t.slot[n] = answer(n + 20) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en13(ORVEK_EN13_SERVICES& t) {
+  t = {};
+  en13_put(t, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s, std::int32_t,
+                     ORVEK_ENEMY_WORK*) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit || !answer(5)) return nullptr;
+    ORVEK_ENEMY_WORK& c = children.emplace_back();
+    c.id = s->id;
+    c.flg = s->flg;
+    c.svc = parent->svc;
+    register_child(c);
+    return &c;
+  });
+  en13_put(t, 1, +[](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*) {});
+  en13_put(t, 2, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return answer(6) ? 1 : 0; });
+  en13_put(t, 3, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return answer(7) ? 1 : 0; });
+  en13_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) -> std::int32_t {
+    return answer(8) ? 1 : 0;
+  });
+  en13_put(t, 5, +[](float, float, float) {});
+  en13_put(t, 6, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 58) & 3;
+    return answer(9) ? 1 : 0;
+  });
+  en13_put(t, 7, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  en13_put(t, 8, +[](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, float) -> std::int32_t { return answer(10) ? 1 : 0; });
+  en13_put(t, 9, +[](ORVEK_ENEMY_WORK*, std::int32_t n, NJS_VECTOR* out) -> std::int32_t {
+    *out = {player.px + static_cast<float>(n), player.py, player.pz - static_cast<float>(n)};
+    return answer(11) ? 1 : 0;
+  });
+}
+
+ORVEK_EN14_SERVICES en14_table;
+void fill_en14(ORVEK_EN14_SERVICES& t) {
+  t = {};
+  en13_put(t, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t, NJS_VECTOR* p, std::int32_t* a) -> std::int32_t {
+    if (p) *p = {};
+    a[0] = static_cast<std::int32_t>(answers >> 3), a[1] = 0, a[2] = static_cast<std::int32_t>(answers >> 17);
+    return answer(12) ? 1 : 0;
+  });
+  en13_put(t, 1, +[](ORVEK_ENEMY_WORK*, std::int32_t, const std::int32_t*) -> std::int32_t { return 1; });
+  en13_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t, NJS_VECTOR* out) -> std::int32_t {
+    *out = {player.px, player.py * 100.0f, player.pz};
+    return answer(13) ? 1 : 0;
+  });
+  en13_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+  en13_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, const float*) -> std::int32_t { return 1; });
+  en13_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+  en13_put(t, 6, +[](std::int32_t, float, float, ORVEK_WALL* out) -> std::int32_t {
+    *out = floor_records[0];
+    out->kind = answer(14) ? 14 : out->kind;
+    return answer(15) ? 1 : (answer(16) ? -1 : 0);
+  });
+  en13_put(t, 7, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 40) & 7;
+    return answer(17) ? 1 : 0;
+  });
+  en13_put(t, 8, +[](std::int32_t, NJS_VECTOR* at, NJS_VECTOR* last) -> std::int32_t {
+    *at = {player.px, player.py, player.pz};
+    *last = {player.pz, player.px, player.py};
+    return answer(18) ? 1 : 0;
+  });
+  en13_put(t, 9, +[](std::int32_t, std::int32_t, const NJS_VECTOR*, float) -> std::int32_t {
+    return answer(19) ? 2 : (answer(20) ? -1 : -2);
+  });
+  en13_put(t, 10, +[](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, const std::int32_t*, std::int32_t) {});
+  en13_put(t, 11, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(answers >> 60) & 3;
+    return answer(21) ? 1 : 0;
+  });
+}
+
 // A poke of a family-12 record: one of its numbers (timers, look count,
 // ground effect, flame slots, hand point, made flag), never its pointers.
 void poke_en12(ORVEK_ENEMY_WORK& w, std::uint32_t field, std::int32_t value) {
@@ -1378,6 +1464,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en17_parts.clear();
   fill_en17(en17_table);
   orvek_en17_set_services(answer(9) ? &en17_table : nullptr);
+  static ORVEK_EN13_SERVICES en13_table;
+  fill_en13(en13_table);
+  orvek_en13_set_services(answer(39) ? &en13_table : nullptr);
+  fill_en14(en14_table);
+  orvek_en14_set_services(answer(38) ? +[]() -> const ORVEK_EN14_SERVICES* { return &en14_table; } : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -1419,6 +1510,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 2 && !(spawn.flg & 0x200) && (spawn.flg & 0x800)) spawn.id = 4;
     if (i % 3 == 2 && !(spawn.flg & 0xA00) && (spawn.flg & 0x1000)) spawn.id = 12;
     if (i % 3 == 2 && !(spawn.flg & 0x1A00) && (spawn.flg & 0x2000)) spawn.id = 9;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 13) spawn.id = 13;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 14) spawn.id = 14, spawn.type &= 1;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
     if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000))
@@ -1491,6 +1584,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en04_set_data(nullptr);
   orvek_en09_set_services(nullptr);
   orvek_en17_set_services(nullptr);
+  orvek_en13_set_services(nullptr);
+  orvek_en14_set_services(nullptr);
   orvek_en09_set_data(nullptr);
   orvek_en02_set_services(nullptr);
   orvek_en03s_set_services(nullptr);

@@ -19,6 +19,7 @@
 #include "bridge/module_world_services.h"
 #include "bridge/service_entries.h"
 #include "bridge/zonzon_services.h"
+#include "enemies/en13.h"
 #include "player/weapon_tables.h"
 #include "world/world.h"
 
@@ -184,10 +185,15 @@ std::array<ModuleSlot, 12> en14_slots(const ModuleTableSources& s) {
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)}}};
 }
 
-std::array<ModuleSlot, 3> en18_slots() {
+// Slots 3 to 6 are family 13's entries, which family 18 calls back.
+std::array<ModuleSlot, 7> en18_slots() {
   return {{{"enemy_part_model", entry(&enemy_part_model)},
           {"enemy_set_current_part", entry(&enemy_set_current_part)},
-          {"enemy_set_part_pair", entry(&enemy_set_part_pair)}}};
+          {"enemy_set_part_pair", entry(&enemy_set_part_pair)},
+          {"gkEne13_GetHatchNo", entry(&gkEne13_GetHatchNo)},
+          {"gkEne13_GetTentaNo", entry(&gkEne13_GetTentaNo)},
+          {"gkEne13_PutAttacker", entry(&gkEne13_PutAttacker)},
+          {"gkEne13_Tentacle", entry(&gkEne13_Tentacle)}}};
 }
 
 std::array<ModuleSlot, 11> en23_slots(const ModuleTableSources& s) {

@@ -15,6 +15,8 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en12.h"
+#include "enemies/en13.h"
+#include "enemies/en14.h"
 #include "enemies/en17.h"
 #include "enemies/en20.h"
 #include "enemies/en22.h"
@@ -56,6 +58,8 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {8, &gkEne08},
     {9, &gkEne09},
     {12, &gkEne12},
+    {13, &gkEne13},
+    {14, &gkEne14},
     {17, &gkEne17},
     {20, &gkEne20},
     {22, &gkEne22},
@@ -87,6 +91,7 @@ constexpr ChildRoutine kChildRoutines[] = {
     {31, 1, &gkEne01Head},  {32, 1, &gkEne01Arm},   {33, 1, &gkEne01Leg},    {34, 1, &gkEne01Cap},
     {35, 1, &gkEne01Worm},  {36, 1, &gkEne01Bom},   {37, 1, &gkEne01Scope},  {38, 1, &gkEne01Parent},
     {31, 3, &gkEne03s},     {31, 23, &gkEne03s},    {31, 5, &gkEne05s},
+    {31, 13, &gkEne13B},
 };
 
 // The routine a work of the table runs: the slot's, unless the slot holds a

@@ -87,7 +87,8 @@ TEST(SampleRoomLibrary, WaterBoxesHoldTheirWholeVolume) {
 TEST(SampleRoomLibrary, CharactersWithBlocksTakeTheirMotionsFromTheLibrary) {
   // Identity-1 characters (index % 5 == 0) and identity-4 bodies (index % 40
   // == 3) with the player at the spawn, away from the entrance check.
-  for (const std::uint32_t index : {35u, 43u}) {
+  // (RM_2031, room 43, holds the tail creature instead.)
+  for (const std::uint32_t index : {35u, 83u}) {
     SCOPED_TRACE(index);
     SampleRoom r(index);
     drive_identity4_by_blocks(*r.world);
@@ -106,7 +107,7 @@ TEST(SampleRoomLibrary, CharactersWithBlocksTakeTheirMotionsFromTheLibrary) {
 }
 
 TEST(SampleRoomLibrary, ABodyThatStepsOnToAMotionTheLibraryLacksIsReportedOnce) {
-  SampleRoom r(43);
+  SampleRoom r(83);
   drive_identity4_by_blocks(*r.world);
   r.world->sp_flags = 0x3;
   r.world->position_pass();

@@ -16,6 +16,8 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en12.h"
+#include "enemies/en13.h"
+#include "enemies/en14.h"
 #include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
@@ -275,6 +277,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne09);
     else if (id == 12)
       EXPECT_EQ(dispatch.routine[id], &gkEne12);
+    else if (id == 13)
+      EXPECT_EQ(dispatch.routine[id], &gkEne13);
+    else if (id == 14)
+      EXPECT_EQ(dispatch.routine[id], &gkEne14);
     else if (id == 5)
       EXPECT_EQ(dispatch.routine[id], &gkEne05);
     else if (id == 7)

@@ -73,6 +73,7 @@
 #include "en07_probe.h"
 #include "en09_probe.h"
 #include "en17_probe.h"
+#include "en13_probe.h"
 #include "en12_probe.h"
 #include "scripted_objects_probe.h"
 #include "en22_probe.h"
@@ -653,7 +654,7 @@ void run(const std::string& line) {
   } else if (!en03_probe_run(op, in) && !en04_probe_run(op, in) && !en09_probe_run(op, in) &&
              !en12_probe_run(op, in) && !en07_probe_run(op, in) && !en17_probe_run(op, in) &&
              !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in) &&
-             !en02_probe_run(op, in)) {
+             !en02_probe_run(op, in) && !en13_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

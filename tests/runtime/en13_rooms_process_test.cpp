@@ -1,0 +1,74 @@
+// orvek-runtime in the sample disc's RM_2030 and RM_2031
+// (sample_enemy13_room.h), judged from state dumps with Python's json
+// module. In RM_2031 the tail creature shifts around above the player, turns
+// to its acid attack and spits (effect 256); in RM_2030 the hatch creature
+// builds its ten family-18 parts and its tentacle and lets its family-14 part
+// strike again and again. Neither room reports a text of the families' own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/sample_enemy13_room.h"
+#include "process_support.h"
+
+namespace {
+
+using fixtures::ProgramResult;
+
+// The texts that would show either family failing in its room.
+constexpr const char* kEn13OwnTexts =
+    "['gkEne13: exp0 fehlt', 'gkEne13_Mode0[mode0]', 'gkEne13_Init: sys->gm_mode', "
+    "'gkEne13_Init: eneset.c:170 Kindwork', 'gkEne13_Init: eneset.c:170 ene[] voll oder mdl fehlt', "
+    "'gkEne13_Init: mnwP/mnwPb/skp[13]', 'gkEne13_Init: exp0[92..104] Wurzel', 'gkEne13_RestoreObject(epw)', "
+    "'gkEne13_RestoreObject(Kind)', 'gkEne13_MV02: exp0[112] (EN14) NULL', 'gkEne13_MV01: exp0[112] (EN14) NULL', "
+    "'epw->mnwP[mtn_no] fehlt (en13)', 'cam.ofx/ofy/ofz (en13)', 'plp (en13)', 'plp schreiben (en13)', "
+    "'gkEne13B: exp0 fehlt', 'gkEne13B: lkwkp fehlt', 'gkEne13B_Init: obj_num > 32 sprengt exp0[520]', "
+    "'mlwP->owP[n].mtx[12..14] (en13)', 'gkEne13B: EXP0_ATR(i) lesen', 'gkEne13B: EXP0_ATR(i) schreiben', "
+    "'gkEne14: EXP0 fehlt', 'gkEne14_Init: ene-Slot fehlt', 'gkEne14: mlwP->owP Gelenkmatrix', "
+    "'gkEne14_TailSwing: EXP/Poseanbieter', 'gkEne14_TailSwing: singuläre Kettenmatrix', "
+    "'gkEne14_LookPlayaer: Spieler-Gelenk5', 'gkEne14_LookPlayaer: Winkelschlüssel 6', "
+    "'gkEne14: undefinierter asin-Winkel', 'gkEne14_SetMotion: Winkelschlüssel fehlt', "
+    "'gkCheckFloorEnemy EN14', 'gkEne14: gemeinsamer rand', 'gkEne14: Spielerbesitzer', "
+    "'gkEne14_Acid: Eff256/SetEffectTb', 'gkEne14_Acid: nichtendliche Flugzeit', "
+    "'gkEne14: mnwP[mtn_no].frm_num', 'gkEne14_MV02: ShapeTbl-Schlüssel außerhalb Tabelle', "
+    "'gkEne14: eff[512] erste Eff130/type4-Suche']";
+
+class En14Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy14Room, 14, kEn13OwnTexts> {};
+class En13Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy13Room, 13, kEn13OwnTexts> {};
+
+TEST_F(En14Room, TheCreatureShiftsAboveThePlayerAndSpitsAcid) {
+  const ProgramResult run = run_room("shift", 900, {"--enemy-ai", "on", "--player-ai", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = processtest::judge_family_dumps(
+      dir_->path() / "shift", 14, kEn13OwnTexts,
+      "first = list(works(dumps[0][1]).values())[0]['work']\n"
+      "last = list(works(dumps[-1][1]).values())[0]['work']\n"
+      "modes = set(list(works(d).values())[0]['work']['mode'][2] for _, d in dumps)\n"
+      "moved = max(math.dist(list(works(d).values())[0]['work']['pos'], first['pos']) for _, d in dumps)\n"
+      "above = min(list(works(d).values())[0]['work']['pos'][1] for _, d in dumps)\n"
+      "acid = any(e.get('id') == 256 for _, d in dumps for e in d['effects'])\n"
+      "print(len(works(dumps[0][1])), sorted(modes), moved > 20, above > 20, acid)\n"
+      "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "1 [4, 11] True True True\n[]\n");
+}
+
+TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartStrike) {
+  const ProgramResult run = run_room("strike", 300, {"--enemy-ai", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "strike",
+      "d = dumps[-1][1]\n"
+      "kids = sorted(c['id'] for c in d['enemy_children'])\n"
+      "tails = [e for _, x in dumps for e in x['enemies'] if e['identity'] == 14 and 'work' in e]\n"
+      "struck = any(e['work']['mode'][2] == 2 for e in tails)\n"
+      "creature = [e['work'] for e in works(d).values()]\n"
+      "print(kids.count(18), kids.count(31), struck, [w['hp'] for w in creature])\n"
+      "print(sorted(set(g for _, x in dumps for g in own_gaps(x))))\n"
+      "print(sorted(set(g for _, x in dumps for g in x['enemy_gaps'] if g.startswith('gkEne1') or "
+      "g.startswith('gkEne3'))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n['gkEne18', 'gkEne30']\n");
+}
+
+}  // namespace

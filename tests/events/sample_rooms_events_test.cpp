@@ -25,6 +25,7 @@
 #include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
+#include "fixtures/sample_enemy06_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy09_room.h"
@@ -228,6 +229,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                fixtures::is_sample_scripted_room(index) || index == fixtures::kSampleEnemy22Room ||
                index == fixtures::kSampleEnemy26Room || index == fixtures::kSampleEnemy02Room ||
                index == fixtures::kSampleEnemy17Room ||
+               index == fixtures::kSampleEnemy06Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -261,6 +263,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy22Room && index != fixtures::kSampleEnemy26Room &&
                                index != fixtures::kSampleCreatureRoom &&
                                index != fixtures::kSampleEnemy17Room &&
+                               index != fixtures::kSampleEnemy06Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

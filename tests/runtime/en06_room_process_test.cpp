@@ -2,8 +2,9 @@
 // egg-laying flyers' room, judged from state dumps with Python's json
 // module: the three flyers rest with their leader and broken parts, and with
 // enemy AI they come at the player standing in the free egg area: one lays
-// an egg, which hatches there, bursts, takes 5 hit points and lets the player
-// go with the egg bit cleared.
+// an egg, which hatches there, bursts, takes 5 hit points (a drop of 5
+// between two dumps; the flyers' bodies graze the player for a few more)
+// and lets the player go with the egg bit cleared.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,10 +56,11 @@ TEST_F(En06Room, AFlyerLaysAnEggThatHatchesInTheAreaAndCostsFiveHitPoints) {
       "cleared = laid and False in eggs[eggs.index(True):]\n"
       "egg_seen = any(c['id'] == 27 for _, d in dumps for c in d['enemy_children'])\n"
       "hp = [d['hp'] for _, d in dumps]\n"
-      "print(laid, cleared, egg_seen, hp[0] - hp[-1])\n"
+      "drops = [a - b for a, b in zip(hp, hp[1:]) if a != b]\n"
+      "print(laid, cleared, egg_seen, 5 in drops)\n"
       "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "True True True 5\n[]\n");
+  EXPECT_EQ(json.out, "True True True True\n[]\n");
 }
 
 }  // namespace

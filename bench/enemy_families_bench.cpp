@@ -1414,7 +1414,11 @@ struct BurstingFlyers {
       const float t = a->y / (a->y - b->y);
       *b = {a->x + t * (b->x - a->x), 0, a->z + t * (b->z - a->z)};
       *n = {0, 1, 0};
-      if (wall) *wall = ORVEK_WALL{1, 7};
+      if (wall) {
+        *wall = ORVEK_WALL{};
+        wall->flags = 1;
+        wall->shape = 7;
+      }
       return 1;
     };
     services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };

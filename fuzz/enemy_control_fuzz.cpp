@@ -58,7 +58,9 @@
 // parasite egg (family 27): their module tables answer by input bits, the
 // flyers' leader, broken parts (id 31) and eggs come from a pool and run
 // after each pass, and the eggs read the floor records of the input as egg
-// areas and the player's egg bits (stflg) from the player record.
+// areas and the player's egg bits (stflg) from the player record. The
+// table services list eight of the family-01 children, then the works of
+// the input's table.
 // The room's scripted objects (ids 0, 71, 56 and 20, from the spawns' own
 // ids) meet four mobile walls, five room object records and the lifting
 // machine's fields whose bytes come from the input, the machine's mode
@@ -466,8 +468,16 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     m[13] = static_cast<float>(joint);
     return 1;
   };
-  if (present(25)) e.table_count = [] { return 8; };
+  // Eight children first, then the works of the input's table (a family
+  // that looks for its own works in the table finds them there).
+  if (present(25)) e.table_count = [] {
+    return 8 + (current_table ? static_cast<std::int32_t>(std::min<std::uint32_t>(current_table->ene_n, 120)) : 0);
+  };
   if (present(26)) e.table_work = [](std::int32_t i) -> ORVEK_ENEMY_WORK* {
+    if (i >= 8) {
+      const auto k = static_cast<std::uint32_t>(i - 8);
+      return current_table && k < current_table->ene_n && k < 128 ? current_table->ene[k] : nullptr;
+    }
     return static_cast<std::size_t>(i) < children.size() ? &children[static_cast<std::size_t>(i)] : nullptr;
   };
   if (present(27)) e.player_get = [](ORVEK_ENEMY_PLAYER* s) {

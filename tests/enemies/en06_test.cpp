@@ -293,6 +293,33 @@ TEST(En06Flight, StatesLastTheirCounts) {
   EXPECT_EQ(calls, 210);
 }
 
+TEST(En06Flight, TheWanderLooksForAWallSpotOnceItsCountRunsOut) {
+  for (bool wall : {true, false}) {
+    SCOPED_TRACE(wall);
+    En06Rig r;
+    r.start();
+    r.planes.clear();
+    r.w->mode0 = 1;
+    r.w->mode1 = 1;
+    r.w->mode2 = 2;
+    r.w->mode3 = 0;
+    r.w->px = 0, r.w->py = 30, r.w->pz = 0, r.w->ay = 0;
+    // Every draw 0.5: no turn, ct0 154. A wall across the way, met only
+    // after the count runs out.
+    en06_randoms(r, 0.5, 4000);
+    if (wall) r.boxes.push_back({{-500, 0, -400}, {500, 100, -163}});
+    int calls = 0;
+    while (r.w->mode2 == 2 && calls < 300) ++calls, gkEne06_MV02(r.w);
+    if (wall) {
+      EXPECT_EQ(r.w->mode2, 8);
+      EXPECT_EQ(calls, 155);
+      EXPECT_NEAR(r.exp().spot_z, -162.0f, 1e-3f);
+    } else {
+      EXPECT_EQ(r.w->mode2, 2);
+    }
+  }
+}
+
 TEST(En06Flight, TheSettleEndsWithTheMotionOnTheSpot) {
   En06Rig r;
   r.frames[3] = 12;

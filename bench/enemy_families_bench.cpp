@@ -25,8 +25,13 @@
 // 1) with all sixteen rocks falling, on constant doubles. Family 17:
 // RM_7120's axe wielder on a real World, held in its heavy walk past frame 7
 // so that every pass draws its seven afterimages (eight motion steps and
-// fifteen model calculations), and its arm's axe trail alone. Later
-// families add their scenarios here.
+// fifteen model calculations), and its arm's axe trail alone.
+// Family 06: three
+// egg-laying flyers bursting at once, their 36 broken parts all in flight on
+// one pass and the twelve big ones pivoting on their landed point (the small
+// ones lying flat) on the next, while the leader drives the held player, on
+// constant doubles with a floor for the parts' line tests. Later families
+// add their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,6 +59,7 @@
 #include "enemies/en03.h"
 #include "enemies/en03_family.h"
 #include "enemies/en05.h"
+#include "enemies/en06.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en17.h"
@@ -1373,6 +1379,189 @@ void BM_En02PassEnemyCodeAlone(benchmark::State& state) {
   state.counters["children"] = children;
 }
 BENCHMARK(BM_En02PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Three family-06 flyers bursting with the leader holding the player.
+struct BurstingFlyers {
+  static inline BurstingFlyers* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN06_SERVICES module{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, sizeof(ORVEK_EN06)>> records;
+  std::array<std::array<float, 16>, 23 * 3> joints{};
+  ORVEK_ENEMY_PLAYER player{};
+  std::vector<ORVEK_ENEMY_WORK*> flyers;
+  int tick = 0;
+
+  template <typename F>
+  void put(int n, F* f) {
+    module.slot[n] = reinterpret_cast<void (*)()>(f);
+  }
+  std::array<float, 16>* joint(const ORVEK_ENEMY_WORK* w, std::int32_t j) {
+    for (std::size_t k = 0; k < flyers.size(); ++k)
+      if (flyers[k] == w && j >= 0 && j < 23) return &joints[23 * k + static_cast<std::size_t>(j)];
+    return nullptr;
+  }
+
+  BurstingFlyers() {
+    current = this;
+    families_constant_services(services);
+    services.motion_channels = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 23; };
+    services.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {0, 0, 0};
+      return 1;
+    };
+    services.motion_second_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {0, 0, 0};
+      return 1;
+    };
+    services.window_node_position = [](ORVEK_ENEMY_WORK*, NJS_VECTOR* out) {
+      *out = {0, 0, 0};
+      return 1;
+    };
+    services.node_hide = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {};
+    services.effect_model_version = [](std::int32_t, std::int32_t) {};
+    services.gkEne03_Collision = [](ORVEK_ENEMY_WORK*) { return 0; };
+    services.gkEne_SetWeponAtr = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {};
+    services.gkEne_BloodPool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*) {};
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.player_status_code = [] { return 0; };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = current->player;
+      return 1;
+    };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER* p) { current->player = *p; };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      orvek::matrix_unit(m);
+      m[13] = 10.0f;
+      return 1;
+    };
+    // A floor at y 0 under everything.
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR* a, NJS_VECTOR* b, NJS_VECTOR* n, std::uint32_t,
+                                       std::int32_t, ORVEK_WALL* wall, std::int32_t*) {
+      if (!(a->y >= 0 && b->y < 0)) return 0;
+      const float t = a->y / (a->y - b->y);
+      *b = {a->x + t * (b->x - a->x), 0, a->z + t * (b->z - a->z)};
+      *n = {0, 1, 0};
+      if (wall) {
+        *wall = ORVEK_WALL{};
+        wall->flags = 1;
+        wall->shape = 7;
+      }
+      return 1;
+    };
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > sizeof(ORVEK_EN06)) return nullptr;
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    shared.report = [](const char*) {};
+    shared.enemy_se = [](std::int32_t, const NJS_VECTOR*, std::int32_t) {};
+    shared.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_REF, std::int32_t) { return 2; };
+    shared.default_wall_height = [] { return 40.0f; };
+    put(0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+      ORVEK_ENEMY_SPAWN spawn = *s;
+      spawn.px = parent->px;
+      return orvek_enemy_register(&current->table, &current->works.emplace_back(), &spawn, 0, -1, &current->services);
+    });
+    put(1, +[](std::int32_t id, ORVEK_ENEMY_ROUTINE r) {
+      orvek_enemy_set_dispatch_slot(&current->dispatch, static_cast<std::uint32_t>(id), r);
+    });
+    put(2, +[](ORVEK_ENEMY_WORK*, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+    put(3, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t) -> std::int32_t { return 1; });
+    put(4, +[](ORVEK_ENEMY_WORK* w, std::int32_t j, float* m) -> std::int32_t {
+      std::array<float, 16>* at = current->joint(w, j);
+      if (!at) return 0;
+      std::memcpy(m, at->data(), 64);
+      return 1;
+    });
+    put(5, +[](ORVEK_ENEMY_WORK* w, std::int32_t j, const float* m) -> std::int32_t {
+      std::array<float, 16>* at = current->joint(w, j);
+      if (!at) return 0;
+      std::memcpy(at->data(), m, 64);
+      return 1;
+    });
+    put(6, +[](std::int32_t, std::int32_t* v, std::int32_t) -> std::int32_t {
+      *v = 0;
+      return 1;
+    });
+    put(7, +[](std::int32_t, std::uint32_t, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t)
+             -> std::int32_t { return 3; });
+    put(8, +[](std::int32_t, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {});
+    put(9, +[](NJS_VECTOR*, float, float) -> std::int32_t { return 0; });
+    put(10, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {});
+    orvek_zonzon_set_services(&shared);
+    orvek_en06_set_services(&module);
+    orvek_enemy_fill_dispatch(&dispatch);
+    for (int k = 0; k < 3; ++k) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 6;
+      spawn.px = 30.0f * static_cast<float>(k);
+      spawn.py = 20.0f;
+      flyers.push_back(orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, k, &services));
+    }
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);  // the inits and the parts'
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_zonzon_set_services(nullptr);
+    orvek_en06_set_services(nullptr);
+  }
+  ~BurstingFlyers() { current = nullptr; }
+
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en06_set_services(&module);
+    const bool flight = tick % 2 == 0;
+    for (std::size_t k = 0; k < flyers.size(); ++k) {
+      ORVEK_ENEMY_WORK* f = flyers[k];
+      f->mode0 = 4, f->mode2 = 3, f->mode3 = 0;
+      auto* e = static_cast<ORVEK_EN06*>(f->exp0);
+      for (int i = 0; i < 12; ++i) {
+        ORVEK_ENEMY_WORK* part = e->frag[i];
+        auto* pe = static_cast<ORVEK_EN06S*>(part->exp0);
+        std::array<float, 16>& m = joints[23 * k + 11 + static_cast<std::size_t>(i)];
+        orvek::matrix_unit(m.data());
+        orvek::matrix_rotate_x(m.data(), 3000 * i);
+        orvek::matrix_rotate_z(m.data(), 2000);
+        m[12] = f->px + static_cast<float>(i % 4);
+        m[13] = flight ? 6.0f : 0.2f;
+        m[14] = f->pz;
+        part->mode3 = flight ? 0 : 2;
+        part->flg |= 0x10;
+        part->ct3 = 5;
+        pe->fflg = flight ? 1 : 0;
+        pe->nx = 0, pe->ny = 1, pe->nz = 0;
+        pe->touch_pt = 1;
+        part->px = m[12], part->py = m[13], part->pz = m[14];
+      }
+    }
+    // The leader holds the player in its hold motion.
+    std::uint32_t* group = static_cast<std::uint32_t*>(flyers[0]->exp1);
+    *group |= 1;
+    player.mode0 = 4, player.mode1 = 0, player.mode2 = 0, player.mode3 = 1;
+    player.frm_no = 0x50000;
+    player.wk0 = 4;
+    ++tick;
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_zonzon_set_services(nullptr);
+    orvek_en06_set_services(nullptr);
+  }
+};
+
+void BM_En06BurstPassEnemyCodeAlone(benchmark::State& state) {
+  BurstingFlyers flyers;
+  for (int warm = 0; warm < 4; ++warm) flyers.pass();
+  families_time_passes(state, [&] { flyers.pass(); });
+  int parts = 0;
+  for (std::uint32_t i = 0; i < flyers.table.ene_n; ++i) parts += flyers.table.ene[i] && flyers.table.ene[i]->id == 31;
+  state.counters["parts"] = parts;
+}
+BENCHMARK(BM_En06BurstPassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -54,6 +54,14 @@
 // answer by input bits; the wielders get their two records from the
 // allocation service, their arms and second parts run after each pass, and
 // the player record comes from the input.
+// Every third spawn after the first whose third flag byte is 6 (and not
+// 0x100) is an egg-laying flyer (family 06), one whose third byte is 0x27 a
+// parasite egg (family 27): their module tables answer by input bits, the
+// flyers' leader, broken parts (id 31) and eggs come from a pool and run
+// after each pass, and the eggs read the floor records of the input as egg
+// areas and the player's egg bits (stflg) from the player record. The
+// table services list eight of the family-01 children, then the works of
+// the input's table.
 // The room's scripted objects (ids 0, 71, 56 and 20, from the spawns' own
 // ids) meet four mobile walls, five room object records and the lifting
 // machine's fields whose bytes come from the input, the machine's mode
@@ -97,6 +105,7 @@
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
+#include "enemies/en06.h"
 #include "enemies/en17.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -186,6 +195,11 @@ struct alignas(16) FuzzEn17Trail {
 };
 std::deque<FuzzEn17Record> en17_records;
 std::deque<FuzzEn17Trail> en17_trails;
+// Family 06's records: the flyer's, the group record and a broken part's.
+struct alignas(16) FuzzEn06Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN06)];
+};
+std::deque<FuzzEn06Record> en06_records;
 // Family 22's polygon lists: the player bytes of the input.
 std::array<std::uint8_t, 128> en22_list{};
 // The body pieces (the child of call function 31 that the crawling families
@@ -444,7 +458,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
             en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
-            en17_records.size() + en17_trails.size() >=
+            en17_records.size() + en17_trails.size() + en06_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -457,6 +471,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == sizeof(ORVEK_EN17_WORK)) return en17_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN17_TRAIL)) return en17_trails.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN06) || n == 12 || n == sizeof(ORVEK_EN06S)) return en06_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
     return nullptr;
@@ -471,8 +486,16 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     m[13] = static_cast<float>(joint);
     return 1;
   };
-  if (present(25)) e.table_count = [] { return 8; };
+  // Eight children first, then the works of the input's table (a family
+  // that looks for its own works in the table finds them there).
+  if (present(25)) e.table_count = [] {
+    return 8 + (current_table ? static_cast<std::int32_t>(std::min<std::uint32_t>(current_table->ene_n, 120)) : 0);
+  };
   if (present(26)) e.table_work = [](std::int32_t i) -> ORVEK_ENEMY_WORK* {
+    if (i >= 8) {
+      const auto k = static_cast<std::uint32_t>(i - 8);
+      return current_table && k < current_table->ene_n && k < 128 ? current_table->ene[k] : nullptr;
+    }
     return static_cast<std::size_t>(i) < children.size() ? &children[static_cast<std::size_t>(i)] : nullptr;
   };
   if (present(27)) e.player_get = [](ORVEK_ENEMY_PLAYER* s) {
@@ -963,6 +986,89 @@ void fill_en17(ORVEK_EN17_SERVICES& t) {
   en17_put(t, 19, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
 }
 
+// Family 06's leader, broken parts and eggs come from a small pool; the pass
+// runs them after the enemy control as the world's dispatch would.
+std::deque<ORVEK_ENEMY_WORK> en06_children;
+std::array<float, 16> en06_joint{};
+
+template <typename F, typename Table>
+void en06_put(Table& t, int n, F* f, int bit) {
+  t.slot[n] = answer(bit) ? reinterpret_cast<void (*)()>(f) : nullptr;
+}
+
+void fill_en06(ORVEK_EN06_SERVICES& t) {
+  t = {};
+  orvek::matrix_unit(en06_joint.data());
+  std::memcpy(&en06_joint[12], &player, 12);
+  en06_put(t, 0, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* spawn) -> ORVEK_ENEMY_WORK* {
+    if (en06_children.size() >= 48 || !answer(static_cast<int>(en06_children.size()))) return nullptr;
+    ORVEK_ENEMY_WORK& c = en06_children.emplace_back();
+    std::memset(&c, 0, sizeof c);
+    c.flg = spawn->flg;
+    c.id = spawn->id;
+    c.type = spawn->type;
+    c.svc = parent->svc;
+    return &c;
+  }, 5);
+  en06_put(t, 1, +[](std::int32_t, ORVEK_ENEMY_ROUTINE) {}, 6);
+  en06_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::uint32_t, std::uint32_t) -> std::int32_t { return answer(7); }, 7);
+  en06_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t part, std::uint32_t) -> std::int32_t { return part >= 0 && part < 23; }, 8);
+  en06_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t part, float* m) -> std::int32_t {
+    if (part < 0 || part >= 23 || !answer(part)) return 0;
+    std::memcpy(m, en06_joint.data(), 64);
+    return 1;
+  }, 13);
+  en06_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t part, const float* m) -> std::int32_t {
+    if (part < 0 || part >= 23) return 0;
+    std::memcpy(en06_joint.data(), m, 64);
+    return 1;
+  }, 14);
+  en06_put(t, 6, +[](std::int32_t slot, std::int32_t* value, std::int32_t) -> std::int32_t {
+    if (slot < 0 || !answer(15)) return 0;
+    *value = static_cast<std::int32_t>(answers >> 17);
+    return 1;
+  }, 16);
+  en06_put(t, 7, +[](std::int32_t, std::uint32_t, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*,
+                     std::int32_t) -> std::int32_t { return answer(17) ? 3 : -1; }, 18);
+  en06_put(t, 8, +[](std::int32_t, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {}, 19);
+  en06_put(t, 9, +[](NJS_VECTOR*, float, float) -> std::int32_t { return answer(20); }, 21);
+  en06_put(t, 10, +[](ORVEK_ENEMY_WORK*, std::uint32_t) {}, 22);
+}
+
+void fill_en27(ORVEK_EN27_SERVICES& t) {
+  t = {};
+  en06_put(t, 0, +[]() -> std::int32_t { return static_cast<std::int32_t>(floor_records.size()); }, 23);
+  en06_put(t, 1, +[](std::int32_t i, ORVEK_WALL* out) -> std::int32_t {
+    if (i < 0 || static_cast<std::size_t>(i) >= floor_records.size() || !answer(24 + i)) return 0;
+    *out = floor_records[static_cast<std::size_t>(i)];
+    // Half the areas are the egg's, with any prm1 and prm2 of the input.
+    if (out->attribute & 1) out->kind = 27;
+    return 1;
+  }, 28);
+  en06_put(t, 2, +[](std::int32_t, std::int32_t) {}, 29);
+  en06_put(t, 3, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return answer(30); }, 31);
+  en06_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(32); }, 33);
+  en06_put(t, 5, +[](std::int32_t, std::int32_t, std::int32_t) -> std::int32_t { return answer(34); }, 35);
+  en06_put(t, 6, +[](ORVEK_ENEMY_WORK* w) {
+    w->lkwkp = nullptr;
+    w->lk_pl = 1;
+  }, 36);
+  en06_put(t, 7, +[](std::int32_t, std::int32_t, const NJS_VECTOR*, std::int32_t, const NJS_VECTOR*) -> std::int32_t {
+    return 1;
+  }, 37);
+}
+
+void en06_run_children() {
+  for (std::size_t k = 0; k < en06_children.size(); ++k) {
+    ORVEK_ENEMY_WORK& c = en06_children[k];
+    if (!(c.flg & 0x1)) continue;
+    c.opx = c.px, c.opy = c.py, c.opz = c.pz;
+    if (c.id == 6) gkEne06(&c);
+    else if (c.id == 31) gkEne06s(&c);
+    else if (c.id == 27) gkEne27(&c);
+  }
+}
+
 void fill_en09(ORVEK_EN09_SERVICES& t) {
   t = {};
   for (std::size_t n = 0; n < en09_nodes.size(); ++n) en09_nodes[n] = {n >= 7 && n <= 10 ? 3.5f : 0.0f, 1, 0, 0, 0, 0};
@@ -1388,6 +1494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en26_records.clear();
   en17_records.clear();
   en17_trails.clear();
+  en06_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -1404,7 +1511,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_enemy_fill_dispatch(&dispatch);
   current_table = &table;
   current_dispatch = &dispatch;
-  for (std::uint32_t id : {6u, 53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
+  for (std::uint32_t id : {53u, 120u}) orvek_enemy_set_dispatch_slot(&dispatch, id, &family);
   static ORVEK_EN02_SERVICES en02_table;
   fill_en02(en02_table);
   orvek_en02_set_services(answer(4) ? &en02_table : nullptr);
@@ -1469,6 +1576,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en13_set_services(answer(39) ? &en13_table : nullptr);
   fill_en14(en14_table);
   orvek_en14_set_services(answer(38) ? +[]() -> const ORVEK_EN14_SERVICES* { return &en14_table; } : nullptr);
+  static ORVEK_EN06_SERVICES en06_table;
+  static ORVEK_EN27_SERVICES en27_table;
+  en06_children.clear();
+  fill_en06(en06_table);
+  fill_en27(en27_table);
+  orvek_en06_set_services(answer(38) ? &en06_table : nullptr);
+  orvek_en27_set_services(answer(39) ? &en27_table : nullptr);
   // Floor attribute records of family 05 from the player bytes: any subtype,
   // steps, floor and room objects around the origin.
   for (std::size_t k = 0; k < floor_records.size(); ++k) {
@@ -1514,6 +1628,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 14) spawn.id = 14, spawn.type &= 1;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 6) spawn.id = 6;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x27) spawn.id = 27;
     if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000))
       spawn.id = (spawn.flg & 0x8000) ? ((spawn.flg & 0x40) ? 55 : 54) : (spawn.flg & 0x20) ? 2 : 17;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
@@ -1572,6 +1688,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       gkEne03s(&pieces[k]);
     }
     for (ORVEK_ENEMY_WORK& part : en17_parts) part.id == 31 ? gkEne17LArm(&part) : gkEne17Sub(&part);
+    en06_run_children();
   }
   orvek_zonzon_set_services(nullptr);
   orvek_en05_set_services(nullptr);
@@ -1586,6 +1703,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en17_set_services(nullptr);
   orvek_en13_set_services(nullptr);
   orvek_en14_set_services(nullptr);
+  orvek_en06_set_services(nullptr);
+  orvek_en27_set_services(nullptr);
   orvek_en09_set_data(nullptr);
   orvek_en02_set_services(nullptr);
   orvek_en03s_set_services(nullptr);

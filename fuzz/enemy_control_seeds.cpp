@@ -10,8 +10,10 @@
 // present and answering, then the player bytes that give the walls, room
 // objects and machine fields: a machine in each mode in turn; RM_7080's
 // two creatures under the sand, once with a healthy and once with a weak
-// player; and RM_7120's axe wielder with its two props, the player standing
-// before it and then within its blows.
+// player; RM_7120's axe wielder with its two props, the player standing
+// before it and then within its blows; and RM_7100's three egg-laying
+// flyers and an egg of each slot behind the player, with no, two and all
+// three of the player's egg bits set.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +63,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 }  // namespace
 #include "fixtures/sample_enemy02_room.h"
 #include "fixtures/sample_enemy17_room.h"
+#include "fixtures/sample_enemy06_room.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -182,6 +185,45 @@ int main(int argc, char** argv) {
     std::memcpy(bytes.data() + 16, &player, sizeof player);
     w.raw(bytes);
     fixtures::write_file(dir / ("rm7120-" + std::to_string(static_cast<int>(ahead))), w.bytes());
+  }
+  // RM_7100's flyers in the slots the target turns into family-06 works
+  // (every third from the second, third flag byte 6), then an egg of each
+  // slot (third byte 0x27) on the player, every service answering.
+  const auto flyers = fixtures::sample_enemy06_groups(fixtures::kSampleEnemy06Room);
+  for (std::uint32_t eggs : {0u, 0x18000000u, 0x38000000u}) {
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(static_cast<std::uint8_t>(3 * (flyers.size() + 3)));
+    const float x0 = flyers[1].x;
+    for (std::size_t k = 0; k < flyers.size() + 3; ++k) {
+      ORVEK_ENEMY_SPAWN spawn[3]{};
+      const bool egg = k >= flyers.size();
+      spawn[1].flg = egg ? 0x270001u : 0x60001u;
+      spawn[1].id = egg ? 27 : 6;
+      spawn[1].type = egg ? static_cast<std::uint16_t>(k - flyers.size()) : 0;
+      if (!egg) {
+        spawn[1].px = flyers[k].x - x0;
+        spawn[1].py = flyers[k].y;
+        spawn[1].pz = flyers[k].z - 5.0f;
+        spawn[1].ay = flyers[k].angle;
+      }
+      fixtures::Bytes bytes(sizeof spawn);
+      std::memcpy(bytes.data(), spawn, sizeof spawn);
+      w.raw(bytes);
+    }
+    // Pokes: modes, counters and hits on the flyers.
+    const std::uint8_t pokes[] = {1, 2, 1, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 4, 23, 0x1F, 0, 0, 0,
+                                  7, 3, 0, 0, 0, 0, 10, 24, 1, 0, 0, 0, 13, 4, 0x40, 0, 0, 0};
+    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+    ORVEK_ENEMY_PLAYER player{};
+    player.pz = -6.0f;
+    player.hp = 100;
+    player.mode0 = 1;
+    player.stflg = eggs;
+    fixtures::Bytes bytes(sizeof player + 16, 0);
+    std::memcpy(bytes.data() + 16, &player, sizeof player);
+    w.raw(bytes);
+    fixtures::write_file(dir / ("rm7100-" + std::to_string(eggs >> 27)), w.bytes());
   }
   return 0;
 }

@@ -50,10 +50,13 @@ void afterimage_ax_entry(ORVEK_ENEMY_WORK* work, const float* matrix, const NJS_
   gkEne17_AfterimageAxEffect(*world, work, m, *offset, value);
 }
 
-// en27 slot 6 names a service whose behaviour is not settled yet.
-//
-// Stand-in: reports "enemy_link_to_player: not built yet" and changes nothing.
-void enemy_link_to_player(ORVEK_ENEMY_WORK*) { report_not_built("enemy_link_to_player"); }
+// en27 slot 6: the work hangs on the player instead of a work, so it is
+// posed on the player's joint lkono and shown and run while the player is.
+void enemy_link_to_player(ORVEK_ENEMY_WORK* work) {
+  if (!work) return;
+  work->lkwkp = nullptr;
+  work->lk_pl = 1;
+}
 
 constexpr std::size_t kWeapon13 = 13;  // its gun-spark kind is the en16 table's entry 7
 

@@ -269,8 +269,11 @@ std::optional<ActiveEnemyRecord> World::active_enemy_record() {
     }
     for (const WorldEntity& e : enemy_children) {
       if (&e != holder || !e.has_enemy_work) continue;
-      const DecodedMotion* clip = enemy_motion_record(e, motion);
-      return clip ? std::optional<ActiveEnemyRecord>(ActiveEnemyRecord{clip}) : std::nullopt;
+      // A child without a model of its own (a family's leader) holds the
+      // player in its family's motion set: the set of the enemy id below.
+      if (const DecodedMotion* clip = enemy_motion_record(e, motion)) return ActiveEnemyRecord{clip};
+      if (e.model || player_exchange.mtn_enemy_owner == 0) return std::nullopt;
+      break;
     }
   }
   const std::int32_t wanted = player_exchange.mtn_enemy_owner;
@@ -307,6 +310,13 @@ bool rest_pose_clip(const DecodedMotion& clip) {
 }  // namespace
 
 const DecodedMotion* World::enemy_motion_record(const WorldEntity& e, std::uint32_t index) {
+  // A work wearing one of the player's models plays the player's motion set
+  // (what its model lacks).
+  if (player_asset && e.model_part_source == player_asset && player_asset->has_motion(index) &&
+      player_asset->motion_frames(index) != 0) {
+    const PlayerAsset* own = exchange_model_of(e);
+    if (!own || !own->has_motion(index) || own->motion_frames(index) == 0) return &*player_asset->motions[index];
+  }
   if (e.motion_source == 1) {
     return index < room_motions.size() && room_motions[index].frames != 0 ? &room_motions[index] : nullptr;
   }

@@ -11,6 +11,7 @@
 #include "enemies/en03_family.h"
 #include "enemies/en04.h"
 #include "enemies/en05.h"
+#include "enemies/en06.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en09.h"
@@ -54,6 +55,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {3, &gkEne03},
     {4, &gkEne04},
     {5, &gkEne05},
+    {6, &gkEne06},
     {7, &gkEne07},
     {8, &gkEne08},
     {9, &gkEne09},
@@ -66,6 +68,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {23, &gkEne23},
     {24, &gkEne24},
     {26, &gkEne26},
+    {27, &gkEne27},
     {28, &gkEne28},
     {54, &gkEne54},
     {55, &gkEne55},
@@ -92,6 +95,7 @@ constexpr ChildRoutine kChildRoutines[] = {
     {35, 1, &gkEne01Worm},  {36, 1, &gkEne01Bom},   {37, 1, &gkEne01Scope},  {38, 1, &gkEne01Parent},
     {31, 3, &gkEne03s},     {31, 23, &gkEne03s},    {31, 5, &gkEne05s},
     {31, 13, &gkEne13B},
+    {31, 6, &gkEne06s},
 };
 
 // The routine a work of the table runs: the slot's, unless the slot holds a

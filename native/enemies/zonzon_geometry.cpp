@@ -1,5 +1,7 @@
 #include "enemies/zonzon_geometry.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -141,6 +143,16 @@ std::int32_t gkEne_IsHitFromBehind(const ORVEK_ENEMY_WORK* work) {
   if (!work) return 0;
   const NJS_VECTOR hit{work->dvx, work->dvy, work->dvz};
   return gkEne_IsBehind(work->ay, &hit);
+}
+
+std::int32_t gkEne_IsTargetBehind(const ORVEK_ENEMY_WORK* work) {
+  if (!work) return 0;
+  float x, z;
+  std::memcpy(&x, &work->family_144[0], sizeof x);
+  std::memcpy(&z, &work->family_144[2], sizeof z);
+  const float ahead = -orvek::angle_sin(static_cast<orvek::Angle>(work->ay)) * (x - work->px) -
+                      orvek::angle_cos(static_cast<orvek::Angle>(work->ay)) * (z - work->pz);
+  return ahead < 0.0f ? 1 : 0;
 }
 
 std::int32_t gkEne_GetDirQuadrant(const NJS_VECTOR* v, std::int32_t a) {

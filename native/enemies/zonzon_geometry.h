@@ -50,6 +50,9 @@ std::int32_t gkEne_IsInFrontOfMatrix(const orvek::NJS_VECTOR* v, const float* ma
 std::int32_t gkEne_IsBehind(std::int32_t a, const orvek::NJS_VECTOR* v);
 // 1 when the work's last hit came from behind.
 std::int32_t gkEne_IsHitFromBehind(const ORVEK_ENEMY_WORK* work);
+// 1 when the work's target point (tgt_x, tgt_z) lies behind it: the way to
+// it points away from the facing.
+std::int32_t gkEne_IsTargetBehind(const ORVEK_ENEMY_WORK* work);
 // 0 front, 1 left, 2 back, 3 right: the quarter of v relative to angle a.
 std::int32_t gkEne_GetDirQuadrant(const orvek::NJS_VECTOR* v, std::int32_t a);
 // Normalises v in place; 1 when it lies within the cone of half-angle b

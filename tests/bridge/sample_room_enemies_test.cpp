@@ -28,8 +28,9 @@ std::uint32_t en01_parts(std::uint8_t stype) {
 // family-05 works their child each, its family-23 works their two body
 // pieces each and its family-03 works their legs (the first also the group's
 // leader; the small crawlers take model 1 of the crawler's body, which these
-// rooms' bodies lack, so none is made); the full room reports its 129th
-// enemy.
+// rooms' bodies lack, so none is made) and its family-06 flyers their
+// fourteen broken parts each (the first also the group's leader); the full
+// room reports its 129th enemy.
 TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
   const std::vector<fixtures::Bytes> rooms = fixtures::sample_rooms();
   ASSERT_EQ(rooms.size(), 205u);
@@ -49,7 +50,7 @@ TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
     EXPECT_TRUE(bridge_test::modules_unbound());
 
     const std::vector<fixtures::EnemyEntry> list = fixtures::sample_room_enemies(index);
-    std::uint32_t present = 0, parts = 0, climber_children = 0, crawler_pieces = 0, legged = 0;
+    std::uint32_t present = 0, parts = 0, climber_children = 0, crawler_pieces = 0, legged = 0, flyers = 0;
     for (const fixtures::EnemyEntry& e : list) {
       if (!(e.flg & 1)) continue;
       ++present;
@@ -58,9 +59,10 @@ TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
       if (e.id == 5) ++climber_children;
       if (e.id == 23) crawler_pieces += 2;
       if (e.id == 3) legged += legged == 0 ? 9 : 8;
+      if (e.id == 6) flyers += flyers == 0 ? 15 : 14;
     }
     if (parts) ++parts;  // the parent
-    parts += climber_children + crawler_pieces + legged;
+    parts += climber_children + crawler_pieces + legged + flyers;
     if (present) ++with_enemies;
     const bool full = index == fixtures::kSampleFullEnemyRoom;
     // The groups' parts stop where the table is full.

@@ -18,6 +18,7 @@
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
+#include "enemies/en06.h"
 #include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
@@ -136,7 +137,7 @@ TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
     bool cleared;        // the slot is nulled after the fill
   };
   const Case cases[] = {
-      {6, 0, "gkEne06", false},   {53, 0, "gkEne53", false}, {71, 0, "gkEne71", true},
+      {30, 0, "gkEne30", false},  {53, 0, "gkEne53", false}, {71, 0, "gkEne71", true},
       {0, 0, "gkEne00", true},    {33, 0, nullptr, true},    {99, 0, nullptr, true},
       {6, 0, "gkEne06", true},    {120, 0, "enemy-dispatch:out-of-range", false},
       {28, 1, nullptr, false},
@@ -299,6 +300,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne26);
     else if (id == 17)
       EXPECT_EQ(dispatch.routine[id], &gkEne17);
+    else if (id == 6)
+      EXPECT_EQ(dispatch.routine[id], &gkEne06);
+    else if (id == 27)
+      EXPECT_EQ(dispatch.routine[id], &gkEne27);
     else if (id == 54)
       EXPECT_EQ(dispatch.routine[id], &gkEne54);
     else if (id == 55)

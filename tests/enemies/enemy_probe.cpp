@@ -70,6 +70,7 @@
 #include "assets/matrix.h"
 #include "en03_probe.h"
 #include "en04_probe.h"
+#include "en06_probe.h"
 #include "en07_probe.h"
 #include "en09_probe.h"
 #include "en17_probe.h"
@@ -654,7 +655,8 @@ void run(const std::string& line) {
   } else if (!en03_probe_run(op, in) && !en04_probe_run(op, in) && !en09_probe_run(op, in) &&
              !en12_probe_run(op, in) && !en07_probe_run(op, in) && !en17_probe_run(op, in) &&
              !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in) &&
-             !en02_probe_run(op, in) && !en13_probe_run(op, in)) {
+             !en02_probe_run(op, in) && !en13_probe_run(op, in) &&
+             !en06_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

@@ -35,8 +35,8 @@ TEST(SubplayerRoom, RunsItsSubplayersAndReportsTheMissingFamilies) {
   auto world = subplayer_room(host, 0x2);
   for (int tick = 0; tick < 3; ++tick) world->enemy_pass();
   EXPECT_TRUE(bridge_test::modules_unbound());
-  for (const char* text : {"init_subpl:recursive-table-alias-32", "init_subpl:null-table-alias", "gkEne06",
-                           "gkEne53", "enemy-dispatch:out-of-range"})
+  for (const char* text : {"init_subpl:recursive-table-alias-32", "init_subpl:null-table-alias", "gkEne53",
+                           "enemy-dispatch:out-of-range"})
     EXPECT_TRUE(world->diagnostics.contains(text)) << text;
 
   const ORVEK_ENEMY_WORK& walker = world->find_entity(orvek::kEntityCharacter, 2)->enemy_work;
@@ -55,7 +55,16 @@ TEST(SubplayerRoom, RunsItsSubplayersAndReportsTheMissingFamilies) {
       << record;
   EXPECT_EQ(enemies.front(), '[');
   EXPECT_EQ(enemies.back(), ']');
-  EXPECT_EQ(orvek::enemy_children_json(*world), "[]");
+  // The id-6 work is a family-06 creature: its children are the family's
+  // leader and its fourteen broken parts.
+  const std::string children = orvek::enemy_children_json(*world);
+  auto occurrences = [&children](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = children.find(what); at != std::string::npos; at = children.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(occurrences("\"id\":6,"), 1u) << children;
+  EXPECT_EQ(occurrences("\"id\":31,"), 14u) << children;
   bridge_test::unbind_all();
 }
 

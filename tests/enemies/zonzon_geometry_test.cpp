@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 
@@ -115,6 +117,21 @@ TEST(EnemyGeometry, FrontBehindQuadrantsAndCones) {
   EXPECT_EQ(gkEne_IsHitFromBehind(&w), 1);
   w.ay = 0x8000;
   EXPECT_EQ(gkEne_IsHitFromBehind(&w), 0);
+
+  // The target point (tgt_x, tgt_z) against the facing, from a work at (10, 20).
+  struct Target {
+    float x, z;
+    std::int32_t ay, behind;
+  } const targets[] = {{10, 15, 0, 0}, {10, 25, 0, 1}, {10, 25, 0x8000, 0}, {14, 20, 0x4000, 1},
+                       {6, 20, 0x4000, 0},  {12, 20, 0, 0}};
+  for (const Target& t : targets) {
+    ORVEK_ENEMY_WORK tw{};
+    tw.px = 10, tw.pz = 20, tw.ay = t.ay;
+    std::memcpy(&tw.family_144[0], &t.x, 4);
+    std::memcpy(&tw.family_144[2], &t.z, 4);
+    EXPECT_EQ(gkEne_IsTargetBehind(&tw), t.behind) << t.x << " " << t.z << " " << t.ay;
+  }
+  EXPECT_EQ(gkEne_IsTargetBehind(nullptr), 0);
 
   struct Quadrant {
     NJS_VECTOR v;

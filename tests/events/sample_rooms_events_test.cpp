@@ -25,6 +25,7 @@
 #include "fixtures/sample_enemy04_room.h"
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
+#include "fixtures/sample_enemy06_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy13_room.h"
 #include "fixtures/sample_enemy12_room.h"
@@ -230,6 +231,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleEnemy26Room || index == fixtures::kSampleEnemy02Room ||
                index == fixtures::kSampleEnemy17Room ||
                fixtures::is_sample_enemy13_room(index) ||
+               index == fixtures::kSampleEnemy06Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -264,6 +266,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleCreatureRoom &&
                                index != fixtures::kSampleEnemy17Room &&
                                !fixtures::is_sample_enemy13_room(index) &&
+                               index != fixtures::kSampleEnemy06Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -104,13 +104,16 @@ TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
     EXPECT_EQ(asset.skin.size(), 21u) << entry;
     EXPECT_EQ(asset.motions.size(), fixtures::kBody22MotionCount) << entry;
     EXPECT_EQ(asset.textures.size(), 1u) << entry;
-    // One texture variant; the first character's body also carries the chain.
+    // One texture variant; the first character's body also carries the
+    // chain; then the parasite egg's models up to model 8, seven carried
+    // models in all.
     const bool chain = entry == fixtures::kSampleChainMember;
-    EXPECT_EQ(asset.variant_assets.size(), chain ? 2u : 1u) << entry;
-    ASSERT_EQ(asset.attachments.size(), chain ? 1u : 0u) << entry;
+    EXPECT_EQ(asset.variant_assets.size(), 8u) << entry;
+    ASSERT_EQ(asset.attachments.size(), 7u) << entry;
     if (chain) {
       EXPECT_EQ(asset.attachments[0]->rest_poses.size(), fixtures::kSampleChainNodes);
     }
+    EXPECT_EQ(asset.attachments[6]->rest_poses.size(), 1u) << entry;
     EXPECT_EQ(asset.translation_curves.size(), fixtures::kBody22CurveCount) << entry;
     // Every clip the control plays, 22 channels each; the root moves in the
     // stair, ledge, ladder, push and damage clips.

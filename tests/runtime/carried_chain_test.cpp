@@ -41,11 +41,13 @@ TEST(CarriedChain, TheSampleBodysChainSwingsInTheTick) {
   h.player_asset = make_shared_player_asset(members.at(fixtures::kSampleChainMember));
   load_room(h, 0);
 
-  // The body's only attachment is the chain, and the room gave the chain its kind.
+  // The body's first attachment is the chain (the parasite egg's models
+  // follow it), and the room gave the chain its kind.
   const PlayerAsset* chain = linked_object_asset(h);
   ASSERT_NE(chain, nullptr);
   EXPECT_EQ(chain->rest_poses.size(), fixtures::kSampleChainNodes);
-  EXPECT_EQ(h.player_asset->attachments.size(), 1u);
+  EXPECT_EQ(h.player_asset->attachments.size(), 7u);
+  EXPECT_EQ(h.player_asset->attachments.front()->rest_poses.size(), fixtures::kSampleChainNodes);
   EXPECT_EQ(h.chain_kind, 1);
   EXPECT_EQ(h.chain.state, 0);
 

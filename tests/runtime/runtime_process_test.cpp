@@ -445,14 +445,15 @@ TEST_F(RuntimeProcess, TheShoulderCameraShowsAnotherPicture) {
 
 // The sub-player room with the enemy AI on and off: the state dump's gaps,
 // the walking sub-player of id 45 and the six sub-players on their room
-// models, as the room start and three ticks of enemy passes leave them. With
-// the AI off no work runs: nothing is set up and no family is looked up.
+// models, as the room start and three ticks of enemy passes leave them (the
+// id-6 work runs as family 06, so only family 53 is missing). With the AI off
+// no work runs: nothing is set up and no family is looked up.
 TEST_F(RuntimeProcess, SubplayerRoomRunsItsEnemies) {
   const struct {
     const char* ai;
     std::string dump;
   } cases[] = {
-      {"on", "True True True True True | 32768 [1, 0, 0, 3] 6\n"},
+      {"on", "True True False True True | 32768 [1, 0, 0, 3] 6\n"},
       {"off", "False False False False False | 65536 [0, 0, 0, 0] 6\n"},
   };
   for (const auto& c : cases) {

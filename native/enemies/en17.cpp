@@ -500,7 +500,7 @@ void dust_ring(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, std::int32_t angle) {
 }  // namespace en17
 
 
-std::int32_t gkEff369(ORVEK_ENEMY_WORK* w, const NJS_VECTOR* position, std::int32_t kind, float scale,
+std::int32_t gkEff369(ORVEK_ENEMY_WORK* w, const orvek::NJS_VECTOR* position, std::int32_t kind, float scale,
                       std::int32_t angle, float size, std::int32_t delay) {
   using namespace en17;
   const auto start = orvek_shared_service(&ORVEK_ZONZON_SERVICES::gkSetEffectTb);

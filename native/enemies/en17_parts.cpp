@@ -85,7 +85,7 @@ void gkEne17_SetLinkFlag(ORVEK_ENEMY_WORK* w) {
   if (w && w->exp0) ext(w)->flags |= kExStruck;
 }
 
-std::int32_t gkEne17_GetAxePoint(ORVEK_ENEMY_WORK* w, NJS_VECTOR* out) {
+std::int32_t gkEne17_GetAxePoint(ORVEK_ENEMY_WORK* w, orvek::NJS_VECTOR* out) {
   using namespace en17;
   if (!w || !arm(w) || !out) return 0;
   const auto matrix = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);

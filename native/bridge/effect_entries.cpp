@@ -210,7 +210,7 @@ void World::fire_effect_body(std::int32_t value, const NJS_VECTOR& point, float 
   gkEne_SetFireEffectBody(nullptr, 1, value, point, size, word);
 }
 
-std::int32_t World::run_en11_command(std::int32_t a, std::int32_t b) {
+std::int32_t World::run_en11_command(ORVEK_ENEMY_WORK* work, std::int32_t request) {
   OneShotEntry entry(*this);
   // en11's table from the stand-alone builder, bound for this command only.
   const ORVEK_EN11_SERVICES table = build_en11_table(current_module_table_sources(zonzon_services));
@@ -220,7 +220,7 @@ std::int32_t World::run_en11_command(std::int32_t a, std::int32_t b) {
     const ORVEK_EN11_SERVICES* saved;
     ~Unbind() { orvek_en11_set_services(saved); }
   } unbind{saved};
-  return gkEne11_LightControl_checked(a, b);
+  return gkEne11_LightControl_checked(work, request);
 }
 
 void ef_request_callable(std::int32_t value, const NJS_VECTOR* position) {

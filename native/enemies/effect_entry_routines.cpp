@@ -2,6 +2,7 @@
 
 #include "bridge/current_world.h"
 #include "enemies/en01_grab.h"
+#include "enemies/en11.h"
 #include "enemies/en12.h"
 #include "enemies/zonzon_blood.h"
 
@@ -23,9 +24,9 @@ void gkEne01_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, const NJS_VECTOR& position
 
 void gkEne01_SetBlood3(ORVEK_ENEMY_WORK* work, std::int32_t variant) { ::gkEne01_SetBlood3(work, variant); }
 
-std::int32_t gkEne11_LightControl_checked(std::int32_t, std::int32_t) {
-  report_not_built("gkEne11_LightControl_checked");
-  return 0;
+std::int32_t gkEne11_LightControl_checked(ORVEK_ENEMY_WORK* work, std::int32_t request) {
+  if (!work) return 0;
+  return ::gkEne11_LightControl(work, request);
 }
 
 En15PoisonCounters* orvek_en15_get_counters() {

@@ -21,8 +21,10 @@ void gkEne_SetFireEffectBody(ORVEK_ENEMY_WORK* work, std::uint32_t link_word, st
 void orvek_en12_set_fire_binta_effect(ORVEK_ENEMY_WORK* work, std::int32_t value);
 void gkEne01_SetNikuhenEffect(ORVEK_ENEMY_WORK* work, const NJS_VECTOR& position, std::int32_t count);
 void gkEne01_SetBlood3(ORVEK_ENEMY_WORK* work, std::int32_t variant);
-// 0 while the stand-in answers.
-std::int32_t gkEne11_LightControl_checked(std::int32_t a, std::int32_t b);
+// The event executor's light request to an enemy-11 work: 0 for a null
+// work, else the family's light control (1 done, or a request above 3 that
+// changes nothing; 0 after a report).
+std::int32_t gkEne11_LightControl_checked(ORVEK_ENEMY_WORK* work, std::int32_t request);
 
 // The enemy-15 module's poison record: the countdown before the next poison
 // hit (0: a hit may come; 20 after one), the poison counter (0..6) and a

@@ -1,10 +1,7 @@
 #pragma once
 // What the laser sight (effect 270) asks of the en16 enemy it belongs to:
 // handing over where the beam ended this frame, and the beam ends it keeps
-// as its history.
-//
-// Stand-ins until family 16 is built: handing over reports
-// "gkEne16_AddEffPos: not built yet" and the history is empty.
+// as its history (drawn for gunmen of a non-zero type only).
 #include <span>
 
 #include "assets/vector.h"

@@ -15,14 +15,17 @@
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en09.h"
+#include "enemies/en11.h"
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
+#include "enemies/en16.h"
 #include "enemies/en17.h"
 #include "enemies/en20.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en25.h"
 #include "enemies/en03s.h"
 #include "enemies/en26.h"
 #include "enemies/en56.h"
@@ -59,14 +62,17 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {7, &gkEne07},
     {8, &gkEne08},
     {9, &gkEne09},
+    {11, &gkEne11},
     {12, &gkEne12},
     {13, &gkEne13},
     {14, &gkEne14},
+    {16, &gkEne16},
     {17, &gkEne17},
     {20, &gkEne20},
     {22, &gkEne22},
     {23, &gkEne23},
     {24, &gkEne24},
+    {25, &gkEne25},
     {26, &gkEne26},
     {27, &gkEne27},
     {28, &gkEne28},

@@ -137,7 +137,7 @@ bool work_modes(EventCommandContext& c, WorldEntity& e, std::uint8_t selector) {
     case 148: {
       const std::uint8_t request = c.in.b(2);
       w.restore_enemy_state(e);
-      const std::int32_t result = w.run_en11_command(work.slot, request);
+      const std::int32_t result = w.run_en11_command(&work, request);
       w.capture_enemy_state(e);
       return result != 0;
     }

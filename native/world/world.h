@@ -995,7 +995,8 @@ class World {
   // The fire on a body and the enemy-11 light command, each as a one-shot
   // entry of the enemy routines.
   void fire_effect_body(std::int32_t value, const NJS_VECTOR& point, float size, std::int32_t word);
-  std::int32_t run_en11_command(std::int32_t a, std::int32_t b);
+  // The light request goes to the enemy-11 work itself.
+  std::int32_t run_en11_command(ORVEK_ENEMY_WORK* work, std::int32_t request);
 
   // ---- What the effect routines' callbacks do (bridge/effect_callbacks.cpp, effect_lights.cpp) ----
   // Room light 1 follows the average of the fires that feed it while it

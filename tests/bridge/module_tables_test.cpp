@@ -168,7 +168,7 @@ TEST_F(ModuleTables, TheEn11CommandBindsItsOwnTableOnlyWhileItRuns) {
   const ORVEK_EN11_SERVICES outer{};
   for (const ORVEK_EN11_SERVICES* before : {static_cast<const ORVEK_EN11_SERVICES*>(nullptr), &outer}) {
     orvek_en11_set_services(before);
-    world.run_en11_command(1, 2);
+    world.run_en11_command(nullptr, 2);
     EXPECT_EQ(orvek_en11_get_services(), before);
   }
   orvek_en11_set_services(nullptr);

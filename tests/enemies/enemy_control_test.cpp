@@ -15,15 +15,18 @@
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en09.h"
+#include "enemies/en11.h"
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
 #include "enemies/en06.h"
+#include "enemies/en16.h"
 #include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
+#include "enemies/en25.h"
 #include "enemies/en24.h"
 #include "enemies/en26.h"
 #include "enemies/en56.h"
@@ -308,6 +311,12 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne54);
     else if (id == 55)
       EXPECT_EQ(dispatch.routine[id], &gkEne55);
+    else if (id == 11)
+      EXPECT_EQ(dispatch.routine[id], &gkEne11);
+    else if (id == 16)
+      EXPECT_EQ(dispatch.routine[id], &gkEne16);
+    else if (id == 25)
+      EXPECT_EQ(dispatch.routine[id], &gkEne25);
     else if (id == 28)
       EXPECT_NE(dispatch.routine[id], nullptr);
     else if (id == 0)

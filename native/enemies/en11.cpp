@@ -333,12 +333,17 @@ std::int32_t gkEne11_Init(ORVEK_ENEMY_WORK* work) {
     const std::int32_t slot = start(&request, work);
     if (slot < 0) {
       report(work, "gkSetEffectTb(261): pool exhausted; original dereferences absent effect");
+      // Not ready: the init runs again next tick.
+      work->mode0 = 0;
       return 0;
     }
     e->light_slot = slot;
   }
   ORVEK_EN11_LIGHT light{};
-  if (!read_light(work, e, light)) return 0;
+  if (!read_light(work, e, light)) {
+    work->mode0 = 0;
+    return 0;
+  }
   set_mode_byte(light, 0);
   if (existed) light.found = 0;
   write(e->light_slot, &light);

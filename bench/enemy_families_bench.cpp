@@ -30,8 +30,10 @@
 // egg-laying flyers bursting at once, their 36 broken parts all in flight on
 // one pass and the twelve big ones pivoting on their landed point (the small
 // ones lying flat) on the next, while the leader drives the held player, on
-// constant doubles with a floor for the parts' line tests. Later families
-// add their scenarios here.
+// constant doubles with a floor for the parts' line tests.
+// Families 11 and
+// 16: RM_7140's two searchlights sweeping and a laser-sight gunman firing a
+// shot every pass, on a real World. Later families add their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,6 +81,7 @@
 #include "fixtures/sample_enemy05_room.h"
 #include "fixtures/sample_enemy07_room.h"
 #include "fixtures/sample_enemy17_room.h"
+#include "fixtures/sample_enemy11_room.h"
 #include "fixtures/sample_enemy22_room.h"
 #include "fixtures/sample_enemy23_room.h"
 #include "fixtures/sample_room_world.h"
@@ -1562,6 +1565,72 @@ void BM_En06BurstPassEnemyCodeAlone(benchmark::State& state) {
   state.counters["parts"] = parts;
 }
 BENCHMARK(BM_En06BurstPassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7140 with its two lights and a gunman of type 1 on the floor before
+// the player.
+struct LightsRoom {
+  orvek::SceneSpawn pose;
+  std::uint64_t motion = 0;
+  std::int64_t clock = 0;
+  std::unique_ptr<orvek::World> world;
+
+  LightsRoom() {
+    const std::uint32_t index = fixtures::kSampleEnemy11Room;
+    std::vector<fixtures::EnemyEntry> rows = fixtures::sample_enemy11_groups(index);
+    fixtures::EnemyEntry gunman;
+    gunman.id = 16;
+    gunman.type = 1;
+    gunman.y = 40.0f;
+    gunman.z = -60.0f;
+    gunman.angle = static_cast<std::int16_t>(-0x8000);  // facing the player (+z)
+    rows.push_back(gunman);
+    fixtures::RoomDesc desc;
+    desc.cameras.push_back(fixtures::sample_enemy11_camera(index));
+    desc.spawns = fixtures::sample_enemy11_spawns(index);
+    desc.model = fixtures::sample_enemy11_room_model(index);
+    desc.bundle = fixtures::stage_bundle(fixtures::sample_enemy05_textures());
+    desc.add_sections = [&](fixtures::RoomFileBuilder& file) {
+      fixtures::add_enemy_list(file, rows);
+      fixtures::add_sample_room_world(file, index);
+      fixtures::add_sample_enemy11_floors(file, index);
+    };
+    orvek::Bytes bytes = fixtures::build_room_file(desc).bytes;
+    const orvek::Scene scene = orvek::decode_room_scene(bytes);
+    pose = scene.spawns.front();
+    const std::string file = orvek::room_file_name(index);
+    world = std::make_unique<orvek::World>(std::move(bytes), scene, &pose, &motion, &clock, nullptr,
+                                           benchsupport::sample_disc().data, std::filesystem::path{},
+                                           file.substr(0, file.size() - 4), 1);
+    world->sp_flags = 0xF;  // the lights and the laser add their draw records
+  }
+};
+
+void BM_En11En16PassRealWorld(benchmark::State& state) {
+  LightsRoom room;
+  orvek::World& world = *room.world;
+  for (int warm = 0; warm < 40; ++warm) world.enemy_pass();
+  ORVEK_ENEMY_WORK* gunman = nullptr;
+  for (std::uint32_t i = 0; i < world.enemy_table.ene_n; ++i)
+    if (world.enemy_table.ene[i] && world.enemy_table.ene[i]->id == 16) gunman = world.enemy_table.ene[i];
+  if (!gunman) {
+    state.SkipWithError("no gunman");
+    return;
+  }
+  families_time_passes(state, [&world, gunman] {
+    // A shot of the volley every pass.
+    gunman->mode0 = 1, gunman->mode1 = 0, gunman->mode2 = 2, gunman->mode3 = 4;
+    gunman->ct1 = 7;
+    world.enemy_pass();
+  });
+  int sweeping = 0;
+  for (std::uint32_t i = 0; i < world.enemy_table.ene_n; ++i) {
+    const ORVEK_ENEMY_WORK* w = world.enemy_table.ene[i];
+    sweeping += w && w->id == 11 && w->mode0 == 1;
+  }
+  state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
+  state.counters["lights_active"] = sweeping;
+}
+BENCHMARK(BM_En11En16PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

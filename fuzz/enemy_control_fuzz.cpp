@@ -75,6 +75,12 @@
 // present and answering by input bits (children from the pool, the floor
 // records as its warp floors, any wall push), on the scripted objects'
 // mobile walls.
+// Every third spawn from the third on with flag 0x10 (none of 0x7A00) and
+// a top nibble of 13, 14 or 15 is a searchlight (family 11), a laser-sight
+// gunman (16) or a crushing ceiling (25) of any type and modes: their module
+// tables' slots present and answering by input bits, the light, node
+// angles, laser (its wall a line hit of any bytes), floor area answer and
+// flag words from the player bytes, on the scripted objects' mobile walls.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -101,11 +107,13 @@
 #include "enemies/en03s.h"
 #include "enemies/en04.h"
 #include "enemies/en09.h"
+#include "enemies/en11.h"
 #include "enemies/en02.h"
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
 #include "enemies/en06.h"
+#include "enemies/en16.h"
 #include "enemies/en17.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -113,6 +121,7 @@
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en25.h"
 #include "enemies/en26.h"
 #include "enemies/en56.h"
 #include "enemies/enemy_control.h"
@@ -200,6 +209,18 @@ struct alignas(16) FuzzEn06Record {
   std::uint8_t bytes[sizeof(ORVEK_EN06)];
 };
 std::deque<FuzzEn06Record> en06_records;
+// The records of families 11 (164 bytes), 16 (104) and 25 (12).
+struct alignas(16) FuzzLightRecord {
+  std::uint8_t bytes[sizeof(ORVEK_EN11)];
+};
+std::deque<FuzzLightRecord> light_records;
+// Family 11's light, node angles and flag words, family 16's laser (its
+// wall a line hit of any bytes) and family 25's flag words, from the input.
+ORVEK_EN11_LIGHT fuzz_light{};
+std::array<std::int32_t, 3> fuzz_angles{};
+std::array<std::uint8_t, 40> fuzz_laser{};
+std::array<std::uint8_t, 64> fuzz_line_hit{};
+std::array<std::uint32_t, 4> fuzz_flag_words{};
 // Family 22's polygon lists: the player bytes of the input.
 std::array<std::uint8_t, 128> en22_list{};
 // The body pieces (the child of call function 31 that the crawling families
@@ -458,7 +479,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
             en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
-            en17_records.size() + en17_trails.size() + en06_records.size() >=
+            en17_records.size() + en17_trails.size() + en06_records.size() + light_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -470,6 +491,8 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == sizeof(ORVEK_EN26_EXP0)) return en26_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN17_WORK)) return en17_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN17_TRAIL)) return en17_trails.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN11) || n == sizeof(ORVEK_EN16) || n == sizeof(ORVEK_EN25))
+      return light_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN06) || n == 12 || n == sizeof(ORVEK_EN06S)) return en06_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
@@ -572,6 +595,10 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     return answer(63) ? 6 : -1;
   };
   if (answer(45)) e.CallSystemSeBasic = [](std::uint32_t) {};
+  if (present(30)) e.system_flags_or = [](std::int32_t, std::uint32_t) {};
+  if (present(31)) e.gkEne03_Collision = [](ORVEK_ENEMY_WORK*) { return answer(29) ? 1 : 0; };
+  if (present(7)) e.enemy_se_playing = [](std::int32_t, std::int32_t) { return answer(30) ? 1 : 0; };
+  if (present(9)) e.gkEne_BloodPool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*) {};
 
   if (present(16)) z.report = [](const char*) { ++reports; };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
@@ -1256,6 +1283,65 @@ void fill_en22(ORVEK_EN22_SERVICES& t) {
   module_put(t, 6, +[](const NJS_VECTOR*, std::int32_t, float, float, float) -> std::int32_t { return 1; });
 }
 
+void fill_en11(ORVEK_EN11_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](std::int32_t, std::uint32_t) {});
+  module_put(t, 1, +[](const void*, ORVEK_ENEMY_WORK*) -> std::int32_t { return answer(11) ? 9 : -1; });
+  module_put(t, 2, +[](std::int32_t, void* out) -> std::int32_t {
+    std::memcpy(out, &fuzz_light, sizeof fuzz_light);
+    return answer(12) ? 1 : 0;
+  });
+  module_put(t, 3, +[](std::int32_t, const void* in) { std::memcpy(&fuzz_light, in, sizeof fuzz_light); });
+  module_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t* out) -> std::int32_t {
+    std::copy(fuzz_angles.begin(), fuzz_angles.end(), out);
+    return answer(13) ? 1 : 0;
+  });
+  module_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t, const std::int32_t* in) -> std::int32_t {
+    std::copy(in, in + 3, fuzz_angles.begin());
+    return 1;
+  });
+  module_put(t, 6, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+  module_put(t, 7, +[](std::int32_t, const NJS_VECTOR*, std::int32_t) {});
+}
+
+void fill_en16(ORVEK_EN16_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](ORVEK_ENEMY_WORK*) -> std::int32_t { return answer(14) ? 3 : -1; });
+  module_put(t, 1, +[](std::int32_t, void* out) -> std::int32_t {
+    std::memcpy(out, fuzz_laser.data(), 32);
+    const void* wall = answer(15) ? fuzz_line_hit.data() : nullptr;
+    std::memcpy(static_cast<std::uint8_t*>(out) + 32, &wall, sizeof wall);
+    return answer(16) ? 1 : 0;
+  });
+  module_put(t, 2, +[](std::int32_t, std::uint32_t) {});
+  module_put(t, 3, +[](std::int32_t) {});
+  module_put(t, 4, +[](std::int32_t, float, float, std::int32_t* out) -> std::int32_t {
+    *out = answer(17) ? 16 : static_cast<std::int32_t>(player.hp);
+    return answer(18) ? 1 : 0;
+  });
+  module_put(t, 5, +[](const void* wall, std::int32_t* out) -> std::int32_t {
+    *out = wall ? static_cast<const std::uint8_t*>(wall)[0] : 0;
+    return answer(19) ? 1 : 0;
+  });
+  module_put(t, 6, +[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) -> std::int32_t {
+    return 0;
+  });
+  t.weapon13_word = static_cast<std::int32_t>(player.ay);
+  t.slot_8 = answer(31) ? reinterpret_cast<void (*)()>(+[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t,
+                                                           std::int32_t, std::int32_t) {})
+                        : nullptr;
+}
+
+void fill_en25(ORVEK_EN25_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](std::int32_t s) -> std::uint32_t { return fuzz_flag_words[static_cast<std::size_t>(s & 3)]; });
+  module_put(t, 1, +[](std::int32_t s, std::uint32_t set, std::uint32_t clear) -> std::int32_t {
+    std::uint32_t& word = fuzz_flag_words[static_cast<std::size_t>(s & 3)];
+    word = set | (word & ~clear);
+    return 1;
+  });
+}
+
 void fill_en26(ORVEK_EN26_SERVICES& t) {
   t = {};
   module_put(t, 0, +[](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
@@ -1495,6 +1581,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en17_records.clear();
   en17_trails.clear();
   en06_records.clear();
+  light_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -1567,6 +1654,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ORVEK_EN26_SERVICES en26_table;
   fill_en26(en26_table);
   orvek_en26_set_services(answer(51) ? &en26_table : nullptr);
+  // Families 11, 16 and 25: the light, node angles, laser, line hit and flag
+  // words from the player bytes (any words, floats of any value).
+  {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&player);
+    std::memcpy(&fuzz_light, b + 8, sizeof fuzz_light);
+    std::memcpy(fuzz_angles.data(), b + 24, sizeof fuzz_angles);
+    std::memcpy(fuzz_laser.data(), b + 36, fuzz_laser.size());
+    std::memcpy(fuzz_line_hit.data(), b + 60, fuzz_line_hit.size());
+    std::memcpy(fuzz_flag_words.data(), b + 100, sizeof fuzz_flag_words);
+  }
+  static ORVEK_EN11_SERVICES en11_table;
+  fill_en11(en11_table);
+  orvek_en11_set_services(answer(20) ? &en11_table : nullptr);
+  static ORVEK_EN16_SERVICES en16_table;
+  fill_en16(en16_table);
+  orvek_en16_set_services(answer(21) ? &en16_table : nullptr);
+  static ORVEK_EN25_SERVICES en25_table;
+  fill_en25(en25_table);
+  orvek_en25_set_services(answer(22) ? &en25_table : nullptr);
   static ORVEK_EN17_SERVICES en17_table;
   en17_parts.clear();
   fill_en17(en17_table);
@@ -1632,6 +1738,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x27) spawn.id = 27;
     if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000))
       spawn.id = (spawn.flg & 0x8000) ? ((spawn.flg & 0x40) ? 55 : 54) : (spawn.flg & 0x20) ? 2 : 17;
+    // Families 11, 16 and 25: flag 0x10 and a top nibble of 13, 14 or 15.
+    if (i % 3 == 2 && !(spawn.flg & 0x7A00) && (spawn.flg & 0x10) && (spawn.flg >> 28) >= 13)
+      spawn.id = (spawn.flg >> 28) == 13 ? 11 : (spawn.flg >> 28) == 14 ? 16 : 25;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1697,6 +1806,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en24_set_services(nullptr);
   orvek_en22_set_services(nullptr);
   orvek_en26_set_services(nullptr);
+  orvek_en11_set_services(nullptr);
+  orvek_en16_set_services(nullptr);
+  orvek_en25_set_services(nullptr);
   orvek_en04_set_services(nullptr);
   orvek_en04_set_data(nullptr);
   orvek_en09_set_services(nullptr);

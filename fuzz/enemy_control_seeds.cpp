@@ -13,7 +13,11 @@
 // player; RM_7120's axe wielder with its two props, the player standing
 // before it and then within its blows; and RM_7100's three egg-laying
 // flyers and an egg of each slot behind the player, with no, two and all
-// three of the player's egg bits set.
+// three of the player's egg bits set; and the searchlights of RM_7140 and
+// the gunmen and trap of RM_7150, each in the slot the target turns into
+// its family (every third from the third, flag 0x10 and the family's top
+// nibble), the player in a light's sweep, in the watched area and under the
+// block.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +29,7 @@
 #include "fixtures/bytes.h"
 #include "fixtures/room_actor_tables.h"
 #include "fixtures/sample_enemy07_room.h"
+#include "fixtures/sample_enemy11_room.h"
 #include "fixtures/sample_scripted_rooms.h"
 
 namespace {
@@ -224,6 +229,43 @@ int main(int argc, char** argv) {
     std::memcpy(bytes.data() + 16, &player, sizeof player);
     w.raw(bytes);
     fixtures::write_file(dir / ("rm7100-" + std::to_string(eggs >> 27)), w.bytes());
+  }
+  // RM_7140's lights and RM_7150's gunmen and trap.
+  for (const std::uint32_t room : {fixtures::kSampleEnemy11Room, fixtures::kSampleEnemy16Room}) {
+    const auto works = fixtures::sample_enemy11_groups(room);
+    const auto spawns = fixtures::sample_enemy11_spawns(room);
+    for (std::size_t at = 0; at < spawns.size(); ++at) {
+      fixtures::ByteWriter w;
+      w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+      w.u8(static_cast<std::uint8_t>(3 * works.size()));
+      for (const fixtures::EnemyEntry& e : works) {
+        ORVEK_ENEMY_SPAWN spawn[3]{};
+        const std::uint32_t nibble = e.id == 11 ? 13 : e.id == 16 ? 14 : 15;
+        spawn[2].flg = 0x11u | nibble << 28;
+        spawn[2].id = e.id;
+        spawn[2].type = e.type;
+        spawn[2].px = e.x;
+        spawn[2].py = e.y;
+        spawn[2].pz = e.z;
+        spawn[2].ay = e.angle;
+        fixtures::Bytes bytes(sizeof spawn);
+        std::memcpy(bytes.data(), spawn, sizeof spawn);
+        w.raw(bytes);
+      }
+      const std::uint8_t pokes[] = {1, 2, 1, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 7, 3, 2, 0, 0, 0};
+      w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+      ORVEK_ENEMY_PLAYER player{};
+      player.px = spawns[at].x;
+      player.pz = spawns[at].z;
+      player.hp = 200;
+      player.mode0 = 1;
+      fixtures::Bytes bytes(sizeof player + 16, 0);
+      std::memcpy(bytes.data() + 16, &player, sizeof player);
+      w.raw(bytes);
+      fixtures::write_file(dir / ("rm" + std::to_string(room == fixtures::kSampleEnemy11Room ? 7140 : 7150) + "-" +
+                                  std::to_string(at)),
+                           w.bytes());
+    }
   }
   return 0;
 }

@@ -315,9 +315,15 @@ std::int32_t effect_get_laser(std::int32_t slot, void* r) {
   orvek::put<std::uint32_t>(r, 0, orvek::effect_mode_word(s->sprite));
   orvek::put<std::uint32_t>(r, 4, effect_word(*s, 23));
   for (std::uint32_t i = 0; i < 6; ++i) orvek::put<std::uint32_t>(r, 8 + 4 * i, effect_word(*s, 39 + i));
+  // The wall the beam met goes to en16's wall-attribute slot, which reads a
+  // wall record: the record the line hit keeps the wall's flags and
+  // attribute in, valid until the next read.
+  static thread_local orvek::CollisionWall laser_wall;
   const orvek::EffectLineHit& hit = orvek::effect_line_hit(*s);
-  const void* block = hit.hit ? &hit : nullptr;
-  orvek::put<const void*>(r, 32, block);
+  laser_wall = {};
+  laser_wall.flags = hit.wall_flags;
+  laser_wall.attribute = hit.attribute;
+  orvek::put<const void*>(r, 32, hit.hit ? &laser_wall : nullptr);
   return 1;
 }
 

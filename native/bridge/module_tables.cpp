@@ -21,7 +21,6 @@
 #include "bridge/zonzon_services.h"
 #include "enemies/en13.h"
 #include "player/weapon_tables.h"
-#include "world/effect_slot.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -57,19 +56,6 @@ void enemy_link_to_player(ORVEK_ENEMY_WORK* work) {
   if (!work) return;
   work->lkwkp = nullptr;
   work->lk_pl = 1;
-}
-
-// en16's slot 5 gets the wall its laser met as the laser read hands it
-// over: the laser's line hit, which keeps the wall's flags and attribute.
-std::int32_t laser_wall_attr(const void* line_hit, std::int32_t* out) {
-  if (!line_hit) return 0;
-  EffectLineHit hit;
-  std::memcpy(&hit, line_hit, sizeof hit);
-  if (!hit.hit) return 0;
-  CollisionWall wall;
-  wall.flags = hit.wall_flags;
-  wall.attribute = hit.attribute;
-  return ::gkCheckWallAttrB89(&wall, out);
 }
 
 constexpr std::size_t kWeapon13 = 13;  // its gun-spark kind is the en16 table's entry 7
@@ -318,7 +304,7 @@ std::array<ModuleSlot, 9> en16_slots() {
           {"effect_set_laser_mode", entry(&effect_set_laser_mode)},
           {"effect_run_native", entry(&effect_run_native)},
           {"world_floor_area_word", entry(&world_floor_area_word)},
-          {"gkCheckWallAttrB89", entry(&laser_wall_attr)},
+          {"gkCheckWallAttrB89", entry(&gkCheckWallAttrB89)},
           {"gun_spark_adapter", entry(&gun_spark_adapter)},
           {"int", nullptr},
           {"gkSetGunSplash_adapter", entry(&gkSetGunSplash_adapter)}}};

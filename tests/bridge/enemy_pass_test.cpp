@@ -61,7 +61,9 @@ class EnemyPass : public bridge_test::StubFamilyTest {
     auto world = bridge_test::world_with_enemies(host, list);
     world->setup_room_enemies();
     world->enemy_services.player_offset_clear = &FirstHook::hook;
-    world->enemy_services.world_alloc = [](std::uint32_t) -> void* {
+    // Records of family 12's size; a larger request is refused.
+    world->enemy_services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > sizeof(ORVEK_EN12_EXP)) return nullptr;
       static std::vector<std::unique_ptr<ORVEK_EN12_EXP>> blocks;
       blocks.push_back(std::make_unique<ORVEK_EN12_EXP>());
       return blocks.back().get();

@@ -129,6 +129,19 @@ TEST_F(MotionCommands, ModeSelectorsByTheWayTheMotionRuns) {
   own(1, 1);
   EXPECT_FALSE(run({103, 148, 3}));
   EXPECT_EQ(actor.enemy_work.mode0, 9);
+  // On a work-driven enemy 148 hands its next byte to the searchlight's
+  // light control of that work: a request above 3 changes nothing and
+  // succeeds; a work without its light record reports and fails.
+  world.install_services();
+  driven.enemy_work.id = 11;
+  driven.enemy_work.svc = &world.enemy_services;
+  world.capture_enemy_state(driven);
+  own(1, 2);
+  EXPECT_TRUE(run({103, 148, 4}));
+  EXPECT_FALSE(reported("gkEne11_LightControl: exp0 fehlt"));
+  EXPECT_FALSE(run({103, 148, 0}));
+  EXPECT_TRUE(reported("gkEne11_LightControl: exp0 fehlt"));
+  own(1, 1);
 
   // 143 on a world-played character: modes, variant and the own-motion check.
   library(7, 4);

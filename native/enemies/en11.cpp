@@ -66,10 +66,14 @@ void next_sweep(ORVEK_ENEMY_WORK* w) {
   w->mode2 = is_ceiling(w) ? 1 : 6;
 }
 
+// Counters step as the console's registers do, whatever value a record or
+// an event handed them.
+std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v & 0xFFFFFFFF)); }
+
 // A countdown of N that lasts N + 1 ticks: true on the tick it runs out.
 bool runs_out(std::int32_t& counter) {
   if (counter == 0) return true;
-  --counter;
+  counter = wrap(std::int64_t{counter} - 1);
   return false;
 }
 
@@ -472,7 +476,7 @@ std::int32_t gkEne11_MV06(ORVEK_ENEMY_WORK* work, std::int32_t kind) {
   if (work->mode3 == 0) {
     work->ct0 = 99;
     work->ct1 = kind == 5 ? 25 : 8;
-    work->ct2 = kind == 4 ? e->dir * 25 : kind == 6 ? 25 : 0;
+    work->ct2 = kind == 4 ? wrap(std::int64_t{e->dir} * 25) : kind == 6 ? 25 : 0;
     work->ct3 = 0;
     if (!gkEne11_LightControl(work, 0)) return 0;
     work->spd = 0.2f;
@@ -484,10 +488,10 @@ std::int32_t gkEne11_MV06(ORVEK_ENEMY_WORK* work, std::int32_t kind) {
   }
   if (work->mode3 == 1) {
     const float h = std::fabs(p.py - work->py);
-    const std::int32_t a = work->ct2 * 655;
+    const std::int32_t a = wrap(std::int64_t{work->ct2} * 655);
     NJS_VECTOR aim{0, -h, 0};
     if (kind == 1) {
-      const std::int32_t b = a + work->ay;
+      const std::int32_t b = wrap(std::int64_t{a} + work->ay);
       aim.x = 8.0f * family_steps::cos_a(b);
       aim.z = 8.0f * family_steps::sin_a(b);
     } else if (kind == 4 || kind == 5) {
@@ -509,9 +513,9 @@ std::int32_t gkEne11_MV06(ORVEK_ENEMY_WORK* work, std::int32_t kind) {
           return 0;
       }
     }
-    ++work->ct2;
+    work->ct2 = wrap(std::int64_t{work->ct2} + 1);
     if (!gkEne11_CameraSet(work, &aim, work->ct1)) return 0;
-    if (work->ct1 != 0) --work->ct1;
+    if (work->ct1 != 0) work->ct1 = wrap(std::int64_t{work->ct1} - 1);
     crawl(work, e);
     if (runs_out(work->ct0)) {
       std::int32_t dir = 0;

@@ -103,9 +103,12 @@ bool player_joint(ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
   return matrix && matrix(joint, m);
 }
 
+// Counters step as the console's registers do, whatever value they hold.
+std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v & 0xFFFFFFFF)); }
+
 bool countdown(ORVEK_ENEMY_WORK* w) {
   if (w->ct0 == 0) return true;
-  --w->ct0;
+  w->ct0 = wrap(std::int64_t{w->ct0} - 1);
   return false;
 }
 
@@ -172,7 +175,7 @@ void strike_wall(ORVEK_ENEMY_WORK* w, const ORVEK_EN16_LASER& laser) {
   const NJS_VECTOR a = aim(w);
   const NJS_VECTOR u{w->px - a.x, w->py - a.y, w->pz - a.z};
   if (const auto spark = module_slot<GunSpark>(6)) {
-    const std::int32_t count = orvek_en16_get_services()->weapon13_word - 4;
+    const std::int32_t count = wrap(std::int64_t{orvek_en16_get_services()->weapon13_word} - 4);
     spark(&laser.wall_hit, &u, static_cast<std::int32_t>(0xFFF8F8A0u), 0x4CE04010, count);
   } else {
     report(w, "gkSetEffGunSpark (en16.c:262)");
@@ -188,7 +191,7 @@ void strike_wall(ORVEK_ENEMY_WORK* w, const ORVEK_EN16_LASER& laser) {
 // Step 4: one shot of the volley.
 void shoot(ORVEK_ENEMY_WORK* w) {
   if (w->ct1 == 0) return;
-  --w->ct1;
+  w->ct1 = wrap(std::int64_t{w->ct1} - 1);
   enemy_se(w, 127, 0x12301, "gkEne_CallEffectSE(RequestEnemySe(127))");
   if (has_laser(w)) {
     ORVEK_EN16_LASER laser{};
@@ -220,7 +223,8 @@ void shoot(ORVEK_ENEMY_WORK* w) {
 
 // Step 5: recoil, a kick of the aim and the drift back to the shot's point.
 void after_shot(ORVEK_ENEMY_WORK* w) {
-  const std::int32_t t = w->ct0++;
+  const std::int32_t t = w->ct0;
+  w->ct0 = wrap(std::int64_t{t} + 1);
   if (t <= 1) {
     scale_velocity(w, 0.7f);
   } else if (t == 2) {

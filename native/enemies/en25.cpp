@@ -40,9 +40,10 @@ F module_slot(int n) {
   return family_steps::module_slot<F>(orvek_en25_get_services(), n);
 }
 
+// Counters step as the console's registers do, whatever value they hold.
 bool countdown(ORVEK_ENEMY_WORK* w) {
   if (w->ct0 == 0) return true;
-  --w->ct0;
+  w->ct0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(w->ct0) - 1u);
   return false;
 }
 
@@ -175,7 +176,7 @@ std::int32_t gkEne25_LastFrame(ORVEK_ENEMY_WORK* work, std::int32_t motion) {
     report(work, "mnwP[mtn_no].frm_num (Motion fehlt)");
     return -1;
   }
-  return count - 1;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) - 1u);
 }
 
 void gkEne25_Init(ORVEK_ENEMY_WORK* work) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -436,6 +437,32 @@ TEST(En11Failures, EachMissingServiceReportsItsTextAndNothingThrows) {
                                    "gkEne11: unsupported type leaves original vector undefined",
                                    "gkEne11_MV06: undefined original type", "gkEne11: missing initialized exp0",
                                    "gkEne11_LightControl: exp0 fehlt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Counters poked to any value step as registers do: no overflow anywhere
+// (the dev build's sanitizer checks), the states go on.
+TEST(En11States, CountersOfAnyValueStepWithoutOverflow) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (const std::uint8_t state : {0, 1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(state);
+    En11Rig r;
+    ceiling_room(r);
+    ORVEK_ENEMY_WORK w = r.work(state == 6 ? 2 : 0, {0, 140, 0});
+    gkEne11(&w);
+    w.mode2 = state;
+    w.mode3 = 1;
+    w.ct0 = kMin;
+    w.ct1 = kMin;
+    w.ct2 = kMax;
+    w.ay = kMax;
+    En11Rig::ext(w)->dir = kMax;
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(gkEne11(&w));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,26 @@ TEST(En16Failures, EachMissingServiceReportsItsTextAndNothingThrows) {
   r.tick();
   EXPECT_EQ(enemy_test::reported(r.d),
             (std::set<std::string>{"gkEne16_MV02:mode3", "gkEne16_MoveMode2", "gkEne16_Mode0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Counters poked to any value step as registers do at every attack step.
+TEST(En16Attack, CountersOfAnyValueStepWithoutOverflow) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (const std::uint8_t step : {1, 3, 4, 5, 6}) {
+    SCOPED_TRACE(step);
+    En16Rig r;
+    r.at_step(step);
+    r.w.ct0 = step == 5 ? kMax : kMin;
+    r.w.ct1 = kMin;
+    r.table.weapon13_word = kMin;
+    r.laser.wall = &r;
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(r.tick());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,8 +60,8 @@ struct En25Rig {
       return it == rig().frames.end() ? 0 : it->second;
     };
     d.work.gkSetMotion = [](ORVEK_ENEMY_WORK* work, std::int32_t step, std::int32_t) {
-      work->frm_no += step;
-      if (work->frm_no >= rig().frames[work->mtn_no] * 65536) work->frm_no = 0;
+      work->frm_no = static_cast<std::int32_t>(static_cast<std::uint32_t>(work->frm_no) + static_cast<std::uint32_t>(step));
+      if (work->frm_no >= std::int64_t{rig().frames[work->mtn_no]} * 65536) work->frm_no = 0;
       return 0;
     };
     d.work.control_matrix = [](ORVEK_ENEMY_WORK*, std::int32_t joint, float* m) {
@@ -406,6 +407,26 @@ TEST(En25Failures, EachMissingServiceReportsItsTextAndNothingThrows) {
   r.d.work.gkEne_Event = nullptr;
   r.tick();
   EXPECT_TRUE(enemy_test::reported(r.d).contains("gkEne_Event(subpl_mv01_tbl)"));
+}
+
+}  // namespace
+
+namespace {
+
+// Counters and frame counts of any value step without overflow.
+TEST(En25Trap, CountersOfAnyValueStepWithoutOverflow) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  for (const std::uint8_t m2 : {1, 3}) {
+    En25Rig r;
+    r.tick();
+    r.frames[0] = kMin;
+    r.w.mode2 = m2;
+    r.w.mode3 = 1;
+    r.w.ct0 = kMin;
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(r.tick());
+    r.w.mode3 = 2;
+    EXPECT_NO_THROW(r.tick());
+  }
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ constexpr float kUnitSlack = 1e-6f;
 
 constexpr ORVEK_EN11_TURN kTurns[4] = {{0, 0}, {-546, 29}, {910, 35}, {546, 29}};
 
-using FlagsClear = void (*)(std::int32_t, std::uint32_t);
-using EffectStart = std::int32_t (*)(const void*, ORVEK_ENEMY_WORK*);
-using LightRead = std::int32_t (*)(std::int32_t, void*);
-using LightWrite = void (*)(std::int32_t, const void*);
-using AngleRead = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t*);
-using AngleWrite = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, const std::int32_t*);
-using NodeFlags = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t);
-using SePan = void (*)(std::int32_t, const NJS_VECTOR*, std::int32_t);
+using En11FlagsClear = void (*)(std::int32_t, std::uint32_t);
+using En11EffectStart = std::int32_t (*)(const void*, ORVEK_ENEMY_WORK*);
+using En11LightRead = std::int32_t (*)(std::int32_t, void*);
+using En11LightWrite = void (*)(std::int32_t, const void*);
+using En11AngleRead = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t*);
+using En11AngleWrite = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, const std::int32_t*);
+using En11NodeFlags = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t);
+using En11SePan = void (*)(std::int32_t, const NJS_VECTOR*, std::int32_t);
 
 template <typename F>
 F module_slot(int n) {
@@ -94,7 +94,7 @@ void call_se(ORVEK_ENEMY_WORK* w, std::int32_t sound) {
 }
 
 bool read_light(ORVEK_ENEMY_WORK* w, const ORVEK_EN11* e, ORVEK_EN11_LIGHT& light) {
-  const auto read = module_slot<LightRead>(2);
+  const auto read = module_slot<En11LightRead>(2);
   if (!read || e->light_slot < 0 || !read(e->light_slot, &light)) {
     report(w, "gkEne11: linked gkEff261 work");
     return false;
@@ -167,8 +167,8 @@ std::int32_t gkEne11_GetBaseDir(ORVEK_ENEMY_WORK* work, orvek::NJS_VECTOR* out) 
 
 std::int32_t gkEne11_CameraSet(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* v, std::int32_t steps) {
   using namespace en11;
-  const auto get = module_slot<AngleRead>(4);
-  const auto set = module_slot<AngleWrite>(5);
+  const auto get = module_slot<En11AngleRead>(4);
+  const auto set = module_slot<En11AngleWrite>(5);
   if (!get || !set) {
     report(work, "gkEne11_CameraSet: objP angles");
     return 0;
@@ -222,7 +222,7 @@ std::int32_t gkEne11_CameraSet(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* 
 std::int32_t gkEne11_LightControl(ORVEK_ENEMY_WORK* work, std::int32_t request) {
   using namespace en11;
   if (request < 0 || request > 3) return 1;
-  const auto write = module_slot<LightWrite>(3);
+  const auto write = module_slot<En11LightWrite>(3);
   if (!write) {
     report(work, "gkEne11_LightControl");
     return 0;
@@ -263,7 +263,7 @@ void gkEne11_LoopSe(ORVEK_ENEMY_WORK* work) {
     call_se(work, kLoopSound);
     return;
   }
-  const auto pan = module_slot<SePan>(7);
+  const auto pan = module_slot<En11SePan>(7);
   if (!pan) {
     report(work, "gkEne_SetSEPan");
     return;
@@ -291,9 +291,9 @@ std::int32_t gkEne11_SetGround(ORVEK_ENEMY_WORK* work) {
 std::int32_t gkEne11_Init(ORVEK_ENEMY_WORK* work) {
   using namespace en11;
   const auto alloc = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::world_alloc);
-  const auto clear = module_slot<FlagsClear>(0);
-  const auto start = module_slot<EffectStart>(1);
-  const auto write = module_slot<LightWrite>(3);
+  const auto clear = module_slot<En11FlagsClear>(0);
+  const auto start = module_slot<En11EffectStart>(1);
+  const auto write = module_slot<En11LightWrite>(3);
   if (!alloc || !orvek_work_service(work, &ORVEK_ENEMY_SERVICES::gkCollisionCheckLine) ||
       !orvek_work_service(work, &ORVEK_ENEMY_SERVICES::system_flags_or) || !clear || !start || !write) {
     report(work, "gkEne11_Init: allocation/line/flags/effect services");
@@ -380,7 +380,7 @@ std::int32_t gkEne11_BR00(ORVEK_ENEMY_WORK* work) {
     if (e->found) {
       if (!(flags(2) & 0x2000u)) flags_or(1, 1);
     } else if ((flags(1) & 1u) && (light.mode & 0xFFu) == 2) {
-      const auto write = module_slot<LightWrite>(3);
+      const auto write = module_slot<En11LightWrite>(3);
       if (!write) {
         report(work, "gkEne11_BR00: effect_set");
         return 0;
@@ -594,7 +594,7 @@ std::int32_t gkEne11_MV09(ORVEK_ENEMY_WORK* work) {
   using namespace en11;
   const auto matrix = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::control_matrix);
   const auto motion = orvek_work_service(work, &ORVEK_ENEMY_SERVICES::gkSetMotion);
-  const auto flags = module_slot<NodeFlags>(6);
+  const auto flags = module_slot<En11NodeFlags>(6);
   if (!matrix || !motion || !flags) {
     report(work, "gkEne11_MV09: matrices/O_WORK flags/motion");
     return 0;

@@ -27,14 +27,14 @@ constexpr const char* kPlayerText = "player_get (Spielerbesitzer)";
 constexpr const char* kChestText = "gkEne16_MV02:plp->mlwP->owP[3].mtx";
 constexpr const char* kRecoilText = "gkEne16_MV02:epw->mlwP->owP->mtx[4..6]";
 
-using LaserStart = std::int32_t (*)(ORVEK_ENEMY_WORK*);
-using LaserRead = std::int32_t (*)(std::int32_t, void*);
-using LaserMode = void (*)(std::int32_t, std::uint32_t);
-using LaserStep = void (*)(std::int32_t);
-using FloorArea = std::int32_t (*)(std::int32_t, float, float, std::int32_t*);
-using WallAttr = std::int32_t (*)(const void*, std::int32_t*);
-using GunSpark = std::int32_t (*)(const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t);
-using GunSplash = void (*)(const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t);
+using En16LaserStart = std::int32_t (*)(ORVEK_ENEMY_WORK*);
+using En16LaserRead = std::int32_t (*)(std::int32_t, void*);
+using En16LaserMode = void (*)(std::int32_t, std::uint32_t);
+using En16LaserStep = void (*)(std::int32_t);
+using En16FloorArea = std::int32_t (*)(std::int32_t, float, float, std::int32_t*);
+using En16WallAttr = std::int32_t (*)(const void*, std::int32_t*);
+using En16GunSpark = std::int32_t (*)(const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t);
+using En16GunSplash = void (*)(const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t);
 
 template <typename F>
 F module_slot(int n) {
@@ -81,7 +81,7 @@ bool read_player(ORVEK_ENEMY_WORK* w, ORVEK_ENEMY_PLAYER& p) {
 }
 
 bool read_laser(ORVEK_ENEMY_WORK* w, ORVEK_EN16_LASER& laser) {
-  const auto read = module_slot<LaserRead>(1);
+  const auto read = module_slot<En16LaserRead>(1);
   laser = {};
   if (!read || !has_laser(w) || !read(ext(w)->laser - 1, &laser)) {
     report(w, kLaserText);
@@ -165,7 +165,7 @@ void hurt_player(ORVEK_ENEMY_WORK* w, ORVEK_ENEMY_PLAYER& p, const ORVEK_EN16_LA
 }
 
 void strike_wall(ORVEK_ENEMY_WORK* w, const ORVEK_EN16_LASER& laser) {
-  const auto attr = module_slot<WallAttr>(5);
+  const auto attr = module_slot<En16WallAttr>(5);
   if (!attr) {
     report(w, "gkCheckWallAttrB89 (en16.c:253)");
     return;
@@ -174,13 +174,13 @@ void strike_wall(ORVEK_ENEMY_WORK* w, const ORVEK_EN16_LASER& laser) {
   if (attr(laser.wall, &kind) != 1) return;
   const NJS_VECTOR a = aim(w);
   const NJS_VECTOR u{w->px - a.x, w->py - a.y, w->pz - a.z};
-  if (const auto spark = module_slot<GunSpark>(6)) {
+  if (const auto spark = module_slot<En16GunSpark>(6)) {
     const std::int32_t count = wrap(std::int64_t{orvek_en16_get_services()->weapon13_word} - 4);
     spark(&laser.wall_hit, &u, static_cast<std::int32_t>(0xFFF8F8A0u), 0x4CE04010, count);
   } else {
     report(w, "gkSetEffGunSpark (en16.c:262)");
   }
-  if (const auto splash = module_slot<GunSplash>(8)) {
+  if (const auto splash = module_slot<En16GunSplash>(8)) {
     const NJS_VECTOR origin{};
     splash(&origin, &laser.wall_hit, kind, 13, gkEne_GetVectorAngle(u.x, u.z));
   } else {
@@ -307,7 +307,7 @@ std::int32_t orvek_en16_shot_hp(std::int32_t hp) {
 
 void gkEne16_SetLaser(ORVEK_ENEMY_WORK* work, std::int32_t mode) {
   using namespace en16;
-  const auto set = module_slot<LaserMode>(2);
+  const auto set = module_slot<En16LaserMode>(2);
   if (!has_laser(work) || !set) {
     report(work, "eff[slot].mode0 (O_WRK+0xC)");
     return;
@@ -341,13 +341,13 @@ void gkEne16_Init(ORVEK_ENEMY_WORK* work) {
       ORVEK_EN16* e = ext(work);
       e->laser = 0;
       e->eff_pos_count = 0;
-      const auto start = module_slot<LaserStart>(0);
+      const auto start = module_slot<En16LaserStart>(0);
       if (!start) {
         report(work, "gkSetEffectTb(EF{flg=1,id=270,type=0,scale=0,ay=0})");
       } else if (const std::int32_t s = start(work); s >= 0) {
         e->laser = s + 1;
         gkEne16_SetLaser(work, 0);
-        if (const auto step = module_slot<LaserStep>(3))
+        if (const auto step = module_slot<En16LaserStep>(3))
           step(s);
         else
           report(work, "gkEff_E16_LaserSight(eff)");
@@ -363,7 +363,7 @@ void gkEne16_SearchPlayer(ORVEK_ENEMY_WORK* work) {
   using namespace en16;
   ORVEK_ENEMY_PLAYER p{};
   if (!read_player(work, p)) return;
-  const auto area = module_slot<FloorArea>(4);
+  const auto area = module_slot<En16FloorArea>(4);
   std::int32_t parameter = 0;
   if (!area) {
     report(work, "gkCheckFloorEnemy(plp->flr_no,plp->px,plp->pz) (Ergebnis unbekannt, Zweig wie NULL)");

@@ -25,8 +25,8 @@ constexpr float kUnder = 6.8f;
 constexpr float kHang = 30.0f;
 constexpr std::int32_t kPlaying = 0x10000;
 
-using FlagsGet = std::uint32_t (*)(std::int32_t);
-using FlagsSet = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t);
+using En25FlagsGet = std::uint32_t (*)(std::int32_t);
+using En25FlagsSet = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint32_t);
 
 // The blood pool under the crushed player: 16 words, word 1 0.2, word 5 0.3.
 constexpr float kPool[16] = {0, 0.2f, 0, 0, 0, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -127,8 +127,8 @@ void take_wall(ORVEK_ENEMY_WORK* w, ORVEK_EN25* e) {
 
 // The flag words at the crush; false when the record is not bound.
 bool crush_flags(ORVEK_ENEMY_WORK* w) {
-  const auto get = module_slot<FlagsGet>(0);
-  const auto set = module_slot<FlagsSet>(1);
+  const auto get = module_slot<En25FlagsGet>(0);
+  const auto set = module_slot<En25FlagsSet>(1);
   if (!get || !set) {
     report(w, "sys->gm_flg/st_flg/pt_flg (en25.c:192-207)");
     return false;
@@ -144,7 +144,7 @@ bool crush_flags(ORVEK_ENEMY_WORK* w) {
 void crush(ORVEK_ENEMY_WORK* w, ORVEK_EN25* e) {
   const bool flags = crush_flags(w);
   w->flg |= 0x2u;
-  if (flags) module_slot<FlagsSet>(1)(2, 0, 1u);
+  if (flags) module_slot<En25FlagsSet>(1)(2, 0, 1u);
   const auto get = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_get);
   const auto set = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set);
   ORVEK_ENEMY_PLAYER p{};

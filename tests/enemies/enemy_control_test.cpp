@@ -15,6 +15,7 @@
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en09.h"
+#include "enemies/en10.h"
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
@@ -22,6 +23,7 @@
 #include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
+#include "enemies/en21.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
@@ -314,6 +316,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne00);
     else if (id == 20)
       EXPECT_EQ(dispatch.routine[id], &gkEne20);
+    else if (id == 10)
+      EXPECT_EQ(dispatch.routine[id], &gkEne10);
+    else if (id == 21)
+      EXPECT_EQ(dispatch.routine[id], &gkEne21);
     else if (id == 56)
       EXPECT_EQ(dispatch.routine[id], &gkEne56);
     else if (id == 71)

@@ -584,6 +584,22 @@ TEST(En21, DeathMotionsGoRoundTheFamily) {
   EXPECT_EQ(r.pools, (std::vector<std::int32_t>{4, 5, 6, 4}));
 }
 
+TEST(En21, ADeathMotionWithoutFramesEndsTheDeathAtOnce) {
+  // A frame count of 0 would leave the timer at -1, counting down for ever:
+  // the death ends on its first countdown instead.
+  En21Rig r;
+  r.init(r.w);
+  r.frames = 0;
+  r.w.mode0 = 4, r.w.mode2 = 0, r.w.mode3 = 0;
+  gkEne21_DD00(&r.w);
+  EXPECT_EQ(r.w.mode3, 2) << "the pool at once";
+  EXPECT_EQ(r.pools.size(), 1u);
+  gkEne21_DD00(&r.w);
+  EXPECT_EQ(r.w.hp, -1);
+  EXPECT_TRUE(r.w.flg & 0x2u);
+  EXPECT_EQ(r.reports().count("mnwP[mtn_no].frm_num"), 1u);
+}
+
 TEST(En21, DamageEqualToHpLeavesZeroAndEveryHitTickSetsTheSpeed) {
   struct Case {
     std::int32_t hp, damage, left;

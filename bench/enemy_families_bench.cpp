@@ -33,7 +33,12 @@
 // constant doubles with a floor for the parts' line tests.
 // Families 11 and
 // 16: RM_7140's two searchlights sweeping and a laser-sight gunman firing a
-// shot every pass, on a real World. Later families add their scenarios here.
+// shot every pass, on a real World.
+// Families 21 and
+// 10: three biters (one latched on to the player) and four nest creatures on
+// constant doubles, with 64 live marks and sparks stepped in the same pass;
+// and both effect steps over 512 live marks and sparks. Later families add
+// their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,7 +69,10 @@
 #include "enemies/en06.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en10.h"
 #include "enemies/en17.h"
+#include "enemies/en21.h"
+#include "enemies/en21_effect_steps.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
@@ -735,6 +743,153 @@ void BM_En22En26PassEnemyCodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_En22En26PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+
+// Three family-21 biters and four family-10 nest creatures on constant
+// doubles, the player standing among them, and `effects` live marks and
+// sparks: each dead one starts again as a fresh effect.
+struct BitersAndNest {
+  static inline BitersAndNest* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN21_SERVICES en21{};
+  ORVEK_EN01_CALLBACKS callbacks{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 40>> records;
+  std::vector<orvek::EffectCompactWork> effects;
+  std::uint32_t seed = 1;
+  ORVEK_ENEMY_PLAYER player{};
+
+  explicit BitersAndNest(std::size_t live) {
+    current = this;
+    families_constant_services(services);
+    services.motion_channels = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 11; };
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[12] = w->px, m[13] = w->py + 0.3f * static_cast<float>(joint), m[14] = w->pz;
+      return 1;
+    };
+    services.enemy_switch_model_slot = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 1; };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = current->player;
+      return 1;
+    };
+    // The player keeps its hit points: the biters bite again and again.
+    services.player_set = [](const ORVEK_ENEMY_PLAYER* p) {
+      current->player = *p;
+      current->player.hp = 200;
+      current->player.flg &= ~0x4u;
+      if (current->player.mode0 != 4) current->player.mode0 = 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[13] = 10.0f;
+      return 1;
+    };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 6; };
+    services.vibration = [](std::int32_t, std::int32_t) { return 0; };
+    services.gkEne_BloodPool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*) {};
+    services.gkEne_SetBloodEffect4 = [](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t,
+                                        std::int32_t) {};
+    services.table_count = [] { return static_cast<std::int32_t>(current->table.ene_n); };
+    services.table_work = [](std::int32_t i) { return i >= 0 && i < 128 ? current->table.ene[i] : nullptr; };
+    services.world_alloc = [](std::uint32_t) -> void* {
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    shared.report = [](const char*) {};
+    shared.subevent_set = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) {};
+    shared.player_node_matrix = services.player_node_matrix;
+    shared.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_REF, std::int32_t) { return 2; };
+    shared.voice = [](std::int32_t) {};
+    shared.table_count = services.table_count;
+    shared.table_work = services.table_work;
+    callbacks.gkAddSpeed = [](ORVEK_ENEMY_WORK* w, std::int32_t a) {
+      w->px -= orvek::angle_sin(static_cast<orvek::Angle>(w->ay + a)) * w->spd;
+      w->pz -= orvek::angle_cos(static_cast<orvek::Angle>(w->ay + a)) * w->spd;
+    };
+    ORVEK_EN01_CONTEXT context{};
+    context.callbacks = &callbacks;
+    orvek_en01_set_context(&context);
+    using Route = std::int32_t (*)(const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR*);
+    en21.slot[0] = reinterpret_cast<void (*)()>(static_cast<Route>(
+        [](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) {
+          *out = *to;
+          return 255;
+        }));
+    en21.slot[1] = reinterpret_cast<void (*)()>(static_cast<std::int32_t (*)(std::int32_t*)>([](std::int32_t* out) {
+      *out = 0;
+      return 1;
+    }));
+    en21.slot[2] = reinterpret_cast<void (*)()>(static_cast<void (*)(std::int32_t)>([](std::int32_t) {}));
+    using Start = std::int32_t (*)(ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, const NJS_VECTOR*,
+                                   const std::int32_t*, const std::int32_t*, std::int32_t);
+    en21.slot[3] = reinterpret_cast<void (*)()>(static_cast<Start>(
+        [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, const NJS_VECTOR*, const std::int32_t*, const std::int32_t*,
+           std::int32_t) { return 9; }));
+    orvek_enemy_fill_dispatch(&dispatch);
+    player.hp = 200;
+    player.mode0 = 1;
+    // The first biter stands 2 ahead of the player facing it, the others
+    // farther off; the nest lies to the side.
+    const float places[7][3] = {{0, 0, -2}, {6, 0, -12}, {-8, 0, -20}, {20, 0, 4}, {21, 0, 5}, {22, 0, 3}, {21, 0, 2}};
+    for (int k = 0; k < 7; ++k) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = k < 3 ? 21 : 10;
+      spawn.px = places[k][0], spawn.py = places[k][1], spawn.pz = places[k][2];
+      spawn.ay = k < 3 ? -32768 : static_cast<std::int16_t>(k * 0x3000);
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, static_cast<std::uint64_t>(k), k, &services);
+    }
+    effects.resize(live);
+    for (std::size_t k = 0; k < live; ++k) restart(effects[k], k);
+  }
+  ~BitersAndNest() { orvek_en01_set_context(nullptr); }
+  void restart(orvek::EffectCompactWork& r, std::size_t k) {
+    r = orvek::EffectCompactWork{};
+    r.flg = 1;
+    r.type = static_cast<std::uint16_t>(k % 5);  // a mark for every fifth, sparks of kinds 0 to 3
+    r.sx = r.sy = 1.0f;
+    r.ay = static_cast<std::int32_t>(k * 977);
+    r.rand_state = &seed;
+  }
+  void step_effects() {
+    for (std::size_t k = 0; k < effects.size(); ++k) {
+      orvek::EffectCompactWork& r = effects[k];
+      if (k % 5 == 4 ? !orvek::en21_effect_fade_step(r) : !orvek::en21_effect_burst_step(r)) restart(r, k);
+    }
+  }
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en21_set_services(&en21);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en21_set_services(nullptr);
+    orvek_zonzon_set_services(nullptr);
+  }
+};
+
+void BM_En21En10PassEnemyCodeAlone(benchmark::State& state) {
+  BitersAndNest room(64);
+  for (int warm = 0; warm < 60; ++warm) room.pass(), room.step_effects();
+  int holding = 0;
+  families_time_passes(state, [&] {
+    room.pass();
+    room.step_effects();
+    holding += room.player.mode0 == 4;
+  });
+  state.counters["works"] = static_cast<double>(room.table.ene_n);
+  state.counters["passes_holding_player"] = holding;
+}
+BENCHMARK(BM_En21En10PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Both steps over 512 live marks and sparks a pass.
+void BM_En21EffectSteps512(benchmark::State& state) {
+  BitersAndNest room(512);
+  families_time_passes(state, [&] { room.step_effects(); });
+}
+BENCHMARK(BM_En21EffectSteps512)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // RM_7000 as the sample disc holds it.
 struct ClimberRoom : benchsupport::DiscRoomWorld {

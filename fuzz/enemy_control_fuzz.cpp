@@ -71,6 +71,10 @@
 // third byte (and not 0x100) is a hatch creature (family 13, its children and
 // tentacle made as table works) or a tail creature (family 14, type 0 or 1),
 // on module tables whose slots answer by input bits.
+// Every third spawn from the second whose flag word holds 0x15 in its third
+// byte (and not 0x100) is a family-21 biter of any type and modes, on a
+// module table whose slots answer by input bits; with 0x0A there instead, a
+// family-10 nest creature; both read the player record of the input.
 // The family-02 creatures are of any type: its module table's slots
 // present and answering by input bits (children from the pool, the floor
 // records as its warp floors, any wall push), on the scripted objects'
@@ -123,6 +127,8 @@
 #include "enemies/en24.h"
 #include "enemies/en25.h"
 #include "enemies/en26.h"
+#include "enemies/en10.h"
+#include "enemies/en21.h"
 #include "enemies/en56.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
@@ -195,6 +201,15 @@ struct alignas(16) FuzzEn26Record {
   std::uint8_t bytes[sizeof(ORVEK_EN26_EXP0)];
 };
 std::deque<FuzzEn26Record> en26_records;
+// The family-21 records (24 bytes) and the family-10 ones (36).
+struct alignas(16) FuzzEn21Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN21)];
+};
+std::deque<FuzzEn21Record> en21_records;
+struct alignas(16) FuzzEn10Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN10)];
+};
+std::deque<FuzzEn10Record> en10_records;
 // The family-17 records: the work's 88 bytes and the axe trail's 624.
 struct alignas(16) FuzzEn17Record {
   std::uint8_t bytes[sizeof(ORVEK_EN17_WORK)];
@@ -479,7 +494,8 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
             en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
-            en17_records.size() + en17_trails.size() + en06_records.size() + light_records.size() >=
+            en17_records.size() + en17_trails.size() + en06_records.size() + light_records.size() + en21_records.size() +
+                en10_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -493,6 +509,8 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == sizeof(ORVEK_EN17_TRAIL)) return en17_trails.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN11) || n == sizeof(ORVEK_EN16) || n == sizeof(ORVEK_EN25))
       return light_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN21)) return en21_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN10)) return en10_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN06) || n == 12 || n == sizeof(ORVEK_EN06S)) return en06_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
@@ -1431,6 +1449,23 @@ void fill_en14(ORVEK_EN14_SERVICES& t) {
   });
 }
 
+// Family 21's module table: the route, the game mode, the player's way and
+// the effect start, answering by input bits.
+void fill_en21(ORVEK_EN21_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](const NJS_VECTOR*, const NJS_VECTOR*, NJS_VECTOR* out) -> std::int32_t {
+    *out = {player.px + 3.0f, player.py, player.pz - 3.0f};
+    return answer(13) ? 255 : 2;
+  });
+  module_put(t, 1, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>(player.frm_no & 3);
+    return answer(14) ? 1 : 0;
+  });
+  module_put(t, 2, +[](std::int32_t) {});
+  module_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, const NJS_VECTOR*, const std::int32_t*,
+                       const std::int32_t*, std::int32_t) -> std::int32_t { return answer(19) ? 6 : -1; });
+}
+
 // A poke of a family-12 record: one of its numbers (timers, look count,
 // ground effect, flame slots, hand point, made flag), never its pointers.
 void poke_en12(ORVEK_ENEMY_WORK& w, std::uint32_t field, std::int32_t value) {
@@ -1582,6 +1617,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en17_trails.clear();
   en06_records.clear();
   light_records.clear();
+  en21_records.clear();
+  en10_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -1673,6 +1710,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ORVEK_EN25_SERVICES en25_table;
   fill_en25(en25_table);
   orvek_en25_set_services(answer(22) ? &en25_table : nullptr);
+  static ORVEK_EN21_SERVICES en21_table;
+  fill_en21(en21_table);
+  orvek_en21_set_services(answer(54) ? &en21_table : nullptr);
   static ORVEK_EN17_SERVICES en17_table;
   en17_parts.clear();
   fill_en17(en17_table);
@@ -1734,6 +1774,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 14) spawn.id = 14, spawn.type &= 1;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x15) spawn.id = 21;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x0A) spawn.id = 10;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 6) spawn.id = 6;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x27) spawn.id = 27;
     if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000))
@@ -1809,6 +1851,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en11_set_services(nullptr);
   orvek_en16_set_services(nullptr);
   orvek_en25_set_services(nullptr);
+  orvek_en21_set_services(nullptr);
   orvek_en04_set_services(nullptr);
   orvek_en04_set_data(nullptr);
   orvek_en09_set_services(nullptr);

@@ -13,11 +13,12 @@
 // player; RM_7120's axe wielder with its two props, the player standing
 // before it and then within its blows; and RM_7100's three egg-laying
 // flyers and an egg of each slot behind the player, with no, two and all
-// three of the player's egg bits set; and the searchlights of RM_7140 and
+// three of the player's egg bits set; the searchlights of RM_7140 and
 // the gunmen and trap of RM_7150, each in the slot the target turns into
 // its family (every third from the third, flag 0x10 and the family's top
 // nibble), the player in a light's sweep, in the watched area and under the
-// block.
+// block; and RM_7130's biters and nest creatures around a healthy or
+// a dying player.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 #include "fixtures/sample_enemy02_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy06_room.h"
+#include "fixtures/sample_enemy21_room.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -266,6 +268,40 @@ int main(int argc, char** argv) {
                                   std::to_string(at)),
                            w.bytes());
     }
+  }
+  // RM_7130's biters and nest creatures, each in the slot the target turns
+  // into a family-21 or family-10 work (every third from the second, the
+  // identity in the flag word's third byte), every service answering, the
+  // player standing among them, healthy or nearly dead.
+  const auto cellar = fixtures::sample_enemy21_groups(fixtures::kSampleEnemy21Room);
+  for (std::int32_t hp : {200, 5}) {
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(static_cast<std::uint8_t>(3 * cellar.size()));
+    const float x0 = cellar.front().x, z0 = cellar.front().z;
+    for (const fixtures::EnemyEntry& e : cellar) {
+      ORVEK_ENEMY_SPAWN spawn[3]{};
+      spawn[1].flg = 0x1u | static_cast<std::uint32_t>(e.id) << 16;
+      spawn[1].id = e.id;
+      spawn[1].type = e.type;
+      spawn[1].px = e.x - x0;
+      spawn[1].pz = e.z - z0;
+      spawn[1].ay = e.angle;
+      fixtures::Bytes bytes(sizeof spawn);
+      std::memcpy(bytes.data(), spawn, sizeof spawn);
+      w.raw(bytes);
+    }
+    const std::uint8_t pokes[] = {1, 2, 1, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 2, 11, 0x04, 0, 0, 0};
+    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+    ORVEK_ENEMY_PLAYER player{};
+    player.pz = 3.0f;
+    player.hp = hp;
+    player.mode0 = 1;
+    player.mode2 = 3;
+    fixtures::Bytes bytes(sizeof player + 16, 0);
+    std::memcpy(bytes.data() + 16, &player, sizeof player);
+    w.raw(bytes);
+    fixtures::write_file(dir / ("rm7130-" + std::to_string(hp)), w.bytes());
   }
   return 0;
 }

@@ -36,7 +36,7 @@ struct ORVEK_EN01_CALLBACKS {
   std::int32_t (*stair_area_ahead)(ORVEK_ENEMY_WORK* work, float distance, ORVEK_WALL* out, std::int32_t* index);
   // 8: the first word of weapon table row n (0 to 22); ok.
   std::int32_t (*weapon_word)(std::int32_t weapon, std::uint32_t* out);
-  // 9: the player's weapon status word; ok.
+  // 9: the player's way (the direction the last damage came from); ok.
   std::int32_t (*player_weapon_status)(std::uint32_t* out);
   // 10: the player's body capsule (nodes 4 and 0, radius 2.5); ok.
   std::int32_t (*player_joint_pair)(ORVEK_ENEMY_CAPSULE* out);

@@ -368,7 +368,7 @@ std::array<ModuleSlot, 26> en19_slots(const ModuleTableSources& s, const ORVEK_E
 std::array<ModuleSlot, 4> en21_slots(const ModuleTableSources& s) {
   return {{{"EN01 slot 26", entry(s.en01->route_next_zone)},
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)},
-          {"world_set_weapon_status", entry(&world_set_weapon_status)},
+          {"world_set_player_way", entry(&world_set_player_way)},
           {"effect_request_textured_en21", entry(&effect_request_textured_en21)}}};
 }
 

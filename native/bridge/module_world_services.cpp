@@ -284,8 +284,8 @@ std::int32_t world_player_hidden_clear(std::int32_t value) {
   return 1;
 }
 
-void world_set_weapon_status(std::int32_t value) {
-  if (World* world = orvek::services_world_of_call()) world->handoff.weapon_status = value & 0xFFFF;
+void world_set_player_way(std::int32_t angle) {
+  if (World* world = orvek::services_world_of_call()) world->player_exchange.word15 = angle;
 }
 
 void world_shared_value_set(std::int32_t value, float shared) {

@@ -43,7 +43,9 @@ std::int32_t world_enemy_mode();  // the mode word itself
 void world_set_grab_work(ORVEK_ENEMY_WORK* work, std::int32_t on);
 // 1 clears player_hidden, 0 changes nothing; other values give 0.
 std::int32_t world_player_hidden_clear(std::int32_t value);
-void world_set_weapon_status(std::int32_t value);  // low 16 bits
+// Stores the angle as the player's way, the direction the damage came from
+// (the word the player record carries as wk2).
+void world_set_player_way(std::int32_t angle);
 void world_shared_value_set(std::int32_t value, float shared);  // the changed flag is left alone
 std::int32_t world_shared_value_get(std::int32_t* value, std::uint32_t* shared_bits);
 // dvx, dvy, dvz, dax, day, the shared float, the player step vector (36 bytes).

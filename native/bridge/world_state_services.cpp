@@ -228,15 +228,16 @@ void ufo_oidx_write_entry(std::int32_t ufo_oidx) {
   if (World* world = served_world()) world->lift_machine.ufo_oidx = ufo_oidx;
 }
 
+// The player's way: the direction the last damage came from.
 std::int32_t weapon_status_entry() {
   World* world = served_world();
-  return world ? world->handoff.weapon_status : 0;
+  return world ? world->player_exchange.word15 : 0;
 }
 
 std::int32_t player_weapon_status_entry(std::uint32_t* out) {
   World* world = served_world();
   if (!world || !out || !world->player_life.hp) return 0;
-  *out = static_cast<std::uint32_t>(world->handoff.weapon_status);
+  *out = static_cast<std::uint32_t>(world->player_exchange.word15);
   return 1;
 }
 

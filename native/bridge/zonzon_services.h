@@ -67,7 +67,7 @@ struct ORVEK_ZONZON_SERVICES {
   void (*enemy_se)(std::int32_t enemy, const orvek::NJS_VECTOR* point, std::int32_t sound);
   // 20: 1 while that sound plays for the owner; unbound: 0.
   std::int32_t (*enemy_se_playing)(std::int32_t sound, std::int32_t owner);
-  // 21: the player's weapon status word the host mirrors into the world; unbound: 0.
+  // 21: the player's way (the direction the last damage came from); unbound: 0.
   std::int32_t (*weapon_status)();
   // 22: the player's body capsule; ok.
   std::int32_t (*player_joint_pair)(ORVEK_ENEMY_CAPSULE* out);

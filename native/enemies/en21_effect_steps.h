@@ -1,10 +1,8 @@
 #pragma once
-// The steps of the en21 enemy module that run its effects 396 (fade) and 399
-// (burst) on the compact copy of the effect work; true when the work is
-// drawn this frame.
-//
-// Stand-ins until family 21 is built: each reports "<step>: not built yet"
-// and ends its effect.
+// The steps of the en21 enemy module that run its effects 396 (the mark,
+// fading through its sheet) and 399 (the spark, bursting at random cells)
+// on the compact copy of the effect work; true when the work is drawn this
+// frame. Both live in en21_effects.cpp.
 #include "effects/effect_compact_work.h"
 
 namespace orvek {

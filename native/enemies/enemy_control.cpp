@@ -16,12 +16,14 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en11.h"
+#include "enemies/en10.h"
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
 #include "enemies/en16.h"
 #include "enemies/en17.h"
 #include "enemies/en20.h"
+#include "enemies/en21.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
@@ -63,12 +65,14 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {8, &gkEne08},
     {9, &gkEne09},
     {11, &gkEne11},
+    {10, &gkEne10},
     {12, &gkEne12},
     {13, &gkEne13},
     {14, &gkEne14},
     {16, &gkEne16},
     {17, &gkEne17},
     {20, &gkEne20},
+    {21, &gkEne21},
     {22, &gkEne22},
     {23, &gkEne23},
     {24, &gkEne24},

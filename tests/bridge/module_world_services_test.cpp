@@ -10,6 +10,7 @@
 #include "bridge/module_tables.h"
 #include "bridge/module_world_services.h"
 #include "bridge_support.h"
+#include "enemies/enemy_player.h"
 #include "player/player_push.h"
 
 namespace {
@@ -469,6 +470,27 @@ TEST_F(ModuleWorldStateServices, InteractionsAndFloorTriggersTakeTheirFlagsAndPr
   EXPECT_TRUE(world.diagnostics.empty());
   prm2(1, 3);
   EXPECT_TRUE(world.diagnostics.contains("ATR_WORK.prm2: sys->mflrp ohne Schreibweg (en27)"));
+}
+
+}  // namespace
+
+namespace {
+
+// Family 21's slot 2 stores the biter's heading as the player's way, the
+// direction the damage came from: the player record's wk2, which the shared
+// table's slot 21 and the family-01 callback 9 give back; the weapon status
+// keeps its own word.
+TEST_F(ModuleWorldStateServices, TheBitersWayIsThePlayersWay) {
+  orvek::BindScope scope(world);
+  world.handoff.weapon_status = 0x77;
+  const ORVEK_EN21_SERVICES en21 = orvek::build_en21_table(orvek::current_module_table_sources(world.zonzon_services));
+  services_slot<void (*)(std::int32_t)>(en21, 2)(0x9234);
+  EXPECT_EQ(world.player_exchange.word15, 0x9234);
+  ASSERT_NE(world.zonzon_services.weapon_status, nullptr);
+  EXPECT_EQ(world.zonzon_services.weapon_status(), 0x9234);
+  ORVEK_ENEMY_PLAYER p{};
+  if (world.enemy_services.player_get && world.enemy_services.player_get(&p)) EXPECT_EQ(p.wk2, 0x9234);
+  EXPECT_EQ(world.handoff.weapon_status, 0x77);
 }
 
 }  // namespace

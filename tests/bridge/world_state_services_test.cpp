@@ -253,7 +253,9 @@ TEST_F(WorldStateServices, HostRequestsAndTheGameHook) {
 
 TEST_F(WorldStateServices, HitInfoAndMirroredWords) {
   world.lift_machine.ufo_flg = 77;
-  world.handoff.weapon_status = 0x1234;
+  // Slot 21 and callback 9 give the player's way, not the weapon status.
+  world.handoff.weapon_status = 0x4321;
+  world.player_exchange.word15 = 0x1234;
   world.handoff.translation_word = 0x5678;
   const auto a = run({
       {STUB_ENEMY, 71, 0, 0, 0, 0, {1.0f, 2.0f, 3.0f}},

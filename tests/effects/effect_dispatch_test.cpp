@@ -39,7 +39,6 @@ TEST(EffectDispatch, EachKindOfIdByTheTable) {
       {"a spray without its record ends", 309, true, 0, "gkEff309 ohne R09_WORK"},
       {"native sprite that does nothing: stays alive, never shown", 357, true, 0x81, nullptr},
       {"dispatcher's own step: the spawner hides and waits for its mode1", 125, true, 0x1000081, nullptr},
-      {"en21 step not built yet", 399, true, 0, "en21_effect_burst_step: not built yet"},
   };
   for (const DispatchCase& c : cases) {
     take_effect_outbox();
@@ -104,15 +103,24 @@ TEST(EffectDispatch, TheCompactStepsLeaveTypeAndAngleAlone) {
   w.ct1 = 9;
   w.vtx[2].colour = 0x80112233;
   PlayerView view;
-  std::uint8_t shown = 1;
+  std::uint8_t shown = 0;
   EXPECT_TRUE(dispatch_native_effect(w, view, &shown));
-  EXPECT_EQ(shown, 0);
-  EXPECT_EQ(w.flg, 0u) << "the fade step's stand-in ends the effect";
+  EXPECT_EQ(shown, 1) << "the mark's first step draws its first cell";
+  EXPECT_EQ(w.flg, 0x80081u);
   EXPECT_EQ(w.type, 0x12345);
   EXPECT_EQ(w.ay, 4096);
+  EXPECT_EQ(w.ct0, 32);
+  EXPECT_EQ(w.ct1, 0);
+  EXPECT_EQ(w.vtx[2].colour, 0x40808080u);
+  EXPECT_TRUE(effect_outbox().diagnostics.empty());
+  // A spark of a kind above 3 is neither drawn nor changed.
+  w.id = 399;
+  w.ct1 = 9;
+  shown = 1;
+  EXPECT_TRUE(dispatch_native_effect(w, view, &shown));
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(w.flg, 0x80081u);
   EXPECT_EQ(w.ct1, 9);
-  EXPECT_EQ(w.vtx[2].colour, 0x80112233u);
-  EXPECT_TRUE(effect_outbox().diagnostics.contains("en21_effect_fade_step: not built yet"));
   take_effect_outbox();
 
   // What a step writes comes back, all but type and ay.

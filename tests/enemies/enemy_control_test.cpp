@@ -16,6 +16,7 @@
 #include "enemies/en08.h"
 #include "enemies/en09.h"
 #include "enemies/en11.h"
+#include "enemies/en10.h"
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
@@ -24,6 +25,7 @@
 #include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
+#include "enemies/en21.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en25.h"
@@ -323,6 +325,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne00);
     else if (id == 20)
       EXPECT_EQ(dispatch.routine[id], &gkEne20);
+    else if (id == 10)
+      EXPECT_EQ(dispatch.routine[id], &gkEne10);
+    else if (id == 21)
+      EXPECT_EQ(dispatch.routine[id], &gkEne21);
     else if (id == 56)
       EXPECT_EQ(dispatch.routine[id], &gkEne56);
     else if (id == 71)

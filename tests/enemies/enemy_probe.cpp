@@ -78,6 +78,7 @@
 #include "en12_probe.h"
 #include "scripted_objects_probe.h"
 #include "en11_probe.h"
+#include "en21_probe.h"
 #include "en22_probe.h"
 #include "en02_probe.h"
 #include "service_double.h"
@@ -657,7 +658,7 @@ void run(const std::string& line) {
              !en12_probe_run(op, in) && !en07_probe_run(op, in) && !en17_probe_run(op, in) &&
              !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in) &&
              !en02_probe_run(op, in) && !en13_probe_run(op, in) &&
-             !en06_probe_run(op, in) && !en11_probe_run(op, in)) {
+             !en06_probe_run(op, in) && !en11_probe_run(op, in) && !en21_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

@@ -29,6 +29,7 @@
 #include "fixtures/sample_enemy11_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy13_room.h"
+#include "fixtures/sample_enemy21_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy22_room.h"
@@ -234,6 +235,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                fixtures::is_sample_enemy13_room(index) ||
                index == fixtures::kSampleEnemy06Room ||
                fixtures::is_sample_enemy11_room(index) ||
+               index == fixtures::kSampleEnemy21Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -270,6 +272,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                !fixtures::is_sample_enemy13_room(index) &&
                                index != fixtures::kSampleEnemy06Room &&
                                !fixtures::is_sample_enemy11_room(index) &&
+                               index != fixtures::kSampleEnemy21Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -145,7 +145,7 @@ TEST(HostCallbacks, MotionFramePositionClampsToTheRootKeys) {
     EXPECT_EQ(v.z, keys[c.key].z) << c.frame;
   }
   NJS_VECTOR v{};
-  EXPECT_EQ(player_cb_motion_frame_position(&h, 43, 0, &v), 0);  // no such motion
+  EXPECT_EQ(player_cb_motion_frame_position(&h, 45, 0, &v), 0);  // no such motion
 }
 
 TEST(HostCallbacks, NodeCacheTransformAndOverrides) {

@@ -18,6 +18,7 @@
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
+#include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en20.h"
 #include "enemies/en22.h"
@@ -62,6 +63,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {12, &gkEne12},
     {13, &gkEne13},
     {14, &gkEne14},
+    {15, &gkEne15},
     {17, &gkEne17},
     {20, &gkEne20},
     {22, &gkEne22},

@@ -28,9 +28,4 @@ std::int32_t gkEne11_LightControl_checked(std::int32_t, std::int32_t) {
   return 0;
 }
 
-En15PoisonCounters* orvek_en15_get_counters() {
-  report_not_built("orvek_en15_get_counters");
-  return nullptr;
-}
-
 }  // namespace orvek

@@ -75,6 +75,12 @@
 // present and answering by input bits (children from the pool, the floor
 // records as its warp floors, any wall push), on the scripted objects'
 // mobile walls.
+// Every third spawn from the third whose flag word holds none of 0x7A00
+// and 15 in the low half of its fourth byte is a large striker (family
+// 15), on a module table whose slots are present and answer by input bits:
+// its push record and the room's five positions come from the 96 input
+// bytes before the player record (any floats), the game flag words change
+// as the slots ask.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -106,6 +112,7 @@
 #include "enemies/en13.h"
 #include "enemies/en14.h"
 #include "enemies/en06.h"
+#include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -1235,6 +1242,47 @@ void module_put(Table& t, int n, F* f) {
   t.slot[n] = answer(n + 24) ? reinterpret_cast<void (*)()>(f) : nullptr;
 }
 
+// Family 15's push record, room positions and game flag words.
+std::array<std::uint8_t, 36> en15_push{};
+std::array<NJS_VECTOR, 5> en15_points{};
+std::array<std::uint32_t, 4> en15_flags{};
+
+void fill_en15(ORVEK_EN15_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](void* out) -> std::int32_t {
+    std::memcpy(out, en15_push.data(), en15_push.size());
+    return answer(13) ? 1 : 0;
+  });
+  module_put(t, 1, +[](const void* in) { std::memcpy(en15_push.data(), in, 24); });
+  module_put(t, 2, +[](ORVEK_ENEMY_PLAYER*, std::int32_t) -> std::int32_t { return answer(14) ? answer(15) : -2; });
+  module_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  module_put(t, 4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    *out = en15_points[0];
+  });
+  module_put(t, 5, +[](std::int32_t n, NJS_VECTOR* out) -> std::int32_t {
+    if (n < 0 || n >= 5 || !answer(16)) return 0;
+    *out = en15_points[static_cast<std::size_t>(n)];
+    return 1;
+  });
+  module_put(t, 6, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(17) ? 1 : 0; });
+  module_put(t, 7, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+  module_put(t, 8, +[](std::int32_t* out) -> std::int32_t {
+    *out = player.wk0 & 3;
+    return answer(18) ? 1 : 0;
+  });
+  module_put(t, 9, +[](std::int32_t i) -> std::uint32_t { return i >= 0 && i < 4 ? en15_flags[i] : 0; });
+  module_put(t, 10, +[](std::int32_t i, std::uint32_t set, std::uint32_t clear) -> std::int32_t {
+    if (i < 0 || i >= 4) return 0;
+    en15_flags[i] = set | (en15_flags[i] & ~clear);
+    return 1;
+  });
+  module_put(t, 11, +[](std::int32_t, std::int32_t) {});
+  module_put(t, 12, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+    return answer(19) ? 2 : -1;
+  });
+  module_put(t, 13, +[](std::int32_t, ORVEK_ENEMY_WORK*, const void*) {});
+}
+
 void fill_en22(ORVEK_EN22_SERVICES& t) {
   t = {};
   module_put(t, 0, +[](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t {
@@ -1567,6 +1615,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ORVEK_EN26_SERVICES en26_table;
   fill_en26(en26_table);
   orvek_en26_set_services(answer(51) ? &en26_table : nullptr);
+  static ORVEK_EN15_SERVICES en15_table;
+  fill_en15(en15_table);
+  orvek_en15_set_services(answer(20) ? &en15_table : nullptr);
+  orvek_en15_reset_counters();
+  en15_push.fill(0);
+  for (NJS_VECTOR& p : en15_points) p = {};
+  en15_flags = {static_cast<std::uint32_t>(answers), static_cast<std::uint32_t>(answers >> 16), 0, 0};
+  if (size >= sizeof player + 16 + 96) {
+    const std::uint8_t* b = data + size - sizeof player - 96;
+    std::memcpy(en15_push.data(), b, en15_push.size());
+    std::memcpy(en15_points.data(), b + 36, sizeof en15_points);
+  }
   static ORVEK_EN17_SERVICES en17_table;
   en17_parts.clear();
   fill_en17(en17_table);
@@ -1632,6 +1692,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x27) spawn.id = 27;
     if (i % 3 == 2 && !(spawn.flg & 0x3A00) && (spawn.flg & 0x4000))
       spawn.id = (spawn.flg & 0x8000) ? ((spawn.flg & 0x40) ? 55 : 54) : (spawn.flg & 0x20) ? 2 : 17;
+    if (i % 3 == 2 && !(spawn.flg & 0x7A00) && ((spawn.flg >> 24) & 0xF) == 0xF) spawn.id = 15;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1705,6 +1766,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en14_set_services(nullptr);
   orvek_en06_set_services(nullptr);
   orvek_en27_set_services(nullptr);
+  orvek_en15_set_services(nullptr);
   orvek_en09_set_data(nullptr);
   orvek_en02_set_services(nullptr);
   orvek_en03s_set_services(nullptr);

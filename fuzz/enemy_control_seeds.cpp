@@ -13,7 +13,9 @@
 // player; RM_7120's axe wielder with its two props, the player standing
 // before it and then within its blows; and RM_7100's three egg-laying
 // flyers and an egg of each slot behind the player, with no, two and all
-// three of the player's egg bits set.
+// three of the player's egg bits set; and RM_7110's large
+// striker before a standing player, the room's safe rectangle and its push
+// record in the bytes before the player record.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +64,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 
 }  // namespace
 #include "fixtures/sample_enemy02_room.h"
+#include "fixtures/sample_enemy15_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy06_room.h"
 
@@ -224,6 +227,44 @@ int main(int argc, char** argv) {
     std::memcpy(bytes.data() + 16, &player, sizeof player);
     w.raw(bytes);
     fixtures::write_file(dir / ("rm7100-" + std::to_string(eggs >> 27)), w.bytes());
+  }
+  // RM_7110's striker in the slot the target turns into a family-15 work
+  // (every third from the third, 15 in the flag word's fourth byte), every
+  // service answering, the player 30 ahead of it, near the rectangle's edge
+  // or in its middle.
+  const auto striker = fixtures::sample_enemy15_groups(fixtures::kSampleEnemy15Room);
+  const auto corners = fixtures::sample_enemy15_spawns(fixtures::kSampleEnemy15Room);
+  for (std::int32_t edge : {0, 1}) {
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(3);
+    const float x0 = corners.front().x, z0 = corners.front().z;
+    ORVEK_ENEMY_SPAWN spawn[3]{};
+    spawn[2].flg = 0x0F000001u;
+    spawn[2].id = striker.front().id;
+    spawn[2].px = striker.front().x - x0;
+    spawn[2].pz = striker.front().z - z0;
+    spawn[2].ay = striker.front().angle;
+    fixtures::Bytes bytes(sizeof spawn);
+    std::memcpy(bytes.data(), spawn, sizeof spawn);
+    w.raw(bytes);
+    const std::uint8_t pokes[] = {1, 2, 1, 0, 0, 0, 4, 1, 0x04, 0, 0, 0, 2, 11, 0x04, 0, 0, 0};
+    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+    const float px = edge ? corners[1].x - x0 : 0.0f;
+    // The push record (velocity, angles, speed, stored position), then the
+    // five room positions.
+    fixtures::ByteWriter extra;
+    extra.f32(0).f32(0).f32(0).u32(0).u32(0).f32(0).f32(px).f32(0).f32(0);
+    for (const fixtures::RoomSpawn& c : corners) extra.f32(c.x - x0).f32(c.y).f32(c.z - z0);
+    w.raw(extra.bytes());
+    ORVEK_ENEMY_PLAYER player{};
+    player.px = px;
+    player.hp = 200;
+    player.mode0 = 1;
+    fixtures::Bytes last(sizeof player, 0);
+    std::memcpy(last.data(), &player, sizeof player);
+    w.raw(last);
+    fixtures::write_file(dir / ("rm7110-" + std::to_string(edge)), w.bytes());
   }
   return 0;
 }

@@ -737,6 +737,45 @@ TEST(En15, TheHeldPlayerStepsReportEveryMissingServiceAndNeverThrow) {
   EXPECT_TRUE(reported(r.d).count("gkEne15 Ply_func[mode3]"));
 }
 
+// Every state the creature and its held player can be in, a few ticks each,
+// with one module slot, one work slot or one shared slot taken away: only
+// reports come out (the sanitizers watch the rest).
+TEST(En15, EveryStateRunsWithAnyOneServiceTakenAway) {
+  struct State {
+    std::uint8_t mode0, mode1, mode2, mode3;
+    std::int32_t motion, frame;
+    std::uint8_t ctl;
+  };
+  const State states[] = {
+      {1, 0, 0, 0, 1, 50, 0},  {1, 1, 0, 0, 1, 50, 0},  {1, 2, 0, 0, 1, 50, 0},  {1, 3, 0, 0, 1, 50, 0},
+      {1, 4, 1, 0, 2, 41, 0},  {1, 4, 0, 0, 3, 30, 0},  {1, 4, 1, 0, 4, 25, 0},  {2, 0, 0, 0, 5, 0, 0},
+      {2, 0, 0, 0, 5, 22, 0},  {2, 0, 0, 6, 5, 55, 1},  {2, 0, 0, 6, 5, 78, 1},  {2, 0, 1, 0, 5, 0, 0},
+      {3, 4, 0, 0, 10, 30, 0}, {4, 0, 0, 0, 11, 99, 0}, {5, 0, 0, 0, 0, 0, 0},   {1, 3, 0, 1, 1, 10, 1},
+      {1, 3, 0, 2, 1, 10, 1},  {1, 3, 0, 3, 1, 10, 1},  {1, 3, 0, 4, 1, 10, 1},  {1, 3, 0, 5, 1, 10, 1},
+      {1, 3, 0, 7, 1, 10, 1},  {1, 3, 0, 0, 1, 10, 1},
+  };
+  const auto run_all = [&](auto take) {
+    for (const State& st : states) {
+      En15Rig r;
+      r.start(st.frame, st.motion);
+      r.w->mode0 = st.mode0, r.w->mode1 = st.mode1, r.w->mode2 = st.mode2, r.w->mode3 = st.mode3;
+      r.exp().ctl = st.ctl;
+      r.player_at(0, 0, -8, 32768);
+      r.d.player.mtn_no = st.mode3 == 5 ? 19 : 14;
+      r.push = {1, 2, 1, 0, 0, 0.5f, {0, 0, -8}};
+      hit(r, 2, {0, 1, -8});
+      take(r);
+      for (int tick = 0; tick < 3; ++tick) gkEne15(r.w);
+    }
+  };
+  for (int n = 0; n < 14; ++n) run_all([n](En15Rig& r) { r.t.slot[n] = nullptr; });
+  run_all([](En15Rig&) { orvek_en15_set_services(nullptr); });
+  for (std::size_t k = 0; k < sizeof(ORVEK_ENEMY_SERVICES) / sizeof(void*); ++k)
+    run_all([k](En15Rig& r) { reinterpret_cast<void**>(&r.d.work)[k] = nullptr; });
+  for (std::size_t k = 0; k < sizeof(ORVEK_ZONZON_SERVICES) / sizeof(void*); ++k)
+    run_all([k](En15Rig& r) { reinterpret_cast<void**>(&r.d.shared)[k] = nullptr; });
+}
+
 TEST(En15, CountersCountDownPerTickAndResetForANewWorld) {
   En15Rig r;
   std::uint8_t* c = orvek_en15_get_counters();

@@ -207,6 +207,11 @@ struct alignas(16) FuzzEn06Record {
   std::uint8_t bytes[sizeof(ORVEK_EN06)];
 };
 std::deque<FuzzEn06Record> en06_records;
+// The family-15 records: 96 bytes.
+struct alignas(16) FuzzEn15Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN15)];
+};
+std::deque<FuzzEn15Record> en15_records;
 // Family 22's polygon lists: the player bytes of the input.
 std::array<std::uint8_t, 128> en22_list{};
 // The body pieces (the child of call function 31 that the crawling families
@@ -465,7 +470,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(23)) e.world_alloc = [](std::uint32_t n) -> void* {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
             en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
-            en17_records.size() + en17_trails.size() + en06_records.size() >=
+            en17_records.size() + en17_trails.size() + en06_records.size() + en15_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -479,6 +484,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == sizeof(ORVEK_EN17_TRAIL)) return en17_trails.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN06) || n == 12 || n == sizeof(ORVEK_EN06S)) return en06_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN15)) return en15_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
     return nullptr;
@@ -1543,6 +1549,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en17_records.clear();
   en17_trails.clear();
   en06_records.clear();
+  en15_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);

@@ -80,7 +80,7 @@
 // 15), on a module table whose slots are present and answer by input bits:
 // its push record and the room's five positions come from the 96 input
 // bytes before the player record (any floats), the game flag words change
-// as the slots ask.
+// as the slots ask, and the pokes write any bytes of its record.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -587,6 +587,21 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (answer(45)) e.CallSystemSeBasic = [](std::uint32_t) {};
 
   if (present(16)) z.report = [](const char*) { ++reports; };
+  // The player's body for the families that strike and fling it: its joint
+  // matrices stand at the player's position, 5 apart in height.
+  if (present(26)) z.player_node_matrix = [](std::int32_t joint, float* m) -> std::int32_t {
+    if (!answer(46) || joint < 0 || joint > 40) return 0;
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[12] = player.px, m[13] = player.py + 5.0f * static_cast<float>(joint), m[14] = player.pz;
+    return 1;
+  };
+  if (present(27)) z.player_joint_count = [] { return answer(47) ? 20 : -3; };
+  if (present(28)) z.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* c) {
+    *c = {{player.px, player.py, player.pz}, {player.px, player.py + 15.0f, player.pz}, 2.5f};
+    return answer(48) ? 1 : 0;
+  };
+  if (present(29)) z.subevent_set = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) {};
+  if (present(30)) z.weapon_status = [] { return static_cast<std::int32_t>(player.wk1); };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
     if (!answer(39) || node < 0 || node > 40) return 0;
     if (p) *p = {1.0f, static_cast<float>(node), -1.0f};
@@ -1475,6 +1490,14 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         auto* bytes = static_cast<std::uint8_t*>(own ? w.exp0 : w.exp1);
         const std::size_t size = own ? sizeof(ORVEK_EN07) : sizeof(ORVEK_EN07_SHARED);
         std::memcpy(bytes + static_cast<std::uint32_t>(value) % (size - 3), &value, 4);
+        break;
+      }
+      // Any four bytes of a family-15 record (it holds no pointers): the
+      // held player's control bit, the requested motion, the last points.
+      if (w.id == 15 && w.exp0) {
+        std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 23 + static_cast<std::uint32_t>(value) % 29) %
+                                                             (sizeof(ORVEK_EN15) - 3),
+                    &value, 4);
         break;
       }
       // Any four bytes of a family-09 record (it holds no pointers).

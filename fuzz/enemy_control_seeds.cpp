@@ -231,10 +231,18 @@ int main(int argc, char** argv) {
   // RM_7110's striker in the slot the target turns into a family-15 work
   // (every third from the third, 15 in the flag word's fourth byte), every
   // service answering, the player 30 ahead of it, near the rectangle's edge
-  // or in its middle.
+  // or in its middle, struck or held in flight.
   const auto striker = fixtures::sample_enemy15_groups(fixtures::kSampleEnemy15Room);
   const auto corners = fixtures::sample_enemy15_spawns(fixtures::kSampleEnemy15Room);
-  for (std::int32_t edge : {0, 1}) {
+  // Pokes (work, field, value): none; a strike at its hit frames (mode1 4,
+  // motion 2, frame 35); the player held in flight (mode3 0 and the
+  // record's control byte, at offset 90 for field 122 and value 0x1901).
+  const std::vector<std::vector<std::uint8_t>> striker_pokes = {
+      {1, 2, 3, 0, 0, 0},
+      {2, 1, 4, 0, 0, 0, 2, 8, 2, 0, 0, 0, 2, 9, 0, 0, 35, 0},
+      {2, 3, 0, 0, 0, 0, 2, 122, 0x01, 0x19, 0, 0, 2, 0, 1, 0, 0, 0},
+  };
+  for (std::int32_t edge : {0, 1, 2, 3}) {
     fixtures::ByteWriter w;
     w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
     w.u8(3);
@@ -248,17 +256,20 @@ int main(int argc, char** argv) {
     fixtures::Bytes bytes(sizeof spawn);
     std::memcpy(bytes.data(), spawn, sizeof spawn);
     w.raw(bytes);
-    const std::uint8_t pokes[] = {1, 2, 1, 0, 0, 0, 4, 1, 0x04, 0, 0, 0, 2, 11, 0x04, 0, 0, 0};
-    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
-    const float px = edge ? corners[1].x - x0 : 0.0f;
+    const std::vector<std::uint8_t>& pokes = striker_pokes[static_cast<std::size_t>(edge < 2 ? 0 : edge - 1)];
+    w.raw(fixtures::Bytes(pokes.begin(), pokes.end()));
+    const float px = edge == 1 ? corners[1].x - x0 : 0.0f;
     // The push record (velocity, angles, speed, stored position), then the
     // five room positions.
     fixtures::ByteWriter extra;
-    extra.f32(0).f32(0).f32(0).u32(0).u32(0).f32(0).f32(px).f32(0).f32(0);
+    const float lift = edge == 3 ? 4.0f : 0.0f;  // a flight's velocity
+    extra.f32(1.0f).f32(lift).f32(-2.0f).u32(0).u32(0).f32(0).f32(px).f32(0).f32(0);
     for (const fixtures::RoomSpawn& c : corners) extra.f32(c.x - x0).f32(c.y).f32(c.z - z0);
     w.raw(extra.bytes());
     ORVEK_ENEMY_PLAYER player{};
     player.px = px;
+    player.pz = edge == 2 ? -20.0f : 0.0f;  // in the strike's reach
+    player.mtn_no = 14;
     player.hp = 200;
     player.mode0 = 1;
     fixtures::Bytes last(sizeof player, 0);

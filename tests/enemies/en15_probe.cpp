@@ -8,6 +8,7 @@
 namespace {
 
 using enemy_test::En15Rig;
+using orvek::NJS_VECTOR;
 
 float en15_f32(std::istream& in) {
   float v = 0;

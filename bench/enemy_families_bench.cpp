@@ -37,8 +37,12 @@
 // Families 21 and
 // 10: three biters (one latched on to the player) and four nest creatures on
 // constant doubles, with 64 live marks and sparks stepped in the same pass;
-// and both effect steps over 512 live marks and sparks. Later families add
-// their scenarios here.
+// and both effect steps over 512 live marks and sparks.
+// Family 15: a
+// strike tick of the large striker in its widest strike (five swept boxes
+// against the player's capsule, which they pass close by), and a pass with
+// the flung player in flight, on constant doubles. Later families add their
+// scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,6 +74,7 @@
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en10.h"
+#include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en21.h"
 #include "enemies/en21_effect_steps.h"
@@ -1838,5 +1843,148 @@ void BM_En17AxeTrailRealWorld(benchmark::State& state) {
   families_time_passes(state, [arm] { gkEne17_AxsCheck(arm); });
 }
 BENCHMARK(BM_En17AxeTrailRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// ---- Family 15 ----
+
+struct Striker {
+  static inline Striker* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN15_SERVICES module{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::array<std::uint8_t, 96> record{};
+  ORVEK_EN15_PUSH push{};
+  ORVEK_ENEMY_PLAYER player{};
+  int tick = 0;
+
+  template <typename F>
+  void put(int n, F* f) {
+    module.slot[n] = reinterpret_cast<void (*)()>(f);
+  }
+
+  Striker() {
+    current = this;
+    families_constant_services(services);
+    services.motion_frames = [](ORVEK_ENEMY_WORK*, std::int32_t) { return 100; };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 41; };
+    services.gkSetMotion = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) { return 0; };
+    // The arm's joints 6 to 10 reach ahead of the work, turned a little more
+    // each tick, so that every box sweeps.
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      const float a = 0.05f * static_cast<float>(current->tick % 40) + 0.02f * static_cast<float>(joint);
+      orvek::matrix_unit(m);
+      m[0] = m[10] = std::cos(a), m[2] = -std::sin(a), m[8] = std::sin(a);
+      m[12] = w->px - 4.0f * static_cast<float>(joint) * std::sin(a), m[13] = w->py + 90.0f,
+      m[14] = w->pz - 4.0f * static_cast<float>(joint) * std::cos(a);
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) { return *p = current->player, 1; };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER* p) { current->player = *p; };
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      return n <= current->record.size() ? current->record.data() : nullptr;
+    };
+    shared.report = [](const char*) {};
+    // The player's body just beside the arm's reach: every box is tested.
+    shared.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* out) {
+      *out = {{30.0f, 0, -20.0f}, {30.0f, 116.0f, -20.0f}, 2.5f};
+      return 1;
+    };
+    shared.player_joint_count = [] { return 20; };
+    shared.player_node_matrix = [](std::int32_t joint, float* m) {
+      orvek::matrix_unit(m);
+      m[12] = current->player.px, m[13] = current->player.py + 5.0f * static_cast<float>(joint),
+      m[14] = current->player.pz;
+      return 1;
+    };
+    shared.subevent_set = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) {};
+    shared.voice = [](std::int32_t) {};
+    put(0, +[](void* out) -> std::int32_t { return std::memcpy(out, &current->push, sizeof current->push), 1; });
+    put(1, +[](const void* in) { std::memcpy(&current->push, in, 24); });
+    put(2, +[](ORVEK_ENEMY_PLAYER*, std::int32_t) -> std::int32_t { return 0; });
+    put(3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    put(4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) { *out = {}; });
+    put(5, +[](std::int32_t n, NJS_VECTOR* out) -> std::int32_t {
+      *out = {n == 1 ? -1000.0f : n == 4 ? 1000.0f : 0, 0, n == 2 ? -1000.0f : n == 3 ? 1000.0f : 0};
+      return 1;
+    });
+    put(6, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return 1; });
+    put(7, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+    put(8, +[](std::int32_t* out) -> std::int32_t { return *out = 0, 1; });
+    put(9, +[](std::int32_t) -> std::uint32_t { return 0; });
+    put(10, +[](std::int32_t, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+    put(11, +[](std::int32_t, std::int32_t) {});
+    put(12, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+      return 3;
+    });
+    put(13, +[](std::int32_t, ORVEK_ENEMY_WORK*, const void*) {});
+    player.pz = -20.0f, player.hp = 200, player.mode0 = 1;
+    orvek_zonzon_set_services(&shared);
+    orvek_en15_set_services(&module);
+    orvek_enemy_fill_dispatch(&dispatch);
+    ORVEK_ENEMY_SPAWN spawn{};
+    spawn.flg = 1;
+    spawn.id = 15;
+    orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, 0, &services);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);  // the init
+    orvek_zonzon_set_services(nullptr);
+    orvek_en15_set_services(nullptr);
+  }
+  ~Striker() { current = nullptr; }
+
+  ORVEK_ENEMY_WORK* work() { return table.ene[0]; }
+  ORVEK_EN15* ext() { return static_cast<ORVEK_EN15*>(work()->exp0); }
+
+  // A tick of motion 4 inside its hit frames (24 to 31), the player free.
+  void strike_tick() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en15_set_services(&module);
+    ORVEK_ENEMY_WORK* w = work();
+    w->mode0 = 1, w->mode1 = 4, w->mode2 = 0, w->ct3 = 0;
+    w->mtn_no = 4, w->frm_no = (24 + tick % 8) * 65536;
+    ext()->next_mtn = -1, ext()->ctl = 0;
+    player.pz = -20.0f, player.px = 30.0f, player.mode0 = 1;
+    ++tick;
+    gkEne15_Attack(w);
+    orvek_zonzon_set_services(nullptr);
+    orvek_en15_set_services(nullptr);
+  }
+
+  // A whole pass with the player flung high over a wide floor.
+  void flight_pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en15_set_services(&module);
+    ORVEK_ENEMY_WORK* w = work();
+    w->mode0 = 1, w->mode1 = 3, w->mode3 = 0, w->mtn_no = 1, w->frm_no = 10 * 65536;
+    ext()->next_mtn = -1, ext()->ctl = 1;
+    player.px = 10.0f, player.py = 500.0f, player.pz = 0, player.mtn_no = 14, player.mode0 = 5;
+    push = {1.0f, 2.0f, -1.0f, 0, 0, 0, {}};
+    ++tick;
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_zonzon_set_services(nullptr);
+    orvek_en15_set_services(nullptr);
+  }
+};
+
+void BM_En15StrikeTickEnemyCodeAlone(benchmark::State& state) {
+  Striker striker;
+  for (int warm = 0; warm < 4; ++warm) striker.strike_tick();
+  families_time_passes(state, [&] { striker.strike_tick(); });
+  state.counters["player_hp"] = striker.player.hp;
+}
+BENCHMARK(BM_En15StrikeTickEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_En15FlightPassEnemyCodeAlone(benchmark::State& state) {
+  Striker striker;
+  for (int warm = 0; warm < 4; ++warm) striker.flight_pass();
+  families_time_passes(state, [&] { striker.flight_pass(); });
+}
+BENCHMARK(BM_En15FlightPassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -85,6 +85,12 @@
 // tables' slots present and answering by input bits, the light, node
 // angles, laser (its wall a line hit of any bytes), floor area answer and
 // flag words from the player bytes, on the scripted objects' mobile walls.
+// Every third spawn from the third whose flag word holds none of 0x7A00
+// and 15 in the low half of its fourth byte is a large striker (family
+// 15), on a module table whose slots are present and answer by input bits:
+// its push record and the room's five positions come from the 96 input
+// bytes before the player record (any floats), the game flag words change
+// as the slots ask, and the pokes write any bytes of its record.
 // Only reports may come out:
 // no crash, no undefined behaviour, nothing left bound.
 #include <algorithm>
@@ -118,6 +124,7 @@
 #include "enemies/en14.h"
 #include "enemies/en06.h"
 #include "enemies/en16.h"
+#include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en05.h"
 #include "enemies/en07.h"
@@ -236,6 +243,11 @@ std::array<std::int32_t, 3> fuzz_angles{};
 std::array<std::uint8_t, 40> fuzz_laser{};
 std::array<std::uint8_t, 64> fuzz_line_hit{};
 std::array<std::uint32_t, 4> fuzz_flag_words{};
+// The family-15 records: 96 bytes.
+struct alignas(16) FuzzEn15Record {
+  std::uint8_t bytes[sizeof(ORVEK_EN15)];
+};
+std::deque<FuzzEn15Record> en15_records;
 // Family 22's polygon lists: the player bytes of the input.
 std::array<std::uint8_t, 128> en22_list{};
 // The body pieces (the child of call function 31 that the crawling families
@@ -495,7 +507,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
             en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
             en17_records.size() + en17_trails.size() + en06_records.size() + light_records.size() + en21_records.size() +
-                en10_records.size() >=
+                en10_records.size() + en15_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -513,6 +525,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == sizeof(ORVEK_EN10)) return en10_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN06) || n == 12 || n == sizeof(ORVEK_EN06S)) return en06_records.emplace_back().bytes;
+    if (n == sizeof(ORVEK_EN15)) return en15_records.emplace_back().bytes;
     // The children's records: 136 bytes, the head's 56.
     if (n == kEn01SubpartBytes || n == kEn01HeadRecordBytes) return &part_records.emplace_back();
     return nullptr;
@@ -619,6 +632,21 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
   if (present(9)) e.gkEne_BloodPool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*) {};
 
   if (present(16)) z.report = [](const char*) { ++reports; };
+  // The player's body for the families that strike and fling it: its joint
+  // matrices stand at the player's position, 5 apart in height.
+  if (present(26)) z.player_node_matrix = [](std::int32_t joint, float* m) -> std::int32_t {
+    if (!answer(46) || joint < 0 || joint > 40) return 0;
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[12] = player.px, m[13] = player.py + 5.0f * static_cast<float>(joint), m[14] = player.pz;
+    return 1;
+  };
+  if (present(27)) z.player_joint_count = [] { return answer(47) ? 20 : -3; };
+  if (present(28)) z.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* c) {
+    *c = {{player.px, player.py, player.pz}, {player.px, player.py + 15.0f, player.pz}, 2.5f};
+    return answer(48) ? 1 : 0;
+  };
+  if (present(29)) z.subevent_set = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) {};
+  if (present(30)) z.weapon_status = [] { return static_cast<std::int32_t>(player.wk1); };
   if (present(17)) z.node_pose = [](ORVEK_ENEMY_WORK*, std::int32_t node, NJS_VECTOR* p, std::int32_t* a) {
     if (!answer(39) || node < 0 || node > 40) return 0;
     if (p) *p = {1.0f, static_cast<float>(node), -1.0f};
@@ -1280,6 +1308,47 @@ void module_put(Table& t, int n, F* f) {
   t.slot[n] = answer(n + 24) ? reinterpret_cast<void (*)()>(f) : nullptr;
 }
 
+// Family 15's push record, room positions and game flag words.
+std::array<std::uint8_t, 36> en15_push{};
+std::array<NJS_VECTOR, 5> en15_points{};
+std::array<std::uint32_t, 4> en15_flags{};
+
+void fill_en15(ORVEK_EN15_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](void* out) -> std::int32_t {
+    std::memcpy(out, en15_push.data(), en15_push.size());
+    return answer(13) ? 1 : 0;
+  });
+  module_put(t, 1, +[](const void* in) { std::memcpy(en15_push.data(), in, 24); });
+  module_put(t, 2, +[](ORVEK_ENEMY_PLAYER*, std::int32_t) -> std::int32_t { return answer(14) ? answer(15) : -2; });
+  module_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  module_put(t, 4, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, const NJS_VECTOR*, NJS_VECTOR* out) {
+    *out = en15_points[0];
+  });
+  module_put(t, 5, +[](std::int32_t n, NJS_VECTOR* out) -> std::int32_t {
+    if (n < 0 || n >= 5 || !answer(16)) return 0;
+    *out = en15_points[static_cast<std::size_t>(n)];
+    return 1;
+  });
+  module_put(t, 6, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(17) ? 1 : 0; });
+  module_put(t, 7, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+  module_put(t, 8, +[](std::int32_t* out) -> std::int32_t {
+    *out = player.wk0 & 3;
+    return answer(18) ? 1 : 0;
+  });
+  module_put(t, 9, +[](std::int32_t i) -> std::uint32_t { return i >= 0 && i < 4 ? en15_flags[i] : 0; });
+  module_put(t, 10, +[](std::int32_t i, std::uint32_t set, std::uint32_t clear) -> std::int32_t {
+    if (i < 0 || i >= 4) return 0;
+    en15_flags[i] = set | (en15_flags[i] & ~clear);
+    return 1;
+  });
+  module_put(t, 11, +[](std::int32_t, std::int32_t) {});
+  module_put(t, 12, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+    return answer(19) ? 2 : -1;
+  });
+  module_put(t, 13, +[](std::int32_t, ORVEK_ENEMY_WORK*, const void*) {});
+}
+
 void fill_en22(ORVEK_EN22_SERVICES& t) {
   t = {};
   module_put(t, 0, +[](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t {
@@ -1544,6 +1613,14 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         std::memcpy(bytes + static_cast<std::uint32_t>(value) % (size - 3), &value, 4);
         break;
       }
+      // Any four bytes of a family-15 record (it holds no pointers): the
+      // held player's control bit, the requested motion, the last points.
+      if (w.id == 15 && w.exp0) {
+        std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 23 + static_cast<std::uint32_t>(value) % 29) %
+                                                             (sizeof(ORVEK_EN15) - 3),
+                    &value, 4);
+        break;
+      }
       // Any four bytes of a family-09 record (it holds no pointers).
       if (w.id == 9 && w.exp0) {
         std::memcpy(static_cast<std::uint8_t*>(w.exp0) + (p[1] / 32 * 29 + static_cast<std::uint32_t>(value) % 31) %
@@ -1619,6 +1696,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   light_records.clear();
   en21_records.clear();
   en10_records.clear();
+  en15_records.clear();
   piece_records.clear();
   static ORVEK_EN01_CALLBACKS family_callbacks;
   fill_family(family_callbacks);
@@ -1713,6 +1791,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ORVEK_EN21_SERVICES en21_table;
   fill_en21(en21_table);
   orvek_en21_set_services(answer(54) ? &en21_table : nullptr);
+  static ORVEK_EN15_SERVICES en15_table;
+  fill_en15(en15_table);
+  orvek_en15_set_services(answer(20) ? &en15_table : nullptr);
+  orvek_en15_reset_counters();
+  en15_push.fill(0);
+  for (NJS_VECTOR& p : en15_points) p = {};
+  en15_flags = {static_cast<std::uint32_t>(answers), static_cast<std::uint32_t>(answers >> 16), 0, 0};
+  if (size >= sizeof player + 16 + 96) {
+    const std::uint8_t* b = data + size - sizeof player - 96;
+    std::memcpy(en15_push.data(), b, en15_push.size());
+    std::memcpy(en15_points.data(), b + 36, sizeof en15_points);
+  }
   static ORVEK_EN17_SERVICES en17_table;
   en17_parts.clear();
   fill_en17(en17_table);
@@ -1783,6 +1873,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Families 11, 16 and 25: flag 0x10 and a top nibble of 13, 14 or 15.
     if (i % 3 == 2 && !(spawn.flg & 0x7A00) && (spawn.flg & 0x10) && (spawn.flg >> 28) >= 13)
       spawn.id = (spawn.flg >> 28) == 13 ? 11 : (spawn.flg >> 28) == 14 ? 16 : 25;
+    if (i % 3 == 2 && !(spawn.flg & 0x7A00) && ((spawn.flg >> 24) & 0xF) == 0xF) spawn.id = 15;
     orvek_enemy_register(&table, &works[i], &spawn, i, static_cast<std::int32_t>(i), answer(42) ? &services : nullptr);
     // Linked works hang on the previous work of their own family (a family
     // reads its main work's record as its own).
@@ -1860,6 +1951,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en14_set_services(nullptr);
   orvek_en06_set_services(nullptr);
   orvek_en27_set_services(nullptr);
+  orvek_en15_set_services(nullptr);
   orvek_en09_set_data(nullptr);
   orvek_en02_set_services(nullptr);
   orvek_en03s_set_services(nullptr);

@@ -17,8 +17,10 @@
 // the gunmen and trap of RM_7150, each in the slot the target turns into
 // its family (every third from the third, flag 0x10 and the family's top
 // nibble), the player in a light's sweep, in the watched area and under the
-// block; and RM_7130's biters and nest creatures around a healthy or
-// a dying player.
+// block; RM_7130's biters and nest creatures around a healthy or
+// a dying player; and RM_7110's large striker before a standing player, the
+// room's safe rectangle and its push record in the bytes before the player
+// record.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +70,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 
 }  // namespace
 #include "fixtures/sample_enemy02_room.h"
+#include "fixtures/sample_enemy15_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy06_room.h"
 #include "fixtures/sample_enemy21_room.h"
@@ -302,6 +305,55 @@ int main(int argc, char** argv) {
     std::memcpy(bytes.data() + 16, &player, sizeof player);
     w.raw(bytes);
     fixtures::write_file(dir / ("rm7130-" + std::to_string(hp)), w.bytes());
+  }
+  // RM_7110's striker in the slot the target turns into a family-15 work
+  // (every third from the third, 15 in the flag word's fourth byte), every
+  // service answering, the player 30 ahead of it, near the rectangle's edge
+  // or in its middle, struck or held in flight.
+  const auto striker = fixtures::sample_enemy15_groups(fixtures::kSampleEnemy15Room);
+  const auto corners = fixtures::sample_enemy15_spawns(fixtures::kSampleEnemy15Room);
+  // Pokes (work, field, value): none; a strike at its hit frames (mode1 4,
+  // motion 2, frame 35); the player held in flight (mode3 0 and the
+  // record's control byte, at offset 90 for field 122 and value 0x1901).
+  const std::vector<std::vector<std::uint8_t>> striker_pokes = {
+      {1, 2, 3, 0, 0, 0},
+      {2, 1, 4, 0, 0, 0, 2, 8, 2, 0, 0, 0, 2, 9, 0, 0, 35, 0},
+      {2, 3, 0, 0, 0, 0, 2, 122, 0x01, 0x19, 0, 0, 2, 0, 1, 0, 0, 0},
+  };
+  for (std::int32_t edge : {0, 1, 2, 3}) {
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(3);
+    const float x0 = corners.front().x, z0 = corners.front().z;
+    ORVEK_ENEMY_SPAWN spawn[3]{};
+    spawn[2].flg = 0x0F000001u;
+    spawn[2].id = striker.front().id;
+    spawn[2].px = striker.front().x - x0;
+    spawn[2].pz = striker.front().z - z0;
+    spawn[2].ay = striker.front().angle;
+    fixtures::Bytes bytes(sizeof spawn);
+    std::memcpy(bytes.data(), spawn, sizeof spawn);
+    w.raw(bytes);
+    const std::vector<std::uint8_t>& pokes = striker_pokes[static_cast<std::size_t>(edge < 2 ? 0 : edge - 1)];
+    w.raw(fixtures::Bytes(pokes.begin(), pokes.end()));
+    const float px = edge == 1 ? corners[1].x - x0 : 0.0f;
+    // The push record (velocity, angles, speed, stored position), then the
+    // five room positions.
+    fixtures::ByteWriter extra;
+    const float lift = edge == 3 ? 4.0f : 0.0f;  // a flight's velocity
+    extra.f32(1.0f).f32(lift).f32(-2.0f).u32(0).u32(0).f32(0).f32(px).f32(0).f32(0);
+    for (const fixtures::RoomSpawn& c : corners) extra.f32(c.x - x0).f32(c.y).f32(c.z - z0);
+    w.raw(extra.bytes());
+    ORVEK_ENEMY_PLAYER player{};
+    player.px = px;
+    player.pz = edge == 2 ? -20.0f : 0.0f;  // in the strike's reach
+    player.mtn_no = 14;
+    player.hp = 200;
+    player.mode0 = 1;
+    fixtures::Bytes last(sizeof player, 0);
+    std::memcpy(last.data(), &player, sizeof player);
+    w.raw(last);
+    fixtures::write_file(dir / ("rm7110-" + std::to_string(edge)), w.bytes());
   }
   return 0;
 }

@@ -308,8 +308,10 @@ std::int32_t world_ambient_state_get(void* record) {
   if (!world || !record) return 0;
   const orvek::PlayerHitRecord& hit = world->player_hit;
   const orvek::ModuleWorldWords& w = world->module_words;
-  const float words[9] = {hit.dvx, hit.dvy, hit.dvz, 0, 0, w.shared_float, w.player_step.x, w.player_step.y,
-                          w.player_step.z};
+  // The push record: velocity, its angles, the push speed and the stored
+  // position the player's moves start from (read only for the modules).
+  const NJS_VECTOR& stored = world->player_state.position;
+  const float words[9] = {hit.dvx, hit.dvy, hit.dvz, 0, 0, w.shared_float, stored.x, stored.y, stored.z};
   std::memcpy(record, words, sizeof words);
   std::memcpy(static_cast<std::uint8_t*>(record) + 12, &hit.dax, 4);
   std::memcpy(static_cast<std::uint8_t*>(record) + 16, &hit.day, 4);

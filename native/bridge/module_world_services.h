@@ -48,10 +48,12 @@ std::int32_t world_player_hidden_clear(std::int32_t value);
 void world_set_player_way(std::int32_t angle);
 void world_shared_value_set(std::int32_t value, float shared);  // the changed flag is left alone
 std::int32_t world_shared_value_get(std::int32_t* value, std::uint32_t* shared_bits);
-// dvx, dvy, dvz, dax, day, the shared float, the player step vector (36 bytes).
+// The player's push record (36 bytes): dvx, dvy, dvz, dax, day, the push
+// speed (the shared float) and the player's stored position.
 std::int32_t world_ambient_state_get(void* record);
-// dvx, dvy, dvz, dax, day from the first five words; word 5 becomes the
-// shared float, raising its changed flag, when it differs (NaN always does).
+// dvx, dvy, dvz, dax, day from the first five words; word 5, the push speed,
+// becomes the shared float, raising its changed flag for the player side when
+// it differs (NaN always does). The stored position is never written.
 void world_ambient_state_set(const void* record);
 void world_point_set(const orvek::NJS_VECTOR* vector);  // the hit vector dvx, dvy, dvz
 std::int32_t world_player_action_word(std::int32_t* out);  // 0 while the word holds nothing

@@ -12,6 +12,7 @@
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
 #include "enemies/effect_entry_routines.h"
+#include "enemies/en15.h"
 #include "enemies/enemy_player.h"
 #include "world/collision_primitives.h"
 
@@ -250,15 +251,17 @@ void gkEff_E12_FireManager(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 }
 
 void gkEff_E15_Poison_hit(EffectSprite& w) {
-  En15PoisonCounters* counters = orvek_en15_get_counters();
-  if (!counters || counters->countdown != 0 || w.type == 1 || w.type == 2) return;
+  // Byte 0 of the family module's counters is the cloud's cooldown.
+  std::uint8_t& countdown = ::orvek_en15_get_counters()[0];
+  if (countdown != 0 || w.type == 1 || w.type == 2) return;
   ORVEK_ENEMY_PLAYER player{};
   if (!effect_read_player(player, "gkEff_E15_Poison: plp")) return;
-  // The cloud's owner keeps its poison counter and flag byte in the
-  // module's record.
-  if (!w.exp0) return effect_report("gkEff_E15_Poison: op->exp0 ohne Skarnel-Werk");
-  En15PoisonCounters& record = *counters;
-  if (record.flags & 0x2) return;
+  // The cloud's owner keeps its poison counter and control byte in its
+  // family record; a player the owner holds is not poisoned.
+  const auto* owner = static_cast<ORVEK_ENEMY_WORK*>(w.exp0);
+  if (!owner || owner->id != 15 || !owner->exp0) return effect_report("gkEff_E15_Poison: op->exp0 ohne Skarnel-Werk");
+  ORVEK_EN15& record = *static_cast<ORVEK_EN15*>(owner->exp0);
+  if (record.ctl & 0x1) return;
   float node[16];
   if (!effect_player_node_matrix(5, node, "gkEff_E15_Poison: plp->mlwP->owP[5]")) return;
   const NJS_VECTOR cloud = effect_position(w);
@@ -271,14 +274,14 @@ void gkEff_E15_Poison_hit(EffectSprite& w) {
   player.hp -= 3;
   std::uint8_t& state = player.mode2;  // the player's damage state
   if (state < 2) {
-    if (record.poison < 6) record.poison += 1;
-    if (record.poison >= 6 && original_rand_unit() < 0.6f) player.stflg |= 0x200000;
+    if (record.poison_ct < 6) record.poison_ct += 1;
+    if (record.poison_ct >= 6 && original_rand_unit() < 0.6f) player.stflg |= 0x200000;
     player.flg |= 0x10;
     state = 2;
     player.hp = std::max(player.hp, 0);
   }
   effect_write_player(player);
-  record.countdown = 20;
+  countdown = 20;
 }
 
 }  // namespace orvek

@@ -29,9 +29,4 @@ std::int32_t gkEne11_LightControl_checked(ORVEK_ENEMY_WORK* work, std::int32_t r
   return ::gkEne11_LightControl(work, request);
 }
 
-En15PoisonCounters* orvek_en15_get_counters() {
-  report_not_built("orvek_en15_get_counters");
-  return nullptr;
-}
-
 }  // namespace orvek

@@ -1,7 +1,8 @@
 #pragma once
 // Enemy routines that the world's effect entries run: the fire on a body, the
 // enemy-12 slap effect, the enemy-01 flesh and neck blood effects and the
-// enemy-11 light command.
+// enemy-11 light command. (The poison cloud of enemy 15 reads the family's
+// own counters, orvek_en15_get_counters in enemies/en15.h.)
 //
 // The body fire and the enemy-01 pair forward to the shared and the family's
 // own routines; the others are stand-ins that come with their enemy families:
@@ -25,16 +26,5 @@ void gkEne01_SetBlood3(ORVEK_ENEMY_WORK* work, std::int32_t variant);
 // work, else the family's light control (1 done, or a request above 3 that
 // changes nothing; 0 after a report).
 std::int32_t gkEne11_LightControl_checked(ORVEK_ENEMY_WORK* work, std::int32_t request);
-
-// The enemy-15 module's poison record: the countdown before the next poison
-// hit (0: a hit may come; 20 after one), the poison counter (0..6) and a
-// flag byte (bit 1: no poison hits).
-struct En15PoisonCounters {
-  std::uint8_t countdown = 0;
-  std::int16_t poison = 0;
-  std::uint8_t flags = 0;
-};
-// The enemy-15 module's record; null while the stand-in answers.
-En15PoisonCounters* orvek_en15_get_counters();
 
 }  // namespace orvek

@@ -21,6 +21,7 @@
 #include "enemies/en13.h"
 #include "enemies/en14.h"
 #include "enemies/en16.h"
+#include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en20.h"
 #include "enemies/en21.h"
@@ -70,6 +71,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {13, &gkEne13},
     {14, &gkEne14},
     {16, &gkEne16},
+    {15, &gkEne15},
     {17, &gkEne17},
     {20, &gkEne20},
     {21, &gkEne21},

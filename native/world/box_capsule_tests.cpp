@@ -62,10 +62,26 @@ bool any_edge_touches(const BoxCorners& box, const Capsule& capsule) {
   return false;
 }
 
-bool segment_crosses_any_face(const BoxCorners& box, const Capsule& capsule) {
+// The normal of a face of a box that need not be axis-aligned, from its
+// corners; a face that lies across an axis keeps that axis exactly. Only the
+// line of the normal matters to the tests, not its sign.
+NJS_VECTOR corner_normal(const BoxCorners& box, const Face& f) {
+  const NJS_VECTOR& c0 = box[f.corners[0]];
+  const NJS_VECTOR a = minus(box[f.corners[1]], c0), b = minus(box[f.corners[3]], c0);
+  const NJS_VECTOR n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  if (n.y == 0 && n.z == 0) return {n.x > 0 ? 1.0f : -1.0f, 0, 0};
+  if (n.x == 0 && n.z == 0) return {0, n.y > 0 ? 1.0f : -1.0f, 0};
+  if (n.x == 0 && n.y == 0) return {0, 0, n.z > 0 ? 1.0f : -1.0f};
+  return unit_vector(n);
+}
+
+// The wall boxes are axis-aligned and take the faces' fixed normals; the
+// exact test takes them from the corners.
+bool segment_crosses_any_face(const BoxCorners& box, const Capsule& capsule, bool normals_from_corners = false) {
   const NJS_VECTOR d = minus(capsule.p1, capsule.p0);
   for (const Face& f : kCrossFaces) {
-    if (segment_crosses_quad(box[f.corners[0]], box[f.corners[1]], box[f.corners[2]], box[f.corners[3]], f.normal,
+    const NJS_VECTOR n = normals_from_corners ? corner_normal(box, f) : f.normal;
+    if (segment_crosses_quad(box[f.corners[0]], box[f.corners[1]], box[f.corners[2]], box[f.corners[3]], n,
                              capsule.p0, d))
       return true;
   }
@@ -177,12 +193,12 @@ bool box_capsule_test(const BoxCorners& box, const Capsule& capsule) {
     for (const Face& f : kProjectionFaces) {
       const NJS_VECTOR& c0 = box[f.corners[0]];
       NJS_VECTOR projection;
-      if (project_on_plane(*end, c0, f.normal, projection) <= capsule.radius &&
+      if (project_on_plane(*end, c0, corner_normal(box, f), projection) <= capsule.radius &&
           point_in_quad(c0, box[f.corners[1]], box[f.corners[2]], box[f.corners[3]], projection))
         return true;
     }
   }
-  return segment_crosses_any_face(box, capsule);
+  return segment_crosses_any_face(box, capsule, true);
 }
 
 bool triangle_prism_contains(const CollisionWall& wall, float default_height, const NJS_VECTOR& x) {

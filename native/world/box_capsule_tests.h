@@ -50,7 +50,8 @@ bool box_touches_capsule(const BoxCorners& box, const Capsule& capsule);
 bool box_touches_capsule(float x0, float x1, float y0, float y1, float z0, float z1, const Capsule& capsule);
 
 // The exact test of a box against a capsule: edges, then the ends within the
-// radius of a face, then the segment through a face.
+// radius of a face, then the segment through a face. The box may lie in any
+// orientation (a swept volume): its faces' planes come from its corners.
 bool box_capsule_test(const BoxCorners& box, const Capsule& capsule);
 
 // Whether x lies in the triangle prism of a wall (shapes 4 and 5): within its

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "effects/effect_hooks.h"
+#include "enemies/en15.h"
 
 namespace orvek {
 
@@ -20,6 +21,8 @@ World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number
   // Carried-over works keep pointers to effect slots (lkwkp): the table must
   // never relocate them.
   eff.reserve(kEffectSlots);
+  // Family 15's cooldowns belong to the room: a new world starts them at 0.
+  orvek_en15_reset_counters();
   // The particle pool marks its indices in this World's effect table, bound
   // once while the pool is still empty.
   particles->bind_owner_callbacks(

@@ -310,6 +310,42 @@ TEST_F(ModuleWorldStateServices, TheAmbientStateMarksTheSharedFloatWhenItChanges
   }
 }
 
+using AmbientGet = std::int32_t (*)(void*);
+
+TEST_F(ModuleWorldStateServices, ThePushRecordCarriesTheHitVelocityItsAnglesTheSpeedAndTheStoredPosition) {
+  orvek::BindScope scope(world);
+  const auto get = services_slot<AmbientGet>(once().en15, 0);
+  const auto set = services_slot<AmbientSet>(once().en15, 1);
+  world.player_hit.dvx = 1.5f, world.player_hit.dvy = -2.0f, world.player_hit.dvz = 3.0f;
+  world.player_hit.dax = 0x1234, world.player_hit.day = -0x2345;
+  world.module_words.shared_float = 0.75f;
+  world.player_state.position = {10.0f, 20.0f, 30.0f};
+  std::uint8_t record[36];
+  ASSERT_EQ(get(record), 1);
+  float words[9];
+  std::int32_t angles[2];
+  std::memcpy(words, record, sizeof words);
+  std::memcpy(angles, record + 12, sizeof angles);
+  // Word by word: dvx, dvy, dvz, dax, day, spd, then the stored position.
+  EXPECT_EQ(words[0], 1.5f);
+  EXPECT_EQ(words[2], 3.0f);
+  EXPECT_EQ(angles[0], 0x1234);
+  EXPECT_EQ(angles[1], -0x2345);
+  EXPECT_EQ(words[5], 0.75f);
+  EXPECT_EQ(words[6], 10.0f);
+  EXPECT_EQ(words[7], 20.0f);
+  EXPECT_EQ(words[8], 30.0f);
+  // The write takes velocity, angles and speed and never the stored position.
+  const float changed[9] = {4.0f, 5.0f, 6.0f, 0, 0, 2.0f, -1.0f, -1.0f, -1.0f};
+  std::memcpy(record, changed, sizeof changed);
+  world.module_words.shared_float_changed = 0;
+  set(record);
+  EXPECT_EQ(world.player_hit.dvz, 6.0f);
+  EXPECT_EQ(world.module_words.shared_float, 2.0f);
+  EXPECT_EQ(world.module_words.shared_float_changed, 1);
+  EXPECT_EQ(world.player_state.position.x, 10.0f);
+}
+
 using GrabWork = void (*)(ORVEK_ENEMY_WORK*, std::int32_t);
 
 TEST_F(ModuleWorldStateServices, TheGrabWorkHoldsAndReleasesThePlayer) {

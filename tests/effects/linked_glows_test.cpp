@@ -10,6 +10,7 @@
 #include "effects/effect_table_routines.h"
 #include "world/published_model.h"
 #include "world/wall_set.h"
+#include "enemies/en15.h"
 #include "enemies/enemy_player.h"
 #include "effect_routine_test.h"
 
@@ -155,17 +156,54 @@ TEST_F(LinkedGlows, TheFireKeeperHoldsItsExtraWork) {
   EXPECT_EQ(w.special_draw, 1);
 }
 
-TEST_F(LinkedGlows, ThePoisonHitWaitsForTheEnemy15Module) {
-  int reads = 0;
-  EffectCallbacks cb;
-  cb.read_player = [&](ORVEK_ENEMY_PLAYER&) { return ++reads, true; };
-  bind_effect_callbacks(std::move(cb), this);
-  EffectSprite cloud = work(397, 0);
-  int owner = 0;
-  cloud.exp0 = &owner;
-  for (int frame = 0; frame < 3; ++frame) gkEff_E15_Poison_hit(cloud);
-  EXPECT_EQ(reads, 0);  // no module record: no hit is tried
-  EXPECT_EQ(cloud.flg, 1u);
+TEST_F(LinkedGlows, ThePoisonHitWaitsForItsCooldownAndSparesThePlayerItsOwnerHolds) {
+  struct Case {
+    const char* name;
+    std::uint8_t countdown;
+    std::uint16_t owner_id;
+    std::uint8_t ctl;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"a free player in the cloud", 0, 15, 0, true},
+      {"the cooldown runs", 3, 15, 0, false},
+      {"the owner holds the player", 0, 15, 1, false},
+      {"an owner of another family", 0, 12, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ORVEK_ENEMY_PLAYER player{};
+    player.hp = 100;
+    int writes = 0;
+    EffectCallbacks cb;
+    cb.read_player = [&](ORVEK_ENEMY_PLAYER& p) { return p = player, true; };
+    cb.write_player = [&](const ORVEK_ENEMY_PLAYER& p) { player = p, ++writes; };
+    cb.player_joint_matrix = [](unsigned, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[13] = 11.0f;  // node 5 one above the cloud
+      return true;
+    };
+    bind_effect_callbacks(std::move(cb), this);
+    ORVEK_EN15 record{};
+    record.ctl = c.ctl;
+    ORVEK_ENEMY_WORK owner{};
+    owner.id = c.owner_id;
+    owner.exp0 = &record;
+    orvek_en15_reset_counters();
+    orvek_en15_get_counters()[0] = c.countdown;
+    EffectSprite cloud = work(397, 0);
+    cloud.py = 10.0f;
+    cloud.exp0 = &owner;
+    gkEff_E15_Poison_hit(cloud);
+    EXPECT_EQ(writes, c.hit ? 1 : 0);
+    EXPECT_EQ(player.hp, c.hit ? 97 : 100);
+    EXPECT_EQ(record.poison_ct, c.hit ? 1 : 0);
+    EXPECT_EQ(orvek_en15_get_counters()[0], c.hit ? 20 : c.countdown);
+    if (c.owner_id != 15)
+      EXPECT_TRUE(take_effect_outbox().diagnostics.contains("gkEff_E15_Poison: op->exp0 ohne Skarnel-Werk"));
+    unbind_effect_hooks_of(this);
+  }
+  orvek_en15_reset_counters();
 }
 
 }  // namespace

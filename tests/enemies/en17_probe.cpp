@@ -43,7 +43,7 @@ void en17_trail() {
     std::cout << '}';
   }
   std::cout << "]\n";
-  NJS_VECTOR head{};
+  orvek::NJS_VECTOR head{};
   gkEne17_GetAxePoint(r.w, &head);
   std::cout << "[" << head.x << ", " << head.y << ", " << head.z << "]\n";
 }

@@ -22,6 +22,7 @@
 #include "enemies/en14.h"
 #include "enemies/en06.h"
 #include "enemies/en16.h"
+#include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
@@ -309,6 +310,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne06);
     else if (id == 27)
       EXPECT_EQ(dispatch.routine[id], &gkEne27);
+    else if (id == 15)
+      EXPECT_EQ(dispatch.routine[id], &gkEne15);
     else if (id == 54)
       EXPECT_EQ(dispatch.routine[id], &gkEne54);
     else if (id == 55)

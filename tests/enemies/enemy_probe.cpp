@@ -73,6 +73,7 @@
 #include "en06_probe.h"
 #include "en07_probe.h"
 #include "en09_probe.h"
+#include "en15_probe.h"
 #include "en17_probe.h"
 #include "en13_probe.h"
 #include "en12_probe.h"
@@ -658,7 +659,7 @@ void run(const std::string& line) {
              !en12_probe_run(op, in) && !en07_probe_run(op, in) && !en17_probe_run(op, in) &&
              !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in) &&
              !en02_probe_run(op, in) && !en13_probe_run(op, in) &&
-             !en06_probe_run(op, in) && !en11_probe_run(op, in) && !en21_probe_run(op, in)) {
+             !en06_probe_run(op, in) && !en11_probe_run(op, in) && !en21_probe_run(op, in) && !en15_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

@@ -27,6 +27,7 @@
 #include "fixtures/sample_enemy07_room.h"
 #include "fixtures/sample_enemy06_room.h"
 #include "fixtures/sample_enemy11_room.h"
+#include "fixtures/sample_enemy15_room.h"
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy13_room.h"
 #include "fixtures/sample_enemy21_room.h"
@@ -236,6 +237,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                index == fixtures::kSampleEnemy06Room ||
                fixtures::is_sample_enemy11_room(index) ||
                index == fixtures::kSampleEnemy21Room ||
+               index == fixtures::kSampleEnemy15Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -273,6 +275,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy06Room &&
                                !fixtures::is_sample_enemy11_room(index) &&
                                index != fixtures::kSampleEnemy21Room &&
+                               index != fixtures::kSampleEnemy15Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -280,6 +280,53 @@ TEST(DebugRows, TheRendererRowTriesAFactoryOnceAndTellsTheStoreStatus) {
   EXPECT_EQ(apply_row(h, "renderer", 1), "Renderer: software");
 }
 
+// A backend that only describes itself.
+class NamedRaster final : public GpuRaster {
+ public:
+  bool render(const GpuFrame&, const ShadowWorkCallback&, std::vector<std::uint32_t>&, std::vector<float>&) override {
+    return false;
+  }
+  std::string description() const override { return "OpenGL fake"; }
+  std::uint32_t draw_count() const override { return 0; }
+  std::uint32_t composite_count() const override { return 0; }
+  GpuTimings& timings() override { return timings_; }
+
+ private:
+  GpuTimings timings_;
+};
+
+TEST(RendererSelection, ThePlatformGpuIsOpenGlHereAndEachFactoryRunsOnce) {
+  RendererHolder holder;
+  bind_platform_renderers(holder);
+  int opengl_calls = 0;
+  bool opengl_works = false;
+  holder.factory[1] = [&](std::string& error) -> std::shared_ptr<GpuRaster> {
+    ++opengl_calls;
+    if (opengl_works) return std::make_shared<NamedRaster>();
+    error = "no OpenGL 4.1 context";
+    return nullptr;
+  };
+  SceneRaster raster(64, 48);
+  EXPECT_EQ(select_renderer(holder, raster, kRenderBackendGpu), "software (no OpenGL 4.1 context)");
+  EXPECT_EQ(select_renderer(holder, raster, kRenderBackendOpenGl), "software (no OpenGL 4.1 context)");
+  EXPECT_EQ(opengl_calls, 1) << "the platform GPU and OpenGL share one backend";
+  EXPECT_EQ(raster.gpu, nullptr);
+
+  RendererHolder working;
+  bind_platform_renderers(working);
+  working.factory[1] = holder.factory[1];
+  opengl_works = true;
+  EXPECT_EQ(select_renderer(working, raster, kRenderBackendOpenGl), "OpenGL fake");
+  EXPECT_EQ(select_renderer(working, raster, kRenderBackendGpu), "OpenGL fake");
+  EXPECT_EQ(opengl_calls, 2);
+  EXPECT_EQ(working.made[0], working.made[1]);
+  EXPECT_EQ(raster.gpu, working.made[1]);
+  EXPECT_EQ(select_renderer(working, raster, kRenderBackendSoftware), "software");
+  EXPECT_EQ(raster.gpu, nullptr);
+  // Direct3D 12 through this system's binding.
+  EXPECT_EQ(select_renderer(working, raster, kRenderBackendD3d12), "software (d3d12.dll not available)");
+}
+
 TEST(DebugRows, TheRoomReloadWaitsForPlayAndAQuietMoment) {
   auto host = hosttest::records_host();
   Host& h = *host;

@@ -1,14 +1,14 @@
 // The thirty rows of the debug menu, registered at start-up in their screen
-// order. The rows whose host operation exists (character, room, spawn,
-// third person, the snapshot slots and the Player 2 rows) list their values
-// and apply them; the
-// others are registered with an empty list, so that OK on them reports the
-// selection unavailable, and an action that answers "<id>: not built yet".
+// order: character, equipment, room, spawn, terminal, items, health, bag,
+// the enemy and player switches, snapshots, the video options, the renderer
+// and Player 2. The item and video rows are bound in their own files.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets/room_source.h"
+#include "assets/texture_overrides.h"
+#include "runtime/debug_rows.h"
 #include "runtime/door_steps.h"
 #include "runtime/host.h"
 #include "runtime/partner_host.h"
@@ -121,10 +121,98 @@ std::vector<DebugChoice> debug_door_choices(const Host& host) {
   return list;
 }
 
-// Binds the rows whose host operation exists; false for the others.
+constexpr std::uint32_t kTerminalRequest = 0x400000;  // bank 10 word 0: a terminal script is asked for
+
+std::vector<DebugChoice> debug_off_on_choices() { return {{0, "Off"}, {1, "On"}}; }
+
+void close_debug_menu(Host& host) {
+  if (host.debug_menu && host.debug_menu->open) host.debug_menu->toggle();
+}
+
+std::string debug_computer_row(Host& host, std::uint32_t n) {
+  if (!host.event_vm) throw std::runtime_error("No room loaded");
+  host.event_vm->flags.word0(10) |= kTerminalRequest;
+  host.event_vm->com_num = n;
+  close_debug_menu(host);
+  return "Terminal requested: com_num " + std::to_string(n);
+}
+
+std::string debug_texture_mods_row(Host& host, std::uint32_t v) {
+  set_texture_mods_enabled(v != 0 ? 1 : 0);
+  host.scene_render.texture_sets.clear();
+  if (host.menu_resources) host.menu_resources->load_font_atlas();
+  return std::string("Texture mods ") + (v != 0 ? "an" : "aus") + ": " + reload_room_in_place(host);
+}
+
+// Binds the switch rows, the terminal and the resume row; false for others.
+bool bind_debug_switch_row(Host& host, DebugAction& row) {
+  Host* const h = &host;
+  const std::string& id = row.id;
+  if (id == "computer") {
+    row.choices = [] {
+      return std::vector<DebugChoice>{{0, "0 Test script"}, {1, "1 Self-destruct"},      {2, "2 Security Lock"},
+                                      {3, "3 Pallidon database"}, {4, "4 Scanner"}, {5, "5 Scanner transfer"},
+                                      {6, "6 Duplicate finished"}, {7, "7 Password"}};
+    };
+    row.selection = [h] { return h->event_vm ? h->event_vm->com_num : 0u; };
+    row.action = [h](std::uint32_t n) { return debug_computer_row(*h, n); };
+  } else if (id == "enemy_ai") {
+    row.choices = debug_off_on_choices;
+    row.selection = [h] { return h->switches.enemy_ai ? 1u : 0u; };
+    row.action = [h](std::uint32_t v) {
+      h->switches.enemy_ai = v != 0;
+      if (h->world) h->world->enemy_ai = v != 0 ? 1 : 0;
+      return std::string("Enemy AI: ") + (v != 0 ? "an" : "aus");
+    };
+  } else if (id == "enemy_attacks") {
+    row.choices = debug_off_on_choices;
+    row.selection = [h] { return h->switches.enemy_attacks ? 1u : 0u; };
+    row.action = [h](std::uint32_t v) {
+      h->switches.enemy_attacks = v != 0;
+      if (h->world) h->world->enemy_attacks = v != 0 ? 1 : 0;
+      return std::string("Enemy attacks: ") + (v != 0 ? "on" : "off");
+    };
+  } else if (id == "player_ai") {
+    row.choices = debug_off_on_choices;
+    row.selection = [h] { return h->switches.player_ai ? 1u : 0u; };
+    row.action = [h](std::uint32_t v) {
+      h->switches.player_ai = v != 0;
+      if (v == 0) {
+        h->ai_decision = PlayerAiDecision{};
+        h->ai_output.engaged = 0;
+      }
+      return std::string("Player AI: ") + (v != 0 ? "on" : "off");
+    };
+  } else if (id == "wireframe") {
+    row.choices = debug_off_on_choices;
+    row.selection = [h] { return h->wireframe ? 1u : 0u; };
+    row.action = [h](std::uint32_t v) {
+      h->wireframe = v != 0;
+      return std::string("Rendering set");
+    };
+  } else if (id == "texture_mods") {
+    row.choices = [] { return std::vector<DebugChoice>{{0, "Off (PS2)"}, {1, "On"}}; };
+    row.selection = [] { return texture_mods_enabled() != 0 ? 1u : 0u; };
+    row.action = [h](std::uint32_t v) { return debug_texture_mods_row(*h, v); };
+  } else if (id == "resume") {
+    row.choices = [] { return std::vector<DebugChoice>{{0, "Close"}}; };
+    row.selection = [] { return 0u; };
+    row.action = [h](std::uint32_t) {
+      close_debug_menu(*h);
+      return std::string();
+    };
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Binds the rows of the room, the camera, snapshots and Player 2; false for others.
 bool bind_debug_row(Host& host, DebugAction& row) {
   Host* const h = &host;
   const std::string& id = row.id;
+  if (bind_debug_item_row(host, row) || bind_debug_video_row(host, row) || bind_debug_switch_row(host, row))
+    return true;
   if (id == "character") {
     row.choices = debug_model_choices;
     row.selection = [h] { return static_cast<std::uint32_t>(h->options.player); };
@@ -153,7 +241,7 @@ bool bind_debug_row(Host& host, DebugAction& row) {
       // A load closes the menu: the game goes on at the loaded place.
       row.action = [h](std::uint32_t slot) {
         std::string text = snapshot_load_slot(*h, slot);
-        if (h->debug_menu->open) h->debug_menu->toggle();
+        close_debug_menu(*h);
         return text;
       };
     }
@@ -181,11 +269,7 @@ void register_debug_rows(Host& host) {
   host.debug_menu = std::make_unique<DebugMenu>(host.debug_config);
   for (const DebugRowText& text : kDebugRowTexts) {
     DebugAction row(text.id, text.title, text.help, {}, {}, {});
-    if (!bind_debug_row(host, row)) {
-      row.choices = [] { return std::vector<DebugChoice>{}; };
-      row.selection = [] { return 0u; };
-      row.action = [id = row.id](std::uint32_t) -> std::string { throw std::runtime_error(id + ": not built yet"); };
-    }
+    if (!bind_debug_row(host, row)) throw std::logic_error("debug row without binding: " + row.id);
     host.debug_menu->add_action(std::move(row));
   }
 }

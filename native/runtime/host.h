@@ -62,6 +62,7 @@
 #include "runtime/menu_router.h"
 #include "runtime/player_control.h"
 #include "runtime/player_input.h"
+#include "runtime/renderer_selection.h"
 #include "runtime/replay_lines.h"
 #include "runtime/runtime_options.h"
 #include "runtime/scene_render.h"
@@ -222,6 +223,8 @@ struct Host {
   ControlState control;
   std::unique_ptr<DebugMenu> debug_menu;
   std::unique_ptr<SceneRaster> raster;
+  RendererHolder* renderers = nullptr;  // bound with the raster; the renderer row waits for it
+  std::uint32_t give_count = 1;         // the quantity the give row hands out
   TypewriterState typewriter;
   VibrationState vibration;
   PlayerAiDecision ai_decision;

@@ -68,12 +68,6 @@ bool SdlLoopPlatform::gui_w_held() {
   return (SDL_GetModState() & KMOD_GUI) != 0 && keys[SDL_SCANCODE_W] != 0;
 }
 
-namespace {
-
-// Unless SDL_VIDEODRIVER names a driver, SDL may fall back to a driver that
-// opens no window anywhere (offscreen, dummy) when no display can be reached,
-// and the game would run unseen for ever. Only the drivers that show a
-// window are offered, so that start-up fails with SDL's reason instead.
 void offer_only_window_drivers() {
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;
   std::string drivers;
@@ -84,8 +78,6 @@ void offer_only_window_drivers() {
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
-
-}  // namespace
 
 void open_window(Host& host) {
   SdlWindowHandles& sdl = host.sdl;

@@ -17,6 +17,14 @@ namespace orvek {
 
 struct Host;
 
+// Unless SDL_VIDEODRIVER names a driver, SDL may fall back to a driver that
+// opens no window anywhere (offscreen, dummy) when no display can be reached,
+// and the game would run unseen for ever. This offers SDL only the drivers
+// that show a window, so that start-up fails with SDL's reason instead; a
+// windowed run sets it before anything (the OpenGL backend's context
+// included) starts SDL's video.
+void offer_only_window_drivers();
+
 class LoopPlatform {
  public:
   virtual ~LoopPlatform() = default;

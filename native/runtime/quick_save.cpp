@@ -155,4 +155,17 @@ std::string snapshot_load_slot(Host& host, std::uint32_t index) {
   return "Snapshot " + std::to_string(index + 1) + " loaded: " + apply_snapshot(host, s, 2);
 }
 
+std::string reload_room_in_place(Host& host) {
+  if (!host.event_vm || !host.world || !host.game_running()) return "applies from the next room";
+  const bool busy = host.door_active || host.door_blackout || host.status_open() || host.typewriter.active ||
+                    host.exchange_screen.trade_open || (host.game_over && host.game_over->is_active()) ||
+                    (host.movie && host.movie->playing) || (host.event_vm->flags.word0(5) & 0x4u) != 0;
+  if (busy) return "applies from the next room (room cannot be reloaded now)";
+  const SceneSpawn& p = host.player_spawn;
+  const Snapshot s = host_capture_snapshot(host, host_save_spawn(host, p, spawn_angle(p)));
+  // Reset in place: the world's hooks hold the controller by address.
+  if (host.combat) *host.combat = CombatController(host.options.data, host.mods);
+  return "Room reloaded: " + apply_snapshot(host, s, 0);
+}
+
 }  // namespace orvek

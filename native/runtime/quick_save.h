@@ -34,4 +34,11 @@ std::string snapshot_save_slot(Host& host, std::uint32_t index);
 // F9: "Snapshot <i + 1> loaded: " and the text of apply_snapshot.
 std::string snapshot_load_slot(Host& host, std::uint32_t index);
 
+// Reloads the current room with the running game at the player's place, as
+// a snapshot taken and applied at once: "Room reloaded: " and the text of
+// apply_snapshot. Without a room or outside play "applies from the next
+// room"; while a door, a screen, a movie or an event runs "applies from the
+// next room (room cannot be reloaded now)".
+std::string reload_room_in_place(Host& host);
+
 }  // namespace orvek

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "render/d3d11_raster.h"
+#include "render/d3d12_raster.h"
 #include "render/opengl_raster.h"
 #include "render/scene_raster.h"
 #include "render/vulkan_raster.h"
@@ -11,22 +13,21 @@ namespace orvek {
 
 namespace {
 
-// The run's GPU backends by index (0 Direct3D 11, 1 OpenGL, 2 Vulkan,
-// 3 Direct3D 12), each made once.
-struct RendererBackends {
-  std::shared_ptr<GpuRaster> made[4];
-  std::string error[4];
-  bool tried[4] = {};
-};
-
-// Kept to the end of the process and never destroyed: at exit SDL and the
-// drivers' libraries may already be gone, and the system frees what is left.
-RendererBackends& renderer_backends() {
-  static RendererBackends* const backends = new RendererBackends;
-  return *backends;
+// Runs the factory of index i once; the backend or its error stays.
+void renderer_try(RendererHolder& holder, std::size_t i) {
+  if (holder.made[i] || holder.tried[i]) return;
+  holder.tried[i] = true;
+  if (!holder.factory[i]) {
+    holder.error[i] = "no factory for this renderer";
+    return;
+  }
+  holder.made[i] = holder.factory[i](holder.error[i]);
+  if (!holder.made[i] && holder.error[i].empty()) holder.error[i] = "backend not created";
 }
 
-std::int32_t renderer_backend_index(std::int32_t backend) {
+}  // namespace
+
+std::int32_t renderer_holder_index(std::int32_t backend) {
   switch (backend) {
     case kRenderBackendD3d12: return 3;
     case kRenderBackendVulkan: return 2;
@@ -35,29 +36,38 @@ std::int32_t renderer_backend_index(std::int32_t backend) {
   }
 }
 
-void renderer_make(std::int32_t index, std::shared_ptr<GpuRaster>& made, std::string& error) {
-  switch (index) {
-    case 1: made = make_opengl_raster(error, false); break;
-    case 2: made = make_vulkan_raster(error); break;
-    case 3: error = "make_d3d12_raster: not built yet"; break;
-    default: error = "make_d3d11_raster: not built yet"; break;
-  }
+void bind_platform_renderers(RendererHolder& holder) {
+  // The platform GPU is Direct3D 11; where the platform binding has none it
+  // answers "d3d11.dll not available" and the frame stays in software, as
+  // the windowed runs and their checks expect of the default.
+  holder.factory[0] = [](std::string& error) { return make_d3d11_raster(error); };
+  holder.factory[1] = [](std::string& error) { return make_opengl_raster(error, false); };
+  holder.factory[2] = [](std::string& error) { return make_vulkan_raster(error); };
+  holder.factory[3] = [](std::string& error) { return make_d3d12_raster(error); };
 }
 
-}  // namespace
+RendererHolder& process_renderer_holder() {
+  static RendererHolder* const holder = [] {
+    auto* made = new RendererHolder;
+    bind_platform_renderers(*made);
+    return made;
+  }();
+  return *holder;
+}
 
-std::string select_renderer(SceneRaster& raster, std::int32_t backend) {
-  raster.gpu.reset();
-  if (backend == kRenderBackendSoftware) return "software";
-  RendererBackends& backends = renderer_backends();
-  const std::int32_t i = renderer_backend_index(backend);
-  if (!backends.made[i] && !backends.tried[i]) {
-    backends.tried[i] = true;
-    renderer_make(i, backends.made[i], backends.error[i]);
+std::string select_renderer(RendererHolder& holder, SceneRaster& raster, std::int32_t backend) {
+  if (backend == kRenderBackendSoftware) {
+    raster.gpu.reset();
+    return "software";
   }
-  if (!backends.made[i]) return "software (" + backends.error[i] + ")";
-  raster.gpu = backends.made[i];
-  return backends.made[i]->description();
+  const auto i = static_cast<std::size_t>(renderer_holder_index(backend));
+  renderer_try(holder, i);
+  if (!holder.made[i]) {
+    raster.gpu.reset();
+    return "software (" + holder.error[i] + ")";
+  }
+  raster.gpu = holder.made[i];
+  return holder.made[i]->description();
 }
 
 }  // namespace orvek

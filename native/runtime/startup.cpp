@@ -281,7 +281,12 @@ StartupResult start_up(Host& host, int argc, char** argv) {
   register_debug_rows(host);
 
   host.raster = std::make_unique<SceneRaster>(640, 480);
-  std::cout << "Renderer: " << select_renderer(*host.raster, render_backend(o, host.video_settings->settings))
+  host.renderers = &process_renderer_holder();
+  // The platform GPU starts SDL's video for its context: a windowed run must
+  // not let it settle on a driver that shows no window.
+  if (!o.headless) offer_only_window_drivers();
+  std::cout << "Renderer: "
+            << select_renderer(*host.renderers, *host.raster, render_backend(o, host.video_settings->settings))
             << '\n';
   host.raster->filtering = !o.nearest;
   host.raster->supersampling = o.ss;

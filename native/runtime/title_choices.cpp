@@ -100,6 +100,9 @@ void bind_title_menu(Host& host) {
   menu.camera = host.third_person.get();
   menu.video = host.video_settings.get();
   menu.video_changed = [h = &host](const VideoSettings& settings) { title_video_changed(*h, settings); };
+  // The debug menu's video rows apply their changes the same way.
+  if (host.video_settings)
+    host.video_settings->apply_hook = [h = &host](const VideoSettings& settings) { title_video_changed(*h, settings); };
   menu.audio = host.audio_settings.get();
   menu.sound_mode_hook = [h = &host](std::uint32_t mode) {
     if (h->game_sound) sound_set_mode(*h->game_sound, mode);

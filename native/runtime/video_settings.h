@@ -64,6 +64,9 @@ struct VideoSettingsStore {
   std::uint8_t frame_generation_available = 0;
   std::int32_t frame_generation_kind = 1;  // the one frame-generation value the stage offers
   std::int32_t upscaler_mask = -1;         // bit v: upscaler v offered (bits 1 to 5 count)
+  // Applies new settings to the running host (window, raster, presentation
+  // stage); unbound, a change is only stored and saved.
+  std::function<void(const VideoSettings&)> apply_hook;
 
   // Reads the file; a bad one leaves the defaults and the status
   // "video.ini ignoriert: " and its error.

@@ -2,7 +2,8 @@
 // process writes while the run reads it, a file of 100 MiB of bad lines
 // (control_file_check.py judges both), a goto that walks player 1 to its
 // point and dumps beside the control file, a screenshot of the debug menu,
-// and a new game started from the title.
+// the renderer row choosing Direct3D 12, the texture-mods row reloading the
+// room in place, and a new game started from the title.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +87,31 @@ TEST_F(ControlProcess, NewGameLeavesTheTitle) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\nRM_0000.RDX: "), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_regular_file(dir_->path() / "title" / "playing.json"));
+}
+
+TEST_F(ControlProcess, TheRendererRowSaysWhyDirect3DIsMissingAndKeepsTheChoice) {
+  const ProgramResult run =
+      run_control("renderer", "1 debug_key F2\n2 debug_select renderer 4\n3 confirm\n4 dump r\n", "8");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult status = processtest::read_state(
+      "import json, sys\nprint(json.load(open(sys.argv[1]))['debug_status'])", dir_->path() / "renderer" / "r.json");
+  EXPECT_EQ(status.out, "Renderer: software (d3d12.dll not available) (Saved)\n") << status.err;
+  const std::string video = fixtures::read_text_file(dir_->path() / "renderer" / "user" / "video.ini");
+  EXPECT_NE(video.find("d3d12"), std::string::npos) << video;
+}
+
+TEST_F(ControlProcess, TheTextureModsRowReloadsTheRoomWhereThePlayerStands) {
+  const ProgramResult run = run_control(
+      "reload", "0 position 30 0 -100 0\n5 debug_key F2\n6 debug_select texture_mods 0\n7 confirm\n8 dump a\n", "10");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult state = processtest::read_state(
+      "import json, sys\nd = json.load(open(sys.argv[1]))\nprint(d['debug_status'], d['actor'])",
+      dir_->path() / "reload" / "a.json");
+  EXPECT_EQ(state.out, "Texture mods aus: Room reloaded: RM_0000.RDX [30, 0, -100]\n") << state.err;
+  std::size_t loads = 0;
+  for (std::size_t at = run.out.find("RM_0000.RDX: "); at != std::string::npos; at = run.out.find("RM_0000.RDX: ", at + 1))
+    ++loads;
+  EXPECT_EQ(loads, 2u) << "the start and the reload: " << run.out;
 }
 
 }  // namespace

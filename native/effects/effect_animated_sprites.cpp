@@ -196,7 +196,7 @@ void gkEff234(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     }
   } else {
     const std::int32_t n = sprite_trunc(w.sz);
-    if (++w.ct0 >= 13 * std::int64_t(n)) {
+    if (++w.ct0 >= 13 * std::int64_t(n) || n <= 0) {
       w.flg = 0;
       return;
     }

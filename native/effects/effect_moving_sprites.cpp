@@ -318,7 +318,7 @@ void gkEff223(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
       w.flg = 0;
       return;
     }
-    w.ct2 += w.ct3;
+    w.ct2 = wrap_add(w.ct2, w.ct3);
     if (w.ct2 < 0) w.ct2 = 17;
     else if (w.ct2 >= 18) w.ct2 = 0;
     flying_set_velocity(w, sprite_turned({w.fparam, 0, 0}, {{'X', w.ax}, {'Z', w.az}}));
@@ -422,9 +422,9 @@ void gkEff239(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   const std::int32_t frame = std::max(w.ct0, 1);
   const float size = frame <= 3 ? 1.0f / 16 : frame <= 10 ? 1.0f / 8 : 3.0f / 16;
   w.sx = w.sy = size * w.bsx * 0.8f;
-  std::int32_t d = sprite_trunc(16.0f * w.fparam);
-  d -= static_cast<std::int32_t>(std::int64_t(w.ct0) * d / 15);
-  const std::int32_t e = std::clamp(d, 0, 255);
+  std::int64_t d = sprite_trunc(16.0f * w.fparam);
+  d -= std::int64_t(w.ct0) * d / 15;
+  const std::int32_t e = static_cast<std::int32_t>(std::clamp<std::int64_t>(d, 0, 255));
   const std::int32_t alpha = k == 11 ? 3 * e / 4 : k == 12 ? 2 * e / 4 : k == 13 ? e / 4 : e;
   set_quad_colour(w, (std::uint32_t(alpha) << 24) | 0xffffffu);
   flying_move(w);
@@ -675,7 +675,7 @@ void gkEff249(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     w.mode0 = 1;
   } else {
     const std::int32_t k = w.ct0++;
-    if (w.ct0 >= w.lkono) {
+    if (w.ct0 >= w.lkono || w.lkono <= 0) {
       // Back to its place and size, hidden until mode1 starts it again.
       w.px = w.bpx, w.py = w.bpy, w.pz = w.bpz;
       w.sx = w.bsx, w.sy = w.bsy, w.sz = w.bsz;

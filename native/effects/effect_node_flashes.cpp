@@ -12,6 +12,7 @@
 #include "effects/effect_draw_tools.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
+#include "effects/effect_strips.h"
 #include "effects/effect_table_routines.h"
 
 namespace orvek {
@@ -172,7 +173,8 @@ void gkEff352(EffectSprite& w, const PlayerView& view, std::uint8_t& shown) {
     w.mode0 = 1;
   }
   if (w.mode0 == 1) {
-    if (--w.ct3 < 0) {
+    w.ct3 = wrap_add(w.ct3, -1);
+    if (w.ct3 < 0) {
       if (w.type >= 2) w.ct3 = static_cast<std::int32_t>(console_rand() % 60) + 30;
       w.mode2 = 1;
       w.mode0 = 2;
@@ -181,12 +183,12 @@ void gkEff352(EffectSprite& w, const PlayerView& view, std::uint8_t& shown) {
   if (w.mode0 == 2) {
     w.bsx = std::min(w.bsx + w.vy, w.vx);
     w.bsy = w.bsx;
-    if (w.type >= 2 && --w.ct3 < 0) {
+    if (w.type >= 2 && (w.ct3 = wrap_add(w.ct3, -1)) < 0) {
       w.ct3 = 40;
       w.mode0 = 3;
     }
   } else if (w.mode0 == 3) {
-    --w.ct3;
+    w.ct3 = wrap_add(w.ct3, -1);
     w.bsx *= 0.96f;
     w.bsy = w.bsx;
     if (w.ct3 < 0) w.flg = 0;

@@ -677,7 +677,8 @@ struct MixedPool {
   World& world = bare.world;
   std::vector<EF> mix = pool_mix_requests();
 
-  explicit MixedPool(std::uint32_t works) {
+  std::uint32_t works;
+  explicit MixedPool(std::uint32_t count) : works(count) {
     world.effect_run = 1;
     world.eff.resize(works);
     for (std::uint32_t i = 0; i < works; ++i) start(i);
@@ -692,10 +693,14 @@ struct MixedPool {
     parts.clear(), lines.clear();
     w.parts = std::move(parts), w.lines = std::move(lines);
   }
+  // The children the spawners start take the free slots past the mix's;
+  // they end there at once, so the live count stays the mix's.
   void tick() {
     gkObjLinkSetObjPly(world);
-    for (std::uint32_t i = 0; i < world.eff.size(); ++i)
-      if (world.eff[i].sprite.flg == 0) start(i);
+    for (std::uint32_t i = 0; i < world.eff.size(); ++i) {
+      if (i >= works) world.eff[i].sprite.flg = 0;
+      else if (world.eff[i].sprite.flg == 0) start(i);
+    }
   }
 };
 
@@ -716,6 +721,7 @@ void BM_FullPoolMix(benchmark::State& state) {
   bench::time_steps(state, "allocs_per_tick", [&] { pool.tick(); });
   std::uint32_t live = 0;
   for (const EffectSlot& slot : pool.world.eff) live += (slot.sprite.flg & kEffectInUse) != 0;
+  state.counters["table"] = double(pool.world.eff.size());
   state.counters["live"] = live;
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetLabel(pool_machine_label());

@@ -113,6 +113,7 @@ void gkEff229(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   matrix_copy(m, w.node_mtx->m);
   matrix_translate(m, w.lox, w.loy, w.loz);
   matrix_rotate_xyz(m, w.ax, w.ay, w.az);
+  w.parts.reserve(15);  // its most parts, in one allocation of a new work
   const float d = w.mdlver != 0 ? 0.2f : 0.0f;
   // The table has four blocks; mdlver 1's third frame takes the last one.
   const auto& block = kFlashUv[std::min(2 * uv_ver + b, 3)];

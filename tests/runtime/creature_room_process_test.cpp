@@ -119,4 +119,27 @@ TEST_F(CreatureRoomProcess, TheSpawnerRoomStartsItsSpritesWhereItsSpawnersStand)
   EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"ausserhalb|outside\"))]", first), "[]\n");
 }
 
+// RM_1110 with and without its effect records: the sparks change the pixels
+// above the column's base and the ring's glows those along the ring.
+TEST_F(CreatureRoomProcess, TheSpawnerRoomsSparksAndRingShowInItsFrame) {
+  const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleSpawnerRoom);
+  const fs::path mods = dir_->path() / "no_spawner_effects";
+  fs::create_directories(mods / "rooms");
+  const ProgramResult stripped = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/ambient_room_shots.py", "strip",
+                             room.string(), (mods / "rooms" / room.filename()).string()});
+  ASSERT_EQ(stripped.status, 0) << stripped.err;
+  const fs::path with = dir_->path() / "with_spawners.bmp", without = dir_->path() / "without_spawners.bmp";
+  const std::string name = orvek::room_file_name(fixtures::kSampleSpawnerRoom);
+  const ProgramResult first = run_in_game({"--frames", "60", "--room", name, "--screenshot", with.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult second =
+      run_in_game({"--mods", mods.string(), "--frames", "60", "--room", name, "--screenshot", without.string()});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/spawner_room_shots.py", with.string(),
+                             without.string()});
+  EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
+}
+
 }  // namespace

@@ -13,13 +13,21 @@
 // after each work's first frame. Then 64 live blood splats and a
 // spray of 448 droplets and a full claw trail. Then the creature effects: 32 works with
 // particle works (sand grains, scale clouds, fire sparks) within 40 us a
-// tick, no allocation per tick after each work's first frame.
+// tick, no allocation per tick after each work's first frame. Last, the
+// whole pool mixed: 512 live works drawn from the effect tables of the gun
+// range, the ambient, creature and spawner rooms and the blood splats, each
+// started again where it ends, ticked and drained by the object link pass.
+// Targets: 1,000 us a tick on one core, no allocation per tick after the
+// first two, cost in proportion to the live count (128, 256, 512).
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/single_effect_hooks.h"
@@ -43,6 +51,9 @@
 #include "effects/world_effect_programs.h"
 #include "world/light_pass.h"
 #include "fixtures/bare_world.h"
+#include "fixtures/sample_ambient_rooms.h"
+#include "fixtures/sample_creature_room.h"
+#include "fixtures/sample_spawner_room.h"
 #include "step_timing.h"
 
 namespace {
@@ -619,6 +630,104 @@ void BM_CreatureEffects(benchmark::State& state) {
   take_effect_outbox();
 }
 BENCHMARK(BM_CreatureEffects)->Unit(benchmark::kMicrosecond);
+
+// ---- The whole pool mixed ----
+
+// The requests of the rooms' live effect records, their spawners given the
+// types their start scripts give them, then a gun range's fire and smoke and
+// blood splats of three kinds.
+std::vector<EF> pool_mix_requests() {
+  std::vector<fixtures::RoomEffectRecord> records = fixtures::sample_ambient_room_effects(fixtures::kSampleAmbientRoom);
+  for (const auto& list : {fixtures::sample_creature_room_effects(fixtures::kSampleCreatureRoom),
+                           fixtures::sample_spawner_room_effects(fixtures::kSampleSpawnerRoom)})
+    records.insert(records.end(), list.begin(), list.end());
+  std::vector<EF> mix;
+  for (const fixtures::RoomEffectRecord& r : records) {
+    if (r.flg == 0) continue;
+    EF e;
+    e.id = r.id;
+    e.type = r.type;
+    switch (r.id) {  // the start scripts' types
+      case 202: case 245: e.type = 3; break;
+      case 238: e.type = 6; break;
+      case 228: case 247: case 265: e.type = 1; break;
+      default: break;
+    }
+    e.px = r.x, e.py = r.y, e.pz = r.z;
+    e.sx = r.sx, e.sy = r.sy, e.sz = r.sz;
+    e.ax = r.angle_x, e.ay = r.angle_y;
+    e.lkono = static_cast<std::int32_t>(r.lkono);
+    mix.push_back(e);
+  }
+  for (const std::int32_t id : {218, 181}) {
+    EF e;
+    e.id = id, e.type = 1, e.sx = e.sy = e.sz = 8.0f;
+    mix.push_back(e);
+  }
+  for (std::int32_t k = 0; k < 3; ++k) {
+    EF e;
+    e.id = 301, e.type = k, e.py = 30.0f, e.sx = e.sy = 0.3f;
+    mix.push_back(e);
+  }
+  return mix;
+}
+
+struct MixedPool {
+  fixtures::BareWorld bare;
+  World& world = bare.world;
+  std::vector<EF> mix = pool_mix_requests();
+
+  std::uint32_t works;
+  explicit MixedPool(std::uint32_t count) : works(count) {
+    world.effect_run = 1;
+    world.eff.resize(works);
+    for (std::uint32_t i = 0; i < works; ++i) start(i);
+    take_effect_outbox();
+  }
+  // A work of the mix in slot i; its part and line lists keep their room.
+  void start(std::uint32_t i) {
+    EffectSprite& w = world.eff[i].sprite;
+    std::vector<CustomEffectPart> parts = std::move(w.parts);
+    std::vector<SceneLine> lines = std::move(w.lines);
+    apply_effect_request(w, mix[i % mix.size()]);
+    parts.clear(), lines.clear();
+    w.parts = std::move(parts), w.lines = std::move(lines);
+  }
+  // The children the spawners start take the free slots past the mix's;
+  // they end there at once, so the live count stays the mix's.
+  void tick() {
+    gkObjLinkSetObjPly(world);
+    for (std::uint32_t i = 0; i < world.eff.size(); ++i) {
+      if (i >= works) world.eff[i].sprite.flg = 0;
+      else if (world.eff[i].sprite.flg == 0) start(i);
+    }
+  }
+};
+
+std::string pool_machine_label() {
+  std::ifstream cpu("/proc/cpuinfo");
+  std::string line, model = "unknown CPU";
+  while (std::getline(cpu, line))
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  return model + ", nproc " + std::to_string(std::thread::hardware_concurrency());
+}
+
+void BM_FullPoolMix(benchmark::State& state) {
+  MixedPool pool(static_cast<std::uint32_t>(state.range(0)));
+  for (int i = 0; i < 2; ++i) pool.tick();  // the first frames and the lists' sizes
+  bench::time_steps(state, "allocs_per_tick", [&] { pool.tick(); });
+  std::uint32_t live = 0;
+  for (const EffectSlot& slot : pool.world.eff) live += (slot.sprite.flg & kEffectInUse) != 0;
+  state.counters["table"] = double(pool.world.eff.size());
+  state.counters["live"] = live;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel(pool_machine_label());
+  take_effect_outbox();
+}
+BENCHMARK(BM_FullPoolMix)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

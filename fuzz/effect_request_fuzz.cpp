@@ -59,7 +59,13 @@ bool effect_text(std::string_view text) {
         " mdlver 0 type without an original UV table", " mdlver without an original colour",
         " cursor outside apat_p3",
         // The creature effects' particle works and cells.
-        " without its extra effect work", " frame outside its UV table", " mtn_no outside uvtble[2]"})
+        " without its extra effect work", " frame outside its UV table", " mtn_no outside uvtble[2]",
+        // The spawned sprites: a child without its spawner, a fade without a
+        // life, a type or variant outside its cells.
+        " without its O_WRK.exp0 parent work (only its original producer creates it)", "(sz above 60)",
+        "(sz above 7.5)", " mdlver outside Eff203UvInfo", " type outside Eff227UvInfo1",
+        " type outside its original arts", " type outside pEff225UvInfoTop",
+        "packed UV animation cell outside its table"})
     if (text.ends_with(ending)) return true;
   return text == "effect procedure patches a request before gkSetEffectTb" || text == "cyclic entity attachment" ||
          text == "weapon flash type outside original table";

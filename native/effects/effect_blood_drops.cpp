@@ -87,11 +87,12 @@ void set_pixel_uv_frame(EffectSprite& w, const EffectUvRow& row, std::uint8_t& s
 }
 
 void blood_sprite_step(EffectSprite& w, std::span<const BloodAnimEntry> anim, std::int32_t cursor_bound,
-                       std::span<const EffectUvRow> uv, std::int32_t uv_bound, std::uint8_t& shown) {
+                       std::span<const EffectUvRow> uv, std::int32_t uv_bound, std::uint8_t& shown,
+                       std::string_view cursor_text, std::string_view uv_text) {
   if (w.mode2 == 0) return;
   std::int32_t c = w.ct1;
   const auto inside = [&](std::int32_t k) { return k >= 0 && k <= cursor_bound && std::size_t(k) < anim.size(); };
-  if (!inside(c)) return drop_end(w, kBloodCursorText);
+  if (!inside(c)) return drop_end(w, cursor_text);
   BloodAnimEntry e = anim[std::size_t(c)];
   if (e.frame == kBloodAnimEnd) {
     w.flg = 0;
@@ -100,7 +101,7 @@ void blood_sprite_step(EffectSprite& w, std::span<const BloodAnimEntry> anim, st
   if (e.frame == kBloodAnimJump) {
     c = e.hold;
     w.ct1 = c;
-    if (!inside(c)) return drop_end(w, kBloodCursorText);
+    if (!inside(c)) return drop_end(w, cursor_text);
     e = anim[std::size_t(c)];
     if (e.frame < 0) {
       w.flg = 0;
@@ -113,7 +114,7 @@ void blood_sprite_step(EffectSprite& w, std::span<const BloodAnimEntry> anim, st
     if (w.fparam != 0) w.ct1 = c + 1;
   }
   if (e.frame >= kBloodAnimHidden) return;
-  if (e.frame > uv_bound || std::size_t(e.frame) >= uv.size()) return drop_end(w, kBloodUvText);
+  if (e.frame > uv_bound || std::size_t(e.frame) >= uv.size()) return drop_end(w, uv_text);
   set_pixel_uv_frame(w, uv[std::size_t(e.frame)], shown);
 }
 

@@ -33,9 +33,11 @@ void set_pixel_uv_frame(EffectSprite& w, const EffectUvRow& row, std::uint8_t& s
 
 // One frame of a blood sprite's animation: the cursor ct1 must be at most
 // cursor_bound and the UV row at most uv_bound, else the text is reported
-// and the effect ends. Runs only while mode2 is set.
+// and the effect ends (a routine may name its own texts). Runs only while
+// mode2 is set.
 void blood_sprite_step(EffectSprite& w, std::span<const BloodAnimEntry> anim, std::int32_t cursor_bound,
-                       std::span<const EffectUvRow> uv, std::int32_t uv_bound, std::uint8_t& shown);
+                       std::span<const EffectUvRow> uv, std::int32_t uv_bound, std::uint8_t& shown,
+                       std::string_view cursor_text = kBloodCursorText, std::string_view uv_text = kBloodUvText);
 
 // The step with bounds 6 and 28 over tables the caller gives.
 void step_blood_sprite_uv(EffectSprite& w, std::span<const BloodAnimEntry> anim, std::span<const EffectUvRow> uv,

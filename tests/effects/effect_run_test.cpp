@@ -372,3 +372,21 @@ print(len(changed) > 1000, len(red) >= 0.75 * len(changed), len(screen) == 1, ne
   ASSERT_EQ(judged.status, 0) << judged.err;
   EXPECT_EQ(judged.out.substr(0, 20), "True True True True ") << judged.out;
 }
+
+// The spawned sprites' ids run as their own routines for three ticks: none
+// is a stand-in (the three children that need their spawner are started by
+// the spawners here).
+TEST_F(EffectRun, TheSpawnedSpritesRunTheirOwnRoutines) {
+  std::vector<std::string> args{"--ticks", "3"};
+  const int ids[] = {147, 202, 205, 207, 209, 210, 211, 212, 213, 216, 223, 225, 226, 228, 229, 232, 233,
+                     234, 235, 237, 238, 239, 242, 244, 245, 246, 247, 249, 352};
+  for (const int id : ids) args.insert(args.end(), {"--request", "id=" + std::to_string(id) + ",flg=1,type=1"});
+  const ProgramResult run = effect_run(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const int id : ids) {
+    const std::string name = "gkEff" + std::to_string(id);
+    EXPECT_EQ(run.out.find("report " + name + ": not built yet"), std::string::npos) << name;
+  }
+  for (const char* child : {"id=203 ", "id=227 ", "id=248 "})
+    EXPECT_NE(run.out.find(child), std::string::npos) << child << "\n" << run.out;
+}

@@ -39,6 +39,7 @@
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_scripted_rooms.h"
 #include "fixtures/sample_creature_room.h"
+#include "fixtures/sample_spawner_room.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_blood_room.h"
 #include "fixtures/sample_room_scripts.h"
@@ -79,7 +80,8 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
           index == fixtures::kSampleDoorRoom || index == fixtures::kSampleVoiceLineRoom ||
           index == fixtures::kSampleDialRoom || index == fixtures::kSampleAmbientRoom ||
           fixtures::is_sample_screen_room(index) ||
-          index == fixtures::kSampleCreatureRoom) {
+          index == fixtures::kSampleCreatureRoom ||
+          index == fixtures::kSampleSpawnerRoom) {
         start_codes.insert(command.code);
         return true;
       }
@@ -223,6 +225,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
       EXPECT_EQ(start_codes, (std::set<std::uint32_t>{110, 173}));
       EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleSpawnerRoom) {
+      // RM_1110 shows no message over its sprites; its start gives the
+      // spawners their types (173) and throws the fan of pieces (110).
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{110, 173}));
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||
                index == fixtures::kSampleGunRangeRoom || index == fixtures::kSampleEnemy05Room ||
@@ -270,6 +278,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleBloodRoom &&
                                index != fixtures::kSampleEnemy22Room && index != fixtures::kSampleEnemy26Room &&
                                index != fixtures::kSampleCreatureRoom &&
+                               index != fixtures::kSampleSpawnerRoom &&
                                index != fixtures::kSampleEnemy17Room &&
                                !fixtures::is_sample_enemy13_room(index) &&
                                index != fixtures::kSampleEnemy06Room &&

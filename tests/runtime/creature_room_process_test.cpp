@@ -13,6 +13,7 @@
 #include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_creature_room.h"
 #include "fixtures/sample_enemy01_rooms.h"
+#include "fixtures/sample_spawner_room.h"
 #include "process_support.h"
 
 namespace {
@@ -90,6 +91,55 @@ TEST_F(CreatureRoomProcess, TheScopeCarrierOfRM1050LightsItsGlints) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(jq("[.effects[] | select(.id == 355 and .shown)] | length > 0", state), "true\n");
   EXPECT_EQ(jq("[.enemy_gaps[] | select(startswith(\"gkEff355\"))]", state), "[]\n");
+}
+
+// RM_1110's spawners start their sprites from the effect table and the start
+// script: a spark column, a ring of eight, a flame breathing smoke, puffs,
+// drops and flame tongues; the ring's sprites stand on their ring, and a run
+// repeats byte for byte.
+TEST_F(CreatureRoomProcess, TheSpawnerRoomStartsItsSpritesWhereItsSpawnersStand) {
+  const fs::path first = run_room(fixtures::kSampleSpawnerRoom, 150, "spawner_a");
+  const fs::path second = run_room(fixtures::kSampleSpawnerRoom, 150, "spawner_b");
+  EXPECT_EQ(fixtures::read_file(first), fixtures::read_file(second)) << "two runs are equal";
+  EXPECT_EQ(jq("[.effect_starts | (.\"203\" > 50), .\"227\", (.\"229\" >= 2), (.\"2\" >= 2), (.\"239\" > 10), "
+               "(.\"246\" > 10), (.\"248\" > 100)]",
+               first),
+            "[true,8,true,true,true,true,true]\n");
+  // The eight ring sprites stand 70 from their spawner, its request's sy.
+  EXPECT_EQ(jq("(.effects[] | select(.id == 226) | .pos) as $c | [.effects[] | select(.id == 227) | "
+               "((.pos[0] - $c[0]) * (.pos[0] - $c[0]) + (.pos[2] - $c[2]) * (.pos[2] - $c[2])) | sqrt | "
+               ". * 100 | round] | unique",
+               first),
+            "[7000]\n");
+  // The sparks rise above the column's base.
+  EXPECT_EQ(jq("(.effects[] | select(.id == 202) | .pos) as $b | [.effects[] | select(.id == 203) | "
+               ".pos[1] - $b[1]] | add / length > 50",
+               first),
+            "true\n");
+  EXPECT_EQ(jq("[.diagnostics[]? | select(test(\"ausserhalb|outside\"))]", first), "[]\n");
+}
+
+// RM_1110 with and without its effect records: the sparks change the pixels
+// above the column's base and the ring's glows those along the ring.
+TEST_F(CreatureRoomProcess, TheSpawnerRoomsSparksAndRingShowInItsFrame) {
+  const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleSpawnerRoom);
+  const fs::path mods = dir_->path() / "no_spawner_effects";
+  fs::create_directories(mods / "rooms");
+  const ProgramResult stripped = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/ambient_room_shots.py", "strip",
+                             room.string(), (mods / "rooms" / room.filename()).string()});
+  ASSERT_EQ(stripped.status, 0) << stripped.err;
+  const fs::path with = dir_->path() / "with_spawners.bmp", without = dir_->path() / "without_spawners.bmp";
+  const std::string name = orvek::room_file_name(fixtures::kSampleSpawnerRoom);
+  const ProgramResult first = run_in_game({"--frames", "60", "--room", name, "--screenshot", with.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult second =
+      run_in_game({"--mods", mods.string(), "--frames", "60", "--room", name, "--screenshot", without.string()});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const ProgramResult judged = fixtures::run_program(
+      processtest::kPython, {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/spawner_room_shots.py", with.string(),
+                             without.string()});
+  EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
 }
 
 }  // namespace

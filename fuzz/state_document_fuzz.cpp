@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.control.route.status = in.text();
   h.main_menu->address = in.text();
   h.main_menu->status = in.text();
-  h.loop.netplay_status = in.text();
+  h.loop.status_line = in.text();
   h.unbound_faces = {in.text(), in.text()};
   h.event_vm->blocked_commands = {in.text()};
   h.world->diagnostics = {in.text(), in.text()};

@@ -10,6 +10,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_weather.h"
 
 namespace orvek {
 namespace {
@@ -254,8 +255,12 @@ bool effect_special_draw(EffectSprite& op, const PlayerView& view) {
   if (!effect_id_has_extra_work(op.id)) return false;
   op.parts.clear();
   op.lines.clear();
-  // The special geometry of these effects comes with their effects.
-  report_not_built("effect_special_draw " + std::to_string(op.id));
+  switch (op.id) {
+    case 100: rain_geometry(op, view); break;
+    case 107: rain_splash_geometry(op, view); break;
+    // The special geometry of the trails comes with their effects.
+    default: report_not_built("effect_special_draw " + std::to_string(op.id)); break;
+  }
   return true;
 }
 

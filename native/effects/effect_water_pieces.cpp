@@ -1,7 +1,9 @@
-// The ring source (109), the spray source (115), rising water (127) and the
-// fan of falling pieces (113) with its pieces (114).
+// The ring source (109), the spray source (115), rising water (127), the
+// fans of falling pieces (113, and the producer of 221) with their pieces
+// (114, 221), and the hopping emitters (165, 170).
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "assets/matrix.h"
 #include "effects/effect_draw_tools.h"
@@ -274,5 +276,131 @@ void gkEff114(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   op.parts.back().own_fog = 1;
   op.parts.back().fog_rgb = op.fog_rgb;
 }
+
+void run_piece_fan(EffectSprite& op, std::int32_t tex_id, std::int32_t flr_no) {
+  if (op.type == 0) {
+    op.type = op.mode1;
+    if (op.type == 0) {
+      op.flg |= kEffectHiddenFlag;
+      return;
+    }
+  }
+  op.flg &= ~kEffectHiddenFlag;
+  const std::int32_t n = op.lkono;
+  EF& g = global_ef();
+  g.sx = g.sy = g.sz = op.sx;
+  g.id = 221;
+  g.flg = 1;
+  g.type = op.type;
+  g.flr_no = (op.type & 1) ? flr_no : 0;
+  if (n >= 1) run_fan_spread(op, n, op.sy, op.sz, tex_id);
+  op.type = op.mode1 = 0;  // the producer waits for its next command
+}
+
+void gkEff221(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
+  float& end_height = op.fparam;
+  if (op.mode0 == 0) {
+    op.flg |= 0x6000000;
+    set_quad_corners(op, -1, -1, 1, 1, 0xFFFFFFFFu);
+    set_piece_cell(op, op.mdlver);
+    op.wk0 = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
+    op.dir = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
+    op.blend_src = 8, op.blend_dst = 10;
+    op.ani_ct = 0;
+    op.ct0 = 0;
+    op.vy = op.loy;
+    end_height = op.py - 10.0f;
+    op.mode0 = 1;
+  } else {
+    step_falling_piece(op, view, "gkEff221");
+    if (end_height >= op.py) {
+      op.flg = 0;
+      return;
+    }
+  }
+  op.special_draw = 1;
+  if (!(view.world_flg & kPiecesEffectsDraw)) return;
+  const std::uint32_t b =
+      (op.flr_no & 4) ? static_cast<std::uint32_t>(facing_brightness(op, view, 127)) & 0xFFu : 0u;
+  op.own_fog = 1;
+  op.fog_rgb = b * 0x010101u;
+  if (op.tex_id < 0) throw std::runtime_error("gkEff221 without the texture group its producer patches in");
+  EffectVertex quad[4];
+  for (int k = 0; k < 4; ++k) quad[k] = op.vtx[k];
+  if (op.flr_no & 4) {
+    float m[16];
+    matrix_unit(m);
+    matrix_translate(m, op.px, op.py, op.pz);
+    matrix_rotate_xyz(m, op.ax, op.ay, op.az);
+    matrix_scale(m, op.sx, op.sy, op.sz);
+    push_effect_quad_record(op, m, quad, op.tex_id, op.ani_ct, op.blend_src, op.blend_dst, true, true);
+  } else {
+    for (EffectVertex& v : quad) v.x *= op.sx, v.y *= op.sy, v.z *= op.sz;
+    push_effect_sprite_record(op, effect_position(op), quad, op.tex_id, op.ani_ct, op.blend_src, op.blend_dst,
+                              false);
+  }
+  op.parts.back().own_fog = 1;
+  op.parts.back().fog_rgb = op.fog_rgb;
+}
+
+void run_hopping_piece(EffectSprite& op, std::int32_t child_id, bool follow, float gravity, std::string_view name) {
+  float& e = op.fparam;  // the extra fall speed
+  const auto heading = [&op] {
+    float r[16];
+    matrix_unit(r);
+    matrix_rotate_xyz(r, op.ax, op.ay, 0);
+    NJS_VECTOR v;
+    transform_vector(r, {0.0f, 0.0f, op.sz}, v);
+    op.vx = v.x, op.vy = v.y, op.vz = v.z;
+  };
+  op.flg |= kEffectHiddenFlag;
+  if (op.type == 0) {
+    op.type = op.mode1 & 0xFF;
+    op.mode1 = 0;
+  }
+  if (op.type != 0 && op.ct0 == 0) {
+    op.ct0 = op.type * 2;
+    heading();
+    op.wx = op.px, op.wy = op.py, op.wz = op.pz;
+    op.wk1 = op.ax, op.dir = op.ay, op.wk2 = op.az;
+    e = 0;
+    if (follow) op.lox = op.loy = op.loz = 0;
+  }
+  if (op.ct0 == 0) return;
+  if ((op.ct0 & 1) == 0) queue_follow_effect(child_id, 1, op);
+  op.px += op.vx;
+  op.pz += op.vz;
+  op.py += op.vy + e;
+  if (follow) {
+    op.lox += op.vx;
+    op.loz += op.vz;
+    op.loy += op.vy + e;
+  } else {
+    e -= 0.05f;
+  }
+  NJS_VECTOR p = effect_position(op);
+  effect_wall_reflect(p, op.flg, 0.1f, 0.1f, op.ay, name);
+  set_effect_position(op, p);
+  heading();
+  const float ground = effect_ground_position(effect_position(op), name);
+  if (ground >= op.py) {
+    if (op.vy < 0.0f) {
+      e = -2.0f * op.vy;
+      op.vy = 0.0f;
+    } else {
+      op.vy = -(op.vy + e);
+      e = 0.0f;
+    }
+  }
+  if (follow) e -= gravity;
+  if (--op.ct0 == 0) {
+    op.px = op.wx, op.py = op.wy, op.pz = op.wz;
+    op.ax = op.wk1, op.ay = op.dir, op.az = op.wk2;
+    op.type = 0;  // the emitter waits at its start for the next mode1
+  }
+}
+
+void gkEff165(EffectSprite& op, const PlayerView&, std::uint8_t&) { run_hopping_piece(op, 159, false, 0.05f, "gkEff165"); }
+void gkEff170(EffectSprite& op, const PlayerView&, std::uint8_t&) { run_hopping_piece(op, 171, true, 0.1f, "gkEff170"); }
 
 }  // namespace orvek

@@ -209,4 +209,90 @@ TEST_F(WaterPieces, RisingWaterClimbsToSeventeenAndSignalsAboveThePlayersHead) {
   EXPECT_EQ(idle.mode0, 0);
 }
 
+TEST_F(WaterPieces, TheFanProducerSpreadsTexturedPiecesOnItsCommandAndWaits) {
+  PlayerView view;
+  EffectSprite fan = work(220, 0);
+  std::uint8_t shown = 0;
+  run_piece_fan(fan, 417, 7);
+  EXPECT_TRUE(fan.flg & 0x1000000u) << "waits hidden for its command";
+  EXPECT_TRUE(take_effect_outbox().requests.empty());
+  struct Case {
+    std::int32_t type, flr_no;
+  };
+  for (const Case c : {Case{1, 7}, Case{2, 0}}) {
+    fan.mode1 = c.type;
+    fan.lkono = 20, fan.sx = 2, fan.sy = 3, fan.sz = 0.5f;
+    run_piece_fan(fan, 417, 7);
+    EXPECT_FALSE(fan.flg & 0x1000000u);
+    EXPECT_EQ(fan.type, 0);
+    EXPECT_EQ(fan.mode1, 0);
+    const EffectOutbox out = take_effect_outbox();
+    ASSERT_EQ(out.requests.size(), 20u);
+    for (const EF& r : out.requests) {
+      EXPECT_EQ(r.id, 221);
+      EXPECT_EQ(r.tex_id, 417);
+      EXPECT_EQ(r.type, c.type);
+      EXPECT_EQ(r.flr_no, c.flr_no) << "odd types only";
+      EXPECT_EQ(r.sx, 2.0f);
+    }
+  }
+  // Its pieces fall 10 and end; without a texture group they say whose it is.
+  EffectSprite piece = work(221, 1);
+  piece.tex_id = 417, piece.py = 50, piece.mdlver = 20, piece.bsx = piece.bsy = piece.bsz = 1;
+  view.world_flg = 0x10;
+  int frames = 0;
+  for (; frames < 400 && piece.flg; ++frames) {
+    piece.parts.clear();
+    gkEff221(piece, view, shown);
+  }
+  EXPECT_EQ(piece.flg, 0u);
+  EXPECT_GT(frames, 10);
+  EXPECT_LT(frames, 60);
+  EffectSprite bare = work(221, 1);
+  try {
+    gkEff221(bare, view, shown);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "gkEff221 without the texture group its producer patches in");
+  }
+}
+
+TEST_F(WaterPieces, AHoppingEmitterLeavesCopiesEverySecondFrameAndComesBack) {
+  // A floor slab whose top is y 0 under the whole path.
+  CollisionWall slab;
+  slab.flags = kWallActive;
+  slab.shape = kWallSlab;
+  slab.x = -500, slab.y = -10, slab.z = -500, slab.width = 1000, slab.height = 10, slab.depth = 1000;
+  const std::vector<CollisionWall> walls = {slab};
+  CollisionWallSet ground;
+  ground.rebuild(walls, 10.0f, {});
+  bind_effect_wall_set(&walls, 10.0f, this);
+  bind_effect_ground_provider(&ground, {}, {}, this);
+  PlayerView view;
+  for (const bool follow : {false, true}) {
+    SCOPED_TRACE(follow);
+    EffectSprite w = work(follow ? 170 : 165, 0);
+    w.px = 3, w.py = 0.5f, w.pz = 4, w.ay = 0x4000, w.sz = 1.0f;
+    std::uint8_t shown = 0;
+    follow ? gkEff170(w, view, shown) : gkEff165(w, view, shown);
+    EXPECT_TRUE(take_effect_outbox().requests.empty()) << "waits for its command";
+    w.mode1 = 3;
+    std::vector<int> children;
+    bool moved = false;
+    for (int f = 1; f <= 6; ++f) {
+      follow ? gkEff170(w, view, shown) : gkEff165(w, view, shown);
+      for (const EF& r : take_effect_outbox().requests) {
+        EXPECT_EQ(r.id, follow ? 171 : 159);
+        children.push_back(f);
+      }
+      if (f < 6 && std::fabs(w.px - 3.0f) > 0.5f) moved = true;
+    }
+    EXPECT_EQ(children, (std::vector<int>{1, 3, 5}));
+    EXPECT_TRUE(moved) << "hops along its heading";
+    EXPECT_EQ(w.type, 0);
+    EXPECT_EQ(w.px, 3.0f) << "back at its start";
+    EXPECT_EQ(w.ay, 0x4000);
+  }
+}
+
 }  // namespace

@@ -21,12 +21,9 @@ void gkEff004(EffectSprite&, const PlayerView&, std::uint8_t&) {}
 #define ORVEK_EFFECT_STANDIN(name) \
   void name(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, #name); }
 
-ORVEK_EFFECT_STANDIN(gkEff012)
 ORVEK_EFFECT_STANDIN(gkEff016)
-ORVEK_EFFECT_STANDIN(gkEff019)
 ORVEK_EFFECT_STANDIN(gkEff020)
 ORVEK_EFFECT_STANDIN(gkEff022)
-ORVEK_EFFECT_STANDIN(gkEff023)
 ORVEK_EFFECT_STANDIN(gkEff024)
 ORVEK_EFFECT_STANDIN(gkEff025)
 ORVEK_EFFECT_STANDIN(gkEff027)

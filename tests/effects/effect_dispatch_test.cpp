@@ -33,7 +33,7 @@ TEST(EffectDispatch, EachKindOfIdByTheTable) {
       {"enemy shadow: the update runs it", 258, false, 0x81, nullptr},
       {"above the numbered effects", 400, false, 0x81, nullptr},
       {"far outside", 65535, false, 0x81, nullptr},
-      {"table routine not built yet", 12, true, 0, "gkEff012: not built yet"},
+      {"table routine not built yet", 16, true, 0, "gkEff016: not built yet"},
       {"shared routine of 93 to 99", 97, true, 0, "gkEff093: not built yet"},
       {"a claw trail without its record ends", 307, true, 0, "gkEff307 ohne R07_WORK"},
       {"a spray without its record ends", 309, true, 0, "gkEff309 ohne R09_WORK"},

@@ -255,7 +255,9 @@ TEST_F(EffectRun, ABoltStopsShortOfTheGunRangesWallAndEnds) {
   }
   EXPECT_NE(bolt[21].find("mode0=2 ct0=0 flg=0x00000001 shown=0 pos=490,20,-82.1 "), std::string::npos) << bolt[21];
   EXPECT_NE(bolt[23].find("flg=0x00000000"), std::string::npos) << bolt[23];
-  EXPECT_NE(run.out.find("report gkEff023: not built yet\n"), std::string::npos) << run.out;
+  // Its burst at the wall: an explosion (23) runs.
+  EXPECT_NE(run.out.find(" id=23 type="), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("report gkEff023: not built yet\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

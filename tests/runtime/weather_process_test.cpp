@@ -43,8 +43,9 @@ TEST_F(WeatherProcess, TheWeatherRoomBlowsRainsAndSnowsTheSameWayEachRun) {
   EXPECT_EQ(jq(".weather.wind[0] | (. >= 0 and . <= 2)", first), "true\n");
   EXPECT_EQ(jq(".weather.flash", first), "0\n");
   EXPECT_EQ(jq("[.effect_starts | .\"100\", .\"102\", .\"219\"]", first), "[1,1,1]\n");
-  // Splashes every 5 ticks from the room's task; at tick 90 its explosion: 23 and two 24.
-  EXPECT_EQ(jq("[.effect_starts | (.\"107\" >= 20), .\"23\", .\"24\"]", first), "[true,1,2]\n");
+  // Splashes every 5 ticks from the room's task; at tick 90 its explosion: 23 of
+  // type 1 and two debris (24); the explosion throws three more of each by tick 120.
+  EXPECT_EQ(jq("[.effect_starts | (.\"107\" >= 20), .\"23\", .\"24\"]", first), "[true,4,5]\n");
   EXPECT_EQ(jq("[.effects[] | select(.id == 100 or .id == 102 or .id == 219) | .id] | sort", first), "[100,102,219]\n");
   EXPECT_EQ(jq("[.enemy_gaps[] | select(test(\"gkEff1|gkEff2|Snow\"))]", first), "[]\n");
   EXPECT_EQ(jq(".wave_max", first), "0\n") << "no water grid in the weather room";

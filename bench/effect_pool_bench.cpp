@@ -624,6 +624,7 @@ void BM_CreatureEffects(benchmark::State& state) {
   take_effect_outbox();
 }
 BENCHMARK(BM_CreatureEffects)->Unit(benchmark::kMicrosecond);
+
 // The weather's works beside a pool of numbered slots.
 void bind_weather_slots(std::vector<std::uint8_t>& taken) {
   taken.assign(512, 0);

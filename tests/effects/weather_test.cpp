@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -16,12 +17,14 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_special_cache.h"
 #include "effects/effect_table_routines.h"
 #include "effects/effect_weather.h"
 #include "effects/effect_wind.h"
 #include "fixtures/run_program.h"
 #include "fixtures/bytes.h"
 #include "world/collision_wall.h"
+#include "world/world.h"
 
 namespace {
 
@@ -458,3 +461,77 @@ TEST_F(Weather, SnowStepsMatchAFloat32ReplicaForThreeHundredTicks) {
 }
 
 }  // namespace
+
+// The rain of a world's table steps once a tick, in the object link pass;
+// the scene build takes that tick's lines and, for a work the tick did not
+// reach, builds them from the streaks as they stand: however many frames a
+// peer draws, its streaks and the game's random numbers stay where the tick
+// left them.
+TEST_F(Weather, TheTickStepsTheRainOnceAndDrawingItMovesNothing) {
+  World world(nullptr, nullptr, nullptr, nullptr, "", "", 3);
+  world.eff.resize(4);
+  PlayerView view;
+  view.world_flg = 0x10;
+  view.draw_st = 8;
+  std::uint8_t shown = 0;
+  EffectSlot& slot = world.eff[2];
+  slot.sprite = work(100);
+  EffectSprite& w = slot.sprite;
+  gkEff100(w, view, shown);
+  w.special_draw = 1;
+  slot.slot_bytes[kSlotRanThisTick] = 1;
+  RainStreak* s = rain_streaks(w);
+  s[0].y = 3.0f;  // starts again at the top, drawing two random numbers
+  world.frame_count = 5;
+  const auto streaks = [s] {
+    return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s),
+                                     reinterpret_cast<const std::uint8_t*>(s + kRainStreaks));
+  };
+
+  console_srand(99);
+  gkDrawEffect(world, 0, view, SpecialGeometryCall::object_link);
+  EXPECT_EQ(s[0].y, 80.0f);
+  EXPECT_NE(console_seed, 99u);
+  ASSERT_EQ(w.lines.size(), 77u);
+  const std::vector<SceneLine> ticked = w.lines;
+  w.lines.clear();  // the routine's own run of the tick starts its lists afresh
+  ++world.frame_count;
+  const std::uint32_t seed = console_seed;
+  const std::vector<std::uint8_t> after_tick = streaks();
+  for (int frame = 0; frame < 3; ++frame) {
+    gkDrawEffect(world, 0, view);
+    ASSERT_EQ(w.lines.size(), 77u) << frame;
+    EXPECT_EQ(std::memcmp(w.lines.data(), ticked.data(), sizeof(SceneLine) * 77), 0) << frame;
+  }
+  EXPECT_EQ(console_seed, seed);
+  EXPECT_EQ(streaks(), after_tick);
+
+  // A frame the tick did not prepare: lines of the streaks where they are.
+  ++world.frame_count;
+  w.lines.clear();
+  gkDrawEffect(world, 0, view);
+  ASSERT_EQ(w.lines.size(), 77u);
+  EXPECT_FLOAT_EQ(w.lines[0].y0, 80.0f + 7.0f);
+  EXPECT_EQ(console_seed, seed);
+  EXPECT_EQ(streaks(), after_tick);
+
+  // The next tick steps again; a hidden or retired slot is left alone.
+  gkDrawEffect(world, 0, view, SpecialGeometryCall::object_link);
+  EXPECT_EQ(s[0].y, 75.0f);
+  slot.slot_tail[kSlotHiddenByte] = 1;
+  w.lines.clear();
+  gkDrawEffect(world, 0, view, SpecialGeometryCall::object_link);
+  EXPECT_TRUE(w.lines.empty());
+  EXPECT_EQ(s[0].y, 75.0f);
+  EXPECT_THROW(
+      {
+        try {
+          gkDrawEffect(world, 2, view);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "gkDrawEffect has two calls per frame at most");
+          throw;
+        }
+      },
+      std::runtime_error);
+  release_extra_effect_work(w);
+}

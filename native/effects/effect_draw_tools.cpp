@@ -10,6 +10,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_trails.h"
 #include "effects/effect_weather.h"
 
 namespace orvek {
@@ -256,10 +257,12 @@ bool effect_special_draw(EffectSprite& op, const PlayerView& view) {
   op.parts.clear();
   op.lines.clear();
   switch (op.id) {
+    case 22: trail_geometry_022(op, view); break;
+    case 24: trail_geometry_024(op, view); break;
+    case 25: spark_geometry_025(op, view); break;
+    case 27: spark_geometry_027(op, view); break;
     case 100: rain_geometry(op, view); break;
-    case 107: rain_splash_geometry(op, view); break;
-    // The special geometry of the trails comes with their effects.
-    default: report_not_built("effect_special_draw " + std::to_string(op.id)); break;
+    default: rain_splash_geometry(op, view); break;  // 107
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "effect_routine_test.h"
 #include "effects/effect_draw_tools.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_quad.h"
 #include "effects/effect_table_routines.h"
 #include "effects/effect_trails.h"
 #include "world/collision_wall.h"

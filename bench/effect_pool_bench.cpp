@@ -15,8 +15,9 @@
 // particle works (sand grains, scale clouds, fire sparks) within 40 us a
 // tick, no allocation per tick after each work's first frame. Then the
 // weather: snow of 850 flakes within 30 us a tick and of 2000 within 70 us
-// (step and parts), rain within 10 us, and a fan of 225 pieces within 120 us
-// while they fall, no allocation per tick after set-up.
+// (step and parts), rain within 10 us, a water ring of radius 64 within 15 us
+// and a fan of 225 pieces within 120 us while they fall, no allocation per
+// tick after set-up.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -39,9 +40,11 @@
 #include "effects/effect_table_routines.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_records.h"
+#include "effects/effect_water_ring.h"
 #include "effects/effect_weather.h"
 #include "effects/effect_wind.h"
 #include "enemies/enemy_work.h"
+#include "player/water_wave.h"
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
 #include "effects/particle_bursts.h"
@@ -733,6 +736,29 @@ void BM_FanPiecesFalling(benchmark::State& state) {
   state.counters["pieces"] = static_cast<double>(pieces.size());
 }
 BENCHMARK(BM_FanPiecesFalling)->Unit(benchmark::kMicrosecond);
+
+// A water ring of radius 64 written into a 256 x 256 wave grid, every frame
+// at that radius (its growth held at 0), its height kept above 0.
+void BM_WaterRingRadius64(benchmark::State& state) {
+  WaveGrid grid;
+  grid.width = grid.depth = 256;
+  grid.heights.assign(256 * 256, 0.0f);
+  grid.built = true;
+  const WaterRingView view{0x40, 0};
+  EffectSprite ring;
+  ring.id = 108, ring.flg = 1, ring.lkono = 10;
+  ring.px = ring.pz = 128.0f;
+  gkEff108(ring, view, grid);
+  set_water_ring_radius(ring, 64.0f);
+  const auto tick = [&] {
+    set_water_ring_growth(ring, 0.0f);
+    ring.sy = 1.0f;
+    gkEff108(ring, view, grid);
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+}
+BENCHMARK(BM_WaterRingRadius64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

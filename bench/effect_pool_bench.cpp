@@ -748,12 +748,12 @@ void BM_WaterRingRadius64(benchmark::State& state) {
   EffectSprite ring;
   ring.id = 108, ring.flg = 1, ring.lkono = 10;
   ring.px = ring.pz = 128.0f;
-  gkEff108(ring, view, grid);
+  step_water_ring(ring, view, grid);
   set_water_ring_radius(ring, 64.0f);
   const auto tick = [&] {
     set_water_ring_growth(ring, 0.0f);
     ring.sy = 1.0f;
-    gkEff108(ring, view, grid);
+    step_water_ring(ring, view, grid);
   };
   for (int i = 0; i < 4; ++i) tick();
   bench::time_steps(state, "allocs_per_tick", tick);

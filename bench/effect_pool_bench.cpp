@@ -13,7 +13,12 @@
 // after each work's first frame. Then 64 live blood splats and a
 // spray of 448 droplets and a full claw trail. Then the creature effects: 32 works with
 // particle works (sand grains, scale clouds, fire sparks) within 40 us a
-// tick, no allocation per tick after each work's first frame. Last, the
+// tick, no allocation per tick after each work's first frame. Then the
+// weather: snow of 850 flakes within 30 us a tick and of 2000 within 70 us
+// (step and parts), rain within 10 us, a water ring of radius 64 within 15 us
+// and a fan of 225 pieces within 120 us while they fall, no allocation per
+// tick after set-up.
+// Last, the
 // whole pool mixed: 512 live works drawn from the effect tables of the gun
 // range, the ambient, creature and spawner rooms and the blood splats, each
 // started again where it ends, ticked and drained by the object link pass.
@@ -44,7 +49,11 @@
 #include "effects/effect_table_routines.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_records.h"
+#include "effects/effect_water_ring.h"
+#include "effects/effect_weather.h"
+#include "effects/effect_wind.h"
 #include "enemies/enemy_work.h"
+#include "player/water_wave.h"
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
 #include "effects/particle_bursts.h"
@@ -630,6 +639,138 @@ void BM_CreatureEffects(benchmark::State& state) {
   take_effect_outbox();
 }
 BENCHMARK(BM_CreatureEffects)->Unit(benchmark::kMicrosecond);
+
+// The weather's works beside a pool of numbered slots.
+void bind_weather_slots(std::vector<std::uint8_t>& taken) {
+  taken.assign(512, 0);
+  bind_extra_effect_work_hooks(
+      [&taken]() -> std::int32_t {
+        for (std::int32_t i = 0; i < 512; ++i)
+          if (!taken[i]) return taken[i] = 1, i;
+        return -1;
+      },
+      [&taken](std::int32_t slot) { taken[static_cast<std::size_t>(slot)] = 0; }, &taken);
+}
+
+void BM_WeatherSnow(benchmark::State& state) {
+  std::vector<std::uint8_t> taken;
+  bind_weather_slots(taken);
+  effect_wind_state() = EffectWind{};
+  effect_wind_state().strength = 1.5f;
+  effect_wind_state().direction = 0x1800;
+  PlayerView view;
+  view.world_flg = 0x10;
+  EffectSprite w;
+  w.id = 219, w.flg = 1, w.type = 1, w.sx = w.sy = 10.0f;
+  w.ax = 32760;
+  std::uint8_t shown = 0;
+  gkEff219(w, view, shown);
+  if (state.range(0) != 850) {
+    // A larger record in place of the routine's 850 flakes.
+    auto big = make_effect_snow(static_cast<std::int32_t>(state.range(0)));
+    set_effect_snow_box(*big, 0, 0, 0, 65, 65, 65);
+    w.snow = big;
+  }
+  const auto tick = [&] {
+    w.parts.clear();
+    ExecEff5SnowRect(*w.snow);
+    DrawEff5SnowRect(w, *w.snow);
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  state.counters["flakes"] = static_cast<double>(w.parts.size());
+  w = EffectSprite{};
+  unbind_effect_hooks_of(&taken);
+  effect_wind_state() = EffectWind{};
+}
+BENCHMARK(BM_WeatherSnow)->Arg(850)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_WeatherRain(benchmark::State& state) {
+  std::vector<std::uint8_t> taken;
+  bind_weather_slots(taken);
+  effect_wind_state() = EffectWind{};
+  effect_wind_state().strength = 1.0f;
+  PlayerView view;
+  view.world_flg = 0x10;
+  view.draw_st = 8;
+  EffectSprite w;
+  w.id = 100, w.flg = 1;
+  std::uint8_t shown = 0;
+  gkEff100(w, view, shown);
+  const auto tick = [&] {
+    w.lines.clear();
+    gkEff100(w, view, shown);
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  w = EffectSprite{};
+  unbind_effect_hooks_of(&taken);
+  effect_wind_state() = EffectWind{};
+}
+BENCHMARK(BM_WeatherRain)->Unit(benchmark::kMicrosecond);
+
+void BM_FanPiecesFalling(benchmark::State& state) {
+  PlayerView view;
+  view.world_flg = 0x10;
+  EffectSprite fan;
+  fan.id = 113, fan.flg = 1, fan.type = 1;
+  fan.py = 200.0f;
+  std::uint8_t shown = 0;
+  take_effect_outbox();
+  gkEff113(fan, view, shown);
+  const std::vector<EF> requests = take_effect_outbox().requests;
+  std::vector<EffectSprite> pieces(requests.size());
+  const auto start = [&] {
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+      EffectSprite& p = pieces[k];
+      p = EffectSprite{};
+      const EF& r = requests[k];
+      p.id = 114, p.flg = 1, p.mdlver = r.mdlver;
+      p.px = r.px, p.py = r.py, p.pz = r.pz, p.ax = r.ax, p.ay = r.ay;
+      p.bsx = p.bsy = p.bsz = r.sx;
+      p.lox = r.lox, p.loy = r.loy, p.loz = r.loz;
+      p.parts.reserve(2);
+    }
+  };
+  start();
+  std::int32_t frames = 0;
+  const auto tick = [&] {
+    // Lifted back before any piece falls below its end, so all 225 keep falling.
+    if (++frames % 120 == 0)
+      for (std::size_t k = 0; k < pieces.size(); ++k) pieces[k].py = requests[k].py, pieces[k].vy = requests[k].loy;
+    for (EffectSprite& p : pieces) {
+      p.parts.clear();
+      gkEff114(p, view, shown);
+    }
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+  state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BM_FanPiecesFalling)->Unit(benchmark::kMicrosecond);
+
+// A water ring of radius 64 written into a 256 x 256 wave grid, every frame
+// at that radius (its growth held at 0), its height kept above 0.
+void BM_WaterRingRadius64(benchmark::State& state) {
+  WaveGrid grid;
+  grid.width = grid.depth = 256;
+  grid.heights.assign(256 * 256, 0.0f);
+  grid.built = true;
+  const WaterRingView view{0x40, 0};
+  EffectSprite ring;
+  ring.id = 108, ring.flg = 1, ring.lkono = 10;
+  ring.px = ring.pz = 128.0f;
+  step_water_ring(ring, view, grid);
+  set_water_ring_radius(ring, 64.0f);
+  const auto tick = [&] {
+    set_water_ring_growth(ring, 0.0f);
+    ring.sy = 1.0f;
+    step_water_ring(ring, view, grid);
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  bench::time_steps(state, "allocs_per_tick", tick);
+}
+BENCHMARK(BM_WaterRingRadius64)->Unit(benchmark::kMicrosecond);
 
 // ---- The whole pool mixed ----
 

@@ -15,6 +15,7 @@
 #include "bridge/world_passes.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
+#include "effects/effect_special_cache.h"
 #include "effects/effect_work_update.h"
 #include "events/event_vm.h"
 #include "world/light_pass.h"
@@ -222,6 +223,19 @@ void World::probe_player_ground() {
   if (wall_set)
     if (const auto selected = wall_set->selected_wall()) probe.wall = selected->wall;
   probe.valid = true;
+}
+
+void World::mirror_player_pass() {
+  constexpr std::uint32_t kEffectDraws = 0x10;  // ts_flg
+  constexpr std::uint32_t kMirrorGameFlag = 0x4000;
+  if (frame_count == 0 || !(ts_flg & kEffectDraws)) return;
+  PlayerView view;
+  world_player_snapshot(*this, view);
+  view.draw_st = frame_sp_flags;
+  gkDrawEffect(*this, 0, view, SpecialGeometryCall::object_link);
+  if (!mirror_active()) return;
+  view.gm_flg |= kMirrorGameFlag;
+  gkDrawEffect(*this, 1, view, SpecialGeometryCall::object_link);
 }
 
 void gkObjLinkSetObjPly(World& world) {

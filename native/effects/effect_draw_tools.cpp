@@ -10,6 +10,8 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_trails.h"
+#include "effects/effect_weather.h"
 
 namespace orvek {
 namespace {
@@ -254,8 +256,14 @@ bool effect_special_draw(EffectSprite& op, const PlayerView& view) {
   if (!effect_id_has_extra_work(op.id)) return false;
   op.parts.clear();
   op.lines.clear();
-  // The special geometry of these effects comes with their effects.
-  report_not_built("effect_special_draw " + std::to_string(op.id));
+  switch (op.id) {
+    case 22: trail_geometry_022(op, view); break;
+    case 24: trail_geometry_024(op, view); break;
+    case 25: spark_geometry_025(op, view); break;
+    case 27: spark_geometry_027(op, view); break;
+    case 100: rain_geometry(op, view); break;
+    default: rain_splash_geometry(op, view); break;  // 107
+  }
   return true;
 }
 

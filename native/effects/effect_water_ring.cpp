@@ -40,10 +40,10 @@ float water_ring_growth(const EffectSprite& op) { return op.fparam; }
 void set_water_ring_growth(EffectSprite& op, float growth) { op.fparam = growth; }
 
 void gkEff108(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
-  gkEff108(op, WaterRingView{view.st_flg, view.gm_flg}, eff108_table());
+  step_water_ring(op, WaterRingView{view.st_flg, view.gm_flg}, eff108_table());
 }
 
-void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid) {
+void step_water_ring(EffectSprite& op, const WaterRingView& view, WaveGrid& grid) {
   if (!(view.st_flg & kWaterState) || (view.gm_flg & kPaused)) {
     op.flg = 0;
     return;

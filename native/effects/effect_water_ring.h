@@ -30,12 +30,14 @@ void set_water_ring_radius(EffectSprite& op, float radius);
 float water_ring_growth(const EffectSprite& op);
 void set_water_ring_growth(EffectSprite& op, float growth);
 
-// One frame of the ring on `grid`. The first frame makes the position
-// relative to the grid and sets the radius 1, the height lkono / 10 and the
-// growth lkono / 20. Without a built grid the ring waits and reports.
-void gkEff108(EffectSprite& op, const WaterRingView& view, WaveGrid& grid);
-// The same as the effect-id table runs it: on the room's wave grid, never
-// drawn as a quad.
+// The effect-id table's routine: one frame of the ring on the room's wave
+// grid (eff108_table), never drawn as a quad.
 void gkEff108(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
+// Its frame on `grid` with the two words of the view it reads. The first
+// frame makes the position relative to the grid and sets the radius 1, the
+// height lkono / 10 and the growth lkono / 20. Without a built grid the ring
+// waits and reports. Rows outside the grid, negative ones too, are left
+// alone, and the drawn radius is bounded.
+void step_water_ring(EffectSprite& op, const WaterRingView& view, WaveGrid& grid);
 
 }  // namespace orvek

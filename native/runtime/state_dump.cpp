@@ -229,6 +229,9 @@ void state_dump_actors(JsonWriter& w, const Host& host) {
   write_effect_starts(w, host);
   w.key("particles");
   write_particles(w, world);
+  w.key("weather");
+  write_weather(w, world);
+  w.key("wave_max").f(wave_grid_max());
   w.key("effect_programs");
   write_effect_programs(w, world);
   std::uint32_t pools = 0;

@@ -53,6 +53,11 @@ void write_effect_starts(JsonWriter& w, const Host& host);
 // `particles`: the particle pool's live emitters, their live points, its
 // live blood pools and the emitters set in the room; zeros without a pool.
 void write_particles(JsonWriter& w, const World* world);
+// `weather`: the wind record's strength and direction, the lightning flash
+// and the snow flakes shown by the live snow works.
+void write_weather(JsonWriter& w, const World* world);
+// `wave_max`: the highest cell of the room's wave grid, 0 without a grid.
+float wave_grid_max();
 // `effect_programs`: the dial lock (open, cursor, digits) and the pouring
 // puzzle (exact levels, solved) from their live works, null for one without.
 void write_effect_programs(JsonWriter& w, const World* world);

@@ -7,6 +7,9 @@
 
 #include "effects/effect_id_table.h"
 #include "effects/effect_particles.h"
+#include "effects/effect_weather.h"
+#include "effects/effect_wind.h"
+#include "player/water_wave.h"
 #include "runtime/host.h"
 #include "runtime/state_records.h"
 
@@ -248,6 +251,27 @@ void write_particles(JsonWriter& w, const World* world) {
   w.key("blood_pools").u(pool ? pool->live_blood_pools() : 0);
   w.key("started").u(pool ? pool->started() : 0);
   w.end_object();
+}
+
+void write_weather(JsonWriter& w, const World* world) {
+  const EffectWind& wind = effect_wind_state();
+  std::uint32_t snow_shown = 0;
+  if (world)
+    for (const EffectSlot& slot : world->eff)
+      if ((slot.sprite.flg & 1) && slot.sprite.id == 219 && slot.sprite.snow)
+        snow_shown += static_cast<std::uint32_t>(std::max(slot.sprite.snow->shown_count, 0));
+  w.begin_object(JsonStyle::spaced);
+  w.key("wind").begin_array().f(wind.strength).i(wind.direction).end_array();
+  w.key("flash").i(wind.flash).key("snow_shown").u(snow_shown);
+  w.end_object();
+}
+
+float wave_grid_max() {
+  const WaveGrid& grid = eff108_table();
+  float top = 0;
+  if (grid.built)
+    for (const float h : grid.heights) top = std::max(top, h);
+  return top;
 }
 
 namespace {

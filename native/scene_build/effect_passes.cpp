@@ -14,6 +14,7 @@
 #include "assets/scene_camera.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
+#include "effects/effect_special_cache.h"
 #include "player/weapon_flash.h"
 #include "render/chunk_blend.h"
 #include "render/shadow_raster.h"
@@ -493,6 +494,8 @@ void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, 
   draw_world_weapon_flashes(world, scene, game_flags);
   draw_sprite_effects(p);
   draw_quad_effects(world, scene, p.camera, p.view, p.mirror());
+  // Step 6: the trails', sparks' and rain's geometry of the tick.
+  gkDrawEffect(world, number, p.view);
   map_custom_part_groups(p);
   // Step 8.
   p.blend_src = 8, p.blend_dst = 6;

@@ -1046,9 +1046,11 @@ class World {
   // into storage kept between calls, since the queries run many times a tick
   // and never nest.
   const std::vector<CollisionWall>& query_walls() const;
-  // The mirror view's copy of the player; nothing until the scene build
-  // provides it.
-  void mirror_player_pass() {}
+  // The effects' special geometry of the tick (bridge/player_pass.cpp):
+  // gkDrawEffect of the view's pass, and of the mirror pass with the mirror
+  // on, with the draw-state word the previous pass kept. Nothing before the
+  // first pass or while the draw flags leave effects out.
+  void mirror_player_pass();
   void control_water_waves();
 
   // ---- Room objects (room_objects.h has the single-object steps) ----

@@ -7,6 +7,7 @@
 #include <bit>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "assets/console_rand.h"
@@ -205,7 +206,14 @@ TEST(EffectDrawTools, TheSpecialDrawAndTheSpriteDrawKeepToTheirGates) {
   view.world_flg = 0;
   EXPECT_FALSE(effect_special_draw(op, view)) << "the view lets no effect draw";
   view.world_flg = 0x10;
-  EXPECT_TRUE(effect_special_draw(op, view));
+  // The trail's geometry needs the points of its extra work; the lists are
+  // emptied first.
+  try {
+    effect_special_draw(op, view);
+    ADD_FAILURE() << "no extra work, no trail";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "gkEff022 without its extra effect work");
+  }
   EXPECT_TRUE(op.parts.empty());
 
   // A linked sprite without its node matrix reports and draws nothing.

@@ -48,21 +48,26 @@ TEST_F(EffectRun, TheRoomsReservedEffectsEndInTheirFirstFrame) {
   struct Slot {
     int slot, id;
   };
-  for (const Slot s : {Slot{1, 31}, Slot{2, 37}, Slot{3, 50}, Slot{4, 50}, Slot{5, 86}}) {
+  // 31 (slot 1) ends too: the rain's extra work takes its slot in the same tick.
+  for (const Slot s : {Slot{2, 37}, Slot{3, 50}, Slot{4, 50}, Slot{5, 86}}) {
     const std::vector<std::string> first = lines(run.out, slot_prefix(1, s.slot));
     ASSERT_EQ(first.size(), 1u) << s.slot << "\n" << run.out;
     EXPECT_NE(first[0].find(" id=" + std::to_string(s.id) + " "), std::string::npos) << first[0];
     EXPECT_NE(first[0].find(" flg=0x00000000 shown=0 "), std::string::npos) << first[0];
   }
-  EXPECT_EQ(lines(run.out, "t=2 ").size(), 1u) << run.out;
-  // The room's table effects are stand-ins that say so; reserved ids report nothing.
-  EXPECT_NE(run.out.find("report gkEff020: not built yet\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("report gkEff100: not built yet\n"), std::string::npos) << run.out;
+  EXPECT_EQ(lines(run.out, "t=2 ").size(), 3u) << run.out;
+  // The screen image (slot 0) waits hidden for its command; reserved ids report nothing.
+  EXPECT_NE(run.out.find(slot_prefix(2, 0) + "id=20 type=86 mode0=1 ct0=0 flg=0x01000001 "), std::string::npos)
+      << run.out;
+  // The rain (slot 6) falls on, its streaks in the extra work of slot 1.
+  EXPECT_NE(run.out.find(slot_prefix(2, 6) + "id=100 type=0 mode0=1 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(slot_prefix(1, 1) + "id=0 type=0 mode0=0 ct0=0 flg=0x00000002 "), std::string::npos)
+      << run.out;
   for (const char* gap : {"gkEff31", "gkEff37", "gkEff50", "gkEff86"})
     EXPECT_EQ(run.out.find(std::string("report ") + gap + "\n"), std::string::npos) << gap;
-  // Only the permanent ground mark (slot 7) stays.
+  // Only the screen image, the rain and the permanent ground mark (slot 7) stay.
   EXPECT_NE(run.out.find(slot_prefix(2, 7) + "id=1 "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("end live=1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("end live=3\n"), std::string::npos) << run.out;
 }
 
 TEST_F(EffectRun, TheUpdatesEdgeCases) {
@@ -83,18 +88,18 @@ TEST_F(EffectRun, TheUpdatesEdgeCases) {
        {slot_prefix(1, kFirstRequestSlot) + "id=0 type=0 mode0=1 ct0=0 flg=0x00000001 shown=0 pos=1,2,3 "}},
       {"lkflg 6 with index 128 reads no enemy",
        {"--ticks", "2", "--request", "id=4,flg=0x81", "--at", "1:" + s7 + ":lkflg=6", "--at", "1:" + s7 + ":lkno=128"},
-       {slot_prefix(2, kFirstRequestSlot) + "id=4 ", "end live=2\n"},
+       {slot_prefix(2, kFirstRequestSlot) + "id=4 ", "end live=4\n"},
        {"effect:806"}},
       {"id 29 armed switches its wall on the 32nd frame and ends",
        {"--ticks", "33", "--request", "id=29", "--at", "1:" + s7 + ":wall_armed=1", "--at",
         "1:" + s7 + ":wall_index=0"},
        {slot_prefix(31, kFirstRequestSlot) + "id=29 type=0 mode0=0 ct0=31 flg=0x00000001 ",
-        slot_prefix(32, kFirstRequestSlot) + "id=29 type=0 mode0=0 ct0=0 flg=0x00000000 ", "end live=1\n"},
+        slot_prefix(32, kFirstRequestSlot) + "id=29 type=0 mode0=0 ct0=0 flg=0x00000000 ", "end live=3\n"},
        {slot_prefix(33, kFirstRequestSlot), "gkEff029"}},
       {"a pointer link no actor owns is reported and kept",
        {"--ticks", "3", "--request", "id=4,flg=0x81,lkwkp=stray"},
        {slot_prefix(3, kFirstRequestSlot) + "id=4 type=0 mode0=0 ct0=0 flg=0x00000081 ",
-        "report effect:806: op->lkwkp ohne ene[]-Platz\n", "end live=2\n"},
+        "report effect:806: op->lkwkp ohne ene[]-Platz\n", "end live=4\n"},
        {}},
   };
   for (const Case& c : cases) {
@@ -252,7 +257,9 @@ TEST_F(EffectRun, ABoltStopsShortOfTheGunRangesWallAndEnds) {
   }
   EXPECT_NE(bolt[21].find("mode0=2 ct0=0 flg=0x00000001 shown=0 pos=490,20,-82.1 "), std::string::npos) << bolt[21];
   EXPECT_NE(bolt[23].find("flg=0x00000000"), std::string::npos) << bolt[23];
-  EXPECT_NE(run.out.find("report gkEff023: not built yet\n"), std::string::npos) << run.out;
+  // Its burst at the wall: an explosion (23) runs.
+  EXPECT_NE(run.out.find(" id=23 type="), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("report gkEff023: not built yet\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
@@ -290,7 +297,9 @@ TEST_F(EffectRun, TheAmbientSpritesEdgeCases) {
        {"--ticks", "33", "--request", "id=15,type=5"},
        {at(31, 0) + "id=15 type=5 mode0=1 ct0=7 flg=0x04100001 shown=1 ",
         at(32, 0) + "id=15 type=5 mode0=1 ct0=7 flg=0x00000000 shown=0 ",
-        slot_prefix(33, 0) + "id=15 type=6 mode0=1 ct0=1 flg=0x04100001 shown=1 "},  // in the first free slot
+        slot_prefix(33, 2) + "id=15 type=6 mode0=1 ct0=1 flg=0x04100001 shown=1 "},  // in the first free slot
+                                                                                 // (the screen image holds 0, the
+                                                                                 // rain's extra work 1)
        {}},
   };
   for (const Case& c : cases) {

@@ -62,7 +62,7 @@ std::set<std::pair<int, int>> raised(const WaveGrid& g, float& height) {
 TEST(WaterRing, RaisesTheMidpointCircleAndGrows) {
   WaveGrid g = grid8();
   EffectSprite op = ring_at(13.7f, 24.2f, 10);
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   EXPECT_EQ(op.mode0, 1);
   EXPECT_FLOAT_EQ(op.px, 3.7f);
   EXPECT_FLOAT_EQ(op.pz, 4.2f);
@@ -75,11 +75,11 @@ TEST(WaterRing, RaisesTheMidpointCircleAndGrows) {
   EXPECT_FLOAT_EQ(orvek::water_ring_growth(op), 0.492f);
   EXPECT_FLOAT_EQ(op.sy, 0.99f);
 
-  orvek::gkEff108(op, kInWater, g);
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   EXPECT_EQ(raised(g, height), radius1);
   g.heights.assign(64, 0.0f);
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   const std::set<std::pair<int, int>> radius2{{3, 6}, {3, 2}, {5, 4}, {1, 4}, {4, 6}, {2, 6},
                                               {4, 2}, {2, 2}, {5, 5}, {1, 5}, {5, 3}, {1, 3}};
   EXPECT_EQ(raised(g, height), radius2);
@@ -87,7 +87,7 @@ TEST(WaterRing, RaisesTheMidpointCircleAndGrows) {
 
   // A cell already higher keeps its height.
   g.heights[4 + 5 * 8] = 3.0f;
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   EXPECT_EQ(g.heights[4 + 5 * 8], 3.0f);
 }
 
@@ -98,7 +98,7 @@ TEST(WaterRing, FadesOutAfterAboutAHundredFrames) {
   EffectSprite op = ring_at(14.0f, 24.0f, 10);
   int frames = 0;
   while (op.flg != 0 && frames < 1000) {
-    orvek::gkEff108(op, kInWater, g);
+    orvek::step_water_ring(op, kInWater, g);
     ++frames;
   }
   EXPECT_GE(frames, 100);
@@ -112,7 +112,7 @@ TEST(WaterRing, EndsOrWaits) {
   for (const WaterRingView view : {WaterRingView{0, 0}, WaterRingView{0x40, 0x2}}) {
     WaveGrid g = grid8();
     EffectSprite op = ring_at(13.0f, 24.0f, 10);
-    orvek::gkEff108(op, view, g);
+    orvek::step_water_ring(op, view, g);
     EXPECT_EQ(op.flg, 0u);
     float height = 0;
     EXPECT_TRUE(raised(g, height).empty());
@@ -121,15 +121,15 @@ TEST(WaterRing, EndsOrWaits) {
   WaveGrid g = grid8();
   g.built = false;
   EffectSprite op = ring_at(13.0f, 24.0f, 10);
-  orvek::gkEff108(op, kInWater, g);
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   EXPECT_EQ(op.mode0, 0);
   EXPECT_EQ(op.flg, 0x1000001u);
   EXPECT_EQ(op.px, 13.0f);
   EXPECT_TRUE(orvek::take_effect_outbox().diagnostics.contains(
       "gkEff108: sys->wt_wvp ohne gkObj005 (kein Wasserobjekt im Raum)"));
   g.built = true;
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   EXPECT_EQ(op.mode0, 1);
 }
 
@@ -139,19 +139,19 @@ TEST(WaterRing, EndsOrWaits) {
 TEST(WaterRing, ColumnsWrapRowsClipAndHugeRingsStayBounded) {
   WaveGrid g = grid8();
   EffectSprite op = ring_at(10.0f + 65536.0f + 3.0f, 20.0f + 4.0f, 10);
-  orvek::gkEff108(op, kInWater, g);
+  orvek::step_water_ring(op, kInWater, g);
   float height = 0;
   EXPECT_EQ(raised(g, height), (std::set<std::pair<int, int>>{{3, 5}, {3, 3}, {4, 4}, {2, 4}}));
 
   WaveGrid edge = grid8();
   EffectSprite corner = ring_at(10.0f, 20.0f, 10);  // cell (0, 0): half the circle lies off the grid
-  orvek::gkEff108(corner, kInWater, edge);
+  orvek::step_water_ring(corner, kInWater, edge);
   EXPECT_EQ(raised(edge, height), (std::set<std::pair<int, int>>{{0, 1}, {1, 0}}));
 
   for (const float x : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()}) {
     WaveGrid far = grid8();
     EffectSprite ring = ring_at(x, 24.0f, 100000000);
-    for (int frame = 0; frame < 3; ++frame) orvek::gkEff108(ring, kInWater, far);
+    for (int frame = 0; frame < 3; ++frame) orvek::step_water_ring(ring, kInWater, far);
     EXPECT_EQ(far.heights.size(), 64u);
   }
 }
@@ -169,6 +169,33 @@ TEST(WaterRing, TheWorldRunsTheRing) {
   orvek::run_effect_work(world, index);
   EXPECT_FALSE(world.diagnostics.contains("gkEff108"));
   EXPECT_EQ(world.eff[0].sprite.flg, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The effect-id table's routine works on the room's wave grid with the
+// frame's view: the same ring as on a grid of its own.
+TEST(WaterRing, TheTableRoutineRingsTheRoomsWaveGrid) {
+  WaveGrid& table = orvek::eff108_table();
+  const WaveGrid kept = table;
+  table = grid8();
+  WaveGrid own = grid8();
+  EffectSprite a = ring_at(13.0f, 24.0f, 10), b = ring_at(13.0f, 24.0f, 10);
+  orvek::PlayerView view;
+  view.st_flg = 0x40;
+  std::uint8_t shown = 0;
+  for (int frame = 0; frame < 5; ++frame) {
+    orvek::gkEff108(a, view, shown);
+    orvek::step_water_ring(b, kInWater, own);
+  }
+  EXPECT_EQ(table.heights, own.heights);
+  EXPECT_EQ(shown, 0);
+  view.gm_flg = 0x2;  // paused: the ring ends
+  orvek::gkEff108(a, view, shown);
+  EXPECT_EQ(a.flg, 0u);
+  table = kept;
 }
 
 }  // namespace

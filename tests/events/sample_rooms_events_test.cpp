@@ -42,6 +42,7 @@
 #include "fixtures/sample_spawner_room.h"
 #include "fixtures/sample_mirror_room.h"
 #include "fixtures/sample_blood_room.h"
+#include "fixtures/sample_weather_room.h"
 #include "fixtures/sample_room_scripts.h"
 #include "fixtures/sample_screen_rooms.h"
 #include "fixtures/sample_showcase_room.h"
@@ -213,6 +214,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 173}));
       EXPECT_TRUE(doors.empty());
+    } else if (fixtures::is_sample_weather_room(index)) {
+      // RM_3030 runs its splashes' and explosion's task and shows no message
+      // over its weather.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleBloodRoom) {
       // RM_3040 runs its blood event and shows no message, so that the
       // blood is seen at once.
@@ -285,13 +291,18 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                !fixtures::is_sample_enemy11_room(index) &&
                                index != fixtures::kSampleEnemy21Room &&
                                index != fixtures::kSampleEnemy15Room &&
+                               !fixtures::is_sample_weather_room(index) &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     }
-    // The blood room's ten table effects wait for a world to place them.
-    EXPECT_EQ(vm.pending_world_bindings.size(), index == fixtures::kSampleBloodRoom ? 10u : 0u) << index;
+    // The blood room's ten table effects wait for a world to place them, and
+    // so do the weather room's 60 splashes and its explosion.
+    const std::size_t waiting = index == fixtures::kSampleBloodRoom     ? 10u
+                                : fixtures::is_sample_weather_room(index) ? 61u
+                                                                          : 0u;
+    EXPECT_EQ(vm.pending_world_bindings.size(), waiting) << index;
     // The combat room's start equips the handgun with the weapon-changed byte.
     if (index == fixtures::kSampleCombatRoom) {
       EXPECT_EQ(game.weapon, fixtures::kSampleCombatWeapon);

@@ -163,6 +163,7 @@ LINES = [
      ("audio_unavailable", arr("S")), ("event_tasks", arr(TASK)), ("event_sound_active", arr("D", 5)),
      ("effects", arr(EFFECT)), ("effect_starts", "STARTS"),
      ("particles", obj(("emitters", "U"), ("points", "U"), ("blood_pools", "U"), ("started", "U"))),
+     ("weather", obj(("wind", ["F", "I"]), ("flash", "I"), ("snow_shown", "U"))), ("wave_max", "F"),
      ("effect_programs", EFFECT_PROGRAMS), ("blood_pools", "U"), ("room_items", arr(ROOM_ITEM)), ("texture_mods", "B"),
      ("texture_files", obj(("hd", "U"), ("mod", "U"), ("data", "U"), ("original", "U"))),
      ("room_objects", arr(ROOM_OBJECT)), ("enemies", arr(ENEMY)), ("enemy_children", arr(CHILD)),

@@ -150,18 +150,25 @@ def check_lockstep(bin_dir, tmp, tree, delay, frames, walk):
 
 def check_rejoin(bin_dir, tmp, tree):
     port = str(free_port())
-    host = Runtime(bin_dir, tmp, tree, "rj-host", "rj-u1", "--netplay-host", port, "--frames", "900")
+    # The host's end leaves the guest a few ticks of its own before it is
+    # stopped; the start room's walker reaches the standing players within
+    # the run, and a bite in those ticks would be no fault of the rejoin.
+    # Both sides compare their games every 15 ticks until then (a DESYNC
+    # otherwise).
+    calm = ["--enemy-attacks", "off"]
+    host = Runtime(bin_dir, tmp, tree, "rj-host", "rj-u1", "--netplay-host", port, "--frames", "900", *calm)
     guests = []
     try:
         host.wait_for("Netplay: waiting for a peer on port " + port)
-        guests.append(Runtime(bin_dir, tmp, tree, "rj-guest1", "rj-u2", "--netplay-join", "127.0.0.1:" + port))
+        guests.append(Runtime(bin_dir, tmp, tree, "rj-guest1", "rj-u2", "--netplay-join", "127.0.0.1:" + port, *calm))
         host.wait_for("Netplay host / Player 1 (delay 2)\n")
         host.window()
         time.sleep(7)  # about 200 ticks
         guests[0].kill()
         host.wait_for("Netplay host: peer closed the connection; continuing locally", stream="err")
         window = host.window(r"Netplay host: peer closed the connection . reconnecting$")
-        guests.append(Runtime(bin_dir, tmp, tree, "rj-guest2", "rj-u2", "--netplay-join", "127.0.0.1:" + port))
+        guests.append(Runtime(bin_dir, tmp, tree, "rj-guest2", "rj-u2", "--netplay-join", "127.0.0.1:" + port,
+                              *calm))
         host.wait_for("Netplay: rejoined (Netplay host / Player 1 (delay 2))\n")
         guests[1].wait_for("Netplay guest / Player 2 (delay 2)\n")
         assert window == host.window(r"\| Netplay host / Player 1 \(delay 2\)$")

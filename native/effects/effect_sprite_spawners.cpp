@@ -1,13 +1,21 @@
 // The spawners of the flying and animated sprites: a column of rising sparks
 // (202), a ring of eight sprites (226), a flame that breathes out smoke (228),
-// a puff emitter (238), a drop source (245) and a flame source (247). They are
+// a puff emitter (238), a drop source (245) and a flame source (247), and the
+// two bursts of falling pieces (220 and 240) on the generic fan. They are
 // never drawn; they only start other effects.
 #include "assets/angles.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_spawned_sprites.h"
 #include "effects/effect_table_routines.h"
+#include "effects/effect_water_pieces.h"
 
 namespace orvek {
+
+// The bursts of falling pieces (221): the generic fan with texture group 417
+// and, for odd types, floor number 7 (220), or group 421 and floor number 2
+// (240).
+void gkEff220(EffectSprite& w, const PlayerView&, std::uint8_t&) { run_piece_fan(w, 417, 7); }
+void gkEff240(EffectSprite& w, const PlayerView&, std::uint8_t&) { run_piece_fan(w, 421, 2); }
 
 void gkEff202(EffectSprite& w, const PlayerView&, std::uint8_t&) {
   if (w.type == 0) w.type = w.mode1;

@@ -21,8 +21,6 @@ void gkEff004(EffectSprite&, const PlayerView&, std::uint8_t&) {}
 #define ORVEK_EFFECT_STANDIN(name) \
   void name(EffectSprite& op, const PlayerView&, std::uint8_t&) { effect_not_built(op, #name); }
 
-ORVEK_EFFECT_STANDIN(gkEff220)
-ORVEK_EFFECT_STANDIN(gkEff240)
 #undef ORVEK_EFFECT_STANDIN
 
 }  // namespace orvek

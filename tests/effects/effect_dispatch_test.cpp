@@ -33,7 +33,6 @@ TEST(EffectDispatch, EachKindOfIdByTheTable) {
       {"enemy shadow: the update runs it", 258, false, 0x81, nullptr},
       {"above the numbered effects", 400, false, 0x81, nullptr},
       {"far outside", 65535, false, 0x81, nullptr},
-      {"table routine not built yet", 147, true, 0, "gkEff147: not built yet"},
       {"shared routine of 90 to 92: hidden while no picture is asked", 91, true, 0x1000081, nullptr},
       {"a claw trail without its record ends", 307, true, 0, "gkEff307 ohne R07_WORK"},
       {"a spray without its record ends", 309, true, 0, "gkEff309 ohne R09_WORK"},

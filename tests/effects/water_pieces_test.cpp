@@ -257,6 +257,30 @@ TEST_F(WaterPieces, TheFanProducerSpreadsTexturedPiecesOnItsCommandAndWaits) {
   }
 }
 
+// The two bursts of falling pieces are the fan with their own texture group
+// and, for odd types, their own floor number.
+TEST_F(WaterPieces, TheTwoPieceBurstsAreTheFanWithTheirGroupAndFloor) {
+  PlayerView view;
+  std::uint8_t shown = 0;
+  struct Case {
+    std::int32_t id, tex_id, flr_no;
+    void (*routine)(EffectSprite&, const PlayerView&, std::uint8_t&);
+  };
+  for (const Case c : {Case{220, 417, 7, &gkEff220}, Case{240, 421, 2, &gkEff240}}) {
+    EffectSprite burst = work(c.id, 0);
+    burst.mode1 = 3, burst.lkono = 9, burst.sx = 1, burst.sy = 2, burst.sz = 0.5f;
+    c.routine(burst, view, shown);
+    const EffectOutbox out = take_effect_outbox();
+    ASSERT_EQ(out.requests.size(), 9u) << c.id;
+    for (const EF& r : out.requests) {
+      EXPECT_EQ(r.id, 221);
+      EXPECT_EQ(r.tex_id, c.tex_id) << c.id;
+      EXPECT_EQ(r.flr_no, c.flr_no) << c.id;
+    }
+    EXPECT_EQ(burst.mode1, 0) << "waits for its next command";
+  }
+}
+
 TEST_F(WaterPieces, AHoppingEmitterLeavesCopiesEverySecondFrameAndComesBack) {
   // A floor slab whose top is y 0 under the whole path.
   CollisionWall slab;

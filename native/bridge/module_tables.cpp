@@ -227,7 +227,7 @@ std::array<ModuleSlot, 6> en30_slots() {
 }
 
 std::array<ModuleSlot, 5> en53_slots() {
-  return {{{"en53_count_model_bytes", entry(&en53_count_model_bytes)},
+  return {{{"en53_patch_model_ambient", entry(&en53_patch_model_ambient)},
           {"enemy_has_model", entry(&enemy_has_model)},
           {"enemy_model_number_set_ok", entry(&enemy_model_number_set_ok)},
           {"enemy_model_number_get", entry(&enemy_model_number_get)},

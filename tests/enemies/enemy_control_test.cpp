@@ -32,6 +32,7 @@
 #include "enemies/en25.h"
 #include "enemies/en24.h"
 #include "enemies/en26.h"
+#include "enemies/en53.h"
 #include "enemies/en56.h"
 #include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
@@ -336,8 +337,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne56);
     else if (id == 71)
       EXPECT_EQ(dispatch.routine[id], &gkEne71);
+    else if (id == 53)
+      EXPECT_EQ(dispatch.routine[id], &gkEne53);
     else
-      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 among them
+      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing
   }
   orvek_enemy_fill_dispatch_extra(5, &routine);
   orvek_enemy_fill_dispatch(&dispatch);

@@ -16,7 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "assets/vector.h"
 #include "enemies/enemy_work.h"
+
+namespace orvek {
+struct PlayerAsset;
+}
 
 // The creature's extension (exp0, 264 bytes).
 struct ORVEK_EN13_WORK {
@@ -82,7 +87,24 @@ void gkEne13B_TentacleHit(ORVEK_ENEMY_WORK* work, std::int32_t node);
 void gkEne13B_UpdateWalls(ORVEK_ENEMY_WORK* work);
 void gkEne13B_ClearWalls(ORVEK_ENEMY_WORK* work, std::int32_t count);
 
-// Family 18's hit handling of a part of the creature: the damage, or -1.
+// Family 18: the creature's hatches (types 0 to 3) and hit targets (types 4
+// to 9), dispatch slot 18 (en18.cpp).
+struct ORVEK_EN18 {
+  const orvek::PlayerAsset* part[3];  // the work's model parts 0 to 2
+  std::int32_t mwal_no;  // the hatch's moving wall, -1 none
+  std::int32_t spare;
+};
+static_assert(sizeof(ORVEK_EN18) == 32);
+void gkEne18(ORVEK_ENEMY_WORK* work);
+void gkEne18_Init(ORVEK_ENEMY_WORK* work);
+// Opens the hatch as an attacker hatch (2) or tentacle hatch (4, 5).
+void gkEne18_OpenHatch(ORVEK_ENEMY_WORK* work, std::int32_t mode2);
+// Makes part 0 the current object list again; 1 on success.
+std::int32_t gkEne18_RestoreObj(ORVEK_ENEMY_WORK* work);
+void gkEne18_WallOff(ORVEK_ENEMY_WORK* work);
+// A blood point of the joint's row with its spread; 1 with *out written.
+std::int32_t gkEne18_PickPoint(ORVEK_ENEMY_WORK* work, std::int32_t row, orvek::NJS_VECTOR* out);
+// The hit handling of a part of the creature: the damage, or -1.
 std::int32_t gkEne18_HitMark(ORVEK_ENEMY_WORK* work);
 
 namespace en13 {

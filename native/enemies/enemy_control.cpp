@@ -74,6 +74,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {16, &gkEne16},
     {15, &gkEne15},
     {17, &gkEne17},
+    {18, &gkEne18},
     {20, &gkEne20},
     {21, &gkEne21},
     {22, &gkEne22},

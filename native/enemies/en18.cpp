@@ -276,8 +276,8 @@ bool en18_init_record(ORVEK_ENEMY_WORK* w) {
 void gkEne18_Init(ORVEK_ENEMY_WORK* w) {
   using namespace en18;
   ORVEK_ENEMY_WORK* parent = w->lkwkp;
-  if (!parent) return en18_report(w, "gkEne18_Init: EN13 lkwkp fehlt");
-  if (!(parent->flg & 0x1u) || parent->id != 13) {
+  if (!parent) en18_report(w, "gkEne18_Init: EN13 lkwkp fehlt");
+  if (!parent || !(parent->flg & 0x1u) || parent->id != 13) {
     w->flg = 0;
     return;
   }

@@ -84,6 +84,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {26, &gkEne26},
     {27, &gkEne27},
     {28, &gkEne28},
+    {30, &gkEne30},
     {53, &gkEne53},
     {54, &gkEne54},
     {55, &gkEne55},

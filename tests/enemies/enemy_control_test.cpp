@@ -144,7 +144,7 @@ TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
     bool cleared;        // the slot is nulled after the fill
   };
   const Case cases[] = {
-      {30, 0, "gkEne30", false},  {53, 1, "EN53 CoreInit: model/material services", false}, {71, 0, "gkEne71", true},
+      {30, 0, "gkEne30", true},   {53, 1, "EN53 CoreInit: model/material services", false}, {71, 0, "gkEne71", true},
       {0, 0, "gkEne00", true},    {33, 0, nullptr, true},    {99, 0, nullptr, true},
       {6, 0, "gkEne06", true},    {120, 0, "enemy-dispatch:out-of-range", false},
       {28, 1, nullptr, false},
@@ -341,6 +341,8 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne53);
     else if (id == 18)
       EXPECT_EQ(dispatch.routine[id], &gkEne18);
+    else if (id == 30)
+      EXPECT_EQ(dispatch.routine[id], &gkEne30);
     else
       EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing
   }

@@ -68,7 +68,7 @@ TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartStrike) {
       "print(sorted(set(g for _, x in dumps for g in x['enemy_gaps'] if g.startswith('gkEne1') or "
       "g.startswith('gkEne3'))))\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n['gkEne30']\n");
+  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n[]\n");
 }
 
 }  // namespace

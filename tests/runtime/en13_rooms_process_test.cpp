@@ -68,9 +68,13 @@ TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartStrike) {
       "print(kids.count(18), kids.count(31), struck, [w['hp'] for w in creature])\n"
       "print(sorted(set(g for _, x in dumps for g in own_gaps(x))))\n"
       "print(sorted(set(g for _, x in dumps for g in x['enemy_gaps'] if g.startswith('gkEne1') or "
-      "g.startswith('gkEne3'))))\n");
+      "g.startswith('gkEne3'))))\n"
+      "small = set(e['work']['mode'][2] for _, x in dumps for e in x['enemies'] if e['identity'] == 30 and 'work' in e)\n"
+      "opened = any(c['id'] == 18 and c['mode'][2] == 2 for _, x in dumps for c in x['enemy_children'])\n"
+      "print(opened, 1 in small)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n[]\n");
+  // Its hatches open as attacker hatches and send the small creatures out.
+  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n[]\nTrue True\n");
 }
 
 // RM_7090: the creature opens its hatches by itself; each opening raises the

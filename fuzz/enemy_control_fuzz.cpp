@@ -75,6 +75,11 @@
 // byte (and not 0x100) is a family-21 biter of any type and modes, on a
 // module table whose slots answer by input bits; with 0x0A there instead, a
 // family-10 nest creature; both read the player record of the input.
+// Every third spawn from the second on whose third flag byte is 0x18, 0x30
+// or 0x53 (and not 0x100) is a hatch (family 18, any type up to 11), a small
+// attacker (family 30) or a pulsing core (family 53); the first two hang on
+// the last hatch creature before them, on the first work or on nothing by
+// input bits, and the three module tables answer by input bits.
 // The family-02 creatures are of any type: its module table's slots
 // present and answering by input bits (children from the pool, the floor
 // records as its warp floors, any wall push), on the scripted objects'
@@ -122,6 +127,8 @@
 #include "enemies/en12.h"
 #include "enemies/en13.h"
 #include "enemies/en14.h"
+#include "enemies/en53.h"
+#include "enemies/zonzon_blood.h"
 #include "enemies/en06.h"
 #include "enemies/en16.h"
 #include "enemies/en15.h"
@@ -1478,6 +1485,54 @@ void fill_en13(ORVEK_EN13_SERVICES& t) {
   });
 }
 
+// Families 18, 30 and 53's module tables, each slot present and answering
+// by input bits.
+void fill_en18(ORVEK_EN18_SERVICES& t) {
+  t = {};
+  static const int parts[3] = {};
+  en13_put(t, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t i) -> const orvek::PlayerAsset* {
+    return answer(30) && i >= 0 && i < 3 ? reinterpret_cast<const orvek::PlayerAsset*>(&parts[i]) : nullptr;
+  });
+  en13_put(t, 1, +[](ORVEK_ENEMY_WORK*, const orvek::PlayerAsset*) -> std::int32_t { return answer(31) ? 1 : 0; });
+  en13_put(t, 2, +[](ORVEK_ENEMY_WORK*, const orvek::PlayerAsset*, const orvek::PlayerAsset*) -> std::int32_t {
+    return answer(32) ? 1 : 0;
+  });
+  t.slot[3] = answer(23) ? reinterpret_cast<void (*)()>(&gkEne13_GetHatchNo) : nullptr;
+  t.slot[4] = answer(24) ? reinterpret_cast<void (*)()>(&gkEne13_GetTentaNo) : nullptr;
+  t.slot[5] = answer(25) ? reinterpret_cast<void (*)()>(&gkEne13_PutAttacker) : nullptr;
+  t.slot[6] = answer(26) ? reinterpret_cast<void (*)()>(&gkEne13_Tentacle) : nullptr;
+  t.slot[7] = answer(27) ? reinterpret_cast<void (*)()>(&gkEne_SetBloodEffect) : nullptr;
+}
+
+void fill_en30(ORVEK_EN30_SERVICES& t) {
+  t = {};
+  en13_put(t, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t, float* out, std::int32_t n) -> std::int32_t {
+    const std::int32_t count = answer(33) ? std::min<std::int32_t>(n, static_cast<std::int32_t>(answers >> 44) & 31) : 0;
+    for (std::int32_t i = 0; i < 3 * count; ++i) out[i] = player.py * static_cast<float>(i);
+    return count;
+  });
+  en13_put(t, 1, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) -> std::int32_t { return answer(34) ? 1 : 0; });
+  en13_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) -> std::int32_t { return 1; });
+  en13_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, float) -> std::int32_t { return answer(35) ? 1 : 0; });
+  en13_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return answer(36) ? 1 : 0; });
+  en13_put(t, 5, +[](const NJS_VECTOR*, const NJS_VECTOR* to, NJS_VECTOR* out) -> std::int32_t {
+    *out = {to->z, to->x, to->y};
+    return answer(37) ? 0xFF : static_cast<std::int32_t>(answers >> 50) - 4;
+  });
+}
+
+void fill_en53(ORVEK_EN53_SERVICES& t) {
+  t = {};
+  en13_put(t, 0, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return answer(40) ? 1 : 0; });
+  en13_put(t, 1, +[](ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t { return answer(41) ? 1 : 0; });
+  en13_put(t, 2, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) -> std::int32_t { return answer(45) ? 1 : 0; });
+  en13_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t* a, std::int32_t* b) -> std::int32_t {
+    *a = static_cast<std::int32_t>(answers >> 54) % 5 - 1, *b = 1;
+    return answer(46) ? 1 : 0;
+  });
+  en13_put(t, 4, +[](ORVEK_ENEMY_WORK*) -> const void* { return answer(47) ? &player : nullptr; });
+}
+
 ORVEK_EN14_SERVICES en14_table;
 void fill_en14(ORVEK_EN14_SERVICES& t) {
   t = {};
@@ -1812,6 +1867,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en13_set_services(answer(39) ? &en13_table : nullptr);
   fill_en14(en14_table);
   orvek_en14_set_services(answer(38) ? +[]() -> const ORVEK_EN14_SERVICES* { return &en14_table; } : nullptr);
+  static ORVEK_EN18_SERVICES en18_table;
+  static ORVEK_EN30_SERVICES en30_table;
+  static ORVEK_EN53_SERVICES en53_table;
+  fill_en18(en18_table);
+  fill_en30(en30_table);
+  fill_en53(en53_table);
+  orvek_en18_set_services(answer(28) ? &en18_table : nullptr);
+  orvek_en30_set_services(answer(29) ? &en30_table : nullptr);
+  orvek_en53_set_services(answer(48) ? &en53_table : nullptr);
   static ORVEK_EN06_SERVICES en06_table;
   static ORVEK_EN27_SERVICES en27_table;
   en06_children.clear();
@@ -1862,6 +1926,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 2 && !(spawn.flg & 0x1A00) && (spawn.flg & 0x2000)) spawn.id = 9;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 13) spawn.id = 13;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 14) spawn.id = 14, spawn.type &= 1;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x18) spawn.id = 18, spawn.type %= 12;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x30) spawn.id = 30;
+    if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x53) spawn.id = 53;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x15) spawn.id = 21;
@@ -1880,6 +1947,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i > 0 && (works[i].flg & 0x80) && works[i - 1].id == works[i].id) works[i].lkwkp = &works[i - 1];
     // The enemy pass binds the family-12 table into each such work's record.
     if (works[i].id == 12) orvek_en12_set_services(&works[i], answer(52) ? &en12_table : nullptr);
+    // Hatches and small attackers hang on the last hatch creature, the first
+    // work or nothing.
+    if (works[i].id == 18 || works[i].id == 30) {
+      ORVEK_ENEMY_WORK* parent = answer(55) ? &works[0] : nullptr;
+      for (std::size_t k = 0; k < i && answer(54); ++k)
+        if (works[k].id == 13) parent = &works[k];
+      works[i].lkwkp = parent;
+    }
   }
   // Body pieces hang on the works of the input, any object index, type and
   // mode words; the model's matrices come from the spawn bytes (any float).
@@ -1949,6 +2024,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en17_set_services(nullptr);
   orvek_en13_set_services(nullptr);
   orvek_en14_set_services(nullptr);
+  orvek_en18_set_services(nullptr);
+  orvek_en30_set_services(nullptr);
+  orvek_en53_set_services(nullptr);
   orvek_en06_set_services(nullptr);
   orvek_en27_set_services(nullptr);
   orvek_en15_set_services(nullptr);

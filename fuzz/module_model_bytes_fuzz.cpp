@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (static_cast<std::size_t>(length) != e.model_bytes_copy.size() - static_cast<std::size_t>(at - begin))
       std::abort();
   }
-  const std::int32_t count = en53_count_model_bytes(work, 0, pick >> 3);
-  if (count < 0 || static_cast<std::size_t>(count) > e.model_bytes_copy.size()) std::abort();
+  const std::int32_t patched = en53_patch_model_ambient(work, 0, pick >> 3);
+  if (patched != 0 && patched != 1) std::abort();
   return 0;
 }

@@ -437,14 +437,14 @@ std::int32_t enemy_model_block(ORVEK_ENEMY_WORK* work, std::int32_t model, std::
   return 1;
 }
 
-std::int32_t en53_count_model_bytes(ORVEK_ENEMY_WORK* work, std::int32_t model, std::int32_t value) {
+std::int32_t en53_patch_model_ambient(ORVEK_ENEMY_WORK* work, std::int32_t model, std::int32_t value) {
   const Model m = model_of_work(work);
   const orvek::PlayerAsset* asset = m ? orvek::model_of_number(*m.record, model) : nullptr;
   if (!asset || asset->child.empty() || asset->child[0] < 0) return 0;
   std::uint8_t* at = nullptr;
   std::uint64_t length = 0;
   if (!orvek::model_block(*m.world, *m.record, model, asset->child[0], at, length)) return 0;
-  return en53_count_matching(at, static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX)), value);
+  return orvek_en53_patch_ambient(at, static_cast<std::uint32_t>(std::min<std::uint64_t>(length, UINT32_MAX)), value);
 }
 
 namespace orvek {

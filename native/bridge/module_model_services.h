@@ -73,7 +73,7 @@ std::int32_t enemy_model_block(ORVEK_ENEMY_WORK* work, std::int32_t model, std::
                                std::int32_t* size);
 // The bytes equal to `value` in the data block of the object node 0's first
 // child names.
-std::int32_t en53_count_model_bytes(ORVEK_ENEMY_WORK* work, std::int32_t model, std::int32_t value);
+std::int32_t en53_patch_model_ambient(ORVEK_ENEMY_WORK* work, std::int32_t model, std::int32_t value);
 
 // ---- Model links ----
 // 1 when the work's entity has model `n` (0 its own model).

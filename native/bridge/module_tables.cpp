@@ -20,6 +20,7 @@
 #include "bridge/service_entries.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en13.h"
+#include "enemies/zonzon_blood.h"
 #include "player/weapon_tables.h"
 #include "world/world.h"
 
@@ -188,15 +189,17 @@ std::array<ModuleSlot, 12> en14_slots(const ModuleTableSources& s) {
           {"world_enemy_mode_out", entry(&world_enemy_mode_out)}}};
 }
 
-// Slots 3 to 6 are family 13's entries, which family 18 calls back.
-std::array<ModuleSlot, 7> en18_slots() {
+// Slots 3 to 6 are family 13's entries, which family 18 calls back; slot 7
+// the shared blood routine.
+std::array<ModuleSlot, 8> en18_slots() {
   return {{{"enemy_part_model", entry(&enemy_part_model)},
           {"enemy_set_current_part", entry(&enemy_set_current_part)},
           {"enemy_set_part_pair", entry(&enemy_set_part_pair)},
           {"gkEne13_GetHatchNo", entry(&gkEne13_GetHatchNo)},
           {"gkEne13_GetTentaNo", entry(&gkEne13_GetTentaNo)},
           {"gkEne13_PutAttacker", entry(&gkEne13_PutAttacker)},
-          {"gkEne13_Tentacle", entry(&gkEne13_Tentacle)}}};
+          {"gkEne13_Tentacle", entry(&gkEne13_Tentacle)},
+          {"gkEne_SetBloodEffect", entry(&gkEne_SetBloodEffect)}}};
 }
 
 std::array<ModuleSlot, 11> en23_slots(const ModuleTableSources& s) {
@@ -227,7 +230,7 @@ std::array<ModuleSlot, 6> en30_slots() {
 }
 
 std::array<ModuleSlot, 5> en53_slots() {
-  return {{{"en53_count_model_bytes", entry(&en53_count_model_bytes)},
+  return {{{"en53_patch_model_ambient", entry(&en53_patch_model_ambient)},
           {"enemy_has_model", entry(&enemy_has_model)},
           {"enemy_model_number_set_ok", entry(&enemy_model_number_set_ok)},
           {"enemy_model_number_get", entry(&enemy_model_number_get)},

@@ -16,7 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "assets/vector.h"
 #include "enemies/enemy_work.h"
+
+namespace orvek {
+struct PlayerAsset;
+}
 
 // The creature's extension (exp0, 264 bytes).
 struct ORVEK_EN13_WORK {
@@ -82,8 +87,52 @@ void gkEne13B_TentacleHit(ORVEK_ENEMY_WORK* work, std::int32_t node);
 void gkEne13B_UpdateWalls(ORVEK_ENEMY_WORK* work);
 void gkEne13B_ClearWalls(ORVEK_ENEMY_WORK* work, std::int32_t count);
 
-// Family 18's hit handling of a part of the creature: the damage, or -1.
+// Family 18: the creature's hatches (types 0 to 3) and hit targets (types 4
+// to 9), dispatch slot 18 (en18.cpp).
+struct ORVEK_EN18 {
+  const orvek::PlayerAsset* part[3];  // the work's model parts 0 to 2
+  std::int32_t mwal_no;  // the hatch's moving wall, -1 none
+  std::int32_t spare;
+};
+static_assert(sizeof(ORVEK_EN18) == 32);
+void gkEne18(ORVEK_ENEMY_WORK* work);
+void gkEne18_Init(ORVEK_ENEMY_WORK* work);
+// Opens the hatch as an attacker hatch (2) or tentacle hatch (4, 5).
+void gkEne18_OpenHatch(ORVEK_ENEMY_WORK* work, std::int32_t mode2);
+// Makes part 0 the current object list again; 1 on success.
+std::int32_t gkEne18_RestoreObj(ORVEK_ENEMY_WORK* work);
+void gkEne18_WallOff(ORVEK_ENEMY_WORK* work);
+// A blood point of the joint's row with its spread; 1 with *out written.
+std::int32_t gkEne18_PickPoint(ORVEK_ENEMY_WORK* work, std::int32_t row, orvek::NJS_VECTOR* out);
+// The hit handling of a part of the creature: the damage, or -1.
 std::int32_t gkEne18_HitMark(ORVEK_ENEMY_WORK* work);
+
+// Family 30: the creature's small attackers, dispatch slot 30 (en30.cpp).
+struct ORVEK_EN30 {
+  float obj_pos[20][3];    // the first 20 object positions of the grown model
+  std::int32_t brain_ct;   // ticks until the brain acts again
+  float pl_dist;           // horizontal distance to the player
+  std::int32_t obj_n;      // positions saved, -1 when saving failed
+};
+static_assert(sizeof(ORVEK_EN30) == 252);
+void gkEne30(ORVEK_ENEMY_WORK* work);
+void gkEne30_Init(ORVEK_ENEMY_WORK* work);
+void gkEne30_BR00(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV01(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV02(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV03(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV04(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV05(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV06(ORVEK_ENEMY_WORK* work);
+void gkEne30_MV07(ORVEK_ENEMY_WORK* work);
+void gkEne30_DamageInit(ORVEK_ENEMY_WORK* work);
+void gkEne30_DD00(ORVEK_ENEMY_WORK* work);
+void gkEne30_DD01(ORVEK_ENEMY_WORK* work);
+// Heights of objects 5 to 15 in both models: saved height x weight / 1000.
+void gkEne30_SetMorph(ORVEK_ENEMY_WORK* work);
+void gkEne30_SetFluidEffect(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* at, const orvek::NJS_VECTOR* speed,
+                            std::int32_t kind, float scale);
+void gkEne30_CallSE(ORVEK_ENEMY_WORK* work, std::int32_t code);
 
 namespace en13 {
 // The held player's motions by ply_id (columns 0 to 7).
@@ -101,3 +150,8 @@ const Travel& travel(std::int32_t table, std::int32_t ply_id);
 // The tentacle's strike motions by tentacle number.
 extern const std::int32_t kStrikeMotions[6];
 }  // namespace en13
+
+namespace en30 {
+// The small attacker's hit points, picked by int(16u) at init.
+inline constexpr std::int32_t kHitPoints[16] = {5, 5, 5, 5, 5, 5, 5, 5, 15, 15, 15, 15, 15, 15, 20, 20};
+}  // namespace en30

@@ -31,6 +31,7 @@
 #include "enemies/en25.h"
 #include "enemies/en03s.h"
 #include "enemies/en26.h"
+#include "enemies/en53.h"
 #include "enemies/en56.h"
 #include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
@@ -73,6 +74,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {16, &gkEne16},
     {15, &gkEne15},
     {17, &gkEne17},
+    {18, &gkEne18},
     {20, &gkEne20},
     {21, &gkEne21},
     {22, &gkEne22},
@@ -82,6 +84,8 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {26, &gkEne26},
     {27, &gkEne27},
     {28, &gkEne28},
+    {30, &gkEne30},
+    {53, &gkEne53},
     {54, &gkEne54},
     {55, &gkEne55},
     {56, &gkEne56},

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""gkEne13_ScaleModel, enemy_model_block and en53_count_model_bytes against numpy.
+"""gkEne13_ScaleModel, enemy_model_block and en53_patch_model_ambient against numpy.
 
 The probe scales object 0 of a model the MDL builder wrote. This script walks
 the model bytes itself from their layout (base u16 at 4, object count u16 at
@@ -7,8 +7,10 @@ the model bytes itself from their layout (base u16 at 4, object count u16 at
 its 64-byte mesh header with the vertex count u16 at 6, then 32-byte vertices
 with triples at 0 and 16; part word 1 the data block) and scales the
 vertices in float32 with numpy: the private copy must equal that byte for
-byte, the data block must be where the layout puts it, and the count must be
-numpy's count of equal bytes in object 1's block (node 0's first child).
+byte, the data block must be where the layout puts it, and the ambient patch
+of object 1's block (node 0's first child) must match a walker of the packet
+table written here: 2-byte types 0-5, 4-byte types 8 and 9, others 4 + 2L,
+byte 5 of types 18/22 and byte 9 of types 19/23 set, end word 255.
 """
 import struct
 import subprocess
@@ -39,7 +41,8 @@ def run(scale, value):
     lines = out.stdout.splitlines()
     model, copy = bytes.fromhex(lines[0]), bytes.fromhex(lines[1])
     block_at, block_size = (int(x) for x in lines[2].split())
-    count = int(lines[3])
+    patched_ok = int(lines[3])
+    patched = bytes.fromhex(lines[4])
 
     base, part = part_record(model, 0)
     mesh = base + struct.unpack_from("<I", model, part)[0]
@@ -60,9 +63,40 @@ def run(scale, value):
 
     _, child_part = part_record(model, 1)
     child_block = base + struct.unpack_from("<I", model, child_part + 4)[0]
-    bytes_after = np.frombuffer(model, dtype=np.uint8, offset=child_block)
-    want = int(np.count_nonzero(bytes_after == (value & 0xFF)))
-    check(count == want, f"count of {value}: {count}, want {want}")
+    want_ok = patch_ambient(expected, child_block, len(expected), value & 0xFF)
+    check(patched_ok == want_ok, f"patch of {value}: {patched_ok}, want {want_ok}")
+    check(patched == bytes(expected), f"patch of {value}: the copy differs from the walker's")
+
+
+def patch_ambient(buf, at, end, value):
+    while True:
+        if at + 2 > end:
+            return 0
+        kind = buf[at]
+        if kind == 255 and buf[at + 1] == 0:
+            return 1
+        if kind <= 5:
+            size = 2
+        elif kind in (8, 9):
+            size = 4
+        else:
+            if at + 4 > end:
+                return 0
+            count = struct.unpack_from("<h", buf, at + 2)[0]
+            if count < 0:
+                return 0
+            size = 4 + 2 * count
+        if at + size > end:
+            return 0
+        if kind in (18, 22):
+            if size < 6:
+                return 0
+            buf[at + 5] = value
+        elif kind in (19, 23):
+            if size < 10:
+                return 0
+            buf[at + 9] = value
+        at += size
 
 
 def main():

@@ -2,8 +2,8 @@
 // gkEne13_ScaleModel for model_bytes_crosscheck.py, which recomputes the
 // result with numpy from the layout. Prints, one per line: the model bytes as
 // hex, the private copy after the scale as hex, the data block's offset and
-// size from enemy_model_block, and the count of bytes equal to `value` from
-// en53_count_model_bytes.
+// size from enemy_model_block, the answer of en53_patch_model_ambient for
+// `value`, and the private copy after that patch as hex.
 //
 //   model-bytes-probe sx sy sz value
 #include <cstdio>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   std::vector<fixtures::Vec3> positions;
   for (int i = 0; i < 9; ++i) positions.push_back({1.25f * i - 3.0f, 0.1f * i * i, -7.5f + i / 3.0f});
   const fixtures::MdlLayout mdl = fixtures::enemy_model_mdl(
-      {{positions, {5, 1, 5, 0xFF, 5}}, {{{1, 1, 1}, {2, 2, 2}}, {2, 9, 9, 2, 9, 0}}});
+      {{positions, {5, 1, 5, 0xFF, 5}}, {{{1, 1, 1}, {2, 2, 2}}, {18, 0, 2, 0, 1, 1, 1, 1, 2, 0, 19, 0, 3, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0xFF, 0}}});
   const std::unique_ptr<orvek::PlayerAsset> asset = fixtures::asset_with_model_bytes(mdl.bytes);
 
   fixtures::BareWorld b;
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   std::int32_t size = 0;
   if (enemy_model_block(&e.enemy_work, 0, 0, &block, &size) != 1) return 4;
   std::printf("%td %d\n", static_cast<const std::uint8_t*>(block) - e.model_bytes_copy.data(), size);
-  std::printf("%d\n", en53_count_model_bytes(&e.enemy_work, 0, value));
+  std::printf("%d\n", en53_patch_model_ambient(&e.enemy_work, 0, value));
+  print_hex(e.model_bytes_copy);
   return 0;
 }

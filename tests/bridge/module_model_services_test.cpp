@@ -195,9 +195,9 @@ TEST_F(ModuleModelServices, ModelBytesAreEditedInAPrivateCopy) {
   EXPECT_EQ(static_cast<std::size_t>(size), e.model_bytes_copy.size() - mdl.polygon_lists[0]);
   EXPECT_EQ(enemy_model_block(&work, 0, 2, &block, &size), 0) << "object 2 does not exist";
   EXPECT_EQ(enemy_model_block(&work, -1, 0, &block, &size), 0);
-  // Node 0's first child is object 1, whose block holds 3, 3, 3, 9.
-  EXPECT_EQ(en53_count_model_bytes(&work, 0, 3), 3);
-  EXPECT_EQ(en53_count_model_bytes(&work, 0, 9), 1);
+  // Node 0's first child is object 1, whose block holds 3, 3, 3, 9 and then
+  // runs out of bytes before an end word: the patch answers 0.
+  EXPECT_EQ(en53_patch_model_ambient(&work, 0, 3), 0);
 
   // Restoring empties the copy into the world's retired list: the pointer
   // handed out stays readable until the world goes.

@@ -80,7 +80,7 @@ TEST_F(RoomEnemySetup, RegistersThePresentEntriesUnderTheirOwnIndex) {
   first.y = 3.5f;
   first.z = -7.0f;
   first.angle = -16384;
-  auto world = bridge_test::world_with_enemies(host, {first, absent, enemy(30, 20.0f)});
+  auto world = bridge_test::world_with_enemies(host, {first, absent, enemy(120, 20.0f)});
   world->sp_flags = 0x2;
   world->setup_room_enemies();
 
@@ -106,7 +106,7 @@ TEST_F(RoomEnemySetup, RegistersThePresentEntriesUnderTheirOwnIndex) {
   EXPECT_EQ(a->position.y, 3.5f);
   EXPECT_EQ(a->draw_yaw, -16384);
   EXPECT_EQ(a->variant, 4);
-  // No routine for id 30 yet: not driven, nothing captured.
+  // No routine for id 120 (past the dispatch table): not driven, nothing captured.
   EXPECT_EQ(b->enemy_driven, 0);
   EXPECT_EQ(b->position.x, 0.0f);
 

@@ -257,12 +257,25 @@ TEST(En13Damage, WeaponsFifteenToSeventeenHurtSilentlyUnlessTheSmallCreatureWasH
 TEST(En13Damage, APartHitCountsThroughFamilyEighteenAndOnlyTheLargerDamageIsTaken) {
   En13Rig r;
   gkEne13(r.w);
+  // Family 18's hit handling turns the part's damage slots into its damage;
+  // of the part's hit and the family-14 hit only the larger counts.
+  r.d.object_count = 14;
   r.e().part[2]->flg |= 0x4;
+  r.e().part[2]->wpnr_no = 2;
+  r.e().part[2]->dam[1] = 40;
   r.hit_tail(25);
   gkEne13(r.w);
-  // Family 18's hit handling is not there yet: the part deals nothing.
-  EXPECT_EQ(r.w->hp, 675);
+  EXPECT_EQ(r.w->hp, 660);
   EXPECT_EQ(r.e().part[2]->flg & 0x4u, 0u);
+  En13Rig smaller;
+  smaller.d.object_count = 14;
+  gkEne13(smaller.w);
+  smaller.e().part[2]->flg |= 0x4;
+  smaller.e().part[2]->wpnr_no = 2;
+  smaller.e().part[2]->dam[1] = 10;
+  smaller.hit_tail(25);
+  gkEne13(smaller.w);
+  EXPECT_EQ(smaller.w->hp, 675);
   // Without a small creature listed, the family-14 hit is dropped.
   En13Rig q;
   q.small[0]->flg = q.small[1]->flg = 0;

@@ -32,6 +32,7 @@
 #include "enemies/en25.h"
 #include "enemies/en24.h"
 #include "enemies/en26.h"
+#include "enemies/en53.h"
 #include "enemies/en56.h"
 #include "enemies/en71.h"
 #include "enemies/enemy_registration.h"
@@ -143,7 +144,7 @@ TEST(EnemyControl, ReportsDispatchSlotsWithoutRoutines) {
     bool cleared;        // the slot is nulled after the fill
   };
   const Case cases[] = {
-      {30, 0, "gkEne30", false},  {53, 0, "gkEne53", false}, {71, 0, "gkEne71", true},
+      {30, 0, "gkEne30", true},   {53, 1, "EN53 CoreInit: model/material services", false}, {71, 0, "gkEne71", true},
       {0, 0, "gkEne00", true},    {33, 0, nullptr, true},    {99, 0, nullptr, true},
       {6, 0, "gkEne06", true},    {120, 0, "enemy-dispatch:out-of-range", false},
       {28, 1, nullptr, false},
@@ -336,8 +337,14 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne56);
     else if (id == 71)
       EXPECT_EQ(dispatch.routine[id], &gkEne71);
+    else if (id == 53)
+      EXPECT_EQ(dispatch.routine[id], &gkEne53);
+    else if (id == 18)
+      EXPECT_EQ(dispatch.routine[id], &gkEne18);
+    else if (id == 30)
+      EXPECT_EQ(dispatch.routine[id], &gkEne30);
     else
-      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing, 53 among them
+      EXPECT_EQ(dispatch.routine[id], nullptr) << id;  // the families still missing
   }
   orvek_enemy_fill_dispatch_extra(5, &routine);
   orvek_enemy_fill_dispatch(&dispatch);

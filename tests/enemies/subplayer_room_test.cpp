@@ -35,8 +35,8 @@ TEST(SubplayerRoom, RunsItsSubplayersAndReportsTheMissingFamilies) {
   auto world = subplayer_room(host, 0x2);
   for (int tick = 0; tick < 3; ++tick) world->enemy_pass();
   EXPECT_TRUE(bridge_test::modules_unbound());
-  for (const char* text : {"init_subpl:recursive-table-alias-32", "init_subpl:null-table-alias", "gkEne53",
-                           "enemy-dispatch:out-of-range"})
+  for (const char* text : {"init_subpl:recursive-table-alias-32", "init_subpl:null-table-alias",
+                           "EN53 ChangeAmbient(mbp[].child.model.plist)", "enemy-dispatch:out-of-range"})
     EXPECT_TRUE(world->diagnostics.contains(text)) << text;
 
   const ORVEK_ENEMY_WORK& walker = world->find_entity(orvek::kEntityCharacter, 2)->enemy_work;

@@ -4,6 +4,7 @@
 // to its acid attack and spits (effect 256); in RM_2030 the hatch creature
 // builds its ten family-18 parts and its tentacle and lets its family-14 part
 // strike again and again. Neither room reports a text of the families' own.
+// RM_7090 (kSampleHatchRoom) shows the hatches at work.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,7 @@ constexpr const char* kEn13OwnTexts =
 
 class En14Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy14Room, 14, kEn13OwnTexts> {};
 class En13Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy13Room, 13, kEn13OwnTexts> {};
+class HatchRoom : public processtest::FamilyRoomSuite<fixtures::kSampleHatchRoom, 30, kEn13OwnTexts> {};
 
 TEST_F(En14Room, TheCreatureShiftsAboveThePlayerAndSpitsAcid) {
   const ProgramResult run = run_room("shift", 900, {"--enemy-ai", "on", "--player-ai", "on"});
@@ -66,9 +68,37 @@ TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartStrike) {
       "print(kids.count(18), kids.count(31), struck, [w['hp'] for w in creature])\n"
       "print(sorted(set(g for _, x in dumps for g in own_gaps(x))))\n"
       "print(sorted(set(g for _, x in dumps for g in x['enemy_gaps'] if g.startswith('gkEne1') or "
-      "g.startswith('gkEne3'))))\n");
+      "g.startswith('gkEne3'))))\n"
+      "small = set(e['work']['mode'][2] for _, x in dumps for e in x['enemies'] if e['identity'] == 30 and 'work' in e)\n"
+      "opened = any(c['id'] == 18 and c['mode'][2] == 2 for _, x in dumps for c in x['enemy_children'])\n"
+      "print(opened, 1 in small)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n['gkEne18', 'gkEne30']\n");
+  // Its hatches open as attacker hatches and send the small creatures out.
+  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n[]\nTrue True\n");
+}
+
+// RM_7090: the creature opens its hatches by itself; each opening raises the
+// hatch's round wall and sends out a small attacker, which crawls, grows and
+// strikes or leaps; the core beside it pulses through its steps. No text of
+// families 18, 30 or 53 is reported.
+TEST_F(HatchRoom, HatchesOpenAndSendOutAttackersWhileTheCorePulses) {
+  const ProgramResult run = run_room("hatches", 400, {"--enemy-ai", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "hatches",
+      "out_by_80 = any(w['work']['mode'][2] != 0 for t, d in dumps if t <= 80 for w in works(d).values())\n"
+      "states = sorted(set(w['work']['mode'][2] for _, d in dumps for w in works(d).values()))\n"
+      "walls = max(w['e'][0] for _, d in dumps for w in d['walls'] if w['ty'] == 3 and w['fl'] == 1)\n"
+      "core = [e['work'] for _, d in dumps for e in d['enemies'] if e['identity'] == 53 and 'work' in e]\n"
+      "steps = sorted(set(w['mode'][1] for w in core))\n"
+      "kids = sorted(c['id'] for c in dumps[-1][1]['enemy_children'])\n"
+      "gaps = sorted(set(g for _, d in dumps for g in d['enemy_gaps'] if g.startswith(('gkEne18', 'gkEne30', "
+      "'gkEne53', 'EN53', 'gkEne13'))))\n"
+      "print(len(works(dumps[0][1])), kids.count(18), out_by_80, 1 in states and (5 in states or 7 in states), "
+      "walls > 4, len(core) > 0 and all(w['mode'][0] == 1 for w in core), len(steps) >= 3)\n"
+      "print(gaps)\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "6 10 True True True True True\n[]\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "bridge/enemy_model_record.h"
 #include "bridge/module_model_services.h"
 #include "effects/native_effects.h"
+#include "enemies/en19.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -132,10 +133,7 @@ void services_set_texture_list(EffectSlot& slot, const void* list) {
       std::shared_ptr<void>{}, static_cast<const std::vector<SceneTexture>*>(list));
 }
 
-std::int32_t random_ground_point(void*, NJS_VECTOR*) {
-  report_not_built("gkEne19_RandomGroundPoint");
-  return 0;
-}
+std::int32_t random_ground_point(void* work, NJS_VECTOR* point) { return gkEne19_RandomGroundPoint(work, point); }
 
 }  // namespace
 }  // namespace orvek

@@ -23,6 +23,7 @@
 #include "enemies/en16.h"
 #include "enemies/en15.h"
 #include "enemies/en17.h"
+#include "enemies/en19.h"
 #include "enemies/en20.h"
 #include "enemies/en21.h"
 #include "enemies/en22.h"
@@ -73,6 +74,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {16, &gkEne16},
     {15, &gkEne15},
     {17, &gkEne17},
+    {19, &gkEne19},
     {20, &gkEne20},
     {21, &gkEne21},
     {22, &gkEne22},

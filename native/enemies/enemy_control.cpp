@@ -24,6 +24,7 @@
 #include "enemies/en15.h"
 #include "enemies/en17.h"
 #include "enemies/en19.h"
+#include "enemies/en29.h"
 #include "enemies/en20.h"
 #include "enemies/en21.h"
 #include "enemies/en22.h"
@@ -84,6 +85,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {26, &gkEne26},
     {27, &gkEne27},
     {28, &gkEne28},
+    {29, &gkEne29},
     {54, &gkEne54},
     {55, &gkEne55},
     {56, &gkEne56},

@@ -4,6 +4,7 @@
 #include "enemies/en19.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -233,14 +234,17 @@ void act_root_turn(ORVEK_ENEMY_WORK* w, void* x, std::uint32_t n) {
   if (!got_a || !got_p) {
     e19_report(w, "gkGetObjMotion: Wurzelschluessel fehlen, pos/ang uninitialisiert (en19.c:2134, Motion.c:941)");
   } else {
+    // The angle key carries three angle words in the vector's place.
+    std::int32_t ax = std::bit_cast<std::int32_t>(a.x), ay = std::bit_cast<std::int32_t>(a.y),
+                 az = std::bit_cast<std::int32_t>(a.z);
     if (e->flags & kEn19Mirrored) {
       p.x = -p.x;
-      a.y = -a.y;
-      a.z = -a.z;
+      ay = -ay;
+      az = -az;
     }
-    w->ax = static_cast<std::int32_t>(a.x);
-    w->ay = static_cast<std::int32_t>(a.y) + e->turn_pose[4];
-    w->az = static_cast<std::int32_t>(a.z);
+    w->ax = ax;
+    w->ay = wrap16(std::int64_t{ay} + e->turn_pose[4]);
+    w->az = az;
     const NJS_VECTOR t = apply(e->base_mtx, p);
     w->px += (t.x - w->px) * 0.1f;
     w->pz += (t.z - w->pz) * 0.1f;

@@ -231,6 +231,11 @@ void effect_run_native(std::int32_t slot) {
 std::int32_t effect_claw_matrix(std::int32_t slot, void* out) {
   EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
   if (!s || !out || !(s->sprite.flg & 1) || s->sprite.id != orvek::kEffect312) return 0;
+  // A claw started natively keeps its matrix in its own record.
+  if (s->sprite.claw30c) {
+    std::memcpy(out, s->sprite.claw30c->matrix, 64);
+    return 1;
+  }
   const auto* extra = static_cast<const std::uint8_t*>(orvek::effect_pointer(*s, 198));
   if (!extra) return 0;
   std::memcpy(out, extra + orvek::kClawMatrixOffset, 64);

@@ -175,6 +175,10 @@ void e19_voice(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::int32_t n) {
 
 std::int32_t player_frame(const Player& p) { return p.frm_no / 65536; }
 
+// A player row is done at its last frame, or once it has ended without
+// reaching it (its motion stepped over the last frame).
+bool row_done(const ORVEK_EN19_EXP0* e) { return e->ply_rate >= 65536 || !(e->ply_run & 0x1); }
+
 void ply_fall(Player* pp, ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   Player& p = *pp;
   if (w->type > 2) {
@@ -234,12 +238,12 @@ void ply_release3(Player* pp, ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
     p.flg |= 0xC0000u;
   else
     p.flg &= ~0x80000u;
-  if (e->ply_rate >= 65536) e19_release(p, w, e);
+  if (row_done(e)) e19_release(p, w, e);
 }
 void ply_release4(Player* pp, ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   Player& p = *pp;
   if (player_frame(p) > 10) p.flg = (p.flg & ~0xC0000u) | 0x40000u;
-  if (e->ply_rate >= 65536) e19_release(p, w, e);
+  if (row_done(e)) e19_release(p, w, e);
 }
 
 void ply_down(Player* pp, ORVEK_ENEMY_WORK*, ORVEK_EN19_EXP0* e) {
@@ -249,7 +253,7 @@ void ply_down(Player* pp, ORVEK_ENEMY_WORK*, ORVEK_EN19_EXP0* e) {
     family_work::flg2(p) &= ~0x10000u;
     p.flg = (p.flg & ~0x10006u) | 0x2u;
   }
-  if (e->ply_rate > 65535) {
+  if (row_done(e)) {
     e->ply_flg &= ~0x1u;
     p.mtn_add = 0;
   }
@@ -296,7 +300,7 @@ void ply_shaken(Player* pp, ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   e19_turn(p, e, 49152, 32);
   const std::int32_t frame = player_frame(p);
   if (e->ply_rate < 32768 && (frame & 1)) gkEne19_SetPlyHitEffect(w, e, (frame & 2) ? 16 : 20, frame & 1);
-  if (e->ply_rate >= 65536) e19_release(p, w, e);
+  if (row_done(e)) e19_release(p, w, e);
 }
 
 constexpr ORVEK_EN19_PLAYER_ROUTINE kPlayerRoutines[9] = {&ply_fall,    &ply_held1,      &ply_held2,
@@ -646,8 +650,13 @@ void gkEne_PlyActionMain(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
     } else if (e->ply_frames > 1) {
       e->ply_rate = static_cast<std::int32_t>(std::int64_t{p.frm_no} / (std::int64_t{e->ply_frames} - 1));
       if (e->ply_func) e->ply_func(&p, w, e);
+      // The row ends on its last frame; a motion that steps over it (and
+      // wraps) or stops short of it ends the row too, so that the held player
+      // is always let go.
+      const std::int32_t before = e->ply_frame;
       e->ply_frame = p.frm_no / 65536;
-      if (e->ply_frame == e->ply_end) e->ply_run &= ~0x1u;
+      const bool past = e->ply_frame < before || (e->ply_frame == before && e->ply_frame > 0 && p.mtn_add != 0);
+      if (e->ply_frame >= e->ply_end || past) e->ply_run &= ~0x1u;
     }
   }
   e19_write_player(w, p);

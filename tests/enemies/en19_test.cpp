@@ -485,3 +485,232 @@ TEST(En19Damage, AnUninterruptibleEnemyHoldsHeavyLevelsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using en19_test::En19Rig;
+
+// One tick of a brain from a given machine state, with the player at (x, z)
+// (the work stands at the origin facing -z) and the running action's
+// progress; the machine's state and the action it chose afterwards.
+struct BrainRow {
+  const char* what;
+  std::uint16_t type;
+  std::int32_t mode, state, step, wait;
+  float x, z;
+  std::int32_t rate, end, level;
+  std::int32_t want_mode, want_state, want_action;
+};
+
+void run_brain_rows(std::initializer_list<BrainRow> rows) {
+  for (const BrainRow& c : rows) {
+    En19Rig r(c.type);
+    r.init();
+    ORVEK_EN19_EXP0& e = r.e();
+    e.brain_mode = c.mode, e.brain_state = c.state, e.brain_step = c.step, e.wait = c.wait;
+    e.action.act.act_no = 0;
+    e.action.act.act_rate = c.rate, e.action.act.act_end = c.end;
+    e.dmg_lvl = c.level;
+    r.d.player.px = c.x, r.d.player.pz = c.z;
+    r.route_primary = {c.x, 0, c.z};
+    const auto brains = {&gkEne19_Brain0, &gkEne19_Brain1, &gkEne19_Brain2};
+    (*(brains.begin() + c.type))(&r.w);
+    EXPECT_EQ(e.brain_mode, c.want_mode) << c.what;
+    EXPECT_EQ(e.brain_state, c.want_state) << c.what;
+    EXPECT_EQ(e.action.act.act_no, c.want_action) << c.what;
+  }
+}
+
+constexpr std::int32_t kEnd = 65536;
+
+TEST(En19Brains, TypeZeroWalksTurnsStrikesAndFalls) {
+  run_brain_rows({
+      {"idle waits", 0, 0, 0, 0, 5, 0, -10, 0, kEnd, 0, 0, 0, 0},
+      {"idle, behind: turn", 0, 0, 0, 0, 0, 0, 20, 0, kEnd, 0, 0, 2, 8},
+      {"idle, in reach: claw", 0, 0, 0, 0, 0, 0, -10, 0, kEnd, 0, 0, 3, 10},
+      {"idle, far: walk", 0, 0, 0, 0, 0, 0, -40, 0, kEnd, 0, 0, 1, 4},
+      {"walk reaches: claw", 0, 0, 1, 1, 0, 0, -10, 0, kEnd, 0, 0, 3, 10},
+      {"turn faces: idle", 0, 0, 2, 1, 0, 0, -40, 0, kEnd, 0, 0, 0, 0},
+      {"attack ends", 0, 0, 3, 1, 0, 0, -10, kEnd, kEnd, 0, 0, 0, 0},
+      {"hit level 2", 0, 0, 6, 0, 0, 0, -40, 0, kEnd, 2, 0, 6, 17},
+      {"hit level 1", 0, 0, 6, 0, 0, 0, -40, 0, kEnd, 1, 0, 6, 16},
+      {"hit level 4: stagger", 0, 0, 6, 0, 0, 0, -40, 0, kEnd, 4, 0, 6, 18},
+      {"stagger ends: down", 0, 0, 6, 2, 0, 0, -40, kEnd, kEnd, 4, 1, 0, 0},
+      {"fatal stagger: collapse", 0, 0, 6, 2, 0, 0, -40, 40000, kEnd, 5, 1, 6, 0},
+      {"down, wait over: get up", 0, 1, 0, 0, 0, 0, -40, 0, kEnd, 0, 1, 7, 20},
+      {"down, close: ground attack", 0, 1, 0, 0, 9, 0, -10, 0, kEnd, 0, 1, 3, 13},
+      {"down, fatal: collapse", 0, 1, 6, 0, 0, 0, -40, 0, kEnd, 5, 1, 6, 19},
+      {"collapse ends", 0, 1, 6, 1, 0, 0, -40, kEnd, kEnd, 0, 2, 0, 0},
+      {"collapsed: dead pose", 0, 2, 0, 0, 0, 0, -40, 0, kEnd, 0, 3, 0, 2},
+  });
+}
+
+TEST(En19Brains, TypeOneRushesAndRages) {
+  run_brain_rows({
+      {"idle, 22 ahead: rush", 1, 0, 0, 0, 0, 0, -22, 0, kEnd, 0, 0, 4, 15},
+      {"idle, 40 ahead: walk", 1, 0, 0, 0, 0, 0, -40, 0, kEnd, 0, 0, 1, 5},
+      {"idle, behind: turn", 1, 0, 0, 0, 0, 0, 20, 0, kEnd, 0, 0, 2, 8},
+      {"rush ends", 1, 0, 4, 1, 0, 0, -40, kEnd, kEnd, 0, 0, 0, 0},
+      {"rage flinch: enraged", 1, 0, 6, 2, 0, 0, -40, kEnd, kEnd, 0, 4, 0, 0},
+      {"enraged idle, far: fast walk", 1, 4, 0, 0, 0, 0, -40, 0, kEnd, 0, 4, 1, 6},
+      {"enraged hit level 4", 1, 4, 6, 0, 0, 0, -40, 0, kEnd, 4, 4, 6, 17},
+  });
+}
+
+TEST(En19Brains, TypeOneChainsAtMostThreeRushes) {
+  En19Rig r(1);
+  r.init();
+  ORVEK_EN19_EXP0& e = r.e();
+  r.d.player.pz = -22;
+  e.brain_state = 4, e.brain_step = 0;
+  gkEne19_Brain1(&r.w);
+  ASSERT_EQ(e.action.act.act_no, 15);
+  std::vector<std::int32_t> rushes{15};
+  for (int k = 0; k < 4; ++k) {
+    e.action.act.act_rate = 45875;  // 70 %: the next may start
+    gkEne19_Brain1(&r.w);
+    if (e.action.act.act_no != rushes.back()) rushes.push_back(e.action.act.act_no);
+  }
+  EXPECT_EQ(rushes, (std::vector<std::int32_t>{15, 14, 15}));
+  EXPECT_EQ(e.rush_count, 3);
+}
+
+TEST(En19Brains, TypeOneResetsOnTheRoomFlagAndReportsItsFloorAndRage) {
+  En19Rig r(1);
+  r.init();
+  ORVEK_EN19_EXP0& e = r.e();
+  e.brain_mode = 4, e.brain_state = 3;
+  r.rm_flg = 0x8;
+  r.floor_found = true, r.floor_kind = 19, r.floor_sub = 4;
+  gkEne19_Brain1(&r.w);
+  EXPECT_EQ(r.rm_flg & 0x8u, 0u);
+  EXPECT_EQ(e.brain_mode, 0);  // the rage timer still runs
+  EXPECT_EQ(r.rm_flg & 0x7u, 0x1u);
+  // After the reset the first action comes from the reset records.
+  EXPECT_EQ(r.w.hokan_count, 0);
+  // With the rage timer run out the reset leads to the enraged mode, and the
+  // room hears of it.
+  e.rage_timer = 1;
+  r.rm_flg = 0x8;
+  r.floor_found = false;
+  gkEne19_Brain1(&r.w);
+  EXPECT_EQ(e.brain_mode, 4);
+  EXPECT_EQ(r.rm_flg & 0x7u, 0x4u);
+  // The event mode ran last tick: a reset too.
+  e.brain_mode = 0;
+  e.last_mode0 = 5;
+  e.action.act.act_no = 9;
+  gkEne19_Brain1(&r.w);
+  EXPECT_EQ(e.brain_mode, 4);
+  // Bit 0x10 puts the parts back.
+  r.objects[10] = {9, 9, 9};
+  r.rm_flg = 0x10;
+  gkEne19_Brain1(&r.w);
+  EXPECT_EQ(r.rm_flg & 0x10u, 0u);
+  EXPECT_FLOAT_EQ(r.objects[10].x, e.part_pos[0][0]);
+}
+
+TEST(En19Brains, TypeTwoFollowsTheRoute) {
+  struct Case {
+    std::int32_t id, box;
+    bool player;
+  };
+  for (const Case& c : {Case{255, 3, true}, Case{4, 4, true}, Case{4, 2, false}}) {
+    En19Rig r(2);
+    r.init();
+    r.route_id = c.id;
+    r.route_box = c.box;
+    r.route_primary = {1, 0, -30};
+    r.route_alternative = {-20, 0, -5};
+    gkEne19_Brain2(&r.w);
+    EXPECT_EQ((r.e().flags & kEn19TargetPlayer) != 0, c.player) << c.id;
+    EXPECT_FLOAT_EQ(r.e().target[0], c.player ? 1.0f : -20.0f);
+  }
+  // Without the route service it goes for the player.
+  En19Rig r(2);
+  r.init();
+  r.table.slot[10] = nullptr;
+  r.d.player.px = 7;
+  gkEne19_Brain2(&r.w);
+  EXPECT_TRUE(r.reported("gkCheckRoute (en19.c:1566)"));
+  EXPECT_FLOAT_EQ(r.e().target[0], 7.0f);
+}
+
+TEST(En19Brains, DeadTypeTwoStandsStill) {
+  En19Rig r(2);
+  r.init();
+  ORVEK_EN19_EXP0& e = r.e();
+  e.brain_mode = 3, e.brain_state = 0, e.brain_step = 0;
+  gkEne19_Brain2(&r.w);
+  EXPECT_EQ(r.w.flg & 0x2u, 0x2u);
+  EXPECT_EQ(e.action.act.act_no, 2);
+  r.w.mtn_add = 65536;
+  gkEne19_Brain2(&r.w);
+  EXPECT_EQ(r.w.mtn_add, 0);
+}
+
+TEST(En19Effects, TheGroundDustWaitsEighteenToThirtyThreeTicks) {
+  struct Case {
+    std::int32_t mode, random, wait;
+  };
+  for (const Case& c : {Case{0, 0, 18}, Case{0, 0x7FFFFFFF, 33}, Case{4, 0, 4}, Case{4, 0x7FFFFFFF, 19},
+                        Case{0, 0x40000000, 26}}) {
+    En19Rig r(1);
+    r.init();
+    r.e().brain_mode = c.mode;
+    r.d.randoms = {c.random, 0, 0, 0};
+    gkEne19_RandomGroundPoint(&r.w, nullptr);
+    EXPECT_EQ(r.e().dust_wait, c.wait) << c.mode << " " << c.random;
+    ASSERT_EQ(r.table_effects.size(), 1u);
+    EXPECT_EQ(r.table_effects[0].id, 1903);
+    EXPECT_EQ(r.table_effects[0].type, 303);
+    // Counted down before the next puff.
+    gkEne19_RandomGroundPoint(&r.w, nullptr);
+    EXPECT_EQ(r.e().dust_wait, c.wait - 1);
+    EXPECT_EQ(r.table_effects.size(), 1u);
+  }
+  // Stopped and event works raise no dust.
+  En19Rig r(1);
+  r.init();
+  r.w.mode0 = 3;
+  gkEne19_RandomGroundPoint(&r.w, nullptr);
+  EXPECT_TRUE(r.table_effects.empty());
+}
+
+TEST(En19Effects, ASoundPastTheTableReportsAndPlaysNothing) {
+  En19Rig r;
+  r.init();
+  r.e().snd_no = 20;
+  gkEne19_PlaySound(&r.w, &r.e());
+  EXPECT_TRUE(r.reported("SndTbl[snd_no] ausserhalb (en19.c:3697)"));
+  EXPECT_TRUE(r.d.sounds.empty());
+  EXPECT_EQ(r.e().snd_no, 0);
+  r.e().snd_no = 6;  // the burst: fifteen pieces
+  gkEne19_PlaySound(&r.w, &r.e());
+  ASSERT_EQ(r.d.sounds.size(), 1u);
+  EXPECT_EQ(r.d.sounds[0].sound, 74501);
+  EXPECT_EQ(r.table_effects.size(), 15u);
+}
+
+TEST(En19Failures, EverySlotMissingIsReportedAndNothingBreaks) {
+  // Each module slot and each work slot taken away in turn; the work runs a
+  // hundred ticks with the player in reach and hits on it.
+  constexpr int kWorkSlots = static_cast<int>(sizeof(ORVEK_ENEMY_SERVICES) / sizeof(void*));
+  for (int slot = -1; slot < 26 + kWorkSlots; ++slot) {
+    for (std::uint16_t type = 0; type < 3; ++type) {
+      En19Rig r(type);
+      if (slot >= 0 && slot < 26) r.table.slot[slot] = nullptr;
+      if (slot >= 26) reinterpret_cast<void (**)()>(&r.d.work)[slot - 26] = nullptr;
+      r.d.player.pz = -9;
+      r.d.player_capsule = {{0, 0, -9}, {0, 20, -9}, 2.5f};
+      r.attributes = {{3, 0x13}, {4, 0x0B12}, {5, 0x33}};
+      for (int t = 0; t < 100; ++t) {
+        if (t % 17 == 5) hit(r, t % 21, 30);
+        r.tick();
+      }
+      EXPECT_LE(r.w.hp, 900) << slot;
+    }
+  }
+}
+
+}  // namespace

@@ -86,7 +86,13 @@ inline float e19_fraction(ORVEK_ENEMY_WORK* w) {
 
 // The 16-bit signed value of v.
 inline std::int32_t wrap16(std::int64_t v) { return s16(v); }
-inline std::int32_t to_angle(float radians) { return static_cast<std::int32_t>(radians * kAngleUnits); }
+// Radians to angle units; a position that is not a number (or one far out of
+// range) gives no angle rather than an undefined conversion.
+inline std::int32_t to_angle(float radians) {
+  const float a = radians * kAngleUnits;
+  if (!(a > -2147483648.0f && a < 2147483648.0f)) return 0;
+  return static_cast<std::int32_t>(a);
+}
 
 // The transform of a point by a row-vector matrix (translation in row 3),
 // with or without the translation.

@@ -68,7 +68,13 @@ float e29_fraction(ORVEK_ENEMY_WORK* w) {
   family_steps::draw(w, u, {&orvek_enemy_report_own, "rand (en29)", nullptr, nullptr});
   return u;
 }
-std::int32_t to_angle(float radians) { return static_cast<std::int32_t>(radians * kAngleUnits); }
+// Radians to angle units; a position that is not a number (or one far out of
+// range) gives no angle rather than an undefined conversion.
+std::int32_t to_angle(float radians) {
+  const float a = radians * kAngleUnits;
+  if (!(a > -2147483648.0f && a < 2147483648.0f)) return 0;
+  return static_cast<std::int32_t>(a);
+}
 
 bool e29_joint_matrix(ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
   const auto matrix = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);

@@ -346,3 +346,35 @@ TEST(En29, TheActionTableIsSorted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(En29Failures, EverySlotMissingIsReportedAndNothingBreaks) {
+  // Each module slot and each work slot taken away in turn; both brains run
+  // a hundred ticks with the player in reach, a hit on a child now and then
+  // and the room's signal half way.
+  constexpr int kWorkSlots = static_cast<int>(sizeof(ORVEK_ENEMY_SERVICES) / sizeof(void*));
+  for (int slot = -1; slot < 10 + kWorkSlots; ++slot) {
+    for (std::uint16_t type : {0, 3, 8, 9}) {
+      En29Rig r(type);
+      if (slot >= 0 && slot < 10) r.table.slot[slot] = nullptr;
+      if (slot >= 10) reinterpret_cast<void (**)()>(&r.d.work)[slot - 10] = nullptr;
+      r.d.work_joints[18] = {0, 5, -5};
+      r.capsule_at(0, -5);
+      for (int t = 0; t < 100; ++t) {
+        if (t == 50) r.rm_flg |= 0x3;
+        if (t % 13 == 4 && !r.pool.empty()) {
+          ORVEK_ENEMY_WORK& c = r.pool[static_cast<std::size_t>(t) % r.pool.size()];
+          c.flg |= 0x4;
+          c.wpnr_no = t % 21;
+          c.dam[3] = 20;
+          c.dmflg = 0x10;
+        }
+        r.tick();
+      }
+      EXPECT_LE(r.w.hp, 160) << slot;
+    }
+  }
+}
+
+}  // namespace

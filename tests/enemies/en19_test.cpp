@@ -714,3 +714,90 @@ TEST(En19Failures, EverySlotMissingIsReportedAndNothingBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+using en19_test::En19Rig;
+
+TEST(En19Player, ThePhaseChoosesTheRowAndTheNextPhase) {
+  struct Case {
+    const char* what;
+    std::int32_t phase;
+    bool reverse;
+    std::uint8_t floor_sub;  // 255: no floor
+    std::int32_t hp;
+    std::int32_t motion, next_phase;
+  };
+  for (const Case& c : {Case{"pushed", 0, false, 255, 100, 43, 8}, Case{"pushed, reversed", 0, true, 255, 100, 42, 8},
+                        Case{"caught", 1, false, 255, 100, 30, 4}, Case{"caught, reversed", 2, true, 255, 100, 31, 4},
+                        Case{"heavy", 3, false, 255, 100, 41, 5}, Case{"heavy, reversed", 3, true, 255, 100, 40, 5},
+                        Case{"held: release", 4, false, 255, 100, 32, 4}, Case{"held, dying", 4, false, 255, -1, 38, 4},
+                        Case{"held on a slope", 4, true, 1, 100, 35, 4}, Case{"held over a drop", 4, false, 6, 100, 44, 8},
+                        Case{"heavy held: release", 5, false, 255, 100, 33, 5},
+                        Case{"heavy held over a drop", 5, true, 6, 100, 45, 8}}) {
+    En19Rig r;
+    r.init();
+    ORVEK_EN19_EXP0& e = r.e();
+    e.ply_flg = c.reverse ? 3u : 1u;
+    e.ply_phase = c.phase;
+    r.d.player.hp = c.hp;
+    r.floor_found = c.floor_sub != 255;
+    r.floor_kind = 19;
+    r.floor_sub = c.floor_sub;
+    gkEne_PlyActionMain(&r.w, &e);
+    EXPECT_EQ(r.d.player.mtn_no, c.motion) << c.what;
+    EXPECT_EQ(e.ply_phase, c.next_phase) << c.what;
+    EXPECT_EQ(family_work::enemy_motion_work(r.d.player), &r.w) << c.what;
+    EXPECT_EQ(r.motion_switches.back(), 1) << c.what;
+  }
+}
+
+TEST(En19Player, AHeldPlayerIsLetGoWhenItsRowsEnd) {
+  En19Rig r;
+  r.init();
+  ORVEK_EN19_EXP0& e = r.e();
+  r.player_frames = 10;
+  e.ply_flg = 1;
+  e.ply_phase = 1;
+  int ticks = 0;
+  for (; ticks < 60 && (e.ply_flg & 1); ++ticks) {
+    gkEne_PlyActionMain(&r.w, &e);
+    r.d.player.frm_no += 2 * 65536;  // a motion that steps over its last frame
+    if (r.d.player.frm_no >= 10 * 65536) r.d.player.frm_no -= 10 * 65536;
+  }
+  EXPECT_LT(ticks, 60);
+  EXPECT_EQ(r.d.player.mode0, 1);
+  EXPECT_EQ(family_work::enemy_motion_work(r.d.player), nullptr);
+  EXPECT_EQ(r.motion_switches.back(), 0);
+}
+
+TEST(En19Combat, TheClawReachesFromEitherJointAndAimsThePush) {
+  struct Case {
+    std::int32_t side;
+    std::int32_t joint;  // the joint placed at the player; the others far away
+    std::int32_t bearing;
+    bool reached;
+    std::int32_t angle;
+  };
+  for (const Case& c : {Case{0, 16, 16384, true, 0}, Case{0, 17, 20000, true, 904}, Case{1, 8, 20000, true, -904},
+                        Case{1, 9, 0, true, 4096}, Case{0, 8, 0, false, 0}, Case{1, 17, 0, false, 0}}) {
+    En19Rig r;
+    r.init();
+    r.d.work_joints.assign(26, NJS_VECTOR{100, 0, 100});
+    r.d.work_joints[static_cast<std::size_t>(c.joint)] = {0, 10, -9};
+    r.d.player_capsule = {{0, 0, -9}, {0, 20, -9}, 2.5f};
+    r.e().bearing = c.bearing;
+    std::int32_t angle = 0;
+    EXPECT_EQ(gkEne19_CheckClawReach(&r.w, c.side, 4.0f, &angle) != 0, c.reached) << c.side << " " << c.joint;
+    if (c.reached) EXPECT_EQ(angle, c.angle) << c.side << " " << c.joint;
+  }
+  // A player that cannot be attacked is never reached.
+  En19Rig r;
+  r.init();
+  r.d.work_joints[16] = {0, 10, -9};
+  r.d.player_capsule = {{0, 0, -9}, {0, 20, -9}, 2.5f};
+  family_work::attacks_off(r.d.player) = 1;
+  EXPECT_EQ(gkEne19_CheckClawReach(&r.w, 0, 4.0f, nullptr), 0);
+}
+
+}  // namespace

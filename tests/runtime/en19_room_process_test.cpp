@@ -102,7 +102,7 @@ class En29Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy29Roo
 
 // A replay that holds aim from the first tick and fires every 15 ticks
 // before tick `end`.
-std::string aim_and_fire(int end) {
+std::string en19_aim_and_fire(int end) {
   std::string replay = "0 keys aim\n";
   for (int t = 15; t < end; t += 15)
     replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
@@ -139,7 +139,7 @@ TEST_F(En19Room, WithTheEnemyPassTheyHurtThePlayer) {
 // fires every 15 ticks with the enemies' attacks off: the giant loses hit
 // points and reels (its flinch or stagger motions 15 to 18 play).
 TEST_F(En19Room, ShotTheFirstGiantReels) {
-  fixtures::write_text_file(dir_->path() / "fire.txt", aim_and_fire(600));
+  fixtures::write_text_file(dir_->path() / "fire.txt", en19_aim_and_fire(600));
   const ProgramResult run =
       run_room("fire", 600,
                {"--enemy-ai", "on", "--enemy-attacks", "off", "--replay", (dir_->path() / "fire.txt").string()});

@@ -41,8 +41,11 @@
 // Family 15: a
 // strike tick of the large striker in its widest strike (five swept boxes
 // against the player's capsule, which they pass close by), and a pass with
-// the flung player in flight, on constant doubles. Later families add their
-// scenarios here.
+// the flung player in flight, on constant doubles. Families 19 and 29:
+// three clawed giants (one holding the player, one rushing, one with its
+// standing effects) and four tentacles with their twenty segment children,
+// on constant doubles; and the action search alone, per lookup. Later
+// families add their scenarios here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,10 +81,12 @@
 #include "enemies/en17.h"
 #include "enemies/en21.h"
 #include "enemies/en21_effect_steps.h"
+#include "enemies/en19.h"
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
 #include "enemies/en26.h"
+#include "enemies/en29.h"
 #include "enemies/enemy_control.h"
 #include "enemies/enemy_player.h"
 #include "enemies/enemy_registration.h"
@@ -1984,6 +1989,255 @@ void BM_En15FlightPassEnemyCodeAlone(benchmark::State& state) {
   families_time_passes(state, [&] { striker.flight_pass(); });
 }
 BENCHMARK(BM_En15FlightPassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Three family-19 works and four family-29 works with their children on
+// constant doubles: the player stands 9 ahead of the first giant, in its
+// claws' reach; each pass the first holds the player in its sequence, the
+// second rushes and the third runs its standing effects.
+struct ActionFamilies {
+  static inline ActionFamilies* current = nullptr;
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN19_SERVICES en19{};
+  ORVEK_EN29_SERVICES en29{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 576>> records;
+  std::array<ORVEK_WALL, 4> walls{};
+  int tick = 0;
+
+  template <typename Table, typename F>
+  static void put(Table& t, int n, F* f) {
+    t.slot[n] = reinterpret_cast<void (*)()>(f);
+  }
+
+  ActionFamilies() {
+    current = this;
+    families_constant_services(services);
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
+      orvek::matrix_unit(m);
+      m[12] = w->px, m[13] = w->py + static_cast<float>(joint), m[14] = w->pz - 0.5f * static_cast<float>(joint);
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = {};
+      p->pz = -9.0f;
+      p->hp = 200;
+      p->mode0 = 1;
+      p->frm_no = (current->tick % 40) * 65536;
+      p->reach[0] = 2.5f;
+      return 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      orvek::matrix_unit(m);
+      m[14] = -9.0f;
+      return 1;
+    };
+    services.motion_frame_count = [](std::int32_t, std::int32_t) { return 40; };
+    services.motion_root_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, NJS_VECTOR* out) {
+      *out = {0, 72, 0};
+      return 1;
+    };
+    services.motion_second_key = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t n, NJS_VECTOR* out) {
+      *out = {0, 0, 0};
+      return n >= 0 ? 1 : 0;
+    };
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.voice = [](std::int32_t) {};
+    services.enemy_se_playing = [](std::int32_t, std::int32_t) { return 1; };
+    services.enemy_push_apart = [](ORVEK_ENEMY_WORK*) { return 1; };
+    services.system_flags = [](std::int32_t) { return 0x1u; };
+    services.ground_position = [](const NJS_VECTOR* p) { return p->y; };
+    services.gkCollisionCheckLine = [](std::int32_t, const NJS_VECTOR*, NJS_VECTOR*, NJS_VECTOR*, std::uint32_t,
+                                       std::int32_t, ORVEK_WALL*, std::int32_t*) { return 0; };
+    services.mwal_add = [] {
+      static std::int32_t next = 0;
+      return next++ % 4;
+    };
+    services.mwal_read = [](std::int32_t i, ORVEK_WALL* out) {
+      *out = current->walls[static_cast<std::size_t>(i & 3)];
+      return 1;
+    };
+    services.mwal_write = [](std::int32_t i, const ORVEK_WALL* w) { current->walls[static_cast<std::size_t>(i & 3)] = *w; };
+    services.world_alloc = [](std::uint32_t n) -> void* {
+      if (n > 576) return nullptr;
+      auto& r = current->records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    shared.report = [](const char*) {};
+    shared.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* out) {
+      *out = {{0, 0, -9}, {0, 20, -9}, 2.5f};
+      return 1;
+    };
+    put(en19, 0, +[](std::int32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    put(en19, 1, +[](std::uint32_t* out) -> std::int32_t {
+      *out = 0;
+      return 1;
+    });
+    put(en19, 2, +[](std::uint32_t, std::uint32_t) {});
+    put(en19, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t, NJS_VECTOR* p, std::int32_t* a) -> std::int32_t {
+      if (p) *p = {};
+      if (a) a[0] = a[1] = a[2] = 0;
+      return 1;
+    });
+    put(en19, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {});
+    put(en19, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {});
+    put(en19, 6, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t) -> std::int32_t { return 1; });
+    put(en19, 7, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t frame, std::int32_t* out) -> std::int32_t {
+      *out = (frame % 20 > 10 ? 0x10 : 0) | (frame % 2 ? 0x1 : 0x2) | (frame == 5 ? 0x0600 : 0);
+      return 1;
+    });
+    put(en19, 8, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, NJS_VECTOR* out) -> std::int32_t {
+      *out = {0, 0, 0.2f};
+      return 1;
+    });
+    put(en19, 9, +[](std::int32_t, float, float, ORVEK_WALL* out, std::int32_t*) -> std::int32_t {
+      out->kind = 19;
+      out->group1 = 0;
+      return 1;
+    });
+    put(en19, 10, +[](const NJS_VECTOR*, NJS_VECTOR* a, NJS_VECTOR* b) -> std::int32_t {
+      *a = {0, 0, -9};
+      *b = *a;
+      return 255;
+    });
+    put(en19, 11, +[](const NJS_VECTOR*) -> std::int32_t { return 255; });
+    put(en19, 12, +[](NJS_VECTOR*, std::uint32_t, float, float, std::int32_t*) -> std::int32_t { return 0; });
+    put(en19, 13, +[](NJS_VECTOR*, float, float) -> std::int32_t { return 0; });
+    put(en19, 14, +[](std::uint32_t, float) {});
+    put(en19, 15, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    put(en19, 16, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+      return 1;
+    });
+    put(en19, 17, +[](void*, std::int32_t, std::int32_t, std::int32_t, float, float) -> std::int32_t { return 1; });
+    put(en19, 18, +[](const void*) -> std::int32_t { return 2; });
+    put(en19, 19, +[](void*) -> std::int32_t { return 1; });
+    put(en19, 20, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t part) -> std::int32_t { return part; });
+    put(en19, 21, +[](std::int32_t, void* out) -> std::int32_t {
+      orvek::matrix_unit(static_cast<float*>(out));
+      return 1;
+    });
+    put(en19, 22, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t) -> std::int32_t { return 1; });
+    put(en19, 23, +[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) -> std::int32_t {
+      return 1;
+    });
+    for (int n : {24, 25})
+      put(en19, n, +[](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+        return 1;
+      });
+    put(en29, 0, +[](std::uint32_t, std::uint32_t) {});
+    put(en29, 1, +[](void*, std::int32_t, std::int32_t, std::int32_t, float, float) -> std::int32_t { return 1; });
+    put(en29, 2, +[](std::int32_t, std::int32_t, std::int32_t, float) {});
+    put(en29, 3, +[](std::int32_t, std::int32_t) {});
+    put(en29, 4, +[](ORVEK_ENEMY_WORK* parent, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+      ORVEK_ENEMY_SPAWN spawn = *s;
+      spawn.px = parent->px;
+      spawn.pz = parent->pz;
+      return orvek_enemy_register(&current->table, &current->works.emplace_back(), &spawn, 0, -1, &current->services);
+    });
+    put(en29, 5, +[](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*) -> std::int32_t { return 0; });
+    put(en29, 6, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+      return 1;
+    });
+    for (int n : {7, 8})
+      put(en29, n, +[](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+        return 1;
+      });
+    put(en29, 9, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+    bind();
+    orvek_enemy_fill_dispatch(&dispatch);
+    const float giants[3][2] = {{0, 0}, {-40, 20}, {40, 20}};
+    for (std::uint16_t type = 0; type < 3; ++type) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 19;
+      spawn.type = type;
+      spawn.px = giants[type][0];
+      spawn.pz = giants[type][1];
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, type, &services);
+    }
+    for (std::uint16_t k = 0; k < 4; ++k) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = 29;
+      spawn.type = static_cast<std::uint16_t>(k % 2 ? 2 : 0);
+      spawn.px = -12.0f + 8.0f * k;
+      spawn.pz = -14.0f;
+      orvek_enemy_register(&table, &works.emplace_back(), &spawn, 0, 3 + k, &services);
+    }
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);  // the inits and the children
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    unbind();
+  }
+  ~ActionFamilies() { current = nullptr; }
+
+  void bind() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en19_set_services(&en19);
+    orvek_en29_set_services(&en29);
+  }
+  void unbind() {
+    orvek_zonzon_set_services(nullptr);
+    orvek_en19_set_services(nullptr);
+    orvek_en29_set_services(nullptr);
+  }
+
+  void pass() {
+    bind();
+    auto* holder = static_cast<ORVEK_EN19_EXP0*>(table.ene[0]->exp0);
+    holder->ply_flg |= 0x1;
+    if (holder->ply_phase > 5) holder->ply_phase = 1;
+    auto* rusher = static_cast<ORVEK_EN19_EXP0*>(table.ene[1]->exp0);
+    rusher->brain_mode = 0, rusher->brain_state = 4, rusher->brain_step = 1;
+    ++tick;
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    unbind();
+  }
+};
+
+void BM_En19En29PassEnemyCodeAlone(benchmark::State& state) {
+  ActionFamilies families;
+  for (int warm = 0; warm < 4; ++warm) families.pass();
+  families_time_passes(state, [&] { families.pass(); });
+  int children = 0;
+  for (std::uint32_t i = 0; i < families.table.ene_n; ++i)
+    children += families.table.ene[i] && families.table.ene[i]->id == 29 && families.table.ene[i]->type == 8;
+  state.counters["children"] = children;
+}
+BENCHMARK(BM_En19En29PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The action search over family 19's 50 records: every key of the table and
+// as many absent ones, per lookup.
+void BM_En19ActionSearch(benchmark::State& state) {
+  const action_table::ActionRecord* t = orvek_en19_actions();
+  std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+  for (int i = 0; i < 50; ++i) {
+    keys.emplace_back(t[i].key >> 8, t[i].key & 0xFF);
+    keys.emplace_back((t[i].key >> 8) ^ 1, (t[i].key & 0xFF) ^ 3);
+  }
+  constexpr int kRounds = 20000;
+  std::size_t found = 0;
+  double ns = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round)
+      for (const auto& [from, to] : keys) {
+        const action_table::Found f = action_table::search(t, 50, from, to);
+        found += f.record != nullptr;
+        benchmark::DoNotOptimize(f);
+      }
+    ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["ns_per_search"] = ns / (static_cast<double>(kRounds) * static_cast<double>(keys.size()));
+  state.counters["found_per_round"] = static_cast<double>(found) / kRounds;
+}
+BENCHMARK(BM_En19ActionSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

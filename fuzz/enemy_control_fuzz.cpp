@@ -136,7 +136,9 @@
 #include "enemies/en05.h"
 #include "enemies/en07.h"
 #include "enemies/en08.h"
+#include "enemies/en19.h"
 #include "enemies/en22.h"
+#include "enemies/en29.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
 #include "enemies/en25.h"
@@ -238,6 +240,15 @@ struct alignas(16) FuzzEn06Record {
   std::uint8_t bytes[sizeof(ORVEK_EN06)];
 };
 std::deque<FuzzEn06Record> en06_records;
+// The family-19 and family-29 records: 544 and 560 bytes.
+struct alignas(16) FuzzEn19Record {
+  std::uint8_t bytes[EN19_EXP0];
+};
+std::deque<FuzzEn19Record> en19_records;
+struct alignas(16) FuzzEn29Record {
+  std::uint8_t bytes[EN29_EXP0];
+};
+std::deque<FuzzEn29Record> en29_records;
 // The records of families 11 (164 bytes), 16 (104) and 25 (12).
 struct alignas(16) FuzzLightRecord {
   std::uint8_t bytes[sizeof(ORVEK_EN11)];
@@ -514,7 +525,7 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (records.size() + part_records.size() + en05_records.size() + piece_records.size() + en23_records.size() +
             en04_records.size() + en03_records.size() + en24_records.size() + en26_records.size() +
             en17_records.size() + en17_trails.size() + en06_records.size() + light_records.size() + en21_records.size() +
-                en10_records.size() + en15_records.size() >=
+                en10_records.size() + en15_records.size() + en19_records.size() + en29_records.size() >=
         kRecordLimit)
       return nullptr;
     if (n == sizeof(ORVEK_EN03_EXP)) return en03_records.emplace_back().bytes;
@@ -528,6 +539,8 @@ void fill_services(ORVEK_ENEMY_SERVICES& e, ORVEK_ZONZON_SERVICES& z) {
     if (n == sizeof(ORVEK_EN17_TRAIL)) return en17_trails.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN11) || n == sizeof(ORVEK_EN16) || n == sizeof(ORVEK_EN25))
       return light_records.emplace_back().bytes;
+    if (n == EN19_EXP0) return en19_records.emplace_back().bytes;
+    if (n == EN29_EXP0) return en29_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN21)) return en21_records.emplace_back().bytes;
     if (n == sizeof(ORVEK_EN10)) return en10_records.emplace_back().bytes;
     if (n == kEn03sPieceBytes) return piece_records.emplace_back().bytes;
@@ -929,6 +942,38 @@ void poke_en03(ORVEK_ENEMY_WORK& w, std::uint8_t field, std::int32_t value) {
     case 6: e->target_dir[u % 3] = static_cast<float>(value % 3); e->target[u % 3] = static_cast<float>(value % 64); break;
     case 7: if (auto* g = static_cast<ORVEK_EN03_GROUP*>(w.exp1)) g->flags = u, g->grab_wait = value >> 24; break;
     default: break;
+  }
+}
+
+// A poke of a family-19 or family-29 record's action and state words: the
+// action number (any, also past the tables), its frame words, the brain's
+// mode, state and step, the damage levels and the player sequence's words.
+void poke_action_family(ORVEK_ENEMY_WORK& w, std::uint8_t field, std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  if (w.id == 19) {
+    auto* e = static_cast<ORVEK_EN19_EXP0*>(w.exp0);
+    switch (field % 8) {
+      case 0: e->action.act.act_no = value; break;
+      case 1: e->action.act.act_frame = u; e->action.act.act_rate = value >> 4; break;
+      case 2: e->brain_mode = value % 6; e->brain_state = (value >> 8) % 9; e->brain_step = value >> 24; break;
+      case 3: e->dmg_lvl = value % 8; e->dmg_lvl_pending = (value >> 8) % 8; e->dmg_flags = u >> 16; break;
+      case 4: e->ply_flg = u; e->ply_phase = (value >> 8) % 10; break;
+      case 5: e->ply_row = value % 20; e->ply_run = u >> 8; e->ply_frames = (value >> 16) % 4; break;
+      case 6: e->snd_no = value % 24; e->flags ^= u << 8; break;
+      default: e->wait = value; e->rage_timer = value >> 8; break;
+    }
+    return;
+  }
+  auto* e = static_cast<ORVEK_EN29_EXP0*>(w.exp0);
+  switch (field % 8) {
+    case 0: e->action.act.act_no = value; break;
+    case 1: e->brain_state = value % 6; e->brain_step = (value >> 8) % 4; break;
+    case 2: e->stun = value; e->eff_wait = value >> 8; break;
+    case 3: e->dmg_class = value % 5; break;
+    case 4: e->ply_flg = u; e->ply_phase = (value >> 8) % 4; break;
+    case 5: e->flags ^= u; break;
+    case 6: e->hit_tab = value % 8 - 2; break;
+    default: e->wait = value; break;
   }
 }
 
@@ -1436,6 +1481,121 @@ void fill_en25(ORVEK_EN25_SERVICES& t) {
   });
 }
 
+// Family 19's table: game mode and flags, room flags, objects and joints,
+// motion attribute words from the player bytes (any word for any frame),
+// floors, routes and walls, and the effect starts, each present or missing
+// and answering by input bits.
+void fill_en19(ORVEK_EN19_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](std::int32_t* out) -> std::int32_t {
+    *out = static_cast<std::int32_t>((answers >> 40) & 7) - 1;
+    return answer(13) ? 1 : 0;
+  });
+  module_put(t, 1, +[](std::uint32_t* out) -> std::int32_t {
+    *out = answer(14) ? 1u : 0u;
+    return 1;
+  });
+  module_put(t, 2, +[](std::uint32_t, std::uint32_t) {});
+  module_put(t, 3, +[](ORVEK_ENEMY_WORK*, std::int32_t n, NJS_VECTOR* p, std::int32_t* a) -> std::int32_t {
+    if (p) *p = {static_cast<float>(n), 1.0f, 0.0f};
+    if (a) a[0] = a[1] = a[2] = n * 100;
+    return answer(15) && n < 26 ? 1 : 0;
+  });
+  module_put(t, 4, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, float) {});
+  module_put(t, 5, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t) {});
+  module_put(t, 6, +[](ORVEK_ENEMY_WORK*, std::int32_t n, std::uint32_t, std::uint32_t) -> std::int32_t {
+    return n < 26 ? 1 : 0;
+  });
+  module_put(t, 7, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t frame, std::int32_t* out) -> std::int32_t {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&player);
+    std::memcpy(out, b + (static_cast<std::uint32_t>(frame) * 4u) % (sizeof player - 4), 4);
+    return answer(16) || frame < 8 ? 1 : 0;
+  });
+  module_put(t, 8, +[](ORVEK_ENEMY_WORK*, const std::uint8_t*, NJS_VECTOR* out) -> std::int32_t {
+    *out = {player.px, player.py, player.pz};
+    return answer(17) ? 1 : 0;
+  });
+  module_put(t, 9, +[](std::int32_t, float, float, ORVEK_WALL* out, std::int32_t* n) -> std::int32_t {
+    out->kind = 19;
+    out->group1 = static_cast<std::uint8_t>(player.frm_no & 7);
+    if (n) *n = 0;
+    return answer(18) ? 1 : 0;
+  });
+  module_put(t, 10, +[](const NJS_VECTOR*, NJS_VECTOR* a, NJS_VECTOR* b) -> std::int32_t {
+    *a = {player.px, player.py, player.pz};
+    *b = {player.pz, 0.0f, player.px};
+    return answer(19) ? 255 : static_cast<std::int32_t>(player.wk0 & 0xFF);
+  });
+  module_put(t, 11, +[](const NJS_VECTOR*) -> std::int32_t { return static_cast<std::int32_t>(player.wk1 & 0xFF); });
+  module_put(t, 12, +[](NJS_VECTOR*, std::uint32_t, float, float, std::int32_t* a) -> std::int32_t {
+    *a += 0x4000;
+    return answer(20) ? 1 : 0;
+  });
+  module_put(t, 13, +[](NJS_VECTOR*, float, float) -> std::int32_t { return 0; });
+  module_put(t, 14, +[](std::uint32_t, float) {});
+  module_put(t, 15, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+  module_put(t, 16, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+    return answer(21) ? 3 : -1;
+  });
+  module_put(t, 17, +[](void*, std::int32_t, std::int32_t, std::int32_t, float, float) -> std::int32_t {
+    return answer(22) ? 2 : -1;
+  });
+  module_put(t, 18, +[](const void*) -> std::int32_t { return answer(23) ? 4 : -1; });
+  module_put(t, 19, +[](void*) -> std::int32_t { return answer(24) ? 1 : 0; });
+  module_put(t, 20, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t part) -> std::int32_t {
+    return answer(25) ? part : -1;
+  });
+  module_put(t, 21, +[](std::int32_t, void* out) -> std::int32_t {
+    float* m = static_cast<float*>(out);
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    return answer(26) ? 1 : 0;
+  });
+  module_put(t, 22, +[](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                        std::int32_t) -> std::int32_t { return answer(27) ? 1 : -1; });
+  module_put(t, 23, +[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) -> std::int32_t {
+    return 1;
+  });
+  module_put(t, 24, +[](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+    return 1;
+  });
+  module_put(t, 25, +[](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+    return 1;
+  });
+}
+
+// Family 29's table: room flags, the shadow, the segment children (works of
+// the input's child list, registered in the table), model sharing and the
+// effect starts.
+void fill_en29(ORVEK_EN29_SERVICES& t) {
+  t = {};
+  module_put(t, 0, +[](std::uint32_t, std::uint32_t) {});
+  module_put(t, 1, +[](void*, std::int32_t, std::int32_t, std::int32_t, float, float) -> std::int32_t {
+    return answer(28) ? 2 : -1;
+  });
+  module_put(t, 2, +[](std::int32_t, std::int32_t, std::int32_t, float) {});
+  module_put(t, 3, +[](std::int32_t, std::int32_t) {});
+  module_put(t, 4, +[](ORVEK_ENEMY_WORK*, const ORVEK_ENEMY_SPAWN* s) -> ORVEK_ENEMY_WORK* {
+    if (children.size() >= kChildLimit || !answer(29)) return nullptr;
+    ORVEK_ENEMY_WORK& c = children.emplace_back();
+    c.id = s->id;
+    c.type = s->type;
+    c.flg = s->flg;
+    register_child(c);
+    return &c;
+  });
+  module_put(t, 5, +[](ORVEK_ENEMY_WORK*, ORVEK_ENEMY_WORK*) -> std::int32_t { return 1; });
+  module_put(t, 6, +[](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
+    return answer(30) ? 3 : -1;
+  });
+  module_put(t, 7, +[](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+    return 1;
+  });
+  module_put(t, 8, +[](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) -> std::int32_t {
+    return 1;
+  });
+  module_put(t, 9, +[](ORVEK_ENEMY_WORK*, std::int32_t) {});
+}
+
 void fill_en26(ORVEK_EN26_SERVICES& t) {
   t = {};
   module_put(t, 0, +[](const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) -> std::int32_t {
@@ -1656,6 +1816,10 @@ void poke(std::vector<ORVEK_ENEMY_WORK>& works, std::size_t n, const std::uint8_
         poke_en03(w, p[1] / 32, value);
         break;
       }
+      if ((w.id == 19 || w.id == 29) && w.exp0) {
+        poke_action_family(w, p[1] / 32, value);
+        break;
+      }
       if (w.id == 12 && w.exp0) {
         poke_en12(w, p[1] / 32u + static_cast<std::uint32_t>(value), value);
         break;
@@ -1748,6 +1912,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   en17_records.clear();
   en17_trails.clear();
   en06_records.clear();
+  en19_records.clear();
+  en29_records.clear();
   light_records.clear();
   en21_records.clear();
   en10_records.clear();
@@ -1821,6 +1987,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fill_en22(en22_table);
   orvek_en22_set_services(answer(53) ? &en22_table : nullptr);
   std::memcpy(en22_list.data(), &player, std::min(sizeof player, en22_list.size()));
+  static ORVEK_EN19_SERVICES en19_table;
+  fill_en19(en19_table);
+  orvek_en19_set_services(answer(54) ? &en19_table : nullptr);
+  static ORVEK_EN29_SERVICES en29_table;
+  fill_en29(en29_table);
+  orvek_en29_set_services(answer(55) ? &en29_table : nullptr);
   static ORVEK_EN26_SERVICES en26_table;
   fill_en26(en26_table);
   orvek_en26_set_services(answer(51) ? &en26_table : nullptr);
@@ -1931,6 +2103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x53) spawn.id = 53;
     if (i % 3 == 1 && (spawn.flg & 0x160000) == 0x160000) spawn.id = 22;
     if (i % 3 == 1 && (spawn.flg & 0x1A0000) == 0x1A0000) spawn.id = 26;
+    // Families 19 and 29: the flag word's third byte 0x13 or 0x1D (the ids).
+    if (i % 3 == 1 && ((spawn.flg >> 16) & 0xFF) == 0x13) spawn.id = 19, spawn.type &= 3;
+    if (i % 3 == 1 && ((spawn.flg >> 16) & 0xFF) == 0x1D) spawn.id = 29, spawn.type &= 15;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x15) spawn.id = 21;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 0x0A) spawn.id = 10;
     if (i % 3 == 1 && !(spawn.flg & 0x100) && ((spawn.flg >> 16) & 0xFF) == 6) spawn.id = 6;
@@ -2014,6 +2189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek_en24_set_services(nullptr);
   orvek_en22_set_services(nullptr);
   orvek_en26_set_services(nullptr);
+  orvek_en19_set_services(nullptr);
+  orvek_en29_set_services(nullptr);
   orvek_en11_set_services(nullptr);
   orvek_en16_set_services(nullptr);
   orvek_en25_set_services(nullptr);

@@ -72,6 +72,7 @@ fixtures::Bytes seed(const std::vector<Spawn>& rows, std::uint64_t answers, std:
 #include "fixtures/sample_enemy02_room.h"
 #include "fixtures/sample_enemy15_room.h"
 #include "fixtures/sample_enemy17_room.h"
+#include "fixtures/sample_enemy19_room.h"
 #include "fixtures/sample_enemy06_room.h"
 #include "fixtures/sample_enemy21_room.h"
 
@@ -354,6 +355,44 @@ int main(int argc, char** argv) {
     std::memcpy(last.data(), &player, sizeof player);
     w.raw(last);
     fixtures::write_file(dir / ("rm7110-" + std::to_string(edge)), w.bytes());
+  }
+  // RM_7050's three giants and RM_7060's two tentacles, each in the slot the
+  // target turns into a work of its family (every third from the second,
+  // the identity 0x13 or 0x1D in the flag word's third byte), every service
+  // answering, pokes of the action numbers and frames, the player standing
+  // before them.
+  for (const std::uint32_t room : {fixtures::kSampleEnemy19Room, fixtures::kSampleEnemy29Room}) {
+    const auto works = fixtures::sample_enemy19_groups(room);
+    fixtures::ByteWriter w;
+    w.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);
+    w.u8(static_cast<std::uint8_t>(3 * works.size()));
+    const float x0 = 10.0f * static_cast<float>(room);
+    for (const fixtures::EnemyEntry& e : works) {
+      ORVEK_ENEMY_SPAWN spawn[3]{};
+      spawn[1].flg = 0x1u | (e.id == 19 ? 0x13u : 0x1Du) << 16;
+      spawn[1].id = e.id;
+      spawn[1].type = e.type;
+      spawn[1].px = e.x - x0;
+      spawn[1].pz = e.z;
+      spawn[1].ay = e.angle;
+      fixtures::Bytes bytes(sizeof spawn);
+      std::memcpy(bytes.data(), spawn, sizeof spawn);
+      w.raw(bytes);
+    }
+    // Pokes: an action past the table (field 0 of the record), a frame word,
+    // a brain state and a hit.
+    const std::uint8_t pokes[] = {1, 26, 22, 0, 0, 0, 1, 58, 0x20, 0, 0, 0, 4, 90, 6, 0, 0, 0,
+                                  1, 23, 0x10, 0x05, 0, 0x82, 7, 3, 0, 0, 0, 0};
+    w.raw(fixtures::Bytes(std::begin(pokes), std::end(pokes)));
+    ORVEK_ENEMY_PLAYER player{};
+    player.pz = 5.0f;
+    player.hp = 200;
+    player.mode0 = 1;
+    player.frm_no = 0x30005;
+    fixtures::Bytes bytes(sizeof player + 16, 0);
+    std::memcpy(bytes.data() + 16, &player, sizeof player);
+    w.raw(bytes);
+    fixtures::write_file(dir / (room == fixtures::kSampleEnemy19Room ? "rm7050" : "rm7060"), w.bytes());
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "bridge/enemy_model_record.h"
 #include "bridge/module_model_services.h"
 #include "effects/native_effects.h"
+#include "enemies/en19.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -132,10 +133,7 @@ void services_set_texture_list(EffectSlot& slot, const void* list) {
       std::shared_ptr<void>{}, static_cast<const std::vector<SceneTexture>*>(list));
 }
 
-std::int32_t random_ground_point(void*, NJS_VECTOR*) {
-  report_not_built("gkEne19_RandomGroundPoint");
-  return 0;
-}
+std::int32_t random_ground_point(void* work, NJS_VECTOR* point) { return gkEne19_RandomGroundPoint(work, point); }
 
 }  // namespace
 }  // namespace orvek
@@ -233,6 +231,11 @@ void effect_run_native(std::int32_t slot) {
 std::int32_t effect_claw_matrix(std::int32_t slot, void* out) {
   EffectSlot* s = orvek::slot_at(orvek::world_of_call(), slot);
   if (!s || !out || !(s->sprite.flg & 1) || s->sprite.id != orvek::kEffect312) return 0;
+  // A claw started natively keeps its matrix in its own record.
+  if (s->sprite.claw30c) {
+    std::memcpy(out, s->sprite.claw30c->matrix, 64);
+    return 1;
+  }
   const auto* extra = static_cast<const std::uint8_t*>(orvek::effect_pointer(*s, 198));
   if (!extra) return 0;
   std::memcpy(out, extra + orvek::kClawMatrixOffset, 64);

@@ -41,6 +41,25 @@ std::int32_t wall_sweep_adapter(NJS_VECTOR* point, std::uint32_t flags, float ra
   return wall_hit_reflect_entry(point, flags, radius, height, angle, nullptr);
 }
 
+// Slot 10 of en19: the route of the running enemy toward the player. The
+// primary point is the player's position, the alternative the centre of the
+// next route zone on the way; the result is that zone, 255 when either end
+// lies in no zone or both lie in the same one (the enemy then goes straight).
+std::int32_t route_to_player_en19(const NJS_VECTOR*, NJS_VECTOR* primary, NJS_VECTOR* alternative) {
+  constexpr std::int32_t kNoRoute = 255;
+  World* world = served_world();
+  if (!world || !primary || !alternative) return kNoRoute;
+  ORVEK_ENEMY_PLAYER player{};
+  if (!world->read_player_state(player)) return kNoRoute;
+  *primary = NJS_VECTOR{player.px, player.py, player.pz};
+  *alternative = *primary;
+  const ORVEK_ENEMY_TABLE& table = world->enemy_table;
+  const ORVEK_ENEMY_WORK* work = table.cur < 128 ? table.ene[table.cur] : nullptr;
+  if (!work) return kNoRoute;
+  const NJS_VECTOR from{work->px, work->py, work->pz};
+  return route_next_zone_entry(&from, primary, alternative);
+}
+
 // Slot 14 of en17: the axe afterimage (effect 364) at the offset carried
 // through the 64-byte matrix.
 void afterimage_ax_entry(ORVEK_ENEMY_WORK* work, const float* matrix, const NJS_VECTOR* offset, std::int32_t value) {
@@ -350,7 +369,7 @@ std::array<ModuleSlot, 26> en19_slots(const ModuleTableSources& s, const ORVEK_E
           {"enemy_record_u16", entry(&enemy_record_u16)},
           {"gkCalcFixOffset_adapter", slot_of(en05, 5)},
           {"world_floor_area_find_count", slot_of(en02, 8)},
-          {"EN01 slot 26", entry(s.en01->route_next_zone)},
+          {"route_to_player_en19", entry(&route_to_player_en19)},
           {"EN01 slot 25", entry(s.en01->zone_of_point)},
           {"wall_sweep_adapter", entry(&wall_sweep_adapter)},
           {"enemy_wall_push", entry(&enemy_wall_push)},

@@ -16,7 +16,7 @@
 namespace en02 {
 namespace {
 
-constexpr ORVEK_ENEMY_REF kPlayer{nullptr, 1, 0};
+constexpr ORVEK_ENEMY_REF kStruckPlayer{nullptr, 1, 0};
 
 // gkEne_CalcDamage's rows by weapon and by model object.
 constexpr ORVEK_COMBAT_WEAPON_ROW kWeapons[21] = {
@@ -156,7 +156,7 @@ bool player_behind(const ORVEK_ENEMY_WORK* w, const Player& p) {
 }
 
 // The burst on the player's joint j.
-void player_burst(std::int32_t j) { gkEne_SetBloodEffectBurst(kPlayer, 3, j, nullptr, 0); }
+void player_burst(std::int32_t j) { gkEne_SetBloodEffectBurst(kStruckPlayer, 3, j, nullptr, 0); }
 
 void swallow(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e, Player& p) {
   p.flg = (p.flg | 0x10004u) & ~0x8u;

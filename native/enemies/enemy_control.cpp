@@ -23,6 +23,8 @@
 #include "enemies/en16.h"
 #include "enemies/en15.h"
 #include "enemies/en17.h"
+#include "enemies/en19.h"
+#include "enemies/en29.h"
 #include "enemies/en20.h"
 #include "enemies/en21.h"
 #include "enemies/en22.h"
@@ -75,6 +77,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {15, &gkEne15},
     {17, &gkEne17},
     {18, &gkEne18},
+    {19, &gkEne19},
     {20, &gkEne20},
     {21, &gkEne21},
     {22, &gkEne22},
@@ -86,6 +89,7 @@ constexpr FamilyRoutine kFamilyRoutines[] = {
     {28, &gkEne28},
     {30, &gkEne30},
     {53, &gkEne53},
+    {29, &gkEne29},
     {54, &gkEne54},
     {55, &gkEne55},
     {56, &gkEne56},

@@ -26,7 +26,8 @@ std::uint32_t en01_parts(std::uint8_t stype) {
 // Every sample room's enemy list sets up and survives two enemy passes, its
 // enemy-01 main works adding their parts and the room's one parent, its
 // family-05 works their child each, its family-23 works their two body
-// pieces each and its family-03 works their legs (the first also the group's
+// pieces each, its family-29 works their five segments each and its
+// family-03 works their legs (the first also the group's
 // leader; the small crawlers take model 1 of the crawler's body, which these
 // rooms' bodies lack, so none is made) and its family-06 flyers their
 // fourteen broken parts each (the first also the group's leader); the full
@@ -60,6 +61,7 @@ TEST(SampleRoomEnemies, EveryRoomSetsUpAndRunsTwoPasses) {
       if (e.id == 23) crawler_pieces += 2;
       if (e.id == 3) legged += legged == 0 ? 9 : 8;
       if (e.id == 6) flyers += flyers == 0 ? 15 : 14;
+      if (e.id == 29) crawler_pieces += 5;  // a tentacle's segment children
     }
     if (parts) ++parts;  // the parent
     parts += climber_children + crawler_pieces + legged + flyers;

@@ -24,6 +24,8 @@
 #include "enemies/en16.h"
 #include "enemies/en15.h"
 #include "enemies/en17.h"
+#include "enemies/en19.h"
+#include "enemies/en29.h"
 #include "enemies/en03_family.h"
 #include "enemies/en20.h"
 #include "enemies/en21.h"
@@ -313,6 +315,10 @@ TEST(EnemyDispatch, FillsOnlyTheRoutinesTheProgramHolds) {
       EXPECT_EQ(dispatch.routine[id], &gkEne27);
     else if (id == 15)
       EXPECT_EQ(dispatch.routine[id], &gkEne15);
+    else if (id == 19)
+      EXPECT_EQ(dispatch.routine[id], &gkEne19);
+    else if (id == 29)
+      EXPECT_EQ(dispatch.routine[id], &gkEne29);
     else if (id == 54)
       EXPECT_EQ(dispatch.routine[id], &gkEne54);
     else if (id == 55)

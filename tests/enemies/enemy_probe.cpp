@@ -82,6 +82,7 @@
 #include "en21_probe.h"
 #include "en22_probe.h"
 #include "en02_probe.h"
+#include "en19_probe.h"
 #include "service_double.h"
 
 namespace {
@@ -659,7 +660,8 @@ void run(const std::string& line) {
              !en12_probe_run(op, in) && !en07_probe_run(op, in) && !en17_probe_run(op, in) &&
              !scripted_objects_probe_run(op, in) && !en22_probe_run(op, in) &&
              !en02_probe_run(op, in) && !en13_probe_run(op, in) &&
-             !en06_probe_run(op, in) && !en11_probe_run(op, in) && !en21_probe_run(op, in) && !en15_probe_run(op, in)) {
+             !en06_probe_run(op, in) && !en11_probe_run(op, in) && !en21_probe_run(op, in) && !en15_probe_run(op, in) &&
+             !en19_probe_run(op, in)) {
     std::cout << "unknown " << op << '\n';
   }
 }

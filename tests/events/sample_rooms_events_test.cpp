@@ -31,6 +31,7 @@
 #include "fixtures/sample_enemy17_room.h"
 #include "fixtures/sample_enemy13_room.h"
 #include "fixtures/sample_enemy21_room.h"
+#include "fixtures/sample_enemy19_room.h"
 #include "fixtures/sample_enemy12_room.h"
 #include "fixtures/sample_enemy09_room.h"
 #include "fixtures/sample_enemy22_room.h"
@@ -225,6 +226,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
+    } else if (index == fixtures::kSampleEnemy29Room) {
+      // RM_7060 starts the event that signals its waiting tentacle and
+      // leaves the player free.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleCreatureRoom) {
       // RM_1100 shows no message over its creatures' effects; its start gives
       // the burning pool its type (173) and shoots two bolts (110).
@@ -252,6 +259,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                fixtures::is_sample_enemy11_room(index) ||
                index == fixtures::kSampleEnemy21Room ||
                index == fixtures::kSampleEnemy15Room ||
+               index == fixtures::kSampleEnemy19Room ||
                fixtures::sample_enemy01_moving_room(index)) {
       // The start room, the stairs room, the partner room, the combat rooms,
       // the climbers', the crawlers', the shamblers' and the burning creatures'
@@ -292,6 +300,7 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
                                index != fixtures::kSampleEnemy21Room &&
                                index != fixtures::kSampleEnemy15Room &&
                                !fixtures::is_sample_weather_room(index) &&
+                               index != fixtures::kSampleEnemy19Room && index != fixtures::kSampleEnemy29Room &&
                                !fixtures::sample_enemy01_moving_room(index);
     if (index != fixtures::kSampleMessageRoom) {
       EXPECT_EQ(window.message_no, message_shown ? 0 : -1) << index;

@@ -325,7 +325,7 @@ class Room:
 
         # The room's enemy set-up registers the present rows in order, 128 at
         # most (each further one reports once that the table is full); a row
-        # whose id has a routine (families 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 53, 54, 55, 56 and 71 and the sub-players)
+        # whose id has a routine (families 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 53, 54, 55, 56 and 71 and the sub-players)
         # takes its work's pose, motion source and hit points: angles (0,
         # signed y, 0), source 0, hit points 0 (a family-1 work gets its own
         # on its first frame, so the row-number hit points last only for a
@@ -338,7 +338,7 @@ class Room:
                 continue
             registered += 1
             posed = not e["no_model"]
-            if e["identity"] in (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 53, 54, 55, 56, 71) or e["identity"] in SUBPLAYER or posed:
+            if e["identity"] in (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 53, 54, 55, 56, 71) or e["identity"] in SUBPLAYER or posed:
                 row = npc_table + 36 * e["index"]
                 e["angle"], e["source"], e["hp"] = [0, s16(b, row + 28), 0], 0, 0
             # Registration takes the floor from the height: the highest floor

@@ -446,7 +446,8 @@ TEST_F(RuntimeProcess, TheShoulderCameraShowsAnotherPicture) {
 // The sub-player room with the enemy AI on and off: the state dump's gaps,
 // the walking sub-player of id 45 and the six sub-players on their room
 // models, as the room start and three ticks of enemy passes leave them (the
-// id-6 work runs as family 06, so only family 53 is missing). With the AI off
+// id-6 work runs as family 06, and the id-53 core as family 53, which finds
+// no polygon list on the sub-player's model to pulse). With the AI off
 // no work runs: nothing is set up and no family is looked up.
 TEST_F(RuntimeProcess, SubplayerRoomRunsItsEnemies) {
   const struct {
@@ -467,7 +468,8 @@ TEST_F(RuntimeProcess, SubplayerRoomRunsItsEnemies) {
                   "d = json.load(open(sys.argv[1]))\n"
                   "gaps = d['enemy_gaps']\n"
                   "print(*[t in gaps for t in ('init_subpl:recursive-table-alias-32', 'init_subpl:null-table-alias', "
-                  "'gkEne06', 'gkEne53', 'enemy-dispatch:out-of-range')], end=' | ')\n"
+                  "'gkEne06', 'EN53 ChangeAmbient(mbp[].child.model.plist)', 'enemy-dispatch:out-of-range')], "
+                  "end=' | ')\n"
                   "walker = [e for e in d['enemies'] if e['identity'] == 45][0]['work']\n"
                   "print(walker['mtn_add'], walker['mode'], sum('nodes' in e and e['nodes'] > 0 for e in d['enemies']))",
                   state.string()});

@@ -118,6 +118,28 @@ TEST_F(En11Rooms, InTheAreaTheGunmanTakesAim) {
   EXPECT_EQ(json.out, "[0, 2] True\n[]\n");
 }
 
+// The volley: in the area the laser comes to rest on the player's body and
+// each shot takes half the hit points above 150, a third from 51 to 150 and
+// kills below; every dumped hp is a step of that sequence from the hp of the
+// first tick, and the last is lower.
+TEST_F(En11Rooms, TheGunmansVolleyLowersThePlayersHp) {
+  const ProgramResult run = run_room(fixtures::kSampleEnemy16Room, "yard-volley", 900,
+                                     {"--spawn", "2", "--enemy-attacks", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge("yard-volley",
+                                   "def shot(h):\n"
+                                   "    return h - h // 2 if h > 150 else h - h // 3 if h > 50 else -1\n"
+                                   "hp = [d['hp'] for _, d in dumps]\n"
+                                   "steps, h = [hp[0]], hp[0]\n"
+                                   "while h > 0:\n"
+                                   "    h = shot(h)\n"
+                                   "    steps.append(h)\n"
+                                   "print(all(h in steps for h in hp), hp[-1] < hp[0])\n"
+                                   "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "True True\n[]\n");
+}
+
 // Under the block: it drops 13 ticks after the trigger and crushes the
 // player at frame 6; the landing shakes the controller.
 TEST_F(En11Rooms, ThePlayerUnderTheBlockIsCrushed) {

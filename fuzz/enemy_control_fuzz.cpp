@@ -1458,8 +1458,8 @@ void fill_en16(ORVEK_EN16_SERVICES& t) {
     *out = answer(17) ? 16 : static_cast<std::int32_t>(player.hp);
     return answer(18) ? 1 : 0;
   });
-  module_put(t, 5, +[](const void* wall, std::int32_t* out) -> std::int32_t {
-    *out = wall ? static_cast<const std::uint8_t*>(wall)[0] : 0;
+  module_put(t, 5, +[](const orvek::CollisionWall* wall, std::int32_t* out) -> std::int32_t {
+    *out = wall ? reinterpret_cast<const std::uint8_t*>(wall)[0] : 0;
     return answer(19) ? 1 : 0;
   });
   module_put(t, 6, +[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) -> std::int32_t {

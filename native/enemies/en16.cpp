@@ -32,7 +32,8 @@ using En16LaserRead = std::int32_t (*)(std::int32_t, void*);
 using En16LaserMode = void (*)(std::int32_t, std::uint32_t);
 using En16LaserStep = void (*)(std::int32_t);
 using En16FloorArea = std::int32_t (*)(std::int32_t, float, float, std::int32_t*);
-using En16WallAttr = std::int32_t (*)(const void*, std::int32_t*);
+// The wall test takes the wall record the laser read handed over.
+using En16WallAttr = std::int32_t (*)(const orvek::CollisionWall*, std::int32_t*);
 using En16GunSpark = std::int32_t (*)(const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t);
 using En16GunSplash = void (*)(const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t);
 
@@ -171,7 +172,7 @@ void strike_wall(ORVEK_ENEMY_WORK* w, const ORVEK_EN16_LASER& laser) {
     return;
   }
   std::int32_t kind = 0;
-  if (attr(laser.wall, &kind) != 1) return;
+  if (attr(static_cast<const orvek::CollisionWall*>(laser.wall), &kind) != 1) return;
   const NJS_VECTOR a = aim(w);
   const NJS_VECTOR u{w->px - a.x, w->py - a.y, w->pz - a.z};
   if (const auto spark = module_slot<En16GunSpark>(6)) {

@@ -27,6 +27,10 @@ struct ORVEK_EN16 {
 static_assert(sizeof(ORVEK_EN16) == 104);
 static_assert(offsetof(ORVEK_EN16, eff_pos_count) == 100);
 
+namespace orvek {
+struct CollisionWall;  // what the wall test (module slot 5) takes
+}  // namespace orvek
+
 // What the laser read (module slot 1) hands back.
 struct ORVEK_EN16_LASER {
   std::int32_t mode;             // 0 new, 1 hidden, 2 shown

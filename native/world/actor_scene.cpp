@@ -26,6 +26,7 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kEnemyWorkHoldsPart = 0x2;  // enemy work's mdflg
+constexpr std::uint32_t kEnemyWorkOwnMatrix = 0x1000;  // enemy work's flg: the routine sets its root matrix
 constexpr std::int32_t kFallTicks = 30;
 constexpr float kTraceDiff = 0.05f;
 
@@ -164,6 +165,24 @@ bool World::actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out)
         std::fprintf(stderr, "  n%02zu native(%.2f,%.2f,%.2f) actor(%.2f,%.2f,%.2f)%s\n", n, a[12], a[13], a[14],
                      b[12], b[13], b[14], diff > kTraceDiff ? " DIFF" : "");
       }
+    }
+    return true;
+  }
+
+  // 3b. A room enemy whose work holds its own root matrix is drawn with the
+  // node matrices the enemy model pass made from it.
+  if (asset && actor.kind == kEntityCharacter && entity.has_enemy_work && entity.enemy_driven &&
+      !entity.event_motion && (entity.enemy_work.flg & kEnemyWorkOwnMatrix) && owner.model_ready &&
+      owner.node_matrices.size() == model->rest_poses.size() && owner.node_poses.size() == model->rest_poses.size()) {
+    std::vector<BoneMatrix>& matrices = object_map.entries[key];
+    const std::vector<std::uint32_t> flags =
+        owner.node_flags.size() == model->rest_poses.size() ? owner.node_flags : model->node_eval_flags();
+    actor_work_scene(*model, out, owner.node_poses, owner.node_matrices, flags, &matrices, face_pose, nullptr, morph,
+                     &actor_scratch);
+    out.textures = actor.scene.textures;
+    gather_control_matrices(*asset, matrices, actor_control_spare);
+    if (owner.tint_on) {
+      for (SceneTriangle& t : out.triangles) tint_triangle(t, owner.tint);
     }
     return true;
   }

@@ -19,6 +19,7 @@ namespace {
 // A chain may have 33 links: depths 0 to 32.
 constexpr std::uint32_t kMaxAttachmentDepth = 32;
 constexpr std::uint32_t kEnemyJointQuery = 5;
+constexpr std::uint32_t kWorkOwnMatrix = 0x1000;   // enemy work flg: the routine sets its root matrix
 constexpr std::uint32_t kMirrorPassOn = 0x10;      // ts_flg
 constexpr std::uint32_t kMirrorEventFlag = 0x100;  // word 0 of event flag bank 5
 
@@ -73,6 +74,17 @@ EntityMatrix World::entity_matrix(std::uint32_t kind, std::uint32_t index, std::
         return {};
       }
       return mapped < entity->node_matrices.size() ? valid_matrix(entity->node_matrices[mapped]) : EntityMatrix{};
+    }
+
+    // A work that holds its own root matrix (flg 0x1000) is posed by it
+    // alone: its node matrices are the ones the enemy model pass made.
+    const WorldEntity& owner = entity->model_owner ? *entity->model_owner : *entity;
+    const PlayerAsset* own_model = owner.model ? owner.model : owner.override_asset;
+    if (kind == kEntityCharacter && entity->has_enemy_work && entity->enemy_driven &&
+        (entity->enemy_work.flg & kWorkOwnMatrix) && owner.model_ready && own_model &&
+        owner.node_matrices.size() == own_model->rest_poses.size()) {
+      const std::vector<BoneMatrix> controls = node_override_matrices(*own_model, owner.node_matrices);
+      return node < controls.size() ? valid_matrix(controls[node]) : EntityMatrix{};
     }
 
     for (const RoomActor& actor : room_actors) {

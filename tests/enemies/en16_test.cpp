@@ -89,7 +89,7 @@ struct En16Rig {
       *out = rig().area_parameter;
       return rig().area_answer;
     });
-    table.slot[5] = reinterpret_cast<void (*)()>(+[](const void* wall, std::int32_t* out) {
+    table.slot[5] = reinterpret_cast<void (*)()>(+[](const orvek::CollisionWall* wall, std::int32_t* out) {
       rig().walls_asked.push_back(wall);
       *out = rig().wall_kind;
       return rig().wall_answer;

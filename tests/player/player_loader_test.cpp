@@ -104,12 +104,14 @@ TEST(PlayerLoader, SampleDiscHoldsTheFiveBodies) {
     EXPECT_EQ(asset.skin.size(), 21u) << entry;
     EXPECT_EQ(asset.motions.size(), fixtures::kBody22MotionCount) << entry;
     EXPECT_EQ(asset.textures.size(), 1u) << entry;
-    // One texture variant; the first character's body also carries the
-    // chain; then the parasite egg's models up to model 8, seven carried
-    // models in all.
+    // One texture variant and the hit model; the first character's body
+    // also carries the chain; then the parasite egg's models up to model 9,
+    // seven carried models in all.
     const bool chain = entry == fixtures::kSampleChainMember;
-    EXPECT_EQ(asset.variant_assets.size(), 8u) << entry;
+    EXPECT_EQ(asset.variant_assets.size(), 9u) << entry;
     ASSERT_EQ(asset.attachments.size(), 7u) << entry;
+    ASSERT_TRUE(asset.variant_assets[1]) << entry;
+    EXPECT_EQ(asset.variant_assets[1]->rest_poses.size(), fixtures::kBody22Nodes) << entry;
     if (chain) {
       EXPECT_EQ(asset.attachments[0]->rest_poses.size(), fixtures::kSampleChainNodes);
     }

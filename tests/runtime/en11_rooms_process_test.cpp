@@ -5,9 +5,9 @@
 // under it and crushes it, shaking the controller; no family reports a gap
 // of its own.
 //
-// The sample player's hit model (its model table's entry 2) is the carried
-// chain, so beams never touch the player's body in these rooms: the lights
-// never catch it and the gunman never finds it under its beam.
+// The beams meet the sample player's hit model (its model table's entry 2,
+// a box per body part): a light catches a player in its sweep, and the
+// gunman's volley lowers the player's hp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,10 +71,11 @@ TEST_F(En11Rooms, TheTwoLightsStartWatching) {
   EXPECT_EQ(json.out, "[(0, [1, 1, 0, 1]), (2, [1, 1, 0, 1])]\n[]\n");
 }
 
-// With enemy AI from either spawn the lights sweep, crawl along their
-// surfaces and turn at their ends; the wall light climbs its wall.
+// With enemy AI from spawn 1, out of every beam, the lights sweep, crawl
+// along their surfaces and turn at their ends; the wall light climbs its
+// wall; neither reaches the alarm.
 TEST_F(En11Rooms, TheLightsSweepCrawlAndTurn) {
-  for (const char* spawn : {"0", "1"}) {
+  for (const char* spawn : {"1"}) {
     SCOPED_TRACE(spawn);
     const std::string name = std::string("lights-") + spawn;
     const ProgramResult run = run_room(fixtures::kSampleEnemy11Room, name, 600, {"--spawn", spawn});
@@ -90,6 +91,19 @@ TEST_F(En11Rooms, TheLightsSweepCrawlAndTurn) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out, "True True True [True, True]\n[150] False\n[]\n");
   }
+}
+
+// From spawn 0, in the ceiling light's sweep, a beam catches the player and
+// raises the alarm; the wall light joins once fully open, and 600 ticks on
+// both stay lit in state 7.
+TEST_F(En11Rooms, ALightCatchesThePlayerAndBothStayLit) {
+  const ProgramResult run = run_room(fixtures::kSampleEnemy11Room, "lights-caught", 600, {"--spawn", "0"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge("lights-caught",
+                                   "print([e['work']['mode'][2] for e in of(dumps[-1][1], 11)])\n"
+                                   "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "[7, 7]\n[]\n");
 }
 
 TEST_F(En11Rooms, TheGunmenAndTheTrapStartInTheirStates) {
@@ -116,6 +130,28 @@ TEST_F(En11Rooms, InTheAreaTheGunmanTakesAim) {
                                    "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "[0, 2] True\n[]\n");
+}
+
+// The volley: in the area the laser comes to rest on the player's body and
+// each shot takes half the hit points above 150, a third from 51 to 150 and
+// kills below; every dumped hp is a step of that sequence from the hp of the
+// first tick, and the last is lower.
+TEST_F(En11Rooms, TheGunmansVolleyLowersThePlayersHp) {
+  const ProgramResult run = run_room(fixtures::kSampleEnemy16Room, "yard-volley", 900,
+                                     {"--spawn", "2", "--enemy-attacks", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge("yard-volley",
+                                   "def shot(h):\n"
+                                   "    return h - h // 2 if h > 150 else h - h // 3 if h > 50 else -1\n"
+                                   "hp = [d['hp'] for _, d in dumps]\n"
+                                   "steps, h = [hp[0]], hp[0]\n"
+                                   "while h > 0:\n"
+                                   "    h = shot(h)\n"
+                                   "    steps.append(h)\n"
+                                   "print(all(h in steps for h in hp), hp[-1] < hp[0])\n"
+                                   "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "True True\n[]\n");
 }
 
 // Under the block: it drops 13 ticks after the trigger and crushes the

@@ -18,22 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
-class AmbientRoomsProcess : public processtest::SampleTreeSuite<> {
- protected:
-  // The state after `frames` ticks in the room.
-  static fs::path run_room(std::uint32_t index, int frames, const std::string& name) {
-    const fs::path state = dir_->path() / (name + ".json");
-    const ProgramResult run = run_in_game({"--frames", std::to_string(frames), "--room",
-                                           orvek::room_file_name(index), "--state", state.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return state;
-  }
-  static std::string jq(const std::string& filter, const fs::path& state) {
-    const ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.out;
-  }
-};
+class AmbientRoomsProcess : public processtest::RoomStateSuite {};
 
 TEST_F(AmbientRoomsProcess, TheAmbientRoomsEmittersStartTheirSpritesTheSameWayEachRun) {
   const fs::path first = run_room(fixtures::kSampleAmbientRoom, 120, "ambient_a");

@@ -21,21 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
-class CreatureRoomProcess : public processtest::SampleTreeSuite<> {
- protected:
-  static fs::path run_room(std::uint32_t index, int frames, const std::string& name) {
-    const fs::path state = dir_->path() / (name + ".json");
-    const ProgramResult run = run_in_game({"--frames", std::to_string(frames), "--room",
-                                           orvek::room_file_name(index), "--state", state.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return state;
-  }
-  static std::string jq(const std::string& filter, const fs::path& state) {
-    const ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.out;
-  }
-};
+class CreatureRoomProcess : public processtest::RoomStateSuite {};
 
 TEST_F(CreatureRoomProcess, TheCreatureRoomHurtsThePlayerAndItsEffectsStartTheSameWayEachRun) {
   const fs::path first = run_room(fixtures::kSampleCreatureRoom, 150, "creature_a");

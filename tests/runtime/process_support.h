@@ -97,6 +97,26 @@ class SampleTreeSuite : public Base {
   static inline std::unique_ptr<fixtures::TempDir> dir_;
 };
 
+// A suite whose tests run a room of the sample tree for some ticks and read
+// its state dump with jq.
+class RoomStateSuite : public SampleTreeSuite<> {
+ protected:
+  // The state after `frames` ticks in room `index`, written to `name`.json.
+  static std::filesystem::path run_room(std::uint32_t index, int frames, const std::string& name) {
+    const std::filesystem::path state = dir_->path() / (name + ".json");
+    const fixtures::ProgramResult run = run_in_game(
+        {"--frames", std::to_string(frames), "--room", orvek::room_file_name(index), "--state", state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return state;
+  }
+  // jq's compact answer to `filter` over a state dump.
+  static std::string jq(const std::string& filter, const std::filesystem::path& state) {
+    const fixtures::ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  }
+};
+
 // The suite of an enemy family's sample room: `run_room` runs `frames` ticks
 // of room `Room` with dumps every 30 ticks from tick 1 in the folder `name`
 // and the `more` switches; `judge` runs a script over those dumps, with

@@ -18,21 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
-class WeatherProcess : public processtest::SampleTreeSuite<> {
- protected:
-  static fs::path run_room(std::uint32_t index, int frames, const std::string& name) {
-    const fs::path state = dir_->path() / (name + ".json");
-    const ProgramResult run = run_in_game({"--frames", std::to_string(frames), "--room",
-                                           orvek::room_file_name(index), "--state", state.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return state;
-  }
-  static std::string jq(const std::string& filter, const fs::path& state) {
-    const ProgramResult run = fixtures::run_program("/usr/bin/jq", {"-c", filter, state.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.out;
-  }
-};
+class WeatherProcess : public processtest::RoomStateSuite {};
 
 TEST_F(WeatherProcess, TheWeatherRoomBlowsRainsAndSnowsTheSameWayEachRun) {
   const fs::path first = run_room(fixtures::kSampleWeatherRoom, 120, "weather_a");

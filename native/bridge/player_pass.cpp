@@ -15,7 +15,7 @@
 #include "bridge/world_passes.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
-#include "effects/effect_special_cache.h"
+#include "effects/effect_tick_geometry.h"
 #include "effects/effect_work_update.h"
 #include "events/event_vm.h"
 #include "world/light_pass.h"

@@ -7,7 +7,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_spawned_sprites.h"
 #include "effects/effect_table_routines.h"
-#include "effects/effect_water_pieces.h"
+#include "effects/effect_rings_and_fans.h"
 
 namespace orvek {
 

@@ -14,7 +14,7 @@
 #include "assets/scene_camera.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
-#include "effects/effect_special_cache.h"
+#include "effects/effect_tick_geometry.h"
 #include "player/weapon_flash.h"
 #include "render/chunk_blend.h"
 #include "render/shadow_raster.h"

@@ -17,7 +17,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
-#include "effects/effect_special_cache.h"
+#include "effects/effect_tick_geometry.h"
 #include "effects/effect_table_routines.h"
 #include "effects/effect_weather.h"
 #include "effects/effect_wind.h"

@@ -10,7 +10,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
-#include "effects/effect_water_pieces.h"
+#include "effects/effect_rings_and_fans.h"
 #include "world/collision_wall.h"
 #include "world/wall_set.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using namespace orvek;
 
-class WaterPieces : public ::testing::Test {
+class RingsAndFans : public ::testing::Test {
  protected:
   void SetUp() override { take_effect_outbox(); }
   void TearDown() override {
@@ -34,7 +34,7 @@ class WaterPieces : public ::testing::Test {
   }
 };
 
-TEST_F(WaterPieces, PieceCellsComeFromThreeGridsOfTheTexture) {
+TEST_F(RingsAndFans, PieceCellsComeFromThreeGridsOfTheTexture) {
   struct Case {
     std::int32_t cell;
     float u, v, size, factor;
@@ -54,7 +54,7 @@ TEST_F(WaterPieces, PieceCellsComeFromThreeGridsOfTheTexture) {
   }
 }
 
-TEST_F(WaterPieces, AFanRequestsItsPiecesOnAGridAndEndsAtOnce) {
+TEST_F(RingsAndFans, AFanRequestsItsPiecesOnAGridAndEndsAtOnce) {
   PlayerView view;
   struct Case {
     std::int32_t type, stage, room;
@@ -103,7 +103,7 @@ TEST_F(WaterPieces, AFanRequestsItsPiecesOnAGridAndEndsAtOnce) {
   EXPECT_TRUE(take_effect_outbox().requests.empty());
 }
 
-TEST_F(WaterPieces, TheRingSourceRequestsRingsOnItsBeat) {
+TEST_F(RingsAndFans, TheRingSourceRequestsRingsOnItsBeat) {
   PlayerView view;
   struct Case {
     std::int32_t type, lkono;
@@ -134,7 +134,7 @@ TEST_F(WaterPieces, TheRingSourceRequestsRingsOnItsBeat) {
   }
 }
 
-TEST_F(WaterPieces, TheSprayThinsOutAndStopsAfterItsIntensityIsGone) {
+TEST_F(RingsAndFans, TheSprayThinsOutAndStopsAfterItsIntensityIsGone) {
   PlayerView view;
   EffectSprite w = work(115, 0);
   std::uint8_t shown = 0;
@@ -165,7 +165,7 @@ TEST_F(WaterPieces, TheSprayThinsOutAndStopsAfterItsIntensityIsGone) {
   for (std::size_t k = tail; k + 1 < counts.size(); ++k) EXPECT_EQ(counts[k] + counts[k + 1], 1u) << k;
 }
 
-TEST_F(WaterPieces, RisingWaterClimbsToSeventeenAndSignalsAboveThePlayersHead) {
+TEST_F(RingsAndFans, RisingWaterClimbsToSeventeenAndSignalsAboveThePlayersHead) {
   const std::vector<CollisionWall> walls = {};
   CollisionWallSet ground;
   ground.rebuild(walls, 10.0f, {});
@@ -209,7 +209,7 @@ TEST_F(WaterPieces, RisingWaterClimbsToSeventeenAndSignalsAboveThePlayersHead) {
   EXPECT_EQ(idle.mode0, 0);
 }
 
-TEST_F(WaterPieces, TheFanProducerSpreadsTexturedPiecesOnItsCommandAndWaits) {
+TEST_F(RingsAndFans, TheFanProducerSpreadsTexturedPiecesOnItsCommandAndWaits) {
   PlayerView view;
   EffectSprite fan = work(220, 0);
   std::uint8_t shown = 0;
@@ -259,7 +259,7 @@ TEST_F(WaterPieces, TheFanProducerSpreadsTexturedPiecesOnItsCommandAndWaits) {
 
 // The two bursts of falling pieces are the fan with their own texture group
 // and, for odd types, their own floor number.
-TEST_F(WaterPieces, TheTwoPieceBurstsAreTheFanWithTheirGroupAndFloor) {
+TEST_F(RingsAndFans, TheTwoPieceBurstsAreTheFanWithTheirGroupAndFloor) {
   PlayerView view;
   std::uint8_t shown = 0;
   struct Case {
@@ -281,7 +281,7 @@ TEST_F(WaterPieces, TheTwoPieceBurstsAreTheFanWithTheirGroupAndFloor) {
   }
 }
 
-TEST_F(WaterPieces, AHoppingEmitterLeavesCopiesEverySecondFrameAndComesBack) {
+TEST_F(RingsAndFans, AHoppingEmitterLeavesCopiesEverySecondFrameAndComesBack) {
   // A floor slab whose top is y 0 under the whole path.
   CollisionWall slab;
   slab.flags = kWallActive;

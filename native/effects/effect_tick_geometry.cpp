@@ -1,5 +1,5 @@
 // The once-per-tick special geometry of the effect works and its lists.
-#include "effects/effect_special_cache.h"
+#include "effects/effect_tick_geometry.h"
 
 #include <stdexcept>
 

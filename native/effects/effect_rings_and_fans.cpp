@@ -11,7 +11,7 @@
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
 #include "effects/effect_table_routines.h"
-#include "effects/effect_water_pieces.h"
+#include "effects/effect_rings_and_fans.h"
 
 namespace orvek {
 namespace {

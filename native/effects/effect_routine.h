@@ -13,9 +13,4 @@ namespace orvek {
 
 using EffectRoutine = void (*)(EffectSprite& op, const PlayerView& view, std::uint8_t& shown);
 
-// The stand-in of a routine that a later part of the effect code provides:
-// reports "<routine>: not built yet" through effect_report and ends the work
-// (flg 0), so it is neither run again nor drawn.
-void effect_not_built(EffectSprite& op, std::string_view routine);
-
 }  // namespace orvek

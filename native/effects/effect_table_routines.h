@@ -1,11 +1,10 @@
 #pragma once
 // The routines of the effect-id table, one per entry (an entry shared by
 // several ids names the first of them). Each is called once per frame by the
-// native dispatcher as routine(work, view, shown). Routines not built yet
-// are stand-ins that report "<routine>: not built yet" and end their work
-// (effect_table_standins.cpp); gkEff004 does nothing (its works stay alive,
-// undrawn), gkEff108 is the water ring (effect_water_ring.cpp) and gkEff112
-// the mirror plane (effect_mirror_plane.cpp).
+// native dispatcher as routine(work, view, shown). gkEff004 does nothing
+// (its works stay alive, undrawn; effect_table_shared.cpp), gkEff108 is the
+// water ring (effect_water_ring.cpp) and gkEff112 the mirror plane
+// (effect_mirror_plane.cpp).
 #include <cstdint>
 
 #include "effects/effect_routine.h"

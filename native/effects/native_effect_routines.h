@@ -2,9 +2,7 @@
 // The effect routines the native dispatcher calls by id rather than through
 // the effect-id table, with the shapes their effects need; the ones that
 // answer a bool or take a shown byte say whether the work's quad is drawn
-// this frame. Those whose effects are not built yet are stand-ins that
-// report "<routine>: not built yet" and end their work
-// (native_effect_standins.cpp).
+// this frame.
 #include <cstdint>
 
 #include "effects/effect_routine.h"

@@ -1,6 +1,5 @@
 #include "enemies/effect_entry_routines.h"
 
-#include "bridge/current_world.h"
 #include "enemies/en01_grab.h"
 #include "enemies/en11.h"
 #include "enemies/en12.h"

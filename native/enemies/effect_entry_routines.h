@@ -4,10 +4,7 @@
 // enemy-11 light command. (The poison cloud of enemy 15 reads the family's
 // own counters, orvek_en15_get_counters in enemies/en15.h.)
 //
-// The body fire and the enemy-01 pair forward to the shared and the family's
-// own routines; the others are stand-ins that come with their enemy families:
-// until then each files "<routine>: not built yet" among the current world's
-// gaps and does nothing.
+// Each forwards to the shared or the family's own routine.
 #include <cstdint>
 
 #include "assets/vector.h"

@@ -61,11 +61,11 @@ void run_routine(ORVEK_ENEMY_WORK* w, void* exp0, ActionBlock& block) {
   ++block.act.act_count;
 }
 
-bool step_motion(ORVEK_ENEMY_WORK* w, ActionBlock& block, const StepTexts& texts) {
+void step_motion(ORVEK_ENEMY_WORK* w, ActionBlock& block, const StepTexts& texts) {
   const auto set_motion = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::gkSetMotion);
   if (!set_motion) {
     orvek_enemy_report_own(w, texts.set_motion);
-    return false;
+    return;
   }
   // The motion service answers a nonzero word when the clip wrapped in this
   // step; each such step counts one wrap.
@@ -75,19 +75,18 @@ bool step_motion(ORVEK_ENEMY_WORK* w, ActionBlock& block, const StepTexts& texts
   const auto frames = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_frames);
   if (!frames) {
     orvek_enemy_report_own(w, texts.frame_count);
-    return true;
+    return;
   }
   const std::int32_t n = frames(w, w->mtn_no);
   if (n == 0) {
     orvek_enemy_report_own(w, texts.missing);
-    return true;
+    return;
   }
   if (n == 1) {
     orvek_enemy_report_own(w, texts.single_frame);
-    return true;
+    return;
   }
   block.act.act_rate = static_cast<std::int32_t>(static_cast<std::int64_t>(w->frm_no) / (std::int64_t{n} - 1));
-  return true;
 }
 
 }  // namespace action_table

@@ -102,8 +102,8 @@ void run_routine(ORVEK_ENEMY_WORK* work, void* exp0, ActionBlock& block);
 
 // Plays the work's motion one step with (mtn_add, mtn_flg), adds the wraps
 // to the high half of act_frame and takes the frame into its low half, then
-// act_rate = frm_no / (frames - 1). False (and act_rate kept) when
-// gkSetMotion is missing; act_rate is also kept on the frame-count failures.
-bool step_motion(ORVEK_ENEMY_WORK* work, ActionBlock& block, const StepTexts& texts);
+// act_rate = frm_no / (frames - 1). act_rate is kept when gkSetMotion is
+// missing and on the frame-count failures.
+void step_motion(ORVEK_ENEMY_WORK* work, ActionBlock& block, const StepTexts& texts);
 
 }  // namespace action_table

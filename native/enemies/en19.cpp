@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "enemies/en19_support.h"
+#include "enemies/zonzon_geometry.h"
 
 namespace en19 {
 
@@ -222,7 +223,6 @@ void act_root_turn(ORVEK_ENEMY_WORK* w, void* x, std::uint32_t n) {
     e->turn_pose[5] = w->az;
     std::memcpy(e->base_mtx, w->mtx, sizeof e->base_mtx);
   }
-  family_work::mtn_flg(*w) = (family_work::mtn_flg(*w) & ~0x2u) | ((e->flags & kEn19Mirrored) ? 0x2u : 0u);
   const auto angles = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_second_key);
   const auto position = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_root_key);
   if (!angles) e19_report(w, "gkGetObjMotion: md2P->p[1] (en19.c:2134)");
@@ -243,7 +243,7 @@ void act_root_turn(ORVEK_ENEMY_WORK* w, void* x, std::uint32_t n) {
       az = -az;
     }
     w->ax = ax;
-    w->ay = wrap16(std::int64_t{ay} + e->turn_pose[4]);
+    w->ay = s16(std::int64_t{ay} + e->turn_pose[4]);
     w->az = az;
     const NJS_VECTOR t = apply(e->base_mtx, p);
     w->px += (t.x - w->px) * 0.1f;
@@ -541,8 +541,8 @@ void gkEne19_ActionMain(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   action_table::run_routine(w, e, e->action);
   if (e->action.aflags & 0x8) {
     const std::int32_t step = std::min(e->bearing, e->turn_step);
-    if (e->flags & kEn19SideA) w->ay = wrap16(std::int64_t{w->ay} + step);
-    if (e->flags & kEn19SideB) w->ay = wrap16(std::int64_t{w->ay} - step);
+    if (e->flags & kEn19SideA) w->ay = s16(std::int64_t{w->ay} + step);
+    if (e->flags & kEn19SideB) w->ay = s16(std::int64_t{w->ay} - step);
   }
   family_work::mtn_flg(*w) = (family_work::mtn_flg(*w) & ~0x2u) | ((e->flags & kEn19Mirrored) ? 0x2u : 0u);
   action_table::step_motion(w, e->action, kStepTexts);
@@ -551,6 +551,10 @@ void gkEne19_ActionMain(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
 void gkEne19_SearchPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   Player p{};
   if (!e19_read_player(w, p)) return;
+  e19_sense_player(w, e, p);
+}
+
+void e19_sense_player(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, const Player& p) {
   // The down bit follows the player: it is held while the targeted player is
   // dead or lying, and cleared once it stands again.
   e->flags &= ~kEn19PlayerDown;
@@ -566,7 +570,7 @@ void gkEne19_SearchPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   e->ply_dist = std::sqrt(qx * qx + qy * qy + qz * qz);
   const std::int32_t d = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.ay) - static_cast<std::uint32_t>(w->ay));
   e->face_diff = (d & 0x8000) ? static_cast<std::int32_t>((65536u - static_cast<std::uint32_t>(d)) | 0x80000000u) : d;
-  const std::int32_t m = wrap16(std::int64_t{to_angle(std::atan2(dx, dz))} - w->ay);
+  const std::int32_t m = s16(std::int64_t{orvek::radians_to_angle(std::atan2(dx, dz))} - w->ay);
   e->bearing = m < 0 ? -m : m;
   e->flags &= ~(kEn19SideA | kEn19SideB | 0xF000000u);
   e->flags |= m < 0 ? kEn19SideB : kEn19SideA;
@@ -636,8 +640,8 @@ void gkEne19_LookAt(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::int32_t on) {
     return;
   }
   std::int32_t a = angles[1];
-  const std::int32_t goal = to_angle(std::atan2(m[12] - e->target[0], m[14] - e->target[2]));
-  a += wrap16(std::int64_t{goal} - w->ay - a) / 8;
+  const std::int32_t goal = gkEne_Atan2(m[12], m[14], e->target[0], e->target[2]);
+  a += s16(std::int64_t{goal} - w->ay - a) / 8;
   a = std::clamp(a, -7281, 7281);
   e19_set_obj_angle(w, 5, 1, a, "mlwP->objP[5].ang[1] (en19.c:3078)");
   e19_set_obj_angle(w, 6, 1, 0, "mlwP->objP[5].ang[1] (en19.c:3078)");
@@ -703,7 +707,7 @@ std::int32_t gkEne19_GetJointMatrix(ORVEK_ENEMY_WORK* w, std::int32_t joint, flo
 std::int32_t gkEne19_GetJointPos(ORVEK_ENEMY_WORK* w, std::int32_t joint, NJS_VECTOR* out) {
   float m[16];
   if (!e19_joint_matrix(w, joint, m)) return 0;
-  *out = {m[12], m[13], m[14]};
+  orvek::matrix_translation(m, *out);
   return 1;
 }
 

@@ -38,15 +38,15 @@ struct Tick {
     e->brain_state = s;
     e->brain_step = 0;
   }
-  // The claw swing on the side of the target.
-  std::int32_t claw() const {
+  // `first` when the target lies on side A (side B when mirrored), else
+  // `second`.
+  std::int32_t by_side(std::int32_t first, std::int32_t second) const {
     const bool mirrored = has(kEn19Mirrored);
-    return (mirrored ? has(kEn19SideB) : has(kEn19SideA)) ? 10 : 9;
+    return (mirrored ? has(kEn19SideB) : has(kEn19SideA)) ? first : second;
   }
-  std::int32_t rush() const {
-    const bool mirrored = has(kEn19Mirrored);
-    return (mirrored ? has(kEn19SideB) : has(kEn19SideA)) ? 15 : 14;
-  }
+  // The claw swing and the rush on the side of the target.
+  std::int32_t claw() const { return by_side(10, 9); }
+  std::int32_t rush() const { return by_side(15, 14); }
   std::int32_t other_rush() const { return e->action.act.act_no == 14 ? 15 : 14; }
 };
 
@@ -61,9 +61,9 @@ void run(const Tick& t, Machine machine) {
   }
 }
 
-// The player as the target, unless the target is held fixed.
-bool e19_target_player(const Tick& t) {
-  Player p{};
+// The player as the target, unless the target is held fixed; p is the
+// player read.
+bool e19_target_player(const Tick& t, Player& p) {
   if (!e19_read_player(t.w, p)) return false;
   if (!t.has(kEn19TargetFixed)) {
     t.e->target[0] = p.px, t.e->target[1] = p.py, t.e->target[2] = p.pz;
@@ -499,7 +499,8 @@ bool e19_target_route(const Tick& t) {
   const auto route = e19_slot_or_report<Route>(t.w, 10, "gkCheckRoute (en19.c:1566)");
   if (!route) {
     // Without the route service the enemy goes straight for the player.
-    return e19_target_player(t);
+    Player p{};
+    return e19_target_player(t, p);
   }
   const std::int32_t id = route(&v, &primary, &alternative);
   const auto box_of = e19_slot_or_report<RouteId>(t.w, 11, "gkCheckRouteID (en19.c:1573)");
@@ -519,8 +520,9 @@ bool e19_target_route(const Tick& t) {
 void gkEne19_Brain0(ORVEK_ENEMY_WORK* w) {
   const Tick t{w, e19_ext(w)};
   ORVEK_EN19_EXP0* e = t.e;
-  if (!e19_target_player(t)) return;
-  gkEne19_SearchPlayer(w, e);
+  Player p{};
+  if (!e19_target_player(t, p)) return;
+  e19_sense_player(w, e, p);
   if (e->dmg_lvl_pending > 2 && e->brain_state != 6) {
     e->dmg_lvl = e->dmg_lvl_pending;
     e->dmg_lvl_pending = 0;
@@ -532,8 +534,9 @@ void gkEne19_Brain0(ORVEK_ENEMY_WORK* w) {
 void gkEne19_Brain1(ORVEK_ENEMY_WORK* w) {
   const Tick t{w, e19_ext(w)};
   ORVEK_EN19_EXP0* e = t.e;
-  if (!e19_target_player(t)) return;
-  gkEne19_SearchPlayer(w, e);
+  Player p{};
+  if (!e19_target_player(t, p)) return;
+  e19_sense_player(w, e, p);
   if (e->rage_timer > 0) --e->rage_timer;
   bool reset = e->last_mode0 == 5;
   if (!reset && (e19_room_flags(w) & 0x8)) reset = true;

@@ -4,6 +4,7 @@
 // its damage levels, the hit effects, the sounds and effects the motions
 // name, and the ground dust of type 1.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -89,12 +90,6 @@ constexpr std::int32_t kSndTbl[20] = {0,     74496, 8961,  16786178, 16851715, 1
                                       74509, 74510, 74511, 74512,    74513,    74514};
 constexpr std::int32_t kBurstJoints[15] = {4, 17, 16, 15, 14, 23, 24, 1, 19, 20, 6, 7, 8, 9, 2};
 
-std::int32_t float_word(float f) {
-  std::int32_t w;
-  std::memcpy(&w, &f, 4);
-  return w;
-}
-
 void e19_set_player_modes(Player& p, std::uint8_t m0) {
   p.mode0 = m0;
   p.mode1 = p.mode2 = p.mode3 = 0;
@@ -121,7 +116,7 @@ void e19_flash(ORVEK_ENEMY_WORK* w, std::int32_t handle, std::int32_t part, std:
     e19_report(w, "gkSetRapEff(307) gkEff307 (en19.c:4822)");
     return;
   }
-  if (f(w, handle, part, colour, n, float_word(-2.0f), float_word(3.0f)) < 0)
+  if (f(w, handle, part, colour, n, std::bit_cast<std::int32_t>(-2.0f), std::bit_cast<std::int32_t>(3.0f)) < 0)
     e19_report(w, "gkSetRapEff(307): OR_WORK-Pool voll (en19.c:4822)");
 }
 
@@ -150,9 +145,9 @@ void e19_push(Player& p, ORVEK_EN19_EXP0* e, float step) {
 
 void e19_turn(Player& p, ORVEK_EN19_EXP0* e, std::int32_t limit, std::int32_t divisor) {
   if (e->ply_rate > limit) return;
-  std::int32_t d = wrap16(std::int64_t{e->push_ang} - p.ay);
-  if (cos_a(d) < 0) d = wrap16(std::int64_t{d} + 32768);
-  p.ay = wrap16(std::int64_t{p.ay} + d / divisor);
+  std::int32_t d = s16(std::int64_t{e->push_ang} - p.ay);
+  if (cos_a(d) < 0) d = s16(std::int64_t{d} + 32768);
+  p.ay = s16(std::int64_t{p.ay} + d / divisor);
 }
 
 void e19_release(Player& p, ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
@@ -201,7 +196,7 @@ void ply_fall(Player* pp, ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   }
   if (e->fall_state <= 2) {
     e19_turn(p, e, 49152, 16);
-    if (f.rotate) p.ax = wrap16(std::int64_t{p.ax} + ((e->ply_flg & 0x2) ? 1820 : -910));
+    if (f.rotate) p.ax = s16(std::int64_t{p.ax} + ((e->ply_flg & 0x2) ? 1820 : -910));
     if (e->target_dist < 500.0f) {
       e19_push(p, e, 0);
       p.px += e->fall_vel[0], p.py += e->fall_vel[1], p.pz += e->fall_vel[2];
@@ -373,7 +368,7 @@ std::int32_t gkEne19_CheckClawReach(ORVEK_ENEMY_WORK* w, std::int32_t side, floa
   }
   if (!reached) return 0;
   const std::int32_t f = (e->bearing - 16384) / 4;
-  if (angle) *angle = side == 0 ? wrap16(std::int64_t{w->ay} + f) : wrap16(std::int64_t{w->ay} - f);
+  if (angle) *angle = side == 0 ? s16(std::int64_t{w->ay} + f) : s16(std::int64_t{w->ay} - f);
   return 1;
 }
 
@@ -402,15 +397,27 @@ std::int32_t gkEne19_DamagePlayer(ORVEK_ENEMY_WORK* w, Player* p, ORVEK_EN19_EXP
   return 1;
 }
 
+namespace {
+
+// A claw on `side` that reaches the player within `margin` hurts it at
+// level 1, writes it back and pushes it at `push_speed`; false when it does
+// not reach or the player is not hurt.
+bool e19_strike(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::int32_t side, float margin, float push_speed) {
+  if (!gkEne19_CheckClawReach(w, side, margin, &e->push_ang)) return false;
+  Player p{};
+  if (!e19_read_player(w, p)) return false;
+  if (!gkEne19_DamagePlayer(w, &p, e, 1)) return false;
+  e19_write_player(w, p);
+  e->push_spd = push_speed;
+  return true;
+}
+
+}  // namespace
+
 void gkEne19_ClawAttack(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::int32_t s) {
   if (!(e->flags & kEn19AttackWindow)) return;
   const std::int32_t side = (1 - s) ^ ((e->flags & kEn19Mirrored) ? 1 : 0);
-  if (!gkEne19_CheckClawReach(w, side, 4.0f, &e->push_ang)) return;
-  Player p{};
-  if (!e19_read_player(w, p)) return;
-  if (!gkEne19_DamagePlayer(w, &p, e, 1)) return;
-  e19_write_player(w, p);
-  e->push_spd = 2.0f;
+  if (!e19_strike(w, e, side, 4.0f, 2.0f)) return;
   const bool draws = side == 0 ? (e->flags & kEn19Claws) != 0 : (e->flags & kEn19BloodRight) != 0;
   if (!draws) {
     e->snd_no = 9;
@@ -429,12 +436,7 @@ void gkEne19_LowAttack(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::int32_t sec
   if (!(e->flags & kEn19AttackWindow)) return;
   const bool mirrored = (e->flags & kEn19Mirrored) != 0;
   const std::int32_t side = second ? (mirrored ? 1 : 0) : (mirrored ? 0 : 1);
-  if (!gkEne19_CheckClawReach(w, side, 4.0f, &e->push_ang)) return;
-  Player p{};
-  if (!e19_read_player(w, p)) return;
-  if (!gkEne19_DamagePlayer(w, &p, e, 1)) return;
-  e19_write_player(w, p);
-  e->push_spd = 2.0f;
+  e19_strike(w, e, side, 4.0f, 2.0f);
 }
 
 void gkEne19_SpecialAttack(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::uint32_t count) {
@@ -456,12 +458,7 @@ void gkEne19_SpecialAttack(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, std::uint32_
     e->snd_no = 19;
   }
   if (!(e->flags & kEn19AttackWindow)) return;
-  if (!gkEne19_CheckClawReach(w, 1, 5.0f, &e->push_ang)) return;
-  Player p{};
-  if (!e19_read_player(w, p)) return;
-  if (!gkEne19_DamagePlayer(w, &p, e, 1)) return;
-  e19_write_player(w, p);
-  e->push_spd = 0.5f;
+  if (!e19_strike(w, e, 1, 5.0f, 0.5f)) return;
   e->snd_no = 15;
   float m[16];
   if (!e19_player_joint_matrix(w, 2, m)) return;
@@ -665,7 +662,7 @@ void gkEne_PlyActionMain(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
 void gkEne19_SetPlyHitEffect(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0*, std::int32_t joint, std::int32_t side) {
   float m[16];
   if (!e19_player_joint_matrix(w, joint, m)) return;
-  e19_table_effect(w, 1775, 1, 305, {m[12], m[13], m[14]}, wrap16(std::int64_t{w->ay} + 10922), 1.0f, side);
+  e19_table_effect(w, 1775, 1, 305, {m[12], m[13], m[14]}, s16(std::int64_t{w->ay} + 10922), 1.0f, side);
 }
 
 void gkEne19_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t part, std::int32_t kind, const NJS_VECTOR* direction) {
@@ -703,8 +700,8 @@ void gkEne19_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t part, std::int32_
       if (!e19_joint_matrix(w, part, j)) return;
       const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
       const float ny = len > 0 ? d.y / len : 0.0f;
-      const std::int32_t pitch = to_angle(std::asin(std::clamp(ny, -1.0f, 1.0f)));
-      const std::int32_t heading = to_angle(std::atan2(d.x, d.z));
+      const std::int32_t pitch = orvek::angle_asin(std::clamp(ny, -1.0f, 1.0f));
+      const std::int32_t heading = orvek::radians_to_angle(std::atan2(d.x, d.z));
       for (std::uint32_t i = 0; i < row.p2; ++i) {
         const NJS_VECTOR o = offset();
         e19_table_effect(w, 1775, 1, static_cast<std::int32_t>(row.p3), {j[12] + o.x, j[13] + o.y, j[14] + o.z}, heading,
@@ -854,7 +851,7 @@ void gkEne19_PlaySound(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
   se(current(), &at, kSndTbl[index]);
   e->snd_no = 0;
   const bool mirrored = (e->flags & kEn19Mirrored) != 0;
-  const std::int32_t ay = wrap16(std::int64_t{w->ay} + 10922);
+  const std::int32_t ay = s16(std::int64_t{w->ay} + 10922);
   switch (kSndTbl[index]) {
     case 74496: {
       std::uint32_t contact = e->flags & (kEn19Foot1 | kEn19Foot2);
@@ -869,7 +866,7 @@ void gkEne19_PlaySound(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
       for (std::int32_t i = 0; i < 15; ++i) {
         NJS_VECTOR at{};
         if (!gkEne19_GetJointPos(w, kBurstJoints[i], &at)) return;
-        e19_table_effect(w, 2023, 1, 305, at, wrap16(std::int64_t{w->ay} + i * 4369), 1.0f, i & 3);
+        e19_table_effect(w, 2023, 1, 305, at, s16(std::int64_t{w->ay} + i * 4369), 1.0f, i & 3);
       }
       return;
     case 74502: {
@@ -920,7 +917,7 @@ std::int32_t gkEne19_RandomGroundPoint(void* argument, NJS_VECTOR*) {
   t.px = at.x, t.py = at.y, t.pz = at.z;
   t.sx = t.sz = scale;
   t.sy = 1.0f;
-  t.ay = wrap16(std::int64_t{(r & 15) * 1024} + w->ay);
+  t.ay = s16(std::int64_t{(r & 15) * 1024} + w->ay);
   gkEne19_SetEffectTb(w, 0x7FF, &t, nullptr, nullptr, (r & 3) + 4);
   return 1;
 }

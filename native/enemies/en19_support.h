@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/angles.h"
+#include "assets/matrix.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/orvek_wall.h"
@@ -23,8 +24,6 @@ using Player = ORVEK_ENEMY_PLAYER;
 using family_steps::cos_a;
 using family_steps::s16;
 using family_steps::sin_a;
-
-inline constexpr float kAngleUnits = 10430.381f;
 
 // The module slots, by number, as the bridge fills them.
 using GameMode = std::int32_t (*)(std::int32_t*);                                   // 0
@@ -84,27 +83,22 @@ inline float e19_fraction(ORVEK_ENEMY_WORK* w) {
   return u;
 }
 
-// The 16-bit signed value of v.
-inline std::int32_t wrap16(std::int64_t v) { return s16(v); }
-// Radians to angle units; a position that is not a number (or one far out of
-// range) gives no angle rather than an undefined conversion.
-inline std::int32_t to_angle(float radians) {
-  const float a = radians * kAngleUnits;
-  if (!(a > -2147483648.0f && a < 2147483648.0f)) return 0;
-  return static_cast<std::int32_t>(a);
-}
-
 // The transform of a point by a row-vector matrix (translation in row 3),
-// with or without the translation.
+// with the translation.
 inline NJS_VECTOR apply(const float* m, const NJS_VECTOR& v) {
-  return {v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12], v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13],
-          v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14]};
+  NJS_VECTOR out{};
+  orvek::njCalcPoint(m, v, out);
+  return out;
 }
+// The same without the translation.
 inline NJS_VECTOR rotate(const float* m, const NJS_VECTOR& v) {
   return {v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
           v.x * m[2] + v.y * m[6] + v.z * m[10]};
 }
 
+// The player-search step on the player p already read: the down bit, the
+// distances, the bearing and its sides, and the reach ellipses.
+void e19_sense_player(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e, const Player& p);
 // The work's joint matrix, or false after the joint report.
 bool e19_joint_matrix(ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m);
 // The player's joint matrix, or false after the player-joint report.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "assets/angles.h"
+#include "assets/matrix.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/orvek_wall.h"
@@ -17,6 +19,7 @@
 #include "enemies/family_steps.h"
 #include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
+#include "enemies/zonzon_geometry.h"
 #include "enemies/zonzon_hits.h"
 #include "enemies/zonzon_report.h"
 
@@ -30,7 +33,6 @@ using family_steps::cos_a;
 using family_steps::s16;
 using family_steps::sin_a;
 
-constexpr float kAngleUnits = 10430.381f;
 constexpr int kMaxPasses = 4;
 constexpr std::int32_t kRmFlagBank = 1;
 
@@ -68,14 +70,6 @@ float e29_fraction(ORVEK_ENEMY_WORK* w) {
   family_steps::draw(w, u, {&orvek_enemy_report_own, "rand (en29)", nullptr, nullptr});
   return u;
 }
-// Radians to angle units; a position that is not a number (or one far out of
-// range) gives no angle rather than an undefined conversion.
-std::int32_t to_angle(float radians) {
-  const float a = radians * kAngleUnits;
-  if (!(a > -2147483648.0f && a < 2147483648.0f)) return 0;
-  return static_cast<std::int32_t>(a);
-}
-
 bool e29_joint_matrix(ORVEK_ENEMY_WORK* w, std::int32_t joint, float* m) {
   const auto matrix = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);
   if (!matrix) {
@@ -630,11 +624,11 @@ void gkEne29_SearchPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
   if (p.hp < 0 || (p.flg & 0x2)) e->flags |= kEn29PlayerDown;
   float m[16];
   if (!e29_joint_matrix(w, e->snd_joint, m)) return;
-  e->pitch = to_angle(std::asin(std::clamp(m[9], -1.0f, 1.0f)));
-  e->heading = to_angle(std::atan2(m[8], m[10]));
+  e->pitch = orvek::angle_asin(std::clamp(m[9], -1.0f, 1.0f));
+  e->heading = orvek::radians_to_angle(std::atan2(m[8], m[10]));
   const std::uint32_t d = static_cast<std::uint32_t>(p.ay - e->heading) & 0xFFFFu;
   e->face_diff = (d & 0x8000u) ? static_cast<std::int32_t>((65536u - d) | 0x80000000u) : static_cast<std::int32_t>(d);
-  const std::int32_t s = e->heading + to_angle(std::atan2(m[12] - e->target[0], m[14] - e->target[2]) * -1.0f) - 1;
+  const std::int32_t s = e->heading - gkEne_Atan2(m[12], m[14], e->target[0], e->target[2]) - 1;
   e->flags = (e->flags & ~(kEn29SideA | kEn29SideB | kEn29InReach)) | ((s & 0x8000) ? kEn29SideA : kEn29SideB);
   NJS_VECTOR a{}, b{};
   const bool got_a = gkEne29_GetJointPos(w, e->reach_joint, &a) != 0;
@@ -644,9 +638,11 @@ void gkEne29_SearchPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
     e->flags |= kEn29InReach;
 }
 
-std::int32_t gkEne29_CheckTentacleHit(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
-  Player p{};
-  if (!e29_read_player(w, p)) return -1;
+namespace {
+
+// The first segment that touches the player p, with the push away from it
+// set, or -1.
+std::int32_t e29_tentacle_hit(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e, const Player& p) {
   const auto capsule_of = orvek_shared_service(&ORVEK_ZONZON_SERVICES::player_joint_pair);
   ORVEK_ENEMY_CAPSULE capsule{};
   if (!capsule_of || !capsule_of(&capsule)) {
@@ -668,10 +664,18 @@ std::int32_t gkEne29_CheckTentacleHit(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
   return -1;
 }
 
+}  // namespace
+
+std::int32_t gkEne29_CheckTentacleHit(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
+  Player p{};
+  if (!e29_read_player(w, p)) return -1;
+  return e29_tentacle_hit(w, e, p);
+}
+
 void gkEne29_HitPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
-  if (gkEne29_CheckTentacleHit(w, e) < 0) return;
   Player p{};
   if (!e29_read_player(w, p)) return;
+  if (e29_tentacle_hit(w, e, p) < 0) return;
   if (!(p.flg & 0x4)) {
     const std::int32_t before = p.hp;
     p.hp -= 5;
@@ -709,12 +713,15 @@ void gkEne29_CollectChildHits(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
     return;
   }
   ORVEK_ENEMY_WORK* last = nullptr;
+  // The player is read once, at the first child that holds a hit.
+  Player p{};
+  bool have_player = false;
   each_child(e, [&](ORVEK_EN29_CHILD& node) {
     ORVEK_ENEMY_WORK* c = node.child;
     if (!c || !(c->flg & 0x4)) return true;
     c->flg &= ~0x4u;
-    Player p{};
-    if (!e29_read_player(w, p)) return false;
+    if (!have_player && !e29_read_player(w, p)) return false;
+    have_player = true;
     const float dx = c->dpx - p.px, dy = c->dpy - p.py, dz = c->dpz - p.pz;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) < 10000.0f) last = c;
     return true;
@@ -806,8 +813,8 @@ void gkEne29_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t index) {
     }
     case 2: {
       const float len = std::sqrt(w->dvx * w->dvx + w->dvy * w->dvy + w->dvz * w->dvz);
-      const std::int32_t pitch = to_angle(std::asin(std::clamp(len > 0 ? w->dvy / len : 0.0f, -1.0f, 1.0f)));
-      const std::int32_t heading = to_angle(std::atan2(-w->dvx, -w->dvz));
+      const std::int32_t pitch = orvek::angle_asin(std::clamp(len > 0 ? w->dvy / len : 0.0f, -1.0f, 1.0f));
+      const std::int32_t heading = orvek::radians_to_angle(std::atan2(-w->dvx, -w->dvz));
       NJS_VECTOR base{};
       if (!gkEne29_GetJointPos(w, std::clamp(part, 0, 19), &base)) return;
       const auto piece = [&](float depth, float lift) {
@@ -826,8 +833,8 @@ void gkEne29_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t index) {
     case 3: {
       float m[16];
       if (!e29_joint_matrix(w, std::clamp(part, 0, 19), m)) return;
-      const std::int32_t pitch = to_angle(std::asin(std::clamp(-m[9], -1.0f, 1.0f)));
-      const std::int32_t heading = to_angle(std::atan2(m[8], m[10]));
+      const std::int32_t pitch = orvek::angle_asin(std::clamp(-m[9], -1.0f, 1.0f));
+      const std::int32_t heading = orvek::radians_to_angle(std::atan2(m[8], m[10]));
       for (std::int32_t i = 0; i < row.p2; ++i) table(row.p3, 6, at, 1.0f, pitch, heading, row.p1);
       return;
     }
@@ -908,7 +915,7 @@ std::int32_t gkEne29_SetEffectTb(ORVEK_ENEMY_WORK* w, std::uint32_t bits, const 
 std::int32_t gkEne29_GetJointPos(ORVEK_ENEMY_WORK* w, std::int32_t joint, NJS_VECTOR* out) {
   float m[16];
   if (!e29_joint_matrix(w, joint, m)) return 0;
-  *out = {m[12], m[13], m[14]};
+  orvek::matrix_translation(m, *out);
   return 1;
 }
 

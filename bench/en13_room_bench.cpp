@@ -212,11 +212,12 @@ void BM_En13UpdateWalls(benchmark::State& state) {
   Bench13Room room;
   ORVEK_ENEMY_WORK* t = static_cast<ORVEK_EN13_WORK*>(room.creature->exp0)->tentacle;
   t->flg |= 0x80000;
-  for (int i = 0; i < 15; ++i) gkEne13B_UpdateWalls(t);
+  const std::int32_t nodes = gkEne13_GetObjCount(t);
+  for (int i = 0; i < 15; ++i) gkEne13B_UpdateWalls(t, nodes);
   std::uint64_t ticks = 0, allocations = 0;
   for (auto _ : state) {
     const std::uint64_t before = fixtures::allocation_count();
-    gkEne13B_UpdateWalls(t);
+    gkEne13B_UpdateWalls(t, nodes);
     allocations += fixtures::allocation_count() - before;
     ++ticks;
   }

@@ -121,19 +121,13 @@ void en13_event_step(ORVEK_ENEMY_WORK* w) {
     en13_report(w, "gkEne_Event (en13)");
 }
 
-// The brains' shared first steps: the player's distance; false when the
-// brain does nothing this tick.
-bool en13_brain_distance(ORVEK_ENEMY_WORK* w, float& d) {
+// The brains' shared first steps: the player's distance and its x and z;
+// false when the brain does nothing this tick.
+bool en13_brain_distance(ORVEK_ENEMY_WORK* w, float& d, float& x, float& z) {
   if (w->hp < 0) return false;
   Player p{};
   if (!en13_read_player(w, p)) return false;
   d = family_steps::hdist(w->px, w->pz, p.px, p.pz);
-  return true;
-}
-
-bool en13_player_position(ORVEK_ENEMY_WORK* w, float& x, float& z) {
-  Player p{};
-  if (!en13_read_player(w, p)) return false;
   x = p.px, z = p.pz;
   return true;
 }
@@ -372,8 +366,8 @@ std::int32_t gkEne13_PickHatch(ORVEK_ENEMY_WORK* w, float player_x, float player
 
 void gkEne13_BrainType0(ORVEK_ENEMY_WORK* w) {
   ORVEK_EN13_WORK* e = en13_ext(w);
-  float d = 0;
-  if (!en13_brain_distance(w, d)) return;
+  float d = 0, x = 0, z = 0;
+  if (!en13_brain_distance(w, d, x, z)) return;
   en13_count_down(e->release_pause);
   const std::int32_t b = en13_count_down(e->attack_pause);
   en13_count_down(e->strike_timer);
@@ -383,9 +377,8 @@ void gkEne13_BrainType0(ORVEK_ENEMY_WORK* w) {
     return;
   }
   if (d < 60.0f && b == 0 && !gkEne13_HatchAttacking(w)) {
-    float x = 0, z = 0;
     std::int32_t h = 0;
-    if (!en13_player_position(w, x, z) || !gkEne13_PickHatch(w, x, z, &h)) return;
+    if (!gkEne13_PickHatch(w, x, z, &h)) return;
     if (e->hatch[h] && e->hatch[h]->mode2 == 0) {
       float r = 0;
       if (!en13_draw(w, r)) return;
@@ -415,8 +408,8 @@ void gkEne13_BrainType0(ORVEK_ENEMY_WORK* w) {
 
 void gkEne13_BrainType1(ORVEK_ENEMY_WORK* w) {
   ORVEK_EN13_WORK* e = en13_ext(w);
-  float d = 0;
-  if (!en13_brain_distance(w, d)) return;
+  float d = 0, x = 0, z = 0;
+  if (!en13_brain_distance(w, d, x, z)) return;
   const std::int32_t b = en13_count_down(e->attack_pause);
   en13_count_down(e->strike_timer);
   if (e->strike_timer == 0 && d > 60.0f) {
@@ -425,9 +418,8 @@ void gkEne13_BrainType1(ORVEK_ENEMY_WORK* w) {
     return;
   }
   if (b != 0 || gkEne13_HatchAttacking(w)) return;
-  float x = 0, z = 0;
   std::int32_t h = 0;
-  if (!en13_player_position(w, x, z) || !gkEne13_PickHatch(w, x, z, &h)) return;
+  if (!gkEne13_PickHatch(w, x, z, &h)) return;
   if (!e->hatch[h] || e->hatch[h]->mode2 != 0) return;
   float r = 0;
   if (!en13_draw(w, r)) return;

@@ -84,7 +84,9 @@ void gkEne13B(ORVEK_ENEMY_WORK* work);
 void gkEne13B_Init(ORVEK_ENEMY_WORK* work);
 void gkEne13B_MV01(ORVEK_ENEMY_WORK* work);
 void gkEne13B_TentacleHit(ORVEK_ENEMY_WORK* work, std::int32_t node);
-void gkEne13B_UpdateWalls(ORVEK_ENEMY_WORK* work);
+// Moves the held walls with the nodes; with the walls let go, switches off
+// those of the first `count` nodes.
+void gkEne13B_UpdateWalls(ORVEK_ENEMY_WORK* work, std::int32_t count);
 void gkEne13B_ClearWalls(ORVEK_ENEMY_WORK* work, std::int32_t count);
 
 // Family 18: the creature's hatches (types 0 to 3) and hit targets (types 4

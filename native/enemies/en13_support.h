@@ -61,7 +61,6 @@ inline void en13_start_motion(ORVEK_ENEMY_WORK* w, std::int32_t motion) {
   w->hokan_rate = 0xB333;
 }
 inline constexpr std::int32_t en13_frame(std::int32_t f) { return f * 65536; }
-inline std::int32_t en13_whole_frame(const ORVEK_ENEMY_WORK* w) { return w->frm_no / 65536; }
 
 // The world position of model node n (module slot 9); false after the text.
 inline bool en13_node_point(ORVEK_ENEMY_WORK* w, std::int32_t n, NJS_VECTOR& out) {

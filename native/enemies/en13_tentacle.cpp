@@ -34,15 +34,6 @@ bool en13_tentacle_motion(ORVEK_ENEMY_WORK* w, std::int32_t step, std::int32_t m
   return true;
 }
 
-std::int32_t en13_own_object_count(ORVEK_ENEMY_WORK* w) {
-  const auto objects = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::object_count);
-  if (!objects) {
-    en13_report(w, "mlwP->obj_num (en13)");
-    return 0;
-  }
-  return objects(w);
-}
-
 // Reads wall i of the tentacle; false after the text (or for a node without
 // a wall of its own).
 bool en13_read_wall(ORVEK_ENEMY_WORK* w, std::int32_t i, ORVEK_WALL& wall, bool& skip) {
@@ -101,7 +92,7 @@ void gkEne13B(ORVEK_ENEMY_WORK* w) {
     case 4:
       w->stflg |= en13_kStHidden;
       w->flg |= en13_kDead;
-      gkEne13B_ClearWalls(w, en13_own_object_count(w));
+      gkEne13B_ClearWalls(w, gkEne13_GetObjCount(w));
       w->flg &= ~en13_kShakeHold;
       break;
     case 5:
@@ -126,7 +117,7 @@ void gkEne13B(ORVEK_ENEMY_WORK* w) {
     e->node[i][0] = p.x, e->node[i][1] = p.y, e->node[i][2] = p.z;
   }
   if (!en13_tentacle_motion(w, w->mtn_add, w->mtn_md)) return;
-  gkEne13B_UpdateWalls(w);
+  gkEne13B_UpdateWalls(w, n);
 }
 
 void gkEne13B_Init(ORVEK_ENEMY_WORK* w) {
@@ -230,17 +221,21 @@ void gkEne13B_MV01(ORVEK_ENEMY_WORK* w) {
   }
   if (w->ct0 != 0) {
     const std::int32_t n = std::min(gkEne13_GetObjCount(w), en13_kMaxNodes);
+    // The player is read at the first node and kept: a touch that changes it
+    // also ends the strike's hurting, so later nodes need only its first state.
+    Player player{};
+    bool player_read = false;
+    const auto hit = en13_module_slot<AttackHit>(8);
     for (std::int32_t i = n - 1; i >= 1; --i) {
       NJS_VECTOR p{};
       if (!en13_node_point(w, i, p)) return;
-      Player player{};
-      if (!en13_read_player(w, player)) return;
+      if (!player_read && !en13_read_player(w, player)) return;
+      player_read = true;
       if (w->ct0 != 0 && player.mode0 != 3 && player.mode0 != 4 && player.mode0 != 6 &&
           gkEne_HitCheckPlayer(&p, 4.0f))
         gkEne13B_TentacleHit(w, i);
       ORVEK_ENEMY_WORK* creature = w->lkwkp;
       if (!creature || !creature->exp0) return en13_report(w, "gkEne13_GetChild: lkwkp");
-      const auto hit = en13_module_slot<AttackHit>(8);
       if (!hit) return en13_report(w, "gkEne_AttackHitCheck(*ep) (en13B)");
       ORVEK_EN13_WORK* c = en13_ext(creature);
       for (std::int32_t k = 0; k < std::min(c->small_count, 12); ++k) {
@@ -294,10 +289,10 @@ void gkEne13B_TentacleHit(ORVEK_ENEMY_WORK* w, std::int32_t i) {
   w->ct0 = 0;
 }
 
-void gkEne13B_UpdateWalls(ORVEK_ENEMY_WORK* w) {
+void gkEne13B_UpdateWalls(ORVEK_ENEMY_WORK* w, std::int32_t count) {
   ORVEK_EN13B_WORK* e = en13_tentacle_ext(w);
   if (!(w->flg & en13_kShakeHold)) {
-    gkEne13B_ClearWalls(w, en13_own_object_count(w));
+    gkEne13B_ClearWalls(w, count);
     e->wall_count = 0;
     return;
   }

@@ -10,6 +10,7 @@
 #include "assets/angles.h"
 #include "assets/matrix.h"
 #include "assets/saturate.h"
+#include "assets/vector.h"
 #include "bridge/enemy_services.h"
 #include "bridge/orvek_wall.h"
 #include "enemies/family_steps.h"
@@ -79,7 +80,6 @@ constexpr std::uint32_t en14_kHeadFollows = 0x100000;
 constexpr std::uint32_t en14_kMirrored = 0x2;  // mtn_md
 constexpr std::int32_t en14_kRate = 0xB333;
 constexpr float en14_kSegment = 2.5f;
-constexpr float en14_kUnits = 10430.381f;  // angle units per radian
 
 // The body, the shadow nodes and the joint order (console game data; this
 // family's model holds 22 nodes: root 0, body 1 to 4, neck 5, head 6, the arm
@@ -169,11 +169,6 @@ bool en14_calc_model(ORVEK_ENEMY_WORK* w, const char* text) {
   return true;
 }
 
-std::int32_t en14_asin_units(float s) { return orvek::saturate_cast<std::int32_t>(std::asin(s) * en14_kUnits); }
-NJS_VECTOR en14_cross(const NJS_VECTOR& a, const NJS_VECTOR& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float en14_length(const NJS_VECTOR& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 NJS_VECTOR en14_row(const float* m, int r) { return {m[4 * r], m[4 * r + 1], m[4 * r + 2]}; }
 
 // Turns the rows of m about the unit axis by the angle.
@@ -183,7 +178,7 @@ void en14_turn_rows(float* m, const NJS_VECTOR& axis, std::int32_t angle) {
   orvek::matrix_unit(r);
   orvek::matrix_rotate_axis(r, axis, angle);
   orvek::matrix_multiply(r, m);
-  std::copy(r, r + 16, m);
+  orvek::matrix_copy(m, r);
 }
 
 // Damage state (mode0 3): the short recoil.
@@ -419,7 +414,7 @@ void gkEne14_TailSwing(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES* t) {
     const float* a = e->tail_pos[i - 1];
     float* b = e->tail_pos[i];
     NJS_VECTOR d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    float l = en14_length(d);
+    float l = orvek::vector_length(d);
     if (!(l > 0.0f) || !std::isfinite(l)) d = {0.0f, -1.0f, 0.0f}, l = 1.0f;
     const float s = e->seg_len[i] / l;
     b[0] = a[0] + d.x * s, b[1] = a[1] + d.y * s, b[2] = a[2] + d.z * s;
@@ -465,7 +460,7 @@ void gkEne14_LookPlayaer(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES* t) {
   float neck[16], head[16];
   if (!en14_joint_matrix(w, 5, neck) || !en14_joint_matrix(w, 6, head)) return;
   float inverse[16];
-  std::copy(neck, neck + 16, inverse);
+  orvek::matrix_copy(inverse, neck);
   if (!orvek::matrix_invert(inverse)) return en14_report(w, "gkEne14_LookPlayaer: singuläre Elternmatrix");
   float target[16];
   orvek::matrix_unit(target);
@@ -475,11 +470,11 @@ void gkEne14_LookPlayaer(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES* t) {
     NJS_VECTOR joint{};
     if (!point || !point(5, &zero, &joint)) return en14_report(w, "gkEne14_LookPlayaer: Spieler-Gelenk5");
     NJS_VECTOR to{joint.x - head[12], joint.y - head[13], joint.z - head[14]};
-    const float l = en14_length(to);
+    const float l = orvek::vector_length(to);
     if (l > 0.0f) to = {to.x / l, to.y / l, to.z / l};
     NJS_VECTOR v{};
     orvek::transform_vector(inverse, to, v);
-    const std::int32_t pitch = std::clamp(en14_asin_units(std::clamp(v.y, -1.0f, 1.0f)), -5461, 10922);
+    const std::int32_t pitch = std::clamp(orvek::angle_asin(std::clamp(v.y, -1.0f, 1.0f)), -5461, 10922);
     const std::int32_t yaw = std::clamp(s16(gkEne_GetVectorAngle(-v.x, -v.z)), -10922, 10922);
     float turn[16];
     orvek::matrix_unit(turn);
@@ -487,12 +482,11 @@ void gkEne14_LookPlayaer(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES* t) {
     const NJS_VECTOR forward{0.0f, 0.0f, -1.0f};
     NJS_VECTOR aim{};
     orvek::transform_vector(turn, forward, aim);
-    const NJS_VECTOR axis = en14_cross(forward, aim);
-    const float s = en14_length(axis);
+    NJS_VECTOR axis{};
+    const float s = orvek::vector_cross(forward, aim, axis);
     if (s > 0.0f) {
-      const float c = forward.x * aim.x + forward.y * aim.y + forward.z * aim.z;
-      en14_turn_rows(target, {axis.x / s, axis.y / s, axis.z / s},
-                orvek::saturate_cast<std::int32_t>(std::atan2(s, c) * en14_kUnits));
+      const float c = orvek::vector_dot(forward, aim);
+      en14_turn_rows(target, {axis.x / s, axis.y / s, axis.z / s}, orvek::radians_to_angle(std::atan2(s, c)));
     }
   } else {
     const auto key = en14_slot<AngleKey>(t, 2);
@@ -505,32 +499,29 @@ void gkEne14_LookPlayaer(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES* t) {
   }
   // The head as it stands, in the neck's frame.
   float c[16];
-  std::copy(head, head + 16, c);
+  orvek::matrix_copy(c, head);
   orvek::matrix_multiply(c, inverse);
   c[12] = c[13] = c[14] = 0.0f;
   if (e->look_blend > 0) {
     const std::int32_t n = e->look_blend;
-    const NJS_VECTOR axis = en14_cross(en14_row(c, 2), en14_row(target, 2));
-    const float s = en14_length(axis);
+    NJS_VECTOR axis{};
+    const float s = orvek::vector_cross(en14_row(c, 2), en14_row(target, 2), axis);
     if (s > 0.0f) {
-      const float cosine = std::clamp(en14_row(c, 2).x * en14_row(target, 2).x + en14_row(c, 2).y * en14_row(target, 2).y +
-                                          en14_row(c, 2).z * en14_row(target, 2).z,
-                                      -1.0f, 1.0f);
-      en14_turn_rows(c, {axis.x / s, axis.y / s, axis.z / s},
-                orvek::saturate_cast<std::int32_t>(std::atan2(s, cosine) * en14_kUnits) / n);
+      const float cosine = std::clamp(orvek::vector_dot(en14_row(c, 2), en14_row(target, 2)), -1.0f, 1.0f);
+      en14_turn_rows(c, {axis.x / s, axis.y / s, axis.z / s}, orvek::radians_to_angle(std::atan2(s, cosine)) / n);
     }
-    const std::int32_t roll = s16(std::int64_t{en14_asin_units(std::clamp(target[1], -1.0f, 1.0f))} -
-                                  en14_asin_units(std::clamp(c[1], -1.0f, 1.0f)));
+    const std::int32_t roll = s16(std::int64_t{orvek::angle_asin(std::clamp(target[1], -1.0f, 1.0f))} -
+                                  orvek::angle_asin(std::clamp(c[1], -1.0f, 1.0f)));
     orvek::matrix_rotate_z(c, roll / n);
     --e->look_blend;
   } else {
-    std::copy(target, target + 16, c);
+    orvek::matrix_copy(c, target);
   }
   if (!(std::fabs(c[1]) <= 1.0f)) return en14_report(w, "gkEne14: undefinierter asin-Winkel");
   const std::int32_t angles[3] = {gkEne_GetVectorAngle(c[6], c[5]), gkEne_GetVectorAngle(-c[2], c[0]),
-                                  en14_asin_units(c[1])};
+                                  orvek::angle_asin(c[1])};
   float world[16];
-  std::copy(c, c + 16, world);
+  orvek::matrix_copy(world, c);
   orvek::matrix_multiply(world, neck);
   world[12] = head[12], world[13] = head[13], world[14] = head[14];
   set(w, 6, angles);
@@ -647,7 +638,7 @@ void gkEne14_MV04(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES* t, std::int32_
   if (!en14_read_player(w, p)) return;
   const NJS_VECTOR goal{family_work::tgt(*w, 0), family_work::tgt(*w, 1), family_work::tgt(*w, 2)};
   NJS_VECTOR step{(goal.x - w->px) / 16.0f, (goal.y - w->py) / 16.0f, (goal.z - w->pz) / 16.0f};
-  const float l = en14_length(step);
+  const float l = orvek::vector_length(step);
   if (l > 2.5f) step = {step.x * 2.5f / l, step.y * 2.5f / l, step.z * 2.5f / l};
   w->px += step.x, w->py += step.y, w->pz += step.z;
   const std::int32_t turn = std::clamp(s16(std::int64_t{gkEne_GetVectorAngle(w->px - p.px, w->pz - p.pz)} - w->ay),

@@ -147,15 +147,10 @@ bool en18_write_wall(ORVEK_ENEMY_WORK* w, const ORVEK_WALL& wall) {
   return true;
 }
 
-bool en18_draw(ORVEK_ENEMY_WORK* w, float& u) {
-  const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random);
-  if (!random) {
-    en18_report(w, "rand");
-    return false;
-  }
-  u = std::min(static_cast<float>(static_cast<double>(random()) / 2147483648.0), family_steps::kBelowOne);
-  return true;
-}
+// The draw's text; this family reads no player through the shared steps.
+constexpr family_steps::FamilyTexts en18_kTexts{&orvek_enemy_report_own, "rand", nullptr, nullptr};
+
+bool en18_draw(ORVEK_ENEMY_WORK* w, float& u) { return family_steps::draw(w, u, en18_kTexts); }
 
 // Sets the morph pair of parts a and b; false after the text.
 bool en18_morph(ORVEK_ENEMY_WORK* w, std::int32_t a, std::int32_t b) {

@@ -130,11 +130,6 @@ void en30_motion(ORVEK_ENEMY_WORK* w, std::int32_t motion, std::int32_t count, s
   w->hokan_rate = rate;
 }
 
-// A drop of the fluid: effect 267 of the kind at the point with its speed.
-void en30_drop(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, const NJS_VECTOR& speed, std::int32_t kind, float scale) {
-  gkEne30_SetFluidEffect(w, &at, &speed, kind, scale);
-}
-
 // The grow splash: eight drops of kind 0 and four of kind 1.
 void en30_grow_splash(ORVEK_ENEMY_WORK* w) {
   for (int kind = 0; kind < 2; ++kind)
@@ -144,7 +139,8 @@ void en30_grow_splash(ORVEK_ENEMY_WORK* w) {
       const float side = kind == 0 ? 0.1f : 0.2f;
       const NJS_VECTOR v{side, (kind == 0 ? 0.5f : 0.4f) + 0.7f * en30_u(w), side};
       const auto turn = static_cast<std::int32_t>(en30_u(w) * 65536.0f);
-      en30_drop(w, at, orvek_enemy_turned_y(v, turn), kind, scale);
+      const NJS_VECTOR speed = orvek_enemy_turned_y(v, turn);
+      gkEne30_SetFluidEffect(w, &at, &speed, kind, scale);
     }
 }
 
@@ -160,7 +156,7 @@ void en30_exit_splash(ORVEK_ENEMY_WORK* w) {
       v.x *= f, v.z *= f;
       v.y = 0.3f + 0.2f * en30_u(w);
       v = orvek_enemy_turned_y(v, static_cast<std::int32_t>(en30_u(w) * 21845.0f - 10922.0f));
-      en30_drop(w, at, v, kind, scale);
+      gkEne30_SetFluidEffect(w, &at, &v, kind, scale);
     }
 }
 

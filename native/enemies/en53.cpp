@@ -35,13 +35,6 @@ F en53_slot(int n) {
   return family_steps::module_slot<F>(orvek_en53_get_services(), n);
 }
 
-void en53_report(const ORVEK_ENEMY_WORK* w, const char* text) {
-  if (w && w->svc && w->svc->report)
-    w->svc->report(text);
-  else
-    orvek_zonzon_report(text);
-}
-
 // The raw generator value: the work's random slot, else the console's.
 std::int32_t en53_rand(ORVEK_ENEMY_WORK* w) {
   if (const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random)) return random();
@@ -116,7 +109,7 @@ void en53_idle(ORVEK_ENEMY_WORK* w) {
 
 void en53_init(ORVEK_ENEMY_WORK* w) {
   if (!en53_slot<AmbientSlot>(0) || !en53_slot<PartSlot>(1) || !en53_slot<PairSlot>(2))
-    return en53_report(w, "EN53 CoreInit: model/material services");
+    return orvek_enemy_report(w, "EN53 CoreInit: model/material services");
   w->flg &= ~0x17eu;
   w->mdflg |= 0x6u;
   w->aox = w->aoy = w->aoz = 0.0f;
@@ -128,7 +121,7 @@ void en53_init(ORVEK_ENEMY_WORK* w) {
   w->frm_no = w->mtn_add = w->hokan_rate = w->hokan_count = 0;
   for (std::int32_t part = 0; part < 3; ++part)
     if (!gkEne53_ChangeAmbient(w, part, en53_kFullAmbient)) return;
-  if (!en53_slot<PartSlot>(1)(w, 0)) return en53_report(w, "EN53 mlwP->objP = mbp[0]");
+  if (!en53_slot<PartSlot>(1)(w, 0)) return orvek_enemy_report(w, "EN53 mlwP->objP = mbp[0]");
   if (!gkEne53_SetMorph(w, 0, 1)) return;
   w->mode0 = 1;
   w->shp_ct = 0.0f;
@@ -152,12 +145,12 @@ std::int32_t en53_burst(ORVEK_ENEMY_WORK* w) {
                       orvek_shared_service(&ORVEK_ZONZON_SERVICES::effect_slot_write) &&
                       orvek_shared_service(&ORVEK_ZONZON_SERVICES::gkSetEffParticleMk2);
   if (!own || !shared || !en53_slot<TextureSlot>(4)) {
-    en53_report(w, "EN53 CoreDie debris/blood/texture/SE services");
+    orvek_enemy_report(w, "EN53 CoreDie debris/blood/texture/SE services");
     return 0;
   }
   float m[16]{};
   if (!s->control_matrix(w, 1, m)) {
-    en53_report(w, "EN53 owP[1].mtx");
+    orvek_enemy_report(w, "EN53 owP[1].mtx");
     return 0;
   }
   // The own index comes first, so that a work missing from the table keeps
@@ -170,7 +163,7 @@ std::int32_t en53_burst(ORVEK_ENEMY_WORK* w) {
       break;
     }
   if (index < 0) {
-    en53_report(w, "GetLocalEneNo: EN53 absent from ene[]");
+    orvek_enemy_report(w, "GetLocalEneNo: EN53 absent from ene[]");
     return 0;
   }
   w->mdflg |= en53_kBurst;
@@ -234,7 +227,7 @@ std::int32_t gkEne53_ChangeAmbient(ORVEK_ENEMY_WORK* w, std::int32_t part, std::
   using namespace en53;
   const auto change = en53_slot<AmbientSlot>(0);
   if (!change || !change(w, part, value)) {
-    en53_report(w, "EN53 ChangeAmbient(mbp[].child.model.plist)");
+    orvek_enemy_report(w, "EN53 ChangeAmbient(mbp[].child.model.plist)");
     return 0;
   }
   return 1;
@@ -244,7 +237,7 @@ std::int32_t gkEne53_SetMorph(ORVEK_ENEMY_WORK* w, std::int32_t a, std::int32_t 
   using namespace en53;
   const auto set = en53_slot<PairSlot>(2);
   if (!set || !set(w, a, b)) {
-    en53_report(w, "EN53 obj_a/obj_b (mbp[])");
+    orvek_enemy_report(w, "EN53 obj_a/obj_b (mbp[])");
     return 0;
   }
   return 1;
@@ -260,7 +253,7 @@ std::int32_t gkEne53_SetMince(ORVEK_ENEMY_WORK* w, std::int32_t kind, std::int32
   const auto patch = orvek_shared_service(&ORVEK_ZONZON_SERVICES::effect_slot_write);
   const auto texture = en53_slot<TextureSlot>(4);
   if (!start || !patch || !texture) {
-    en53_report(w, "EN53 SetMince: effect_tb/effect_patch/epw->txp[0]");
+    orvek_enemy_report(w, "EN53 SetMince: effect_tb/effect_patch/epw->txp[0]");
     return 0;
   }
   const float s = gkEne53_RandFloat(w) * 0.3f + 0.1f;
@@ -293,7 +286,7 @@ std::int32_t gkEne53_CoreDie(ORVEK_ENEMY_WORK* w) {
   if (w->mdflg & en53_kBurst) return 1;
   const auto read = en53_slot<PairReadSlot>(3);
   if (!read) {
-    en53_report(w, "EN53 obj_a/obj_b indices");
+    orvek_enemy_report(w, "EN53 obj_a/obj_b indices");
     return 0;
   }
   if (w->mode3 == 0) {
@@ -303,7 +296,7 @@ std::int32_t gkEne53_CoreDie(ORVEK_ENEMY_WORK* w) {
   }
   std::int32_t a = 0, b = 0;
   if (!read(w, &a, &b)) {
-    en53_report(w, "EN53 morph_indices");
+    orvek_enemy_report(w, "EN53 morph_indices");
     return 0;
   }
   const std::int32_t before = w->ct2;
@@ -347,7 +340,7 @@ void gkEne53(ORVEK_ENEMY_WORK* w) {
       if (const auto event = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::gkEne_Event))
         event(w);
       else
-        en53_report(w, "gkEne_Event (EN53)");
+        orvek_enemy_report(w, "gkEne_Event (EN53)");
       break;
     default:
       break;

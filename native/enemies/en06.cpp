@@ -310,7 +310,6 @@ void gkEne06_BR00(ORVEK_ENEMY_WORK* w) {
 
 std::int32_t gkEne06_CalcAtariOffset(ORVEK_ENEMY_WORK* w, orvek::NJS_VECTOR* a, orvek::NJS_VECTOR* b) {
   using namespace en06;
-  using namespace en06;
   if (!w || !a || !b) return 0;
   if (w->flg & kFlying) {
     *a = {0, 0, 0};

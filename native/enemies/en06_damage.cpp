@@ -146,7 +146,7 @@ void knock_down(ORVEK_ENEMY_WORK* w, std::int32_t a, std::int32_t c, std::int32_
     const auto flags = module_slot<PartFlagsOr>(3);
     if (!flags || !flags(w, 11 + pno, 3)) report(w, "owk[parts[pno]].flg |= 3 (en06)");
     activate(w, pno, 1, "exp0 + 0x34 Fragment fehlt (en06 DG)");
-    sound_at(w, 8964);
+    play(w, 8964);
     w->ct0 = frames(w, a);
     w->mode3 = 1;
   }
@@ -178,7 +178,7 @@ void dying_fall(ORVEK_ENEMY_WORK* w, std::int32_t a, std::uint32_t clear, std::i
       ar(w) = 0;
       e->ar_goal = 5.0f;
     }
-    sound_at(w, 8964);
+    play(w, 8964);
     w->mode3 = 1;
   }
   if (w->mode3 <= 2) {
@@ -211,7 +211,7 @@ void burst(ORVEK_ENEMY_WORK* w) {
   w->flg = (w->flg & ~0x78u) | 0x8000u;
   w->stflg |= 0x8;
   w->mtn_add = 0;
-  sound_at(w, 8960);
+  play(w, 8960);
   w->mode3 = 1;
 }
 
@@ -224,11 +224,6 @@ void crushed(ORVEK_ENEMY_WORK* w) {
 }
 
 }  // namespace
-
-void sound_at(ORVEK_ENEMY_WORK* w, std::int32_t sound) {
-  const NJS_VECTOR at = pos(w);
-  gkEne_CallSE(w, &at, sound);
-}
 
 }  // namespace en06
 
@@ -386,7 +381,7 @@ void gkEne06_MV09(ORVEK_ENEMY_WORK* w, std::int32_t motion) {
       w->dvz = 0;
       gkEne_SetBloodEffectBurst(ORVEK_ENEMY_REF{w, 0, 0}, 3, 1, nullptr, 0);
       blood_pool(w);
-      sound_at(w, 8965);
+      play(w, 8965);
       w->mode3 = 2;
       return;
     }
@@ -446,22 +441,25 @@ void set_parts_pos(ORVEK_ENEMY_WORK* w) {
   set_part_matrix(w, m);
 }
 
-// The rotation rows of m turned in world space about the axis by the angle.
-void turn_world(float* m, const NJS_VECTOR& axis, std::int32_t angle) {
-  if (length(axis) <= 0) return;
-  float r[16];
-  orvek::matrix_unit(r);
-  orvek::matrix_rotate_axis(r, axis, static_cast<orvek::Angle>(angle));
+// The rotation rows of m turned in world space by the rotation r.
+void turn_world(float* m, const float* r) {
   for (int row = 0; row < 3; ++row) {
     const float a = m[4 * row], b = m[4 * row + 1], c = m[4 * row + 2];
     for (int col = 0; col < 3; ++col) m[4 * row + col] = a * r[col] + b * r[4 + col] + c * r[8 + col];
   }
 }
 
-// The angle units of asin(s).
-std::int32_t asin_units(float s) {
-  return static_cast<std::int32_t>(std::asin(std::clamp(s, -1.0f, 1.0f)) * 10430.381f);
+// The rotation rows of m turned in world space about the axis by the angle.
+void turn_world(float* m, const NJS_VECTOR& axis, std::int32_t angle) {
+  if (length(axis) <= 0) return;
+  float r[16];
+  orvek::matrix_unit(r);
+  orvek::matrix_rotate_axis(r, axis, static_cast<orvek::Angle>(angle));
+  turn_world(m, r);
 }
+
+// The angle units of asin(s).
+std::int32_t asin_units(float s) { return orvek::angle_asin(std::clamp(s, -1.0f, 1.0f)); }
 
 void start_flight(ORVEK_ENEMY_WORK* w, const float* m) {
   ORVEK_EN06S* e = part_ext(w);
@@ -644,10 +642,11 @@ void big_part(ORVEK_ENEMY_WORK* w) {
       NJS_VECTOR rel = sub(translation(m), pivot);
       float r[16];
       orvek::matrix_unit(r);
-      if (s > 0) orvek::matrix_rotate_axis(r, unit(axis), static_cast<orvek::Angle>(angle));
-      turn_world(m, s > 0 ? unit(axis) : NJS_VECTOR{0, 0, 0}, angle);
-      rel = {rel.x * r[0] + rel.y * r[4] + rel.z * r[8], rel.x * r[1] + rel.y * r[5] + rel.z * r[9],
-             rel.x * r[2] + rel.y * r[6] + rel.z * r[10]};
+      if (s > 0) {
+        orvek::matrix_rotate_axis(r, unit(axis), static_cast<orvek::Angle>(angle));
+        turn_world(m, r);
+      }
+      rel = rotated(r, rel);
       set_pos(w, add(pivot, rel));
       w->ct3 = wrap32(std::int64_t{w->ct3} - 1);
     }

@@ -201,9 +201,8 @@ void each_fellow(ORVEK_ENEMY_WORK* w, Visit&& visit) {
   }
 }
 
-// A sound at the work through gkEne21_PlaySE, and at a point.
+// A sound at the work through gkEne21_PlaySE.
 void play(ORVEK_ENEMY_WORK* w, std::int32_t sound);
-void sound_at(ORVEK_ENEMY_WORK* w, std::int32_t sound);
 
 // The scale-dust step of the flight states after a player read.
 void dust_step(ORVEK_ENEMY_WORK* w, const Player& p);

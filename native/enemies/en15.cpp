@@ -140,7 +140,7 @@ void circle(ORVEK_ENEMY_WORK* w) {
   // v x (0, 1, 0), drawn toward the player when it is near.
   NJS_VECTOR side{-v.z, 0, v.x};
   if (d < 16.0f) side = {side.x + v.x, side.y + v.y, side.z + v.z};
-  const std::int32_t goal = angle_units(std::atan2(side.x, side.z));
+  const std::int32_t goal = orvek::radians_to_angle(std::atan2(side.x, side.z));
   gkEne15_TurnTo(&w->ay, w->flg, goal, family_work::turn_add(*w));
   if (d <= 35.0f) return gkEne15_SelectAttack(w, &p);
   go(w, 3, 145, 1);
@@ -364,10 +364,8 @@ ORVEK_EN15_LINK gkEne15_FindMtnLink(ORVEK_ENEMY_WORK* w) {
   using namespace en15;
   ORVEK_EN15_LINK none{-1, 0, 0};
   const std::int32_t requested = ext(w)->next_mtn;
-  const auto frames = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_frames);
-  if (!frames) return en15_report(w, "epw->mnwP[mtn_no].frm_num (en15)"), none;
-  const std::int32_t count = frames(w, w->mtn_no);
-  if (count == 0) return en15_report(w, "epw->mnwP[mtn_no] fehlt (en15)"), none;
+  const std::int32_t count = gkEne15_GetFrameNum(w, w->mtn_no);
+  if (count == 0) return none;
   const std::int32_t f = whole_frame(w);
   bool exists = false;
   for (const MotionLink& l : kLinks) {
@@ -506,7 +504,7 @@ std::int32_t gkEne15_GetJointPoint(ORVEK_ENEMY_WORK* w, std::int32_t joint, floa
   using namespace en15;
   float m[16];
   if (!joint_matrix(w, joint, m)) return 0;
-  *out = through(m, x, y, z);
+  orvek::njCalcPoint(m, NJS_VECTOR{x, y, z}, *out);
   return 1;
 }
 

@@ -108,7 +108,10 @@ void fire(ORVEK_ENEMY_WORK* w) {
     float ma[16], mb[16];
     if (!joint_matrix(w, row[0], ma) || !joint_matrix(w, row[1], mb)) return;
     NJS_VECTOR a{ma[12], ma[13], ma[14]}, b{mb[12], mb[13], mb[14]};
-    if (row[0] == row[1]) a = b = through(ma, row[3] / 10.0f, row[4] / 10.0f, row[5] / 10.0f);
+    if (row[0] == row[1]) {
+      orvek::njCalcPoint(ma, NJS_VECTOR{row[3] / 10.0f, row[4] / 10.0f, row[5] / 10.0f}, a);
+      b = a;
+    }
     const NJS_VECTOR middle{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
     const float d = std::hypot(middle.x - hit.x, middle.y - hit.y, middle.z - hit.z);
     if (d < best) {

@@ -76,15 +76,7 @@ void falling_off(ORVEK_ENEMY_WORK* w, Player& p, Push& push) {
   write_push(w, push);
   if (p.py < kPitDepth) {
     p.hp = -1;
-    link_motion_set(w, p, true);
-    ext(w)->ctl |= 1;
-    w->mode3 = 4;
-    write_push(w, push);
-    gkEne15_SetPlyMtn(w, &p, p.mtn_no);
-    p.mode0 = 6;
-    p.mode1 = p.mode2 = p.mode3 = 0;
-    p.stflg |= 0x50000;
-    p.flg = (p.flg & ~0x40000u) | 0x10004u;
+    gkEne15_PlySeq(w, &p, &push, 1, 4, push.spd, p.mtn_no, 6);
   }
   hold_last_pose(w, p);
 }

@@ -60,17 +60,8 @@ void knock_down(ORVEK_ENEMY_WORK* w, Player& p, std::int32_t row) {
   if (!read_push(w, push)) return;
   const NJS_VECTOR velocity{push.dvx, push.dvy, push.dvz};
   const bool facing = gkEne_IsInFront(&velocity, p.ay) != 0;
-  link_motion_set(w, p, true);
-  ext(w)->ctl |= 1;
-  w->mode3 = 0;
   if (facing) push.day = wrap(static_cast<std::int64_t>(push.day) + 32768);
-  push.spd = 0;
-  write_push(w, push);
-  gkEne15_SetPlyMtn(w, &p, facing ? kKnockFacing : kKnockBack);
-  p.stflg |= 0x50000;
-  p.mode0 = kPlayerKnocked;
-  p.mode1 = p.mode2 = p.mode3 = 0;
-  p.flg = (p.flg & ~0x40000u) | 0x10004u;
+  gkEne15_PlySeq(w, &p, &push, 1, 0, 0.0f, facing ? kKnockFacing : kKnockBack, kPlayerKnocked);
   write_player(w, p);
 }
 
@@ -128,16 +119,7 @@ void catch_player(ORVEK_ENEMY_WORK* w, Player& p) {
   Push push{};
   if (!read_push(w, push)) return;
   const bool from_behind = gkEne_InFrontArc(p.ay, w->ay) != 0;
-  link_motion_set(w, p, true);
-  ext(w)->ctl |= 1;
-  w->mode3 = 5;
-  push.spd = 1.0f;
-  write_push(w, push);
-  gkEne15_SetPlyMtn(w, &p, from_behind ? kPinnedBack : kPinnedFace);
-  p.stflg |= 0x50000;
-  p.mode0 = kPlayerPinned;
-  p.mode1 = p.mode2 = p.mode3 = 0;
-  p.flg = (p.flg & ~0x40000u) | 0x10004u;
+  gkEne15_PlySeq(w, &p, &push, 1, 5, 1.0f, from_behind ? kPinnedBack : kPinnedFace, kPlayerPinned);
   write_player(w, p);
   play_sound(w, NJS_VECTOR{w->px, w->py, w->pz}, 74502);
   vibrate(w, 1, 9);
@@ -243,16 +225,19 @@ void gkEne15_Attack(ORVEK_ENEMY_WORK* w) {
   const std::int32_t f = whole_frame(w);
   if (f == 20) family_work::turn_add(*w) = 0;
   if (f >= r.hit_from && f < r.hit_to && !(ext(w)->ctl & 1)) {
+    // The player's capsule, read once for all the strike's joints; each joint
+    // reports its absence.
+    const auto body = orvek_shared_service(&ORVEK_ZONZON_SERVICES::player_joint_pair);
+    ORVEK_ENEMY_CAPSULE watr{};
+    const bool have_body = body && body(&watr);
+    const orvek::Capsule player{watr.p0, watr.p1, watr.r};
     for (int k = 0; r.joints[k] >= 0; ++k) {
       ORVEK_EN15_STRIKE_SHAPE shape{};
       if (!gkEne15_StrikeShape(w, row, r.joints[k], r.joints[k + 1], &shape)) return;
-      const auto body = orvek_shared_service(&ORVEK_ZONZON_SERVICES::player_joint_pair);
-      ORVEK_ENEMY_CAPSULE watr{};
-      if (!body || !body(&watr)) {
+      if (!have_body) {
         en15_report(w, "plp->watr (en15)");
         continue;
       }
-      const orvek::Capsule player{watr.p0, watr.p1, watr.r};
       const bool touches =
           shape.box ? orvek::box_capsule_test(orvek::BoxCorners{shape.corners[0], shape.corners[1], shape.corners[2],
                                                                 shape.corners[3], shape.corners[4], shape.corners[5],

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "assets/angles.h"
+#include "assets/matrix.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
@@ -97,10 +98,6 @@ using EffectParameters = void (*)(std::int32_t, ORVEK_ENEMY_WORK*, const void*);
 inline std::int32_t whole_frame(const ORVEK_ENEMY_WORK* w) { return w->frm_no / 65536; }
 inline std::int32_t whole_frame(const Player& p) { return p.frm_no / 65536; }
 inline std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-inline std::int32_t angle_units(float radians) {
-  const float v = radians * 10430.381f;
-  return v == v && std::fabs(v) < 2.0e9f ? static_cast<std::int32_t>(v) : 0;
-}
 // The last frame of the creature's current motion (frame count = whole frame + 1).
 inline bool last_frame(ORVEK_ENEMY_WORK* w) {
   const std::int32_t count = gkEne15_GetFrameNum(w, w->mtn_no);
@@ -111,11 +108,6 @@ inline bool player_last_frame(ORVEK_ENEMY_WORK* w, const Player& p) {
   return count != 0 && count == whole_frame(p) + 1;
 }
 
-// A point in a row-vector matrix.
-inline NJS_VECTOR through(const float* m, float x, float y, float z) {
-  return {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
-          x * m[2] + y * m[6] + z * m[10] + m[14]};
-}
 // The matrix of the work's joint n (slot 25); false after the text.
 inline bool joint_matrix(ORVEK_ENEMY_WORK* w, std::int32_t n, float* m) {
   const auto matrix = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::control_matrix);
@@ -153,8 +145,8 @@ inline void write_push(ORVEK_ENEMY_WORK* w, const Push& push) {
 }
 // The velocity's angles: dax = atan2(vy, vz), day = atan2(vx, vz).
 inline void set_push_angles(Push& push) {
-  push.dax = angle_units(std::atan2(push.dvy, push.dvz));
-  push.day = angle_units(std::atan2(push.dvx, push.dvz));
+  push.dax = orvek::radians_to_angle(std::atan2(push.dvy, push.dvz));
+  push.day = orvek::radians_to_angle(std::atan2(push.dvx, push.dvz));
 }
 
 // The player plays this work's motion set (on) or its own.

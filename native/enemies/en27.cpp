@@ -15,6 +15,7 @@ namespace {
 
 using en06::count_down;
 using en06::Player;
+using en06::read_player;
 using en06::report;
 using orvek::NJS_VECTOR;
 
@@ -43,15 +44,6 @@ std::int32_t& mdl_step(ORVEK_ENEMY_WORK& w) { return reinterpret_cast<std::int32
 // An egg area: active, kind 2 and marked for family 27.
 bool egg_area(const ORVEK_WALL& r) { return (r.flags & 0x1) && r.shape == 2 && r.kind == 27; }
 
-bool read_player(ORVEK_ENEMY_WORK* w, Player& p, const char* text) {
-  const auto get = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_get);
-  if (!get || !get(&p)) {
-    report(w, text);
-    return false;
-  }
-  return true;
-}
-
 // Reads the player for a write back: false (after the text) without either slot.
 bool player_for_write(ORVEK_ENEMY_WORK* w, Player& p) {
   if (!orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set)) {
@@ -62,15 +54,9 @@ bool player_for_write(ORVEK_ENEMY_WORK* w, Player& p) {
 }
 void write(ORVEK_ENEMY_WORK* w, const Player& p) { w->svc->player_set(&p); }
 
-bool draw(ORVEK_ENEMY_WORK* w, float& r) {
-  const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random);
-  if (!random) {
-    report(w, "rand (en27)");
-    return false;
-  }
-  r = std::min(static_cast<float>(static_cast<double>(random()) / 2147483648.0), family_steps::kBelowOne);
-  return true;
-}
+constexpr family_steps::FamilyTexts kTexts{&orvek_enemy_report, "rand (en27)", "gkEne27_MV02: plp",
+                                           "gkEne27_MV02: plp"};
+bool draw(ORVEK_ENEMY_WORK* w, float& r) { return family_steps::draw(w, r, kTexts); }
 
 std::int32_t frames(ORVEK_ENEMY_WORK* w, std::int32_t motion) {
   const auto count = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::motion_frames);

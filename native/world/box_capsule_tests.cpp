@@ -31,11 +31,10 @@ constexpr Face kCrossFaces[6] = {
     {{2, 1, 5, 6}, {0, 0, -1}}, {{1, 0, 4, 5}, {-1, 0, 0}}, {{3, 2, 6, 7}, {1, 0, 0}},
 };
 
-// Faces that an end point is projected onto; each plane passes through the
-// face's first corner.
-constexpr Face kProjectionFaces[6] = {
-    {{0, 1, 2, 3}, {0, 1, 0}},  {{4, 5, 6, 7}, {0, -1, 0}}, {{0, 3, 7, 4}, {0, 0, 1}},
-    {{1, 2, 6, 5}, {0, 0, -1}}, {{0, 1, 5, 4}, {-1, 0, 0}}, {{2, 3, 7, 6}, {1, 0, 0}},
+// The corners of the faces that an end point is projected onto; each plane
+// passes through the face's first corner.
+constexpr int kProjectionFaces[6][4] = {
+    {0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}, {0, 1, 5, 4}, {2, 3, 7, 6},
 };
 
 // A point of the capsule's line clamped to its segment by distance: to p1 when
@@ -65,10 +64,11 @@ bool any_edge_touches(const BoxCorners& box, const Capsule& capsule) {
 // The normal of a face of a box that need not be axis-aligned, from its
 // corners; a face that lies across an axis keeps that axis exactly. Only the
 // line of the normal matters to the tests, not its sign.
-NJS_VECTOR corner_normal(const BoxCorners& box, const Face& f) {
-  const NJS_VECTOR& c0 = box[f.corners[0]];
-  const NJS_VECTOR a = minus(box[f.corners[1]], c0), b = minus(box[f.corners[3]], c0);
-  const NJS_VECTOR n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+NJS_VECTOR corner_normal(const BoxCorners& box, const int (&corners)[4]) {
+  const NJS_VECTOR& c0 = box[corners[0]];
+  const NJS_VECTOR a = minus(box[corners[1]], c0), b = minus(box[corners[3]], c0);
+  NJS_VECTOR n;
+  vector_cross(a, b, n);
   if (n.y == 0 && n.z == 0) return {n.x > 0 ? 1.0f : -1.0f, 0, 0};
   if (n.x == 0 && n.z == 0) return {0, n.y > 0 ? 1.0f : -1.0f, 0};
   if (n.x == 0 && n.y == 0) return {0, 0, n.z > 0 ? 1.0f : -1.0f};
@@ -80,7 +80,7 @@ NJS_VECTOR corner_normal(const BoxCorners& box, const Face& f) {
 bool segment_crosses_any_face(const BoxCorners& box, const Capsule& capsule, bool normals_from_corners = false) {
   const NJS_VECTOR d = minus(capsule.p1, capsule.p0);
   for (const Face& f : kCrossFaces) {
-    const NJS_VECTOR n = normals_from_corners ? corner_normal(box, f) : f.normal;
+    const NJS_VECTOR n = normals_from_corners ? corner_normal(box, f.corners) : f.normal;
     if (segment_crosses_quad(box[f.corners[0]], box[f.corners[1]], box[f.corners[2]], box[f.corners[3]], n,
                              capsule.p0, d))
       return true;
@@ -189,12 +189,15 @@ bool box_touches_capsule(float x0, float x1, float y0, float y1, float z0, float
 
 bool box_capsule_test(const BoxCorners& box, const Capsule& capsule) {
   if (any_edge_touches(box, capsule)) return true;
+  NJS_VECTOR normals[6];
+  for (int k = 0; k < 6; ++k) normals[k] = corner_normal(box, kProjectionFaces[k]);
   for (const NJS_VECTOR* end : {&capsule.p0, &capsule.p1}) {
-    for (const Face& f : kProjectionFaces) {
-      const NJS_VECTOR& c0 = box[f.corners[0]];
+    for (int k = 0; k < 6; ++k) {
+      const int(&f)[4] = kProjectionFaces[k];
+      const NJS_VECTOR& c0 = box[f[0]];
       NJS_VECTOR projection;
-      if (project_on_plane(*end, c0, corner_normal(box, f), projection) <= capsule.radius &&
-          point_in_quad(c0, box[f.corners[1]], box[f.corners[2]], box[f.corners[3]], projection))
+      if (project_on_plane(*end, c0, normals[k], projection) <= capsule.radius &&
+          point_in_quad(c0, box[f[1]], box[f[2]], box[f[3]], projection))
         return true;
     }
   }

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "assets/angles.h"
-#include "assets/console_rand.h"
 #include "bridge/en01_callbacks.h"
 #include "bridge/enemy_services.h"
 #include "enemies/en01_callback_slots.h"
 #include "enemies/enemy_player.h"
+#include "enemies/event_step.h"
 #include "enemies/family_steps.h"
 #include "enemies/family_work.h"
 #include "enemies/zonzon_blood.h"
@@ -22,7 +22,13 @@ namespace {
 
 using orvek::NJS_VECTOR;
 using Player = ORVEK_ENEMY_PLAYER;
+using family_steps::add_angle;
+using family_steps::count_down;
+using family_steps::rnd;
+using family_steps::rnd_mod;
 using family_steps::s16;
+using family_steps::set_modes;
+using family_steps::wrap32;
 
 constexpr const char* kPlayerGet = "player_get (Spielerbesitzer)";
 constexpr float kDegree = 182.04444885253906f;
@@ -30,42 +36,15 @@ constexpr float kDegree = 182.04444885253906f;
 ORVEK_EN10* ext(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_EN10*>(w->exp0); }
 void report(const ORVEK_ENEMY_WORK* w, const char* text) { orvek_enemy_report_own(w, text); }
 
-std::int32_t rnd(ORVEK_ENEMY_WORK* w) {
-  if (const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random)) return random();
-  return orvek::console_rand();
-}
-std::int32_t rnd_mod(ORVEK_ENEMY_WORK* w, std::int32_t n) {
-  const std::int64_t m = std::int64_t{rnd(w)} % n;
-  return static_cast<std::int32_t>(m < 0 ? m + n : m);
-}
-
-std::int32_t add_angle(std::int32_t a, std::int64_t d) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(a) + d));
-}
-std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
 // The player through slot 48; false after the text (silently without services).
 bool read_player(ORVEK_ENEMY_WORK* w, Player& p) {
   if (!w->svc) return false;
   return family_steps::read_player(w, p, {&orvek_enemy_report_own, nullptr, kPlayerGet, nullptr});
 }
 
-void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
-  w->mode0 = m0;
-  w->mode1 = m1;
-  w->mode2 = m2;
-  w->mode3 = m3;
-}
 void to_wander(ORVEK_ENEMY_WORK* w) {
   set_modes(w, 1, 1, 1, 0);
   w->spd = 0.14f;
-}
-
-// A state counter: true on the tick it runs out (it was 0 before the step).
-bool count_down(std::int32_t& ct) {
-  const bool out = ct == 0;
-  ct = wrap32(std::int64_t{ct} - 1);
-  return out;
 }
 
 // The turn rate of the next run; dropped without a record.
@@ -81,12 +60,6 @@ void add_speed(ORVEK_ENEMY_WORK* w) {
     report(w, "gkAddSpeed");
 }
 
-void event_step(ORVEK_ENEMY_WORK* w) {
-  if (const auto event = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::gkEne_Event))
-    event(w);
-  else
-    report(w, "gkEne_Event(subpl_mv01_tbl)");
-}
 void idle(ORVEK_ENEMY_WORK*) {}
 
 // Whether the player can be bitten by this work now.
@@ -134,7 +107,7 @@ void bite_effect(ORVEK_ENEMY_WORK* w) {
 }
 
 constexpr void (*kMode0[6])(ORVEK_ENEMY_WORK*) = {&gkEne10_Init, &gkEne10_Move, &gkEne10_Bite,
-                                                  &idle,         &idle,         &event_step};
+                                                  &idle,         &idle,         &gkEne_EventStep};
 constexpr void (*kMoveMode2[3])(ORVEK_ENEMY_WORK*) = {&idle, &gkEne10_MV01, &gkEne10_MV02};
 
 }  // namespace

@@ -115,11 +115,7 @@ std::int32_t line(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& from, NJS_VECTOR& to, O
 // The matrix of node 2's and then node 3's rotations about z, y and x.
 void node_turns(float* m, const std::int32_t* pan, const std::int32_t* tilt) {
   orvek::matrix_unit(m);
-  for (const std::int32_t* a : {pan, tilt}) {
-    orvek::matrix_rotate_z(m, a[2]);
-    orvek::matrix_rotate_y(m, a[1]);
-    orvek::matrix_rotate_x(m, a[0]);
-  }
+  for (const std::int32_t* a : {pan, tilt}) orvek::matrix_rotate_zyx(m, a[0], a[1], a[2]);
 }
 
 }  // namespace
@@ -175,9 +171,8 @@ std::int32_t gkEne11_CameraSet(ORVEK_ENEMY_WORK* work, const orvek::NJS_VECTOR* 
   }
   ORVEK_EN11* e = ext(work);
   float inverse[16];
-  std::memcpy(inverse, e->mtx, sizeof inverse);
-  inverse[12] = inverse[13] = inverse[14] = 0.0f;
-  inverse[15] = 1.0f;
+  orvek::matrix_copy(inverse, e->mtx);
+  orvek::matrix_clear_translation(inverse);
   NJS_VECTOR vb{};
   if (!orvek::matrix_invert(inverse)) return 1;  // no frame: keep the aim
   orvek::transform_vector(inverse, *v, vb);
@@ -605,9 +600,8 @@ std::int32_t gkEne11_MV09(ORVEK_ENEMY_WORK* work) {
     report(work, "gkEne11_MV09: owP[0/1]");
     return 0;
   }
-  std::memcpy(e->mtx, orientation, sizeof e->mtx);
-  e->mtx[12] = e->mtx[13] = e->mtx[14] = 0.0f;
-  e->mtx[15] = 1.0f;
+  orvek::matrix_copy(e->mtx, orientation);
+  orvek::matrix_clear_translation(e->mtx);
   const NJS_VECTOR up = row(e, 1);
   work->px = root[12] + 3.0f * up.x;
   work->py = root[13] + 3.0f * up.y;

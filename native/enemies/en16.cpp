@@ -14,6 +14,7 @@
 #include "enemies/zonzon_geometry.h"
 #include "enemies/zonzon_hits.h"
 #include "enemies/zonzon_report.h"
+#include "enemies/zonzon_sound.h"
 
 namespace en16 {
 namespace {
@@ -21,7 +22,6 @@ namespace {
 using orvek::NJS_VECTOR;
 
 constexpr std::uint32_t kTracking = 0x80000;
-constexpr std::uint32_t kMuted = 0x10000;
 constexpr const char* kLaserText = "Effektfeld-Sicht eff[mode0,ct0,gpx,lox,exp0] (effsub2.c:2390)";
 constexpr const char* kPlayerText = "player_get (Spielerbesitzer)";
 constexpr const char* kChestText = "gkEne16_MV02:plp->mlwP->owP[3].mtx";
@@ -155,14 +155,11 @@ void hurt_player(ORVEK_ENEMY_WORK* w, ORVEK_ENEMY_PLAYER& p, const ORVEK_EN16_LA
   } else {
     p.flg |= 0x4u;
     p.mode0 = 2;
-    p.mode1 = orvek_enemy_turned_y(v, static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(p.ay))).z < 0.0f;
+    p.mode1 = gkEne_IsBehind(p.ay, &v);
     p.mode2 = 1;
     p.mode3 = 0;
   }
-  if (const auto set = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::player_set))
-    set(&p);
-  else
-    report(w, "player_set (Spielerbesitzer)");
+  family_steps::write_player(w, p, {&orvek_enemy_report_own, nullptr, nullptr, "player_set (Spielerbesitzer)"});
 }
 
 void strike_wall(ORVEK_ENEMY_WORK* w, const ORVEK_EN16_LASER& laser) {
@@ -246,13 +243,7 @@ void after_shot(ORVEK_ENEMY_WORK* w) {
     if (has_laser(w)) gkEne16_SetLaser(w, 1);
     w->mode3 = 6;
     w->ct0 = 90;
-    if (!(w->flg & kMuted)) {
-      const auto current = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::table_current);
-      if (!current || !orvek_work_service(w, &ORVEK_ENEMY_SERVICES::enemy_se))
-        report(w, "gkEne_CallSE(RequestEnemySe(sys->enow))");
-      else
-        enemy_se(w, current(), 0x12302, "gkEne_CallSE(RequestEnemySe(sys->enow))");
-    }
+    gkEne24_PlaySE(w, 0x12302);
   }
 }
 

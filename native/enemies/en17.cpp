@@ -200,11 +200,6 @@ bool afterimages(ORVEK_ENEMY_WORK* w) {
       en17_report(w, "gkEne17_AfterimageAxEffect (en17.c:578)");
   }
   w->frm_no = wrap(std::int64_t{saved} - 4 * 65536);
-  if (!motion) {
-    w->frm_no = saved;
-    en17_report(w, "gkSetMotion (en17.c:582)");
-    return false;
-  }
   motion(w, 0, static_cast<std::int32_t>(family_work::mtn_flg(*w)));
   model(w);
   w->frm_no = saved;
@@ -471,29 +466,31 @@ void wait_state(ORVEK_ENEMY_WORK* w, std::int32_t m, bool weapon_test) {
 
 }  // namespace
 
-void dust_puff(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, std::int32_t angle) {
+namespace {
+
+// One dust cloud of `kind` within 1 of `at` on x and z, its size `base` plus
+// up to 0.2, after `delay` ticks; false when a random draw fails.
+bool dust_cloud(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, std::int32_t angle, std::int32_t kind, float base,
+                std::int32_t delay) {
   bool ok = false;
   const float a = rnd(w, ok);
-  if (!ok) return;
+  if (!ok) return false;
   const float b = rnd(w, ok);
-  if (!ok) return;
+  if (!ok) return false;
   const float c = rnd(w, ok);
-  if (!ok) return;
+  if (!ok) return false;
   const NJS_VECTOR p{at.x + 2.0f * a - 1.0f, at.y, at.z + 2.0f * b - 1.0f};
-  gkEff369(w, &p, 0, 2.0f, angle, 0.1f + 0.2f * c, 0);
+  gkEff369(w, &p, kind, 2.0f, angle, base + 0.2f * c, delay);
+  return true;
 }
+
+}  // namespace
+
+void dust_puff(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, std::int32_t angle) { dust_cloud(w, at, angle, 0, 0.1f, 0); }
 
 void dust_ring(ORVEK_ENEMY_WORK* w, const NJS_VECTOR& at, std::int32_t angle) {
   for (std::int32_t k = 0; k < 4; ++k) {
-    bool ok = false;
-    const float a = rnd(w, ok);
-    if (!ok) return;
-    const float b = rnd(w, ok);
-    if (!ok) return;
-    const float c = rnd(w, ok);
-    if (!ok) return;
-    const NJS_VECTOR p{at.x + 2.0f * a - 1.0f, at.y, at.z + 2.0f * b - 1.0f};
-    gkEff369(w, &p, 1, 2.0f, angle, 1.2f + 0.2f * c, 2 * k);
+    if (!dust_cloud(w, at, angle, 1, 1.2f, 2 * k)) return;
   }
 }
 

@@ -289,9 +289,7 @@ void gkEne17_ThrownStep(ORVEK_ENEMY_PLAYER* pp, ORVEK_ENEMY_WORK* w) {
   float m[16];
   orvek::matrix_unit(m);
   orvek::matrix_translate(m, p.px, p.py, p.pz);
-  orvek::matrix_rotate_z(m, static_cast<orvek::Angle>(p.az));
-  orvek::matrix_rotate_x(m, static_cast<orvek::Angle>(p.ax));
-  orvek::matrix_rotate_y(m, static_cast<orvek::Angle>(p.ay));
+  orvek::matrix_rotate_zxy(m, p.ax, p.ay, p.az);
   const NJS_VECTOR moved = through(m, table.steps[f].x, 0, table.steps[f].z);
   p.px = moved.x;
   p.py = moved.y;

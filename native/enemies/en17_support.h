@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "assets/angles.h"
+#include "assets/matrix.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "enemies/en17.h"
@@ -104,8 +105,9 @@ inline bool joint_matrix(ORVEK_ENEMY_WORK* w, ORVEK_ENEMY_WORK* of, std::int32_t
 }
 // A point in a row-vector matrix.
 inline NJS_VECTOR through(const float* m, float x, float y, float z) {
-  return {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
-          x * m[2] + y * m[6] + z * m[10] + m[14]};
+  NJS_VECTOR out;
+  orvek::njCalcPoint(m, {x, y, z}, out);
+  return out;
 }
 inline bool joint_point(ORVEK_ENEMY_WORK* w, std::int32_t n, NJS_VECTOR& out) {
   float m[16];

@@ -33,18 +33,8 @@ void event_step(ORVEK_ENEMY_WORK* w) {
     report(w, "gkEne_Event(subpl_mv01_tbl)");
 }
 
-// A state counter: true on the tick it runs out (it was 0 before the step).
-bool count_down(std::int32_t& ct) {
-  const bool out = ct == 0;
-  ct = wrap32(std::int64_t{ct} - 1);
-  return out;
-}
-
 void crawl_sound(ORVEK_ENEMY_WORK* w) {
-  if (w->ct0 == 17) {
-    const NJS_VECTOR at{w->px, w->py, w->pz};
-    gkEne_CallSE(w, &at, kCrawlSound);
-  }
+  if (w->ct0 == 17) gkEne21_PlaySE(w, kCrawlSound);
 }
 
 void to_approach(ORVEK_ENEMY_WORK* w) { set_modes(w, 1, 1, 1, 0); }
@@ -103,8 +93,7 @@ void hit_check(ORVEK_ENEMY_WORK* w) {
   if (damage > 0) {
     const NJS_VECTOR offset{0.0f, 0.4f, 0.0f};
     gkEne_SetBloodSpray(w, 0, 4, &offset);
-    const NJS_VECTOR at{w->px, w->py, w->pz};
-    gkEne_CallSE(w, &at, 0x2302);
+    gkEne21_PlaySE(w, 0x2302);
   }
   if (damage > w->hp) {
     set_modes(w, 4, 0, 0, 0);
@@ -318,8 +307,7 @@ void gkEne21_MV00(ORVEK_ENEMY_WORK* w) {
   gkEne21_Walk(w);
   if (w->ct0 == 8) {
     gkEne21_SetSparkEff(w, 1, 3, 0);
-    const NJS_VECTOR at{w->px, w->py, w->pz};
-    gkEne_CallSE(w, &at, kChirpSound);
+    gkEne21_PlaySE(w, kChirpSound);
   }
   if (walk_tail(w, false)) to_approach(w);
 }

@@ -19,9 +19,15 @@ namespace en21 {
 
 using orvek::NJS_VECTOR;
 using Player = ORVEK_ENEMY_PLAYER;
+using family_steps::add_angle;
 using family_steps::cos_a;
+using family_steps::count_down;
+using family_steps::rnd;
+using family_steps::rnd_mod;
 using family_steps::s16;
+using family_steps::set_modes;
 using family_steps::sin_a;
+using family_steps::wrap32;
 
 // flg bits of the family.
 inline constexpr std::uint32_t kDead = 0x2;
@@ -41,19 +47,6 @@ inline constexpr const char* kPlayerSet = "player_set (Spielerbesitzer)";
 
 inline ORVEK_EN21* ext(ORVEK_ENEMY_WORK* w) { return static_cast<ORVEK_EN21*>(w->exp0); }
 inline void report(const ORVEK_ENEMY_WORK* w, const char* text) { orvek_enemy_report(w, text); }
-
-// The next random number: the work's slot 1, else the console generator.
-inline std::int32_t rnd(ORVEK_ENEMY_WORK* w) {
-  if (const auto random = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::random)) return random();
-  return orvek::console_rand();
-}
-// r mod n of a fresh draw (a negative answer of the slot is taken as its
-// magnitude's remainder, so the result stays in 0 .. n - 1).
-inline std::int32_t rnd_mod(ORVEK_ENEMY_WORK* w, std::int32_t n) {
-  const std::int64_t r = rnd(w);
-  const std::int64_t m = r % n;
-  return static_cast<std::int32_t>(m < 0 ? m + n : m);
-}
 
 // Slot n of the bound module table, or null.
 template <typename F>
@@ -84,18 +77,6 @@ inline bool joint_at(ORVEK_ENEMY_WORK* w, std::int32_t n, NJS_VECTOR& out, const
   out = {m[12], m[13], m[14]};
   return true;
 }
-
-inline void set_modes(ORVEK_ENEMY_WORK* w, std::uint8_t m0, std::uint8_t m1, std::uint8_t m2, std::uint8_t m3) {
-  w->mode0 = m0;
-  w->mode1 = m1;
-  w->mode2 = m2;
-  w->mode3 = m3;
-}
-
-inline std::int32_t add_angle(std::int32_t a, std::int64_t d) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(a) + d));
-}
-inline std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 // An angle in radians made angle units, truncated toward zero; NaN gives 0.
 inline std::int32_t angle_units(double radians) {

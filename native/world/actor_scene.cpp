@@ -26,7 +26,6 @@ namespace orvek {
 namespace {
 
 constexpr std::uint32_t kEnemyWorkHoldsPart = 0x2;  // enemy work's mdflg
-constexpr std::uint32_t kEnemyWorkOwnMatrix = 0x1000;  // enemy work's flg: the routine sets its root matrix
 constexpr std::int32_t kFallTicks = 30;
 constexpr float kTraceDiff = 0.05f;
 
@@ -134,18 +133,23 @@ bool World::actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out)
   }
 
   const std::pair<std::uint32_t, std::uint32_t> key{actor.kind, actor.index};
-  // 3. A character with a native work draws the pose its work holds.
-  if (actor.kind == kEntityCharacter && entity.native_enemy &&
-      (!entity.event_motion || (entity.event_pose && entity.model_ready))) {
-    if (!asset || !entity.model_ready) return false;
+  // The model drawn with the poses and matrices a work holds, its control
+  // matrices kept for the actor, and the owner's tint.
+  const auto draw_work_pose = [&](const std::vector<ModelPose>& poses, const std::vector<BoneMatrix>& node_matrices,
+                                  const std::vector<std::uint32_t>& flags) {
     std::vector<BoneMatrix>& matrices = object_map.entries[key];
-    actor_work_scene(*model, out, entity.node_poses, entity.node_matrices, entity.node_flags, &matrices, face_pose,
-                     nullptr, morph, &actor_scratch);
+    actor_work_scene(*model, out, poses, node_matrices, flags, &matrices, face_pose, nullptr, morph, &actor_scratch);
     out.textures = actor.scene.textures;
     gather_control_matrices(*asset, matrices, actor_control_spare);
     if (owner.tint_on) {
       for (SceneTriangle& t : out.triangles) tint_triangle(t, owner.tint);
     }
+  };
+  // 3. A character with a native work draws the pose its work holds.
+  if (actor.kind == kEntityCharacter && entity.native_enemy &&
+      (!entity.event_motion || (entity.event_pose && entity.model_ready))) {
+    if (!asset || !entity.model_ready) return false;
+    draw_work_pose(entity.node_poses, entity.node_matrices, entity.node_flags);
     if (std::getenv("ORVEK_ACTOR_DBG") && entity.motion_source &&
         static_cast<std::uint32_t>(entity.motion) < room_motions.size() &&
         room_motions[static_cast<std::uint32_t>(entity.motion)].frames != 0) {
@@ -171,19 +175,15 @@ bool World::actor_scene(const RoomActor& actor, WorldEntity& entity, Scene& out)
 
   // 3b. A room enemy whose work holds its own root matrix is drawn with the
   // node matrices the enemy model pass made from it.
-  if (asset && actor.kind == kEntityCharacter && entity.has_enemy_work && entity.enemy_driven &&
-      !entity.event_motion && (entity.enemy_work.flg & kEnemyWorkOwnMatrix) && owner.model_ready &&
+  if (asset && work_owns_root_matrix(actor.kind, entity) && !entity.event_motion && owner.model_ready &&
       owner.node_matrices.size() == model->rest_poses.size() && owner.node_poses.size() == model->rest_poses.size()) {
-    std::vector<BoneMatrix>& matrices = object_map.entries[key];
-    const std::vector<std::uint32_t> flags =
-        owner.node_flags.size() == model->rest_poses.size() ? owner.node_flags : model->node_eval_flags();
-    actor_work_scene(*model, out, owner.node_poses, owner.node_matrices, flags, &matrices, face_pose, nullptr, morph,
-                     &actor_scratch);
-    out.textures = actor.scene.textures;
-    gather_control_matrices(*asset, matrices, actor_control_spare);
-    if (owner.tint_on) {
-      for (SceneTriangle& t : out.triangles) tint_triangle(t, owner.tint);
+    std::vector<std::uint32_t> eval_flags;
+    const std::vector<std::uint32_t>* flags = &owner.node_flags;
+    if (owner.node_flags.size() != model->rest_poses.size()) {
+      eval_flags = model->node_eval_flags();
+      flags = &eval_flags;
     }
+    draw_work_pose(owner.node_poses, owner.node_matrices, *flags);
     return true;
   }
 

@@ -19,7 +19,6 @@ namespace {
 // A chain may have 33 links: depths 0 to 32.
 constexpr std::uint32_t kMaxAttachmentDepth = 32;
 constexpr std::uint32_t kEnemyJointQuery = 5;
-constexpr std::uint32_t kWorkOwnMatrix = 0x1000;   // enemy work flg: the routine sets its root matrix
 constexpr std::uint32_t kMirrorPassOn = 0x10;      // ts_flg
 constexpr std::uint32_t kMirrorEventFlag = 0x100;  // word 0 of event flag bank 5
 
@@ -41,6 +40,12 @@ EntityMatrix own_frame(const NJS_VECTOR& position, Angle x, Angle y, Angle z) {
 }
 
 }  // namespace
+
+bool World::work_owns_root_matrix(std::uint32_t kind, const WorldEntity& entity) {
+  constexpr std::uint32_t kWorkOwnMatrix = 0x1000;  // enemy work flg: the routine sets its root matrix
+  return kind == kEntityCharacter && entity.has_enemy_work && entity.enemy_driven &&
+         (entity.enemy_work.flg & kWorkOwnMatrix) != 0;
+}
 
 EntityMatrix World::entity_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::uint32_t depth) {
   if (depth > kMaxAttachmentDepth) throw std::runtime_error("cyclic entity attachment");
@@ -80,11 +85,15 @@ EntityMatrix World::entity_matrix(std::uint32_t kind, std::uint32_t index, std::
     // alone: its node matrices are the ones the enemy model pass made.
     const WorldEntity& owner = entity->model_owner ? *entity->model_owner : *entity;
     const PlayerAsset* own_model = owner.model ? owner.model : owner.override_asset;
-    if (kind == kEntityCharacter && entity->has_enemy_work && entity->enemy_driven &&
-        (entity->enemy_work.flg & kWorkOwnMatrix) && owner.model_ready && own_model &&
+    if (work_owns_root_matrix(kind, *entity) && owner.model_ready && own_model &&
         owner.node_matrices.size() == own_model->rest_poses.size()) {
-      const std::vector<BoneMatrix> controls = node_override_matrices(*own_model, owner.node_matrices);
-      return node < controls.size() ? valid_matrix(controls[node]) : EntityMatrix{};
+      std::uint32_t mapped = 0;
+      try {
+        mapped = own_model->control_node(node);
+      } catch (const std::runtime_error&) {
+        return {};
+      }
+      return valid_matrix(owner.node_matrices[mapped]);
     }
 
     for (const RoomActor& actor : room_actors) {

@@ -1274,6 +1274,9 @@ class World {
   EntityMatrix entity_matrix(std::uint32_t kind, std::uint32_t index, std::uint32_t node, std::uint32_t depth = 0);
   // The offset moved by that matrix, or unchanged when there is none.
   NJS_VECTOR entity_point(std::uint32_t kind, std::uint32_t index, std::uint32_t node, const NJS_VECTOR& offset);
+  // A character driven by its enemy work whose routine sets the work's root
+  // matrix itself (work flg 0x1000).
+  static bool work_owns_root_matrix(std::uint32_t kind, const WorldEntity& entity);
   // The room's mirror pass is on.
   bool mirror_active() const;
 

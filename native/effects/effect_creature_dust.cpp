@@ -16,27 +16,16 @@
 namespace orvek {
 namespace {
 
-
-// A sand puff table: `N` cells growing from the first to the last, then the
-// end row.
-template <std::size_t N>
-constexpr std::array<EffectUvRow, N + 1> sand_table(EffectUvRow first, EffectUvRow last) {
-  std::array<EffectUvRow, N + 1> rows{};
-  for (std::size_t k = 0; k < N; ++k) {
-    const float t = N > 1 ? static_cast<float>(k) / static_cast<float>(N - 1) : 0.0f;
-    rows[k] = {first.u + (last.u - first.u) * t, first.v + (last.v - first.v) * t,
-               first.w + (last.w - first.w) * t, first.h + (last.h - first.h) * t};
-  }
-  rows[N] = kEffectUvEnd;
-  return rows;
-}
-
-constexpr auto kSand0 = sand_table<11>({0.3125f, 0.09375f, 0.03125f, 0.03125f}, {0.8125f, 0.015625f, 0.15625f, 0.125f});
-constexpr auto kSand1 = sand_table<14>({0.3125f, 0.25f, 0.03125f, 0.03125f}, {0.8125f, 0.25f, 0.15625f, 0.15625f});
-constexpr auto kSand2 = sand_table<15>({0, 0.4453125f, 0.1875f, 0.1875f}, {0.75f, 0.80859375f, 0.1875f, 0.1875f});
-constexpr auto kSand3 = sand_table<14>({0.3125f, 0.09375f, 0.03125f, 0.03125f}, {0.8125f, 0.015625f, 0.15625f, 0.125f});
-constexpr auto kSand4 = sand_table<14>({0.3125f, 0.25f, 0.03125f, 0.03125f}, {0.8125f, 0.25f, 0.1875f, 0.1875f});
-constexpr auto kSand5 = sand_table<10>({0, 0.5625f, 0.1875f, 0.1875f}, {0.75f, 0.75f, 0.1875f, 0.1875f});
+// The sand puff tables.
+constexpr auto kSand0 = creature_uv_ramp<11>({0.3125f, 0.09375f, 0.03125f, 0.03125f},
+                                             {0.8125f, 0.015625f, 0.15625f, 0.125f});
+constexpr auto kSand1 = creature_uv_ramp<14>({0.3125f, 0.25f, 0.03125f, 0.03125f},
+                                             {0.8125f, 0.25f, 0.15625f, 0.15625f});
+constexpr auto kSand2 = creature_uv_ramp<15>({0, 0.4453125f, 0.1875f, 0.1875f}, {0.75f, 0.80859375f, 0.1875f, 0.1875f});
+constexpr auto kSand3 = creature_uv_ramp<14>({0.3125f, 0.09375f, 0.03125f, 0.03125f},
+                                             {0.8125f, 0.015625f, 0.15625f, 0.125f});
+constexpr auto kSand4 = creature_uv_ramp<14>({0.3125f, 0.25f, 0.03125f, 0.03125f}, {0.8125f, 0.25f, 0.1875f, 0.1875f});
+constexpr auto kSand5 = creature_uv_ramp<10>({0, 0.5625f, 0.1875f, 0.1875f}, {0.75f, 0.75f, 0.1875f, 0.1875f});
 const std::array<std::span<const EffectUvRow>, 6> kSandTables = {kSand0, kSand1, kSand2, kSand3, kSand4, kSand5};
 
 constexpr std::uint32_t kSandColours[3] = {0xFF332417, 0xFF322320, 0xFF211816};
@@ -156,11 +145,9 @@ void gkEff255(EffectSprite& op, const PlayerView&, std::uint8_t&) {
   if (original_rand_unit() >= 0.3f) return;
   EF& ef = global_ef();
   init_ef(ef);
-  ef.flg = 1;
   ef.id = 254;
   ef.type = 0;
   ef.px = op.px, ef.py = op.py, ef.pz = op.pz;
-  ef.ax = ef.ay = 0;
   queue_global_ef(0);
   EF& last = last_effect_request();
   last.sx = last.sy = last.sz = 3.0f;

@@ -9,6 +9,7 @@
 
 #include "assets/angles.h"
 #include "assets/matrix.h"
+#include "assets/vector.h"
 #include "effects/effect_creature_support.h"
 #include "effects/effect_draw_tools.h"
 #include "effects/effect_quad.h"
@@ -114,19 +115,9 @@ constexpr std::array<EffectUvRow, 6> kDropSplat = {{{0.71875f, 0.21875f, 0.0625f
                                                     {0.9375f, 0.375f, 0.0625f, 0.0625f},
                                                     kEffectUvEnd}};
 
-template <std::size_t N>
-constexpr std::array<EffectUvRow, N + 1> growing_rows(EffectUvRow first, EffectUvRow last) {
-  std::array<EffectUvRow, N + 1> rows{};
-  for (std::size_t k = 0; k < N; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(N - 1);
-    rows[k] = {first.u + (last.u - first.u) * t, first.v + (last.v - first.v) * t,
-               first.w + (last.w - first.w) * t, first.h + (last.h - first.h) * t};
-  }
-  rows[N] = kEffectUvEnd;
-  return rows;
-}
-constexpr auto kPlume0 = growing_rows<17>({0, 0, 0.03125f, 0.03125f}, {0.4375f, 0.40625f, 0.21875f, 0.21875f});
-constexpr auto kPlume1 = growing_rows<5>({0.15625f, 0.125f, 0.03125f, 0.03125f}, {0.3125f, 0.125f, 0.0625f, 0.0625f});
+constexpr auto kPlume0 = creature_uv_ramp<17>({0, 0, 0.03125f, 0.03125f}, {0.4375f, 0.40625f, 0.21875f, 0.21875f});
+constexpr auto kPlume1 = creature_uv_ramp<5>({0.15625f, 0.125f, 0.03125f, 0.03125f},
+                                             {0.3125f, 0.125f, 0.0625f, 0.0625f});
 
 // ---- Mucus ----
 constexpr auto kMucusHang = effect_uv_grid<8>(0, 0, 0.125f, 0.1875f);
@@ -140,23 +131,16 @@ NJS_VECTOR old_position(const EffectSprite& w) { return {w.opx, w.opy, w.opz}; }
 void queue_splash(const EffectSprite& w) {
   EF& ef = global_ef();
   init_ef(ef);
-  ef.flg = 1;
   ef.id = 257;
   ef.type = 0;
   ef.px = w.px, ef.py = w.py, ef.pz = w.pz;
   ef.sx = w.sx, ef.sy = w.sy, ef.sz = w.sz;
-  ef.ax = ef.ay = 0;
   queue_global_ef(0);
 }
 
 void play_once(const EffectSprite& w, std::int32_t sound) {
   if (sound == 0) return;
   if (!effect_check_play_enemy_se(sound)) effect_call_enemy_se(effect_position(w), sound);
-}
-
-void normalize(NJS_VECTOR& n) {
-  const float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  if (l > 0.0f) n.x /= l, n.y /= l, n.z /= l;
 }
 
 // The segment's wall hit: the point and its unit normal.
@@ -166,7 +150,7 @@ bool line_hit(const NJS_VECTOR& from, const NJS_VECTOR& to, std::string_view tex
   if (!hit.hit) return false;
   point = hit.point;
   normal = hit.normal;
-  normalize(normal);
+  vector_normalize(normal);
   return true;
 }
 
@@ -293,12 +277,10 @@ void gkEff_E03_Acid(EffectSprite& op, const PlayerView&, std::uint8_t& shown) {
           if (op.mdlver == 0) effect_call_enemy_se(effect_position(op), 74501);
           EF& ef = global_ef();
           init_ef(ef);
-          ef.flg = 1;
           ef.id = 269;
           ef.type = 1;
           ef.px = op.px, ef.py = op.py, ef.pz = op.pz;
           ef.sx = 1.5f, ef.sy = 2.0f, ef.sz = 1.0f;
-          ef.ax = ef.ay = 0;
           queue_global_ef(0);
         } else {
           play_once(op, row.sound);
@@ -448,13 +430,10 @@ void gkEff_E15_Poison(EffectSprite& op, const PlayerView&, std::uint8_t& shown) 
       op.vx = carry.x, op.vy = carry.y, op.vz = carry.z;
       EF& ef = global_ef();
       init_ef(ef);
-      ef.flg = 1;
       ef.id = 397;
       ef.type = 3;
-      ef.mdlver = 0;
       ef.px = op.px + 2.0f * a, ef.py = op.py + 2.0f * b, ef.pz = op.pz + 2.0f * c;
       ef.sx = 2.0f, ef.sy = 2.0f, ef.sz = 0.0f;
-      ef.ax = ef.ay = 0;
       queue_global_ef(0);
       EF& last = last_effect_request();
       last.flg2 = 0x20;
@@ -474,14 +453,11 @@ void gkEff_E15_Poison(EffectSprite& op, const PlayerView&, std::uint8_t& shown) 
       op.py = point.y;
       EF& ef = global_ef();
       init_ef(ef);
-      ef.flg = 1;
       ef.id = 397;
       ef.type = 2;
-      ef.mdlver = 0;
       ef.px = op.px, ef.py = point.y + 0.01f, ef.pz = op.pz;
       ef.sx = 2.0f, ef.sy = 2.0f, ef.sz = 0.0f;
       ef.ax = 0x4000;
-      ef.ay = 0;
       queue_global_ef(0);
       EF& last = last_effect_request();
       last.flg2 = 0x20;
@@ -578,14 +554,12 @@ void gkEff_E00_Mince(EffectSprite& op, const PlayerView&, std::uint8_t& shown) {
   if (flying && !(op.type & 0x100) && op.ct0 < 10) {
     EF& ef = global_ef();
     init_ef(ef);
-    ef.flg = 1;
     ef.id = 296;
     ef.type = 1;
     ef.mdlver = op.mdlver;
     ef.px = op.px, ef.py = op.py, ef.pz = op.pz;
     const float c = 0.3f * original_rand_unit() + 0.1f;
     ef.sx = ef.sy = ef.sz = c;
-    ef.ax = ef.ay = 0;
     queue_global_ef(0);
   }
   if (op.ct2) gobbet_flight(op, 0.06f, "gkEff_E00_Mince: gkCollisionCheckLine2 ohne Wandsatz");

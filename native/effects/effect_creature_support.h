@@ -1,6 +1,8 @@
 #pragma once
 // What the creature effects (fires, acid, poison, dust and the rest) share:
 // the player's hurtable test, the hit marks they set and their quads.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +39,20 @@ inline void creature_damage_kind(ORVEK_ENEMY_PLAYER& p, std::uint32_t kind) { p.
 inline void creature_mark_hit(ORVEK_ENEMY_PLAYER& p) {
   p.flg |= 0x10004u;
   p.stflg |= 0x10000u;
+}
+
+// A UV table of `N` cells growing evenly from the first cell to the last,
+// then the end row.
+template <std::size_t N>
+constexpr std::array<EffectUvRow, N + 1> creature_uv_ramp(EffectUvRow first, EffectUvRow last) {
+  std::array<EffectUvRow, N + 1> rows{};
+  for (std::size_t k = 0; k < N; ++k) {
+    const float t = N > 1 ? static_cast<float>(k) / static_cast<float>(N - 1) : 0.0f;
+    rows[k] = {first.u + (last.u - first.u) * t, first.v + (last.v - first.v) * t,
+               first.w + (last.w - first.w) * t, first.h + (last.h - first.h) * t};
+  }
+  rows[N] = kEffectUvEnd;
+  return rows;
 }
 
 // The four corners of the work's quad, colours and UVs kept.

@@ -68,11 +68,9 @@ void fire_view_matrix(const PlayerView& view, float* m) {
 void queue_fire_spark(const EffectSprite& w) {
   EF& ef = global_ef();
   init_ef(ef);
-  ef.flg = 1;
   ef.id = 264;
   ef.type = 0;
   ef.px = w.px, ef.py = w.py + 5.0f, ef.pz = w.pz;
-  ef.ax = ef.ay = 0;
   queue_global_ef(0);
 }
 
@@ -111,7 +109,7 @@ void fire_start_sound(const EffectSprite& w) {
   if (!effect_check_play_enemy_se(kFireSound)) effect_call_enemy_se(effect_position(w), kFireSound);
 }
 
-// Steps 3 and 4 of a fire piece: it shrinks to (`height`, `width`) of its
+// Modes 3 and 4 of a fire piece: it shrinks to (`height`, `width`) of its
 // size, then fades as it shrinks on; false when it went out this frame (type
 // 0 waits to be lit again, the others end).
 bool fire_piece_dies_down(EffectSprite& op, float height, float width) {
@@ -190,6 +188,18 @@ void burn_setup(EffectSprite& w, float base) {
   w.lkono = 3;
   w.bsx = w.bsy = base;
   w.ct0 = 255;
+}
+
+// The fire's burn of the player: 20 off the health, the hit marks, the side
+// the work's mode1 names, the player written back, then four burns on the
+// body.
+void fire_burn_player(ORVEK_ENEMY_PLAYER& p, const EffectSprite& w) {
+  p.hp -= 20;
+  creature_mark_hit(p);
+  creature_damage_kind(p, 4);
+  p.hit_direction = static_cast<std::uint8_t>(w.mode1);
+  effect_write_player(p);
+  creature_player_burns(w.mode1 != 0, 0.3f);
 }
 
 }  // namespace
@@ -375,13 +385,11 @@ void gkEff_E12_FrameLiquid(EffectSprite& op, const PlayerView&, std::uint8_t& sh
         }
         EF& ef = global_ef();
         init_ef(ef);
-        ef.flg = 1;
         ef.id = 263;
         ef.type = near ? 2 : 1;
         if (op.wy > 0.0f) ef.px = op.px, ef.py = op.py, ef.pz = op.pz;
         else ef.px = op.px + 0.5f * op.wx, ef.py = op.py + 0.5f * op.wy, ef.pz = op.pz + 0.5f * op.wz;
         ef.sx = 2.0f, ef.sy = 2.0f + original_rand_unit(), ef.sz = 1.0f;
-        ef.ax = ef.ay = 0;
         queue_global_ef(0);
         EF& last = last_effect_request();
         last.w_set = 1;
@@ -513,14 +521,7 @@ void gkEff_E14_Fire(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       ORVEK_ENEMY_PLAYER p{};
       if (effect_read_player(p, "gkEff_E14_Fire: plp")) {
         const float dx = p.px - op.px, dz = p.pz - op.pz;
-        if (std::sqrt(dx * dx + dz * dz) < p.reach[0] + 2.5f && creature_player_hurtable(p)) {
-          p.hp -= 20;
-          creature_mark_hit(p);
-          creature_damage_kind(p, 4);
-          p.hit_direction = static_cast<std::uint8_t>(op.mode1);
-          effect_write_player(p);
-          creature_player_burns(op.mode1 != 0, 0.3f);
-        }
+        if (std::sqrt(dx * dx + dz * dz) < p.reach[0] + 2.5f && creature_player_hurtable(p)) fire_burn_player(p, op);
       }
       op.mode0 = 1;
       op.mode1 = 0;
@@ -590,14 +591,7 @@ void gkEff_E12_FloorBlood2(EffectSprite& op, const PlayerView&, std::uint8_t& sh
     case 1: {
       if (op.ct0-- > 0) return;
       ORVEK_ENEMY_PLAYER p{};
-      if (effect_read_player(p, "gkEff_E12_FloorBlood2: plp") && creature_player_hurtable(p)) {
-        p.hp -= 20;
-        creature_mark_hit(p);
-        creature_damage_kind(p, 4);
-        p.hit_direction = static_cast<std::uint8_t>(op.mode1);
-        effect_write_player(p);
-        creature_player_burns(op.mode1 != 0, 0.3f);
-      }
+      if (effect_read_player(p, "gkEff_E12_FloorBlood2: plp") && creature_player_hurtable(p)) fire_burn_player(p, op);
       op.mode0 = 2;
       return;
     }
@@ -619,11 +613,7 @@ void gkEff_E12_FloorBlood2(EffectSprite& op, const PlayerView&, std::uint8_t& sh
 }
 
 void gkEff_E00_Fire(EffectSprite& op, const PlayerView&, std::uint8_t& shown) {
-  if (op.lkwkp) {
-    std::uint32_t owner_flags = 0;
-    std::memcpy(&owner_flags, op.lkwkp, sizeof owner_flags);
-    if (owner_flags & kEffectHiddenFlag) return;
-  }
+  if (op.lkwkp && creature_owner_hidden(op.lkwkp)) return;
   // The drawn scale grows toward the request's scale and shrinks at the end;
   // the UV step multiplies it by the cell's size.
   float& scale_x = op.factors[0];

@@ -28,7 +28,8 @@ constexpr FrameSound kFrameSounds[] = {
     {17, 1, 0x1130c, true},     {17, 97, 0x1130d, true},
 };
 
-// The children of step 5 of the init; false after a report.
+// The mouth, the ring and the sixteen rocks the init makes (those not yet
+// made); false after a report.
 bool make_children(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e) {
   const auto spawn = en02_slot<SpawnChild>(0);
   const auto pair = en02_slot<ModelPair>(2);
@@ -62,8 +63,8 @@ bool make_children(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e) {
   return true;
 }
 
-// Steps 3 to 6: the record, the children, the child routine and the wall;
-// false after a report.
+// The init's record, children, child routine and mobile wall; false after a
+// report.
 bool make_record(ORVEK_ENEMY_WORK* w) {
   const auto alloc = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::world_alloc);
   const auto wall_add = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::mwal_add);
@@ -100,10 +101,10 @@ bool front_free(ORVEK_ENEMY_WORK* w, decltype(ORVEK_ENEMY_SERVICES::wall_in_way)
   return true;
 }
 
-// Step 2 of the brain.
-void warp_check(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e) {
-  Player p{};
-  if (!en02_read_player(w, p)) return;
+// The brain's warp check: when the player stands on a warp floor not used
+// last, the creature moves 40 units ahead of the player (along the player's
+// heading for group 0, the floor's angle for group 1) and turns to face them.
+void warp_check(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e, const Player& p) {
   const auto find = en02_slot<WarpFloor>(8);
   if (!find) {
     en02_report(w, "gkCheckFloorEnemy (en02 WarpCheck)");
@@ -130,7 +131,8 @@ void warp_check(ORVEK_ENEMY_WORK* w, ORVEK_EN02* e) {
   e->warp_floor = -1;
 }
 
-// Step 6 of the buried travel.
+// The buried travel's rumble: started when it is not playing, else panned
+// to the creature.
 void rumble(ORVEK_ENEMY_WORK* w) {
   const auto playing = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::enemy_se_playing);
   if (!playing) return en02_report(w, "ChechPlayEnemySe (en02 MV00)");
@@ -151,7 +153,7 @@ void rumble(ORVEK_ENEMY_WORK* w) {
 }  // namespace en02
 
 
-float gkEne02_Length(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
+float gkEne02_Length(float x, float y, float z) { return orvek::vector_length({x, y, z}); }
 
 std::int32_t gkEne02_GetFrameCount(ORVEK_ENEMY_WORK* w, std::int32_t motion, std::int32_t* count) {
   using namespace en02;
@@ -306,10 +308,11 @@ void gkEne02_BR00(ORVEK_ENEMY_WORK* w) {
   Player p{};
   if (!en02_read_player(w, p)) return;
   if (!(w->flg & kBuried) || p.mode0 == 6 || !e) return;
-  warp_check(w, e);
+  warp_check(w, e, p);
   const auto wall = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::wall_in_way);
   if (!wall) return en02_report(w, "gkCheckWallType (en02 BR00)");
-  if (e->attack_ct == 0 && front_free(w, wall) && reach(w, p, 20.0f) < 20.0f) {
+  const bool free = front_free(w, wall);
+  if (e->attack_ct == 0 && free && reach(w, p, 20.0f) < 20.0f) {
     en02_modes(w, w->mode0, 0, 2, 0);
     float u = 0.0f;
     if (p.hp <= 40) {
@@ -319,7 +322,7 @@ void gkEne02_BR00(ORVEK_ENEMY_WORK* w) {
     }
     return;
   }
-  if (!front_free(w, wall)) return;
+  if (!free) return;
   if (reach(w, p, 30.0f) < 23.0f) {
     en02_modes(w, w->mode0, 0, 3, 0);
     if (e->attack_ct != 0) --e->attack_ct;

@@ -40,7 +40,6 @@ static_assert(offsetof(ORVEK_EN02, maul) == 8 && offsetof(ORVEK_EN02, felsen) ==
 static_assert(offsetof(ORVEK_EN02, attack_ct) == 152 && offsetof(ORVEK_EN02, hold_z) == 172);
 
 inline constexpr std::uint32_t kEn02RecordSize = 176;
-inline constexpr std::int32_t kEn02Rocks = 16;
 
 // Dispatch slot 2 and the child routine of slot 31.
 void gkEne02(ORVEK_ENEMY_WORK* work);

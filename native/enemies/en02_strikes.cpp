@@ -95,18 +95,15 @@ bool knock_down(ORVEK_ENEMY_WORK* w, Player& p, const NJS_VECTOR& reference) {
 
 // The sweep of the light joints (heavy false) or of joint 11.
 bool sweep(ORVEK_ENEMY_WORK* w, Player& p, bool heavy, const NJS_VECTOR& reference) {
-  if (heavy) {
-    p.hp = wrap(std::int64_t{p.hp} - 30);
-    std::int32_t joint = 0;
-    NJS_VECTOR dir{}, at{};
-    if (!gkEne_GetPlayerHit(&joint, &dir, &at)) {
-      en02_report(w, "plp->djnt_no (en02)");
-      return false;
-    }
-    gkEne_SetBloodEffectBurst({w, 1, 0}, 3, joint, nullptr, 0);
-  } else {
-    p.hp = std::max(wrap(std::int64_t{p.hp} - 10), 0);
+  if (!heavy) return knock_down(w, p, reference);
+  p.hp = wrap(std::int64_t{p.hp} - 30);
+  std::int32_t joint = 0;
+  NJS_VECTOR dir{}, at{};
+  if (!gkEne_GetPlayerHit(&joint, &dir, &at)) {
+    en02_report(w, "plp->djnt_no (en02)");
+    return false;
   }
+  gkEne_SetBloodEffectBurst({w, 1, 0}, 3, joint, nullptr, 0);
   p.mode1 = 0;
   p.mode3 = 0;
   p.flg |= 0x10004u;
@@ -148,11 +145,24 @@ NJS_VECTOR nearest_on_line(const ORVEK_ENEMY_WORK* w, const NJS_VECTOR& from, co
   return n;
 }
 
-float distance(const NJS_VECTOR& a, const NJS_VECTOR& b) { return gkEne02_Length(a.x - b.x, a.y - b.y, a.z - b.z); }
+float distance(const NJS_VECTOR& a, const NJS_VECTOR& b) {
+  return orvek::vector_length({a.x - b.x, a.y - b.y, a.z - b.z});
+}
 
 bool player_behind(const ORVEK_ENEMY_WORK* w, const Player& p) {
   const NJS_VECTOR v{w->px - p.px, w->py - p.py, w->pz - p.pz};
   return gkEne_IsBehind(w->ay, &v) != 0;
+}
+
+// The point a bite's strike is measured from: the point nearest to the
+// player on the line from `from` along the work's heading, or 30 units along
+// it when that lies over 30 from the work, or `from` itself when the player
+// is behind the work.
+NJS_VECTOR strike_reference(const ORVEK_ENEMY_WORK* w, const NJS_VECTOR& from, const Player& p) {
+  const NJS_VECTOR n = nearest_on_line(w, from, p);
+  if (distance(n, pos(w)) > 30.0f) return ahead(from, w->ay, 30.0f);
+  if (player_behind(w, p)) return from;
+  return n;
 }
 
 // The burst on the player's joint j.
@@ -333,11 +343,7 @@ void gkEne02_MV03(ORVEK_ENEMY_WORK* w) {
           if (!en02_joint(w, j, at, "mlwP->owP[n].mtx (en02)")) return;
           if (!gkEne_HitCheckPlayer(&at, 12.0f)) continue;
           const NJS_VECTOR s{w->px - 5.0f * cos_a(w->ay), w->py, w->pz + 5.0f * sin_a(w->ay)};
-          const NJS_VECTOR n = nearest_on_line(w, s, p);
-          NJS_VECTOR reference = n;
-          if (distance(n, pos(w)) > 30.0f) reference = ahead(s, w->ay, 30.0f);
-          else if (player_behind(w, p)) reference = s;
-          if (!knock_down(w, p, reference)) return;
+          if (!knock_down(w, p, strike_reference(w, s, p))) return;
           break;
         }
       }
@@ -437,9 +443,7 @@ void gkEne02_MV04(ORVEK_ENEMY_WORK* w) {
   Player p{};
   if (!en02_read_player(w, p)) return;
   if (b > 14 && !(p.flg & 0x4)) {
-    NJS_VECTOR reference = nearest_on_line(w, pos(w), p);
-    if (distance(reference, pos(w)) > 30.0f) reference = ahead(w, 30.0f);
-    else if (player_behind(w, p)) reference = pos(w);
+    const NJS_VECTOR reference = strike_reference(w, pos(w), p);
     if (!sweep_joints(w, p, 1, 11, reference, "mlwP->owP[n].mtx (en02 MV04)", "mlwP->owP[1+i].mtx (en02 MV04)"))
       return;
   }
@@ -581,7 +585,7 @@ void gkEne02_DD01(ORVEK_ENEMY_WORK* w) {
 namespace en02 {
 namespace {
 
-// Step 3 of DD00: the turn away from the walls while the body falls;
+// The long death's turn away from the walls while the body falls;
 // false after a report.
 bool turn_from_walls(ORVEK_ENEMY_WORK* w) {
   const bool early = w->frm_no <= 120 * 65536;

@@ -244,6 +244,17 @@ P_WRK& effect_particle_work(EffectSprite& op, std::string_view name) {
   return *reinterpret_cast<P_WRK*>(extra_effect_work(op, name).data());
 }
 
+bool take_extra_effect_work(EffectSprite& op) {
+  if (gkSetExtraEffectWork(op)) return true;
+  op.flg = 0;
+  return false;
+}
+
+void end_extra_effect_work(EffectSprite& op) {
+  release_extra_effect_work(op);
+  op.flg = 0;
+}
+
 bool effect_id_has_extra_work(std::int32_t id) {
   switch (id) {
     case 22: case 24: case 25: case 27: case 100: case 107: return true;

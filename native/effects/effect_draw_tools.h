@@ -84,6 +84,11 @@ void run_packed_uv_animation(EffectSprite& op, std::uint8_t& shown, std::int32_t
 EffectExtraWork& extra_effect_work(EffectSprite& op, std::string_view name);
 std::uint8_t* extra_effect_payload(EffectSprite& op, std::string_view name);
 P_WRK& effect_particle_work(EffectSprite& op, std::string_view name);
+// Takes an extra work for the work; without a free one the effect ends
+// (flg 0) and the answer is false.
+bool take_extra_effect_work(EffectSprite& op);
+// Ends the effect and gives back its extra work.
+void end_extra_effect_work(EffectSprite& op);
 // The ids whose routines keep an extra work: 22, 24, 25, 27, 100, 107.
 bool effect_id_has_extra_work(std::int32_t id);
 // The special geometry of such a work, when the view lets effects draw and

@@ -3,6 +3,7 @@
 // degree conversion, the effect quad's UVs, colours and reset, and the smoke
 // colours.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -23,6 +24,17 @@ inline float original_rand_unit() {
 
 // Degrees to 16-bit angle units, truncated.
 inline std::int32_t effect_degrees(float degrees) { return static_cast<std::int32_t>(degrees * 182.04445f); }
+// The angle plus the degrees' angle units kept as an unsigned 16-bit value.
+inline std::int32_t effect_add_degrees(std::int32_t angle, float degrees) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) +
+                                   static_cast<std::uint16_t>(effect_degrees(degrees)));
+}
+// Drops the fraction towards zero; NaN, infinities and values too large for
+// an int become 0.
+inline std::int32_t effect_truncate(float v) {
+  if (!std::isfinite(v) || std::fabs(v) >= 2147483520.0f) return 0;
+  return static_cast<std::int32_t>(v);
+}
 
 // flg bits the routines set on their quads.
 inline constexpr std::uint32_t kEffectHiddenFlag = 0x1000000;

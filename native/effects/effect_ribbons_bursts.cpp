@@ -11,6 +11,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_spawned_sprites.h"
 #include "effects/effect_table_routines.h"
 
 namespace orvek {
@@ -39,32 +40,6 @@ constexpr std::uint32_t kSpeckColours[3] = {0xFF332417u, 0xFF322320u, 0xFF211816
 constexpr std::uint32_t kDustColours[3] = {0x0032230Eu, 0x001E1E0Au, 0x0050411Cu};
 
 std::int32_t rand_int(float n) { return static_cast<std::int32_t>(original_rand_unit() * n); }
-
-// A commanded effect without a type takes mode1 as its type; false (hidden)
-// while it still has none.
-bool take_ribbon_type(EffectSprite& op) {
-  if (op.type == 0) {
-    op.type = op.mode1;
-    if (op.type == 0) {
-      op.flg |= kEffectHiddenFlag;
-      return false;
-    }
-  }
-  op.flg &= ~kEffectHiddenFlag;
-  return true;
-}
-
-// Texel cell (u, v) of w x h as the quad's UVs in corner order.
-void set_texel_cell(EffectSprite& op, float u, float v, float w, float h) {
-  const float l = u / 256.0f, r = (u + w) / 256.0f, t = v / 256.0f, b = (v + h) / 256.0f;
-  const float us[4] = {l, r, l, r}, vs[4] = {t, t, b, b};
-  for (int k = 0; k < 4; ++k) op.vtx[k].u = us[k], op.vtx[k].v = vs[k];
-}
-
-void end_with_extra_work(EffectSprite& op) {
-  release_extra_effect_work(op);
-  op.flg = 0;
-}
 
 NJS_VECTOR turned_y(std::int32_t angle, const NJS_VECTOR& v) {
   float m[16];
@@ -164,7 +139,7 @@ void gkEff149(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
 }
 
 void gkEff243(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
-  if (!take_ribbon_type(op)) return;
+  if (!sprite_type_rule(op)) return;
   const std::int32_t t = op.type & 0xFF;
   if (op.mode0 == 0) {
     op.tex_id = 423;
@@ -213,7 +188,7 @@ void gkEff243(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   if (cell < 0 || cell >= cells) throw std::runtime_error("gkEff243 cursor outside its original UV table");
   const float u = static_cast<float>(64 * (cell % 4));
   const float v = (t & 1) ? 0.0f : static_cast<float>(32 + 32 * (cell / 4));
-  set_texel_cell(op, u, v, 63.0f, 31.0f);
+  sprite_texel_cell(op, u, v, 63.0f, 31.0f);
   op.special_draw = 1;
   if (!(view.world_flg & kRibbonEffectsDraw)) return;
   float at[16];
@@ -228,7 +203,7 @@ void gkEff243(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
 }
 
 void gkEff236(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
-  if (!take_ribbon_type(op)) return;
+  if (!sprite_type_rule(op)) return;
   std::uint32_t kind = 0, index = 0;
   if (op.ax >= 0) {
     if (view.ene_n <= 0) throw std::runtime_error("gkEff236 without rom->ene_n");
@@ -267,7 +242,7 @@ void gkEff236(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   }
   if (op.ct1 < 0 || op.ct1 >= cells) throw std::runtime_error("gkEff236 cursor outside its original UV table");
   const std::int32_t at = first[table] + op.ct1;
-  set_texel_cell(op, static_cast<float>(32 * (at % 8)), static_cast<float>(48 * (at / 8)), 31.0f, 47.0f);
+  sprite_texel_cell(op, static_cast<float>(32 * (at % 8)), static_cast<float>(48 * (at / 8)), 31.0f, 47.0f);
   op.special_draw = 1;
   if (!(view.world_flg & kRibbonEffectsDraw)) return;
   float unit[16];
@@ -282,10 +257,7 @@ void gkEff217(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       op.flg = 0;
       throw std::runtime_error("gkEff217 type outside its original colour table");
     }
-    if (!gkSetExtraEffectWork(op)) {
-      op.flg = 0;
-      return;
-    }
+    if (!take_extra_effect_work(op)) return;
     P_WRK& pw = effect_particle_work(op, "gkEff217");
     pw.count = 16;
     const float a = static_cast<float>(effect_degrees(op.sy));
@@ -318,7 +290,7 @@ void gkEff217(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     v.y -= 0.4f;
     v.x *= 0.8f, v.z *= 0.8f;
   }
-  if (op.ct0-- == 0) return end_with_extra_work(op);
+  if (op.ct0-- == 0) return end_extra_effect_work(op);
   op.special_draw = 1;
   if (view.world_flg & kRibbonEffectsDraw) push_particle_work_quads(op, pw, 0, 0, op.blend_src, op.blend_dst, false, false);
 }
@@ -329,10 +301,7 @@ void gkEff143(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     op.flg2 = 0;
     op.mode0 = 1;
     op.mode1 = op.mode2 = 0;
-    if (!gkSetExtraEffectWork(op)) {
-      op.flg = 0;
-      return;
-    }
+    if (!take_extra_effect_work(op)) return;
     effect_particle_work(op, "gkEff143").count = 16;
     op.flg |= kRibbonPointFilter;
     op.blend_src = 8, op.blend_dst = 10;

@@ -10,6 +10,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_spawned_sprites.h"
 #include "effects/effect_table_routines.h"
 #include "effects/effect_rings_and_fans.h"
 
@@ -24,17 +25,6 @@ constexpr std::uint32_t kRippleRequestFlags = 0x4000001;
 constexpr std::uint32_t kPiecesSignalMask = 0x40000;  // pl_word3: the player's head already under
 
 float water_level_value = 0;
-
-// deg() kept as an unsigned 16-bit value when added to an angle.
-std::int32_t add_degrees(std::int32_t angle, float degrees) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) +
-                                   static_cast<std::uint16_t>(effect_degrees(degrees)));
-}
-
-std::int32_t truncate_piece(float v) {
-  if (!std::isfinite(v) || std::fabs(v) >= 2147483520.0f) return 0;
-  return static_cast<std::int32_t>(v);
-}
 
 void ripple_request(const EffectSprite& op, std::int32_t type, float y, std::int32_t flr_no) {
   EF& g = global_ef();
@@ -51,6 +41,27 @@ void ripple_request(const EffectSprite& op, std::int32_t type, float y, std::int
   g.sz = 50.0f;
   g.ax = g.ay = 0;
   queue_global_ef(0);
+}
+
+// A falling piece's first frame: a drawn unit quad of the colour showing
+// cell mdlver, random x and y spins of 10 to 20 degrees, blend 8/10 and the
+// fall starting at loy.
+void start_falling_piece(EffectSprite& op, std::uint32_t colour) {
+  op.flg |= 0x6000000;
+  set_quad_corners(op, -1, -1, 1, 1, colour);
+  set_piece_cell(op, op.mdlver);
+  op.wk0 = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
+  op.dir = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
+  op.blend_src = 8, op.blend_dst = 10;
+  op.ani_ct = 0;
+  op.ct0 = 0;
+  op.vy = op.loy;
+}
+
+// The last drawn part takes the work's own fog.
+void fog_last_piece_part(EffectSprite& op) {
+  op.parts.back().own_fog = 1;
+  op.parts.back().fog_rgb = op.fog_rgb;
 }
 
 }  // namespace
@@ -120,7 +131,7 @@ void gkEff115(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
         op.mode1 = 0;
         return;
       }
-      const std::int32_t steps = truncate_piece(4.0f * k);
+      const std::int32_t steps = effect_truncate(4.0f * k);
       n = 1 + steps;
       op.ct1 ^= 1;
       if (steps == 0 && op.ct1 == 1) return;  // below 0.25 only every second frame
@@ -132,7 +143,7 @@ void gkEff115(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       g.px = op.px + (original_rand_unit() - 0.5f) * k;
       g.py = op.py + (original_rand_unit() - 0.5f) * k;
       g.pz = op.pz + (original_rand_unit() - 0.5f) * k;
-      g.ay = add_degrees(op.ay, (6.0f * original_rand_unit() - 3.0f) * k);
+      g.ay = effect_add_degrees(op.ay, (6.0f * original_rand_unit() - 3.0f) * k);
       queue_global_ef(0);
     }
   }
@@ -170,7 +181,7 @@ void gkEff127(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     if (water_level_value > 0.5f && (op.ct0 & 7) == 0) {
       if (op.ct0 & 31) {
         const float y = original_rand_unit() * water_level_value + 0.1f;
-        ripple_request(op, 2, y, 2 + truncate_piece(2.0f * original_rand_unit()));
+        ripple_request(op, 2, y, 2 + effect_truncate(2.0f * original_rand_unit()));
       } else {
         op.ct1 ^= 1;
         ripple_request(op, 1, water_level_value - float(op.ct1) * 0.1f, op.ct1);
@@ -183,7 +194,7 @@ void gkEff127(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     if ((op.ct0 & 15) == 0) {
       if (op.ct0 & 31) {
         const float y = original_rand_unit() * (op.py - op.bpy - 0.1f) + 0.1f;
-        ripple_request(op, 2, y, 2 + truncate_piece(2.0f * original_rand_unit()));
+        ripple_request(op, 2, y, 2 + effect_truncate(2.0f * original_rand_unit()));
       } else {
         op.ct1 ^= 1;
         ripple_request(op, 1, op.py - float(op.ct1) * 0.1f, op.ct1);
@@ -219,12 +230,8 @@ void run_fan_spread(const EffectSprite& op, std::int32_t n, float distance, floa
   const std::int32_t columns = static_cast<std::int32_t>(h);
   for (std::int32_t m = 0; m < n; ++m) {
     const std::int32_t o = m + 1, row = o / columns, column = o % columns;
-    g.ax = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(op.ax) +
-        static_cast<std::uint16_t>(effect_degrees(30.0f * original_rand_unit() - 15.0f + 120.0f / h * float(row) - 60.0f)));
-    g.ay = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(op.ay) +
-        static_cast<std::uint16_t>(effect_degrees(30.0f * original_rand_unit() - 15.0f + 140.0f / h * float(column) - 70.0f)));
+    g.ax = effect_add_degrees(op.ax, 30.0f * original_rand_unit() - 15.0f + 120.0f / h * float(row) - 60.0f);
+    g.ay = effect_add_degrees(op.ay, 30.0f * original_rand_unit() - 15.0f + 140.0f / h * float(column) - 70.0f);
     g.mdlver = (4 * m) % 55;
     float r[16];
     matrix_unit(r);
@@ -242,16 +249,8 @@ void run_fan_spread(const EffectSprite& op, std::int32_t n, float distance, floa
 
 void gkEff114(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   if (op.mode0 == 0) {
-    op.flg |= 0x6000000;
-    set_quad_corners(op, -1, -1, 1, 1, view.stage == 9 && view.room == 11 ? 0x60FFFFFFu : 0xC0FFFFFFu);
-    set_piece_cell(op, op.mdlver);
-    op.wk0 = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
-    op.dir = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
-    op.blend_src = 8, op.blend_dst = 10;
+    start_falling_piece(op, view.stage == 9 && view.room == 11 ? 0x60FFFFFFu : 0xC0FFFFFFu);
     op.tex_id = 31;
-    op.ani_ct = 0;
-    op.ct0 = 0;
-    op.vy = op.loy;
     op.mode0 = 1;
   }
   step_falling_piece(op, view, "gkEff114");
@@ -273,19 +272,11 @@ void gkEff114(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   EffectVertex quad[4];
   for (int k = 0; k < 4; ++k) quad[k] = op.vtx[k];
   push_effect_quad_record(op, m, quad, op.tex_id, op.ani_ct, op.blend_src, op.blend_dst, true, true);
-  op.parts.back().own_fog = 1;
-  op.parts.back().fog_rgb = op.fog_rgb;
+  fog_last_piece_part(op);
 }
 
 void run_piece_fan(EffectSprite& op, std::int32_t tex_id, std::int32_t flr_no) {
-  if (op.type == 0) {
-    op.type = op.mode1;
-    if (op.type == 0) {
-      op.flg |= kEffectHiddenFlag;
-      return;
-    }
-  }
-  op.flg &= ~kEffectHiddenFlag;
+  if (!sprite_type_rule(op)) return;
   const std::int32_t n = op.lkono;
   EF& g = global_ef();
   g.sx = g.sy = g.sz = op.sx;
@@ -300,15 +291,7 @@ void run_piece_fan(EffectSprite& op, std::int32_t tex_id, std::int32_t flr_no) {
 void gkEff221(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   float& end_height = op.fparam;
   if (op.mode0 == 0) {
-    op.flg |= 0x6000000;
-    set_quad_corners(op, -1, -1, 1, 1, 0xFFFFFFFFu);
-    set_piece_cell(op, op.mdlver);
-    op.wk0 = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
-    op.dir = static_cast<std::uint16_t>(effect_degrees(10.0f * original_rand_unit() + 10.0f));
-    op.blend_src = 8, op.blend_dst = 10;
-    op.ani_ct = 0;
-    op.ct0 = 0;
-    op.vy = op.loy;
+    start_falling_piece(op, 0xFFFFFFFFu);
     end_height = op.py - 10.0f;
     op.mode0 = 1;
   } else {
@@ -339,8 +322,7 @@ void gkEff221(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     push_effect_sprite_record(op, effect_position(op), quad, op.tex_id, op.ani_ct, op.blend_src, op.blend_dst,
                               false);
   }
-  op.parts.back().own_fog = 1;
-  op.parts.back().fog_rgb = op.fog_rgb;
+  fog_last_piece_part(op);
 }
 
 void run_hopping_piece(EffectSprite& op, std::int32_t child_id, bool follow, float gravity, std::string_view name) {

@@ -96,13 +96,7 @@ void gkEff228(EffectSprite& w, const PlayerView&, std::uint8_t&) {
 }
 
 void gkEff238(EffectSprite& w, const PlayerView&, std::uint8_t&) {
-  if (w.type == 0) w.type = w.mode1;
-  if (w.type == 0) {
-    w.mode0 = 0;
-    w.flg |= kEffectHiddenFlag;
-    return;
-  }
-  w.flg &= ~kEffectHiddenFlag;
+  if (!sprite_type_rule(w, true)) return;
   if (w.mode0 == 0) {
     w.ct0 = 0;
     w.mode0 = 1;

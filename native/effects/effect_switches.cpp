@@ -9,6 +9,7 @@
 #include "effects/effect_hooks.h"
 #include "effects/effect_quad.h"
 #include "effects/effect_request.h"
+#include "effects/effect_spawned_sprites.h"
 #include "effects/effect_table_routines.h"
 
 namespace orvek {
@@ -25,26 +26,8 @@ constexpr std::uint32_t kSwitchQuad = 0x4080000;
 constexpr std::int32_t kSwapTexture = 3;            // the enemy texture 85 swaps
 constexpr std::int32_t kSwapEnemyKind = 2;
 
-void set_quad_uvs(EffectSprite& op, const float (&u)[4], const float (&v)[4]) {
-  for (int k = 0; k < 4; ++k) op.vtx[k].u = u[k], op.vtx[k].v = v[k];
-}
-
 void hide(EffectSprite& op) { op.flg |= kEffectHiddenFlag; }
 void show(EffectSprite& op) { op.flg &= ~kEffectHiddenFlag; }
-
-// A commanded effect without a type takes mode1 as its type; false (hidden)
-// while it still has none.
-bool take_command_type(EffectSprite& op) {
-  if (op.type == 0) {
-    op.type = op.mode1;
-    if (op.type == 0) {
-      hide(op);
-      return false;
-    }
-  }
-  show(op);
-  return true;
-}
 
 }  // namespace
 
@@ -61,7 +44,7 @@ void gkEff020(EffectSprite& op, const PlayerView&, std::uint8_t&) {
     op.tex_id = op.type;
     op.ani_ct = op.lkono;
     op.px = op.py = op.pz = 0;
-    set_quad_uvs(op, {0, 1, 0, 1}, {0, 0, 1, 1});
+    set_quad_uv(op, {0, 0, 1, 1});
     set_quad_colour(op, 0xFFE0E0E0u);
     op.blend_src = 8, op.blend_dst = 6;
     op.mode0 = 1;
@@ -136,7 +119,7 @@ void gkEff093(EffectSprite& op, const PlayerView&, std::uint8_t&) {
     op.flg = kSwitchSprite;
     set_quad_colour(op, 0xFFFFFFFFu);
     // The top-left 160 x 120 texels of a 256-texel image.
-    set_quad_uvs(op, {0, 0.625f, 0, 0.625f}, {0, 0, 0.46875f, 0.46875f});
+    set_quad_uv(op, {0, 0, 0.625f, 0.46875f});
     op.blend_src = 8, op.blend_dst = 6;
     op.mode0 = 1;
   }
@@ -144,7 +127,7 @@ void gkEff093(EffectSprite& op, const PlayerView&, std::uint8_t&) {
 }
 
 void gkEff204(EffectSprite& op, const PlayerView&, std::uint8_t&) {
-  if (!take_command_type(op)) return;
+  if (!sprite_type_rule(op)) return;
   if (op.mode0 == 0) {
     op.tex_id = 449;
     op.flg |= kSwitchQuad;
@@ -152,7 +135,7 @@ void gkEff204(EffectSprite& op, const PlayerView&, std::uint8_t&) {
     op.blend_src = 8, op.blend_dst = 3;
     set_quad_colour(op, 0xFF000000u);
     constexpr float e = 0.99609375f;
-    set_quad_uvs(op, {0, e, 0, e}, {0, 0, e, e});
+    set_quad_uv(op, {0, 0, e, e});
     op.mode0 = 1;
   }
   op.std_blend = 1;

@@ -76,19 +76,6 @@ void trail_quad(EffectVertex (&quad)[4], const EffectUvRow& row, float hw, float
   for (int k = 0; k < 4; ++k) quad[k] = {xs[k], ys[k], 0.0f, us[k], vs[k], colour};
 }
 
-// The frame that ends an effect of this Part.
-void end_trail_effect(EffectSprite& op) {
-  release_extra_effect_work(op);
-  op.flg = 0;
-}
-
-// The common set-up: false (the effect ended) without an extra work.
-bool take_trail_work(EffectSprite& op) {
-  if (gkSetExtraEffectWork(op)) return true;
-  op.flg = 0;
-  return false;
-}
-
 void mark_and_draw(EffectSprite& op, const PlayerView& view, void (*geometry)(EffectSprite&, const PlayerView&)) {
   op.special_draw = 1;
   if (!view.update_only) geometry(op, view);
@@ -231,14 +218,14 @@ void spark_geometry_027(EffectSprite& op, const PlayerView& view) {
 void gkEff022(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   op.flg |= kEffectHiddenFlag;
   if (op.mode0 == 0) {
-    if (!take_trail_work(op)) return;
+    if (!take_extra_effect_work(op)) return;
     op.mode0 = 1;
   }
   ++op.ct0;
   op.px += op.lox, op.py += op.loy, op.pz += op.loz;
   op.loy += op.vy;
   op.vy -= 0.01f;
-  if (op.ct0 >= 31) return end_trail_effect(op);
+  if (op.ct0 >= 31) return end_extra_effect_work(op);
   if (op.ct0 < 16) request_trail_piece(op);
   mark_and_draw(op, view, trail_geometry_022);
 }
@@ -246,7 +233,7 @@ void gkEff022(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
 void gkEff024(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   op.flg |= kEffectHiddenFlag;
   if (op.mode0 == 0) {
-    if (!take_trail_work(op)) return;
+    if (!take_extra_effect_work(op)) return;
     op.mode0 = 1;
   }
   ++op.ct0;
@@ -274,7 +261,7 @@ void gkEff024(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       op.loz *= 0.9f;
     }
   }
-  if (op.ct0 >= 48) return end_trail_effect(op);
+  if (op.ct0 >= 48) return end_extra_effect_work(op);
   if (op.ct0 < 16) request_at(1, 25, 0, 0, 0, {op.px, op.py, op.pz}, 1.0f, 1.0f, 1.0f);
   mark_and_draw(op, view, trail_geometry_024);
 }
@@ -282,7 +269,7 @@ void gkEff024(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
 void gkEff025(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   op.flg |= kEffectHiddenFlag;
   if (op.mode0 == 0) {
-    if (!take_trail_work(op)) return;
+    if (!take_extra_effect_work(op)) return;
     Spark* sparks = burst_sparks(op, "gkEff025");
     for (std::int32_t k = 0; k < kSparks25; ++k) {
       Spark& s = sparks[k];
@@ -299,14 +286,14 @@ void gkEff025(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     op.mode0 = 1;
   }
   ++op.ct0;
-  if (op.ct0 >= 15) return end_trail_effect(op);
+  if (op.ct0 >= 15) return end_extra_effect_work(op);
   if (op.ct0 >= 6) mark_and_draw(op, view, spark_geometry_025);
 }
 
 void gkEff027(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   op.flg |= kEffectHiddenFlag;
   if (op.mode0 == 0) {
-    if (!take_trail_work(op)) return;
+    if (!take_extra_effect_work(op)) return;
     BoneMatrix m;
     const NJS_VECTOR at = hand_point(m);
     Spark* sparks = burst_sparks(op, "gkEff027");
@@ -333,7 +320,7 @@ void gkEff027(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     const float c = static_cast<float>(op.ct0);
     request_at(kTrailPieceFlags, 2, 9, 3, 1, at, c * 0.5f, c * 0.5f, (c - 6.0f) * 0.25f);
   }
-  if (op.ct0 >= 9) return end_trail_effect(op);
+  if (op.ct0 >= 9) return end_extra_effect_work(op);
   mark_and_draw(op, view, spark_geometry_027);
 }
 

@@ -51,11 +51,6 @@ float snow_wrap(float v, float lo, float hi, float size) {
   return v;
 }
 
-std::int32_t snow_truncate(float v) {
-  if (!std::isfinite(v) || std::fabs(v) >= 2147483520.0f) return 0;
-  return static_cast<std::int32_t>(v);
-}
-
 void snow_recompute_box(EffectSnow& s) {
   for (int a = 0; a < 3; ++a) {
     s.box[a * 2] = s.centre[a] - s.size[a] / 2.0f;
@@ -127,7 +122,6 @@ void set_effect_snow_flake(EffectSnow& s, float width, float height) {
 }
 
 void ExecEff5SnowRect(EffectSnow& s) {
-  ++s.ticks;
   if (s.target_count != s.shown_count) {
     ++s.timer;
     if (s.timer == s.lSnowTimerMax) {
@@ -182,7 +176,7 @@ void DrawEff5SnowRect(EffectSprite& op, EffectSnow& s) {
       part.textured = part.point_filter = part.fogged = 1;
       part.face_dir = 1;
       part.dir[0] = fall[0], part.dir[1] = fall[1], part.dir[2] = fall[2];
-      if (op.type == 2) part.spin = (snow_truncate((p.x + p.y + p.z) / op.sz) % 4) * 0x4000;
+      if (op.type == 2) part.spin = (effect_truncate((p.x + p.y + p.z) / op.sz) % 4) * 0x4000;
     }
     n -= used;
   }
@@ -265,11 +259,9 @@ void gkEff102(EffectSprite& op, const PlayerView&, std::uint8_t&) {
   wind.last_strength = wind.strength;
   wind.last_direction = wind.direction;
   if (op.lkono) {
-    const auto step = static_cast<std::uint16_t>(effect_degrees(original_rand_unit() * op.sz - op.sz * 0.5f));
-    wind.direction = static_cast<std::int32_t>(static_cast<std::uint32_t>(wind.direction) + step);
+    wind.direction = effect_add_degrees(wind.direction, original_rand_unit() * op.sz - op.sz * 0.5f);
   } else {
-    const auto swing = static_cast<std::uint16_t>(effect_degrees(angle_sin(op.ct0) * 20.0f));
-    wind.direction = static_cast<std::int32_t>(static_cast<std::uint32_t>(op.ay) + swing);
+    wind.direction = effect_add_degrees(op.ay, angle_sin(op.ct0) * 20.0f);
   }
   wind.strength = angle_sin(op.ct0) * op.sy + op.sx;
   op.ct0 = static_cast<std::int32_t>((static_cast<std::uint32_t>(op.type) * 256u + static_cast<std::uint32_t>(op.ct0)) &
@@ -315,21 +307,14 @@ void gkEff105(EffectSprite& op, const PlayerView&, std::uint8_t&) {
 
 void gkEff100(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   op.flg |= kEffectHiddenFlag;
-  if (op.flg2 & kRainStop) {
-    release_extra_effect_work(op);
-    op.flg = 0;
-    return;
-  }
+  if (op.flg2 & kRainStop) return end_extra_effect_work(op);
   if (op.mode0 == 1) {
     op.special_draw = 1;
     if (!view.update_only) rain_geometry(op, view);
     return;
   }
   if (op.mode0 != 0) return;
-  if (!gkSetExtraEffectWork(op)) {
-    op.flg = 0;
-    return;
-  }
+  if (!take_extra_effect_work(op)) return;
   RainStreak* streaks = rain_streaks(op);
   for (std::int32_t k = 0; k < kRainStreaks; ++k) {
     RainStreak& s = streaks[k];
@@ -350,16 +335,12 @@ void gkEff107(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       op.next_blend_dst = 10;
       if (!view.update_only) rain_splash_geometry(op, view);
     } else {
-      release_extra_effect_work(op);
-      op.flg = 0;
+      end_extra_effect_work(op);
     }
     return;
   }
   if (op.mode0 != 0) return;
-  if (!gkSetExtraEffectWork(op)) {
-    op.flg = 0;
-    return;
-  }
+  if (!take_extra_effect_work(op)) return;
   RainSplash* splashes = rain_splashes(op);
   for (std::int32_t k = 0; k < kRainSplashes; ++k) {
     RainSplash& s = splashes[k];
@@ -391,8 +372,6 @@ void gkEff219(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     }
     if (op.type == 3) set_effect_snow_box(*s, op.px, op.py, op.pz, op.sx, op.sx, op.sx);
     else set_effect_snow_box(*s, f[0], f[1], f[2], 65.0f, 65.0f, 65.0f);
-    s->category = 409;
-    s->frame = 0;
     for (std::int32_t g = 0; g < s->group_n; ++g)
       for (std::int32_t j = 0; j < s->groups[g].count; ++j) {
         SnowPoint& p = s->groups[g].points[j];

@@ -35,7 +35,6 @@ struct SnowGroup {
 struct EffectSnow {
   std::int32_t kind = 2;
   std::int32_t own_slot = -1;
-  std::int32_t ticks = 0;
   float centre[3] = {0, 0, 0};
   float size[3] = {1, 1, 1};
   float box[6] = {-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f};  // min x, max x, min y, max y, min z, max z

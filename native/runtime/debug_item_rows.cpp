@@ -46,10 +46,7 @@ std::uint32_t debug_cell_of(const ItemWork& items, std::uint32_t id) {
   return 0;
 }
 
-void debug_commit_items(Host& host, const ItemWork& items, const StatusScreen& screen) {
-  host.item_work = items;
-  host.status_screen = screen;
-}
+void debug_commit_items(Host& host, const ItemWork& items) { host.item_work = items; }
 
 }  // namespace
 
@@ -79,7 +76,6 @@ std::vector<DebugChoice> debug_give_choices(const Host& host) {
 
 std::string debug_equip(Host& host, std::uint32_t item) {
   ItemWork items = host.item_work;
-  StatusScreen screen = host.status_screen;
   std::uint32_t* bank = items.current_bank();
   std::uint32_t cell = 0;
   if (item == 0) {
@@ -97,7 +93,7 @@ std::string debug_equip(Host& host, std::uint32_t item) {
     bank[0] = cell;
     items.weapon = item_weapon_kind(bank[cell], items.weapon);
   }
-  debug_commit_items(host, items, screen);
+  debug_commit_items(host, items);
   if (host.event_vm) {
     host.event_vm->values[kDebugEquippedCellValue] = cell;
     host.event_vm->message_flag = 0;
@@ -114,10 +110,9 @@ std::string debug_equip(Host& host, std::uint32_t item) {
 
 std::string debug_give(Host& host, std::uint32_t value) {
   ItemWork items = host.item_work;
-  StatusScreen screen = host.status_screen;
   if (!item_give(items, value, host.give_count)) throw std::runtime_error("Inventory full or invalid item/file entry");
   item_remove_read_files(items);
-  debug_commit_items(host, items, screen);
+  debug_commit_items(host, items);
   if (host.event_vm) {
     host.event_vm->reset_message_window();
     host.event_vm->message_flag = 0;

@@ -21,8 +21,8 @@ bool bind_debug_video_row(Host& host, DebugAction& row);
 std::vector<DebugChoice> debug_equip_choices(const Host& host);
 std::vector<DebugChoice> debug_give_choices(const Host& host);
 
-// Equip and give on the host's item state: both work on copies of the item
-// state and the status screen and write them back only on success.
+// Equip and give on the host's item state: both work on a copy of the item
+// state and write it back only on success.
 std::string debug_equip(Host& host, std::uint32_t item);
 std::string debug_give(Host& host, std::uint32_t value);
 

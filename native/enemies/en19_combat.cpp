@@ -95,11 +95,13 @@ void e19_set_player_modes(Player& p, std::uint8_t m0) {
   p.mode1 = p.mode2 = p.mode3 = 0;
 }
 
-// A table effect of `id`: count, effect type, position, y angle and scale.
-void e19_table_effect(ORVEK_ENEMY_WORK* w, std::uint32_t id, std::int32_t count, std::int32_t type, const NJS_VECTOR& at,
-                  std::int32_t ay, float scale, std::int32_t value, std::int32_t ax = 0) {
+// A table effect: `bits` chooses the request words the record replaces (the
+// others keep what the last request left), then the effect id, its sub-kind,
+// count, position, y angle and scale.
+void e19_table_effect(ORVEK_ENEMY_WORK* w, std::uint32_t bits, std::int32_t id, std::int32_t type, std::int32_t count,
+                      const NJS_VECTOR& at, std::int32_t ay, float scale, std::int32_t value, std::int32_t ax = 0) {
   TableEffect r;
-  r.id = static_cast<std::int32_t>(id);
+  r.id = id;
   r.type = type;
   r.word = count;
   r.floor = w->flr_no;
@@ -107,7 +109,7 @@ void e19_table_effect(ORVEK_ENEMY_WORK* w, std::uint32_t id, std::int32_t count,
   r.sx = r.sy = r.sz = scale;
   r.ax = ax;
   r.ay = ay;
-  gkEne19_SetEffectTb(w, 0x7FF, &r, nullptr, nullptr, value);
+  gkEne19_SetEffectTb(w, bits, &r, nullptr, nullptr, value);
 }
 
 void e19_flash(ORVEK_ENEMY_WORK* w, std::int32_t handle, std::int32_t part, std::int32_t colour, std::int32_t n) {
@@ -662,7 +664,7 @@ void gkEne_PlyActionMain(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
 void gkEne19_SetPlyHitEffect(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0*, std::int32_t joint, std::int32_t side) {
   float m[16];
   if (!e19_player_joint_matrix(w, joint, m)) return;
-  e19_table_effect(w, 1775, 1, 305, {m[12], m[13], m[14]}, s16(std::int64_t{w->ay} + 10922), 1.0f, side);
+  e19_table_effect(w, 1775, 305, 0, 1, {m[12], m[13], m[14]}, s16(std::int64_t{w->ay} + 10922), 1.0f, side);
 }
 
 void gkEne19_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t part, std::int32_t kind, const NJS_VECTOR* direction) {
@@ -704,14 +706,14 @@ void gkEne19_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t part, std::int32_
       const std::int32_t heading = orvek::radians_to_angle(std::atan2(d.x, d.z));
       for (std::uint32_t i = 0; i < row.p2; ++i) {
         const NJS_VECTOR o = offset();
-        e19_table_effect(w, 1775, 1, static_cast<std::int32_t>(row.p3), {j[12] + o.x, j[13] + o.y, j[14] + o.z}, heading,
-                     1.0f, static_cast<std::int32_t>(row.p1), pitch);
+        e19_table_effect(w, 1775, static_cast<std::int32_t>(row.p3), 0, 1, {j[12] + o.x, j[13] + o.y, j[14] + o.z},
+                         heading, 1.0f, static_cast<std::int32_t>(row.p1), pitch);
       }
       return;
     }
     case 2:
-      e19_table_effect(w, 2031, 1, static_cast<std::int32_t>(row.p3), {w->dpx, w->dpy, w->dpz}, w->ay,
-                   static_cast<float>(row.p1) / 65536.0f, part);
+      e19_table_effect(w, 2031, static_cast<std::int32_t>(row.p3), 0, 1, {w->dpx, w->dpy, w->dpz}, w->ay,
+                       static_cast<float>(row.p1) / 65536.0f, part);
       return;
     case 3: {
       const auto f = e19_slot_or_report<Blood>(w, 25, "wnSetEffBlood2 gkEff30b (en19.c:3511)");
@@ -859,22 +861,22 @@ void gkEne19_PlaySound(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
       const std::int32_t joint = (contact & kEn19Foot1) ? 24 : (contact & kEn19Foot2) ? 20 : -1;
       float m[16];
       if (joint < 0 || !e19_joint_matrix(w, joint, m)) return;
-      e19_table_effect(w, 2047, 1, 305, apply(m, {0, -1.5f, 0}), ay, 1.0f, 0x4000);
+      e19_table_effect(w, 2047, 305, 0, 1, apply(m, {0, -1.5f, 0}), ay, 1.0f, 0x4000);
       return;
     }
     case 74501:
       for (std::int32_t i = 0; i < 15; ++i) {
         NJS_VECTOR at{};
         if (!gkEne19_GetJointPos(w, kBurstJoints[i], &at)) return;
-        e19_table_effect(w, 2023, 1, 305, at, s16(std::int64_t{w->ay} + i * 4369), 1.0f, i & 3);
+        e19_table_effect(w, 2023, 305, i & 3, 1, at, s16(std::int64_t{w->ay} + i * 4369), 1.0f, 0);
       }
       return;
     case 74502: {
       NJS_VECTOR a{}, b{};
       if (!gkEne19_GetJointPos(w, mirrored ? 19 : 23, &a)) return;
-      e19_table_effect(w, 2039, 1, 305, a, ay, 1.0f, 2);
+      e19_table_effect(w, 2039, 305, 2, 1, a, ay, 1.0f, 0);
       if (!gkEne19_GetJointPos(w, mirrored ? 9 : 17, &b)) return;
-      e19_table_effect(w, 36, 1, 305, b, ay, 1.0f, 1);
+      e19_table_effect(w, 36, 305, 1, 1, b, ay, 1.0f, 0);
       return;
     }
     default:
@@ -910,15 +912,15 @@ std::int32_t gkEne19_RandomGroundPoint(void* argument, NJS_VECTOR*) {
   at.z += (e19_fraction(w) - 0.5f) * spread;
   const float scale = e19_fraction(w) * factor + 0.5f;
   TableEffect t;
-  t.id = 1903;
-  t.type = 303;
+  t.id = 303;
+  t.type = (r & 3) + 4;
   t.word = 1;
   t.floor = w->flr_no;
   t.px = at.x, t.py = at.y, t.pz = at.z;
   t.sx = t.sz = scale;
   t.sy = 1.0f;
   t.ay = s16(std::int64_t{(r & 15) * 1024} + w->ay);
-  gkEne19_SetEffectTb(w, 0x7FF, &t, nullptr, nullptr, (r & 3) + 4);
+  gkEne19_SetEffectTb(w, 1903, &t, nullptr, nullptr, 0);
   return 1;
 }
 

@@ -22,6 +22,7 @@ using enemy_test::ServiceDouble;
 using orvek::NJS_VECTOR;
 
 struct TableEffectCall {
+  std::uint32_t bits;  // the request words the record replaces
   std::int32_t id, type, count, ay, value;
   NJS_VECTOR at;
   float scale;
@@ -166,9 +167,9 @@ struct En19Rig {
     put(13, [](NJS_VECTOR*, float, float) { return 0; });
     put(14, [](std::uint32_t offset, float v) { rig().pexp.emplace_back(offset, v); });
     put(15, [](ORVEK_ENEMY_WORK*, std::int32_t on) { rig().motion_switches.push_back(on); });
-    put(16, [](std::uint32_t, const void* record, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t value) {
+    put(16, [](std::uint32_t bits, const void* record, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t value) {
       const auto* r = static_cast<const std::int32_t*>(record);
-      TableEffectCall c{r[1], r[2], r[3], r[12], value, {}, 0};
+      TableEffectCall c{bits, r[1], r[2], r[3], r[12], value, {}, 0};
       std::memcpy(&c.at, r + 5, 12);
       std::memcpy(&c.scale, r + 8, 4);
       rig().table_effects.push_back(c);

@@ -662,8 +662,10 @@ TEST(En19Effects, TheGroundDustWaitsEighteenToThirtyThreeTicks) {
     gkEne19_RandomGroundPoint(&r.w, nullptr);
     EXPECT_EQ(r.e().dust_wait, c.wait) << c.mode << " " << c.random;
     ASSERT_EQ(r.table_effects.size(), 1u);
-    EXPECT_EQ(r.table_effects[0].id, 1903);
-    EXPECT_EQ(r.table_effects[0].type, 303);
+    // Effect 303 of sub-kind 4 to 7; the request keeps its last y scale and floor.
+    EXPECT_EQ(r.table_effects[0].bits, 1903u);
+    EXPECT_EQ(r.table_effects[0].id, 303);
+    EXPECT_EQ(r.table_effects[0].type, 4 + ((c.wait - (c.mode == 4 ? 4 : 18)) & 3));
     // Counted down before the next puff.
     gkEne19_RandomGroundPoint(&r.w, nullptr);
     EXPECT_EQ(r.e().dust_wait, c.wait - 1);
@@ -689,7 +691,12 @@ TEST(En19Effects, ASoundPastTheTableReportsAndPlaysNothing) {
   gkEne19_PlaySound(&r.w, &r.e());
   ASSERT_EQ(r.d.sounds.size(), 1u);
   EXPECT_EQ(r.d.sounds[0].sound, 74501);
-  EXPECT_EQ(r.table_effects.size(), 15u);
+  ASSERT_EQ(r.table_effects.size(), 15u);
+  for (std::size_t i = 0; i < 15; ++i) {
+    EXPECT_EQ(r.table_effects[i].bits, 2023u);
+    EXPECT_EQ(r.table_effects[i].id, 305);
+    EXPECT_EQ(r.table_effects[i].type, static_cast<std::int32_t>(i & 3));
+  }
 }
 
 TEST(En19Failures, EverySlotMissingIsReportedAndNothingBreaks) {

@@ -120,6 +120,20 @@ TEST_F(En19Room, TheGiantsComeUpWithTheHitPointsOfTheirTypes) {
   EXPECT_EQ(json.out, "[(0, 500), (1, 700), (2, 900)]\n[]\n") << json.out;
 }
 
+// Walking giants raise footstep and ground dust (effects 305 and 303), and
+// no table effect they ask for is missing from the effect table.
+TEST_F(En19Room, TheirDustIsKnownEffectsThatStart) {
+  const ProgramResult run = run_room("dust", 300, {"--enemy-ai", "on", "--enemy-attacks", "off"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge("dust",
+                                   "starts = dumps[-1][1]['effect_starts']\n"
+                                   "print(starts.get('303', 0) > 0, starts.get('305', 0) > 0)\n"
+                                   "print(sorted(set(g for _, d in dumps for g in d['enemy_gaps'] if g.startswith('gkEff') and g[5:].isdigit())))\n"
+                                   "print(starts)\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "True True\n[]\n") << json.out;
+}
+
 TEST_F(En19Room, WithTheEnemyPassTheyHurtThePlayer) {
   const ProgramResult run = run_room("attack", 600, {"--enemy-ai", "on", "--player-ai", "off"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);

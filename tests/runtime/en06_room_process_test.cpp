@@ -57,10 +57,12 @@ TEST_F(En06Room, AFlyerLaysAnEggThatHatchesInTheAreaAndCostsFiveHitPoints) {
       "egg_seen = any(c['id'] == 27 for _, d in dumps for c in d['enemy_children'])\n"
       "hp = [d['hp'] for _, d in dumps]\n"
       "drops = [a - b for a, b in zip(hp, hp[1:]) if a != b]\n"
-      "print(laid, cleared, egg_seen, 5 in drops)\n"
+      "bare = any(g.startswith('eneset:797') for _, d in dumps for g in d['enemy_gaps'])\n"
+      "print(laid, cleared, egg_seen, 5 in drops, bare)\n"
       "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "True True True True\n[]\n");
+  // The egg on the player is drawn with its own shell texture.
+  EXPECT_EQ(json.out, "True True True True False\n[]\n");
 }
 
 }  // namespace

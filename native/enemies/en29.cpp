@@ -678,7 +678,7 @@ void gkEne29_HitPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
   if (e29_tentacle_hit(w, e, p) < 0) return;
   if (!(p.flg & 0x4)) {
     const std::int32_t before = p.hp;
-    p.hp -= 5;
+    p.hp = family_steps::wrap32(std::int64_t{p.hp} - 5);
     if (before >= 6) {
       const std::uint8_t side =
           static_cast<std::uint8_t>(((static_cast<std::uint32_t>(e->face_diff) >> 31) & 1u) ^
@@ -743,7 +743,7 @@ void gkEne29_DmgCheck(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
   if (w->flg & 0x4) {
     w->flg &= ~0x4u;
     orvek_enemy_calc_damage(w, kDmgDat, 21, kObjects, 22);
-    w->hp -= w->dm_sum;
+    w->hp = family_steps::wrap32(std::int64_t{w->hp} - w->dm_sum);
     e->hit_part = w->cap_hit;
     const bool critical = (w->dmflg & 0x1) != 0;
     if (e->eff_wait == 0) {

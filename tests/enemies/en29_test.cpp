@@ -238,6 +238,10 @@ TEST(En29, AWeakPlayerLosesFiveAndIsNotPushed) {
   EXPECT_EQ(r.d.player.hp, 0);
   EXPECT_EQ(r.e().ply_flg, 0u);
   EXPECT_EQ(r.d.player.mode0, 0);
+  // Hit points at the bottom of their range wrap instead of overflowing.
+  r.d.player.hp = INT32_MIN;
+  gkEne29_HitPlayer(&r.w, &r.e());
+  EXPECT_EQ(r.d.player.hp, INT32_MAX - 4);
 }
 
 TEST(En29, ChildHitsAreForwardedOnlyNearThePlayer) {

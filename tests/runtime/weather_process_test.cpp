@@ -1,6 +1,7 @@
 // orvek-runtime on the sample tree: RM_3030's wind, rain and snow run from
-// its room effect table and RM_0110's ring source lifts its water surface,
-// the same way each run.
+// its room effect table, its blast takes the player's hit points by the
+// player's distance, and RM_0110's ring source lifts its water surface, the
+// same way each run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
+#include "fixtures/sample_ambient_rooms.h"
 #include "fixtures/sample_stairs_room.h"
 #include "fixtures/sample_weather_room.h"
 #include "process_support.h"
@@ -17,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
+using fixtures::RoomSpawn;
 
 class WeatherProcess : public processtest::RoomStateSuite {};
 
@@ -35,6 +38,35 @@ TEST_F(WeatherProcess, TheWeatherRoomBlowsRainsAndSnowsTheSameWayEachRun) {
   EXPECT_EQ(jq("[.effects[] | select(.id == 100 or .id == 102 or .id == 219) | .id] | sort", first), "[100,102,219]\n");
   EXPECT_EQ(jq("[.enemy_gaps[] | select(test(\"gkEff1|gkEff2|Snow\"))]", first), "[]\n");
   EXPECT_EQ(jq(".wave_max", first), "0\n") << "no water grid in the weather room";
+}
+
+TEST_F(WeatherProcess, TheBlastTakesHitPointsByThePlayersDistance) {
+  const struct {
+    const char* name;
+    float x_offset;  // where the player stands from tick 50, beside the blast's centre
+    int hp;          // 160 before the blast
+  } cases[] = {{"blast_near", 0.0f, 10}, {"blast_far", 10.0f, 60}, {"blast_out", 30.0f, 160}};
+  const RoomSpawn at = fixtures::sample_ambient_room_spawn();
+  for (const auto& c : cases) {
+    const fs::path replay = dir_->path() / (std::string(c.name) + ".txt");
+    fixtures::write_text_file(replay, "50 position " + std::to_string(at.x + c.x_offset) + " 0 " +
+                                          std::to_string(at.z) + " 0\n");
+    const auto dump = [&](int frames) {
+      const fs::path state = dir_->path() / (std::string(c.name) + "_" + std::to_string(frames) + ".json");
+      const ProgramResult run =
+          run_in_game({"--frames", std::to_string(frames), "--room", orvek::room_file_name(fixtures::kSampleWeatherRoom),
+                       "--replay", replay.string(), "--state", state.string()});
+      EXPECT_EQ(run.status, 0) << run.err;
+      return state;
+    };
+    const fs::path before = dump(fixtures::kSampleWeatherBlastTick - 1);
+    const fs::path after = dump(fixtures::kSampleWeatherBlastTick + 10);
+    EXPECT_EQ(jq("[.hp, .effect_starts.\"16\"]", before), "[160,null]\n") << c.name;
+    EXPECT_EQ(jq("[.hp, .effect_starts.\"16\", .gameover_active]", after),
+              "[" + std::to_string(c.hp) + ",1,false]\n")
+        << c.name;
+    EXPECT_EQ(jq("[.effects[] | select(.id == 16)]", after), "[]\n") << "the blast ends at once: " << c.name;
+  }
 }
 
 TEST_F(WeatherProcess, TheStairsRoomsRingSourceLiftsItsWater) {

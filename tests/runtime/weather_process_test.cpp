@@ -1,11 +1,12 @@
 // orvek-runtime on the sample tree: RM_3030's wind, rain and snow run from
 // its room effect table, its blast takes the player's hit points by the
 // player's distance, and RM_0110's ring source lifts its water surface, the
-// same way each run.
+// same way each run, in rings that its second camera sees.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
@@ -77,6 +78,36 @@ TEST_F(WeatherProcess, TheStairsRoomsRingSourceLiftsItsWater) {
   // A ring every 16 frames from the source over the water's middle.
   EXPECT_EQ(jq("[.effect_starts | .\"109\", (.\"108\" >= 6)]", first), "[1,true]\n");
   EXPECT_EQ(jq("[.enemy_gaps[] | select(test(\"gkEff108|gkEff109|gkObj005\"))]", first), "[]\n");
+}
+
+TEST_F(WeatherProcess, TheStairsRoomsSecondCameraSeesItsWaterRiseInRings) {
+  // The same room with its ring source stripped, as a mod: the still
+  // surface of the same tick. PIL compares the water's outline in the
+  // frames of the room's second camera.
+  const fs::path room = tree() / "rooms" / orvek::room_tree_file_name(fixtures::kSampleStairsRoom);
+  const fs::path mods = dir_->path() / "no_rings";
+  fs::create_directories(mods / "rooms");
+  const std::string scripts = std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/";
+  const ProgramResult stripped = fixtures::run_program(
+      processtest::kPython,
+      {scripts + "ambient_room_shots.py", "strip", room.string(), (mods / "rooms" / room.filename()).string()});
+  ASSERT_EQ(stripped.status, 0) << stripped.err;
+  const auto shot = [&](const std::string& name, int frames, const std::vector<std::string>& more) {
+    const fs::path bmp = dir_->path() / (name + ".bmp");
+    std::vector<std::string> args{"--frames", std::to_string(frames), "--room",
+                                  orvek::room_file_name(fixtures::kSampleStairsRoom), "--camera", "2",
+                                  "--screenshot", bmp.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    const ProgramResult run = run_in_game(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return bmp.string();
+  };
+  const std::string still = shot("water_still", 40, {"--mods", mods.string()});
+  const std::string rings = shot("water_rings", 40, {}), later = shot("water_later", 48, {});
+  // The room's clear colour as the frame shows it.
+  const ProgramResult judged =
+      fixtures::run_program(processtest::kPython, {scripts + "water_ring_shots.py", "20304d", still, rings, later});
+  EXPECT_EQ(judged.status, 0) << judged.out << judged.err;
 }
 
 }  // namespace

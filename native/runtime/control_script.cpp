@@ -25,6 +25,7 @@
 //   fire <1..8> [low]         "fire 1..8 [low] needs --control"
 //   tick                      nothing: lets time pass
 //   autodump <ticks> [name]   "autodump needs --control"
+//   draw_flags <clear> <set>  "draw_flags needs two 32-bit masks in a loaded room"
 // Anything else is "unknown replay action: " and the word.
 #include "runtime/control_script.h"
 
@@ -383,6 +384,37 @@ void run_fire(Host& host, const std::vector<std::string>& words) {
   schedule_control_line(c, at(v), "keys none");
 }
 
+// A whole word as a 32-bit mask: decimal, or hexadecimal after "0x".
+std::optional<std::uint32_t> control_mask(const std::vector<std::string>& words, std::size_t i) {
+  if (i >= words.size()) return std::nullopt;
+  const std::string& word = words[i];
+  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+  const std::size_t start = hex ? 2 : 0;
+  if (word.size() == start || word.size() - start > (hex ? 8u : 10u)) return std::nullopt;
+  std::uint64_t value = 0;
+  for (std::size_t at = start; at < word.size(); ++at) {
+    const char c = word[at];
+    const int digit = c >= '0' && c <= '9' ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+  }
+  if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+// "draw_flags": the loaded world's scene draw flags lose the first mask and
+// gain the second, as an event's flag change would do it; 0x10 0 keeps the
+// room running with its effects undrawn, for pictures with and without them.
+void run_draw_flags(Host& host, const std::vector<std::string>& words) {
+  const std::optional<std::uint32_t> clear = control_mask(words, 1), set = control_mask(words, 2);
+  if (!clear || !set || words.size() != 3 || !host.world)
+    throw std::runtime_error("draw_flags needs two 32-bit masks in a loaded room");
+  host.world->ts_flg = (host.world->ts_flg & ~*clear) | *set;
+}
+
 // "skip" and "select": a playing movie stops, else the running event is asked to skip.
 void run_skip(Host& host) {
   if (host.movie && host.movie->playing) {
@@ -501,6 +533,8 @@ void run_control_command(Host& host, const std::string& line) {
   } else if (command == "tick") {
   } else if (command == "autodump") {
     run_autodump(host, words);
+  } else if (command == "draw_flags") {
+    run_draw_flags(host, words);
   } else {
     throw std::runtime_error("unknown replay action: " + command);
   }

@@ -307,9 +307,9 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     }
     // The blood room's ten table effects wait for a world to place them, and
-    // so do the weather room's 60 splashes and its explosion.
+    // so do the weather room's 60 splashes, its explosion and its blast.
     const std::size_t waiting = index == fixtures::kSampleBloodRoom     ? 10u
-                                : fixtures::is_sample_weather_room(index) ? 61u
+                                : fixtures::is_sample_weather_room(index) ? 62u
                                                                           : 0u;
     EXPECT_EQ(vm.pending_world_bindings.size(), waiting) << index;
     // The combat room's start equips the handgun with the weapon-changed byte.

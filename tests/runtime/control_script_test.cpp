@@ -170,6 +170,7 @@ TEST(ControlLines, EveryCommandsErrorText) {
       {" fire 2", "fire 1..8 [low] needs --control", false},
       {" autodump 1", "autodump needs --control", false},
       {" autodump soon", "autodump needs --control", true},
+      {" draw_flags 0x10 0", "draw_flags needs two 32-bit masks in a loaded room", false},
   };
   for (const auto& c : cases) {
     auto host = hosttest::records_host();
@@ -278,6 +279,23 @@ TEST(ControlLines, PositionPlacesThePlayerAndItsStandPosition) {
 
   for (const char* bad : {" position 1 2 3", " position 1 2 x 4", " position nan 0 0 0", " position 1 inf 0 0"})
     EXPECT_EQ(error_of(h, bad), "invalid replay position") << bad;
+}
+
+TEST(ControlLines, DrawFlagsClearThenSetTheWorldsSceneDrawFlags) {
+  auto host = hosttest::records_host();
+  hosttest::enter_sample_room(*host, 0);
+  Host& h = *host;
+  ASSERT_EQ(h.world->ts_flg, 0xFFFFFFFFu);
+  run_control_command(h, " draw_flags 0x10 0");
+  EXPECT_EQ(h.world->ts_flg, 0xFFFFFFEFu) << "the effects' bit alone goes";
+  run_control_command(h, " draw_flags 0xFFFFFFFF 0x21");
+  EXPECT_EQ(h.world->ts_flg, 0x21u) << "the set mask applies after the clear";
+  run_control_command(h, " draw_flags 1 16");
+  EXPECT_EQ(h.world->ts_flg, 0x30u) << "decimal masks";
+  for (const char* bad : {" draw_flags 0x10", " draw_flags 0x10 0 0", " draw_flags 0x1G 0", " draw_flags 0x 0",
+                          " draw_flags 0x100000000 0", " draw_flags 4294967296 0", " draw_flags -1 0"})
+    EXPECT_EQ(error_of(h, bad), "draw_flags needs two 32-bit masks in a loaded room") << bad;
+  EXPECT_EQ(h.world->ts_flg, 0x30u) << "a refused line changes nothing";
 }
 
 TEST(ControlLines, PositionReposesThePlayersModelAtOnce) {

@@ -577,7 +577,10 @@ void enemy_copy_asset_type(ORVEK_ENEMY_WORK* destination, ORVEK_ENEMY_WORK* sour
   if (!destination || !source) return;
   orvek::WorldEntity* to = orvek::entity_of(destination);
   const orvek::WorldEntity* from = orvek::entity_of(source);
-  if (to && from) to->model_source_type = from->model_source_type < 0 ? from->identity : from->model_source_type;
+  if (to && from) {
+    to->model_source_type = from->model_source_type < 0 ? from->identity : from->model_source_type;
+    to->library_identity = from->library_identity >= 0 ? from->library_identity : from->identity;
+  }
   destination->mtn_grp = source->mtn_grp;
 }
 

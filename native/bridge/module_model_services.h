@@ -97,7 +97,8 @@ const void* enemy_model_texture_list(ORVEK_ENEMY_WORK* work);
 // below n with textures, else the loaded model's list, else null.
 const void* enemy_model_texture_ref(ORVEK_ENEMY_WORK* work, std::int32_t n);
 // The destination takes the source's model source type (its identity when
-// it has none) and its model-set byte.
+// it has none), its model-set byte and its motion library, so a child plays
+// its parent's motions by number.
 void enemy_copy_asset_type(ORVEK_ENEMY_WORK* destination, ORVEK_ENEMY_WORK* source);
 // Asks for the work's model to be loaded again; 0 without a player asset.
 std::int32_t enemy_request_mdl_reload(ORVEK_ENEMY_WORK* work);

@@ -332,7 +332,12 @@ TEST_F(ModuleModelServices, AssetTypeAndReloadRequests) {
     enemy_copy_asset_type(&work, &other.enemy_work);
     EXPECT_EQ(e.model_source_type, c.want);
     EXPECT_EQ(work.mtn_grp, c.want + 1);
+    EXPECT_EQ(e.library_identity, 17) << "the child plays the source's motions";
   }
+  // A source that plays another library hands that one on.
+  other.library_identity = 13;
+  enemy_copy_asset_type(&work, &other.enemy_work);
+  EXPECT_EQ(e.library_identity, 13);
   enemy_copy_asset_type(nullptr, &work);
   enemy_copy_asset_type(&work, nullptr);
   EXPECT_EQ(work.mtn_grp, 18);

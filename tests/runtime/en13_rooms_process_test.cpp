@@ -2,13 +2,17 @@
 // (sample_enemy13_room.h), judged from state dumps with Python's json
 // module. In RM_2031 the tail creature shifts around above the player, turns
 // to its acid attack and spits (effect 256); in RM_2030 the hatch creature
-// builds its ten family-18 parts and its tentacle and lets its family-14 part
-// strike again and again. Neither room reports a text of the families' own.
+// builds its ten family-18 parts and its tentacle, lets its family-14 part
+// and its tentacle strike, and loses hit points when its parts are shot.
+// Neither room reports a text of the families' own.
 // RM_7090 (kSampleHatchRoom) shows the hatches at work.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "assets/room_source.h"
+#include "fixtures/bytes.h"
 #include "fixtures/sample_enemy13_room.h"
 #include "process_support.h"
 
@@ -55,8 +59,8 @@ TEST_F(En14Room, TheCreatureShiftsAboveThePlayerAndSpitsAcid) {
   EXPECT_EQ(json.out, "1 [4, 11] True True True\n[]\n");
 }
 
-TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartStrike) {
-  const ProgramResult run = run_room("strike", 300, {"--enemy-ai", "on"});
+TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartAndItsTentacleStrike) {
+  const ProgramResult run = run_room("strike", 300, {"--enemy-ai", "on", "--player-ai", "off"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(
       "strike",
@@ -69,12 +73,36 @@ TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartStrike) {
       "print(sorted(set(g for _, x in dumps for g in own_gaps(x))))\n"
       "print(sorted(set(g for _, x in dumps for g in x['enemy_gaps'] if g.startswith('gkEne1') or "
       "g.startswith('gkEne3'))))\n"
-      "small = set(e['work']['mode'][2] for _, x in dumps for e in x['enemies'] if e['identity'] == 30 and 'work' in e)\n"
-      "opened = any(c['id'] == 18 and c['mode'][2] == 2 for _, x in dumps for c in x['enemy_children'])\n"
-      "print(opened, 1 in small)\n");
+      "hatches = set(c['mode'][2] for _, x in dumps for c in x['enemy_children'] if c['id'] == 18 and c['type'] <= 3)\n"
+      "tentacle = [c for _, x in dumps for c in x['enemy_children'] if c['id'] == 31]\n"
+      "striking = any(c['mode'][2] == 1 and c['mtn_no'] in (6, 7) and c['frm_no'] > 0 for c in tentacle)\n"
+      "held = any(x['player_work']['mtn_enemy'] == 1 and x['player_work']['mtn_enemy_owner'] == 13 for _, x in dumps)\n"
+      "print(bool(hatches & {4, 5}), striking, d['hp'] < dumps[0][1]['hp'], held)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  // Its hatches open as attacker hatches and send the small creatures out.
-  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n[]\nTrue True\n");
+  // Its hatches open for the tentacle, which strikes down through the player
+  // standing before the creature: the player loses hit points and is held.
+  EXPECT_EQ(json.out, "10 1 True [700]\n[]\n[]\nTrue True True True\n");
+}
+
+// The player faces the creature and fires: the shots strike its parts and
+// the creature's hit points fall.
+TEST_F(En13Room, ShotsAtItsPartsLowerTheCreaturesHitPoints) {
+  const std::filesystem::path folder = dir_->path() / "shot";
+  std::filesystem::create_directories(folder);
+  std::string control = "2 face 0 0\n40 fire 8\n";
+  for (int t = 1; t <= 240; t += 30) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  fixtures::write_text_file(folder / "control.txt", control);
+  const ProgramResult run =
+      run_in_game({"--frames", "240", "--room", orvek::room_file_name(fixtures::kSampleEnemy13Room), "--control",
+                   (folder / "control.txt").string(), "--enemy-ai", "on", "--player-ai", "off"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "shot",
+      "hp = [list(works(d).values())[0]['work']['hp'] for _, d in dumps]\n"
+      "print(hp[0], hp[-1] < hp[0], dumps[-1][1]['combat_hits'] > 0)\n"
+      "print(sorted(set(g for _, x in dumps for g in own_gaps(x))))\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "700 True True\n[]\n") << json.out;
 }
 
 // RM_7090: the creature opens its hatches by itself; each opening raises the

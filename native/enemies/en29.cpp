@@ -11,6 +11,7 @@
 
 #include "assets/angles.h"
 #include "assets/matrix.h"
+#include "assets/wrapping.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/orvek_wall.h"
@@ -678,7 +679,8 @@ void gkEne29_HitPlayer(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
   if (e29_tentacle_hit(w, e, p) < 0) return;
   if (!(p.flg & 0x4)) {
     const std::int32_t before = p.hp;
-    p.hp -= 5;
+    // The player's hit points wrap as the console's word does.
+    p.hp = orvek::wrap_sub(p.hp, 5);
     if (before >= 6) {
       const std::uint8_t side =
           static_cast<std::uint8_t>(((static_cast<std::uint32_t>(e->face_diff) >> 31) & 1u) ^

@@ -11,14 +11,16 @@
 // the creature with twelve family-30 attackers (four of them kept grown and
 // striking), eight family-18 hatches opening again and again (its three and
 // five more on it) and a family-53 core that fades and bursts over and over.
-// Reported per pass over 10,000 passes: median, p99 and max time, the
-// passes over 500 µs, the allocations per pass and the reports per pass.
+// Reported per pass over 10,000 passes: median, p99 and max time and the
+// passes over 500 µs, each in wall time and in the thread's CPU time, the
+// allocations per pass and the reports per pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
@@ -210,6 +212,20 @@ struct Bench13Room {
     svc.gkEne_SetFireEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, float, std::int32_t) {};
     svc.gkEne_SetAcidEffect = [](ORVEK_ENEMY_WORK*, std::int32_t, const NJS_VECTOR*, float) {};
     svc.node_hide = [](ORVEK_ENEMY_WORK*, std::int32_t, std::int32_t) {};
+    // The player's capsule stands where the attackers strike: every strike window hits.
+    shared.player_joint_pair = [](ORVEK_ENEMY_CAPSULE* out) {
+      *out = {{0, 0, -12.0f}, {0, 16.0f, -12.0f}, 4.0f};
+      return 1;
+    };
+    shared.sphere_hits_capsule = [](const NJS_VECTOR*, float, const NJS_VECTOR*, const NJS_VECTOR*, float) {
+      return 1;
+    };
+    shared.player_joint_count = [] { return 20; };
+    shared.player_node_matrix = [](std::int32_t j, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[13] = static_cast<float>(j), m[14] = -12.0f;
+      return 1;
+    };
     shared.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_REF, std::int32_t) { return 0; };
     shared.effect_slot_write = [](std::int32_t, const void*) {};
     shared.gkSetEffParticleMk2 = [](ORVEK_ENEMY_REF, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::uint32_t,
@@ -254,9 +270,15 @@ struct Bench13Room {
   // they leave their strike, and a burst core starts its death again.
   void keep_going() {
     int grown = 0;
+    auto* e = static_cast<ORVEK_EN13_WORK*>(creature->exp0);
     for (ORVEK_ENEMY_WORK* w : table) {
-      if (w->id == 18 && w->type >= 1 && w->type <= 3 && w->mode0 == 1 && w->mode2 == 0)
+      // The hatch asks the creature for its number on its first tick; the
+      // creature's own choice waits meanwhile.
+      if (w->id == 18 && w->type >= 1 && w->type <= 3 && w->mode0 == 1 && w->mode2 == 0) {
         w->mode2 = 2, w->mode3 = 0;
+        e->hatch_no = w->type - 1;
+        e->release_pause = 15;
+      }
       if (w->id == 30 && w->mode0 == 1 && w->mode2 != 0 && w->mode2 != 6 && grown < 4) {
         ++grown;
         if (w->mode2 != 2 && w->mode2 != 5) w->mode1 = 0, w->mode2 = 2, w->mode3 = 0;
@@ -306,26 +328,38 @@ void BM_En13AttackersPass(benchmark::State& state) {
   // The player stands close, so that the attackers out leap and strike.
   room.player.pz = -12.0f;
   for (int warm = 0; warm < 200; ++warm) room.keep_going(), room.pass();
-  std::vector<double> micros(kPasses);
+  // Wall time, and the thread's CPU time, which keeps a pass's own cost when
+  // the scheduler interrupts it on a loaded machine.
+  const auto cpu_micros = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  };
+  std::vector<double> micros(kPasses), cpu(kPasses);
   std::uint64_t allocations = 0;
   const std::uint64_t reports_before = room.reports;
   for (auto _ : state) {
     for (int i = 0; i < kPasses; ++i) {
       room.keep_going();
       const std::uint64_t before = fixtures::allocation_count();
+      const double c0 = cpu_micros();
       const auto t0 = std::chrono::steady_clock::now();
       room.pass();
       micros[static_cast<std::size_t>(i)] =
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      cpu[static_cast<std::size_t>(i)] = cpu_micros() - c0;
       allocations += fixtures::allocation_count() - before;
     }
   }
-  std::sort(micros.begin(), micros.end());
-  state.counters["median_us"] = micros[kPasses / 2];
-  state.counters["p99_us"] = micros[kPasses * 99 / 100];
-  state.counters["max_us"] = micros.back();
-  state.counters["over_500us"] =
-      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
+  for (auto [times, prefix] : {std::pair{&micros, ""}, std::pair{&cpu, "cpu_"}}) {
+    std::sort(times->begin(), times->end());
+    const std::string p = prefix;
+    state.counters[p + "median_us"] = (*times)[kPasses / 2];
+    state.counters[p + "p99_us"] = (*times)[kPasses * 99 / 100];
+    state.counters[p + "max_us"] = times->back();
+    state.counters[p + "over_500us"] =
+        static_cast<double>(times->end() - std::upper_bound(times->begin(), times->end(), 500.0));
+  }
   state.counters["allocations_per_pass"] = static_cast<double>(allocations) / kPasses;
   state.counters["reports_per_pass"] = static_cast<double>(room.reports - reports_before) / kPasses;
   int attackers_out = 0, grown = 0, opening = 0;

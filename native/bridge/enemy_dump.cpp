@@ -21,7 +21,7 @@ std::uint32_t as_u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 void write_work(JsonWriter& j, const ORVEK_ENEMY_WORK& w) {
   const float pos[3] = {w.px, w.py, w.pz};
   j.begin_object(JsonStyle::compact);
-  j.key("flg").u(w.flg).key("stflg").u(w.stflg).key("mode");
+  j.key("flg").u(w.flg).key("stflg").u(w.stflg).key("mdflg").u(w.mdflg).key("mode");
   enemy_dump_modes(j, w);
   j.key("mtn_no").u(as_u32(w.mtn_no));
   j.key("frm_no").i(w.frm_no).key("mtn_add").i(w.mtn_add).key("hokan_count").u(as_u32(w.hokan_count));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/wrapping.h"
 #include "bridge/orvek_wall.h"
 #include "enemies/en13_support.h"
 #include "enemies/zonzon_geometry.h"
@@ -272,7 +273,7 @@ void gkEne13B_TentacleHit(ORVEK_ENEMY_WORK* w, std::int32_t i) {
   if (!gkEne_PutPlayerHit(joint, &v, &position)) return;
   p.mode1 = 0;
   p.flg |= 0x10004u;
-  p.hp -= w->ct0 == 1 ? 25 : 60;
+  p.hp = orvek::wrap_sub(p.hp, w->ct0 == 1 ? 25 : 60);  // wraps as the console's word does
   p.stflg |= 0x10000u;
   if (p.hp < 0) p.stflg |= 0x40000u;
   p.mode0 = p.hp < 0 ? 6 : 4;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <array>
 #include <cstring>
 #include <deque>
@@ -490,6 +492,20 @@ TEST(En13Tentacle, StrikeWindowsDamageAndWallsFollowTheNumber) {
       ASSERT_EQ(on, std::min(k, 15));
     }
   }
+}
+
+// The player's hit points wrap as the console's word does: a player at the
+// lowest word is struck without overflow and counts as down.
+TEST(En13Tentacle, AStrikeOnTheLowestHitPointsWraps) {
+  En13TentacleRig r;
+  r.d.player.mode0 = 3;
+  r.strike(0, 29);
+  r.d.player.mode0 = 1;
+  r.d.player.hp = INT32_MIN;
+  r.t->frm_no = 30 * 65536;
+  gkEne13B(r.t);
+  EXPECT_EQ(r.d.player.hp, INT32_MAX - 24);
+  EXPECT_EQ(r.d.player.mode0, 4);
 }
 
 TEST(En13Tentacle, TheSlamShakesTheCameraAndTheShakeDecaysByATenth) {

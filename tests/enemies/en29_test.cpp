@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -229,19 +231,22 @@ TEST(En29, SegmentsHitThePlayerOnceAndPushItAway) {
 }
 
 TEST(En29, AWeakPlayerLosesFiveAndIsNotPushed) {
-  En29Rig r;
-  r.tick();
-  r.d.work_joints[18] = {0, 5, -5};
-  r.capsule_at(0, -5);
-  r.d.player.hp = 5;
-  gkEne29_HitPlayer(&r.w, &r.e());
-  EXPECT_EQ(r.d.player.hp, 0);
-  EXPECT_EQ(r.e().ply_flg, 0u);
-  EXPECT_EQ(r.d.player.mode0, 0);
-  // Hit points at the bottom of their range wrap instead of overflowing.
-  r.d.player.hp = INT32_MIN;
-  gkEne29_HitPlayer(&r.w, &r.e());
-  EXPECT_EQ(r.d.player.hp, INT32_MAX - 4);
+  // The lowest word wraps as the console's does, without overflow.
+  struct Case {
+    std::int32_t hp, after;
+  };
+  for (const Case c : {Case{5, 0}, Case{INT32_MIN, INT32_MAX - 4}}) {
+    SCOPED_TRACE(c.hp);
+    En29Rig r;
+    r.tick();
+    r.d.work_joints[18] = {0, 5, -5};
+    r.capsule_at(0, -5);
+    r.d.player.hp = c.hp;
+    gkEne29_HitPlayer(&r.w, &r.e());
+    EXPECT_EQ(r.d.player.hp, c.after);
+    EXPECT_EQ(r.e().ply_flg, 0u);
+    EXPECT_EQ(r.d.player.mode0, 0);
+  }
 }
 
 TEST(En29, ChildHitsAreForwardedOnlyNearThePlayer) {

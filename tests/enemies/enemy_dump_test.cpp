@@ -61,7 +61,7 @@ TEST(EnemyDump, EnemiesWithTheirWorksAndBodies) {
             "\"inactive\":false,\"scripted\":true,\"position\":[0,0,0]},"
             "{\"index\":3,\"identity\":45,\"motion\":3,\"posed_motion\":9,\"hp\":-3,\"hidden\":true,"
             "\"inactive\":false,\"scripted\":false,\"position\":[1,0.25,-2],\"nodes\":3,\"type\":7,"
-            "\"work\":{\"flg\":1,\"stflg\":0,\"mode\":[1,2,3,255],\"mtn_no\":4294967295,\"frm_no\":-65536,"
+            "\"work\":{\"flg\":1,\"stflg\":0,\"mdflg\":0,\"mode\":[1,2,3,255],\"mtn_no\":4294967295,\"frm_no\":-65536,"
             "\"mtn_add\":65536,\"hokan_count\":0,\"flg2\":0,\"ct0\":-5,\"hp\":9,\"pos\":[1.5,2,3],\"ay\":-100},"
             "\"body\":{\"top\":11.75,\"bottom\":0.25,\"ground\":0.25,\"posture\":\"standing\",\"contact\":\"ground\"}},"
             "{\"index\":127,\"identity\":0,\"motion\":0,\"posed_motion\":0,\"hp\":0,\"hidden\":false,"

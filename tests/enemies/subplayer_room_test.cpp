@@ -49,8 +49,8 @@ TEST(SubplayerRoom, RunsItsSubplayersAndReportsTheMissingFamilies) {
   const std::size_t at = enemies.find("{\"index\":2,\"identity\":45,");
   ASSERT_NE(at, std::string::npos) << enemies;
   const std::string record = enemies.substr(at, enemies.find("}}", at) - at);
-  EXPECT_NE(record.find("\"type\":2,\"work\":{\"flg\":33025,\"stflg\":0,\"mode\":[1,0,0,3],\"mtn_no\":0,"
-                        "\"frm_no\":0,\"mtn_add\":32768,"),
+  EXPECT_NE(record.find("\"type\":2,\"work\":{\"flg\":33025,\"stflg\":0,\"mdflg\":" + std::to_string(walker.mdflg) +
+                        ",\"mode\":[1,0,0,3],\"mtn_no\":0,\"frm_no\":0,\"mtn_add\":32768,"),
             std::string::npos)
       << record;
   EXPECT_EQ(enemies.front(), '[');

@@ -226,6 +226,12 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
       EXPECT_TRUE(doors.empty());
       EXPECT_TRUE(game_overs.empty());
+    } else if (index == fixtures::kSampleHatchRoom) {
+      // RM_7090 starts the event that opens a hatch and bursts the core, and
+      // leaves the player free.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
+      EXPECT_TRUE(doors.empty());
+      EXPECT_TRUE(game_overs.empty());
     } else if (index == fixtures::kSampleEnemy29Room) {
       // RM_7060 starts the event that signals its waiting tentacle and
       // leaves the player free.
@@ -307,9 +313,11 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(window.open, message_shown ? 1 : 0) << index;
     }
     // The blood room's ten table effects wait for a world to place them, and
-    // so do the weather room's 60 splashes, its explosion and its blast.
+    // so do the weather room's 60 splashes, its explosion and its blast, and
+    // the hatch room's two owners and their mode commands.
     const std::size_t waiting = index == fixtures::kSampleBloodRoom     ? 10u
                                 : fixtures::is_sample_weather_room(index) ? 62u
+                                : index == fixtures::kSampleHatchRoom     ? 4u
                                                                           : 0u;
     EXPECT_EQ(vm.pending_world_bindings.size(), waiting) << index;
     // The combat room's start equips the handgun with the weapon-changed byte.

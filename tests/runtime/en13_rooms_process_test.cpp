@@ -13,6 +13,7 @@
 
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
 #include "fixtures/sample_enemy13_room.h"
 #include "process_support.h"
 
@@ -107,8 +108,8 @@ TEST_F(En13Room, ShotsAtItsPartsLowerTheCreaturesHitPoints) {
 
 // RM_7090: the creature opens its hatches by itself; each opening raises the
 // hatch's round wall and sends out a small attacker, which crawls, grows and
-// strikes or leaps; the core beside it pulses through its steps. No text of
-// families 18, 30 or 53 is reported.
+// strikes or leaps; the core beside it pulses through its steps until the
+// script's death at tick 300. No text of families 18, 30 or 53 is reported.
 TEST_F(HatchRoom, HatchesOpenAndSendOutAttackersWhileTheCorePulses) {
   const ProgramResult run = run_room("hatches", 400, {"--enemy-ai", "on"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
@@ -117,7 +118,7 @@ TEST_F(HatchRoom, HatchesOpenAndSendOutAttackersWhileTheCorePulses) {
       "out_by_80 = any(w['work']['mode'][2] != 0 for t, d in dumps if t <= 80 for w in works(d).values())\n"
       "states = sorted(set(w['work']['mode'][2] for _, d in dumps for w in works(d).values()))\n"
       "walls = max(w['e'][0] for _, d in dumps for w in d['walls'] if w['ty'] == 3 and w['fl'] == 1)\n"
-      "core = [e['work'] for _, d in dumps for e in d['enemies'] if e['identity'] == 53 and 'work' in e]\n"
+      "core = [e['work'] for t, d in dumps if t < 300 for e in d['enemies'] if e['identity'] == 53 and 'work' in e]\n"
       "steps = sorted(set(w['mode'][1] for w in core))\n"
       "kids = sorted(c['id'] for c in dumps[-1][1]['enemy_children'])\n"
       "gaps = sorted(set(g for _, d in dumps for g in d['enemy_gaps'] if g.startswith(('gkEne18', 'gkEne30', "
@@ -127,6 +128,62 @@ TEST_F(HatchRoom, HatchesOpenAndSendOutAttackersWhileTheCorePulses) {
       "print(gaps)\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "6 10 True True True True True\n[]\n");
+}
+
+// RM_7090's script: at tick 60 its mode command sends the creature into its
+// release move again (its count back at 10), which ten ticks later restarts
+// the opening of the hatch it has chosen (number 1, type 2, its count back
+// at 0) with its round wall rising; at tick 300 it puts the core into its
+// death, which fades it and bursts it once (mdflg 0x1, mode1 6, 32 meat
+// chunks, six blood effects and sound 0x8000020a for enemy 8) some fifty
+// ticks later. Dumps every tick around both.
+TEST_F(HatchRoom, TheScriptOpensAHatchAtSixtyAndBurstsTheCoreAtThreeHundred) {
+  const std::filesystem::path folder = dir_->path() / "script";
+  std::filesystem::create_directories(folder);
+  std::string control;
+  for (int t = 58; t <= 82; ++t) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  for (int t = 298; t <= 370; ++t) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  fixtures::write_text_file(folder / "control.txt", control);
+  const ProgramResult run = run_in_game({"--frames", "371", "--room", orvek::room_file_name(fixtures::kSampleHatchRoom),
+                                         "--control", (folder / "control.txt").string(), "--enemy-ai", "on"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json = judge(
+      "script",
+      "def one(d, identity):\n"
+      "    return [e['work'] for e in d['enemies'] if e['identity'] == identity and 'work' in e][0]\n"
+      "def hatches(d):\n"
+      "    return {c['slot']: c for c in d['enemy_children'] if c['id'] == 18 and 1 <= c['type'] <= 3}\n"
+      "early = [(t, d) for t, d in dumps if t <= 82]\n"
+      "late = [(t, d) for t, d in dumps if t >= 298]\n"
+      "release = [t for t, d in early if one(d, 13)['mode'] == [1, 0, 1, 1] and one(d, 13)['ct0'] == 10]\n"
+      "restart = [(t, h['type']) for (t, a), (_, b) in zip(early, early[1:]) for k, h in hatches(a).items()\n"
+      "           if h['mode'][2] == 2 and h['shp_ct'] == 0 and hatches(b)[k]['shp_ct'] == 120]\n"
+      "walls = max(w['e'][0] for w in early[-1][1]['walls'] if w['ty'] == 3 and w['fl'] == 1)\n"
+      "out = any(e['work']['mode'][2] != 0 for e in early[-1][1]['enemies'] if e['identity'] == 30)\n"
+      "print(release, restart, walls > 4, out)\n"
+      "death = [t for t, d in late if one(d, 53)['mode'][0] == 3 and one(d, 53)['mode'][2] == 2]\n"
+      "burst = [t for t, d in late if one(d, 53)['mdflg'] & 1]\n"
+      "calm = all(one(d, 53)['mode'][0] == 1 and not one(d, 53)['mdflg'] & 1 for t, d in late if t < death[0])\n"
+      "after = sorted(set(one(d, 53)['mode'][1] for t, d in late if t >= burst[0]))\n"
+      "by = dict(late)\n"
+      "grew = lambda k: by[burst[0]]['effect_starts'].get(k, 0) - by[burst[0] - 1]['effect_starts'].get(k, 0)\n"
+      "voices = sorted(set((v['enemy'], v['code'] & 0xFFFFFFFF) for _, d in late for v in d['enemy_voices']))\n"
+      "print(death[:1], burst[:1], calm, burst == list(range(burst[0], 371)), after, grew('250'), grew('5'),\n"
+      "      [(n, hex(c)) for n, c in voices if c == 0x8000020a])\n"
+      "gaps = sorted(set(g for _, d in dumps for g in d['enemy_gaps'] if g.startswith(('gkEne18', 'gkEne30', "
+      "'gkEne53', 'EN53', 'gkEne13', 'ene['))))\n"
+      "print(gaps)\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "[61] [(73, 2)] True True\n[301] [346] True True [6] 32 6 [(8, '0x8000020a')]\n[]\n");
+  // The same as jq reads it from the dumps: hatch number 1 open at tick 80,
+  // the core burst at tick 370.
+  const auto jq = [&folder](const std::string& filter, const char* dump) {
+    return fixtures::run_program("/usr/bin/jq", {"-c", filter, (folder / dump).string()}).out;
+  };
+  EXPECT_EQ(jq("[.enemy_children[] | select(.id == 18 and .type == 2) | .mode[2]]", "t80.json"), "[2]\n");
+  EXPECT_EQ(jq("[.enemies[] | select(.identity == 53) | .work | (.mdflg % 2), .mode]", "t370.json"),
+            "[1,[3,6,2,1]]\n");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ ROOM_ITEM = obj(("index", "U"), ("identity", "U"), ("hidden", "B"), ("inactive",
                 ("aspd", "I"), ("position", F3))
 ROOM_OBJECT = obj(("index", "U"), ("identity", "U"), ("hidden", "B"), ("inactive", "B"), ("position", F3),
                   ("root?", F3))
-WORK = obj(("flg", "U"), ("stflg", "U"), ("mode", arr("U", 4)), ("mtn_no", "U"), ("frm_no", "I"), ("mtn_add", "I"),
+WORK = obj(("flg", "U"), ("stflg", "U"), ("mdflg", "U"), ("mode", arr("U", 4)), ("mtn_no", "U"), ("frm_no", "I"), ("mtn_add", "I"),
            ("hokan_count", "U"), ("flg2", "U"), ("ct0", "I"), ("hp", "I"), ("pos", F3), ("ay", "I"))
 BODY = obj(("top", "F"), ("bottom", "F"), ("ground", "F"), ("posture", "S"), ("contact", "S"))
 ENEMY = obj(("index", "U"), ("identity", "U"), ("motion", "U"), ("posed_motion", "U"), ("hp", "I"),

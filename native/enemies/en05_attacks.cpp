@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "assets/wrapping.h"
 #include "enemies/en05_support.h"
 #include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
@@ -121,7 +122,7 @@ void gkEne05_ClawHit(ORVEK_ENEMY_WORK* w, std::int32_t damage) {
   gkEne05_PlayerBlood(w, 1);
   Player p{};
   if (!read_player(w, p)) return;
-  p.hp -= damage;
+  p.hp = orvek::wrap_sub(p.hp, damage);
   write_player(w, p);
   if (!gkEne05_Poison(w)) return;
   if (!read_player(w, p)) return;
@@ -187,7 +188,7 @@ void gkEne05_MV05(ORVEK_ENEMY_WORK* w) {
   Player p{};
   if (!read_player(w, p)) return;
   en05_player_taking_hit(p);
-  p.hp -= 50;
+  p.hp = orvek::wrap_sub(p.hp, 50);
   write_player(w, p);
   if (!gkEne05_Poison(w)) return;
   if (!read_player(w, p)) return;

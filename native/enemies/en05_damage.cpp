@@ -3,6 +3,7 @@
 // states, the hit effects and the blood pool under a fallen body.
 #include <cmath>
 
+#include "assets/wrapping.h"
 #include "enemies/en03.h"
 #include "enemies/en05_support.h"
 #include "enemies/zonzon_blood.h"
@@ -38,7 +39,7 @@ bool en05_take_damage(ORVEK_ENEMY_WORK* w) {
   gkEne_CalcDamage(w, kEn05WeaponRows, kEn05ObjectRows);
   const bool gate = (w->flg2 & 0x4) != 0;
   if (w->wpnr_no == 16 && !gate && family_work::comb_cnt(*w) != 1) return false;
-  w->hp -= family_work::dmg(*w);
+  w->hp = orvek::wrap_sub(w->hp, family_work::dmg(*w));
   if (w->wpnr_no == 17 && !gate) return false;
   gkEne05_HitMark(w);
   return true;

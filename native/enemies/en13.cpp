@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/wrapping.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en13_support.h"
 #include "enemies/en14.h"
@@ -435,7 +436,7 @@ void gkEne13_InitDamage(ORVEK_ENEMY_WORK* w) {
     gkEne_CallSE(w, &at, 0x2301);
   }
   const std::int32_t h = w->hp;
-  w->hp -= best.amount;
+  w->hp = orvek::wrap_sub(w->hp, best.amount);
   const std::int32_t after = w->hp;
   const bool crossed = (h > 600 && after < 600) || (h > 400 && h <= 600 && after < 400) ||
                        (h > 200 && h <= 400 && after < 200) || (h <= 200 && after < 0);
@@ -449,7 +450,7 @@ void gkEne13_Damage(ORVEK_ENEMY_WORK* w) {
   if (en13_parts_hit(w)) {
     en13_Damage best;
     if (!en13_collect_damage(w, false, best)) return;
-    w->hp -= best.amount;
+    w->hp = orvek::wrap_sub(w->hp, best.amount);
   }
   if (w->mode2 != 0) return en13_report(w, "gkEne13_DamageMode2[mode2]");
   if (w->mode3 == 0) {

@@ -11,6 +11,7 @@
 #include "assets/matrix.h"
 #include "assets/saturate.h"
 #include "assets/vector.h"
+#include "assets/wrapping.h"
 #include "bridge/enemy_services.h"
 #include "bridge/orvek_wall.h"
 #include "enemies/family_steps.h"
@@ -848,7 +849,7 @@ std::int32_t gkEne14_HitMarkWith(ORVEK_ENEMY_WORK* w, const ORVEK_EN14_SERVICES*
     else if (en14_box_point(w, box, front, at))
       acid(w, joint, &at, 2.0f);
   }
-  if (w->type == 1) w->hp -= w->dm_sum;
+  if (w->type == 1) w->hp = orvek::wrap_sub(w->hp, w->dm_sum);
   const auto mode = en14_slot<GameMode>(t, 11);
   std::int32_t gm_mode = 0;
   if (!mode || !mode(&gm_mode)) {

@@ -3,6 +3,7 @@
 // climb, death with its blood pool, the hit marks and the body pieces that
 // break off.
 #include "enemies/en23_support.h"
+#include "assets/wrapping.h"
 #include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
 #include "enemies/zonzon_sound.h"
@@ -194,14 +195,14 @@ void gkEne23_DamageCheck(ORVEK_ENEMY_WORK* w) {
   if (en23_ignored_hit(w)) return;
   if (d != 0) {
     if (w->type == 1) {
-      w->hp -= d;
+      w->hp = orvek::wrap_sub(w->hp, d);
     } else if (w->dmflg & 0x8) {
-      e->back_hp -= d;
+      e->back_hp = orvek::wrap_sub(e->back_hp, d);
     } else {
       Player p{};
       if (!read_player(w, p)) return;
-      if (e->face == 0 && !(p.hold_word & 0x8)) e->back_hp -= d;
-      w->hp -= d;
+      if (e->face == 0 && !(p.hold_word & 0x8)) e->back_hp = orvek::wrap_sub(e->back_hp, d);
+      w->hp = orvek::wrap_sub(w->hp, d);
     }
   }
   if (en23_silent_hit(w)) return;
@@ -257,8 +258,8 @@ void gkEne23_Damage(ORVEK_ENEMY_WORK* w) {
     const std::int32_t d = en23_take_damage(w, e);
     if (!en23_ignored_hit(w)) {
       if (d != 0) {
-        if (w->type == 0 && (w->dmflg & 0x8)) e->back_hp -= d;
-        w->hp -= d;
+        if (w->type == 0 && (w->dmflg & 0x8)) e->back_hp = orvek::wrap_sub(e->back_hp, d);
+        w->hp = orvek::wrap_sub(w->hp, d);
       }
       if (!en23_silent_hit(w)) gkEne23_HitMark(w);
     }

@@ -3,6 +3,7 @@
 // the wall pushes, the acid spit and the bite.
 #include <cstdlib>
 
+#include "assets/wrapping.h"
 #include "enemies/en23_support.h"
 #include "enemies/zonzon_blood.h"
 #include "enemies/zonzon_hits.h"
@@ -593,7 +594,7 @@ void gkEne23_MV10(ORVEK_ENEMY_WORK* w) {
   e->wait += 20;
   gkEne_SetHitBloodEffect(ORVEK_ENEMY_REF{w, 1, 0}, 9, 2);
   if (!read_player(w, p)) return;
-  if (!(p.flg & 0x80000000u)) p.hp -= 40;
+  if (!(p.flg & 0x80000000u)) p.hp = orvek::wrap_sub(p.hp, 40);
   p.stflg |= 0x10000;
   p.flg |= 0x10004;
   if (p.hp >= 0) {

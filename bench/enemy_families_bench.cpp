@@ -31,9 +31,12 @@
 // one pass and the twelve big ones pivoting on their landed point (the small
 // ones lying flat) on the next, while the leader drives the held player, on
 // constant doubles with a floor for the parts' line tests.
-// Families 11 and
-// 16: RM_7140's two searchlights sweeping and a laser-sight gunman firing a
-// shot every pass, on a real World.
+// Families 11, 16
+// and 25: two searchlights (one on the ceiling, one on a wall) sweeping and
+// crawling in a box room, a laser-sight gunman firing a shot every pass and
+// a crushing ceiling dropping on the player under it, rising and dropping
+// again, on constant doubles; and RM_7140's two lights with a gunman and a
+// crushing ceiling on a real World.
 // Families 21 and
 // 10: three biters (one latched on to the player) and four nest creatures on
 // constant doubles, with 64 live marks and sparks stepped in the same pass;
@@ -77,7 +80,9 @@
 #include "enemies/en07.h"
 #include "enemies/en08.h"
 #include "enemies/en10.h"
+#include "enemies/en11.h"
 #include "enemies/en15.h"
+#include "enemies/en16.h"
 #include "enemies/en17.h"
 #include "enemies/en21.h"
 #include "enemies/en21_effect_steps.h"
@@ -85,6 +90,7 @@
 #include "enemies/en22.h"
 #include "enemies/en23.h"
 #include "enemies/en24.h"
+#include "enemies/en25.h"
 #include "enemies/en26.h"
 #include "enemies/en29.h"
 #include "enemies/enemy_control.h"
@@ -1731,8 +1737,261 @@ void BM_En06BurstPassEnemyCodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_En06BurstPassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// RM_7140 with its two lights and a gunman of type 1 on the floor before
-// the player.
+// Two searchlights, a gunman and a crushing ceiling on constant doubles in a
+// box room from -50 to 50 on x and z and 0 to 50 on y: the line test meets
+// its six faces, the ground is at 0. The lights' effects, node angles and
+// the trap's mobile wall live in small arrays; the player stands under the
+// trap in the gunman's area, and its writes keep its hit points.
+struct LightsGunmanTrap {
+  static inline LightsGunmanTrap* current = nullptr;
+  struct NodeAngles {
+    const ORVEK_ENEMY_WORK* work = nullptr;
+    std::int32_t node = 0;
+    std::int32_t angles[3] = {};
+  };
+  ORVEK_ENEMY_SERVICES services{};
+  ORVEK_ZONZON_SERVICES shared{};
+  ORVEK_EN11_SERVICES en11{};
+  ORVEK_EN16_SERVICES en16{};
+  ORVEK_EN25_SERVICES en25{};
+  ORVEK_ENEMY_TABLE table{};
+  ORVEK_ENEMY_DISPATCH dispatch{};
+  std::deque<ORVEK_ENEMY_WORK> works;
+  std::deque<std::array<std::uint8_t, 168>> records;
+  std::array<ORVEK_EN11_LIGHT, 4> lights{};
+  std::int32_t light_count = 0;
+  std::array<NodeAngles, 8> nodes{};
+  ORVEK_WALL trap_wall{};
+  bool trap_wall_taken = false;
+  std::uint32_t flags[4] = {};
+  ORVEK_EN16_LASER laser{2, 3, {0, 1.0f, 0}, {0, 1.0f, -50.0f}, nullptr};
+  ORVEK_ENEMY_PLAYER player{};
+  ORVEK_ENEMY_WORK* gunman = nullptr;
+  ORVEK_ENEMY_WORK* trap = nullptr;
+  int shots_taken = 0;  // player writes that lowered the hit points
+
+  static LightsGunmanTrap& room() { return *current; }
+
+  // The first face of the box the segment crosses; `to` becomes that point.
+  static std::int32_t box_line(std::int32_t, const NJS_VECTOR* from, NJS_VECTOR* to, NJS_VECTOR* normal,
+                               std::uint32_t, std::int32_t, ORVEK_WALL* wall, std::int32_t* number) {
+    const float a[3] = {from->x, from->y, from->z}, b[3] = {to->x, to->y, to->z};
+    const float faces[3][2] = {{-50.0f, 50.0f}, {0.0f, 50.0f}, {-50.0f, 50.0f}};
+    float best = 2.0f;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k)
+      for (const float f : faces[k]) {
+        const float d = b[k] - a[k];
+        if (d == 0.0f || (a[k] - f) * (b[k] - f) > 0.0f) continue;
+        const float t = (f - a[k]) / d;
+        if (t >= 0.0f && t < best) best = t, axis = k;
+      }
+    if (axis < 0) return 0;
+    *to = {a[0] + best * (b[0] - a[0]), a[1] + best * (b[1] - a[1]), a[2] + best * (b[2] - a[2])};
+    if (normal) *normal = {axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f};
+    if (wall) *wall = ORVEK_WALL{}, wall->flags = 1, wall->width = wall->height = wall->depth = 100.0f;
+    if (number) *number = axis + 1;
+    return 1;
+  }
+  std::int32_t* angles_of(const ORVEK_ENEMY_WORK* w, std::int32_t node) {
+    for (NodeAngles& n : nodes)
+      if (n.work == w && n.node == node) return n.angles;
+    for (NodeAngles& n : nodes)
+      if (!n.work) {
+        n.work = w, n.node = node;
+        return n.angles;
+      }
+    return nodes[0].angles;
+  }
+
+  LightsGunmanTrap() {
+    current = this;
+    families_constant_services(services);
+    services.gkCollisionCheckLine = &box_line;
+    services.ground_position = [](const NJS_VECTOR*) { return 0.0f; };
+    services.gkEne03_Collision = [](ORVEK_ENEMY_WORK*) { return 0; };
+    services.enemy_se_playing = [](std::int32_t, std::int32_t) { return 1; };
+    services.system_flags = [](std::int32_t bank) { return room().flags[bank & 3]; };
+    services.system_flags_or = [](std::int32_t bank, std::uint32_t bits) { room().flags[bank & 3] |= bits; };
+    services.CallSystemSeBasic = [](std::uint32_t) {};
+    services.vibration = [](std::int32_t code, std::int32_t) { return code; };
+    services.gkEne_BloodPool = [](ORVEK_ENEMY_WORK*, const NJS_VECTOR*, std::int32_t, const void*) {};
+    services.control_matrix = [](ORVEK_ENEMY_WORK* w, std::int32_t, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      // The trap's block sinks with its drop frame.
+      m[12] = w->px, m[13] = w->py + 30.0f - 3.0f * static_cast<float>(w->frm_no >> 16), m[14] = w->pz;
+      return 1;
+    };
+    services.player_get = [](ORVEK_ENEMY_PLAYER* p) {
+      *p = room().player;
+      return 1;
+    };
+    services.player_set = [](const ORVEK_ENEMY_PLAYER* p) {
+      room().shots_taken += p->hp < 200;
+      room().player = *p;
+      room().player.hp = 200;
+      room().player.mode0 = 1;
+    };
+    services.player_node_matrix = [](std::int32_t, float* m) {
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+      m[12] = room().player.px, m[13] = 10.0f, m[14] = room().player.pz;
+      return 1;
+    };
+    services.mwal_add = [] {
+      if (room().trap_wall_taken) return -1;
+      room().trap_wall_taken = true;
+      return 0;
+    };
+    services.mwal_read = [](std::int32_t i, ORVEK_WALL* out) {
+      if (i != 0) return 0;
+      *out = room().trap_wall;
+      return 1;
+    };
+    services.mwal_write = [](std::int32_t i, const ORVEK_WALL* wall) {
+      if (i == 0) room().trap_wall = *wall;
+    };
+    services.world_alloc = [](std::uint32_t) -> void* {
+      auto& r = room().records.emplace_back();
+      r.fill(0);
+      return r.data();
+    };
+    shared.report = [](const char*) {};
+    shared.subevent_set = [](std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*) {};
+    shared.subevent_get = [](std::int32_t* joint, NJS_VECTOR* direction, NJS_VECTOR* position) {
+      if (joint) *joint = 3;
+      if (direction) *direction = {0, 0, 1.0f};
+      if (position) *position = {room().player.px, 10.0f, room().player.pz};
+      return 1;
+    };
+    shared.player_node_matrix = services.player_node_matrix;
+    shared.gkSetEffectTb = [](const void*, const NJS_VECTOR*, ORVEK_ENEMY_REF, std::int32_t) { return 2; };
+
+    en11.slot[0] = reinterpret_cast<void (*)()>(+[](std::int32_t bank, std::uint32_t mask) {
+      room().flags[bank & 3] &= ~mask;
+    });
+    en11.slot[1] = reinterpret_cast<void (*)()>(+[](const void*, ORVEK_ENEMY_WORK*) {
+      return room().light_count < 4 ? room().light_count++ : -1;
+    });
+    en11.slot[2] = reinterpret_cast<void (*)()>(+[](std::int32_t slot, void* out) {
+      if (slot < 0 || slot >= room().light_count) return 0;
+      std::memcpy(out, &room().lights[static_cast<std::size_t>(slot)], sizeof(ORVEK_EN11_LIGHT));
+      return 1;
+    });
+    en11.slot[3] = reinterpret_cast<void (*)()>(+[](std::int32_t slot, const void* in) {
+      if (slot >= 0 && slot < room().light_count)
+        std::memcpy(&room().lights[static_cast<std::size_t>(slot)], in, sizeof(ORVEK_EN11_LIGHT));
+    });
+    en11.slot[4] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK* w, std::int32_t node, std::int32_t* out) {
+      std::memcpy(out, room().angles_of(w, node), 12);
+      return 1;
+    });
+    en11.slot[5] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK* w, std::int32_t node, const std::int32_t* in) {
+      std::memcpy(room().angles_of(w, node), in, 12);
+      return 1;
+    });
+    en11.slot[6] = reinterpret_cast<void (*)()>(
+        +[](ORVEK_ENEMY_WORK*, std::int32_t, std::uint32_t, std::uint32_t) { return 1; });
+    en11.slot[7] = reinterpret_cast<void (*)()>(+[](std::int32_t, const NJS_VECTOR*, std::int32_t) {});
+
+    en16.slot[0] = reinterpret_cast<void (*)()>(+[](ORVEK_ENEMY_WORK*) { return 6; });
+    en16.slot[1] = reinterpret_cast<void (*)()>(+[](std::int32_t, void* out) {
+      std::memcpy(out, &room().laser, sizeof room().laser);
+      return 1;
+    });
+    en16.slot[2] = reinterpret_cast<void (*)()>(+[](std::int32_t, std::uint32_t) {});
+    en16.slot[3] = reinterpret_cast<void (*)()>(+[](std::int32_t) {});
+    en16.slot[4] = reinterpret_cast<void (*)()>(+[](std::int32_t, float, float, std::int32_t* out) {
+      *out = 16;
+      return 1;
+    });
+    en16.slot[5] = reinterpret_cast<void (*)()>(+[](const orvek::CollisionWall*, std::int32_t* out) {
+      *out = 3;
+      return 1;
+    });
+    en16.slot[6] = reinterpret_cast<void (*)()>(
+        +[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) { return 0; });
+    en16.weapon13_word = 5;
+    en16.slot_8 = reinterpret_cast<void (*)()>(
+        +[](const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t, std::int32_t, std::int32_t) {});
+
+    en25.slot[0] = reinterpret_cast<void (*)()>(+[](std::int32_t bank) { return room().flags[bank & 3]; });
+    en25.slot[1] = reinterpret_cast<void (*)()>(+[](std::int32_t bank, std::uint32_t set, std::uint32_t clear) {
+      std::uint32_t& word = room().flags[bank & 3];
+      word = set | (word & ~clear);
+      return 1;
+    });
+
+    orvek_enemy_fill_dispatch(&dispatch);
+    player.hp = 200;
+    player.mode0 = 1;
+    player.px = 10.0f, player.pz = 10.0f;
+    // The ceiling light over the room's middle, the wall light on the wall
+    // at x -50, the gunman on the far side facing the player, the trap over
+    // the player.
+    struct Row {
+      std::uint8_t id;
+      std::uint16_t type;
+      float x, y, z;
+      std::int16_t ay;
+    };
+    const Row rows[4] = {{11, 0, 0, 49.0f, 0, 0},
+                         {11, 2, -49.0f, 25.0f, 0, 0},
+                         {16, 1, 0, 20.0f, -45.0f, static_cast<std::int16_t>(-0x8000)},
+                         {25, 0, 10.0f, 0, 10.0f, 0}};
+    for (int k = 0; k < 4; ++k) {
+      ORVEK_ENEMY_SPAWN spawn{};
+      spawn.flg = 1;
+      spawn.id = rows[k].id;
+      spawn.type = rows[k].type;
+      spawn.px = rows[k].x, spawn.py = rows[k].y, spawn.pz = rows[k].z;
+      spawn.ay = rows[k].ay;
+      ORVEK_ENEMY_WORK* w = &works.emplace_back();
+      orvek_enemy_register(&table, w, &spawn, static_cast<std::uint64_t>(k), k, &services);
+      if (rows[k].id == 16) gunman = w;
+      if (rows[k].id == 25) trap = w;
+    }
+  }
+  void pass() {
+    orvek_zonzon_set_services(&shared);
+    orvek_en11_set_services(&en11);
+    orvek_en16_set_services(&en16);
+    orvek_en25_set_services(&en25);
+    orvek_enemy_control(&table, &dispatch, 0x2, &services);
+    orvek_en25_set_services(nullptr);
+    orvek_en16_set_services(nullptr);
+    orvek_en11_set_services(nullptr);
+    orvek_zonzon_set_services(nullptr);
+  }
+};
+
+void BM_En11En16En25PassEnemyCodeAlone(benchmark::State& state) {
+  LightsGunmanTrap room;
+  for (int warm = 0; warm < 60; ++warm) room.pass();
+  int drops = 0, sweeping = 0;
+  families_time_passes_between(
+      state,
+      [&room] {
+        // A shot of the volley every pass.
+        ORVEK_ENEMY_WORK* g = room.gunman;
+        g->mode0 = 1, g->mode1 = 0, g->mode2 = 2, g->mode3 = 4;
+        g->ct1 = 7;
+      },
+      [&] {
+        room.pass();
+        drops += room.trap->mode2 == 1;
+        for (const ORVEK_ENEMY_WORK& w : room.works)
+          sweeping += w.id == 11 && (w.mode2 == 1 || w.mode2 == 6 || w.mode2 == 4 || w.mode2 == 5);
+      });
+  state.counters["works"] = static_cast<double>(room.table.ene_n);
+  state.counters["passes_trap_dropping"] = drops;
+  state.counters["light_passes_sweeping"] = sweeping;
+  state.counters["player_crushed"] = static_cast<const ORVEK_EN25*>(room.trap->exp0)->killed;
+  state.counters["shots_taken"] = room.shots_taken;
+}
+BENCHMARK(BM_En11En16En25PassEnemyCodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RM_7140 with its two lights, a gunman of type 1 on the floor before the
+// player and a crushing ceiling over the player's spawn.
 struct LightsRoom {
   orvek::SceneSpawn pose;
   std::uint64_t motion = 0;
@@ -1752,6 +2011,10 @@ struct LightsRoom {
     fixtures::RoomDesc desc;
     desc.cameras.push_back(fixtures::sample_enemy11_camera(index));
     desc.spawns = fixtures::sample_enemy11_spawns(index);
+    fixtures::EnemyEntry trap;
+    trap.id = 25;
+    trap.x = desc.spawns.front().x, trap.y = desc.spawns.front().y, trap.z = desc.spawns.front().z;
+    rows.push_back(trap);
     desc.model = fixtures::sample_enemy11_room_model(index);
     desc.bundle = fixtures::stage_bundle(fixtures::sample_enemy05_textures());
     desc.add_sections = [&](fixtures::RoomFileBuilder& file) {
@@ -1770,7 +2033,7 @@ struct LightsRoom {
   }
 };
 
-void BM_En11En16PassRealWorld(benchmark::State& state) {
+void BM_En11En16En25PassRealWorld(benchmark::State& state) {
   LightsRoom room;
   orvek::World& world = *room.world;
   for (int warm = 0; warm < 40; ++warm) world.enemy_pass();
@@ -1787,15 +2050,17 @@ void BM_En11En16PassRealWorld(benchmark::State& state) {
     gunman->ct1 = 7;
     world.enemy_pass();
   });
-  int sweeping = 0;
+  int sweeping = 0, traps = 0;
   for (std::uint32_t i = 0; i < world.enemy_table.ene_n; ++i) {
     const ORVEK_ENEMY_WORK* w = world.enemy_table.ene[i];
     sweeping += w && w->id == 11 && w->mode0 == 1;
+    traps += w && w->id == 25 && w->mode0 == 1;
   }
   state.counters["works"] = static_cast<double>(world.enemy_table.ene_n);
   state.counters["lights_active"] = sweeping;
+  state.counters["traps_armed_or_cycling"] = traps;
 }
-BENCHMARK(BM_En11En16PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_En11En16En25PassRealWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -93,11 +93,17 @@ TEST(En11States, TheTurnTableAndTheStateDurations) {
   // A ceiling light in the open: 31 ticks of waiting, a 100-tick sweep, a
   // turn back (index 2: 36 ticks of 910) with the light closed, and the
   // next sweep opens it again.
+  // The init tick leaves the light watching in state 0 before its entry;
+  // the first active tick runs the entry (a timer of 30) and counts once.
   En11Rig r;
   ceiling_room(r);
   ORVEK_ENEMY_WORK w = r.work(0, {0, 140, 0});
   gkEne11(&w);
-  int n = 0;
+  EXPECT_EQ((std::array<int, 4>{w.mode0, w.mode1, w.mode2, w.mode3}), (std::array<int, 4>{1, 1, 0, 0}));
+  gkEne11(&w);
+  EXPECT_EQ((std::array<int, 4>{w.mode0, w.mode1, w.mode2, w.mode3}), (std::array<int, 4>{1, 1, 0, 1}));
+  EXPECT_EQ(w.ct0, 29);
+  int n = 1;
   while (w.mode2 == 0 && n < 500) gkEne11(&w), ++n;
   EXPECT_EQ(n, 31);
   EXPECT_EQ(w.mode2, 1);

@@ -131,15 +131,29 @@ TEST(WorldEventMotion, VariantsStartPlayHoldAndStop) {
   }
 }
 
-// Motion 42 is the stand row of the player's weapon and danger level; a
-// level outside the table is reported. Library 1 plays the room's table.
+// Motion 42 is the stand row of the player's weapon and danger level, posed
+// when the body has that motion and not otherwise; a level outside the table
+// is reported. Library 1 plays the room's table.
 TEST(WorldEventMotion, StandRowAndLibraries) {
-  {
+  for (const std::int32_t level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
     EventMotionWorld t;
+    t.action.dmlvl = level;
     t.world.player_exchange.event_motion = {42, 0, 0, 0};
     t.world.pl_smove08();
-    EXPECT_EQ(t.host.motion, 44u);  // weapon 0, danger level 2
-    EXPECT_EQ(g_call.calls, 0);     // the sample body has no motion 44
+    EXPECT_EQ(t.host.motion, 42u + static_cast<std::uint32_t>(level));  // weapon 0's stand of that level
+    ASSERT_EQ(g_call.calls, 1);
+    EXPECT_EQ(g_call.frames, 4u);
+    EXPECT_EQ(t.world.player_model.motion_pose.motion, 42u + static_cast<std::uint32_t>(level));
+    EXPECT_FALSE(t.world.diagnostics.contains("pl_smove08: PlMtnAct-Zeile ausserhalb der Tabelle"));
+  }
+  {
+    EventMotionWorld t;
+    t.body.motions[44].reset();  // a body without the stand of danger level 2
+    t.world.player_exchange.event_motion = {42, 0, 0, 0};
+    t.world.pl_smove08();
+    EXPECT_EQ(t.host.motion, 44u);
+    EXPECT_EQ(g_call.calls, 0);
     EXPECT_FALSE(t.world.diagnostics.contains("pl_smove08: PlMtnAct-Zeile ausserhalb der Tabelle"));
   }
   {
@@ -148,6 +162,7 @@ TEST(WorldEventMotion, StandRowAndLibraries) {
     t.world.player_exchange.event_motion = {42, 0, 0, 0};
     t.world.pl_smove08();
     EXPECT_EQ(t.host.motion, 0xFFFFu);
+    EXPECT_EQ(g_call.calls, 0);
     EXPECT_TRUE(t.world.diagnostics.contains("pl_smove08: PlMtnAct-Zeile ausserhalb der Tabelle"));
   }
   {

@@ -10,8 +10,10 @@
 // gunman's volley lowers the player's hp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "fixtures/bytes.h"
 #include "fixtures/sample_enemy11_room.h"
 #include "process_support.h"
 
@@ -59,16 +61,24 @@ class En11Rooms : public processtest::SampleTreeSuite<> {
   }
 };
 
+// The room's start runs one enemy pass before the first tick: the lights'
+// init, which leaves both watching in state 0 before its entry. The first
+// tick's pass runs the entry (a timer of 30) and counts it down once.
 TEST_F(En11Rooms, TheTwoLightsStartWatching) {
-  const ProgramResult run = run_room(fixtures::kSampleEnemy11Room, "lights-start", 2, {});
+  const std::filesystem::path folder = dir_->path() / "lights-start";
+  std::filesystem::create_directories(folder);
+  fixtures::write_text_file(folder / "control.txt", "0 dump t0\n1 dump t1\n");
+  const ProgramResult run = run_in_game({"--frames", "2", "--room", orvek::room_file_name(fixtures::kSampleEnemy11Room),
+                                         "--control", (folder / "control.txt").string(), "--enemy-ai", "on"});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge("lights-start",
-                                   "d = dumps[-1][1]\n"
-                                   "print([(e['type'], e['work']['mode']) for e in of(d, 11)])\n"
+                                   "for t, d in dumps:\n"
+                                   "    print(t, [(e['type'], e['work']['mode'], e['work']['ct0']) for e in of(d, 11)])\n"
                                    "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  // Both wait in state 0 (its entry done on the first active tick).
-  EXPECT_EQ(json.out, "[(0, [1, 1, 0, 1]), (2, [1, 1, 0, 1])]\n[]\n");
+  EXPECT_EQ(json.out,
+            "0 [(0, [1, 1, 0, 0], 0), (2, [1, 1, 0, 0], 0)]\n"
+            "1 [(0, [1, 1, 0, 1], 29), (2, [1, 1, 0, 1], 29)]\n[]\n");
 }
 
 // With enemy AI from spawn 1, out of every beam, the lights sweep, crawl

@@ -247,6 +247,7 @@ TEST(PlayerControlStep, WorldStandRestartsTheRoutinesAndChecksTheMotion) {
 
   // The stand takes its motion even where the body lacks it, and says so;
   // with a motion the body has the next tick starts the routines from state 0.
+  h.player_asset->motions[44].reset();  // the body loses the stand of its danger level
   h.control_state.mode2 = 3;
   ASSERT_TRUE(h.world->stand_player_motion());
   EXPECT_EQ(h.motion_index, 44u);

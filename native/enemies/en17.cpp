@@ -653,7 +653,13 @@ void gkEne17_DmgChk(ORVEK_ENEMY_WORK* w) {
     const std::int32_t cw = family_work::comb_wep(*w);
     if (cw < 0 || cw > 21) return en17_report(w, "En17_WpnDamageTbl[comb_wep] ausserhalb (en17.c:495)");
     const WeaponReaction& row = kWpnDamage[cw];
-    if (w->hp >= 0) {
+    // The hit's damage comes off the hit points here. The sound and the
+    // blood follow while the work had hit points left before the hit; the
+    // blow that takes the last of them bleeds from the second column. Below
+    // 0 the work only reacts harder: it has no death of its own.
+    const std::int32_t hp_before = w->hp;
+    w->hp = wrap(std::int64_t{hp_before} - family_work::dmg(*w));
+    if (hp_before >= 0) {
       play(w, 0x1002302);
       const auto count = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::object_count);
       if (!count) return en17_report(w, "mlwP->obj_num (en17.c:498)");

@@ -1,16 +1,23 @@
 // Family 17's linked parts: the arm that holds the axe, with the axe trail
 // it keeps every tick, and the second part; and the two calls the props
 // make into the family.
+#include <array>
 #include <cstring>
 
 #include "enemies/en17_support.h"
 
 
-void gkEne17_TrailPoint(const float (*p)[3], float t, float* out) {
-  using namespace en17;
+namespace en17 {
+namespace {
+
+// The six Bernstein weights of the degree-5 curve at t.
+constexpr std::array<float, 6> trail_weights(float t) {
   const float s = 1.0f - t;
-  const float b[6] = {s * s * s * s * s,       5.0f * t * s * s * s * s, 10.0f * t * t * s * s * s,
-                      10.0f * t * t * t * s * s, 5.0f * t * t * t * t * s, t * t * t * t * t};
+  return {s * s * s * s * s,       5.0f * t * s * s * s * s, 10.0f * t * t * s * s * s,
+          10.0f * t * t * t * s * s, 5.0f * t * t * t * t * s, t * t * t * t * t};
+}
+
+void trail_point(const float (*p)[3], const std::array<float, 6>& b, float* out) {
   for (int axis = 0; axis < 3; ++axis) {
     float v = 0;
     for (int k = 0; k < 6; ++k) v += b[k] * p[k][axis];
@@ -18,20 +25,29 @@ void gkEne17_TrailPoint(const float (*p)[3], float t, float* out) {
   }
 }
 
-namespace en17 {
-namespace {
+// The weights of curve points 1 to 19 (t = 0.05 i): the same every tick,
+// so they are worked out once, for both curves.
+constexpr std::array<std::array<float, 6>, 20> kCurveWeights = [] {
+  std::array<std::array<float, 6>, 20> w{};
+  for (int i = 1; i < 20; ++i) w[i] = trail_weights(0.05f * static_cast<float>(i));
+  return w;
+}();
 
+// The history moves on by one point, the newest first, and the curve
+// through it is drawn again.
 void refresh(float (*history)[3], float (*curve)[3], const NJS_VECTOR& newest) {
   std::memmove(history[1], history[0], 5 * sizeof history[0]);
   history[0][0] = newest.x;
   history[0][1] = newest.y;
   history[0][2] = newest.z;
   std::memcpy(curve[0], history[0], sizeof curve[0]);
-  for (int i = 1; i < 20; ++i) gkEne17_TrailPoint(history, 0.05f * static_cast<float>(i), curve[i]);
+  for (int i = 1; i < 20; ++i) trail_point(history, kCurveWeights[i], curve[i]);
 }
 
 }  // namespace
 }  // namespace en17
+
+void gkEne17_TrailPoint(const float (*p)[3], float t, float* out) { en17::trail_point(p, en17::trail_weights(t), out); }
 
 void gkEne17_AxsCheck(ORVEK_ENEMY_WORK* a) {
   using namespace en17;

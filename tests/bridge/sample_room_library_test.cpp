@@ -12,6 +12,7 @@
 #include "assets/room_source.h"
 #include "fixtures/export_sample.h"
 #include "fixtures/sample_enemy01.h"
+#include "fixtures/sample_enemy15_room.h"
 #include "fixtures/sample_room_world.h"
 #include "world/world_room_support.h"
 
@@ -253,6 +254,27 @@ TEST(SampleRoomLibrary, GroupBodiesCarryTheirPartsAndTheLibraryTheGrabClips) {
     const orvek::DecodedMotion* m = r.world->enemy_motion_record(e, clip);
     ASSERT_NE(m, nullptr) << clip;
     EXPECT_GT(m->frames, 0u) << clip;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The striker's library in its arena: its own motions 0 to 13 and, in the
+// same library, every motion 14 to 28 the player plays while it holds it.
+TEST(SampleRoomLibrary, TheStrikersLibraryHoldsItsMotionsAndTheHeldPlayers) {
+  SampleRoom r(fixtures::kSampleEnemy15Room);
+  const WorldEntity* striker = nullptr;
+  for (const auto& [key, e] : r.world->entities)
+    if (key.kind == orvek::kEntityCharacter && e.identity == 15) striker = &e;
+  ASSERT_NE(striker, nullptr);
+  for (std::uint32_t motion = 0; motion <= 28; ++motion) {
+    SCOPED_TRACE(motion);
+    EXPECT_TRUE(r.world->has_enemy_motion(*striker, motion, false));
+    const orvek::DecodedMotion* clip = r.world->enemy_motion_record(*striker, motion);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->frames, 1u);
   }
 }
 

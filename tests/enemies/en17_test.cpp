@@ -151,6 +151,36 @@ TEST(En17HitCheck, FlinchesByTheWeaponsReactionClass) {
       }
 }
 
+// A hit's damage comes off hp; the cry sounds while hp was not yet below 0.
+// Below 0 a handgun hit (class 4) takes the second class column and
+// flinches, already on the blow that takes the last hit points, and the
+// work never dies.
+TEST(En17HitCheck, TheDamageComesOffTheHitPointsAndBelowZeroTheHandgunFlinches) {
+  struct Case {
+    std::int32_t hp, damage, weapon, after;
+    bool flinch, cry;
+  };
+  const Case cases[] = {{250, 15, 3, 235, false, true}, {10, 15, 3, -5, true, true}, {-5, 15, 3, -20, true, false},
+                        {0, 15, 3, -15, true, true},     {250, 12, 16, 238, false, true}, {250, 0, 3, 250, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hp " << c.hp << " damage " << c.damage << " weapon " << c.weapon);
+    En17Rig r;
+    r.start(1, 0, 0, 1);
+    r.d.sounds.clear();
+    r.w->hp = c.hp;
+    r.w->dam[5] = c.damage;
+    r.w->wpnr_no = c.weapon;
+    r.w->flg |= 0x4;
+    gkEne17_DmgChk(r.w);
+    EXPECT_EQ(r.w->hp, c.after);
+    EXPECT_EQ(r.w->mode0, c.flinch ? 3 : 1);
+    EXPECT_EQ(r.w->flg & 0x2u, 0u);
+    bool cried = false;
+    for (const auto& s : r.d.sounds) cried = cried || s.sound == 0x1002302;
+    EXPECT_EQ(cried, c.cry);
+  }
+}
+
 TEST(En17HitCheck, ASecondHitAllowsTheCounterAndAWeaponPastTheTableReports) {
   En17Rig r;
   r.start(1, 0, 0, 1);

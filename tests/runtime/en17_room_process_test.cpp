@@ -114,27 +114,30 @@ TEST_F(En17Room, ItsBlowsHurtAStandingPlayer) {
   EXPECT_EQ(json.out.substr(0, 5), "True\n") << json.out;
 }
 
-// Player 1 fires the handgun at it every 15 ticks (its attacks off): the
-// shots strike it, but a handgun hit reacts only at the critical count,
-// which one hit's 20 never reaches (the family's rows keep no count from
-// hit to hit), and nothing of the family lowers its hit points: it neither
-// flinches nor dies.
-TEST_F(En17Room, UnderHandgunFireItNeitherFlinchesNorDies) {
+// Player 1 fires the handgun at it every 15 ticks (its attacks off). Each
+// shot that strikes takes its damage off the hit points, but a handgun hit
+// alone is too light to make it flinch; once the hit points are below 0
+// every hit makes it flinch, and it never dies.
+TEST_F(En17Room, UnderHandgunFireItFlinchesOnceItsHitPointsAreBelowZeroAndNeverDies) {
+  constexpr int kTicks = 900;
   std::string replay = "0 keys aim\n";
-  for (int t = 15; t < 600; t += 15)
+  for (int t = 15; t < kTicks; t += 15)
     replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
   fixtures::write_text_file(dir_->path() / "fire17.txt", replay);
-  const ProgramResult run = run_room("fire", 600, {"--enemy-ai", "on", "--enemy-attacks", "off", "--replay",
-                                                   (dir_->path() / "fire17.txt").string()});
+  const ProgramResult run = run_room("fire", kTicks, {"--enemy-ai", "on", "--enemy-attacks", "off", "--replay",
+                                                      (dir_->path() / "fire17.txt").string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = judge(
       "fire",
       "ws = [e['work'] for _, x in dumps for e in works(x).values()]\n"
-      "print(dumps[-1][1]['combat_hits'] >= 5, any(w['mode'][0] == 3 for w in ws), any(w['flg'] & 0x2 for w in ws), "
-      "sorted(set(w['hp'] for w in ws)))\n"
-      "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
+      "flinching = [w for w in ws if w['mode'][0] == 3]\n"
+      "print(min(w['hp'] for w in ws) < 0, len(flinching) > 0, all(w['hp'] < 0 for w in flinching), "
+      "any(w['flg'] & 0x2 for w in ws))\n"
+      "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n"
+      "print([(t, x['combat_hits'], [(e['work']['hp'], e['work']['mode'][0]) for e in works(x).values()]) "
+      "for t, x in dumps], file=sys.stderr)\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "True False False [250]\n[]\n");
+  EXPECT_EQ(json.out, "True True True False\n[]\n") << json.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/matrix.h"
+#include "assets/wrapping.h"
 #include "bridge/zonzon_services.h"
 #include "enemies/en17_support.h"
 #include "enemies/zonzon_geometry.h"
@@ -139,7 +140,7 @@ std::int32_t gkEne17_HitPlayer(ORVEK_ENEMY_WORK* w) {
     p.mode1 = 0;
     p.mode2 = 1;
     p.mode3 = 0;
-    p.hp = std::max(p.hp - 30, 0);
+    p.hp = std::max(orvek::wrap_sub(p.hp, 30), 0);
     hold(w, true);
   } else if (w->mtn_no == 2) {
     p.hp = -1;
@@ -147,7 +148,7 @@ std::int32_t gkEne17_HitPlayer(ORVEK_ENEMY_WORK* w) {
     if (p.hp >= 120) {
       p.mode0 = 4;
       p.mode1 = p.mode2 = p.mode3 = 0;
-      p.hp -= 120;
+      p.hp = orvek::wrap_sub(p.hp, 120);
       hold(w, true);
     } else {
       p.hp = -1;

@@ -25,6 +25,7 @@
 //   fire <1..8> [low]         "fire 1..8 [low] needs --control"
 //   tick                      nothing: lets time pass
 //   autodump <ticks> [name]   "autodump needs --control"
+//   scene_draw <mask> on|off  the world's scene draw bits (16: effects); "scene_draw <mask> on|off needs a room"
 // Anything else is "unknown replay action: " and the word.
 #include "runtime/control_script.h"
 
@@ -351,6 +352,17 @@ void run_autodump(Host& host, const std::vector<std::string>& words) {
   c.autodump_due = c.current_tick;
 }
 
+// "scene_draw": sets or clears bits of the world's scene draw word, as the
+// room's events do (0x10 draws the effects, 0x20 the room).
+void run_scene_draw(Host& host, const std::vector<std::string>& words) {
+  const std::optional<std::uint32_t> mask = control_number<std::uint32_t>(words, 1);
+  const std::string state = words.size() > 2 ? words[2] : std::string();
+  if (!mask || words[1].front() == '-' || (state != "on" && state != "off") || !host.world)
+    throw std::runtime_error("scene_draw <mask> on|off needs a room");
+  std::uint32_t& flags = host.world->ts_flg;
+  flags = state == "on" ? flags | *mask : flags & ~*mask;
+}
+
 // "run": the run mode of the control run.
 void run_run(Host& host, const std::vector<std::string>& words) {
   const std::string mode = words.size() > 1 ? words[1] : std::string();
@@ -496,6 +508,8 @@ void run_control_command(Host& host, const std::string& line) {
     start_control_route(host, words);
   } else if (command == "run") {
     run_run(host, words);
+  } else if (command == "scene_draw") {
+    run_scene_draw(host, words);
   } else if (command == "fire") {
     run_fire(host, words);
   } else if (command == "tick") {

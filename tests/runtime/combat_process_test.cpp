@@ -160,6 +160,51 @@ TEST(CombatProcess, GunRangeFireHasAFlameShapeAndAShotSparksAtTheWall) {
   EXPECT_EQ(check.out.substr(0, 20), "True True True True ") << check.out;
 }
 
+// The gun range at tick 60, a shot just fired, drawn with its effects and
+// again with the scene draw word's effects bit (16) cleared from tick 1: the
+// frames differ where the effects are, and judged from the tables' words
+// (tests/runtime/gun_range_effects_judge.py) the fire is warm, the sparks
+// at the wall and the smoke beside the fire are brighter than the plain
+// frame there.
+TEST(CombatProcess, GunRangeEffectsLightTheWallAndWarmTheFire) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  const auto frame = [&](const std::string& name, const std::string& draw) {
+    const fs::path replay = dir.path() / (name + ".txt");
+    fixtures::write_text_file(replay, "0 keys aim\n1 scene_draw 16 " + draw +
+                                          "\n30 keys aim attack\n33 keys aim\n57 keys aim attack\n60 keys aim\n");
+    const fs::path shot = dir.path() / (name + ".bmp");
+    const ProgramResult run = processtest::run_in_game(
+        dir.path() / "tree", dir.path() / ("user-" + name),
+        {"--room", orvek::room_file_name(fixtures::kSampleGunRangeRoom), "--frames", "60", "--replay",
+         replay.string(), "--screenshot", shot.string()});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 3000);
+    return shot;
+  };
+  const fs::path with = frame("with", "on"), without = frame("without", "off");
+  const ProgramResult judge = fixtures::run_program(
+      processtest::kPython,
+      {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/gun_range_effects_judge.py", with.string(), without.string()});
+  ASSERT_EQ(judge.status, 0) << judge.err;
+  EXPECT_EQ(judge.out.substr(0, 35), "True True True True True True True ") << judge.out;
+}
+
+// A scene draw line needs a room and a mask with on or off.
+TEST(CombatProcess, SceneDrawLinesNeedAMaskAndOnOrOff) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  for (const std::string line : {"1 scene_draw 16\n", "1 scene_draw -16 off\n", "1 scene_draw x on\n"}) {
+    fixtures::write_text_file(dir.path() / "replay.txt", line);
+    const ProgramResult run = processtest::run_in_game(
+        dir.path() / "tree", dir.path() / "user",
+        {"--room", orvek::room_file_name(fixtures::kSampleGunRangeRoom), "--frames", "3", "--replay",
+         (dir.path() / "replay.txt").string()});
+    EXPECT_NE(run.out + run.err, "") << line;
+    EXPECT_NE((run.out + run.err).find("scene_draw <mask> on|off needs a room"), std::string::npos)
+        << line << run.err.substr(0, 2000);
+  }
+}
+
 // Hits on the crawlers of RM_7020 burst their blood (297), which throws
 // particles into the pool and splash sprites (296); the dump counts them.
 // (Family 01 never bursts: its hits splash (5) and spray particles

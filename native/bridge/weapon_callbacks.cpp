@@ -10,8 +10,6 @@ namespace orvek {
 
 namespace {
 
-constexpr std::uint16_t kLinkedWeaponEffect = 3;
-
 World* world_of(void* context) {
   return context ? static_cast<WeaponRequestContext*>(context)->world : nullptr;
 }
@@ -96,7 +94,7 @@ std::int32_t adapt_world_request(void* context, const ORVEK_CB_EFFECT* request) 
   const auto& link = *static_cast<WeaponRequestContext*>(context);
   const auto kind = static_cast<std::uint32_t>(link.link_kind + 1);
   const auto index = static_cast<std::uint32_t>(link.link_index);
-  if (request->id == kLinkedWeaponEffect) return world->set_linked_weapon_effect(*request, kind, index);
+  if (request->id == kWeaponFlashEffect) return world->set_linked_weapon_effect(*request, kind, index);
   EF ef = weapon_request_ef(*request);
   apply_weapon_global_mode(*request, ef);
   if (request->linked != 0) return world->set_effect(ef, kind, index);

@@ -20,9 +20,6 @@ namespace {
 
 static_assert(sizeof(RoomLight) == 44 * 4);
 
-// The effect id of a weapon request that is a muzzle flash.
-constexpr std::uint16_t kWeaponFlashEffect = 3;
-
 // The system record of a flying shot: the room value and gm_flg and st_flg
 // of the room's event machine, when it has one.
 ORVEK_COMBAT_SYS shot_sys(World& world) {

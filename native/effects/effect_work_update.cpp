@@ -30,7 +30,8 @@ bool update_links_to_entity(std::uint32_t lkflg) {
 void update_note_start(World& world, EffectSlot& slot) {
   if (slot.started) return;
   slot.started = 1;
-  ++world.effect_starts[slot.sprite.id];
+  // A weapon flash keeps an empty sprite; it counts as the flash it is.
+  ++world.effect_starts[slot.weapon_flash_slot ? kWeaponFlashEffect : slot.sprite.id];
 }
 
 // Step 4: the work follows its node; a node without a matrix leaves the

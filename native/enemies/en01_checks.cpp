@@ -562,7 +562,8 @@ void gkEne01_SetBlood(ORVEK_ENEMY_WORK* work, std::int32_t flesh) {
       } else if (!checks_data_table(8)) {
         report(work, "en01prt_blood_tbl (en01:1123)");
       } else if (const auto b = en01_callback(&ORVEK_EN01_CALLBACKS::gkEne_SetBlood)) {
-        b(target, 0, checks_data_table(8));
+        // Word 2 of the weapon's row is the kind of blood its hits draw.
+        b(target, row[2], checks_data_table(8));
       } else {
         report(work, "gkEne_SetBlood (zonzon:415)");
       }

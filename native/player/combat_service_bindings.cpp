@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::uint32_t kInfiniteItem = 0x8000000u;
 constexpr std::uint32_t kLoudWeapon = 0x1000000u;
-constexpr std::uint16_t kLinkedWeaponEffect = 3;
 constexpr std::int32_t kFootstepSlot = 1;
 
 bool loud(EventVm* vm) { return vm && (vm->flags.word0(kGmFlg) & kLoudWeapon); }
@@ -84,7 +83,7 @@ void CombatController::bind_services(ItemWork& items, World* world, GameSound* s
       state->gaps.insert("Player 2 linked weapon effect not bound");
       return -1;
     }
-    if (request.id == kLinkedWeaponEffect) {
+    if (request.id == kWeaponFlashEffect) {
       ORVEK_CB_EFFECT linked = request;
       linked.linked = 1;
       return world->set_linked_weapon_effect(linked, 1, 0);

@@ -160,11 +160,12 @@ void write_effects(JsonWriter& w, const World* world) {
     for (std::size_t n = 0; n < world->eff.size(); ++n) {
       const EffectSlot& slot = world->eff[n];
       const EffectSprite& s = slot.sprite;
-      // Ended works keep their id: only the live ones are listed.
-      const auto id = static_cast<std::uint32_t>(s.id);
-      if ((s.flg & 1u) == 0 || !(effect_id_known(id) || effect_id_world_placed(id))) continue;
+      // Ended works keep their id: only the live ones are listed. A weapon
+      // flash is listed under the flash's id, its sprite being empty.
+      const auto id = slot.weapon_flash_slot ? std::uint32_t{kWeaponFlashEffect} : static_cast<std::uint32_t>(s.id);
+      if ((s.flg & 1u) == 0 || !(slot.weapon_flash_slot || effect_id_known(id) || effect_id_world_placed(id))) continue;
       w.begin_object(JsonStyle::compact);
-      w.key("slot").u(n).key("id").u(static_cast<std::uint32_t>(s.id)).key("type").u(static_cast<std::uint32_t>(s.type));
+      w.key("slot").u(n).key("id").u(id).key("type").u(static_cast<std::uint32_t>(s.type));
       w.key("flg").u(s.flg).key("texture").i(s.tex_id).key("atlas").u(static_cast<std::uint32_t>(s.ani_ct));
       w.key("phase").i(s.mode0).key("visible").b(world->effect_visible(static_cast<std::uint32_t>(n)));
       w.key("shown").b(slot.slot_bytes[kSlotRanThisTick] != 0);

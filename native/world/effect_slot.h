@@ -198,6 +198,10 @@ inline constexpr std::uint32_t kFlashUnlinked = 0x200000;
 inline constexpr std::uint32_t kFlashHidden = 0x1000000;
 inline constexpr std::uint32_t kFlashPointFilter = 0x20000000;
 
+// The effect id of a weapon request that is a muzzle flash; the slot that
+// carries it is a weapon-flash slot, counted under this id when it starts.
+inline constexpr std::uint16_t kWeaponFlashEffect = 3;
+
 // The fields, in record order. EffectSlot adds the copy and move rules.
 struct EffectSlotFields {
   std::shared_ptr<const std::vector<SceneTexture>> slot_word;  // the slot's own texture list

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "effects/effect_water_splash.h"
 #include "effects/native_effect_routines.h"
 #include "effects/native_effects.h"
+#include "assets/matrix.h"
+#include "fixtures/run_program.h"
 #include "world/wall_set.h"
 #include "effect_routine_test.h"
 
@@ -297,6 +302,69 @@ TEST_F(NativeSteps, TheSearchLightSweepsOncePerTurnOfItsCounter) {
   EXPECT_EQ(w.lines.size(), 2u);
   EXPECT_EQ(w.special_draw, 1);
   EXPECT_EQ(w.ax, 0x800);
+}
+
+// The rim of the cone is brighter where it turns towards the viewer: the
+// colours of its sixteen rim points, for a tilted lamp seen from a turned
+// camera, unspotted and spotted, against numpy's float32 working of the
+// same rules (tests/effects/search_light_rim.py).
+TEST_F(NativeSteps, TheSearchLightsRimBrightnessMatchesNumpy) {
+  const struct {
+    std::int32_t yaw, pitch;             // the lamp's turn
+    std::int32_t cam_ax, cam_ay, cam_az;  // the camera's angles
+    std::int32_t spotted;
+  } cases[] = {{0x2000, 0x0C00, 0x0800, 0x3000, 0, 0},
+               {0x6000, -0x1400, 0x0400, 0xA000, 0x0200, 0},
+               {0xC000, 0x1800, 0x1000, 0x0000, 0, 1}};
+  bind_extra_effect_work_hooks([] { return 3; }, [](std::int32_t) {}, this);
+  for (const auto& c : cases) {
+    BoneMatrix lamp;
+    matrix_unit(lamp.m);
+    matrix_translate(lamp.m, 10, 40, -20);
+    matrix_rotate_y(lamp.m, c.yaw);
+    matrix_rotate_x(lamp.m, c.pitch);
+    bind_effect_node_matrix_hook(
+        [&](std::uint32_t, std::uint32_t, std::uint32_t, BoneMatrix& m) {
+          m = lamp;
+          return true;
+        },
+        this);
+    int enemy = 0;
+    EffectSprite w = work(261, 0);
+    w.lkwkp = &enemy;
+    PlayerView view;
+    view.aim_set = 1;
+    view.aim_ax = c.cam_ax, view.aim_ay = c.cam_ay, view.aim_az = c.cam_az;
+    EXPECT_FALSE(gkEff_E11_SearchLightDraw(w, view));
+    w.mode0 = 2;
+    w.wk3 = 0x1400;
+    w.ct2 = c.spotted;
+    ASSERT_TRUE(gkEff_E11_SearchLightDraw(w, view));
+    ASSERT_EQ(w.parts.size(), 16u);
+
+    std::vector<std::string> args{std::string(ORVEK_SOURCE_DIR) + "/tests/effects/search_light_rim.py"};
+    char text[32];
+    for (float v : lamp.m) {
+      std::snprintf(text, sizeof text, "%.9g", v);
+      args.emplace_back(text);
+    }
+    for (std::int32_t v : {c.cam_ax, c.cam_ay, c.cam_az, w.ct0, w.ax}) args.push_back(std::to_string(v));
+    std::snprintf(text, sizeof text, "%.9g", w.sx);
+    args.emplace_back(text);
+    args.push_back(std::to_string(w.ct2));
+    const fixtures::ProgramResult judge = fixtures::run_program("/usr/bin/python3", args);
+    ASSERT_EQ(judge.status, 0) << judge.err;
+    std::ostringstream rims;
+    std::uint32_t brightest = 0, dimmest = 0xff;
+    for (const CustomEffectPart& part : w.parts) {
+      std::snprintf(text, sizeof text, "0x%08x\n", part.vtx[1].colour);
+      rims << text;
+      brightest = std::max(brightest, part.vtx[1].colour >> 24);
+      dimmest = std::min(dimmest, part.vtx[1].colour >> 24);
+    }
+    EXPECT_EQ(rims.str(), judge.out) << "lamp " << c.yaw << "/" << c.pitch;
+    EXPECT_GT(brightest, dimmest);  // the facing side stands out
+  }
 }
 
 TEST_F(NativeSteps, ExplosionsQueueTheirEffectsAndTheFlash) {

@@ -11,6 +11,7 @@
 #include "bridge/en01_callbacks.h"
 #include "enemies/en01.h"
 #include "enemies/en01_binding.h"
+#include "enemies/en01_checks.h"
 #include "enemies/en01_damage_check.h"
 #include "enemies/en01_damage_states.h"
 #include "enemies/en01_death_states.h"
@@ -55,6 +56,7 @@ struct Log {
   std::vector<Effect> effects;
   std::vector<Fields> fields;
   std::vector<Blood> blood;
+  std::vector<std::int32_t> body_blood;  // the kinds handed to gkEne_SetBlood
   std::vector<std::pair<ORVEK_ENEMY_WORK*, std::int32_t>> flesh;  // owner, kind
   std::vector<Pool> pools;
   std::vector<std::int32_t> san;  // joint
@@ -106,6 +108,7 @@ struct DamageRig {
     cb.gkEne_SetBlood2 = [](ORVEK_ENEMY_WORK* w, std::int32_t kind, const NJS_VECTOR* p, std::int32_t a) {
       g_log->blood.push_back({w, kind, *p, a, w->djnt_no});
     };
+    cb.gkEne_SetBlood = [](ORVEK_ENEMY_WORK*, std::int32_t kind, const void*) { g_log->body_blood.push_back(kind); };
     cb.gkEne_SetNikuhenEffect = [](ORVEK_ENEMY_WORK* w, std::int32_t kind, const NJS_VECTOR*, const NJS_VECTOR*,
                                    std::int32_t) { g_log->flesh.emplace_back(w, kind); };
     cb.blood_pool = [](ORVEK_ENEMY_WORK* link, const NJS_VECTOR* at, std::int32_t angle, const void* block,
@@ -719,6 +722,24 @@ TEST(En01DamageAdd, BloodSprayAtMostOncePerTenFrames) {
   }
   EXPECT_EQ(r.log.san.size(), 3u);  // frames 0, 10 and 20
   EXPECT_EQ(r.log.san[0], 9);
+}
+
+// A living enemy hit on a limb bleeds the kind of blood word 2 of its
+// weapon's row names (the handgun's 7 throws particles as well as the
+// splash); a weapon whose row says "no blood" draws none.
+TEST(En01Effects, AHitBleedsTheKindOfItsWeaponsRow) {
+  const struct {
+    std::int16_t weapon;
+    std::vector<std::int32_t> kinds;
+  } cases[] = {{2, {3}}, {3, {7}}, {8, {7}}, {13, {3}}, {14, {1}}, {17, {}}};
+  for (const auto& c : cases) {
+    DamageRig r;
+    r.w.wpnr_no = c.weapon;
+    r.w.djnt_no = 4;
+    r.w.hp = 10;
+    gkEne01_SetBlood(&r.w, 0);
+    EXPECT_EQ(r.log.body_blood, c.kinds) << "weapon " << c.weapon;
+  }
 }
 
 TEST(En01DamageAdd, ASeveredHeadStaysSevered) {

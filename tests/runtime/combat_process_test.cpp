@@ -3,7 +3,8 @@
 // twice and keeps aiming at the two enemy-01 groups ahead (the enemy pass on,
 // their attacks off). The state dump, read by Python's json module, counts
 // the shots, the attack modes and the hits, and the run's report ends with
-// one list of combat gaps.
+// one list of combat gaps. A handgun hit on a family-01 enemy bleeds the
+// kind its weapon row names: a splash (5) and a spray of particles.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,16 +44,19 @@ TEST(CombatProcess, AimedHandgunFiresTwiceAndHitsInTheCombatRoom) {
   const ProgramResult json = processtest::read_state(
       "import json, sys\n"
       "d = json.load(open(sys.argv[1]))\n"
+      "s, p = d['effect_starts'], d['particles']\n"
       "print(d['combat_shots'] >= 2, d['combat_attacks'] >= 1, d['combat_hits'] >= 1, "
-      "d['combat_shots'], d['combat_attacks'], d['combat_hits'])",
+      "s.get('5', 0) >= 1, p['started'] >= 1, "
+      "d['combat_shots'], d['combat_attacks'], d['combat_hits'], s.get('5'), p)",
       state);
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 15), "True True True ") << json.out << run.err.substr(0, 3000);
+  EXPECT_EQ(json.out.substr(0, 25), "True True True True True ") << json.out << run.err.substr(0, 3000);
 }
 
-// The gun range (RM_3010): two shots at the wall ahead start spark bursts
-// (308), shell casings (0) and smoke puffs (2); the room's fire and smoke
-// emitter run from the first tick, the emitter's smoke drifting off.
+// The gun range (RM_3010): two shots at the wall ahead start the handgun's
+// muzzle flashes (3, two a shot), spark bursts (308), shell casings (0) and
+// smoke puffs (2); the room's fire and smoke emitter run from the first
+// tick, the emitter's smoke drifting off.
 TEST(CombatProcess, ShotsAtTheGunRangeWallStartSparksCasingsSmokeAndFlashes) {
   fixtures::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
@@ -70,11 +74,47 @@ TEST(CombatProcess, ShotsAtTheGunRangeWallStartSparksCasingsSmokeAndFlashes) {
       "d = json.load(open(sys.argv[1]))\n"
       "s = d['effect_starts']\n"
       "live = [e['id'] for e in d['effects']]\n"
-      "print(s.get('308', 0) >= 2, s.get('0', 0) >= 2, s.get('2', 0) >= 1, "
+      "print(s.get('308', 0) >= 2, s.get('0', 0) >= 2, s.get('2', 0) >= 1, s.get('3', 0) >= 4, "
       "218 in live, 181 in live, 182 in live, s, live)",
       state);
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, 30), "True True True True True True ") << json.out << run.err.substr(0, 3000);
+  EXPECT_EQ(json.out.substr(0, 35), "True True True True True True True ") << json.out << run.err.substr(0, 3000);
+}
+
+// The casings of those shots fall from the gun hand (88 above the floor) at
+// most 1 a tick, bounce on the range's floor and come to rest on it: each is
+// seen after its second floor contact lying on the floor (its rest height
+// 0.1, dipping at most 0.1 below it) in two dumps or more, none sinks below
+// the floor, and by tick 260 all have used up their speed and ended.
+TEST(CombatProcess, GunRangeCasingsComeToRestOnTheFloor) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  const fs::path folder = dir.path() / "dumps";
+  fs::create_directories(folder);
+  std::string control = "0 keys aim\n30 keys aim attack\n33 keys aim\n60 keys aim attack\n63 keys aim\n";
+  for (int t = 100; t <= 260; t += 4) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  fixtures::write_text_file(folder / "control.txt", control);
+  const ProgramResult run = processtest::run_in_game(
+      dir.path() / "tree", dir.path() / "user",
+      {"--room", orvek::room_file_name(fixtures::kSampleGunRangeRoom), "--frames", "261", "--control",
+       (folder / "control.txt").string(), "--player-ai", "off"});
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 3000);
+  const ProgramResult json = fixtures::run_program(
+      processtest::kPython,
+      {"-c",
+       "import json, sys\n"
+       "from collections import Counter\n"
+       "rest, low, last = Counter(), [], None\n"
+       "for t in range(100, 261, 4):\n"
+       "    d = json.load(open('%s/t%d.json' % (sys.argv[1], t)))\n"
+       "    casings = [e for e in d['effects'] if e['id'] == 0]\n"
+       "    low += [(t, e['pos'][1]) for e in casings if e['pos'][1] < 0]\n"
+       "    rest.update(e['slot'] for e in casings if e['ct0'] >= 2 and 0 <= e['pos'][1] <= 0.1001)\n"
+       "    last = casings\n"
+       "print(sum(n >= 2 for n in rest.values()) >= 2, not low, not last, rest, low, last)\n",
+       folder.string()});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 15), "True True True ") << json.out << run.err.substr(0, 3000);
 }
 
 // The gun range's fire on screen is a flame, not a filled quad: its
@@ -120,10 +160,39 @@ TEST(CombatProcess, GunRangeFireHasAFlameShapeAndAShotSparksAtTheWall) {
   EXPECT_EQ(check.out.substr(0, 20), "True True True True ") << check.out;
 }
 
+// The gun range at tick 60, a shot just fired, drawn with its effects and
+// again with the scene draw word's effects bit (16) cleared from tick 1: the
+// frames differ where the effects are, and judged from the tables' words
+// (tests/runtime/gun_range_effects_judge.py) the fire is warm, the sparks
+// at the wall and the smoke beside the fire are brighter than the plain
+// frame there.
+TEST(CombatProcess, GunRangeEffectsLightTheWallAndWarmTheFire) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  const auto frame = [&](const std::string& name, const std::string& draw) {
+    const fs::path replay = dir.path() / (name + ".txt");
+    fixtures::write_text_file(replay, "0 keys aim\n1 draw_flags " + draw +
+                                          "\n30 keys aim attack\n33 keys aim\n57 keys aim attack\n60 keys aim\n");
+    const fs::path shot = dir.path() / (name + ".bmp");
+    const ProgramResult run = processtest::run_in_game(
+        dir.path() / "tree", dir.path() / ("user-" + name),
+        {"--room", orvek::room_file_name(fixtures::kSampleGunRangeRoom), "--frames", "60", "--replay",
+         replay.string(), "--screenshot", shot.string()});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 3000);
+    return shot;
+  };
+  const fs::path with = frame("with", "0 0x10"), without = frame("without", "0x10 0");
+  const ProgramResult judge = fixtures::run_program(
+      processtest::kPython,
+      {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/gun_range_effects_judge.py", with.string(), without.string()});
+  ASSERT_EQ(judge.status, 0) << judge.err;
+  EXPECT_EQ(judge.out.substr(0, 35), "True True True True True True True ") << judge.out;
+}
+
 // Hits on the crawlers of RM_7020 burst their blood (297), which throws
 // particles into the pool and splash sprites (296); the dump counts them.
-// (The family-01 enemies of the start rooms bleed through their own sprays
-// and splashes instead, so the pool stays empty there.)
+// (Family 01 never bursts: its hits splash (5) and spray particles
+// themselves, see the first test.)
 TEST(CombatProcess, HitsOnCrawlersBurstBloodIntoParticlesAndSplashes) {
   fixtures::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));

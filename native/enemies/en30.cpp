@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "assets/wrapping.h"
 #include "bridge/enemy_services.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/zonzon_services.h"
@@ -514,7 +515,7 @@ void gkEne30_MV05(ORVEK_ENEMY_WORK* w) {
     gkEne30_CallSE(w, 0x1230d);
     p.flg |= 0x10004u;
     p.stflg |= 0x10000u;
-    p.hp = std::max(p.hp - 5, 0);
+    p.hp = std::max(orvek::wrap_sub(p.hp, 5), 0);
     gkEne_SetHitBloodEffect(ORVEK_ENEMY_REF{w, 1, 0}, 10, 1);
     p.mode0 = 2;
     p.mode1 = std::abs(s16(std::int64_t{w->ay} - p.ay)) <= 16384 ? 1 : 0;
@@ -580,7 +581,7 @@ void gkEne30_MV07(ORVEK_ENEMY_WORK* w) {
       p.flg |= 0x10004u;
       p.stflg |= 0x10000u;
       p.mode0 = 2, p.mode1 = p.mode2 = p.mode3 = 0;
-      p.hp = std::max(p.hp - 5, 0);
+      p.hp = std::max(orvek::wrap_sub(p.hp, 5), 0);
       en30_write_player(w, p, "gkEne30_MV07: plp schreiben");
       const NJS_VECTOR dir{v[0], v[1], v[2]};
       if (const auto blood = orvek_work_service(w, &ORVEK_ENEMY_SERVICES::gkEne_SetBloodEffect4))

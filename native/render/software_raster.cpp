@@ -183,6 +183,28 @@ struct RasterLightChannel {
   return out;
 }
 
+// raster_modulate with a divisor of 2^shift for four pixels: the float
+// quotient of such a divisor is exact, so its truncation is the product
+// shifted down.
+[[gnu::always_inline]] inline __m128i raster_modulate_lanes_shifted(__m128i texels, __m128i colors, __m128i shift) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  // The unsigned minimum with 255: v less what v exceeds 255 by.
+  const auto two = [&](__m128i t, __m128i c) {
+    const __m128i v = _mm_srl_epi16(_mm_mullo_epi16(t, c), shift);
+    return _mm_sub_epi16(v, _mm_subs_epu16(v, full));
+  };
+  const __m128i low = two(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(colors, zero));
+  const __m128i high = two(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(colors, zero));
+  return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF)),
+                      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// The lane masks of the 16 four-bit lane sets.
+alignas(16) constexpr std::int32_t raster_lane_masks[16][4] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
+
 // Fog of four pixels with their factors f (0 to 255): 255 keeps the colour,
 // 0 gives the fog colour; alpha kept.
 [[gnu::always_inline]] inline __m128i raster_fog_lanes(__m128i c, __m128i fog_color16, __m128i f) {
@@ -222,6 +244,9 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const bool linear_only = s.linear_only != 0;
   const std::uint32_t setup_color = s.color, divisor = s.modulate_divisor;
   const bool byte_divisor = divisor == 0 || divisor == 255;
+  // The products are below 2^16: a divisor of 2^16 or more leaves 0 either way.
+  const bool shifted_divisor = !byte_divisor && (divisor & (divisor - 1)) == 0 && divisor <= 0x8000u;
+  const __m128i divisor_shift = _mm_cvtsi32_si128(shifted_divisor ? __builtin_ctz(divisor) : 0);
   const __m128 divided_by = _mm_set1_ps(static_cast<float>(divisor));
   const std::int32_t blend = s.blend;
   const bool gouraud = s.gouraud != 0, vertex_alpha = s.vertex_alpha != 0, fogged = s.fogged != 0;
@@ -307,6 +332,24 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     destination = c;
   };
 
+  // The weights of the four columns from x4 on of the row whose edge terms
+  // are r0, r1 and r2, and the lanes the coverage test keeps.
+  const auto coverage = [&](std::int32_t x4, __m128 r0, __m128 r1, __m128 r2, __m128& w0v, __m128& w1v,
+                            __m128& w2v) __attribute__((always_inline)) {
+    // x + 0.5 for the four columns (exact: the columns are far below 2^22).
+    const __m128 sample_x = _mm_add_ps(_mm_set1_ps(static_cast<float>(x4)), centres);
+    w0v = _mm_div_ps(_mm_sub_ps(r0, _mm_mul_ps(_mm_sub_ps(sample_x, x1), ey21)), area);
+    w1v = _mm_div_ps(_mm_sub_ps(r1, _mm_mul_ps(_mm_sub_ps(sample_x, x2), ey02)), area);
+    w2v = _mm_div_ps(_mm_sub_ps(r2, _mm_mul_ps(_mm_sub_ps(sample_x, x0), ey10)), area);
+    // A weight below 0 rejects the pixel (NaN does not); one of exactly 0
+    // keeps it only on an inclusive edge.
+    __m128 keep = _mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(w0v, zero), _mm_cmpnlt_ps(w1v, zero)), _mm_cmpnlt_ps(w2v, zero));
+    keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w0v, zero), on_edge0));
+    keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w1v, zero), on_edge1));
+    keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w2v, zero), on_edge2));
+    return _mm_movemask_ps(keep);
+  };
+
   // The first pass over columns [first, last] of row y (at most a span):
   // which pixels pass coverage, depth and alpha, with their depth, alpha,
   // texture coordinates, fog factor and colour.
@@ -317,18 +360,8 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     std::int32_t k4 = 0;
     for (; first + k4 <= last; k4 += 4) {
       const std::int32_t x4 = first + k4;
-      // x + 0.5 for the four columns (exact: the columns are far below 2^22).
-      const __m128 sample_x = _mm_add_ps(_mm_set1_ps(static_cast<float>(x4)), centres);
-      const __m128 w0v = _mm_div_ps(_mm_sub_ps(r0, _mm_mul_ps(_mm_sub_ps(sample_x, x1), ey21)), area);
-      const __m128 w1v = _mm_div_ps(_mm_sub_ps(r1, _mm_mul_ps(_mm_sub_ps(sample_x, x2), ey02)), area);
-      const __m128 w2v = _mm_div_ps(_mm_sub_ps(r2, _mm_mul_ps(_mm_sub_ps(sample_x, x0), ey10)), area);
-      // A weight below 0 rejects the pixel (NaN does not); one of exactly 0
-      // keeps it only on an inclusive edge.
-      __m128 keep = _mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(w0v, zero), _mm_cmpnlt_ps(w1v, zero)), _mm_cmpnlt_ps(w2v, zero));
-      keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w0v, zero), on_edge0));
-      keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w1v, zero), on_edge1));
-      keep = _mm_and_ps(keep, _mm_or_ps(_mm_cmpneq_ps(w2v, zero), on_edge2));
-      int lanes = _mm_movemask_ps(keep);
+      __m128 w0v, w1v, w2v;
+      int lanes = coverage(x4, r0, r1, r2, w0v, w1v, w2v);
       if (last - x4 < 3) lanes &= (1 << (last - x4 + 1)) - 1;
       if (lanes != 0) {
         // Depth: a stored depth greater than the pixel's stops it (the test
@@ -384,6 +417,77 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     if (texture) {
       _mm_store_ps(span.u + k4, zero);
       _mm_store_ps(span.v + k4, zero);
+    }
+  };
+
+  // A flat setup: one depth over the whole triangle, one colour and alpha,
+  // nothing interpolated. Every weight is finite (the area is at least 1
+  // and the corners lie within 2^24 pixels), so each pixel's depth is the
+  // first corner's exactly: the other terms add weights times 0. The
+  // coverage test of each edge is monotonic along a row (the rounded
+  // differences, products and quotients all are), so a row's covered
+  // pixels are one run of columns: the test is made only where the run
+  // starts and ends, and the pixels between are taken as covered.
+  const auto within = [](float c) { return std::fabs(c) <= 16777216.0f; };
+  const bool flat = !texture && !gouraud && !vertex_alpha && !fogged && !keep_weights && dz10 == 0.0f &&
+                    dz20 == 0.0f && p0.inv_z > 0.0f && s.area >= 1.0f && material_alpha > 0.0f && within(p0.x) &&
+                    within(p0.y) && within(p1.x) && within(p1.y) && within(p2.x) && within(p2.y);
+  const __m128 flat_z = z0;
+  if (flat) {
+    for (std::int32_t k = 0; k < raster_span_columns + 4; k += 4) {
+      _mm_store_ps(span.z + k, flat_z);
+      _mm_store_ps(span.m + k, material);
+      _mm_store_si128(reinterpret_cast<__m128i*>(span.c + k), plain_color);
+    }
+  }
+
+  // The covered run [run_first, run_last] of row y's columns [first, last]
+  // of a flat setup; false when the row has none.
+  const auto flat_run = [&](std::int32_t first, std::int32_t last, __m128 r0, __m128 r1, __m128 r2,
+                            std::int32_t& run_first, std::int32_t& run_last) {
+    __m128 w0v, w1v, w2v;
+    std::int32_t x4 = first;
+    for (;; x4 += 4) {
+      if (x4 > last) return false;
+      int lanes = coverage(x4, r0, r1, r2, w0v, w1v, w2v);
+      if (last - x4 < 3) lanes &= (1 << (last - x4 + 1)) - 1;
+      if (lanes != 0) {
+        run_first = x4 + __builtin_ctz(static_cast<unsigned>(lanes));
+        break;
+      }
+    }
+    // From the right: the first covered column bounds the search.
+    for (x4 = last - 3;; x4 -= 4) {
+      int lanes = coverage(x4, r0, r1, r2, w0v, w1v, w2v);
+      if (run_first > x4) lanes &= ~((1 << (run_first - x4)) - 1);
+      if (lanes != 0) {
+        run_last = x4 + 31 - __builtin_clz(static_cast<unsigned>(lanes));
+        return true;
+      }
+    }
+  };
+
+  // The live pixels of the flat setup's span [first, last] of row y whose
+  // covered run is [run_first, run_last]: the run's pixels that pass depth.
+  const auto flat_cover = [&](std::int32_t y, std::int32_t first, std::int32_t last, std::int32_t run_first,
+                              std::int32_t run_last) {
+    span.first = first;
+    span.live = 0;
+    const std::int32_t from = std::max(first, run_first), to = std::min(last, run_last);
+    if (from > to) return;
+    const std::size_t row = std::size_t(y) * std::size_t(stride);
+    const std::int32_t count = to - from + 1;
+    const std::uint64_t run = (count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1) << (from - first);
+    for (std::int32_t k4 = (from - first) & ~3; k4 <= to - first; k4 += 4) {
+      const std::int32_t x4 = first + k4;
+      int lanes = static_cast<int>(run >> k4 & 0xF);
+      if (x4 + 3 < stride) {
+        lanes &= ~_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(depth + row + std::size_t(x4)), flat_z));
+      } else {
+        for (int k = 0; k < 4; ++k)
+          if ((lanes >> k & 1) && depth[row + std::size_t(x4 + k)] > p0.inv_z) lanes &= ~(1 << k);
+      }
+      span.live |= std::uint64_t(lanes) << k4;
     }
   };
 
@@ -494,6 +598,9 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         t = _mm_load_ps(span.t + k4);
         if (byte_divisor) {
           c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
+        } else if (shifted_divisor) {
+          c = raster_modulate_lanes_shifted(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
+                                            divisor_shift);
         } else {
           c = raster_modulate_lanes_by(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
                                        divided_by);
@@ -502,7 +609,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
       if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
       const std::int32_t x4 = span.first + k4;
       const std::size_t at = row + std::size_t(x4);
-      const __m128i mask = _mm_setr_epi32(-(lanes & 1), -(lanes >> 1 & 1), -(lanes >> 2 & 1), -(lanes >> 3 & 1));
+      const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(raster_lane_masks[lanes]));
       __m128i* const out = reinterpret_cast<__m128i*>(color + at);
       if (gs_blend && x4 + 3 < stride) {
         // Coverage times alpha k for the blend; the depth where k reaches
@@ -546,8 +653,16 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
     const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
                  r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
+    // Rows of a flat setup of more than two groups of columns take the run.
+    std::int32_t run_first = 0, run_last = -1;
+    const bool by_run = flat && x_last - x_first >= 8;
+    if (by_run && !flat_run(x_first, x_last, r0, r1, r2, run_first, run_last)) continue;
     for (std::int32_t first = x_first; first <= x_last; first += raster_span_columns) {
-      cover(y, first, std::min(x_last, first + raster_span_columns - 1), r0, r1, r2);
+      const std::int32_t last = std::min(x_last, first + raster_span_columns - 1);
+      if (by_run)
+        flat_cover(y, first, last, run_first, run_last);
+      else
+        cover(y, first, last, r0, r1, r2);
       if (span.live == 0) continue;
       const std::uint64_t drawn = !texture ? span.live : filtered ? sample_span(y) : point_span();
       write_span(y, drawn);

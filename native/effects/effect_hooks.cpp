@@ -145,11 +145,7 @@ const std::vector<CollisionWall>* effect_wall_set(float* default_height) {
   return hook.walls;
 }
 
-void effect_report(std::string_view text) {
-  // A text already held is found without making a string of it.
-  std::set<std::string, std::less<>>& diagnostics = effect_outbox().diagnostics;
-  if (!diagnostics.contains(text)) diagnostics.emplace(text);
-}
+void effect_report(std::string_view text) { effect_outbox().report(text); }
 
 // ---- Accessors of the single hooks ----
 

@@ -30,7 +30,7 @@ bool update_links_to_entity(std::uint32_t lkflg) {
 void update_note_start(World& world, EffectSlot& slot) {
   if (slot.started) return;
   slot.started = 1;
-  ++world.effect_starts[slot.sprite.id];
+  world.effect_starts.note(slot.sprite.id);
 }
 
 // Step 4: the work follows its node; a node without a matrix leaves the

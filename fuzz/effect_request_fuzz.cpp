@@ -68,7 +68,11 @@ bool effect_text(std::string_view text) {
         " type outside its original arts", " type outside pEff225UvInfoTop",
         "packed UV animation cell outside its table",
         // A fan's piece without the texture group its fan patches in.
-        " without the texture group its producer patches in"})
+        " without the texture group its producer patches in",
+        // Types a request names outside the routines' own cases.
+        " type outside its original speed cases", " type outside its original rows",
+        " type outside its original colour table", " type without an original fan",
+        " type outside the original uvinfo selection"})
     if (text.ends_with(ending)) return true;
   return text == "effect procedure patches a request before gkSetEffectTb" || text == "cyclic entity attachment" ||
          text == "weapon flash type outside original table";

@@ -919,6 +919,8 @@ void BM_FullPoolMix(benchmark::State& state) {
   MixedPool pool(static_cast<std::uint32_t>(state.range(0)));
   for (int i = 0; i < 2; ++i) pool.tick();  // the first frames and the lists' sizes
   bench::time_steps(state, "allocs_per_tick", [&] { pool.tick(); });
+  state.counters["emitters"] = pool.world.particles->live_emitters();
+  state.counters["blood_pools"] = pool.world.particles->live_blood_pools();
   // The last tick's children, counted before they end.
   std::uint32_t children = 0;
   gkObjLinkSetObjPly(pool.world);
@@ -928,8 +930,6 @@ void BM_FullPoolMix(benchmark::State& state) {
   state.counters["mix_works"] = pool.works;
   state.counters["mix_size"] = double(pool.mix.size());
   state.counters["children"] = children;
-  state.counters["emitters"] = pool.world.particles->live_emitters();
-  state.counters["blood_pools"] = pool.world.particles->live_blood_pools();
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetLabel(pool_machine_label());
   take_effect_outbox();

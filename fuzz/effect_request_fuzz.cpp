@@ -8,6 +8,7 @@
 // the effect-id table (effect-request-fuzz-seeds).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -65,7 +66,13 @@ bool effect_text(std::string_view text) {
         " without its O_WRK.exp0 parent work (only its original producer creates it)", "(sz above 60)",
         "(sz above 7.5)", " mdlver outside Eff203UvInfo", " type outside Eff227UvInfo1",
         " type outside its original arts", " type outside pEff225UvInfoTop",
-        "packed UV animation cell outside its table"})
+        "packed UV animation cell outside its table",
+        // A fan's piece without the texture group its fan patches in.
+        " without the texture group its producer patches in",
+        // Types a request names outside the routines' own cases.
+        " type outside its original speed cases", " type outside its original rows",
+        " type outside its original colour table", " type without an original fan",
+        " type outside the original uvinfo selection"})
     if (text.ends_with(ending)) return true;
   return text == "effect procedure patches a request before gkSetEffectTb" || text == "cyclic entity attachment" ||
          text == "weapon flash type outside original table";
@@ -121,10 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         orvek::gkObjLinkSetObjPly(world);
       } catch (const std::runtime_error& e) {
-        if (!effect_text(e.what())) std::abort();
+        if (!effect_text(e.what())) {
+          std::fprintf(stderr, "effect-request-fuzz: %s\n", e.what());
+          std::abort();
+        }
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "effect-request-fuzz: %s\n", e.what());
     std::abort();  // the room itself builds; nothing else may escape
   }
   orvek::take_effect_outbox();

@@ -1,6 +1,7 @@
 // Writes seed inputs for the effect request fuzzer: one seed per id of the
-// effect-id table, a live request of that id alone, and one with every
-// reserved-range and native id in a row.
+// effect-id table, a live request of that id alone, one with every
+// reserved-range and native id in a row, and requests of the routines that
+// check their type with a type outside their cases.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -12,9 +13,10 @@
 
 namespace {
 
-void put_record(fixtures::Bytes& out, std::uint32_t id) {
-  const std::uint8_t record[24] = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 0, 0, 1, 0, 0,
-                                   0,  0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0};
+void put_record(fixtures::Bytes& out, std::uint32_t id, std::uint16_t type = 0) {
+  const std::uint8_t record[24] = {static_cast<std::uint8_t>(id),   static_cast<std::uint8_t>(id >> 8),
+                                   static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8),
+                                   1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0};
   out.insert(out.end(), record, record + sizeof record);
 }
 
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
     for (std::uint32_t id = 0; id < 400; ++id)
       if (orvek::effect_id_reserved(id)) put_record(others, id);
     fixtures::write_file(dir / "native-and-reserved", others);
+    // Requests whose type lies outside the routine's own cases (type -256).
+    for (const std::uint32_t id : {12u, 19u, 113u, 126u, 217u}) {
+      fixtures::Bytes bad;
+      put_record(bad, id, 0xFF00);
+      fixtures::write_file(dir / ("bad-type" + std::to_string(id)), bad);
+    }
   } catch (const std::exception& e) {
     std::cerr << "effect-request-fuzz-seeds: " << e.what() << "\n";
     return 1;

@@ -129,8 +129,15 @@ void bind_effect_world_hooks(World& world) {
   if (world.push_blocks) world.effect_floor_areas = world.push_blocks->push_areas();
   else world.effect_floor_areas.clear();
   bind_effect_ground_provider(world.wall_set.get(), world.sound_floors, world.effect_floor_areas, owner);
-  bind_extra_effect_work_hooks([w] { return w->alloc_effect_slot(0); },
-                               [w](std::int32_t slot) { release_extra_effect_slot(*w, slot); }, owner);
+  bind_extra_effect_work_hooks(
+      [w] { return w->alloc_effect_slot(0); }, [w](std::int32_t slot) { release_extra_effect_slot(*w, slot); },
+      [w](std::int32_t) {
+        // A block a work (or a saved table) still holds is never handed out again.
+        for (const std::shared_ptr<EffectExtraWork>& kept : w->extra_work_blocks)
+          if (kept.use_count() == 1) return kept;
+        return w->extra_work_blocks.emplace_back(std::make_shared<EffectExtraWork>());
+      },
+      owner);
   bind_effect_node_matrix_hook(
       [w](std::uint32_t kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix) {
         const EntityMatrix m = w->entity_matrix(kind, index, node);

@@ -93,6 +93,9 @@ std::int32_t push_particle_work_quads(EffectSprite& op, const P_WRK& pw, std::in
   const float w = textured ? pw.w / (projection_aspect * 1.174f) : pw.w;
   const float h = pw.h;
   const std::int32_t quads = pw.count > 0 ? pw.count / 2 : 0;
+  // Room for a full work's quads at once: a list cleared every frame then
+  // never grows, however many points the work holds from frame to frame.
+  op.parts.reserve(op.parts.size() + 24);
   for (std::int32_t i = 0; i < quads; ++i) {
     CustomEffectPart part = tools_part(category, frame, blend_src, blend_dst);
     const NJS_VECTOR& at = pw.pos[i];

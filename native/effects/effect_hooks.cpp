@@ -47,6 +47,7 @@ struct EffectGroundHooks {
 struct ExtraWorkHooks {
   ExtraWorkAlloc alloc;
   ExtraWorkRelease release;
+  ExtraWorkBlock block;
 };
 
 struct Holders {
@@ -90,7 +91,11 @@ void bind_eff130_hook(ProjectileHooks&& record, const void* owner) {
   holders().projectile.install(std::move(record), owner);
 }
 void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner) {
-  holders().extra_work.install(ExtraWorkHooks{std::move(alloc), std::move(release)}, owner);
+  holders().extra_work.install(ExtraWorkHooks{std::move(alloc), std::move(release), {}}, owner);
+}
+void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, ExtraWorkBlock block,
+                                  const void* owner) {
+  holders().extra_work.install(ExtraWorkHooks{std::move(alloc), std::move(release), std::move(block)}, owner);
 }
 void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const CollisionWall> room_floors,
                                  std::span<const CompactWall> native_floors, const void* owner) {
@@ -145,18 +150,16 @@ const std::vector<CollisionWall>* effect_wall_set(float* default_height) {
   return hook.walls;
 }
 
-void effect_report(std::string_view text) {
-  // A text already held is found without making a string of it.
-  std::set<std::string, std::less<>>& diagnostics = effect_outbox().diagnostics;
-  if (!diagnostics.contains(text)) diagnostics.emplace(text);
-}
+void effect_report(std::string_view text) { effect_outbox().report(text); }
 
 // ---- Accessors of the single hooks ----
 
 bool gkSetExtraEffectWork(EffectSprite& work) {
   const std::int32_t index = effect_alloc_extra_slot();
   if (index < 0) return false;
-  auto extra = std::make_shared<EffectExtraWork>();
+  const ExtraWorkBlock& block = holders().extra_work.value.block;
+  std::shared_ptr<EffectExtraWork> extra = block ? block(index) : nullptr;
+  if (!extra) extra = std::make_shared<EffectExtraWork>();
   extra->fill(0);
   (*extra)[0] = 2;
   work.exp0_work = std::move(extra);

@@ -115,6 +115,10 @@ struct ProjectileHooks {
 // The single hooks.
 using ExtraWorkAlloc = std::function<std::int32_t()>;
 using ExtraWorkRelease = std::function<void(std::int32_t index)>;
+// The block the extra work of index `index` keeps its bytes in: a block of
+// the room's that no work holds any more, so that works started again where
+// others ended allocate nothing; null makes a new one.
+using ExtraWorkBlock = std::function<std::shared_ptr<EffectExtraWork>(std::int32_t index)>;
 using EffectNodeMatrixHook =
     std::function<bool(std::uint32_t link_kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix)>;
 // The matrix of joint `joint` of the character whose carried-over work is `work`.
@@ -136,6 +140,8 @@ void bind_effect_callbacks(EffectCallbacks&& record, const void* owner = nullptr
 void bind_effect_owner_hooks(EffectOwnerHooks&& record, const void* owner = nullptr);
 void bind_eff130_hook(ProjectileHooks&& record, const void* owner = nullptr);
 void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, const void* owner = nullptr);
+void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release, ExtraWorkBlock block,
+                                  const void* owner);
 // The room's wall set object whose ground query the effects use (null: none)
 // and the two floor area lists of the floor effect test, the room's and the
 // native one.

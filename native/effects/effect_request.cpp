@@ -146,6 +146,23 @@ EffectOutbox& effect_outbox() { return global_outbox; }
 
 EffectOutbox take_effect_outbox() { return std::exchange(global_outbox, EffectOutbox{}); }
 
+void EffectOutbox::report(std::string_view text) {
+  // A text already held is found without making a string of it.
+  if (diagnostics.contains(text)) return;
+  if (spare_texts.empty()) {
+    diagnostics.emplace(text);
+    return;
+  }
+  auto node = std::move(spare_texts.back());
+  spare_texts.pop_back();
+  node.value().assign(text);
+  diagnostics.insert(std::move(node));
+}
+
+void EffectOutbox::clear_diagnostics() {
+  while (!diagnostics.empty()) spare_texts.push_back(diagnostics.extract(diagnostics.begin()));
+}
+
 void apply_effect_request(EffectSprite& w, const EF& r) {
   // 1. Every record and list the work held goes with the reset.
   w = EffectSprite{};

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/vector.h"
@@ -114,6 +115,9 @@ struct EffectOutbox {
   std::uint32_t st_set = 0, st_clear = 0;       // masks of st_flg
   std::set<std::uint32_t> missing_routines;     // effect numbers that have no routine
   std::set<std::string, std::less<>> diagnostics;  // report texts, each once
+  // Texts emptied from diagnostics with their storage, which later reports
+  // take again: the same reports every tick allocate nothing.
+  std::vector<std::set<std::string, std::less<>>::node_type> spare_texts;
   std::vector<std::uint32_t> sounds;            // program in bits 0-7, bank in bits 8-11
   std::vector<EffectWeaponSound> weapon_sounds;
   EffectFlash flash;
@@ -122,6 +126,11 @@ struct EffectOutbox {
   std::uint8_t kill_player = 0;
   std::vector<EffectBackgroundSound> background_sounds;
   std::uint8_t signal = 0;                      // one-shot signal of effect 127
+
+  // Adds a report text once, into a spare text's storage when one is left.
+  void report(std::string_view text);
+  // Empties diagnostics into the spare texts.
+  void clear_diagnostics();
 
   // Nothing queued, raised or reported: draining it changes nothing.
   bool empty() const {

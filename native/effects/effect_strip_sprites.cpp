@@ -174,7 +174,8 @@ void gkEff153(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   } else {
     return strip_end(w, shown);
   }
-  set_smoke_uv_colour(w, w.uvp[0], 0);
+  // A work placed past its first frame never took its cell.
+  set_smoke_uv_colour(w, effect_uv_row(w, 0, "gkEff153"), 0);
   const std::int64_t fade = saturate_cast<std::int32_t>(static_cast<float>(w.flr_no) * 255.0f / 20.0f);
   const std::uint32_t alpha = w.flr_no < 20 ? static_cast<std::uint32_t>(255 - fade) & 0xffu : 0u;
   set_quad_colour(w, alpha << 24 | 0xffffffu);
@@ -318,7 +319,8 @@ void gkEff173(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
 
 void gkEff176(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
   if (strip_start(w, 68)) w.uvp = kStrip176;
-  set_smoke_uv_colour(w, w.uvp[0], 0);
+  // A work placed past its first frame never took its table.
+  set_smoke_uv_colour(w, effect_uv_row(w, 0, "gkEff176"), 0);
   shown = 1;
 }
 

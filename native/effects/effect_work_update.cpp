@@ -31,7 +31,7 @@ void update_note_start(World& world, EffectSlot& slot) {
   if (slot.started) return;
   slot.started = 1;
   // A weapon flash keeps an empty sprite; it counts as the flash it is.
-  ++world.effect_starts[slot.weapon_flash_slot ? kWeaponFlashEffect : slot.sprite.id];
+  world.effect_starts.note(slot.weapon_flash_slot ? kWeaponFlashEffect : slot.sprite.id);
 }
 
 // Step 4: the work follows its node; a node without a matrix leaves the

@@ -213,7 +213,7 @@ void load_room(Host& host, std::uint32_t mode) {
   host.tick_state.input_reset_pending = false;
   host.tick_state.exchange_frame_only = false;
   if (host.world)
-    for (const auto& [id, count] : host.world->effect_starts) host.effect_starts[id] += count;
+    for (const auto& [id, count] : host.world->effect_starts.by_id()) host.effect_starts[id] += count;
   host.world.reset();
   host.camera_index = 0;
   host.current_camera = host.room_scene.cameras[0];

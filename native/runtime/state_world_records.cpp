@@ -184,7 +184,7 @@ void write_effects(JsonWriter& w, const World* world) {
 void write_effect_starts(JsonWriter& w, const Host& host) {
   std::map<std::int32_t, std::uint64_t> starts = host.effect_starts;
   if (host.world)
-    for (const auto& [id, count] : host.world->effect_starts) starts[id] += count;
+    for (const auto& [id, count] : host.world->effect_starts.by_id()) starts[id] += count;
   w.begin_object(JsonStyle::spaced);
   for (const auto& [id, count] : starts) w.key(std::to_string(id)).u(count);
   w.end_object();

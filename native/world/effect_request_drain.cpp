@@ -51,7 +51,7 @@ std::int32_t World::flush_effect_requests() {
       box.requests.clear();
       box.system_flags = box.cb_set = box.cb_clear = box.st_set = box.st_clear = 0;
       box.missing_routines.clear();
-      box.diagnostics.clear();
+      box.clear_diagnostics();
       box.sounds.clear();
       box.weapon_sounds.clear();
       box.flash = EffectFlash{};

@@ -56,6 +56,7 @@
 #include "world/collision_wall.h"
 #include "world/default_camera.h"
 #include "world/effect_slot.h"
+#include "world/effect_start_counts.h"
 #include "world/enemy_motion_library.h"
 #include "world/event_camera.h"
 #include "world/event_camera_playback.h"
@@ -1633,7 +1634,7 @@ class World {
   std::uint32_t effect_flags = 0;           // the effect system's flag word
   std::vector<EffectFlash> flash_lights;    // entry 0 is the flash of the effect code
   std::bitset<kEffectSlots> effect_backfacing;  // slots whose polygon faced away at the last scene build
-  std::map<std::int32_t, std::uint64_t> effect_starts;  // works that ran their first frame, by effect id
+  EffectStartCounts effect_starts;          // works that ran their first frame, by effect id
   std::uint8_t effect_signal_latched = 0;   // the effect code's one-shot signal was answered in this room
   std::uint32_t effect_signals = 0;         // signals answered
   std::map<std::uint32_t, std::vector<SceneTexture>> effect_textures;
@@ -1823,6 +1824,8 @@ class World {
   std::vector<CollisionWall> effect_walls;  // the effects' copy of the wall list, rebuilt every pass
   std::vector<CompactWall> effect_floor_areas;  // the effects' copy of the push areas, rebuilt every pass
   std::vector<EffectSprite*> effect_draw_works;
+  // The extra works' blocks, each handed out again once no work holds it.
+  std::vector<std::shared_ptr<EffectExtraWork>> extra_work_blocks;
   EffectOutbox effect_outbox_spare;         // the storage the outbox gets back after each flush
   std::uint32_t effect_flush_depth = 0;     // flushes running (one inside another is possible)
   // (offset, value) writes to the player's work fields, applied and emptied

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "assets/console_rand.h"
@@ -14,6 +15,7 @@
 #include "bridge/module_effect_requests.h"
 #include "bridge/single_effect_hooks.h"
 #include "bridge_support.h"
+#include "effects/effect_hooks.h"
 #include "effects/particle_bursts.h"
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
@@ -100,6 +102,38 @@ TEST_F(ParticleBursts, AFullTableLeavesNoIndexForTheExtraWork) {
   world.eff.back().sprite.flg = 1;
   const float unit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   EXPECT_EQ(orvek::gkEff_SetPtcl2(world, {0, 0, 0}, unit), nullptr) << "set_effect found none";
+}
+
+}  // namespace
+
+namespace {
+
+// The room's extra work blocks: a block no work holds any more is handed out
+// again, cleared, and a block a work (or a saved table) still holds never is.
+TEST_F(ParticleBursts, ExtraWorksTakeBackTheBlocksNoWorkHolds) {
+  orvek::EffectSprite first, second, third;
+  ASSERT_TRUE(orvek::gkSetExtraEffectWork(first));
+  const orvek::EffectExtraWork* block = first.exp0_work.get();
+  (*first.exp0_work)[100] = 7;
+  std::shared_ptr<orvek::EffectExtraWork> saved = first.exp0_work;
+  first = orvek::EffectSprite{};
+  ASSERT_TRUE(orvek::gkSetExtraEffectWork(second));
+  EXPECT_NE(second.exp0_work.get(), block) << "a saved table still holds it";
+  ASSERT_TRUE(orvek::gkSetExtraEffectWork(third));
+  EXPECT_NE(third.exp0_work.get(), second.exp0_work.get());
+  third = orvek::EffectSprite{};
+  ASSERT_TRUE(orvek::gkSetExtraEffectWork(third));
+  EXPECT_NE(third.exp0_work.get(), second.exp0_work.get());
+  EXPECT_EQ((*saved)[100], 7) << "the saved block is left alone";
+
+  // Once nothing holds the first block, it comes back with its bytes cleared.
+  const orvek::EffectExtraWork* released = saved.get();
+  saved.reset();
+  orvek::EffectSprite fourth;
+  ASSERT_TRUE(orvek::gkSetExtraEffectWork(fourth));
+  EXPECT_EQ(fourth.exp0_work.get(), released);
+  EXPECT_EQ((*fourth.exp0_work)[0], 2);
+  EXPECT_EQ((*fourth.exp0_work)[100], 0);
 }
 
 }  // namespace

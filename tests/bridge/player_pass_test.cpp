@@ -66,7 +66,7 @@ TEST_F(PlayerPass, AnArmedWallSwitchCountsAsStartedOnce) {
   world->eff[0].wall_armed = 1;
   for (int tick = 0; tick < 3; ++tick) gkObjLinkSetObjPly(*world);
   EXPECT_EQ(world->eff[0].sprite.ct0, 3);
-  EXPECT_EQ(world->effect_starts, (std::map<std::int32_t, std::uint64_t>{{29, 1}}));
+  EXPECT_EQ(world->effect_starts.by_id(), (std::map<std::int32_t, std::uint64_t>{{29, 1}}));
 }
 
 TEST_F(PlayerPass, AnEffectsRequestExistsBeforeTheNextSlotRuns) {
@@ -84,7 +84,7 @@ TEST_F(PlayerPass, AnEffectsRequestExistsBeforeTheNextSlotRuns) {
   EXPECT_EQ(ran(*world), (std::vector<std::int32_t>{1, 101, 2}));
   ASSERT_EQ(world->eff.size(), 3u);
   EXPECT_EQ(world->eff[1].sprite.id, kStays);
-  EXPECT_EQ(world->effect_starts, (std::map<std::int32_t, std::uint64_t>{{kStays, 3}}));
+  EXPECT_EQ(world->effect_starts.by_id(), (std::map<std::int32_t, std::uint64_t>{{kStays, 3}}));
   EXPECT_EQ(world->frame_count, 1u);
 
   // A slot that ends frees itself before the drain after it: the request

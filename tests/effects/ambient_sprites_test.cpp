@@ -21,6 +21,13 @@ namespace {
 
 using namespace orvek;
 
+// Every ambient sprite and emitter.
+constexpr std::int32_t kAmbientIds[] = {
+    6,   8,   10,  11,  14,  15,  18,  29,  101, 103, 104, 116, 117, 119, 121, 124, 128, 131, 132,
+    144, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 166, 167, 168,
+    169, 171, 172, 173, 175, 176, 177, 178, 179, 180, 183, 184, 185, 186, 187, 188, 189, 190, 191,
+    192, 193, 194, 195, 196, 198, 200, 201, 206, 208, 214, 215, 222, 224, 231, 241};
+
 class AmbientSprites : public effecttest::EffectRoutineTest {
  protected:
   void SetUp() override {
@@ -394,6 +401,40 @@ TEST_F(AmbientSprites, TypesWithoutATableThrow) {
   }
 }
 
+// A room's table or a patched request can hand over a sprite whose first
+// frame never ran (mode0 already set, no cell table): the sprites that show
+// their first cell name the missing table, and no routine reads nothing.
+TEST_F(AmbientSprites, AWorkPastItsFirstFrameWithoutItsTableNamesIt) {
+  for (const std::int32_t id : {153, 176}) {
+    EffectSprite w = work(id, 0);
+    w.mode0 = 1;
+    const std::string text = "gkEff" + std::to_string(id) + " without its original UV table";
+    try {
+      run(w);
+      ADD_FAILURE() << text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), text);
+    }
+  }
+  CollisionWallSet ground;
+  ground.rebuild({}, 0.0f, {});
+  bind_effect_ground_provider(&ground, {}, {}, this);
+  for (const std::int32_t id : kAmbientIds)
+    for (const std::int32_t mode0 : {1, 2, 3}) {
+      EffectSprite w = work(id, 1);
+      w.mode0 = mode0;
+      for (int f = 0; f < 4 && w.flg != 0; ++f) {
+        try {
+          run(w);
+        } catch (const std::runtime_error& e) {
+          EXPECT_TRUE(std::string_view(e.what()).starts_with("gkEff")) << id << ": " << e.what();
+          break;
+        }
+        take_effect_outbox();
+      }
+    }
+}
+
 TEST_F(AmbientSprites, SpraysLeaveTheirFollowUps) {
   // 015 of type 0 ends after its tenth cell and leaves a type-1 ripple
   // within a unit of where it ended.
@@ -528,11 +569,6 @@ TEST_F(AmbientSprites, HostileRequestsEndInTheRoutinesOwnTextsOrNothing) {
   CollisionWallSet ground;
   ground.rebuild({}, 0.0f, {});
   bind_effect_ground_provider(&ground, {}, {}, this);
-  const std::int32_t ids[] = {6,   8,   10,  11,  14,  15,  18,  29,  101, 103, 104, 116, 117, 119, 121, 124, 128,
-                              131, 132, 144, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163,
-                              164, 166, 167, 168, 169, 171, 172, 173, 175, 176, 177, 178, 179, 180, 183, 184, 185,
-                              186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 198, 200, 201, 206, 208, 214,
-                              215, 222, 224, 231, 241};
   constexpr std::int32_t kBig = 2147483647, kSmall = -2147483647 - 1;
   const float nan = std::nanf("");
   struct Hostile {
@@ -543,7 +579,7 @@ TEST_F(AmbientSprites, HostileRequestsEndInTheRoutinesOwnTextsOrNothing) {
                              {kBig, kBig, kSmall, kBig, kSmall, kSmall, kSmall, -1e30f},
                              {-1, -1, -1, -1, -1, -1, -1, nan},
                              {1000, 0x10001, 100000, 40, 2, 3, 0x7fff, 0.0f}};
-  for (const std::int32_t id : ids) {
+  for (const std::int32_t id : kAmbientIds) {
     for (const Hostile& h : hostile) {
       EffectSprite w = work(id, h.type);
       w.mode1 = h.mode1, w.lkono = h.lkono, w.flr_no = h.flr_no, w.mdlver = h.mdlver, w.ct3 = h.ct3, w.ay = h.ay;

@@ -5,10 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
 #include "effects/effect_hooks.h"
+#include "fixtures/allocation_count.h"
 
 namespace {
 
@@ -264,6 +267,39 @@ TEST(EffectRequest, ThePoolHasRoomForFewerRequestsThanFreeWorks) {
   EXPECT_FALSE(orvek::effect_pool_has_room());
   orvek::unbind_effect_hooks_of(&owner);
   orvek::take_effect_outbox();
+}
+
+}  // namespace
+
+namespace {
+
+// The world empties the outbox's reports after every effect index: the texts
+// it empties keep their storage, so that the same reports tick after tick
+// allocate nothing, and each text is still held once.
+TEST(EffectRequest, EmptiedReportsKeepTheirStorageForTheNextOnes) {
+  orvek::EffectOutbox box;
+  const std::string long_text(200, 'r');
+  const auto round = [&] {
+    box.report(long_text);
+    box.report("gkEff_E15_Poison: plp");
+    box.report(long_text);
+  };
+  round();
+  EXPECT_EQ(box.diagnostics, (std::set<std::string, std::less<>>{long_text, "gkEff_E15_Poison: plp"}));
+  box.clear_diagnostics();
+  EXPECT_TRUE(box.diagnostics.empty() && box.empty());
+  const std::uint64_t before = fixtures::allocation_count();
+  std::size_t held = 0;
+  for (int k = 0; k < 3; ++k) {
+    round();
+    held += box.diagnostics.size();
+    box.clear_diagnostics();
+  }
+  EXPECT_EQ(fixtures::allocation_count(), before);
+  EXPECT_EQ(held, 6u);
+  // A new text takes a spare one's place.
+  box.report("another");
+  EXPECT_EQ(box.diagnostics, (std::set<std::string, std::less<>>{"another"}));
 }
 
 }  // namespace

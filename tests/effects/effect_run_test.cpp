@@ -2,6 +2,7 @@
 // tree, and the state dump's effect keys of orvek-runtime in the same room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -399,3 +400,58 @@ TEST_F(EffectRun, TheSpawnedSpritesRunTheirOwnRoutines) {
   for (const char* child : {"id=203 ", "id=227 ", "id=248 "})
     EXPECT_NE(run.out.find(child), std::string::npos) << child << "\n" << run.out;
 }
+
+namespace {
+
+// Every id the effect-id table accepts runs one work for three ticks in the
+// sample room: no routine is a stand-in. The few a room cannot ask for on
+// their own (a child without its spawner, a piece without the texture group
+// its fan patches in, a run without its length) end the run with their own
+// text alone, and run given what their producer gives them.
+TEST_F(EffectRun, EveryKnownIdRunsItsOwnRoutine) {
+  const ProgramResult listed = fixtures::run_program(kEffectRun, {"--list-ids"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::vector<int> known;
+  for (const std::string& line : lines(listed.out, "known ")) known.push_back(std::stoi(line.substr(6)));
+  ASSERT_GT(known.size(), 380u);
+
+  struct Producer {
+    int id;
+    const char* error;  // alone
+    const char* given;  // the fields its producer sets
+  };
+  const std::string parent = " without its O_WRK.exp0 parent work (only its original producer creates it)";
+  const Producer producers[] = {
+      {203, "", ""}, {227, "", ""}, {248, "", ""},
+      {221, "gkEff221 without the texture group its producer patches in", ",tex_id=62"},
+      {236, "gkEff236 without a run length (lkono 0)", ",lkono=5"},
+  };
+  // In batches of a hundred, so that the spawners' children find free slots.
+  std::string out;
+  for (std::size_t first = 0; first < known.size(); first += 100) {
+    std::vector<std::string> args{"--ticks", "3"};
+    for (std::size_t k = first; k < std::min(known.size(), first + 100); ++k) {
+      const Producer* p = nullptr;
+      for (const Producer& q : producers)
+        if (q.id == known[k]) p = &q;
+      if (p && *p->given == '\0') continue;  // started by their spawners
+      args.insert(args.end(),
+                  {"--request", "id=" + std::to_string(known[k]) + ",flg=1,type=1" + (p ? p->given : "")});
+    }
+    const ProgramResult run = effect_run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    out += run.out;
+  }
+  EXPECT_EQ(out.find("not built yet"), std::string::npos) << out;
+  for (const char* child : {"id=203 ", "id=227 ", "id=248 ", "id=221 ", "id=236 "})
+    EXPECT_NE(out.find(child), std::string::npos) << child;
+
+  for (const Producer& p : producers) {
+    const ProgramResult alone = effect_run({"--ticks", "3", "--request", "id=" + std::to_string(p.id) + ",flg=1,type=1"});
+    EXPECT_EQ(alone.status, 1) << p.id;
+    const std::string text = *p.error ? p.error : "gkEff" + std::to_string(p.id) + parent;
+    EXPECT_NE(alone.err.find("Error: " + text), std::string::npos) << alone.err;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "assets/json_text.h"
+#include "assets/player_asset.h"
+#include "bridge/enemy_model_record.h"
 #include "world/ray_distance.h"
 #include "world/world.h"
 
@@ -95,6 +97,9 @@ std::string enemy_children_json(const World& world) {
     enemy_dump_modes(j, w);
     j.key("mtn_no").u(as_u32(w.mtn_no)).key("frm_no").i(w.frm_no);
     j.key("hp").i(w.hp).key("shp_ct").f(w.shp_ct).key("calculated").b(child.model_ready != 0);
+    // The joints of the model its work is posed on (its model record's).
+    const PlayerAsset* model = asset_of(child.model_owner ? *child.model_owner : child);
+    j.key("objects").u(model ? static_cast<std::uint32_t>(model->rest_poses.size()) : 0);
     j.end_object();
   }
   j.end_array();

@@ -15,6 +15,9 @@
 #include "bridge/module_model_services.h"
 #include "bridge_support.h"
 #include "fixtures/enemy_model_bytes.h"
+#include "fixtures/player_record_bytes.h"
+#include "fixtures/sample_enemy13_room.h"
+#include "fixtures/sample_enemy_family.h"
 #include "fixtures/sample_players.h"
 
 namespace {
@@ -210,6 +213,31 @@ TEST_F(ModuleModelServices, ModelBytesAreEditedInAPrivateCopy) {
   void* fresh = nullptr;
   EXPECT_EQ(enemy_model_block(&work, 0, 0, &fresh, &size), 1);
   EXPECT_NE(fresh, block) << "the next use makes a fresh copy";
+}
+
+// The sample core's three models: the ambient patch walks the heart's list
+// (node 0's first child) to its end word and sets the ambient green of its
+// four materials, types 18, 22, 23 and 19, and of nothing else.
+TEST_F(ModuleModelServices, TheSampleCoresModelsCarryTheMaterialsItsFadePatches) {
+  const fixtures::SampleEnemyFamily& core = fixtures::sample_enemy53_family();
+  ASSERT_EQ(core.parts.size(), 2u);
+  const std::vector<fixtures::Bytes> models{fixtures::mdl_block(fixtures::sample_family_model(core)),
+                                            fixtures::mdl_block(core.parts[0]), fixtures::mdl_block(core.parts[1])};
+  for (std::size_t k = 0; k < models.size(); ++k) {
+    const std::unique_ptr<orvek::PlayerAsset> asset = fixtures::asset_with_model_bytes(models[k]);
+    give_model(e, *asset);
+    e.model_bytes_copy.clear();
+    EXPECT_EQ(en53_patch_model_ambient(&work, 0, 0x21), 1) << "model " << k;
+    ASSERT_EQ(e.model_bytes_copy.size(), asset->model_bytes.size());
+    std::vector<std::uint8_t> was;
+    for (std::size_t i = 0; i < asset->model_bytes.size(); ++i)
+      if (e.model_bytes_copy[i] != asset->model_bytes[i]) {
+        EXPECT_EQ(e.model_bytes_copy[i], 0x21) << "model " << k << " byte " << i;
+        was.push_back(asset->model_bytes[i]);
+      }
+    // Each packet's ambient green held the glow the core starts from.
+    EXPECT_EQ(was, std::vector<std::uint8_t>(4, 178)) << "model " << k;
+  }
 }
 
 TEST_F(ModuleModelServices, ABoundOrLinkedModelRetiresThePrivateBytes) {

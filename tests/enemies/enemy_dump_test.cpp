@@ -112,9 +112,9 @@ TEST(EnemyDump, EnemyChildren) {
   world->enemy_children.emplace_back();
   EXPECT_EQ(orvek::enemy_children_json(*world),
             "[{\"slot\":12,\"id\":33,\"type\":2,\"flg\":2147483649,\"stflg\":4,\"mdflg\":32,\"mode\":[9,0,0,0],"
-            "\"mtn_no\":5,\"frm_no\":-1,\"hp\":100,\"shp_ct\":0.125,\"calculated\":true},"
+            "\"mtn_no\":5,\"frm_no\":-1,\"hp\":100,\"shp_ct\":0.125,\"calculated\":true,\"objects\":0},"
             "{\"slot\":0,\"id\":0,\"type\":0,\"flg\":0,\"stflg\":0,\"mdflg\":0,\"mode\":[0,0,0,0],"
-            "\"mtn_no\":0,\"frm_no\":0,\"hp\":0,\"shp_ct\":0,\"calculated\":false}]");
+            "\"mtn_no\":0,\"frm_no\":0,\"hp\":0,\"shp_ct\":0,\"calculated\":false,\"objects\":0}]");
 }
 
 // A position or counter that is not a finite number still leaves valid JSON.

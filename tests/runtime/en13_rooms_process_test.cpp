@@ -125,9 +125,11 @@ TEST_F(HatchRoom, HatchesOpenAndSendOutAttackersWhileTheCorePulses) {
       "'gkEne53', 'EN53', 'gkEne13'))))\n"
       "print(len(works(dumps[0][1])), kids.count(18), out_by_80, 1 in states and (5 in states or 7 in states), "
       "walls > 4, len(core) > 0 and all(w['mode'][0] == 1 for w in core), len(steps) >= 3)\n"
-      "print(gaps)\n");
+      "print(gaps)\n"
+      "print(sorted(set(c['objects'] for c in dumps[-1][1]['enemy_children'] if c['id'] == 18 and 1 <= c['type'] <= 3)))\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "6 10 True True True True True\n[]\n");
+  // The last line: the three hatches stand on models of 14 joints.
+  EXPECT_EQ(json.out, "6 10 True True True True True\n[]\n[14]\n");
 }
 
 // RM_7090's script: at tick 60 its mode command sends the creature into its

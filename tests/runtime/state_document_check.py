@@ -85,7 +85,7 @@ ENEMY = obj(("index", "U"), ("identity", "U"), ("motion", "U"), ("posed_motion",
             ("type?", "U"), ("work?", WORK), ("body?", BODY))
 CHILD = obj(("slot", "I"), ("id", "U"), ("type", "U"), ("flg", "U"), ("stflg", "U"), ("mdflg", "U"),
             ("mode", arr("U", 4)), ("mtn_no", "U"), ("frm_no", "I"), ("hp", "I"), ("shp_ct", "F"),
-            ("calculated", "B"))
+            ("calculated", "B"), ("objects", "U"))
 PLAYER_HEAD = obj(("flags", "U"), ("blink_frame", "I"), ("blink_timer", "I"), ("look_timer", "I"), ("point", F3))
 COMBAT_AIM = obj(("near_calls", "I"), ("near_seen", "I"), ("near_filter", "I"), ("near_cone", "I"),
                  ("near_wall", "I"), ("near_found", "I"), ("gun_seen", "I"), ("gun_filter", "I"),

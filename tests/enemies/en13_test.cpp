@@ -9,13 +9,17 @@
 #include <set>
 #include <vector>
 
+#include "bridge/bind_scope.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/orvek_wall.h"
+#include "bridge/service_entries.h"
 #include "enemies/en14.h"
 #include "enemies/enemy_state.h"
 #include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
+#include "fixtures/bare_world.h"
 #include "service_double.h"
+#include "world/collision_primitives.h"
 
 namespace {
 
@@ -66,6 +70,9 @@ struct En13Rig {
   std::map<std::int32_t, NJS_VECTOR> nodes;            // slot 9
   std::int32_t frames = 40;
   std::vector<ORVEK_WALL> walls;                       // work slots 64 to 66
+  // Set while a World serves the moving walls (En13WallWorld): slots 64 to
+  // 66 are then the bridge's own wall services over that World.
+  static inline bool world_walls = false;
 
   En13Rig() {
     current = this;
@@ -84,6 +91,11 @@ struct En13Rig {
       return 1;
     };
     d.work.mwal_write = [](std::int32_t i, const ORVEK_WALL* in) { rig().walls.at(static_cast<std::size_t>(i)) = *in; };
+    if (world_walls) {
+      d.work.mwal_add = &orvek::mwal_add_entry;
+      d.work.mwal_read = &orvek::mwal_read_entry;
+      d.work.mwal_write = &orvek::mwal_write_entry;
+    }
     d.shared.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE r) { rig().installs.emplace_back(id, r); };
     table.slot[0] = en13_as_slot(+[](ORVEK_ENEMY_WORK*, const ORVEK_ENEMY_SPAWN* s, std::int32_t part,
                                      ORVEK_ENEMY_WORK* link) -> ORVEK_ENEMY_WORK* {
@@ -490,6 +502,59 @@ TEST(En13Tentacle, StrikeWindowsDamageAndWallsFollowTheNumber) {
       ASSERT_EQ(on, std::min(k, 15));
     }
   }
+}
+
+// A World made current before the rig, so that the tentacle's init already
+// adds its walls to the World's moving walls.
+struct En13WallWorld {
+  fixtures::BareWorld bare;
+  orvek::OneShotEntry entry{bare.world};
+  En13WallWorld() { En13Rig::world_walls = true; }
+  ~En13WallWorld() { En13Rig::world_walls = false; }
+};
+struct En13WorldTentacleRig : En13WallWorld, En13TentacleRig {};
+
+// The tentacle's walls stand in the World's own collision queries: one more
+// node is walled each tick of its window, up to 15, and once the window
+// closes the same places are open again.
+TEST(En13Tentacle, ItsWallsStandInTheWorldsCollisionQueries) {
+  En13WorldTentacleRig r;
+  orvek::World& world = r.bare.world;
+  ASSERT_EQ(world.moving_walls.size(), 20u);
+  // Nodes 8 apart along the strike, each wall a post of radius 2 and
+  // height 1 on its node; the player is out of reach.
+  for (int i = 0; i < 20; ++i) r.nodes[i] = {0.0f, 10.0f, -8.0f * static_cast<float>(i)};
+  r.d.player.mode0 = 3;
+  const auto walled = [&](int node) {
+    return world.find_wall_hit({0.0f, 10.5f, -8.0f * static_cast<float>(node)}, 0, 1.0f, 0).valid;
+  };
+  // A sweep across the strike between nodes 2 and 3, and one beside them.
+  const orvek::Capsule across{{-10.0f, 10.5f, -17.0f}, {10.0f, 10.5f, -17.0f}, 1.5f};
+  const orvek::Capsule beside{{-10.0f, 10.5f, -20.0f}, {10.0f, 10.5f, -20.0f}, 1.5f};
+  // Strike number 4 walls the way from frame 13 and opens it at frame 47.
+  r.strike(4, 12);
+  EXPECT_FALSE(walled(0));
+  EXPECT_FALSE(world.check_wall_sphere(across, 0));
+  for (int k = 1; k <= 17; ++k) {
+    r.t->frm_no = (12 + k) * 65536;
+    gkEne13B(r.t);
+    ASSERT_EQ(walled(std::min(k, 15) - 1), true) << k;
+    ASSERT_EQ(walled(std::min(k, 15)), false) << k;
+  }
+  EXPECT_TRUE(walled(0));
+  EXPECT_FALSE(walled(19));
+  EXPECT_TRUE(world.check_wall_sphere(across, 0));
+  EXPECT_FALSE(world.check_wall_sphere(beside, 0));
+  // Queries that leave out pure walls pass through it.
+  EXPECT_FALSE(world.check_wall_sphere(across, orvek::kQueryNoPureWalls));
+  for (int f = 30; f <= 47; ++f) {
+    r.t->frm_no = f * 65536;
+    gkEne13B(r.t);
+  }
+  EXPECT_FALSE(walled(0));
+  EXPECT_FALSE(walled(5));
+  EXPECT_FALSE(world.check_wall_sphere(across, 0));
+  EXPECT_TRUE(world.diagnostics.empty());
 }
 
 TEST(En13Tentacle, TheSlamShakesTheCameraAndTheShakeDecaysByATenth) {

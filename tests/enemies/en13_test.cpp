@@ -11,13 +11,17 @@
 #include <set>
 #include <vector>
 
+#include "bridge/bind_scope.h"
 #include "bridge/module_service_tables.h"
 #include "bridge/orvek_wall.h"
+#include "bridge/service_entries.h"
 #include "enemies/en14.h"
 #include "enemies/enemy_state.h"
 #include "enemies/family_work.h"
 #include "enemies/module_bindings.h"
+#include "fixtures/bare_world.h"
 #include "service_double.h"
+#include "world/collision_primitives.h"
 
 namespace {
 
@@ -68,6 +72,9 @@ struct En13Rig {
   std::map<std::int32_t, NJS_VECTOR> nodes;            // slot 9
   std::int32_t frames = 40;
   std::vector<ORVEK_WALL> walls;                       // work slots 64 to 66
+  // Set while a World serves the moving walls (En13WallWorld): slots 64 to
+  // 66 are then the bridge's own wall services over that World.
+  static inline bool world_walls = false;
 
   En13Rig() {
     current = this;
@@ -86,6 +93,11 @@ struct En13Rig {
       return 1;
     };
     d.work.mwal_write = [](std::int32_t i, const ORVEK_WALL* in) { rig().walls.at(static_cast<std::size_t>(i)) = *in; };
+    if (world_walls) {
+      d.work.mwal_add = &orvek::mwal_add_entry;
+      d.work.mwal_read = &orvek::mwal_read_entry;
+      d.work.mwal_write = &orvek::mwal_write_entry;
+    }
     d.shared.set_dispatch_slot = [](std::int32_t id, ORVEK_ENEMY_ROUTINE r) { rig().installs.emplace_back(id, r); };
     table.slot[0] = en13_as_slot(+[](ORVEK_ENEMY_WORK*, const ORVEK_ENEMY_SPAWN* s, std::int32_t part,
                                      ORVEK_ENEMY_WORK* link) -> ORVEK_ENEMY_WORK* {
@@ -508,6 +520,59 @@ TEST(En13Tentacle, AStrikeOnTheLowestHitPointsWraps) {
   EXPECT_EQ(r.d.player.mode0, 4);
 }
 
+// A World made current before the rig, so that the tentacle's init already
+// adds its walls to the World's moving walls.
+struct En13WallWorld {
+  fixtures::BareWorld bare;
+  orvek::OneShotEntry entry{bare.world};
+  En13WallWorld() { En13Rig::world_walls = true; }
+  ~En13WallWorld() { En13Rig::world_walls = false; }
+};
+struct En13WorldTentacleRig : En13WallWorld, En13TentacleRig {};
+
+// The tentacle's walls stand in the World's own collision queries: one more
+// node is walled each tick of its window, up to 15, and once the window
+// closes the same places are open again.
+TEST(En13Tentacle, ItsWallsStandInTheWorldsCollisionQueries) {
+  En13WorldTentacleRig r;
+  orvek::World& world = r.bare.world;
+  ASSERT_EQ(world.moving_walls.size(), 20u);
+  // Nodes 8 apart along the strike, each wall a post of radius 2 and
+  // height 1 on its node; the player is out of reach.
+  for (int i = 0; i < 20; ++i) r.nodes[i] = {0.0f, 10.0f, -8.0f * static_cast<float>(i)};
+  r.d.player.mode0 = 3;
+  const auto walled = [&](int node) {
+    return world.find_wall_hit({0.0f, 10.5f, -8.0f * static_cast<float>(node)}, 0, 1.0f, 0).valid;
+  };
+  // A sweep across the strike between nodes 2 and 3, and one beside them.
+  const orvek::Capsule across{{-10.0f, 10.5f, -17.0f}, {10.0f, 10.5f, -17.0f}, 1.5f};
+  const orvek::Capsule beside{{-10.0f, 10.5f, -20.0f}, {10.0f, 10.5f, -20.0f}, 1.5f};
+  // Strike number 4 walls the way from frame 13 and opens it at frame 47.
+  r.strike(4, 12);
+  EXPECT_FALSE(walled(0));
+  EXPECT_FALSE(world.check_wall_sphere(across, 0));
+  for (int k = 1; k <= 17; ++k) {
+    r.t->frm_no = (12 + k) * 65536;
+    gkEne13B(r.t);
+    ASSERT_EQ(walled(std::min(k, 15) - 1), true) << k;
+    ASSERT_EQ(walled(std::min(k, 15)), false) << k;
+  }
+  EXPECT_TRUE(walled(0));
+  EXPECT_FALSE(walled(19));
+  EXPECT_TRUE(world.check_wall_sphere(across, 0));
+  EXPECT_FALSE(world.check_wall_sphere(beside, 0));
+  // Queries that leave out pure walls pass through it.
+  EXPECT_FALSE(world.check_wall_sphere(across, orvek::kQueryNoPureWalls));
+  for (int f = 30; f <= 47; ++f) {
+    r.t->frm_no = f * 65536;
+    gkEne13B(r.t);
+  }
+  EXPECT_FALSE(walled(0));
+  EXPECT_FALSE(walled(5));
+  EXPECT_FALSE(world.check_wall_sphere(across, 0));
+  EXPECT_TRUE(world.diagnostics.empty());
+}
+
 TEST(En13Tentacle, TheSlamShakesTheCameraAndTheShakeDecaysByATenth) {
   En13TentacleRig r;
   r.d.player.mode0 = 3;
@@ -561,53 +626,117 @@ TEST(En13Tentacle, MoreThanThirtyTwoNodesAreRefusedAtInit) {
 
 namespace {
 
+// The work as an init leaves it when a service is missing. The init writes
+// its flags and sizes before it asks for any service, so a missing slot does
+// not leave the work as it was: every byte but those and, once the init got
+// past them, its hit points, motion words, mode bytes and exp0 stays as it was.
+struct En13Written {
+  bool modes;         // the creature read its game mode: hp, motion words, mode bytes
+  std::uint8_t mode0;  // the creature's mode0 after the tick
+  bool exp0;          // the extension was taken
+};
+ORVEK_ENEMY_WORK en13_creature_written(ORVEK_ENEMY_WORK w, const En13Written& x, void* exp0) {
+  w.flg2 |= 0x1u;
+  w.mdflg |= 0x20u;
+  w.flg = (w.flg & ~0x06u) | 0x8018u;
+  w.wall_r = 5.0f;
+  w.wall_h = 1.0f;
+  family_work::car_h(w) = 3.0f;
+  if (x.modes) {
+    w.hp = 700;
+    w.mode0 = x.mode0, w.mode1 = 1, w.mode2 = 0, w.mode3 = 0;
+    w.hokan_rate = 0x10000;
+    w.hokan_count = 0;
+    w.mtn_no = 0, w.mtn_md = 0, w.mtn_add = 0x10000, w.frm_no = 0;
+  }
+  if (x.exp0) w.exp0 = exp0;
+  return w;
+}
+// The tentacle writes its mode bytes 1, 0, 0, 0 with its flags: it never
+// runs its init again.
+ORVEK_ENEMY_WORK en13_tentacle_written(ORVEK_ENEMY_WORK w, bool exp0_taken, void* exp0) {
+  w.flg2 |= 0x11u;
+  w.mdflg |= 0x20u;
+  w.flg = (w.flg & ~0x06u) | 0x8018u;
+  w.wall_r = 5.0f;
+  w.wall_h = 1.0f;
+  family_work::car_h(w) = 3.0f;
+  w.mode0 = 1, w.mode1 = 0, w.mode2 = 0, w.mode3 = 0;
+  w.hokan_rate = 0x10000;
+  w.hokan_count = 0;
+  w.mtn_no = 4, w.mtn_md = 0, w.frm_no = 0, w.mtn_add = 0;
+  if (exp0_taken) w.exp0 = exp0;
+  return w;
+}
+
 // Each missing service of the creature's init and tick, and of the
-// tentacle's init, reports its own text once; the creature waits in its init.
+// tentacle's init, reports its own text once and leaves the work with what
+// was written before it; the creature waits in its init while a service its
+// children need is missing, and its second try changes nothing more.
 TEST(En13Services, EachMissingSlotReportsItsTextOnce) {
   struct Case {
     const char* text;
     void (*take)(En13Rig&);
-    bool waits;  // the creature stays in mode0 0
+    En13Written written;
   };
   const Case cases[] = {
-      {"gkEne13_Init: sys->gm_mode", [](En13Rig& r) { r.table.slot[6] = nullptr; }, true},
-      {"gkEne13_Init: eneset.c:170 Kindwork", [](En13Rig& r) { r.table.slot[0] = nullptr; }, true},
-      {"gkEne13_Init: mnwP/mnwPb/skp[13]", [](En13Rig& r) { r.table.slot[1] = nullptr; }, true},
-      {"gkEne_CallocWork (en13)", [](En13Rig& r) { r.d.work.world_alloc = nullptr; }, true},
-      {"gkEne_SetCallFunc(gkEne13B, 31)", [](En13Rig& r) { r.d.shared.set_dispatch_slot = nullptr; }, true},
-      {"gkEne13_Init: mlwP->objP = exp0[92..104]", [](En13Rig& r) { r.table.slot[3] = nullptr; }, true},
-      {"gkEne13_Init: gkEne13_RestoreObject", [](En13Rig& r) { r.table.slot[2] = nullptr; }, true},
-      {"sys->ewk_n (en13)", [](En13Rig& r) { r.d.work.table_count = nullptr; }, false},
-      {"gkSetMotion (en13)", [](En13Rig& r) { r.d.work.gkSetMotion = nullptr; }, false},
-      {"gkCalcModel (en13)", [](En13Rig& r) { r.d.work.gkCalcModel = nullptr; }, false},
-      {"cam.ofx/ofy/ofz (en13)", [](En13Rig& r) { r.table.slot[5] = nullptr; }, false},
+      {"gkEne13_Init: sys->gm_mode", [](En13Rig& r) { r.table.slot[6] = nullptr; }, {false, 0, false}},
+      {"gkEne13_Init: eneset.c:170 Kindwork", [](En13Rig& r) { r.table.slot[0] = nullptr; }, {true, 0, false}},
+      {"gkEne13_Init: mnwP/mnwPb/skp[13]", [](En13Rig& r) { r.table.slot[1] = nullptr; }, {true, 0, false}},
+      {"gkEne_CallocWork (en13)", [](En13Rig& r) { r.d.work.world_alloc = nullptr; }, {true, 0, false}},
+      {"gkEne_SetCallFunc(gkEne13B, 31)", [](En13Rig& r) { r.d.shared.set_dispatch_slot = nullptr; },
+       {true, 0, true}},
+      {"gkEne13_Init: mlwP->objP = exp0[92..104]", [](En13Rig& r) { r.table.slot[3] = nullptr; }, {true, 0, true}},
+      {"gkEne13_Init: gkEne13_RestoreObject", [](En13Rig& r) { r.table.slot[2] = nullptr; }, {true, 0, true}},
+      {"sys->ewk_n (en13)", [](En13Rig& r) { r.d.work.table_count = nullptr; }, {true, 1, true}},
+      {"gkSetMotion (en13)", [](En13Rig& r) { r.d.work.gkSetMotion = nullptr; }, {true, 1, true}},
+      {"gkCalcModel (en13)", [](En13Rig& r) { r.d.work.gkCalcModel = nullptr; }, {true, 1, true}},
+      {"cam.ofx/ofy/ofz (en13)", [](En13Rig& r) { r.table.slot[5] = nullptr; }, {true, 1, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     En13Rig r;
     c.take(r);
+    const ORVEK_ENEMY_WORK before = *r.w;
     gkEne13(r.w);
     EXPECT_EQ(std::count(r.d.work_reports.begin(), r.d.work_reports.end(), std::string(c.text)), 1);
-    EXPECT_EQ(r.w->mode0 == 0, c.waits);
+    EXPECT_EQ(r.w->exp0 != nullptr, c.written.exp0);
+    const ORVEK_ENEMY_WORK expected = en13_creature_written(before, c.written, r.w->exp0);
+    EXPECT_EQ(std::memcmp(&expected, r.w, sizeof expected), 0);
+    if (c.written.mode0 != 0) continue;
+    const ORVEK_ENEMY_WORK waiting = *r.w;
+    gkEne13(r.w);
+    EXPECT_EQ(std::memcmp(&waiting, r.w, sizeof waiting), 0);
   }
-  const Case tentacle_cases[] = {
+  struct TentacleCase {
+    const char* text;
+    void (*take)(En13Rig&);
+    bool exp0;
+  };
+  const TentacleCase tentacle_cases[] = {
       {"gkEne_CallocWork (en13B)", [](En13Rig& r) { r.d.work.world_alloc = nullptr; }, false},
       {"sys->mwal_n++ (en13B)", [](En13Rig& r) { r.d.work.mwal_add = nullptr; }, false},
       {"gkSetMotion (en13B)", [](En13Rig& r) { r.d.work.gkSetMotion = nullptr; }, false},
-      {"gkEne13B: EXP0_ATR(i) lesen", [](En13Rig& r) { r.d.work.mwal_read = nullptr; }, false},
+      {"gkEne13B: EXP0_ATR(i) lesen", [](En13Rig& r) { r.d.work.mwal_read = nullptr; }, true},
+      // The root node is read before the extension is taken, so a tentacle
+      // whose node place is missing holds no wall numbers it never got.
       {"mlwP->owP[n].mtx[12..14] (en13)", [](En13Rig& r) { r.table.slot[9] = nullptr; }, false},
   };
-  for (const Case& c : tentacle_cases) {
+  for (const TentacleCase& c : tentacle_cases) {
     SCOPED_TRACE(c.text);
     En13Rig r;
     gkEne13(r.w);
     r.d.work_reports.clear();
     c.take(r);
+    const ORVEK_ENEMY_WORK before = *r.tentacle();
     gkEne13B(r.tentacle());
     // Once from the init; a wall read also fails once more when the same
     // tick switches the walls off.
     EXPECT_EQ(std::count(r.d.work_reports.begin(), r.d.work_reports.end(), std::string(c.text)),
               std::string(c.text) == "gkEne13B: EXP0_ATR(i) lesen" ? 2 : 1);
+    EXPECT_EQ(r.tentacle()->exp0 != nullptr, c.exp0);
+    const ORVEK_ENEMY_WORK expected = en13_tentacle_written(before, c.exp0, r.tentacle()->exp0);
+    EXPECT_EQ(std::memcmp(&expected, r.tentacle(), sizeof expected), 0);
   }
   // No table at all: nothing is reported, and the creature waits in its init.
   En13Rig r;

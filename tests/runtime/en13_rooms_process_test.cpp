@@ -1,7 +1,8 @@
 // orvek-runtime in the sample disc's RM_2030 and RM_2031
 // (sample_enemy13_room.h), judged from state dumps with Python's json
 // module. In RM_2031 the tail creature shifts around above the player, turns
-// to its acid attack and spits (effect 256); in RM_2030 the hatch creature
+// to its acid attack and spits (effect 256), and loses hit points to the
+// player's shots aimed up at it; in RM_2030 the hatch creature
 // builds its ten family-18 parts and its tentacle, lets its family-14 part
 // and its tentacle strike, and loses hit points when its parts are shot.
 // Neither room reports a text of the families' own.
@@ -43,8 +44,31 @@ class En14Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy14Roo
 class En13Room : public processtest::FamilyRoomSuite<fixtures::kSampleEnemy13Room, 13, kEn13OwnTexts> {};
 class HatchRoom : public processtest::FamilyRoomSuite<fixtures::kSampleHatchRoom, 30, kEn13OwnTexts> {};
 
-TEST_F(En14Room, TheCreatureShiftsAboveThePlayerAndSpitsAcid) {
-  const ProgramResult run = run_room("shift", 900, {"--enemy-ai", "on", "--player-ai", "on"});
+// A player's answer to a creature overhead, one volley every 85 ticks from
+// tick 30: raise the gun (which turns the player to the nearest enemy), hold
+// forward to aim up, fire three shots and lower it again, so that every
+// volley turns after the creature where it has moved to.
+std::string aim_up_volleys(int volleys) {
+  std::string lines;
+  auto line = [&](int tick, const char* keys) { lines += std::to_string(tick) + " keys " + keys + "\n"; };
+  for (int v = 0; v < volleys; ++v) {
+    const int at = 30 + 85 * v;
+    line(at, "aim");
+    line(at + 16, "aim forward");
+    for (int shot = 0; shot < 3; ++shot) {
+      line(at + 30 + 15 * shot, "aim forward attack");
+      line(at + 33 + 15 * shot, "aim forward");
+    }
+    line(at + 78, "none");
+  }
+  return lines;
+}
+
+// The player stands under the creature and shoots up at it while the player
+// AI stays on (the control lines take precedence over it).
+TEST_F(En14Room, TheCreatureShiftsAboveThePlayerSpitsAcidAndTakesShots) {
+  const ProgramResult run =
+      run_room("shift", 900, {"--enemy-ai", "on", "--player-ai", "on"}, aim_up_volleys(10));
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json = processtest::judge_family_dumps(
       dir_->path() / "shift", 14, kEn13OwnTexts,
@@ -55,9 +79,10 @@ TEST_F(En14Room, TheCreatureShiftsAboveThePlayerAndSpitsAcid) {
       "above = min(list(works(d).values())[0]['work']['pos'][1] for _, d in dumps)\n"
       "acid = any(e.get('id') == 256 for _, d in dumps for e in d['effects'])\n"
       "print(len(works(dumps[0][1])), sorted(modes), moved > 20, above > 20, acid)\n"
+      "print(first['hp'], last['hp'] < first['hp'], dumps[-1][1]['combat_hits'] > 0)\n"
       "print(sorted(set(g for _, d in dumps for g in own_gaps(d))))\n");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.out, "1 [4, 11] True True True\n[]\n");
+  EXPECT_EQ(json.out, "1 [4, 11] True True True\n400 True True\n[]\n");
 }
 
 TEST_F(En13Room, TheCreatureBuildsItsPartsAndLetsItsTailPartAndItsTentacleStrike) {

@@ -42,12 +42,14 @@ inline fixtures::ProgramResult read_state(const std::string& script, const std::
 }
 
 // The control file of a run that dumps the state every 30 ticks from tick 1,
-// as "t<tick>.json" beside it in `folder`; returns the file.
-inline std::filesystem::path write_dump_control(const std::filesystem::path& folder, int frames) {
+// as "t<tick>.json" beside it in `folder`, followed by the control lines
+// `more`; returns the file.
+inline std::filesystem::path write_dump_control(const std::filesystem::path& folder, int frames,
+                                                const std::string& more = "") {
   std::filesystem::create_directories(folder);
   std::string control;
   for (int t = 1; t <= frames; t += 30) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
-  fixtures::write_text_file(folder / "control.txt", control);
+  fixtures::write_text_file(folder / "control.txt", control + more);
   return folder / "control.txt";
 }
 
@@ -118,15 +120,16 @@ class RoomStateSuite : public SampleTreeSuite<> {
 };
 
 // The suite of an enemy family's sample room: `run_room` runs `frames` ticks
-// of room `Room` with dumps every 30 ticks from tick 1 in the folder `name`
-// and the `more` switches; `judge` runs a script over those dumps, with
+// of room `Room` with dumps every 30 ticks from tick 1 in the folder `name`,
+// the `more` switches and the control lines `lines`; `judge` runs a script over those dumps, with
 // `works(d)` listing family `Family`'s entries and `own_gaps(d)` the gaps
 // among `OwnTexts` (a Python list).
 template <std::uint32_t Room, int Family, const char* const& OwnTexts>
 class FamilyRoomSuite : public SampleTreeSuite<> {
  protected:
-  static fixtures::ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more) {
-    const std::filesystem::path control = write_dump_control(dir_->path() / name, frames);
+  static fixtures::ProgramResult run_room(const std::string& name, int frames, std::vector<std::string> more,
+                                          const std::string& lines = "") {
+    const std::filesystem::path control = write_dump_control(dir_->path() / name, frames, lines);
     std::vector<std::string> args{"--frames", std::to_string(frames), "--room", orvek::room_file_name(Room),
                                   "--control", control.string()};
     args.insert(args.end(), more.begin(), more.end());

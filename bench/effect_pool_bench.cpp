@@ -858,15 +858,8 @@ struct MixedPool {
     take_effect_outbox();
   }
   static constexpr std::uint32_t kReserved = 0x2;  // the state of a slot held for an extra work
-  // A work of the mix in slot i; its part and line lists keep their room.
-  void start(std::uint32_t i) {
-    EffectSprite& w = world.eff[i].sprite;
-    std::vector<CustomEffectPart> parts = std::move(w.parts);
-    std::vector<SceneLine> lines = std::move(w.lines);
-    apply_effect_request(w, mix[i % mix.size()]);
-    parts.clear(), lines.clear();
-    w.parts = std::move(parts), w.lines = std::move(lines);
-  }
+  // A work of the mix in slot i (its part and line lists keep their room).
+  void start(std::uint32_t i) { apply_effect_request(world.eff[i].sprite, mix[i % mix.size()]); }
   static bool particle_slot(const EffectSlot& slot) {
     return (slot.sprite.flg & kEffectInUse) && (slot.sprite.id == 300 || slot.sprite.id == 302);
   }

@@ -6,8 +6,10 @@
 
 #include "assets/matrix.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_native_records.h"
 #include "events/event_flags.h"
 #include "events/event_vm.h"
+#include "world/record_pool.h"
 #include "world/wall_queries.h"
 #include "world/world.h"
 
@@ -131,13 +133,8 @@ void bind_effect_world_hooks(World& world) {
   bind_effect_ground_provider(world.wall_set.get(), world.sound_floors, world.effect_floor_areas, owner);
   bind_extra_effect_work_hooks(
       [w] { return w->alloc_effect_slot(0); }, [w](std::int32_t slot) { release_extra_effect_slot(*w, slot); },
-      [w](std::int32_t) {
-        // A block a work (or a saved table) still holds is never handed out again.
-        for (const std::shared_ptr<EffectExtraWork>& kept : w->extra_work_blocks)
-          if (kept.use_count() == 1) return kept;
-        return w->extra_work_blocks.emplace_back(std::make_shared<EffectExtraWork>());
-      },
-      owner);
+      [w](std::int32_t) { return take_unheld_record(w->extra_work_blocks); }, owner);
+  bind_effect_anim_record_hook([w] { return take_unheld_record(w->anim_records); }, owner);
   bind_effect_node_matrix_hook(
       [w](std::uint32_t kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix) {
         const EntityMatrix m = w->entity_matrix(kind, index, node);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "effects/effect_native_records.h"
 #include "effects/effect_request.h"
 #include "world/segment_tests.h"
 #include "world/wall_queries.h"
@@ -56,6 +57,7 @@ struct Holders {
   Held<ProjectileHooks> projectile;
   Held<ExtraWorkHooks> extra_work;
   Held<EffectGroundHooks> ground;
+  Held<EffectAnimRecordHook> anim_record;
   Held<EffectNodeMatrixHook> node_matrix;
   Held<EffectWorkJointHook> work_joint;
   Held<EffectLinkHook> link;
@@ -69,7 +71,7 @@ struct Holders {
 
   template <typename F>
   void each(F&& f) {
-    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(node_matrix), f(work_joint), f(link),
+    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(anim_record), f(node_matrix), f(work_joint), f(link),
         f(blood), f(player_hit), f(work_lookup), f(wall_set), f(wall_type), f(position_check), f(link_angle);
   }
 };
@@ -100,6 +102,9 @@ void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release
 void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const CollisionWall> room_floors,
                                  std::span<const CompactWall> native_floors, const void* owner) {
   holders().ground.install(EffectGroundHooks{provider, room_floors, native_floors, true}, owner);
+}
+void bind_effect_anim_record_hook(EffectAnimRecordHook hook, const void* owner) {
+  holders().anim_record.install(std::move(hook), owner);
 }
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner) {
   holders().node_matrix.install(std::move(hook), owner);
@@ -165,6 +170,14 @@ bool gkSetExtraEffectWork(EffectSprite& work) {
   work.exp0_work = std::move(extra);
   work.exp0_slot = index;
   return true;
+}
+
+std::shared_ptr<EffectRapAnm> effect_anim_record() {
+  const EffectAnimRecordHook& hook = holders().anim_record.value;
+  std::shared_ptr<EffectRapAnm> record = hook ? hook() : nullptr;
+  if (!record) return std::make_shared<EffectRapAnm>();
+  *record = EffectRapAnm{};
+  return record;
 }
 
 std::int32_t effect_alloc_extra_slot() {

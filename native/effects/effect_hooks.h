@@ -119,6 +119,9 @@ using ExtraWorkRelease = std::function<void(std::int32_t index)>;
 // the room's that no work holds any more, so that works started again where
 // others ended allocate nothing; null makes a new one.
 using ExtraWorkBlock = std::function<std::shared_ptr<EffectExtraWork>(std::int32_t index)>;
+// A texture animation record for a work starting one: a record of the
+// room's that no work holds any more; null makes a new one.
+using EffectAnimRecordHook = std::function<std::shared_ptr<EffectRapAnm>()>;
 using EffectNodeMatrixHook =
     std::function<bool(std::uint32_t link_kind, std::uint32_t index, std::uint32_t node, BoneMatrix& matrix)>;
 // The matrix of joint `joint` of the character whose carried-over work is `work`.
@@ -147,6 +150,7 @@ void bind_extra_effect_work_hooks(ExtraWorkAlloc alloc, ExtraWorkRelease release
 // native one.
 void bind_effect_ground_provider(CollisionWallSet* provider, std::span<const CollisionWall> room_floors,
                                  std::span<const CompactWall> native_floors, const void* owner = nullptr);
+void bind_effect_anim_record_hook(EffectAnimRecordHook hook, const void* owner = nullptr);
 void bind_effect_node_matrix_hook(EffectNodeMatrixHook hook, const void* owner = nullptr);
 void bind_effect_extra_work_lookup_hook(EffectWorkJointHook hook, const void* owner = nullptr);
 void bind_effect_link_hook(EffectLinkHook hook, const void* owner = nullptr);
@@ -216,6 +220,9 @@ int effect_set_particle(int link_kind, unsigned index, int node, const NJS_VECTO
 // throws "gkSetExtraEffectWork without the room's eff[512] pool".
 bool gkSetExtraEffectWork(EffectSprite& work);
 std::int32_t effect_alloc_extra_slot();
+// A cleared texture animation record: one the bound hook hands back, else a
+// new one.
+std::shared_ptr<EffectRapAnm> effect_anim_record();
 // The extra work's first word becomes 0 (the work keeps it), its index is
 // released through the release hook when bound, and exp0_slot becomes -1.
 std::int32_t release_extra_effect_work(EffectSprite& work);

@@ -208,7 +208,7 @@ void gkEff303(EffectSprite& w, const PlayerView&, std::uint8_t& shown) {
     w.bsz *= 2.0f;
     w.wk1 = 16;  // fade frames
     w.ani_ct = w.mdlver;
-    w.rap_anm = std::make_shared<EffectRapAnm>();
+    w.rap_anm = effect_anim_record();
     w.rap_anm->table = kDecalUv;
     w.rap_anm->frame = row.frame;
     wnRapTexAnmInit(*w.rap_anm, row.colour, row.colour & 0x00ffffffu, 16);

@@ -1,5 +1,6 @@
 #include "effects/effect_request.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -150,7 +151,12 @@ void EffectOutbox::report(std::string_view text) {
   // A text already held is found without making a string of it.
   if (diagnostics.contains(text)) return;
   if (spare_texts.empty()) {
-    diagnostics.emplace(text);
+    // Room for the longest texts, so that a spare text never grows when a
+    // later report lands in it.
+    std::string kept;
+    kept.reserve(std::max<std::size_t>(text.size(), kReportTextRoom));
+    kept.assign(text);
+    diagnostics.insert(std::move(kept));
     return;
   }
   auto node = std::move(spare_texts.back());
@@ -160,12 +166,18 @@ void EffectOutbox::report(std::string_view text) {
 }
 
 void EffectOutbox::clear_diagnostics() {
+  spare_texts.reserve(spare_texts.size() + diagnostics.size() + kReportTextSpares);
   while (!diagnostics.empty()) spare_texts.push_back(diagnostics.extract(diagnostics.begin()));
 }
 
 void apply_effect_request(EffectSprite& w, const EF& r) {
-  // 1. Every record and list the work held goes with the reset.
+  // 1. Every record and list the work held goes with the reset; the part
+  // and line lists, emptied, keep their room for the new work's frames.
+  std::vector<CustomEffectPart> parts = std::move(w.parts);
+  std::vector<SceneLine> lines = std::move(w.lines);
+  parts.clear(), lines.clear();
   w = EffectSprite{};
+  w.parts = std::move(parts), w.lines = std::move(lines);
   copy_effect_request(w, r);
 }
 

@@ -118,6 +118,8 @@ struct EffectOutbox {
   // Texts emptied from diagnostics with their storage, which later reports
   // take again: the same reports every tick allocate nothing.
   std::vector<std::set<std::string, std::less<>>::node_type> spare_texts;
+  static constexpr std::size_t kReportTextRoom = 256;  // the characters a new text has room for
+  static constexpr std::size_t kReportTextSpares = 16;  // spare places beyond the texts held
   std::vector<std::uint32_t> sounds;            // program in bits 0-7, bank in bits 8-11
   std::vector<EffectWeaponSound> weapon_sounds;
   EffectFlash flash;

@@ -1826,6 +1826,8 @@ class World {
   std::vector<EffectSprite*> effect_draw_works;
   // The extra works' blocks, each handed out again once no work holds it.
   std::vector<std::shared_ptr<EffectExtraWork>> extra_work_blocks;
+  // The texture animation records of the works that ramp a UV table, likewise.
+  std::vector<std::shared_ptr<EffectRapAnm>> anim_records;
   EffectOutbox effect_outbox_spare;         // the storage the outbox gets back after each flush
   std::uint32_t effect_flush_depth = 0;     // flushes running (one inside another is possible)
   // (offset, value) writes to the player's work fields, applied and emptied

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/console_rand.h"
 #include "bridge/bind_scope.h"
@@ -16,9 +17,12 @@
 #include "bridge/single_effect_hooks.h"
 #include "bridge_support.h"
 #include "effects/effect_hooks.h"
+#include "effects/effect_native_records.h"
+#include "effects/effect_table_routines.h"
 #include "effects/particle_bursts.h"
 #include "fixtures/bytes.h"
 #include "fixtures/run_program.h"
+#include "world/player_view.h"
 
 namespace {
 
@@ -134,6 +138,46 @@ TEST_F(ParticleBursts, ExtraWorksTakeBackTheBlocksNoWorkHolds) {
   EXPECT_EQ(fourth.exp0_work.get(), released);
   EXPECT_EQ((*fourth.exp0_work)[0], 2);
   EXPECT_EQ((*fourth.exp0_work)[100], 0);
+}
+
+// The floor decal's texture animation records: a decal started where another
+// ended takes back the record no work holds any more, set up as a new one,
+// and a record a work or a kept copy of the table still holds never is.
+TEST_F(ParticleBursts, DecalsTakeBackTheAnimationRecordsNoWorkHolds) {
+  const auto start_decal = [](orvek::EffectSprite& w) {
+    w = orvek::EffectSprite{};
+    w.id = 303, w.type = 4, w.bsx = w.bsz = 1.0f;
+    std::uint8_t shown = 0;
+    orvek::gkEff303(w, orvek::PlayerView{}, shown);
+    return w.rap_anm.get();
+  };
+  orvek::EffectSprite first, second, third;
+  const orvek::EffectRapAnm* held = start_decal(first);
+  ASSERT_NE(held, nullptr);
+  const orvek::EffectRapAnm fresh = *first.rap_anm;
+  first.rap_anm->frame = -7, first.rap_anm->colour = 0x12345678u;
+  std::vector<EffectSlot> kept(1);
+  kept[0].sprite = first;
+  first = orvek::EffectSprite{};
+  EXPECT_NE(start_decal(second), held) << "a kept table still holds it";
+  EXPECT_NE(start_decal(third), second.rap_anm.get()) << "a live decal still holds it";
+  EXPECT_EQ(kept[0].sprite.rap_anm->frame, -7) << "the kept record is left alone";
+
+  // A decal's own record comes back to the next decal once it ended.
+  const orvek::EffectRapAnm* ended = third.rap_anm.get();
+  third = orvek::EffectSprite{};
+  EXPECT_EQ(start_decal(third), ended);
+
+  // Once the kept table is gone its record comes back, set up afresh.
+  kept.clear();
+  orvek::EffectSprite fourth;
+  EXPECT_EQ(start_decal(fourth), held);
+  EXPECT_EQ(fourth.rap_anm->table, fresh.table);
+  EXPECT_EQ(fourth.rap_anm->frame, fresh.frame);
+  EXPECT_EQ(fourth.rap_anm->colour, fresh.colour);
+  EXPECT_EQ(fourth.rap_anm->add, fresh.add);
+  EXPECT_EQ(fourth.rap_anm->sub, fresh.sub);
+  EXPECT_EQ(world.anim_records.size(), 3u) << "three records for at most three decals at once";
 }
 
 }  // namespace

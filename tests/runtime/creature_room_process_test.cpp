@@ -81,8 +81,9 @@ TEST_F(CreatureRoomProcess, TheScopeCarrierOfRM1050LightsItsGlints) {
 
 // RM_1110's spawners start their sprites from the effect table and the start
 // script: a spark column, a ring of eight, a flame breathing smoke, puffs,
-// drops and flame tongues; the ring's sprites stand on their ring, and a run
-// repeats byte for byte.
+// drops, flame tongues and a fan of 32 pieces; the ring's sprites stand on
+// their ring, the pieces fly out around their fan, and a run repeats byte for
+// byte.
 TEST_F(CreatureRoomProcess, TheSpawnerRoomStartsItsSpritesWhereItsSpawnersStand) {
   const fs::path first = run_room(fixtures::kSampleSpawnerRoom, 150, "spawner_a");
   const fs::path second = run_room(fixtures::kSampleSpawnerRoom, 150, "spawner_b");
@@ -91,6 +92,17 @@ TEST_F(CreatureRoomProcess, TheSpawnerRoomStartsItsSpritesWhereItsSpawnersStand)
                "(.\"246\" > 10), (.\"248\" > 100)]",
                first),
             "[true,8,true,true,true,true,true]\n");
+  // The fan throws all of its 32 pieces on its first frame, and no more.
+  EXPECT_EQ(jq(".effect_starts.\"221\"", first), "32\n");
+  // Three frames in, every piece is still in the air around the fan: about
+  // its start distance (20) out from the fan's middle, carried on by its
+  // throw of speed 3.
+  const fs::path early = run_room(fixtures::kSampleSpawnerRoom, 3, "spawner_fan");
+  EXPECT_EQ(jq("(.effects[] | select(.id == 220) | .pos) as $f | [.effects[] | select(.id == 221) | .pos | "
+               "[.[0] - $f[0], .[1] - $f[1], .[2] - $f[2]] | map(. * .) | add | sqrt] | "
+               "[length, min > 15, max < 40]",
+               early),
+            "[32,true,true]\n");
   // The eight ring sprites stand 70 from their spawner, its request's sy.
   EXPECT_EQ(jq("(.effects[] | select(.id == 226) | .pos) as $c | [.effects[] | select(.id == 227) | "
                "((.pos[0] - $c[0]) * (.pos[0] - $c[0]) + (.pos[2] - $c[2]) * (.pos[2] - $c[2])) | sqrt | "

@@ -246,9 +246,9 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleSpawnerRoom) {
       // RM_1110 shows no message over its sprites; its start gives the
-      // spawners their types (173) and throws the fan of pieces (110).
+      // spawners their types (173), the fan of pieces being a record of its own.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
-      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{110, 173}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{173}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleStartRoom || index == fixtures::kSampleStairsRoom ||
                index == fixtures::kSamplePartnerRoom || index == fixtures::kSampleCombatRoom ||

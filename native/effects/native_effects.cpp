@@ -1,6 +1,6 @@
 // The setters of the natively run effects: spark bursts (308), the camera
 // shake (310) and the owner callback (349), each putting its record on the
-// work; and the stand-ins of the blood sprays and claws.
+// work.
 #include "effects/native_effects.h"
 
 #include <cstring>

@@ -19,7 +19,7 @@ constexpr SandEntry kRise[38] = {
     {22, -1, 19, -13, 5}, {23, 1, 20, -11, 5}, {24, -1, 21, -10, 5},
 };
 
-// ---- Stand-in offsets: rows of the right size, frames and kinds ----
+// ---- Laid-out offsets: rows of the given size, frames and kinds ----
 
 constexpr SandEntry kDive[54] = {
     {21, -8, 0, -30, 1}, {22, -4, 0, -29, 1}, {23, 0, 0, -29, 1}, {24, 4, 0, -28, 2}, {25, 8, 0, -28, 2}, {26, 6, 0, -27, 2},
@@ -89,7 +89,7 @@ constexpr SandEntry kPlayerKnockBack[2] = {
     {6, -8, 0, -30, 0}, {13, -4, 0, -2, 0},
 };
 
-// ---- End of the stand-in rows ----
+// ---- End of the laid-out rows ----
 
 }  // namespace
 

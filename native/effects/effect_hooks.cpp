@@ -71,8 +71,9 @@ struct Holders {
 
   template <typename F>
   void each(F&& f) {
-    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(anim_record), f(node_matrix), f(work_joint), f(link),
-        f(blood), f(player_hit), f(work_lookup), f(wall_set), f(wall_type), f(position_check), f(link_angle);
+    f(callbacks), f(owner_hooks), f(projectile), f(extra_work), f(ground), f(anim_record), f(node_matrix),
+        f(work_joint), f(link), f(blood), f(player_hit), f(work_lookup), f(wall_set), f(wall_type), f(position_check),
+        f(link_angle);
   }
 };
 

@@ -382,7 +382,7 @@ std::int32_t gkEne19_DamagePlayer(ORVEK_ENEMY_WORK* w, Player* p, ORVEK_EN19_EXP
   }
   e19_set_player_modes(*p, 5);
   p->flg = (p->flg | 0x10004u) & ~0x40000u;
-  p->hp = family_steps::wrap32(std::int64_t{p->hp} - kPlyDmg[mode]);
+  p->hp = orvek::wrap_sub(p->hp, kPlyDmg[mode]);
   family_work::flg2(*p) |= 0x44000u;
   e->ply_phase = (mode == 0 && p->hp < 0) ? 1 : mode;
   e->ply_run = 0;
@@ -792,7 +792,7 @@ void gkEne19_DmgCheck(ORVEK_ENEMY_WORK* w, ORVEK_EN19_EXP0* e) {
     const bool masked = (e->flags & kEn19Posture1) && !(hits.mask & family_work::player_weapon(p));
     const bool gated = weapon == 16 && !(w->flg2 & 0x4);
     if (!masked && !gated) {
-      if (w->hp >= 0) w->hp = family_steps::wrap32(std::int64_t{w->hp} - family_work::dmg(*w));
+      if (w->hp >= 0) w->hp = orvek::wrap_sub(w->hp, family_work::dmg(*w));
       e->hit_part = family_work::hit_part(*w);
       if (w->type > 2) {
         e19_report(w, "gkEne19_CheckDmgLvl[type] ausserhalb (en19.c:3258)");

@@ -745,7 +745,7 @@ void gkEne29_DmgCheck(ORVEK_ENEMY_WORK* w, ORVEK_EN29_EXP0* e) {
   if (w->flg & 0x4) {
     w->flg &= ~0x4u;
     orvek_enemy_calc_damage(w, kDmgDat, 21, kObjects, 22);
-    w->hp -= w->dm_sum;
+    w->hp = orvek::wrap_sub(w->hp, w->dm_sum);
     e->hit_part = w->cap_hit;
     const bool critical = (w->dmflg & 0x1) != 0;
     if (e->eff_wait == 0) {
@@ -790,18 +790,19 @@ void gkEne29_SetDamageEffect(ORVEK_ENEMY_WORK* w, std::int32_t index) {
   } link{w};
   struct Record {
     std::uint32_t flg = 1;
-    std::int32_t id = 2031, type = 0, word = 0, floor = 0;
+    std::int32_t id = 0, type = 0, word = 0, floor = 0;
     float px = 0, py = 0, pz = 0, sx = 1, sy = 1, sz = 1;
     std::int32_t ax = 0, ay = 0;
   };
-  const auto table = [&](std::int32_t type, std::int32_t word, const NJS_VECTOR& p, float scale, std::int32_t ax,
+  // Table effect 2031: every request word but the floor from the record.
+  const auto table = [&](std::int32_t id, std::int32_t word, const NJS_VECTOR& p, float scale, std::int32_t ax,
                          std::int32_t ay, std::int32_t value) {
     Record r;
-    r.type = type, r.word = word, r.floor = w->flr_no;
+    r.id = id, r.word = word, r.floor = w->flr_no;
     r.px = p.x, r.py = p.y, r.pz = p.z;
     r.sx = r.sy = r.sz = scale;
     r.ax = ax, r.ay = ay;
-    gkEne29_SetEffectTb(w, 0x7FF, &r, nullptr, w, value);
+    gkEne29_SetEffectTb(w, 2031, &r, nullptr, w, value);
   };
   switch (row.kind) {
     case 0:

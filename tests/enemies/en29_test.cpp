@@ -38,6 +38,7 @@ struct En29Rig {
   std::int32_t walls = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> shadow_states;
   std::int32_t effects = 0, bloods = 0, shares = 0;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> table_effects;  // (request words, effect)
 
   template <typename F>
   void put(int n, F f) {
@@ -88,8 +89,9 @@ struct En29Rig {
       ++rig().shares;
       return 1;
     });
-    put(6, [](std::uint32_t, const void*, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
+    put(6, [](std::uint32_t bits, const void* record, const NJS_VECTOR*, ORVEK_ENEMY_WORK*, std::int32_t) {
       ++rig().effects;
+      rig().table_effects.emplace_back(bits, static_cast<const std::int32_t*>(record)[1]);
       return 1;
     });
     put(7, [](const void*, std::int32_t, const NJS_VECTOR*, const NJS_VECTOR*, std::int32_t) {
@@ -314,6 +316,27 @@ TEST(En29, TheWallFollowsTheBaseAndIsOffWhileThePlayerIsDown) {
   r.tick();
   EXPECT_EQ(r.wall.flags & 1u, 0u);
   EXPECT_EQ(r.shadow_states.back(), (std::pair<std::int32_t, std::int32_t>{7, 1}));
+}
+
+// The splash, pieces and scaled hit of the damage table are table effects
+// 2031: every request word but the floor, and the effect of the row.
+TEST(En29, DamageEffectsNameTheirEffectAndTheWordsTheyReplace) {
+  struct Case {
+    std::int32_t row, effect;
+  };
+  for (const Case c : {Case{6, 306}, Case{7, 301}, Case{8, 298}}) {
+    SCOPED_TRACE(c.row);
+    En29Rig r;
+    r.tick();
+    r.w.cap_hit = 5;
+    r.w.dvx = 0, r.w.dvy = 0, r.w.dvz = 1;
+    gkEne29_SetDamageEffect(&r.w, c.row);
+    ASSERT_FALSE(r.table_effects.empty());
+    for (const auto& [bits, effect] : r.table_effects) {
+      EXPECT_EQ(bits, 2031u);
+      EXPECT_EQ(effect, c.effect);
+    }
+  }
 }
 
 TEST(En29, LashFlinchAndDeath) {

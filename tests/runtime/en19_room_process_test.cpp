@@ -128,7 +128,8 @@ TEST_F(En19Room, TheirDustIsKnownEffectsThatStart) {
   const ProgramResult json = judge("dust",
                                    "starts = dumps[-1][1]['effect_starts']\n"
                                    "print(starts.get('303', 0) > 0, starts.get('305', 0) > 0)\n"
-                                   "print(sorted(set(g for _, d in dumps for g in d['enemy_gaps'] if g.startswith('gkEff') and g[5:].isdigit())))\n"
+                                   "print(sorted(set(g for _, d in dumps for g in d['enemy_gaps']\n"
+                                   "                 if g.startswith('gkEff') and g[5:].isdigit())))\n"
                                    "print(starts)\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.substr(0, json.out.find('\n', json.out.find('\n') + 1) + 1), "True True\n[]\n") << json.out;

@@ -31,6 +31,7 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -389,20 +390,12 @@ std::optional<std::uint32_t> control_mask(const std::vector<std::string>& words,
   if (i >= words.size()) return std::nullopt;
   const std::string& word = words[i];
   const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-  const std::size_t start = hex ? 2 : 0;
-  if (word.size() == start || word.size() - start > (hex ? 8u : 10u)) return std::nullopt;
-  std::uint64_t value = 0;
-  for (std::size_t at = start; at < word.size(); ++at) {
-    const char c = word[at];
-    const int digit = c >= '0' && c <= '9' ? c - '0'
-                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                    : -1;
-    if (digit < 0) return std::nullopt;
-    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-  }
-  if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
+  const char* const first = word.data() + (hex ? 2 : 0);
+  const char* const end = word.data() + word.size();
+  std::uint32_t value = 0;
+  const auto [stop, error] = std::from_chars(first, end, value, hex ? 16 : 10);
+  if (first == end || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
 }
 
 // "draw_flags": the loaded world's scene draw flags lose the first mask and

@@ -148,10 +148,10 @@ class RasterThreadPool {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // Draws the work on the calling thread and `helpers` pool threads. A
-  // thread that fails to start leaves its bands to the others; its error is
-  // raised once every band is drawn.
-  void run(BandWork& work, std::size_t helpers) {
+  // Runs the worker on the calling thread and on `helpers` pool threads. A
+  // thread that fails to start leaves its share to the others; its error is
+  // raised once every worker has returned.
+  void run(const std::function<void()>& worker, std::size_t helpers) {
     std::lock_guard<std::mutex> one_range(run_mutex_);
     std::exception_ptr failure;
     while (threads_.size() < helpers && !failure) {
@@ -163,17 +163,17 @@ class RasterThreadPool {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      work_ = &work;
+      worker_ = &worker;
       used_ = std::min(helpers, threads_.size());
       pending_ = used_;
       ++generation_;
     }
     wake_.notify_all();
-    raster_worker(work);
+    worker();
     {
       std::unique_lock<std::mutex> lock(mutex_);
       done_.wait(lock, [this] { return pending_ == 0; });
-      work_ = nullptr;
+      worker_ = nullptr;
     }
     if (failure) std::rethrow_exception(failure);
   }
@@ -189,9 +189,9 @@ class RasterThreadPool {
       if (stopping_) return;
       seen = generation_;
       if (index >= used_) continue;
-      BandWork* work = work_;
+      const std::function<void()>* worker = worker_;
       lock.unlock();
-      raster_worker(*work);
+      (*worker)();
       lock.lock();
       if (--pending_ == 0) done_.notify_one();
     }
@@ -201,7 +201,7 @@ class RasterThreadPool {
   std::mutex mutex_;      // guards everything below
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
-  BandWork* work_ = nullptr;
+  const std::function<void()>* worker_ = nullptr;
   std::size_t used_ = 0, pending_ = 0;
   std::uint64_t generation_ = 0;
   bool stopping_ = false;
@@ -209,23 +209,29 @@ class RasterThreadPool {
 
 }  // namespace
 
+std::uint32_t hardware_thread_count() {
+  // The system answers from a file of its own each time it is asked.
+  static const std::uint32_t count = std::max(1u, std::thread::hardware_concurrency());
+  return count;
+}
+
 std::int32_t raster_thread_count(std::int32_t setting, std::int32_t height) {
   std::int32_t threads = setting;
   if (threads == 0) {
-    const auto hardware = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto hardware = static_cast<std::int32_t>(hardware_thread_count());
     threads = std::max(4, hardware <= 2 ? 1 : hardware - 2);
   }
   return std::clamp(threads, 1, std::max(1, (height + kBandRows - 1) / kBandRows));
 }
 
-void raster_range(const RasterJob& job, std::int32_t threads, const RasterThreadStarter& start_thread) {
-  BandWork work{job, (job.output_height + kBandRows - 1) / kBandRows};
-  if (threads < 2 || job.end - job.first < kThreadedRange) {
-    raster_worker(work);
+void run_render_workers(const std::function<void()>& worker, std::int32_t threads,
+                        const RasterThreadStarter& start_thread) {
+  if (threads < 2) {
+    worker();
     return;
   }
   if (!start_thread) {
-    RasterThreadPool::shared().run(work, static_cast<std::size_t>(threads - 1));
+    RasterThreadPool::shared().run(worker, static_cast<std::size_t>(threads - 1));
     return;
   }
   std::vector<std::thread> started;
@@ -233,13 +239,12 @@ void raster_range(const RasterJob& job, std::int32_t threads, const RasterThread
   std::exception_ptr failure;
   for (std::int32_t i = 1; i < threads && !failure; ++i) {
     try {
-      auto body = [&work] { raster_worker(work); };
-      started.push_back(start_thread(body));
-    } catch (const std::system_error&) {
+      started.push_back(start_thread(worker));
+    } catch (...) {
       failure = std::current_exception();
     }
   }
-  raster_worker(work);
+  worker();
   for (std::thread& thread : started) {
     try {
       thread.join();
@@ -248,6 +253,12 @@ void raster_range(const RasterJob& job, std::int32_t threads, const RasterThread
     }
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void raster_range(const RasterJob& job, std::int32_t threads, const RasterThreadStarter& start_thread) {
+  BandWork work{job, (job.output_height + kBandRows - 1) / kBandRows};
+  if (job.end - job.first < kThreadedRange) threads = 1;
+  run_render_workers([&work] { raster_worker(work); }, threads, start_thread);
 }
 
 }  // namespace orvek

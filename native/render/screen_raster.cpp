@@ -16,15 +16,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
+#include <functional>
 #include <limits>
-#include <thread>
-#include <vector>
 
 #include <immintrin.h>
 
 #include "render/raster_lanes.h"
 #include "render/scene_raster.h"
+#include "render/software_raster.h"
 
 namespace orvek {
 namespace {
@@ -634,38 +633,24 @@ void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& 
   };
   const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;
   const std::int64_t rows = std::int64_t(walk.row1) - walk.row0 + 1;
-  const std::uint32_t hardware = target.hardware_threads ? target.hardware_threads : std::thread::hardware_concurrency();
-  const std::int32_t workers =
-      coverage_worker_count(target.raster ? target.raster->render_threads : 0, hardware, columns, rows);
-  if (workers <= 1) {
+  if (columns * rows < kScreenBandPixels) {
     draw_rows(walk.row0, walk.row1);
     return;
   }
+  const std::uint32_t hardware = target.hardware_threads ? target.hardware_threads : hardware_thread_count();
+  const std::int32_t workers =
+      coverage_worker_count(target.raster ? target.raster->render_threads : 0, hardware, columns, rows);
   std::atomic<std::int32_t> next{walk.row0};
-  auto work = [&] {
+  auto bands = [&] {
     for (;;) {
       const std::int32_t first = next.fetch_add(kScreenBandRows);
       if (first > walk.row1) return;
       draw_rows(first, std::min(first + kScreenBandRows - 1, walk.row1));
     }
   };
-  std::vector<std::thread> started;
-  std::exception_ptr failure;
-  started.reserve(std::size_t(workers - 1));
-  for (std::int32_t k = 1; k < workers && !failure; ++k) {
-    try {
-      if (target.raster && target.raster->start_thread)
-        started.push_back(target.raster->start_thread(work));
-      else
-        started.emplace_back(work);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  work();
-  for (std::thread& t : started)
-    if (t.joinable()) t.join();
-  if (failure) std::rethrow_exception(failure);
+  // One reference: small enough for the function to hold without allocating.
+  const std::function<void()> work = [&bands] { bands(); };
+  run_render_workers(work, workers, target.raster ? target.raster->start_thread : RasterThreadStarter{});
 }
 
 }  // namespace orvek

@@ -66,4 +66,15 @@ std::int32_t raster_thread_count(std::int32_t setting, std::int32_t height);
 // rethrown once every band is drawn.
 void raster_range(const RasterJob& job, std::int32_t threads, const RasterThreadStarter& start_thread);
 
+// The machine's hardware thread count, at least 1 (asked of the system once).
+std::uint32_t hardware_thread_count();
+
+// Runs `worker` on the calling thread and on threads - 1 more at once and
+// returns when every one has returned; the worker shares out the work itself.
+// Without a starter the threads are the render threads kept from frame to
+// frame (one such run at a time). A thread that fails to start leaves its
+// share to the others and its error is rethrown once all have returned.
+void run_render_workers(const std::function<void()>& worker, std::int32_t threads,
+                        const RasterThreadStarter& start_thread);
+
 }  // namespace orvek

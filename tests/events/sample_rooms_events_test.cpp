@@ -210,10 +210,15 @@ TEST(SampleRoomEvents, EveryRoomRunsWithoutBlockedCommands) {
       EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 67}));
       EXPECT_TRUE(doors.empty());
     } else if (index == fixtures::kSampleScreenWarpRoom) {
-      // RM_1120 starts its letterbox (44), turns its monitor to another cut
-      // from its task (173) and shows no message.
+      // RM_1120 starts its letterbox (44) and shows no message.
+      EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44}));
+      EXPECT_TRUE(doors.empty());
+    } else if (index == fixtures::kSampleMonitorRoom) {
+      // RM_1140 turns its monitor to another cut from its task (173) and
+      // shows no message.
       EXPECT_EQ(vm.dispatches, (std::vector<std::uint32_t>{0, 2}));
-      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{44, 173}));
+      EXPECT_EQ(start_codes, (std::set<std::uint32_t>{173}));
       EXPECT_TRUE(doors.empty());
     } else if (fixtures::is_sample_weather_room(index)) {
       // RM_3030 runs its splashes' and explosion's task and shows no message

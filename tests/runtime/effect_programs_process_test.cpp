@@ -69,7 +69,7 @@ TEST_F(EffectProgramsProcess, GroundMarksLieUnderThePlayerAndTheEnemiesOfRM0100)
   EXPECT_EQ(marks.out, "3 True\n");
 }
 
-TEST_F(EffectProgramsProcess, RM1120WavesUnderItsLetterboxAndItsMonitorFollowsItsCut) {
+TEST_F(EffectProgramsProcess, RM1120WavesUnderItsLetterbox) {
   const fs::path folder = dir_->path() / "warp";
   fs::create_directories(folder);
   const std::string room = orvek::room_file_name(fixtures::kSampleScreenWarpRoom);
@@ -85,9 +85,14 @@ TEST_F(EffectProgramsProcess, RM1120WavesUnderItsLetterboxAndItsMonitorFollowsIt
   const ProgramResult waved = screen_rooms_check(
       {"warp", shot("31", "0"), shot("32", "0"), shot("31", "1"), shot("31", "2"), shot("31", "8")});
   EXPECT_EQ(waved.status, 0) << waved.err << waved.out;
+}
 
-  // The monitor's first picture comes with cut 1; kSampleMonitorTicks later
-  // it turns to cut 0.
+// RM_1140's monitor shows its room's second camera: its first picture comes
+// with cut 1; kSampleMonitorTicks later it turns to cut 0.
+TEST_F(EffectProgramsProcess, RM1140sMonitorFollowsItsCut) {
+  const fs::path folder = dir_->path() / "monitor";
+  fs::create_directories(folder);
+  const std::string room = orvek::room_file_name(fixtures::kSampleMonitorRoom);
   fixtures::write_text_file(folder / "control.txt", "20 dump early\n50 dump late\n");
   const ProgramResult run =
       run_in_game({"--frames", "52", "--room", room, "--control", (folder / "control.txt").string()});

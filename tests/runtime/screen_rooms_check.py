@@ -13,7 +13,7 @@ finished frame, read with PIL and numpy:
         digits from the dump) from the display's layout over the dial
         picture, drawn by the numpy model of the canvas rasteriser.
     screen_rooms_check.py monitor <early.json> <late.json>
-        RM_1120's monitor shows cut 1, then cut 0, and its picture changes
+        RM_1140's monitor shows cut 1, then cut 0, and its picture changes
         with the cut.
     screen_rooms_check.py panels <shot> <state> <shot> <state> <shot> <state>
         RM_1090 at its grabber, look-around and pouring times: the grabber's

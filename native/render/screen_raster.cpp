@@ -381,10 +381,11 @@ ORVEK_SCREEN_WIDE void wide_walk_rows(const ScreenTarget& target, const ScreenWa
 }
 
 // The untextured triangle of fill_screen_triangle and draw_canvas_triangle.
-__attribute__((target("avx2"))) void wide_flat_rows(const ScreenTarget& target, const ScreenWalk& t, std::uint32_t c0,
-                                                    std::uint32_t c1, std::uint32_t c2) {
+__attribute__((target("avx2"))) void wide_flat_rows(const ScreenTarget& target, const ScreenWalk& t, std::int32_t first,
+                                                    std::int32_t last, std::uint32_t c0, std::uint32_t c1,
+                                                    std::uint32_t c2) {
   const WidePlanes p0 = wide_planes_of(c0), p1 = wide_planes_of(c1), p2 = wide_planes_of(c2);
-  wide_walk_rows(target, t, t.row0, t.row1, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+  wide_walk_rows(target, t, first, last, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
     const WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, p0, p1, p2);
     return wide_blend(dst, wide_console_alpha(c.c[3]), c);
   });
@@ -416,8 +417,9 @@ ORVEK_SCREEN_WIDE WidePlanes wide_mix(__m256 k00, __m256 k10, __m256 k01, __m256
 // The textured canvas triangle, nearest or bilinear. False when the texture
 // wraps by a size that is no power of two (left to the scalar walk).
 __attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canvas, const ScreenWalk& t,
-                                                      const CanvasVertex& p0, const CanvasVertex& p1,
-                                                      const CanvasVertex& p2, const TexturePixels& texels) {
+                                                      std::int32_t first, std::int32_t last, const CanvasVertex& p0,
+                                                      const CanvasVertex& p1, const CanvasVertex& p2,
+                                                      const TexturePixels& texels) {
   const SceneTexture& texture = *canvas.texture;
   const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
   const bool pow2_w = (w & (w - 1)) == 0, pow2_h = (h & (h - 1)) == 0;
@@ -427,7 +429,7 @@ __attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canva
   const __m256 v0 = _mm256_set1_ps(p0.v), v1 = _mm256_set1_ps(p1.v), v2 = _mm256_set1_ps(p2.v);
   const std::uint32_t* data = texels.data();
   const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
-  wide_walk_rows(canvas, t, t.row0, t.row1, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+  wide_walk_rows(canvas, t, first, last, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
     WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
     __m256 alpha = wide_console_alpha(c.c[3]);
     const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
@@ -519,6 +521,33 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& ta
 #undef ORVEK_SCREEN_WIDE
 #undef ORVEK_SCREEN_WIDE_LAMBDA
 
+// Draws the walk's rows through draw_rows(first, last): on the calling thread
+// alone, or for a box of kScreenBandPixels or more in bands of eight rows
+// handed out to the workers by one counter.
+template <typename Rows>
+void screen_draw_banded(const ScreenTarget& target, const ScreenWalk& walk, Rows&& draw_rows) {
+  const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;
+  const std::int64_t rows = std::int64_t(walk.row1) - walk.row0 + 1;
+  if (columns * rows < kScreenBandPixels) {
+    draw_rows(walk.row0, walk.row1);
+    return;
+  }
+  const std::uint32_t hardware = target.hardware_threads ? target.hardware_threads : hardware_thread_count();
+  const std::int32_t workers =
+      coverage_worker_count(target.raster ? target.raster->render_threads : 0, hardware, columns, rows);
+  std::atomic<std::int32_t> next{walk.row0};
+  auto bands = [&] {
+    for (;;) {
+      const std::int32_t first = next.fetch_add(kScreenBandRows);
+      if (first > walk.row1) return;
+      draw_rows(first, std::min(first + kScreenBandRows - 1, walk.row1));
+    }
+  };
+  // One reference: small enough for the function to hold without allocating.
+  const std::function<void()> work = [&bands] { bands(); };
+  run_render_workers(work, workers, target.raster ? target.raster->start_thread : RasterThreadStarter{});
+}
+
 }  // namespace
 
 void set_screen_wide_walk(bool allowed) { screen_wide_allowed.store(allowed, std::memory_order_relaxed); }
@@ -530,6 +559,7 @@ ScreenTarget screen_target(SceneRaster& raster) {
   t.height = raster.height;
   t.x_scale = float(raster.width) / kScreenUnitsX;
   t.y_scale = float(raster.height) / kScreenUnitsY;
+  t.raster = &raster;
   return t;
 }
 
@@ -547,22 +577,25 @@ void draw_canvas_triangle(const OverlayCanvas& canvas, const CanvasVertex& p0, c
   ScreenWalk walk;
   if (!screen_walk_setup(canvas, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
   const TexturePixels* texels = textured ? &texture_pixels(*canvas.texture) : nullptr;
-  if (screen_has_avx2()) {
-    if (!texels) return wide_flat_rows(canvas, walk, p0.colour, p1.colour, p2.colour);
-    if (wide_texture(*canvas.texture) && wide_canvas_rows(canvas, walk, p0, p1, p2, *texels)) return;
-  }
+  const bool wide = screen_has_avx2();
   const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
-  screen_walk_rows(canvas, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-    __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
-    float alpha = screen_console_alpha(screen_lane_alpha(c));
-    if (texels) {
-      const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
-      const __m128 t = canvas.bilinear ? canvas_bilinear(*canvas.texture, *texels, u, v)
-                                       : screen_lanes(canvas_nearest(*canvas.texture, *texels, u, v));
-      c = _mm_div_ps(_mm_mul_ps(screen_floor_lanes(_mm_mul_ps(c, _mm_set1_ps(0.5f))), t), _mm_set1_ps(128.0f));
-      alpha = alpha * screen_lane_alpha(t) / 255.0f;
+  screen_draw_banded(canvas, walk, [&](std::int32_t first, std::int32_t last) {
+    if (wide) {
+      if (!texels) return wide_flat_rows(canvas, walk, first, last, p0.colour, p1.colour, p2.colour);
+      if (wide_texture(*canvas.texture) && wide_canvas_rows(canvas, walk, first, last, p0, p1, p2, *texels)) return;
     }
-    screen_blend(pixel, alpha, c);
+    screen_walk_rows(canvas, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+      __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+      float alpha = screen_console_alpha(screen_lane_alpha(c));
+      if (texels) {
+        const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
+        const __m128 t = canvas.bilinear ? canvas_bilinear(*canvas.texture, *texels, u, v)
+                                         : screen_lanes(canvas_nearest(*canvas.texture, *texels, u, v));
+        c = _mm_div_ps(_mm_mul_ps(screen_floor_lanes(_mm_mul_ps(c, _mm_set1_ps(0.5f))), t), _mm_set1_ps(128.0f));
+        alpha = alpha * screen_lane_alpha(t) / 255.0f;
+      }
+      screen_blend(pixel, alpha, c);
+    });
   });
 }
 
@@ -587,11 +620,14 @@ void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, co
                           const ScreenVertex& p2) {
   ScreenWalk walk;
   if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  if (screen_has_avx2()) return wide_flat_rows(target, walk, p0.colour, p1.colour, p2.colour);
+  const bool wide = screen_has_avx2();
   const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
-  screen_walk_rows(target, walk, walk.row0, walk.row1, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-    const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
-    screen_blend(pixel, screen_console_alpha(screen_lane_alpha(c)), c);
+  screen_draw_banded(target, walk, [&](std::int32_t first, std::int32_t last) {
+    if (wide) return wide_flat_rows(target, walk, first, last, p0.colour, p1.colour, p2.colour);
+    screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+      const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+      screen_blend(pixel, screen_console_alpha(screen_lane_alpha(c)), c);
+    });
   });
 }
 
@@ -631,26 +667,7 @@ void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& 
       screen_blend(pixel, alpha, _mm_mul_ps(scale, t));
     });
   };
-  const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;
-  const std::int64_t rows = std::int64_t(walk.row1) - walk.row0 + 1;
-  if (columns * rows < kScreenBandPixels) {
-    draw_rows(walk.row0, walk.row1);
-    return;
-  }
-  const std::uint32_t hardware = target.hardware_threads ? target.hardware_threads : hardware_thread_count();
-  const std::int32_t workers =
-      coverage_worker_count(target.raster ? target.raster->render_threads : 0, hardware, columns, rows);
-  std::atomic<std::int32_t> next{walk.row0};
-  auto bands = [&] {
-    for (;;) {
-      const std::int32_t first = next.fetch_add(kScreenBandRows);
-      if (first > walk.row1) return;
-      draw_rows(first, std::min(first + kScreenBandRows - 1, walk.row1));
-    }
-  };
-  // One reference: small enough for the function to hold without allocating.
-  const std::function<void()> work = [&bands] { bands(); };
-  run_render_workers(work, workers, target.raster ? target.raster->start_thread : RasterThreadStarter{});
+  screen_draw_banded(target, walk, draw_rows);
 }
 
 }  // namespace orvek

@@ -29,11 +29,16 @@ struct ScreenVertex {
 };
 
 // Where a raster call draws: the frame's pixels (0xAARRGGBB, row-major,
-// `width` per row) and the scales from screen units to pixels.
+// `width` per row) and the scales from screen units to pixels; and the
+// raster whose render-thread setting and thread starter a large triangle
+// uses (none: the automatic count and the kept render threads).
+// `hardware_threads` stands for the machine's thread count when above 0.
 struct ScreenTarget {
   std::uint32_t* pixels = nullptr;
   std::int32_t width = 0, height = 0;
   float x_scale = 1, y_scale = 1;  // width / 640, height / 480
+  const SceneRaster* raster = nullptr;
+  std::uint32_t hardware_threads = 0;
 };
 
 // The canvas of draw_canvas_triangle: the target, with an optional texture
@@ -53,20 +58,20 @@ struct OverlayQuad {
 };
 
 // The coverage raster's target: the frame, the sampled texture (its pixels
-// must hold width x height texels, else nothing is drawn), point sampling,
-// and the raster whose render-thread setting and thread starter it uses
-// (none: the automatic count and std::thread). `hardware_threads` stands for
-// the machine's thread count when above 0.
+// must hold width x height texels, else nothing is drawn) and point sampling.
 struct CoverageTarget : ScreenTarget {
   const SceneTexture* texture = nullptr;
   bool point_sampling = false;
-  const SceneRaster* raster = nullptr;
-  std::uint32_t hardware_threads = 0;
 };
 
-// The target covering the whole frame of `raster`.
+// The target covering the whole frame of `raster`, drawn with its threads.
 ScreenTarget screen_target(SceneRaster& raster);
 OverlayCanvas overlay_canvas(SceneRaster& raster, const SceneTexture* texture, bool bilinear);
+
+// Every rasteriser draws a triangle whose bounding box holds 16384 pixels or
+// more in bands of eight rows by up to the thread count of workers; the
+// picture is the same whatever their number. A worker that cannot be started
+// leaves its bands to the others; its error leaves once all are joined.
 
 // One canvas triangle, flat or (with `textured`) textured; textured without a
 // texture of nonzero size draws nothing.
@@ -81,10 +86,7 @@ void draw_canvas_rect(const OverlayCanvas& canvas, float x, float y, float w, fl
 // One Gouraud-coloured triangle of a screen polygon.
 void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, const ScreenVertex& p1,
                           const ScreenVertex& p2);
-// One textured triangle of a screen sprite. A bounding box of 16384 pixels or
-// more is drawn in bands of eight rows by up to the thread count of workers;
-// the picture is the same whatever their number. A worker that cannot be
-// started leaves its bands to the others; its error leaves once all are joined.
+// One textured triangle of a screen sprite.
 void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& p0, const CanvasVertex& p1,
                               const CanvasVertex& p2);
 
@@ -93,7 +95,7 @@ void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& 
 // walk. The pictures are the same either way; tests compare the two.
 void set_screen_wide_walk(bool allowed);
 
-// The workers coverage_raster_triangle uses for a bounding box: one below
+// The workers a rasteriser uses for a bounding box: one below
 // 16384 pixels, else min(T, max(1, rows / 8)) with T the setting or, for 0,
 // max(4, hardware - 2) (1 for a machine of at most two threads).
 std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t columns,

@@ -1,4 +1,4 @@
-// The coverage raster's workers: how many a bounding box gets, that they
+// The screen rasterisers' workers: how many a bounding box gets, that they
 // draw the same picture as the calling thread alone, and that a worker which
 // cannot start leaves its bands to the others before its error leaves; and
 // the eight-pixel walk against the pixel-at-a-time walk on random triangles.
@@ -10,6 +10,7 @@
 #include <random>
 #include <tuple>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -81,6 +82,37 @@ TEST(ScreenRaster, CoverageWorkersDrawTheCallingThreadsPicture) {
   shared.draw();
   EXPECT_EQ(started.load(), 2 * 5);  // six workers per triangle, the calling thread among them
   EXPECT_EQ(shared.raster.color, alone.raster.color);
+}
+
+// The canvas and screen-polygon rasterisers share out large triangles the
+// same way: a bilinear canvas triangle and a Gouraud polygon over the whole
+// frame, alone and with workers, give the same bytes.
+TEST(ScreenRaster, CanvasAndPolygonWorkersDrawTheCallingThreadsPicture) {
+  auto draw = [](SceneRaster& raster, const SceneTexture& texture) {
+    const OverlayCanvas canvas = overlay_canvas(raster, &texture, true);
+    draw_canvas_triangle(canvas, {-10, 0, 0, 0, 0xFFFFFFFFu}, {650, 10, 4, 0, 0xC080FF40u}, {0, 490, 0, 4, 0x80FFFFFFu},
+                         true);
+    fill_screen_triangle(screen_target(raster), {0, 0, 0x80FF0000u}, {640, 480, 0x4000FF00u}, {640, 0, 0xFF0000FFu});
+  };
+  CoverageFrame alone;
+  alone.raster.render_threads = 1;
+  draw(alone.raster, alone.texture);
+
+  CoverageFrame shared;
+  std::atomic<int> started{0};
+  shared.raster.render_threads = 4;
+  shared.raster.start_thread = [&](std::function<void()> work) {
+    ++started;
+    return std::thread(std::move(work));
+  };
+  draw(shared.raster, shared.texture);
+  EXPECT_EQ(started.load(), 2 * 3);
+  EXPECT_EQ(shared.raster.color, alone.raster.color);
+
+  CoverageFrame pooled;  // the kept render threads
+  pooled.raster.render_threads = 8;
+  draw(pooled.raster, pooled.texture);
+  EXPECT_EQ(pooled.raster.color, alone.raster.color);
 }
 
 TEST(ScreenRaster, AWorkerThatCannotStartLeavesItsBandsToTheOthers) {

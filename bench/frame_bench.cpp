@@ -121,11 +121,7 @@ void BM_StartRoomShadows(benchmark::State& state) {
   h.raster->supersampling = 2;
   h.raster->render_threads = 1;
   h.raster->fine_shadows = state.range(1) != 0;
-  const std::shared_ptr<const ShadowGeometry>& volume = h.world->common_shadow_models[0];
-  const auto geometry = std::make_shared<ShadowCasterGeometry>();
-  geometry->points = volume->vertices;
-  geometry->triangles = volume->triangles;
-  geometry->owner = volume;
+  const std::shared_ptr<const ShadowGeometry>& geometry = h.world->common_shadow_models[0];
   const SceneSpawn* pose = h.world->player_pose;
   const NJS_VECTOR at = pose ? NJS_VECTOR{pose->x, 0.0f, pose->z} : NJS_VECTOR{};
   auto with_casters = [&] {
@@ -136,7 +132,7 @@ void BM_StartRoomShadows(benchmark::State& state) {
       matrix_unit(m);
       matrix_translate(m, at.x + 70.0f * float(k % 4 - 1.5f), 0.0f, at.z + 60.0f * float(k / 4));
       matrix_scale(m, 30.0f, 5.0f, 30.0f);
-      scene.attachments.push_back(shadow_caster_attachment(geometry, m, 0));
+      scene.shadow_casters.push_back(make_shadow_caster(geometry, m, 0));
     }
     h.raster->render_camera(scene, frame_render_camera(h), false);
   };

@@ -8,7 +8,7 @@ namespace orvek {
 
 Scene& Scene::operator=(Scene&& other) noexcept {
   if (this == &other) return *this;
-  attachments = std::move(other.attachments);
+  shadow_casters = std::move(other.shadow_casters);
   fog_enabled = other.fog_enabled;
   fog_table = other.fog_table;
   fog_scale = other.fog_scale;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/scene_texture.h"
+#include "assets/vector.h"
 
 namespace orvek {
 
@@ -30,6 +31,9 @@ struct SceneVertex {
   float alpha = 1.0f;
 };
 static_assert(sizeof(SceneVertex) == 48);
+
+struct SceneCamera;
+struct Scene;
 
 // One triangle with one field per draw property; the raster computes its flag
 // word from these. The defaults are what every decoder starts from.
@@ -81,6 +85,13 @@ struct SceneTriangle {
   std::uint8_t general_water = 0;
   std::uint8_t view = 0;             // 0 camera view, otherwise the mirror view
   std::uint8_t object_bank = 0;      // object mask id = object + 32 * object_bank
+
+  // Whether the triangle faces away from the camera; `mirror_scene` (or
+  // null) is the scene whose mirror matrix applies in the mirror pass: one
+  // without a mirror matrix throws "mirror effect backface test without
+  // njMirror matrix". Sets the field of view from the camera.
+  // (scene_build/effect_billboard.cpp)
+  bool is_backfacing(const SceneCamera& camera, const Scene* mirror_scene) const;
 };
 static_assert(sizeof(SceneTriangle) == 256);
 
@@ -140,12 +151,22 @@ struct SceneCameraArea {
   std::int32_t target = 0;   // camera it switches to (also a bit set when aiming)
 };
 
-// Something the frame's scene build attaches to a frame scene; the scene build
-// and the raster decide what `item` points to by `kind`.
-struct SceneAttachment {
-  std::shared_ptr<const void> item;
+// The modifier volume of a shadow caster: a closed mesh of points and
+// triangles (three indices into the points each), with the bounding sphere of
+// the model it came from.
+struct ShadowGeometry {
+  std::vector<NJS_VECTOR> vertices;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+  NJS_VECTOR center{};
+  float radius = 0;
+};
+
+// A shadow caster of a frame scene: its modifier geometry, its model matrix
+// and the view it darkens (`mirror` 0: the normal view, else the mirror view).
+struct ShadowCaster {
+  std::shared_ptr<const ShadowGeometry> geometry;
   std::array<float, 16> matrix = kIdentityMatrix16;
-  std::uint8_t kind = 0;
+  std::uint8_t mirror = 0;
 };
 
 // A 3D line segment of a frame scene, its colour running from the start
@@ -161,7 +182,7 @@ struct SceneLine {
 };
 
 struct Scene {
-  std::vector<SceneAttachment> attachments;
+  std::vector<ShadowCaster> shadow_casters;
   // The frame's fog, copied as one block from the world each frame.
   std::uint8_t fog_enabled = 0;
   std::array<float, 128> fog_table = {};  // 16 entries per doubling of depth
@@ -211,6 +232,15 @@ struct Scene {
   // index) above 65535 and "actor texture outside scene table: ..." for a
   // texture beyond the table; the scene is unchanged after a throw.
   void append_actor(const Scene& actor, std::uint64_t texture_base);
+
+  // Inserts copies of triangles [first, end) at index `at` (end, or the end
+  // of the list), each marked with the mirror view `kind` and the object word
+  // `word`, and of class `draw_class` unless it is negative (the class
+  // stays). The ambient runs starting in the range are copied after all runs
+  // with the same marks; runs at or after `at` move on by the copies' count.
+  // An empty range does nothing. (scene_build/scene_mirror.cpp)
+  void duplicate_triangles(std::uint64_t first, std::uint64_t end, std::uint64_t at, std::uint8_t kind,
+                           std::uint8_t word, std::int32_t draw_class);
 };
 
 }  // namespace orvek

@@ -115,7 +115,7 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   if (scene.mirror) matrix_multiply(mirror_view.data(), scene.mirror_matrix.data());
   near = std::fmax(near_clip, 0.001f);
   far = far_clip;
-  const bool casters = !scene.attachments.empty();
+  const bool casters = !scene.shadow_casters.empty();
   SetupFrame frame;
   if (casters) {
     const DepthTransport transport = depth_transport(near, far);
@@ -155,7 +155,7 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   description.shadow_split = casters;
   description.split0 = setups_.first_split;
   description.split1 = setups_.second_split;
-  for (const SceneAttachment& caster : scene.attachments) description.shadow_pass[caster.kind != 0 ? 1 : 0] = 1;
+  for (const ShadowCaster& caster : scene.shadow_casters) description.shadow_pass[caster.mirror != 0 ? 1 : 0] = 1;
   description.mask_scale = raster_mask_scale(fine_shadows, s);
   description.soft = raster_soft_shadows(description.mask_scale, width, height);
   if (frame_listener) frame_listener(description);
@@ -224,7 +224,7 @@ void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wirefr
   targets_.wireframe = wireframe;
   targets_.transported = nullptr;
   const std::uint64_t count = setups_.setups.size();
-  if (scene.attachments.empty()) {
+  if (scene.shadow_casters.empty()) {
     run_range(0, count, true, s, threads, true);
     return;
   }

@@ -79,18 +79,18 @@ bool shadow_inclusive(float from_x, float from_y, float to_x, float to_y) {
 
 }  // namespace
 
-SceneAttachment shadow_caster_attachment(std::shared_ptr<const ShadowCasterGeometry> geometry, const float* matrix,
-                                         std::uint8_t mirror) {
-  SceneAttachment a;
-  a.item = std::move(geometry);
-  std::copy(matrix, matrix + 16, a.matrix.begin());
-  a.kind = mirror;
-  return a;
+ShadowCaster make_shadow_caster(std::shared_ptr<const ShadowGeometry> geometry, const float* matrix,
+                                std::uint8_t mirror) {
+  ShadowCaster caster;
+  caster.geometry = std::move(geometry);
+  std::copy(matrix, matrix + 16, caster.matrix.begin());
+  caster.mirror = mirror;
+  return caster;
 }
 
-TransformedCaster shadow_transform(const SceneAttachment& caster, const float* view, float focal, float gs_scale_x,
+TransformedCaster shadow_transform(const ShadowCaster& caster, const float* view, float focal, float gs_scale_x,
                                    float gs_scale_y) {
-  const auto* geometry = static_cast<const ShadowCasterGeometry*>(caster.item.get());
+  const ShadowGeometry* geometry = caster.geometry.get();
   if (!geometry) throw std::runtime_error("shadow: missing modifier geometry");
   // 2.
   float m[16];
@@ -98,9 +98,9 @@ TransformedCaster shadow_transform(const SceneAttachment& caster, const float* v
   matrix_multiply(m, caster.matrix.data());
   // 3.
   TransformedCaster out;
-  out.points.reserve(geometry->points.size());
+  out.points.reserve(geometry->vertices.size());
   bool near_point = false;
-  for (const NJS_VECTOR& point : geometry->points) {
+  for (const NJS_VECTOR& point : geometry->vertices) {
     NJS_VECTOR p;
     njCalcPoint(m, point, p);
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
@@ -208,8 +208,8 @@ namespace {
 template <typename Each>
 void shadow_pass_casters(const ShadowFrame& frame, bool mirror_pass, Each each) {
   const Scene& scene = *frame.scene;
-  for (const SceneAttachment& caster : scene.attachments) {
-    if ((caster.kind != 0) != mirror_pass) continue;
+  for (const ShadowCaster& caster : scene.shadow_casters) {
+    if ((caster.mirror != 0) != mirror_pass) continue;
     if (mirror_pass && !frame.mirror_view) throw std::runtime_error("mirror pass modifier without njMirror matrix");
     const TransformedCaster t = shadow_transform(caster, mirror_pass ? frame.mirror_view : frame.view, 1.0f,
                                                  frame.gs_scale_x, frame.gs_scale_y);

@@ -47,19 +47,9 @@ float fog_sample(const Scene& scene, float depth);
 // GPU backend.
 using ShadowWorkProducer = std::function<std::vector<raster::ShadowWork>(bool mirror_pass)>;
 
-// What the item of a Scene's caster attachment points to: the volume's
-// points and triangles (three point indices each), kept alive by `owner`.
-// The attachment's matrix is the caster's model matrix; its kind is the
-// mirror byte (0: the normal view, else the mirror view).
-struct ShadowCasterGeometry {
-  std::span<const NJS_VECTOR> points;
-  std::span<const std::array<std::uint32_t, 3>> triangles;
-  std::shared_ptr<const void> owner;
-};
-
-// A caster attachment for `geometry` at `matrix`.
-SceneAttachment shadow_caster_attachment(std::shared_ptr<const ShadowCasterGeometry> geometry,
-                                         const float* matrix, std::uint8_t mirror);
+// The caster of `geometry` at `matrix` (16 floats) for the view `mirror`.
+ShadowCaster make_shadow_caster(std::shared_ptr<const ShadowGeometry> geometry, const float* matrix,
+                                std::uint8_t mirror);
 
 // One point of a caster projected to the console's GS space (the screen
 // position plus 2048 on both axes).
@@ -84,7 +74,7 @@ struct TransformedCaster {
 // nearer than z 1 is dropped (not valid, no faces); one whose box leaves
 // GS 1536..2560 is not valid. Throws "shadow: missing modifier geometry",
 // "shadow: nonfinite transformed vertex" and "shadow: unloaded modifier vertex".
-TransformedCaster shadow_transform(const SceneAttachment& caster, const float* view, float focal, float gs_scale_x,
+TransformedCaster shadow_transform(const ShadowCaster& caster, const float* view, float focal, float gs_scale_x,
                                    float gs_scale_y);
 
 namespace raster {

@@ -33,7 +33,7 @@ void reset_to_room_base(Host& host, SceneRenderState& r) {
     r.frame_room_load = host.room_loads;
   }
   Scene& frame = r.frame;
-  frame.attachments.clear();
+  frame.shadow_casters.clear();
   frame.lines.clear();
   frame.triangles.assign(host.base_triangles.begin(), host.base_triangles.end());
   frame.ambient_runs.assign(host.room_scene.ambient_runs.begin(), host.room_scene.ambient_runs.end());
@@ -60,7 +60,7 @@ void render_small_screen(Host& host, World& world, const RenderCut& cut) {
   scene.triangles.assign(host.base_triangles.begin(), host.base_triangles.end());
   scene.ambient_runs = host.room_scene.ambient_runs;
   scene.lines.clear();
-  scene.attachments.clear();
+  scene.shadow_casters.clear();
   scene.clear_color = host.room_scene.clear_color;
   build_scene(world, scene, {}, cut.camera, ScenePass{1, static_cast<std::int32_t>(cut.cut), host.player_texture_end});
   small.render_scene_camera(scene, cut.camera, cut.projection_scale, cut.vertical_scale);

@@ -166,7 +166,8 @@ std::uint32_t halve_console_colour(std::uint32_t colour) {
   return out;
 }
 
-bool effect_points_backfacing(const NJS_VECTOR (&points)[3], const SceneCamera& camera, const Scene* mirror_scene) {
+bool SceneTriangle::is_backfacing(const SceneCamera& camera, const Scene* mirror_scene) const {
+  const NJS_VECTOR points[3] = {{v[0].x, v[0].y, v[0].z}, {v[1].x, v[1].y, v[1].z}, {v[2].x, v[2].y, v[2].z}};
   set_field_of_view(camera.fov);
   float view[16];
   scene_camera_view_matrix(camera, view);
@@ -224,10 +225,9 @@ void draw_original_effect(Scene& scene, const EffectSprite& w, const NJS_VECTOR&
   }
   // 6.
   if (w.flg & kBackfaceTest) {
-    const NJS_VECTOR points[3] = {{corners[0].x, corners[0].y, corners[0].z},
-                                  {corners[1].x, corners[1].y, corners[1].z},
-                                  {corners[2].x, corners[2].y, corners[2].z}};
-    const bool back = effect_points_backfacing(points, camera, mirror_pass ? &scene : nullptr);
+    SceneTriangle face;
+    for (int i = 0; i < 3; ++i) face.v[i] = corners[i];
+    const bool back = face.is_backfacing(camera, mirror_pass ? &scene : nullptr);
     if (cull_flags) *cull_flags = back ? (*cull_flags | kBackFaceFound) : (*cull_flags & ~kBackFaceFound);
     if (back) return;
   }

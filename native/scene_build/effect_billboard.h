@@ -42,11 +42,8 @@ using EffectBlendPair = std::pair<std::int32_t, std::int32_t>;
 void draw_custom_effect(Scene& scene, const EffectSprite& sprite, const SceneCamera& camera, const EffectAtlas& atlas,
                         EffectBlendPair* blend, bool mirror_pass);
 
-// Whether the triangle of three world points faces away from the camera;
-// `mirror_scene` (or null) is the scene whose mirror matrix applies in the
-// mirror pass: one without a mirror matrix throws "mirror effect backface
-// test without njMirror matrix". Sets the field of view from the camera.
-bool effect_points_backfacing(const NJS_VECTOR (&points)[3], const SceneCamera& camera, const Scene* mirror_scene);
+// SceneTriangle::is_backfacing (declared with the triangle) is defined in
+// effect_billboard.cpp.
 
 // The console's colour halving: each channel c of 0xAARRGGBB becomes
 // (c + 1) >> 1, the console's 0..128 from 0..255.

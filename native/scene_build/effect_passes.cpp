@@ -456,12 +456,7 @@ void draw_shadow_effects(EffectPass& p) {
     matrix_copy(scaled, m);
     matrix_scale(scaled, w.sx, w.sy, w.sz);
     // 4.
-    const std::shared_ptr<const ShadowGeometry>& model = models[static_cast<std::size_t>(w.mdlver)];
-    auto geometry = std::make_shared<ShadowCasterGeometry>();
-    geometry->points = model->vertices;
-    geometry->triangles = model->triangles;
-    geometry->owner = model;
-    p.scene.attachments.push_back(shadow_caster_attachment(std::move(geometry), scaled, 0));
+    p.scene.shadow_casters.push_back(make_shadow_caster(models[static_cast<std::size_t>(w.mdlver)], scaled, 0));
   }
 }
 
@@ -479,14 +474,14 @@ void mark_mirror_pass(Scene& scene, std::size_t triangles, std::size_t runs, std
     t.after_shadow = 1;
   }
   for (std::size_t i = lines; i < scene.lines.size(); ++i) scene.lines[i].mirror = kMirrorPassView;
-  for (std::size_t i = casters; i < scene.attachments.size(); ++i) scene.attachments[i].kind = 1;
+  for (std::size_t i = casters; i < scene.shadow_casters.size(); ++i) scene.shadow_casters[i].mirror = 1;
 }
 
 void draw_effect_pass(World& world, Scene& scene, const SceneBuildState& state, int number) {
   const std::uint32_t game_flags = state.game_flags | (number == 1 ? kPassMirrorFlag : 0u);
   EffectPass p{world, scene, *state.camera, number, game_flags, {}, {}, {}, 8, 6};
   const std::size_t triangles = scene.triangles.size(), runs = scene.ambient_runs.size(), lines = scene.lines.size(),
-                    casters = scene.attachments.size();
+                    casters = scene.shadow_casters.size();
   effect_pass_view(p, game_flags);
   draw_model_effects(p);
   draw_shadow_effects(p);

@@ -113,10 +113,9 @@ void draw_quad_effect(World& world, Scene& scene, const SceneCamera& camera, con
   }
   // 7.
   if (w.flg & kQuadBackfaceTest) {
-    const NJS_VECTOR points[3] = {{corners[0].x, corners[0].y, corners[0].z},
-                                  {corners[1].x, corners[1].y, corners[1].z},
-                                  {corners[2].x, corners[2].y, corners[2].z}};
-    const bool back = effect_points_backfacing(points, camera, mirror_pass ? &scene : nullptr);
+    SceneTriangle face;
+    for (int i = 0; i < 3; ++i) face.v[i] = corners[i];
+    const bool back = face.is_backfacing(camera, mirror_pass ? &scene : nullptr);
     world.effect_backfacing.set(n, back);
     if (back) return;
   }

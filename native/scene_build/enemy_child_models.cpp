@@ -120,7 +120,7 @@ void draw_enemy_child(World& world, Scene& scene, SceneBuildState& s, WorldEntit
   scene.append_actor(local, texture_base);
   const std::uint64_t end = scene.triangles.size();
   if (s.mirror && child_model_mirrored(*own) && !(e.enemy_work.mdflg & kChildNotMirrored))
-    scene_duplicate_triangles(scene, first, end, end, kChildMirrorKind, 0, -1);
+    scene.duplicate_triangles(first, end, end, kChildMirrorKind, 0, -1);
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ bool mirror_player_shown(const World& world) {
 
 }  // namespace
 
-void scene_duplicate_triangles(Scene& scene, std::uint64_t first, std::uint64_t end, std::uint64_t at,
-                               std::uint8_t kind, std::uint8_t word, std::int32_t draw_class) {
+void Scene::duplicate_triangles(std::uint64_t first, std::uint64_t end, std::uint64_t at, std::uint8_t kind,
+                                std::uint8_t word, std::int32_t draw_class) {
   // 1.
   if (first >= end) return;
   // 2.
-  std::vector<SceneTriangle> copies(scene.triangles.begin() + static_cast<std::ptrdiff_t>(first),
-                                    scene.triangles.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<SceneTriangle> copies(triangles.begin() + static_cast<std::ptrdiff_t>(first),
+                                    triangles.begin() + static_cast<std::ptrdiff_t>(end));
   for (SceneTriangle& t : copies) {
     t.view = kind;
     t.object_bank = word;
@@ -44,7 +44,7 @@ void scene_duplicate_triangles(Scene& scene, std::uint64_t first, std::uint64_t 
   }
   // 3.
   std::vector<SceneAmbientRun> group_copies;
-  for (const SceneAmbientRun& run : scene.ambient_runs) {
+  for (const SceneAmbientRun& run : ambient_runs) {
     if (run.first_triangle < first || run.first_triangle >= end) continue;
     SceneAmbientRun copy = run;
     copy.first_triangle = at + (run.first_triangle - first);
@@ -53,11 +53,11 @@ void scene_duplicate_triangles(Scene& scene, std::uint64_t first, std::uint64_t 
     group_copies.push_back(copy);
   }
   // 4.
-  for (SceneAmbientRun& run : scene.ambient_runs)
+  for (SceneAmbientRun& run : ambient_runs)
     if (run.first_triangle >= at) run.first_triangle += end - first;
   // 5.
-  scene.triangles.insert(scene.triangles.begin() + static_cast<std::ptrdiff_t>(at), copies.begin(), copies.end());
-  scene.ambient_runs.insert(scene.ambient_runs.end(), group_copies.begin(), group_copies.end());
+  triangles.insert(triangles.begin() + static_cast<std::ptrdiff_t>(at), copies.begin(), copies.end());
+  ambient_runs.insert(ambient_runs.end(), group_copies.begin(), group_copies.end());
 }
 
 bool scene_mirror_step(World& world, Scene& scene, SceneBuildState& state) {
@@ -83,7 +83,7 @@ bool scene_mirror_step(World& world, Scene& scene, SceneBuildState& state) {
   while (b < t.size() && t[b].actor) ++b;
   // 5.
   if (a < b && mirror_player_shown(world)) {
-    scene_duplicate_triangles(scene, a, b, b, kModelCopy, 0, -1);
+    scene.duplicate_triangles(a, b, b, kModelCopy, 0, -1);
     b = 2 * b - a;
   }
   // 6.
@@ -94,7 +94,7 @@ bool scene_mirror_step(World& world, Scene& scene, SceneBuildState& state) {
     }
   }
   // 7.
-  scene_duplicate_triangles(scene, b, t.size(), t.size(), kModelCopy, 0, -1);
+  scene.duplicate_triangles(b, t.size(), t.size(), kModelCopy, 0, -1);
   return true;
 }
 
@@ -102,13 +102,13 @@ void mirror_room_geometry(World&, Scene& scene, SceneBuildState&) {
   std::uint64_t room = 0;
   while (room < scene.triangles.size() && scene.triangles[room].room) ++room;
   const std::uint64_t old_end = scene.triangles.size();
-  scene_duplicate_triangles(scene, 0, room, old_end, kRoomCopy, kRoomCopyWord, kRoomCopyClass);
+  scene.duplicate_triangles(0, room, old_end, kRoomCopy, kRoomCopyWord, kRoomCopyClass);
   for (std::uint64_t i = old_end; i < scene.triangles.size(); ++i) scene.triangles[i].after_shadow = 1;
 }
 
 void mirror_room_model(World&, Scene& scene, SceneBuildState& state, std::uint64_t first, std::uint64_t end) {
   const std::uint64_t at = scene.triangles.size();
-  scene_duplicate_triangles(scene, first, end, at, kModelCopy, 0, -1);
+  scene.duplicate_triangles(first, end, at, kModelCopy, 0, -1);
   // The copies are lit as the model is.
   const std::size_t requests = state.requests.size();
   for (std::size_t r = 0; r < requests; ++r) {

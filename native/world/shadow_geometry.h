@@ -2,22 +2,16 @@
 // Shadow geometry: the closed meshes of the modifier volumes that draw the
 // characters' shadows. They come from the second group of the common effect
 // file, an MDL chunk whose nodes each hold at most one vertex chunk (type
-// 0x22) and one triangle chunk (type 0x38).
+// 0x22) and one triangle chunk (type 0x38); ShadowGeometry is the scene's
+// record of such a mesh.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "assets/asset_view.h"
-#include "assets/vector.h"
+#include "assets/scene.h"
 
 namespace orvek {
-
-struct ShadowGeometry {
-  std::vector<NJS_VECTOR> vertices;
-  std::vector<std::array<std::uint32_t, 3>> triangles;  // indices into vertices
-  NJS_VECTOR center{};                                  // bounding sphere of the node's model
-  float radius = 0;
-};
 
 // One ShadowGeometry per node of the shadow model, in node order (a node
 // without a model gives an empty one). Throws "shadow: expected chunk MDL",

@@ -89,7 +89,7 @@ TEST(SceneRecords, DefaultScene) {
   EXPECT_EQ(s.fog_color, 0u);
   for (float f : s.fog_table) EXPECT_EQ(f, 0.0f);
   EXPECT_EQ(s.object_count, 0u);
-  EXPECT_TRUE(s.attachments.empty() && s.ambient_runs.empty() && s.triangles.empty() && s.lines.empty() &&
+  EXPECT_TRUE(s.shadow_casters.empty() && s.ambient_runs.empty() && s.triangles.empty() && s.lines.empty() &&
               s.cameras.empty() && s.textures.empty() && s.spawns.empty() && s.camera_areas.empty() &&
               s.camera_enabled.empty() && s.camera_has_areas.empty());
 }
@@ -152,22 +152,22 @@ TEST(SceneErase, RefusesBadArguments) {
   EXPECT_THROW(empty.erase_triangles_if(std::function<bool(const SceneTriangle&)>{}), std::bad_function_call);
 }
 
-TEST(SceneValueSemantics, CopySharesPixelsAndAttachmentsOnly) {
+TEST(SceneValueSemantics, CopySharesPixelsAndCasterGeometryOnly) {
   Scene a = tagged_scene(2, {0});
   SceneTexture tex;
   tex.width = 2;
   tex.height = 1;
   tex.pixels = make_texture_pixels({0xff000000, 0xffffffff});
   a.textures.push_back(tex);
-  SceneAttachment att;
-  att.item = std::make_shared<int>(7);
-  a.attachments.push_back(att);
+  ShadowCaster caster;
+  caster.geometry = std::make_shared<ShadowGeometry>();
+  a.shadow_casters.push_back(caster);
   a.camera_enabled = {true, false};
 
   Scene b = a;
   EXPECT_EQ(b.textures[0].pixels.get(), a.textures[0].pixels.get());
   EXPECT_EQ(b.textures[0].filter_cache.get(), a.textures[0].filter_cache.get());
-  EXPECT_EQ(b.attachments[0].item.get(), a.attachments[0].item.get());
+  EXPECT_EQ(b.shadow_casters[0].geometry.get(), a.shadow_casters[0].geometry.get());
   EXPECT_NE(b.triangles.data(), a.triangles.data());
   b.triangles[0].color = 1;
   EXPECT_EQ(a.triangles[0].color, 0xffb2b2b2u);

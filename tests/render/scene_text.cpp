@@ -154,11 +154,6 @@ void parse_camera(const Line& l, orvek::SceneCamera& c) {
 
 // A caster's volume with storage of its own: the geometry's spans point
 // into the vectors.
-struct CasterVolume {
-  std::vector<orvek::NJS_VECTOR> points;
-  std::vector<std::array<std::uint32_t, 3>> triangles;
-};
-
 // caster <n> (x y z) x n <m> (i j k) x m m0..m15 mirror
 void parse_caster(const Line& l, orvek::Scene& scene) {
   std::size_t at = 1;
@@ -166,12 +161,12 @@ void parse_caster(const Line& l, orvek::Scene& scene) {
     if (at >= l.words.size()) throw ParseError(l.number, "expected caster n points m triangles matrix mirror");
     return l.words[at++];
   };
-  auto volume = std::make_shared<CasterVolume>();
+  auto volume = std::make_shared<orvek::ShadowGeometry>();
   const std::uint64_t n = number_u(l, word(), 100000);
   for (std::uint64_t k = 0; k < n; ++k) {
     orvek::NJS_VECTOR p;
     p.x = number_f(l, word()), p.y = number_f(l, word()), p.z = number_f(l, word());
-    volume->points.push_back(p);
+    volume->vertices.push_back(p);
   }
   const std::uint64_t m = number_u(l, word(), 100000);
   for (std::uint64_t k = 0; k < m; ++k) {
@@ -183,11 +178,7 @@ void parse_caster(const Line& l, orvek::Scene& scene) {
   for (float& v : matrix) v = number_f(l, word());
   const auto mirror = static_cast<std::uint8_t>(number_u(l, word(), 255));
   if (at != l.words.size()) throw ParseError(l.number, "expected caster n points m triangles matrix mirror");
-  auto geometry = std::make_shared<orvek::ShadowCasterGeometry>();
-  geometry->points = volume->points;
-  geometry->triangles = volume->triangles;
-  geometry->owner = volume;
-  scene.attachments.push_back(orvek::shadow_caster_attachment(std::move(geometry), matrix, mirror));
+  scene.shadow_casters.push_back(orvek::make_shadow_caster(std::move(volume), matrix, mirror));
 }
 
 std::uint32_t number_colour(const Line& l, const std::string& word) {
@@ -438,15 +429,15 @@ void write_scene_text(std::ostream& out, const SceneText& s) {
     for (std::uint32_t p : orvek::texture_pixels(t)) out << ' ' << text_hex(p);
     out << '\n';
   }
-  for (const orvek::SceneAttachment& caster : scene.attachments) {
-    const auto* geometry = static_cast<const orvek::ShadowCasterGeometry*>(caster.item.get());
+  for (const orvek::ShadowCaster& caster : scene.shadow_casters) {
+    const orvek::ShadowGeometry* geometry = caster.geometry.get();
     if (!geometry) continue;
-    out << "caster " << geometry->points.size();
-    for (const orvek::NJS_VECTOR& p : geometry->points) out << ' ' << text_f(p.x) << ' ' << text_f(p.y) << ' ' << text_f(p.z);
+    out << "caster " << geometry->vertices.size();
+    for (const orvek::NJS_VECTOR& p : geometry->vertices) out << ' ' << text_f(p.x) << ' ' << text_f(p.y) << ' ' << text_f(p.z);
     out << ' ' << geometry->triangles.size();
     for (const auto& t : geometry->triangles) out << ' ' << t[0] << ' ' << t[1] << ' ' << t[2];
     write_matrix(out, caster.matrix);
-    out << ' ' << int(caster.kind) << '\n';
+    out << ' ' << int(caster.mirror) << '\n';
   }
   for (const SceneTriangle& t : scene.triangles) write_triangle(out, t);
   for (const orvek::SceneLine& l : scene.lines) {

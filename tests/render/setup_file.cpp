@@ -28,7 +28,7 @@ std::uint32_t file_read_u32(std::ifstream& in) {
 // casters of the normal view after the first split, those of the mirror
 // view after the second.
 void write_shadow_passes(std::ofstream& out, const orvek::SceneRaster& raster, const orvek::Scene& scene) {
-  if (scene.attachments.empty()) {
+  if (scene.shadow_casters.empty()) {
     file_u32(out, 0);
     return;
   }

@@ -13,8 +13,8 @@
 namespace {
 
 using orvek::NJS_VECTOR;
-using orvek::SceneAttachment;
-using orvek::ShadowCasterGeometry;
+using orvek::ShadowCaster;
+using orvek::ShadowGeometry;
 using ShadowTestFace = std::array<std::uint32_t, 3>;
 
 // A caster whose points are given in camera space (identity matrices).
@@ -23,12 +23,12 @@ struct ShadowTestCaster {
   std::vector<ShadowTestFace> faces;
   std::uint8_t mirror = 0;
 
-  SceneAttachment attachment() const {
-    auto g = std::make_shared<ShadowCasterGeometry>();
-    g->points = points;
+  ShadowCaster attachment() const {
+    auto g = std::make_shared<ShadowGeometry>();
+    g->vertices = points;
     g->triangles = faces;
     const float unit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    return orvek::shadow_caster_attachment(std::move(g), unit, mirror);
+    return orvek::make_shadow_caster(std::move(g), unit, mirror);
   }
 };
 
@@ -94,7 +94,7 @@ TEST(ShadowTransform, DropsOrRefusesCastersItCannotDraw) {
         }
       },
       std::runtime_error);
-  SceneAttachment empty;
+  ShadowCaster empty;
   EXPECT_THROW(orvek::shadow_transform(empty, kShadowTestUnit, 1.0f, 1.0f, 1.0f), std::runtime_error);
 }
 
@@ -159,7 +159,7 @@ TEST(ShadowComposite, FullMaskWithoutFogTakesNinetyOneFromEachChannel) {
   orvek::Scene scene;
   ShadowTestCaster full;
   for (int i = 0; i < 8; ++i) add_shadow_test_face(full, 100, 100, 300, 100, 100, 300, true);
-  scene.attachments.push_back(full.attachment());
+  scene.shadow_casters.push_back(full.attachment());
   orvek::ShadowFrame frame;
   frame.scene = &scene;
   frame.view = kShadowTestUnit;
@@ -173,7 +173,7 @@ TEST(ShadowComposite, FullMaskWithoutFogTakesNinetyOneFromEachChannel) {
   // The mirror pass draws only mirror casters, and needs the mirror view.
   orvek::composite_shadows(frame, true, receiver.view(), color.data());
   EXPECT_EQ(color[std::size_t(120) * 640 + 150], 0x80252525u);
-  scene.attachments[0].kind = 1;
+  scene.shadow_casters[0].mirror = 1;
   EXPECT_THROW(orvek::composite_shadows(frame, true, receiver.view(), color.data()), std::runtime_error);
 }
 
@@ -182,7 +182,7 @@ TEST(ShadowWorkList, FrontThenBackFacesInWindowSpace) {
   ShadowTestCaster c;
   add_shadow_test_face(c, 200, 100, 400, 100, 200, 300, false);
   add_shadow_test_face(c, 100, 100, 300, 100, 100, 300, true);
-  scene.attachments.push_back(c.attachment());
+  scene.shadow_casters.push_back(c.attachment());
   orvek::ShadowFrame frame;
   frame.scene = &scene;
   frame.view = kShadowTestUnit;

@@ -424,19 +424,19 @@ TEST(EffectPasses, ShadowWorksBecomeCastersAtTheirPlaceAndAMissingModelEndsTheBu
   p.world.eff[1].sprite.draw_flg = 0x40;      // kept out of the mirror
   p.world.eff[2].sprite.flg |= 0x1000000;     // hidden
   const Scene scene = p.passes(true);
-  ASSERT_EQ(scene.attachments.size(), 3u);  // works 0 and 1, then work 0 in the mirror pass
-  const auto* geometry = static_cast<const ShadowCasterGeometry*>(scene.attachments[0].item.get());
+  ASSERT_EQ(scene.shadow_casters.size(), 3u);  // works 0 and 1, then work 0 in the mirror pass
+  const ShadowGeometry* geometry = scene.shadow_casters[0].geometry.get();
   ASSERT_NE(geometry, nullptr);
   EXPECT_EQ(geometry->triangles.size(), 1u);
-  EXPECT_EQ(geometry->points.data(), box->vertices.data());  // the model is shared, not copied
-  const auto& m = scene.attachments[1].matrix;
+  EXPECT_EQ(geometry, box.get());  // the model is shared, not copied
+  const auto& m = scene.shadow_casters[1].matrix;
   EXPECT_FLOAT_EQ(m[0], 2.0f);   // scaled
   EXPECT_FLOAT_EQ(m[5], 3.0f);
   EXPECT_FLOAT_EQ(m[12], 10.0f);  // at the work's position
   EXPECT_FLOAT_EQ(m[14], 5.0f);
-  EXPECT_EQ(scene.attachments[0].kind, 0);
-  EXPECT_EQ(scene.attachments[1].kind, 0);
-  EXPECT_EQ(scene.attachments[2].kind, 1);
+  EXPECT_EQ(scene.shadow_casters[0].mirror, 0);
+  EXPECT_EQ(scene.shadow_casters[1].mirror, 0);
+  EXPECT_EQ(scene.shadow_casters[2].mirror, 1);
   // The work's world matrix keeps the place and turn without the scale.
   EXPECT_FLOAT_EQ(p.world.eff[1].matrices[kSlotWorkMatrix][0], 1.0f);
 

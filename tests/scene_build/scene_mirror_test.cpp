@@ -39,7 +39,7 @@ TEST(SceneMirror, TheRoomRangeIsCopiedToTheEndWithItsGroups) {
   scene.triangles.push_back(mirror_test_triangle(0, 0, 3));
   // A group inside the range, one starting in it and reaching past it, one after it.
   scene.ambient_runs = {mirror_test_run(0), mirror_test_run(2), mirror_test_run(3)};
-  scene_duplicate_triangles(scene, 0, 3, 4, 2, 4, 9);
+  scene.duplicate_triangles(0, 3, 4, 2, 4, 9);
   ASSERT_EQ(scene.triangles.size(), 7u);
   for (std::uint32_t k = 0; k < 3; ++k) {
     const SceneTriangle& copy = scene.triangles[4 + k];
@@ -63,7 +63,7 @@ TEST(SceneMirror, TheRoomRangeIsCopiedToTheEndWithItsGroups) {
   Scene model;
   for (std::uint32_t k = 0; k < 4; ++k) model.triangles.push_back(mirror_test_triangle(0, 0, k));
   model.ambient_runs = {mirror_test_run(1), mirror_test_run(3)};
-  scene_duplicate_triangles(model, 1, 3, 3, 1, 0, -1);
+  model.duplicate_triangles(1, 3, 3, 1, 0, -1);
   ASSERT_EQ(model.triangles.size(), 6u);
   EXPECT_EQ(model.triangles[3].color, 1u);
   EXPECT_EQ(model.triangles[4].color, 2u);
@@ -71,7 +71,7 @@ TEST(SceneMirror, TheRoomRangeIsCopiedToTheEndWithItsGroups) {
   EXPECT_EQ(model.triangles[3].layer, 7u);
   EXPECT_EQ(model.ambient_runs[1].first_triangle, 5u);
   EXPECT_EQ(model.ambient_runs[2].first_triangle, 3u);
-  scene_duplicate_triangles(model, 2, 2, 2, 1, 0, -1);
+  model.duplicate_triangles(2, 2, 2, 1, 0, -1);
   EXPECT_EQ(model.triangles.size(), 6u);
 }
 

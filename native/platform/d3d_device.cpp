@@ -14,6 +14,9 @@ class AbsentBinding final : public Binding {
   Result d3d11_create_device(DriverKind, const std::vector<std::uint32_t>&, std::unique_ptr<Device11>&) override {
     return kFail;
   }
+  Result compile(const std::string&, const char*, const char*, const char*, std::uint32_t, Compiled&) override {
+    return kFail;
+  }
   Result d3d12_enable_debug_layer() override { return kFail; }
   Result create_dxgi_factory() override { return kFail; }
   Result warp_adapter() override { return kFail; }
@@ -40,6 +43,15 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 }  // namespace
+
+std::uint32_t format_bytes(Format format) {
+  switch (format) {
+    case Format::r8_uint: return 1;
+    case Format::r16g16b16a16_unorm: return 8;
+    case Format::unknown: return 0;
+    default: return 4;
+  }
+}
 
 Binding& platform_binding() {
   static AbsentBinding binding;

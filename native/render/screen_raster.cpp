@@ -374,7 +374,10 @@ ORVEK_SCREEN_WIDE void wide_walk_rows(const ScreenTarget& target, const ScreenWa
       const WideStep step = wide_step(t, py, i, px, quick_reject);
       if (_mm256_testz_si256(step.covered, step.covered)) continue;
       int* at = reinterpret_cast<int*>(row + i);
-      const __m256i dst = _mm256_maskload_epi32(at, step.covered);
+      // Eight pixels inside the row are read whole (the uncovered ones are
+      // not written back); past the row's end only the covered ones.
+      const __m256i dst = i + 7 < target.width ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                                               : _mm256_maskload_epi32(at, step.covered);
       _mm256_maskstore_epi32(at, step.covered, shade(dst, step));
     }
   }

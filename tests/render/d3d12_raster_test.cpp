@@ -204,6 +204,7 @@ TEST(D3d12Raster, EachFailingFrameCallHasItsText) {
 
 TEST(D3d12Raster, ShadowFailuresHaveTheirTexts) {
   FakeD3d fake;
+  fake.script.execute = false;  // a mask of 2048 layers that no pixel reads
   const auto backend = d3d12_backend(fake);
   const std::vector<TriangleSetup> none;
   GpuFrame frame = backend_test_frame(none, 8, 8, 1);

@@ -109,6 +109,7 @@ BENCHMARK(BM_D3d11FrameOnTheFake)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(bench
 
 void BM_D3d12FrameOnTheFake(benchmark::State& st) {
   fixtures::FakeD3d fake;
+  fake.script.execute = false;
   std::string error;
   const auto backend = make_d3d12_raster(fake, error);
   if (!backend) {

@@ -267,8 +267,16 @@ TEST(D3d11Raster, AFrameDrawsBatchesMasksAndCompositesInOrder) {
   ASSERT_TRUE(backend->render(d3d11_test_frame(none, 20, 10), {}, color, depth));
   EXPECT_EQ(backend->draw_count(), 0u);
   EXPECT_EQ(backend->composite_count(), 0u);
-  EXPECT_EQ(backend->timings().submits, 2);
-  EXPECT_EQ(backend->timings().textures, 1);
+  const GpuTimings& t = backend->timings();
+  EXPECT_EQ(t.submits, 2);
+  EXPECT_EQ(t.textures, 1);
+  // Building, recording and the staging copies are booked; nothing waits
+  // on a GPU clock.
+  EXPECT_GT(t.build, 0.0);
+  EXPECT_GT(t.encode, 0.0);
+  EXPECT_GT(t.wait, 0.0);
+  EXPECT_EQ(t.readback, 0.0);
+  EXPECT_EQ(t.gpu, 0.0);
 }
 
 TEST(D3d11Raster, AnEmptyFrameClearsAndResolves) {

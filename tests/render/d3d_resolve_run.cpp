@@ -38,14 +38,16 @@ struct Image {
 
 HostBuffer host_buffer(Device& d, VkDeviceSize bytes, VkBufferUsageFlags usage) {
   HostBuffer b;
-  VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+  VkBufferCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
   info.size = bytes;
   info.usage = usage;
   info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
   vk_check(d.vkCreateBuffer(d.device, &info, nullptr, &b.buffer), "buffer");
   VkMemoryRequirements req;
   d.vkGetBufferMemoryRequirements(d.device, b.buffer, &req);
-  VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  VkMemoryAllocateInfo alloc{};
+  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
   alloc.allocationSize = req.size;
   alloc.memoryTypeIndex =
       d.find_memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
@@ -57,7 +59,8 @@ HostBuffer host_buffer(Device& d, VkDeviceSize bytes, VkBufferUsageFlags usage) 
 
 Image storage_image(Device& d, VkFormat format, std::uint32_t w, std::uint32_t h) {
   Image i;
-  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  VkImageCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
   info.imageType = VK_IMAGE_TYPE_2D;
   info.format = format;
   info.extent = {w, h, 1};
@@ -70,12 +73,14 @@ Image storage_image(Device& d, VkFormat format, std::uint32_t w, std::uint32_t h
   vk_check(d.vkCreateImage(d.device, &info, nullptr, &i.image), "image");
   VkMemoryRequirements req;
   d.vkGetImageMemoryRequirements(d.device, i.image, &req);
-  VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  VkMemoryAllocateInfo alloc{};
+  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
   alloc.allocationSize = req.size;
   alloc.memoryTypeIndex = d.find_memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
   vk_check(d.vkAllocateMemory(d.device, &alloc, nullptr, &i.memory), "image memory");
   vk_check(d.vkBindImageMemory(d.device, i.image, i.memory, 0), "bind image");
-  VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  VkImageViewCreateInfo view{};
+  view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
   view.image = i.image;
   view.viewType = VK_IMAGE_VIEW_TYPE_2D;
   view.format = format;
@@ -86,7 +91,8 @@ Image storage_image(Device& d, VkFormat format, std::uint32_t w, std::uint32_t h
 
 void image_barrier(Device& d, VkCommandBuffer cmd, VkImage image, VkImageLayout from, VkImageLayout to,
                    VkAccessFlags src, VkAccessFlags dst, VkPipelineStageFlags src_stage, VkPipelineStageFlags dst_stage) {
-  VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  VkImageMemoryBarrier b{};
+  b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
   b.srcAccessMask = src;
   b.dstAccessMask = dst;
   b.oldLayout = from;
@@ -135,7 +141,8 @@ int run(const char* spirv_path, const char* in_path, const char* out_path) {
   VkBufferView output_views[2];
   const VkFormat output_formats[2] = {VK_FORMAT_R32_UINT, VK_FORMAT_R32_SFLOAT};
   for (int k = 0; k < 2; ++k) {
-    VkBufferViewCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO};
+    VkBufferViewCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO;
     info.buffer = outputs[k].buffer;
     info.format = output_formats[k];
     info.range = VK_WHOLE_SIZE;
@@ -150,25 +157,29 @@ int run(const char* spirv_path, const char* in_path, const char* out_path) {
   const std::uint32_t numbers[5] = {0, 1, 2, 4, 5};
   VkDescriptorSetLayoutBinding bindings[5];
   for (int k = 0; k < 5; ++k) bindings[k] = {numbers[k], types[k], 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr};
-  VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+  VkDescriptorSetLayoutCreateInfo set_info{};
+  set_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
   set_info.bindingCount = 5;
   set_info.pBindings = bindings;
   VkDescriptorSetLayout set_layout;
   vk_check(d.vkCreateDescriptorSetLayout(d.device, &set_info, nullptr, &set_layout), "descriptor layout");
-  VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+  VkPipelineLayoutCreateInfo layout_info{};
+  layout_info.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
   layout_info.setLayoutCount = 1;
   layout_info.pSetLayouts = &set_layout;
   VkPipelineLayout layout;
   vk_check(d.vkCreatePipelineLayout(d.device, &layout_info, nullptr, &layout), "pipeline layout");
-  VkShaderModuleCreateInfo module_info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+  VkShaderModuleCreateInfo module_info{};
+  module_info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
   std::vector<std::uint32_t> words((code.size() + 3) / 4);
   std::memcpy(words.data(), code.data(), code.size());
   module_info.codeSize = code.size();
   module_info.pCode = words.data();
   VkShaderModule module;
   vk_check(d.vkCreateShaderModule(d.device, &module_info, nullptr, &module), "shader module");
-  VkComputePipelineCreateInfo pipe{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
-  pipe.stage = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
+  VkComputePipelineCreateInfo pipe{};
+  pipe.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
+  pipe.stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
   pipe.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
   pipe.stage.module = module;
   pipe.stage.pName = "cs_resolve";
@@ -181,13 +192,15 @@ int run(const char* spirv_path, const char* in_path, const char* out_path) {
   VkDescriptorPoolSize pool_sizes[3] = {{VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 2},
                                         {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1},
                                         {VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER, 2}};
-  VkDescriptorPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+  VkDescriptorPoolCreateInfo pool_info{};
+  pool_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
   pool_info.maxSets = 1;
   pool_info.poolSizeCount = 3;
   pool_info.pPoolSizes = pool_sizes;
   VkDescriptorPool pool;
   vk_check(d.vkCreateDescriptorPool(d.device, &pool_info, nullptr, &pool), "descriptor pool");
-  VkDescriptorSetAllocateInfo set_alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+  VkDescriptorSetAllocateInfo set_alloc{};
+  set_alloc.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
   set_alloc.descriptorPool = pool;
   set_alloc.descriptorSetCount = 1;
   set_alloc.pSetLayouts = &set_layout;
@@ -198,7 +211,8 @@ int run(const char* spirv_path, const char* in_path, const char* out_path) {
   VkDescriptorBufferInfo constant_info{constants.buffer, 0, 16};
   VkWriteDescriptorSet writes[5];
   for (int k = 0; k < 5; ++k) {
-    writes[k] = {VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+    writes[k] = {};
+    writes[k].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
     writes[k].dstSet = set;
     writes[k].dstBinding = numbers[k];
     writes[k].descriptorCount = 1;
@@ -211,17 +225,21 @@ int run(const char* spirv_path, const char* in_path, const char* out_path) {
   writes[4].pTexelBufferView = &output_views[1];
   d.vkUpdateDescriptorSets(d.device, 5, writes, 0, nullptr);
 
-  VkCommandPoolCreateInfo pool_create{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+  VkCommandPoolCreateInfo pool_create{};
+
+  pool_create.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
   pool_create.queueFamilyIndex = d.queue_family;
   VkCommandPool commands;
   vk_check(d.vkCreateCommandPool(d.device, &pool_create, nullptr, &commands), "command pool");
-  VkCommandBufferAllocateInfo cmd_alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  VkCommandBufferAllocateInfo cmd_alloc{};
+  cmd_alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
   cmd_alloc.commandPool = commands;
   cmd_alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
   cmd_alloc.commandBufferCount = 1;
   VkCommandBuffer cmd;
   vk_check(d.vkAllocateCommandBuffers(d.device, &cmd_alloc, &cmd), "command buffer");
-  VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  VkCommandBufferBeginInfo begin{};
+  begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
   vk_check(d.vkBeginCommandBuffer(cmd, &begin), "command begin");
   for (int k = 0; k < 2; ++k) {
     image_barrier(d, cmd, images[k].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
@@ -238,16 +256,19 @@ int run(const char* spirv_path, const char* in_path, const char* out_path) {
   d.vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
   d.vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0, 1, &set, 0, nullptr);
   d.vkCmdDispatch(cmd, (w + 15) / 16, (h + 15) / 16, 1);
-  VkMemoryBarrier host{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+  VkMemoryBarrier host{};
+  host.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
   host.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
   host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
   d.vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &host, 0,
                          nullptr, 0, nullptr);
   vk_check(d.vkEndCommandBuffer(cmd), "command end");
-  VkFenceCreateInfo fence_info{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+  VkFenceCreateInfo fence_info{};
+  fence_info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
   VkFence fence;
   vk_check(d.vkCreateFence(d.device, &fence_info, nullptr, &fence), "fence");
-  VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  VkSubmitInfo submit{};
+  submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
   submit.commandBufferCount = 1;
   submit.pCommandBuffers = &cmd;
   vk_check(d.vkQueueSubmit(d.queue, 1, &submit, fence), "submit");

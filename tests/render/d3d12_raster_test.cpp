@@ -316,6 +316,16 @@ TEST(D3d12Raster, ATextureUploadedEarlierInTheFrameIsReused) {
   EXPECT_EQ(d3d12_render_text(*backend, backend_test_frame(setups, 4, 4, 1)), "");
   EXPECT_EQ(backend->draw_count(), 3u);
   EXPECT_EQ(backend->timings().textures, 2);
+  // The phases the frame booked: uploads inside the setup building, then
+  // recording, the wait and the read-back; no GPU time is measured.
+  const GpuTimings& t = backend->timings();
+  EXPECT_GT(t.upload, 0.0);
+  EXPECT_GE(t.build, t.upload);
+  EXPECT_GT(t.encode, 0.0);
+  EXPECT_GT(t.wait, 0.0);
+  EXPECT_GT(t.readback, 0.0);
+  EXPECT_EQ(t.gpu, 0.0);
+  EXPECT_EQ(t.submits, 1) << "the constructor's upload is no frame";
   std::size_t textures = 0;
   for (std::size_t k = resources; k < fake.counts12.resources.size(); ++k)
     textures += fake.counts12.resources[k].dimension == d3d::Dimension::texture2d &&

@@ -1,9 +1,10 @@
 // The debug rows' per-frame cost and the Direct3D backends on the scripted
 // binding: the quantity row's 999-entry list, rebuilt for every drawn frame
 // while the row shows (at most 50 us), the give list beside it, one run of
-// each factory, and the Direct3D 11 backend's own work for a frame of 1k to
-// 20k triangles (setups, batches, uploads and recording, the fake running
-// nothing): at most 2 ms for 10k, and linear in the triangles.
+// each factory, and each Direct3D backend's own work for a frame of 1k to
+// 20k triangles (setups, batches, uploads, descriptors and recording, the
+// fake running no pixels): at most 2 ms for 10k, and linear in the
+// triangles.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -105,6 +106,38 @@ void BM_D3d11FrameOnTheFake(benchmark::State& st) {
   st.SetComplexityN(st.range(0));
 }
 BENCHMARK(BM_D3d11FrameOnTheFake)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+void BM_D3d12FrameOnTheFake(benchmark::State& st) {
+  fixtures::FakeD3d fake;
+  fake.script.execute = false;
+  std::string error;
+  const auto backend = make_d3d12_raster(fake, error);
+  if (!backend) {
+    st.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<SceneTexture> textures(8);
+  for (std::size_t k = 0; k < textures.size(); ++k) {
+    textures[k].width = textures[k].height = 8;
+    textures[k].pixels = make_texture_pixels(TexturePixels(64, 0xFF000000u | std::uint32_t(k * 0x102030)));
+  }
+  const std::vector<TriangleSetup> triangles = bench_triangles(st.range(0), textures);
+  GpuFrame frame;
+  frame.width = 640;
+  frame.height = 480;
+  frame.triangles = &triangles;
+  frame.split0 = frame.split1 = triangles.size();
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  backend->render(frame, {}, color, depth);  // targets and uploads happen once
+  for (auto _ : st) {
+    fake.log.clear();
+    benchmark::DoNotOptimize(backend->render(frame, {}, color, depth));
+  }
+  st.counters["draws"] = backend->draw_count();
+  st.SetComplexityN(st.range(0));
+}
+BENCHMARK(BM_D3d12FrameOnTheFake)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -22,6 +22,7 @@ class AbsentBinding final : public Binding {
   Result warp_adapter() override { return kFail; }
   Result enumerate_adapter(std::uint32_t, AdapterInfo&) override { return kFail; }
   Result d3d12_create_device(DriverKind, std::uint32_t, std::unique_ptr<Device12>*) override { return kFail; }
+  Entries12 d3d12_entries() override { return {}; }
 };
 
 void append_utf8(std::string& out, char32_t c) {
@@ -43,15 +44,6 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 }  // namespace
-
-std::uint32_t format_bytes(Format format) {
-  switch (format) {
-    case Format::r8_uint: return 1;
-    case Format::r16g16b16a16_unorm: return 8;
-    case Format::unknown: return 0;
-    default: return 4;
-  }
-}
 
 Binding& platform_binding() {
   static AbsentBinding binding;

@@ -16,13 +16,10 @@
 #include <string>
 #include <vector>
 
-namespace orvek::d3d {
+#include "platform/d3d12_device.h"
+#include "platform/d3d_result.h"
 
-using Result = std::int32_t;
-inline constexpr Result kOk = 0;
-inline constexpr Result kFail = static_cast<Result>(0x80004005u);
-inline constexpr Result kNoInterface = static_cast<Result>(0x80004002u);
-inline bool failed(Result r) { return r < 0; }
+namespace orvek::d3d {
 
 enum class Library { d3d11, d3d12, dxgi, compiler };
 
@@ -44,18 +41,7 @@ inline constexpr std::uint32_t kFeatureLevel11_1 = 0xb100, kFeatureLevel11_0 = 0
 // ---- Direct3D 11 objects ------------------------------------------------------
 // Objects a device makes are reference counted: the interface hands them out
 // as shared pointers, and the last holder's release frees them (any thread).
-
-enum class Format : std::uint8_t {
-  unknown,
-  r32_uint,
-  r32_float,
-  r8_uint,
-  b8g8r8a8_unorm,
-  r16g16b16a16_unorm,
-};
-
-// Bytes per element of a format.
-std::uint32_t format_bytes(Format format);
+// Formats, samplers and viewports are those of d3d12_device.h.
 
 enum class Usage : std::uint8_t { default_, immutable, dynamic, staging };
 
@@ -95,16 +81,6 @@ struct ViewDesc {
   std::uint32_t elements = 0;
 };
 
-enum class Filter : std::uint8_t { anisotropic, min_mag_mip_linear };
-enum class Address : std::uint8_t { wrap, clamp };
-
-struct SamplerDesc {
-  Filter filter = Filter::min_mag_mip_linear;
-  Address u = Address::wrap, v = Address::wrap, w = Address::wrap;
-  std::uint32_t max_anisotropy = 1;
-  float min_lod = 0, max_lod = 0;
-};
-
 struct RasterizerDesc {
   bool solid = true;        // else wireframe
   bool cull_none = true;
@@ -113,10 +89,6 @@ struct RasterizerDesc {
   bool multisample = false;
   bool line_antialias = false;
   std::int32_t depth_bias = 0;
-};
-
-struct Viewport {
-  float x = 0, y = 0, width = 0, height = 0, min_depth = 0, max_depth = 1;
 };
 
 enum class Stage : std::uint8_t { vertex, pixel, compute };
@@ -132,7 +104,7 @@ class Object {
  public:
   virtual ~Object() = default;
 };
-using Resource = std::shared_ptr<Object>;  // a buffer or texture
+using Resource11 = std::shared_ptr<Object>;  // a buffer or texture
 using View = std::shared_ptr<Object>;      // a shader-resource or unordered-access view
 using Shader = std::shared_ptr<Object>;
 using Sampler = std::shared_ptr<Object>;
@@ -150,7 +122,7 @@ class Context11 {
  public:
   virtual ~Context11() = default;
   virtual void set_shader(Stage stage, const Shader& shader) = 0;
-  virtual void set_constant_buffer(Stage stage, std::uint32_t slot, const Resource& buffer) = 0;
+  virtual void set_constant_buffer(Stage stage, std::uint32_t slot, const Resource11& buffer) = 0;
   virtual void set_shader_resource(Stage stage, std::uint32_t slot, const View& view) = 0;
   virtual void set_sampler(Stage stage, std::uint32_t slot, const Sampler& sampler) = 0;
   // No render targets and these unordered-access views from slot 0 for the
@@ -166,9 +138,9 @@ class Context11 {
   virtual void clear_unordered_float(const View& view, const float (&value)[4]) = 0;
   virtual void draw(std::uint32_t vertices, std::uint32_t first_vertex) = 0;
   virtual void dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z) = 0;
-  virtual void copy_resource(const Resource& destination, const Resource& source) = 0;
-  virtual Result map(const Resource& resource, MapKind kind, Mapped& mapped) = 0;
-  virtual void unmap(const Resource& resource) = 0;
+  virtual void copy_resource(const Resource11& destination, const Resource11& source) = 0;
+  virtual Result map(const Resource11& resource, MapKind kind, Mapped& mapped) = 0;
+  virtual void unmap(const Resource11& resource) = 0;
 };
 
 // A Direct3D 11 device with its immediate context.
@@ -186,12 +158,12 @@ class Device11 {
   virtual Result create_shader(Stage stage, const std::vector<std::uint8_t>& code, Shader& out) = 0;
   virtual Result create_rasterizer_state(const RasterizerDesc& desc, RasterizerState& out) = 0;
   virtual Result create_sampler(const SamplerDesc& desc, Sampler& out) = 0;
-  virtual Result create_buffer(const BufferDesc& desc, const void* initial, Resource& out) = 0;
+  virtual Result create_buffer(const BufferDesc& desc, const void* initial, Resource11& out) = 0;
   // `initial`: none, or one block per subresource (layer by layer, each
   // level in turn).
-  virtual Result create_texture(const TextureDesc& desc, const std::vector<InitialData>& initial, Resource& out) = 0;
-  virtual Result create_shader_view(const Resource& resource, const ViewDesc& desc, View& out) = 0;
-  virtual Result create_unordered_view(const Resource& resource, const ViewDesc& desc, View& out) = 0;
+  virtual Result create_texture(const TextureDesc& desc, const std::vector<InitialData>& initial, Resource11& out) = 0;
+  virtual Result create_shader_view(const Resource11& resource, const ViewDesc& desc, View& out) = 0;
+  virtual Result create_unordered_view(const Resource11& resource, const ViewDesc& desc, View& out) = 0;
 };
 
 // One adapter of a DXGI factory.
@@ -199,14 +171,6 @@ struct AdapterInfo {
   Result description_result = kOk;
   std::u16string description;
   bool software = false;
-};
-
-// A Direct3D 12 device.
-class Device12 {
- public:
-  virtual ~Device12() = default;
-  // The options block: whether rasterizer ordered views are supported.
-  virtual Result rasterizer_ordered_views(bool& supported) = 0;
 };
 
 class Binding {
@@ -232,6 +196,8 @@ class Binding {
   // A feature-level 11.0 device on adapter i (the WARP adapter for warp),
   // or only the test that one can be made when device is null.
   virtual Result d3d12_create_device(DriverKind driver, std::uint32_t adapter, std::unique_ptr<Device12>* device) = 0;
+  // The serialiser and the compiler, once their entry points were found.
+  virtual Entries12 d3d12_entries() = 0;
 };
 
 // The binding of this system.

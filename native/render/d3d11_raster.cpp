@@ -42,21 +42,21 @@ struct D3D11TextureView {
 
 // A dynamic structured buffer and its view, `capacity` records.
 struct D3D11Structured {
-  Resource buffer;
+  Resource11 buffer;
   View view;
   std::uint32_t capacity = 0;
 };
 
 // A render-size target or an output: the resource and its unordered view.
 struct D3D11Target {
-  Resource resource;
+  Resource11 resource;
   View view;
 };
 
 struct D3D11Output {
-  Resource buffer;
+  Resource11 buffer;
   View view;
-  Resource staging;
+  Resource11 staging;
 };
 
 class D3D11Raster final : public GpuRaster {
@@ -80,7 +80,7 @@ class D3D11Raster final : public GpuRaster {
   template <typename Record>
   void upload_structured(D3D11Structured& s, const std::vector<Record>& records);
   template <typename Block>
-  void write_constants(const Resource& buffer, const Block& block);
+  void write_constants(const Resource11& buffer, const Block& block);
   void bind_targets();
   void set_viewport(float w, float h);
   void mask_pass(const GpuFrame& frame, const std::vector<raster::ShadowWork>& works);
@@ -94,8 +94,8 @@ class D3D11Raster final : public GpuRaster {
   Shader vs_raster_, ps_raster_, vs_mask_, ps_mask_, vs_full_, ps_shadow_, cs_resolve_;
   RasterizerState rasterizer_;
   Sampler samplers_[8];
-  Resource frame_cb_, composite_cb_, resolve_cb_, draw_cb_;
-  Resource blank_;
+  Resource11 frame_cb_, composite_cb_, resolve_cb_, draw_cb_;
+  Resource11 blank_;
   View blank_view_;
   D3D11Target color_, depth_, transported_, mask_;
   D3D11Output out_color_, out_depth_;
@@ -154,7 +154,7 @@ void D3D11Raster::make_states() {
     s.max_lod = FLT_MAX;
     d3d11_check(device_->create_sampler(s, samplers_[i]), "sampler");
   }
-  const std::pair<Resource*, std::uint32_t> constants[] = {{&frame_cb_, sizeof(FrameConstants)},
+  const std::pair<Resource11*, std::uint32_t> constants[] = {{&frame_cb_, sizeof(FrameConstants)},
                                                            {&composite_cb_, sizeof(CompositeConstants)},
                                                            {&resolve_cb_, sizeof(ResolveConstants)},
                                                            {&draw_cb_, sizeof(DrawConstants)}};
@@ -230,7 +230,7 @@ const D3D11TextureView* D3D11Raster::texture_view(const SceneTexture& texture, g
       initial.push_back({l.words, l.width * 4});
   }
   auto made = std::make_shared<D3D11TextureView>();
-  Resource resource;
+  Resource11 resource;
   d3d11_check(device_->create_texture(d, initial, resource), "texture");
   d3d11_check(device_->create_shader_view(resource, ViewDesc{}, made->view), "texture view");
   const D3D11TextureView* view = made.get();
@@ -278,7 +278,7 @@ void D3D11Raster::upload_structured(D3D11Structured& s, const std::vector<Record
 }
 
 template <typename Block>
-void D3D11Raster::write_constants(const Resource& buffer, const Block& block) {
+void D3D11Raster::write_constants(const Resource11& buffer, const Block& block) {
   Mapped m;
   d3d11_check(context().map(buffer, MapKind::write_discard, m), "map constant buffer");
   std::memcpy(m.data, &block, sizeof block);

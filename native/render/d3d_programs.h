@@ -4,6 +4,8 @@
 // with the profile each is compiled for.
 #include <cstdint>
 
+#include "platform/d3d12_device.h"
+
 namespace orvek::d3d {
 
 // The HLSL text, NUL-terminated.
@@ -21,8 +23,8 @@ inline constexpr ProgramEntry kProgramEntries[] = {
 };
 inline constexpr int kProgramEntryCount = 7;
 
-// D3DCompile's flags: optimisation level 3 and IEEE strictness.
-inline constexpr std::uint32_t kCompileOptimization3 = 1u << 15, kCompileIeeeStrictness = 1u << 13;
+// D3DCompile's flags, optimisation level 3 and IEEE strictness, are
+// kCompileOptimization3 and kCompileIeeeStrictness of d3d12_device.h.
 
 // The programs' constant buffers as the HLSL declares them.
 struct FrameConstants {  // b0

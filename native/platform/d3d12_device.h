@@ -302,8 +302,9 @@ class Device12 {
 
   virtual Result create_descriptor_heap(const DescriptorHeapDesc& desc, std::unique_ptr<DescriptorHeap>& heap) = 0;
   virtual std::uint32_t descriptor_increment(HeapKind kind) = 0;
-  virtual void create_shader_resource_view(Resource& resource, const ShaderResourceViewDesc& desc, CpuHandle at) = 0;
-  virtual void create_unordered_access_view(Resource& resource, const UnorderedAccessViewDesc& desc, CpuHandle at) = 0;
+  // A view of `resource`, or a null view (reads give zeros) without one.
+  virtual void create_shader_resource_view(Resource* resource, const ShaderResourceViewDesc& desc, CpuHandle at) = 0;
+  virtual void create_unordered_access_view(Resource* resource, const UnorderedAccessViewDesc& desc, CpuHandle at) = 0;
   virtual void create_sampler(const SamplerDesc& desc, CpuHandle at) = 0;
   // Copies `count` descriptors of `kind` from `source` to `destination`.
   virtual void copy_descriptors(std::uint32_t count, CpuHandle destination, CpuHandle source, HeapKind kind) = 0;

@@ -117,7 +117,7 @@ class FidelityFx {
 
   // Loads the upscaler and loader libraries from the SDK directory (made
   // absolute; nothing is looked for anywhere else) and queries the
-  // providers on the device. Missing pieces only add notes.
+  // providers on the device. Whatever is missing only adds notes.
   void load(const std::filesystem::path& sdk_directory, std::int32_t upscaler_setting, void* device,
             std::string& notes);
 

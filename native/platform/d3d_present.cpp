@@ -16,6 +16,10 @@ class AbsentPresentBinding final : public PresentBinding {
   Entries12 entries() override { return {}; }
   void client_size(WindowHandle, std::int32_t& width, std::int32_t& height) override { width = height = 0; }
   Result adopt_swap_chain(void*, std::unique_ptr<SwapChain3>&) override { return kNoInterface; }
+  void* native(Device12&) override { return nullptr; }
+  void* native(CommandQueue&) override { return nullptr; }
+  void* native(CommandList&) override { return nullptr; }
+  void* native(Resource&) override { return nullptr; }
 };
 
 }  // namespace

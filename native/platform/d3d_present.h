@@ -36,10 +36,12 @@ inline constexpr std::uint32_t kPresentAllowTearing = 0x200;
 // Window association: DXGI leaves Alt+Enter to the window.
 inline constexpr std::uint32_t kWindowAssociationNoAltEnter = 0x2;
 
+// Laid out as the platform's description of a window's swap chain, so that
+// libraries that make one are handed it as it is.
 struct SwapChainDesc {
   std::uint32_t width = 1, height = 1;
   Format format = Format::b8g8r8a8_unorm;
-  bool stereo = false;
+  std::int32_t stereo = 0;
   std::uint32_t sample_count = 1, sample_quality = 0;
   std::uint32_t buffer_usage = 0;
   std::uint32_t buffer_count = 0;
@@ -48,6 +50,7 @@ struct SwapChainDesc {
   AlphaMode alpha_mode = AlphaMode::ignore;
   std::uint32_t flags = 0;
 };
+static_assert(sizeof(SwapChainDesc) == 48);
 
 // A swap chain as its third interface revision.
 class SwapChain3 {
@@ -112,9 +115,15 @@ class PresentBinding {
   virtual Entries12 entries() = 0;
   // The client area of the window (may be empty for a minimised window).
   virtual void client_size(WindowHandle window, std::int32_t& width, std::int32_t& height) = 0;
-  // Takes revision 3 of a swap chain a library made (its platform object,
-  // whose reference the caller keeps and releases).
+  // Takes revision 3 of a swap chain a library made (its platform object)
+  // and releases the delivered reference.
   virtual Result adopt_swap_chain(void* native, std::unique_ptr<SwapChain3>& chain) = 0;
+  // The platform objects behind the interface's, for libraries that take
+  // them.
+  virtual void* native(Device12& device) = 0;
+  virtual void* native(CommandQueue& queue) = 0;
+  virtual void* native(CommandList& list) = 0;
+  virtual void* native(Resource& resource) = 0;
 };
 
 // The binding of this system.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -17,11 +18,6 @@
 namespace orvek {
 
 namespace fsr {
-
-void FsrStage::add_note(std::string_view note) {
-  if (!notes.empty()) notes += "; ";
-  notes += note;
-}
 
 d3d::Resource& FsrStage::back_buffer() { return *back_buffers[swap_chain->current_back_buffer_index() % kBackBufferCount]; }
 
@@ -66,6 +62,71 @@ void size_frame(StageFrame& frame) {
   frame.depth.resize(kFramePixels);
 }
 
+// A texture as the FidelityFX calls are handed it; all zero for none.
+D3d12Texture texture_of(FsrStage& s, d3d::Resource* resource) {
+  D3d12Texture t;
+  if (!resource) return t;
+  const d3d::ResourceDesc& d = resource->desc();
+  t.resource = s.binding->native(*resource);
+  t.desc.dimension = static_cast<std::uint32_t>(d.dimension);
+  t.desc.format = static_cast<std::uint32_t>(d.format);
+  t.desc.width = d.width;
+  t.desc.height = d.height;
+  t.desc.depth_or_array_size = d.array_size;
+  t.desc.mip_levels = d.mip_levels;
+  t.desc.flags = d.unordered_access ? kD3d12AllowUnorderedAccess : 0;
+  return t;
+}
+
+// The stage's command list as the FidelityFX calls record on it.
+class StageCommands final : public FidelityFxCommands {
+ public:
+  explicit StageCommands(FsrStage& s) : s_(s) {}
+  void* command_list() override { return s_.binding->native(*s_.list); }
+  void transition(std::span<const Transition> transitions) override {
+    for (const Transition& t : transitions) {
+      d3d::Resource* r = texture(t.texture);
+      if (!r) continue;
+      const d3d::ResourceState read = d3d::state::non_pixel_shader_resource;
+      s_.list->transition({r, t.to_read ? d3d::state::unordered_access : read,
+                           t.to_read ? read : d3d::state::unordered_access});
+    }
+  }
+  void rebind() override { bind_frame_tables(s_); }
+
+ private:
+  d3d::Resource* texture(Texture t) {
+    switch (t) {
+      case Texture::motion_vectors: return s_.passes.motion_vectors.get();
+      case Texture::depth_for_fsr: return s_.passes.fsr_depth.get();
+      case Texture::reactive_mask: return s_.passes.reactive.get();
+      case Texture::upscaled: return s_.passes.upscaled.get();
+    }
+    return nullptr;
+  }
+  FsrStage& s_;
+};
+
+// The frame as the FidelityFX calls see it.
+FidelityFxFrame ffx_frame(FsrStage& s, const StageFrame& frame, bool reset) {
+  FidelityFxFrame f;
+  f.colour = texture_of(s, s.passes.colour_input.get());
+  f.depth_for_fsr = texture_of(s, s.passes.fsr_depth.get());
+  f.motion_vectors = texture_of(s, s.passes.motion_vectors.get());
+  f.reactive_mask = texture_of(s, s.passes.reactive.get());
+  f.upscaled = texture_of(s, s.passes.upscaled.get());
+  f.interval = frame.interval;
+  f.reset = reset;
+  f.camera_valid = frame.camera_valid;
+  f.view = frame.view;
+  f.focal_y = frame.focal_y;
+  f.kept_near = s.previous.near;
+  f.kept_far = s.previous.far;
+  f.kept_focal_y = s.previous.focal_y;
+  f.fit = {s.fit.x, s.fit.y, s.fit.width, s.fit.height};
+  return f;
+}
+
 // Everything of a frame record but its pixels.
 void copy_frame_values(StageFrame& to, const StageFrame& from) {
   to.scene_present = from.scene_present;
@@ -90,8 +151,8 @@ class FsrPresenter final : public MetalFxPresenter {
   bool submit(const PresentFrame& frame) override;
   std::string description() override;
   bool offers_upscaling() override { return true; }
-  bool offers_frame_generation() override { return s_.ffx.frame_generation_provider; }
-  std::int32_t upscaler_mask() override { return s_.ffx.upscaler_provider ? 56 : 32; }
+  bool offers_frame_generation() override { return s_.frame_generation_available; }
+  std::int32_t upscaler_mask() override { return s_.ffx.upscaler_provider() ? 56 : 32; }
   bool host_paces_presentation() override { return false; }
   void present_again() override;
   PresentStats stats() override;
@@ -160,10 +221,17 @@ FsrPresenter::FsrPresenter(d3d::PresentBinding& binding, d3d::WindowHandle windo
   desc.alpha_mode = AlphaMode::ignore;
   desc.flags = s_.tearing ? kSwapChainAllowTearing : 0;
 
-  load_fidelityfx(s_);
-  if (s_.ffx.frame_generation_provider && !create_frame_generation_swap_chain(s_, desc)) {
-    s_.ffx.frame_generation_provider = false;
-    s_.add_note("FSR frame generation swap chain unavailable");
+  s_.ffx.load(sdk_directory, settings.upscaler, binding.native(*s_.device), s_.notes);
+  if (s_.ffx.frame_generation_provider()) {
+    const FrameGenerationWindow target{window, &desc, s_.factory->native(), binding.native(*s_.queue)};
+    if (void* delivered = s_.ffx.create_frame_generation_swap_chain(target, s_.notes)) {
+      if (failed(binding.adopt_swap_chain(delivered, s_.swap_chain)) || !s_.swap_chain) {
+        s_.swap_chain.reset();
+        s_.ffx.forget_frame_generation_swap_chain();
+        add_note(s_.notes, "FSR frame generation swap chain unavailable");
+      }
+    }
+    s_.frame_generation_available = s_.swap_chain != nullptr;
   }
   if (!s_.swap_chain) {
     std::unique_ptr<SwapChain1> first;
@@ -184,12 +252,15 @@ FsrPresenter::~FsrPresenter() {
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
   s_.wait_idle();
-  destroy_fidelityfx(s_);
   s_.last_output = nullptr;
-  for (auto& buffer : s_.back_buffers) buffer.reset();
+  const auto release_back_buffers = [this] {
+    for (auto& buffer : s_.back_buffers) buffer.reset();
+  };
+  s_.ffx.shut_down(s_.swap_chain ? s_.swap_chain->native() : nullptr, release_back_buffers);
+  release_back_buffers();
   s_.swap_chain.reset();
   s_.fence_event.reset();
-  unload_fidelityfx(s_);
+  s_.ffx.unload();
   s_.passes = FsrPassResources{};
   s_.list.reset();
   for (auto& allocator : s_.allocators) allocator.reset();
@@ -235,11 +306,11 @@ std::string FsrPresenter::description() {
   std::lock_guard lock(render_);
   std::ostringstream out;
   const VideoSettings& v = s_.active;
-  if (s_.ffx.upscaler_context)
-    out << s_.ffx.upscaler_name << ' ' << s_.upscale_width << 'x' << s_.upscale_height;
+  if (s_.ffx.has_upscaler())
+    out << s_.ffx.upscaler_name() << ' ' << s_.upscale_width << 'x' << s_.upscale_height;
   else
     out << (v.upscaler == 5 ? "FSR 1 EASU + RCAS" : "nearest");
-  if (s_.ffx.frame_generation_context) out << ", FSR frame generation";
+  if (s_.ffx.has_frame_generation()) out << ", FSR frame generation";
   if (v.sharpness >= 1 && v.sharpness <= 3) {
     const double strength[] = {0.3, 0.6, 1.0};
     out << ", sharpen " << strength[v.sharpness - 1];
@@ -330,7 +401,7 @@ void FsrPresenter::run() {
         succeeded = render_frame(local);
       } else {
         if (n > 0) ++k;
-        if (!s_.ffx.frame_generation_context && s_.last_output) re_present();
+        if (!s_.ffx.has_frame_generation() && s_.last_output) re_present();
       }
     } catch (const std::exception& e) {
       disable(e.what());
@@ -382,8 +453,9 @@ bool FsrPresenter::render_frame(const StageFrame& frame) {
   motion_pass(s_, frame, reset);
   d3d::Resource* output = s_.passes.colour_input.get();
   std::int32_t output_width = kFrameWidth, output_height = kFrameHeight;
-  if (s_.ffx.upscaler_context && s_.passes.upscaled) {
-    upscale(s_, frame, reset);
+  StageCommands commands(s_);
+  if (s_.ffx.has_upscaler() && s_.passes.upscaled) {
+    s_.ffx.upscale(ffx_frame(s_, frame, reset), commands);
     output = s_.passes.upscaled.get();
     output_width = s_.upscale_width;
     output_height = s_.upscale_height;
@@ -393,8 +465,8 @@ bool FsrPresenter::render_frame(const StageFrame& frame) {
     output_width = s_.fit.width;
     output_height = s_.fit.height;
   }
-  if (s_.ffx.frame_generation_context) {
-    prepare_frame_generation(s_, frame, reset);
+  if (s_.ffx.has_frame_generation()) {
+    s_.ffx.prepare_frame_generation(ffx_frame(s_, frame, reset), commands, s_.swap_chain->native());
     bind_frame_tables(s_);
   }
   s_.last_output = output;
@@ -414,7 +486,7 @@ void FsrPresenter::rebuild(std::int32_t width, std::int32_t height) {
   s_.last_output = nullptr;  // its texture may go with the size-dependent ones
   if (width != s_.swap_width || height != s_.swap_height) {
     s_.wait_idle();
-    destroy_frame_generation(s_);
+    s_.ffx.destroy_frame_generation(s_.swap_chain->native());
     for (auto& buffer : s_.back_buffers) buffer.reset();
     check(s_.swap_chain->resize_buffers(kBackBufferCount, static_cast<std::uint32_t>(width),
                                         static_cast<std::uint32_t>(height), d3d::Format::b8g8r8a8_unorm,
@@ -432,12 +504,18 @@ void FsrPresenter::rebuild(std::int32_t width, std::int32_t height) {
   s_.fit.x = (width - s_.fit.width) / 2;
   s_.fit.y = (height - s_.fit.height) / 2;
 
-  s_.upscale_width = kFrameWidth;
-  s_.upscale_height = kFrameHeight;
-  create_upscaler(s_);  // without one the frame is presented without it
+  bool history_reset = false;
+  // Without an upscaler the frame is presented without one.
+  s_.ffx.create_upscaler(s_.active.upscaler, s_.fit.width, s_.fit.height, s_.binding->native(*s_.device), s_.notes,
+                         history_reset);
+  if (history_reset) s_.history_valid = false;
+  s_.upscale_width = static_cast<std::int32_t>(s_.ffx.upscale_size().width);
+  s_.upscale_height = static_cast<std::int32_t>(s_.ffx.upscale_size().height);
   recreate_size_textures(s_);
   s_.phosphor = round_at_least_1(s_.fit.width / 640.0 * 0.5);
-  create_frame_generation(s_);
+  s_.ffx.create_frame_generation(s_.active.frame_generation, s_.swap_chain->native(),
+                                 {static_cast<std::uint32_t>(s_.swap_width), static_cast<std::uint32_t>(s_.swap_height)},
+                                 s_.binding->native(*s_.device), s_.notes);
   s_.rebuild_due = false;
 }
 

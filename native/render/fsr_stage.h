@@ -1,6 +1,7 @@
 #pragma once
 // The state of the presentation stage (fsr_presenter.cpp) that its GPU passes
-// (fsr_passes.cpp) and its FidelityFX part (fsr_fidelityfx.cpp) share. Only
+// (fsr_passes.cpp) share; the FidelityFX part (fsr_fidelityfx.h) keeps its
+// own record, which the stage holds here too. Only
 // the stage's worker thread touches it, under the render mutex, or the
 // stage's constructor and destructor while no worker runs.
 #include <array>
@@ -101,9 +102,10 @@ struct FsrStage {
   PresentStats stats;
 
   FsrPassResources passes;
-  FsrFidelityFx ffx;
+  FidelityFx ffx;
+  // A frame-generation provider was found and its swap chain is the stage's.
+  bool frame_generation_available = false;
 
-  void add_note(std::string_view note);
   // The back buffer the next present shows.
   d3d::Resource& back_buffer();
   // Waits until the queue has done everything submitted so far.

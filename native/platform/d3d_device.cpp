@@ -19,6 +19,7 @@ class AbsentBinding final : public Binding {
   Result warp_adapter() override { return kFail; }
   Result enumerate_adapter(std::uint32_t, AdapterInfo&) override { return kFail; }
   Result d3d12_create_device(DriverKind, std::uint32_t, std::unique_ptr<Device12>*) override { return kFail; }
+  Entries12 d3d12_entries() override { return {}; }
 };
 
 void append_utf8(std::string& out, char32_t c) {

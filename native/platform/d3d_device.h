@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace orvek::d3d {
+#include "platform/d3d12_device.h"
+#include "platform/d3d_result.h"
 
-using Result = std::int32_t;
-inline constexpr Result kOk = 0;
-inline constexpr Result kFail = static_cast<Result>(0x80004005u);
-inline constexpr Result kNoInterface = static_cast<Result>(0x80004002u);
-inline bool failed(Result r) { return r < 0; }
+namespace orvek::d3d {
 
 enum class Library { d3d11, d3d12, dxgi, compiler };
 
@@ -57,14 +54,6 @@ struct AdapterInfo {
   bool software = false;
 };
 
-// A Direct3D 12 device.
-class Device12 {
- public:
-  virtual ~Device12() = default;
-  // The options block: whether rasterizer ordered views are supported.
-  virtual Result rasterizer_ordered_views(bool& supported) = 0;
-};
-
 class Binding {
  public:
   virtual ~Binding() = default;
@@ -85,6 +74,8 @@ class Binding {
   // A feature-level 11.0 device on adapter i (the WARP adapter for warp),
   // or only the test that one can be made when device is null.
   virtual Result d3d12_create_device(DriverKind driver, std::uint32_t adapter, std::unique_ptr<Device12>* device) = 0;
+  // The serialiser and the compiler, once their entry points were found.
+  virtual Entries12 d3d12_entries() = 0;
 };
 
 // The binding of this system.

@@ -86,6 +86,17 @@ TEST(D3d11Factory, OnlyExactlyWarpSelectsWarpAndFeatureLevelsGoNewestFirst) {
   EXPECT_EQ(fake.log.back(), "release device11");
 }
 
+// The backend's description, or the factory's error text.
+std::string d3d12_outcome(FakeD3d& fake) {
+  std::string error;
+  const std::shared_ptr<GpuRaster> made = make_d3d12_raster(fake, error);
+  if (made) {
+    EXPECT_EQ(error, "");
+    return made->description();
+  }
+  return error;
+}
+
 TEST(D3d12Factory, EachFailingCallHasItsText) {
   fixtures::ScopedEnv driver("ORVEK_D3D12_DRIVER", nullptr);
   const FactoryCase cases[] = {
@@ -105,14 +116,12 @@ TEST(D3d12Factory, EachFailingCallHasItsText) {
       {"no adapters", [](auto& s) { s.adapters.clear(); }, "no Direct3D 12 hardware device"},
       {"device", [](auto& s) { s.results["d3d12_create_device"] = d3d::kFail; }, "no Direct3D 12 hardware device"},
       {"no ordered views", [](auto& s) { s.rasterizer_ordered_views = false; }, "GPU without rasterizer ordered views"},
-      {"all there", [](auto&) {}, "D3D12Raster: not built yet (Fake Adapter)"},
+      {"all there", [](auto&) {}, "Direct3D 12 Fake Adapter"},
   };
   for (const FactoryCase& c : cases) {
     FakeD3d fake;
     c.script(fake.script);
-    std::string error;
-    EXPECT_EQ(make_d3d12_raster(fake, error), nullptr) << c.name;
-    EXPECT_EQ(error, c.expected) << c.name;
+    EXPECT_EQ(d3d12_outcome(fake), c.expected) << c.name;
   }
   // Libraries load in order and the first failure stops there.
   FakeD3d fake;
@@ -131,15 +140,17 @@ TEST(D3d12Factory, TheAdapterWalkSkipsUnreadableSoftwareAndRefusingAdapters) {
                           {d3d::kOk, u"Good GPU", false},
                           {d3d::kOk, u"Later GPU", false}};
   fake.script.failing_adapters = {2};
+  fake.script.rasterizer_ordered_views = false;
   std::string error;
   make_d3d12_raster(fake, error);
-  EXPECT_EQ(error, "D3D12Raster: not built yet (Good GPU)");
   EXPECT_EQ(fake.created_on_adapter, 3);
   EXPECT_EQ(fake.log, (std::vector<std::string>{"load d3d12.dll", "load dxgi.dll", "load d3dcompiler_47.dll",
                                                 "create_dxgi_factory", "enumerate_adapter 0", "enumerate_adapter 1",
                                                 "enumerate_adapter 2", "d3d12_test_device 2", "enumerate_adapter 3",
                                                 "d3d12_test_device", "d3d12_create_device", "check_feature_support",
                                                 "release device12"}));
+  fake.script.rasterizer_ordered_views = true;
+  EXPECT_EQ(d3d12_outcome(fake), "Direct3D 12 Good GPU");
 }
 
 TEST(D3d12Factory, WarpAndTheDebugLayerFollowExactValues) {
@@ -151,25 +162,22 @@ TEST(D3d12Factory, WarpAndTheDebugLayerFollowExactValues) {
   } cases[] = {
       {"warp", "1", true, "no Direct3D 12 WARP adapter"},
       {"warp", "11", false, "no Direct3D 12 WARP adapter"},
-      {"Warp", "true", false, "D3D12Raster: not built yet (Fake Adapter)"},
-      {nullptr, nullptr, false, "D3D12Raster: not built yet (Fake Adapter)"},
+      {"Warp", "true", false, "Direct3D 12 Fake Adapter"},
+      {"WARP", "1 ", false, "Direct3D 12 Fake Adapter"},
+      {nullptr, nullptr, false, "Direct3D 12 Fake Adapter"},
   };
   for (const auto& c : cases) {
     fixtures::ScopedEnv driver("ORVEK_D3D12_DRIVER", c.driver);
     fixtures::ScopedEnv debug("ORVEK_D3D12_DEBUG", c.debug);
     FakeD3d fake;
     fake.script.results["warp_adapter"] = d3d::kFail;
-    std::string error;
-    make_d3d12_raster(fake, error);
+    EXPECT_EQ(d3d12_outcome(fake), c.failure) << (c.driver ? c.driver : "unset");
     EXPECT_EQ(fake.debug_layer, c.layer) << (c.debug ? c.debug : "unset");
-    EXPECT_EQ(error, c.failure) << (c.driver ? c.driver : "unset");
   }
   fixtures::ScopedEnv driver("ORVEK_D3D12_DRIVER", "warp");
   {
     FakeD3d fake;
-    std::string error;
-    make_d3d12_raster(fake, error);
-    EXPECT_EQ(error, "D3D12Raster: not built yet (WARP)");
+    EXPECT_EQ(d3d12_outcome(fake), "Direct3D 12 WARP");
   }
   FakeD3d fake;
   fake.script.results["d3d12_create_device"] = d3d::kFail;

@@ -16,6 +16,7 @@
 #include "render/triangle_setup.h"
 #include "render/vulkan_raster.h"
 #include "fixtures/scoped_env.h"
+#include "render/backend_frames.h"
 
 namespace {
 
@@ -32,38 +33,6 @@ std::shared_ptr<GpuRaster> opengl_test_backend(bool force_copy = false) {
 #define ORVEK_OPENGL_BACKEND_OR_SKIP(name, ...)                                   \
   auto name = opengl_test_backend(__VA_ARGS__);                                  \
   if (!name) GTEST_SKIP() << "no display (the Xvfb run of these tests covers them)"
-
-GpuFrame backend_test_frame(const std::vector<TriangleSetup>& setups, std::int32_t w, std::int32_t h,
-                           std::int32_t scale) {
-  GpuFrame f;
-  f.width = w;
-  f.height = h;
-  f.scale = scale;
-  f.triangles = &setups;
-  f.background = 0x80336699u;
-  f.fog_pixel = 0xFF000000u;
-  f.split0 = f.split1 = setups.size();
-  return f;
-}
-
-// An opaque untextured rectangle of two setups over render pixels [x0, x1) x [y0, y1).
-void backend_test_rect(std::vector<TriangleSetup>& out, float x0, float y0, float x1, float y1, std::uint32_t color,
-                      const SceneTexture* texture = nullptr) {
-  const SetupVertex a{x0, y0, 0.5f, 0, 0, 0}, b{x1, y0, 0.5f, 0.5f, 0, 0}, c{x1, y1, 0.5f, 0.5f, 0.5f, 0},
-      d{x0, y1, 0.5f, 0, 0.5f, 0};
-  for (const auto& corners : {std::array<SetupVertex, 3>{a, b, c}, std::array<SetupVertex, 3>{a, c, d}}) {
-    TriangleSetup t;
-    for (int k = 0; k < 3; ++k) t.p[k] = corners[k];
-    t.area = (x1 - x0) * (y1 - y0);
-    t.min_x = static_cast<std::int32_t>(x0);
-    t.min_y = static_cast<std::int32_t>(y0);
-    t.max_x = static_cast<std::int32_t>(x1) - 1;
-    t.max_y = static_cast<std::int32_t>(y1) - 1;
-    t.color = color;
-    t.texture = texture;
-    out.push_back(t);
-  }
-}
 
 // A shadow pass of 2049 works, one more than the mask's layers.
 void expect_too_many_works(GpuRaster& backend, const GpuFrame& frame) {

@@ -157,7 +157,7 @@ struct UnorderedAccessViewDesc {
   std::uint32_t array_size = 1;     // texture arrays, from layer 0
 };
 
-enum class Filter : std::uint32_t { min_mag_mip_linear = 0x15, anisotropic = 0x55 };
+enum class Filter : std::uint32_t { min_mag_mip_point = 0, min_mag_mip_linear = 0x15, anisotropic = 0x55 };
 enum class AddressMode : std::uint32_t { wrap = 1, clamp = 3 };
 enum class Comparison : std::uint32_t { never = 1 };
 

@@ -153,6 +153,19 @@ TEST(FidelityFx, TheOlderLoaderServesWhenTheLoaderIsMissing) {
   EXPECT_EQ(ffx.version_names(), (std::vector<std::string>{"FSR 4.0.2", "FSR 3.1.4"}));
 }
 
+TEST(FidelityFx, ARelativeDirectoryIsLoadedByItsAbsolutePath) {
+  FakeSdk sdk(kTwoVersions);
+  const fs::path relative = fs::relative(sdk.dir());
+  ASSERT_TRUE(relative.is_relative());
+  FidelityFx ffx;
+  std::string notes;
+  ffx.load(relative, 4, kDevice, notes);
+  EXPECT_EQ(notes, "INT8 upscaler DLL not found in " + (sdk.dir() / "FSR4 INT8").string() + ", using FP8");
+  EXPECT_TRUE(ffx.upscaler_provider());
+  // The instance the test opened by the absolute path answered.
+  EXPECT_NE(sdk.take_log(), "");
+}
+
 TEST(FidelityFx, ALoaderWithoutTheEntryPointsIsNotUsed) {
   FakeSdk sdk("", {.loader = false});
   fs::copy_file(ORVEK_FAKE_VULKAN_LOADER, sdk.dir() / ffx::kLoaderLibrary);

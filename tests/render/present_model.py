@@ -181,7 +181,11 @@ def present(src, cb, bloom=None):
     mode = cb["mode"]
     if mode != 0:
         l = linear_light(c)
-        line = py.astype(np.float64) / fh * cb["game_lines"]
+        # The scan line position in single precision as the program computes
+        # it: a pixel whose line lands on a whole number decides the slot
+        # mask by the last bit.
+        line32 = py / f32(fh) * f32(cb["game_lines"])
+        line = line32.astype(np.float64)
         f = (line - np.floor(line)) - 0.5
         lum = l @ LUMA
         sigma = cb["sigma_dark"] + (cb["sigma_bright"] - cb["sigma_dark"]) * np.clip(lum, 0, 1)
@@ -191,8 +195,8 @@ def present(src, cb, bloom=None):
         mask = np.where(np.arange(3)[None, None, :] == k[..., None], 1.0, 1.0 - cb["mask_strength"])
         if mode == 2:
             stagger = np.where((xs // (cb["phosphor"] * 3)) % 2 == 1, 0.5, 0.0)
-            sl = line + stagger
-            sl = sl - np.floor(sl)
+            sl = line32 + stagger.astype(np.float32)
+            sl = (sl - np.floor(sl)).astype(np.float64)
             mask = mask * np.where(sl < 0.08, 1 - cb["mask_strength"] * 0.5, 1.0)[..., None]
         l = l * (beam * gain)[..., None] * mask
         if cb["bloom"] > 0:
@@ -288,7 +292,7 @@ def easu(src, out_w, out_h, trace=None):
     stretch = (dirx * dirx + diry * diry) * approx_rcp(np.maximum(np.abs(dirx), np.abs(diry)))
     len2x = one + (stretch - one) * length
     len2y = one - F(0.5) * length
-    lob = F(0.5) + F((1.0 / 4.0 - 0.04) - 0.5) * length
+    lob = F(0.5) + ((F(1.0 / 4.0) - F(0.04)) - F(0.5)) * length
     clp = approx_rcp(lob)
     acc = np.zeros(ppx.shape + (3,), dtype=F)
     acc_w = np.zeros_like(ppx)
@@ -300,7 +304,7 @@ def easu(src, out_w, out_h, trace=None):
         d2 = np.minimum(vx * vx + vy * vy, clp)
         wb = F(2.0 / 5.0) * d2 - one
         wa = lob * d2 - one
-        w = (F(25.0 / 16.0) * wb * wb - F(25.0 / 16.0 - 1.0)) * (wa * wa)
+        w = (F(25.0 / 16.0) * (wb * wb) - F(25.0 / 16.0 - 1.0)) * (wa * wa)
         acc = acc + col[k] * w[..., None]
         acc_w = acc_w + w
     if trace is not None:
@@ -340,3 +344,50 @@ def rcas(src):
     rcp_l = approx_rcp_medium(F(4) * lobe + F(1))
     lobe = lobe[..., None]
     return (lobe * b + lobe * d + lobe * hh + lobe * f + e) * rcp_l[..., None]
+
+
+# ---------------------------------------------------------------------------
+# A whole frame as the stage presents it
+
+def round_half_away(v):
+    return int(np.floor(abs(v) + 0.5)) * (1 if v >= 0 else -1)
+
+
+def fit_rect(width, height, widescreen):
+    """(x, y, w, h) of the picture in a window of that client size."""
+    aspect = 853.3333333333334 if widescreen else 640.0
+    s = min(height / 480.0, width / aspect)
+    fw = max(1, round_half_away(s * aspect))
+    fh = max(1, round_half_away(s * 480.0))
+    return (width - fw) // 2, (height - fh) // 2, fw, fh
+
+
+def phosphor_pitch(fit_width):
+    return max(1, round_half_away(fit_width / 640.0 * 0.5))
+
+
+SHARPNESS = [0.0, 0.3, 0.6, 1.0]
+
+
+def frame(colour, width, height, upscaler=0, sharpness=0, post_process=0, widescreen=0):
+    """The back buffer (height, width, 4) the stage presents for a 640x480
+    colour image (rgba floats) without a FidelityFX upscaler."""
+    fx, fy, fw, fh = fit_rect(width, height, widescreen)
+    source = colour
+    if upscaler == 5:
+        easu_out = unorm8(easu(colour, fw, fh))
+        source = unorm8(rcas(easu_out))
+        source = np.concatenate([source, np.ones(source.shape[:2] + (1,))], axis=-1)
+    sh, sw = source.shape[:2]
+    bloom = None
+    if post_process == 2:
+        bw, bh = bloom_size(fw, fh)
+        a = half(bloom_down(source, bw, bh))
+        b = half(bloom_blur(a, (1.0, 0.0)))
+        bloom = half(bloom_blur(b, (0.0, 1.0)))
+    cb = dict(src_size=(sw, sh), fit_origin=(fx, fy), fit_size=(fw, fh), dst_size=(width, height),
+              mode=post_process, nearest=1 if sw == 640 and post_process == 0 and upscaler == 0 else 0,
+              game_lines=480, phosphor=phosphor_pitch(fw), sharpness=SHARPNESS[sharpness],
+              bloom=0.35 if post_process == 2 else 0.0, mask_strength=0.35 if post_process == 2 else 0.18,
+              sigma_dark=0.22, sigma_bright=0.3)
+    return unorm8(present(source, cb, bloom))

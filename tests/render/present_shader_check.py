@@ -343,10 +343,11 @@ def fsr1_cases(r, backend, picture):
         # difference where the model sees none, so a few pixels at fine edges
         # may take another kernel shape.
         diff = np.abs(np.round(got * 255) - np.round(model.unorm8(model.easu(picture, w, h)) * 255))
-        allowed = 0 if backend == "cpu" else 0.002
-        share = np.count_nonzero(diff > 1) / diff.size
-        check(share <= allowed, "%s EASU %dx%d: %.3f%% of pixels off by more than 1/255 from the model (most %d)"
-              % (backend, w, h, share * 100, diff.max()))
+        # The processor kernels round as the model does, and agree exactly.
+        allowed = (0.0, 0) if backend == "cpu" else (0.002, 1)
+        share = np.count_nonzero(diff > allowed[1]) / diff.size
+        check(share <= allowed[0], "%s EASU %dx%d: %.3f%% of pixels off by more than %d/255 from the model (most %d)"
+              % (backend, w, h, share * 100, allowed[1], diff.max()))
     small = np.ones((150, 200, 4))
     small[..., :3] = np.array([200, 40, 90]) / 255
     out = rcas(small)
@@ -354,7 +355,7 @@ def fsr1_cases(r, backend, picture):
     sharp = model.unorm8(np.concatenate([model.easu(picture, 853, 640), np.ones((640, 853, 1))], axis=-1))
     out = rcas(sharp)
     diff = eight_bit_diff(out[0][..., :3], model.unorm8(model.rcas(sharp)))
-    check(diff <= 1, "%s RCAS: off by %d/255 from the model" % (backend, diff))
+    check(diff <= (0 if backend == "cpu" else 1), "%s RCAS: off by %d/255 from the model" % (backend, diff))
     check(np.all(out[0][..., 3] == 1), "%s RCAS: alpha not 1" % backend)
     return True
 

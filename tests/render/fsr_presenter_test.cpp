@@ -86,7 +86,7 @@ TEST(FsrPresenter, CreationFailuresNameTheirCause) {
        "Direct3D 12 device creation failed"},
       {"queue", [](FakePresent& f) { f.d3d.script.results["create_command_queue"] = orvek::d3d::kFail; }, false,
        "FSR presentation: command queue (0x80004005)"},
-      {"close", [](FakePresent& f) { f.d3d.fail_next("close_command_list", orvek::d3d::kInvalidArgument); }, false,
+      {"close", [](FakePresent& f) { f.d3d.script.results_at["close_command_list"][1] = orvek::d3d::kInvalidArgument; }, false,
        "FSR presentation: close initial command list (0x80070057)"},
       {"fence", [](FakePresent& f) { f.d3d.script.results["create_fence"] = orvek::d3d::kOutOfMemory; }, false,
        "FSR presentation: fence (0x8007000e)"},

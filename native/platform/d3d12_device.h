@@ -31,9 +31,13 @@ namespace orvek::d3d {
 
 enum class Format : std::uint32_t {
   unknown = 0,
+  r16g16b16a16_float = 10,
   r16g16b16a16_unorm = 11,
+  r8g8b8a8_unorm = 28,
+  r16g16_float = 34,
   r32_float = 41,
   r32_uint = 42,
+  r8_unorm = 61,
   r8_uint = 62,
   b8g8r8a8_unorm = 87,
 };
@@ -41,10 +45,14 @@ enum class Format : std::uint32_t {
 // Bytes of one texel of a format (0 for unknown).
 inline std::uint32_t format_bytes(Format f) {
   switch (f) {
+    case Format::r16g16b16a16_float:
     case Format::r16g16b16a16_unorm: return 8;
+    case Format::r8g8b8a8_unorm:
+    case Format::r16g16_float:
     case Format::r32_float:
     case Format::r32_uint:
     case Format::b8g8r8a8_unorm: return 4;
+    case Format::r8_unorm:
     case Format::r8_uint: return 1;
     default: return 0;
   }
@@ -56,6 +64,8 @@ enum class HeapType : std::uint32_t { default_heap = 1, upload = 2, readback = 3
 using ResourceState = std::uint32_t;
 namespace state {
 inline constexpr ResourceState common = 0;
+inline constexpr ResourceState present = 0;
+inline constexpr ResourceState non_pixel_shader_resource = 0x40;
 inline constexpr ResourceState unordered_access = 0x8;
 inline constexpr ResourceState pixel_shader_resource = 0x80;
 inline constexpr ResourceState copy_dest = 0x400;
@@ -149,7 +159,7 @@ struct UnorderedAccessViewDesc {
   std::uint32_t array_size = 1;     // texture arrays, from layer 0
 };
 
-enum class Filter : std::uint32_t { min_mag_mip_linear = 0x15, anisotropic = 0x55 };
+enum class Filter : std::uint32_t { min_mag_mip_point = 0, min_mag_mip_linear = 0x15, anisotropic = 0x55 };
 enum class AddressMode : std::uint32_t { wrap = 1, clamp = 3 };
 using Address = AddressMode;
 enum class Comparison : std::uint32_t { never = 1 };

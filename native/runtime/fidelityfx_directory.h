@@ -5,9 +5,11 @@
 // place the data tree chooses.
 #include <filesystem>
 
+#include "platform/ffx_api.h"
+
 namespace orvek {
 
-inline constexpr const char* kFidelityFxLibrary = "amd_fidelityfx_upscaler_dx12.dll";
+inline constexpr const char* kFidelityFxLibrary = ffx::kUpscalerLibrary;
 
 // ORVEK_FSR_SDK when set and not empty; else the first of the program's
 // directory and its FidelityFX-SDK subdirectory that holds the library as a

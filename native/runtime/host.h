@@ -80,6 +80,8 @@
 
 namespace orvek {
 
+class MetalFxPresenter;
+
 // The paths of the settings files and directories, each the option's value
 // when given, else the user-data directory joined with its name.
 struct SettingsPaths {
@@ -139,7 +141,9 @@ struct LoopState {
   std::uint32_t session_base_tick = 0;
   std::uint32_t last_presented_tick = 0;
   std::int32_t repeats = 0;       // repeat presentations of the current frame
-  bool presented_by_stage = false;
+  bool presented_by_stage = false;  // the stage took the current frame and paces it itself
+  bool handed_over = false;         // a frame went to the presentation stage
+  std::uint32_t handover_tick = 0;  // the tick of the last hand-over
   bool waiting_for_peer = false;
   std::uint64_t wait_start_ns = 0;
   bool snapshot_due = false;       // a rejoined guest waits for the host's snapshot
@@ -219,6 +223,7 @@ struct Host {
   std::mt19937 random{12345};
   std::unique_ptr<TitleMenu> main_menu;
   std::unique_ptr<VideoSettingsStore> video_settings;
+  std::shared_ptr<MetalFxPresenter> presenter;  // the presentation stage; none: the SDL copy
   ReplayLines replay_lines;
   ControlState control;
   std::unique_ptr<DebugMenu> debug_menu;

@@ -11,6 +11,7 @@
 #include "runtime/fidelityfx_directory.h"
 #include "runtime/host.h"
 #include "runtime/netplay_host.h"
+#include "runtime/presentation_stage.h"
 #include "runtime/run_report.h"
 #include "runtime/sdl_check.h"
 #include "runtime/window_video.h"
@@ -86,15 +87,6 @@ void open_window(Host& host) {
   sdl_check(sdl.window != nullptr);
   SDL_RaiseWindow(sdl.window);
 
-  // The presentation stage needs a Windows window handle.
-  std::string reason = "SDL window has no HWND";
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(sdl.window, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
-    reason = "presentation stage is not built yet";
-  const std::filesystem::path stage_libraries = fidelityfx_directory();
-  (void)stage_libraries;
-
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
@@ -108,8 +100,19 @@ void open_window(Host& host) {
   VideoSettingsStore& video = *host.video_settings;
   set_window_fullscreen(sdl.window, video.settings.fullscreen != 0, std::cerr);
   set_present_vsync(sdl.renderer, false, video.settings.frame_rate != 3, std::cerr);
-  video.set_capabilities(false, false, false, 2, 0);
-  std::cout << "Presentation: SDL copy (" << reason << ")\n";
+
+  // The presentation stage needs a Windows window handle; without one it
+  // is not made and SDL presents.
+  void* native_window = nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdl.window, &info) && info.subsystem == SDL_SYSWM_WINDOWS) {
+#if defined(SDL_VIDEO_DRIVER_WINDOWS)
+    native_window = info.info.win.window;
+#endif
+  }
+  open_presentation_stage(host, native_window, fidelityfx_directory().string(), platform_presenter_factory(),
+                          std::cout);
 }
 
 void open_audio(Host& host) {
@@ -166,6 +169,7 @@ int shut_down(Host& host, LoopPlatform& platform) {
   const double r = std::max<std::uint32_t>(loop.renders, 1);
   std::cout << "Draw: " << (loop.renders > 0 ? loop.render_seconds * 1000 / r : 0.0) << " ms/frame total; ";
   print_raster_times(std::cout, raster, r);
+  print_presentation_stage(host, std::cout);
   if (raster.gpu) {
     const GpuTimings& t = raster.gpu->timings();
     std::cout << "GPU: build " << t.build * 1000 / r << ", upload " << t.upload * 1000 / r << " (" << t.textures
@@ -180,6 +184,7 @@ int shut_down(Host& host, LoopPlatform& platform) {
   print_run_report(host, std::cout, std::cerr);
   netplay_shutdown(host);
   report_stand_ins(host, std::cerr);
+  host.presenter.reset();  // its swap chain goes before the window
   host.sdl.destroy_video();
   host.player2.reset();
   host.player1.reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "render/fsr_presenter.h"
 #include "runtime/camera_check.h"
 #include "runtime/control_route.h"
 #include "runtime/frame_composition.h"
@@ -12,6 +13,7 @@
 #include "runtime/interactive_run.h"
 #include "runtime/netplay_host.h"
 #include "runtime/play_checks.h"
+#include "runtime/presentation_stage.h"
 #include "runtime/room_load.h"
 #include "runtime/small_steps.h"
 #include "runtime/state_dump.h"
@@ -203,9 +205,25 @@ void supervise_control_script(Host& host, LoopPlatform& platform) {
   }
 }
 
-void present(Host& host, LoopPlatform& platform) {
-  platform.present_frame(host.raster->color.data());
-  ++host.loop.presents;
+// The rendered frame goes to the presentation stage when there is one, else
+// (and once the stage failed) through SDL.
+void present(Host& host, LoopPlatform& platform, std::int32_t presentations) {
+  LoopState& loop = host.loop;
+  if (hand_over_frame(host, presentations, std::cout)) {
+    loop.presented_by_stage = !host.presenter->host_paces_presentation();
+  } else {
+    platform.present_frame(host.raster->color.data());
+    loop.presented_by_stage = false;
+  }
+  ++loop.presents;
+}
+
+// The last frame once more: through a stage only when the host paces it.
+void present_again(Host& host, LoopPlatform& platform) {
+  if (host.presenter)
+    host.presenter->present_again();
+  else
+    platform.present_again();
 }
 
 }  // namespace
@@ -290,9 +308,8 @@ bool loop_pass(Host& host, LoopPlatform& platform, const LoopSteps& steps) {
   if (e > 1) e = presentations_per_tick(video.frame_rate, video.frame_generation != 0, platform.refresh_rate());
   if (rendered) {
     loop.repeats = 0;
-    present(host, platform);
+    present(host, platform, e);
     loop.last_presented_tick = host.tick;
-    loop.presented_by_stage = false;
     const std::string title = window_title(host);
     if (title != loop.window_title) {
       loop.window_title = title;
@@ -301,14 +318,14 @@ bool loop_pass(Host& host, LoopPlatform& platform, const LoopSteps& steps) {
   } else if (loop.renders > 0 && !loop.space_pause && !loop.presented_by_stage) {
     // Repeat presentations of the last frame between ticks.
     if (e == 0) {
-      platform.present_again();
+      present_again(host, platform);
       ++loop.presents;
       ++loop.repeated_presents;
       showed = true;
     } else if (e > 1 && loop.repeats + 1 < e && loop.accumulator >= (loop.repeats + 1) * kTick / e) {
       ++loop.repeats;
       if (loop.accumulator < (loop.repeats + 1) * kTick / e) {
-        platform.present_again();
+        present_again(host, platform);
         ++loop.presents;
         ++loop.repeated_presents;
         showed = true;

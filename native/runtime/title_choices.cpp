@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bridge/back_color.h"
+#include "render/fsr_presenter.h"
 #include "runtime/host.h"
 #include "runtime/netplay_host.h"
 #include "runtime/partner_host.h"
@@ -63,6 +64,9 @@ void title_video_changed(Host& host, const VideoSettings& settings) {
     h->raster->filtering = q.filtering;
     h->raster->supersampling = q.supersampling;
     h->raster->fine_shadows = q.fine_shadows;
+  };
+  hooks.presentation_settings = [h = &host](const VideoSettings& v) {
+    if (h->presenter) h->presenter->set_settings(v);
   };
   hooks.set_present_vsync = [h = &host](bool vsync) { set_present_vsync(h->sdl.renderer, false, vsync, std::cerr); };
   hooks.set_window_fullscreen = [h = &host](bool full) {

@@ -661,6 +661,42 @@ TEST(EffectPasses, ShadowWorksBecomeCastersAtTheirPlaceAndAMissingModelEndsTheBu
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "gkDrawMdfEffect: original modifier model missing (mdlver 1 of 1)");
   }
+
+  // A shadow linked to a character's joint stands at the joint moved by the
+  // work's offset; without the owner, its matrices or the joint the build
+  // ends with the missing piece's text.
+  EffectPassWorld linked;
+  linked.world.common_shadow_models.push_back(box);
+  linked.world.eff.resize(1);
+  EffectSlot& slot = linked.world.eff[0];
+  slot.sprite.id = 1;
+  slot.sprite.flg = 0x40081;
+  slot.sprite.sx = slot.sprite.sy = slot.sprite.sz = 1;
+  slot.sprite.lox = 1, slot.sprite.loy = 2, slot.sprite.loz = 3;
+  slot.slot_bytes[kSlotRanThisTick] = 1;
+  WorldEntity& owner = linked.world.entity(kEntityCharacter, 2);
+  owner.node_matrices.resize(2);
+  for (BoneMatrix& b : owner.node_matrices) b.m[0] = b.m[5] = b.m[10] = b.m[15] = 1;
+  owner.node_matrices[1].m[12] = 100;
+  const struct {
+    void (*set)(EffectSprite&, WorldEntity&);
+    const char* thrown;
+  } faults[] = {
+      {[](EffectSprite&, WorldEntity&) {}, "gkDrawMdfEffect: linked owner missing"},
+      {[](EffectSprite& w, WorldEntity& e) { w.lkwkp = &e.enemy_work; }, "gkDrawMdfEffect: linked matrix unavailable"},
+      {[](EffectSprite& w, WorldEntity& e) { e.model_ready = 1, w.lkono = -1; }, "gkDrawMdfEffect: linked matrix unavailable"},
+      {[](EffectSprite& w, WorldEntity&) { w.lkono = 2; }, "gkDrawMdfEffect: linked joint outside model"},
+  };
+  for (const auto& f : faults) {
+    f.set(slot.sprite, owner);
+    EXPECT_EQ(fixtures::error_of([&] { linked.passes(false); }), f.thrown);
+  }
+  slot.sprite.lkono = 1;
+  const Scene on_joint = linked.passes(false);
+  ASSERT_EQ(on_joint.shadow_casters.size(), 1u);
+  EXPECT_FLOAT_EQ(on_joint.shadow_casters[0].matrix[12], 101.0f);
+  EXPECT_FLOAT_EQ(on_joint.shadow_casters[0].matrix[13], 2.0f);
+  EXPECT_FLOAT_EQ(on_joint.shadow_casters[0].matrix[14], 3.0f);
 }
 
 TEST(EffectPasses, AfterimagesDrawLitWithTheirNodesAlphaNowOrInTheirOrder) {

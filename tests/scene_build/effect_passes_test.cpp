@@ -835,6 +835,31 @@ TEST(EffectPasses, QuadsDrawOneTextureFrameWithTheirBlendAndFixedFog) {
     if (c.triangles == 2) expect_corner(scene.triangles[1].v[1], 6.0f, 1.0f, 0.0f, "corner 3");
     EXPECT_EQ(current_gs_alpha(), gs_alpha_for_pair(8, 6));
   }
+
+  // A linked quad whose node cannot be found is reported and left out; a
+  // camera-facing quad in the mirror pass needs a mirror matrix that inverts.
+  EffectPassWorld p;
+  SceneTexture texel;
+  texel.width = texel.height = 1;
+  texel.pixels = make_texture_pixels({0xFFFFFFFFu});
+  p.world.effect_textures[42] = {texel};
+  EffectSlot& slot = p.live_work(5, 42, 0);
+  slot.slot_bytes[kSlotRanThisTick] = 0;
+  slot.slot_bytes[kSlotQuadSwitch] = 1;
+  slot.sprite.flg = 0x81;
+  slot.lkflg = 9;
+  EXPECT_TRUE(p.passes(false).triangles.empty());
+  EXPECT_EQ(p.world.diagnostics.count("gkDrawThlEffect3D: lkwkp->mlwP->owP[lkono].mtx ohne nativen Knoten"), 1u);
+  slot.sprite.flg = 0x100001;
+  EXPECT_EQ(p.passes(true).triangles.size(), 4u);  // once a pass
+  Scene flat;
+  flat.mirror = 1;
+  flat.mirror_matrix = {};  // no inverse
+  SceneBuildState state;
+  state.camera = &p.camera;
+  state.mirror = true;
+  EXPECT_EQ(fixtures::error_of([&] { draw_effect_passes(p.world, flat, state); }),
+            "gkDrawThlEffect3D mirror billboard without njMirror matrix");
 }
 
 }  // namespace

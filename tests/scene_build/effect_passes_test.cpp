@@ -324,6 +324,10 @@ TEST(EffectBillboard, TheBackfaceTestDropsOneWindingAndMarksTheCullFlags) {
   Scene view;
   const Drawn front = draw(w, view, false), back = draw(flipped, view, false);
   ASSERT_NE(front.triangles == 0, back.triangles == 0) << "exactly one winding faces the camera";
+  // The camera's view flips y (scale 1, -1, -1): for corners 0, 1, 2 of the
+  // unit square (screen x, screen y, depth) the normal's z is negative, a
+  // back face.
+  EXPECT_EQ(front.triangles, 0u);
   const Drawn& shown = front.triangles ? front : back;
   const Drawn& culled = front.triangles ? back : front;
   EXPECT_EQ(shown.triangles, 2u);

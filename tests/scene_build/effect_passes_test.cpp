@@ -668,7 +668,7 @@ TEST(EffectPasses, ShadowWorksBecomeCastersAtTheirPlaceAndAMissingModelEndsTheBu
 
   // A shadow linked to a character's joint stands at the joint moved by the
   // work's offset; without the owner, its matrices or the joint the build
-  // ends with the missing piece's text.
+  // ends with the text of what is missing.
   EffectPassWorld linked;
   linked.world.common_shadow_models.push_back(box);
   linked.world.eff.resize(1);

@@ -136,6 +136,28 @@ TEST(SceneRaster, HideMaskWordsAndTheSkipSwitch) {
   EXPECT_EQ(raster.visible_pixel_count(), 0u);
 }
 
+// A triangle or a debug line of the mirror view in a scene that has no
+// mirror matrix ends the frame with its text; with the matrix both draw.
+TEST(SceneRaster, MirrorViewDrawsNeedTheMirrorMatrix) {
+  SceneRaster raster(32, 24);
+  Scene triangle;
+  add_rectangle(raster, triangle, 4, 4, 20, 20, 2.0f, 0xFF00FF00u);
+  triangle.triangles[0].view = 1;
+  EXPECT_EQ(fixtures::error_of([&] { draw(raster, triangle); }), "mirror pass triangle without njMirror matrix");
+  Scene line;
+  SceneLine l;
+  l.x0 = -10, l.y0 = 0, l.z0 = 1;
+  l.x1 = 10, l.y1 = 0, l.z1 = 1;
+  l.mirror = 1;
+  line.lines.push_back(l);
+  EXPECT_EQ(fixtures::error_of([&] { draw(raster, line); }), "mirror pass line without njMirror matrix");
+  triangle.mirror = line.mirror = 1;
+  draw(raster, triangle);
+  EXPECT_GT(count_color(raster, 0xFF00FF00u), 0u);
+  draw(raster, line);
+  EXPECT_GT(count_color(raster, 0xFFFFFFFFu), 0u);
+}
+
 // A backend that declines, throws on a chosen frame, or draws one colour.
 class FakeGpu : public GpuRaster {
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -175,6 +176,48 @@ TEST(ShadowComposite, FullMaskWithoutFogTakesNinetyOneFromEachChannel) {
   EXPECT_EQ(color[std::size_t(120) * 640 + 150], 0x80252525u);
   scene.shadow_casters[0].mirror = 1;
   EXPECT_THROW(orvek::composite_shadows(frame, true, receiver.view(), color.data()), std::runtime_error);
+}
+
+// The fog factor from the logarithmic table T[k] = 2k: 16 entries to a
+// doubling of q = density / depth, q kept within 1 .. 255.9999, T[127] from
+// 248 on; the depth equal to the density is T[0].
+TEST(FogSample, TheLogarithmicTableAndItsEnds) {
+  orvek::Scene scene;
+  for (std::size_t k = 0; k < scene.fog_table.size(); ++k) scene.fog_table[k] = 2.0f * float(k);
+  scene.fog_scale = 100.0f;
+  EXPECT_EQ(orvek::fog_sample(scene, 100.0f), 255.0f);  // fog off
+  scene.fog_enabled = 1;
+  const struct {
+    float depth, factor;
+  } cases[] = {
+      {100.0f, 0.0f},          // q = 1: T[0]
+      {1000.0f, 0.0f},         // q below 1 is 1
+      {-0.0f, 0.0f},           // -inf is 1
+      {100.0f / 1.5f, 16.0f},  // q = 1.5: i = 8, T[8]
+      {50.0f, 32.0f},          // q = 2: i = 16
+      {100.0f / 1.03125f, 1.0f},  // half way from T[0] to T[1] (step 1/16)
+      {100.0f / 3.0f, 48.0f},  // q = 3: i = 24, e = 0 (step 1/8)
+      {100.0f / 200.0f, 242.0f},  // q = 200: i = 121 (128 x (1 + 9/16)), e = 0
+      {100.0f / 204.0f, 243.0f},  // q = 204: e = 4 / 8 = 0.5 (step 8 from 128 on)
+      {100.0f / 248.0f, 254.0f},  // 248 and above: T[127]
+      {0.0f, 254.0f},          // +0: 255.9999
+      {-5.0f, 254.0f},         // negative depth: 255.9999
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(orvek::fog_sample(scene, c.depth), c.factor) << c.depth;
+  for (const float bad : {std::nanf(""), INFINITY}) {
+    EXPECT_THROW(
+        {
+          try {
+            (void)orvek::fog_sample(scene, bad);
+          } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "fog sample: invalid depth or uninstalled density");
+            throw;
+          }
+        },
+        std::runtime_error);
+  }
+  scene.fog_scale = 0.0f;
+  EXPECT_THROW((void)orvek::fog_sample(scene, 10.0f), std::runtime_error);
 }
 
 TEST(ShadowWorkList, FrontThenBackFacesInWindowSpace) {

@@ -278,11 +278,16 @@ TEST(SceneRender, WorldSceneAppendsRebasedTextures) {
   textured.textured = 1;
   textured.texture = 1;
   source.triangles = {plain, textured};
+  // Only textures, triangles and lines join: no ambient groups, no casters.
+  source.ambient_runs.push_back(SceneAmbientRun{});
+  source.shadow_casters.push_back(ShadowCaster{});
   append_world_scene(*host, target, SceneCamera{}, source);
   ASSERT_EQ(target.textures.size(), 5u);
   ASSERT_EQ(target.triangles.size(), 4u);
   EXPECT_EQ(target.triangles[2].texture, 0);
   EXPECT_EQ(target.triangles[3].texture, 4);
+  EXPECT_TRUE(target.ambient_runs.empty());
+  EXPECT_TRUE(target.shadow_casters.empty());
 }
 
 TEST(SceneRender, NodeOverridesOfThePlayerModelStepWin) {

@@ -6,9 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "effects/effect_hooks.h"
+#include "effects/effect_particles.h"
 #include "fixtures/bare_world.h"
+#include "fixtures/expect.h"
+#include "fixtures/run_program.h"
 #include "fixtures/mdl.h"
 #include "world/published_model.h"
 #include "render/chunk_blend.h"
@@ -80,6 +87,103 @@ TEST(EffectBillboard, CornersAreScaledTurnedAndMovedToThePosition) {
     draw_original_effect(scene, l, {0, 0, 0}, kUnitScale, camera, 0, node, nullptr, false, false);
     ASSERT_EQ(scene.triangles.size(), 2u);
     expect_corner(scene.triangles[0].v[1], 1, 1, 0, "linked corner 1");  // (1, -1, 0) -> (1, 1, 0)
+  }
+}
+
+// The orientation matrix as a numpy transcription of the matrix stack (row
+// vectors; each rotation multiplied in from the left, acting on a point
+// before the matrix): a billboard turned by the camera's three angles and
+// the work's z angle, the same in the mirror pass through the inverse of a
+// tilted reflection, a linked work on its node matrix with its own three
+// angles, and an unlinked one with only its angles. Each case prints the
+// four corners; the draw must give them within float rounding.
+constexpr const char* kBillboardStack = R"(
+import sys
+import numpy as np
+def rot(m, a, b, angle, negate):
+    t = angle * 2 * np.pi / 65536
+    s, c = np.sin(t), np.cos(t)
+    if negate: s = -s
+    m = m.copy()
+    ra, rb = m[a, :3].copy(), m[b, :3].copy()
+    m[a, :3] = rb * s + ra * c
+    m[b, :3] = rb * c - ra * s
+    return m
+rx = lambda m, a: rot(m, 1, 2, a, False)
+ry = lambda m, a: rot(m, 0, 2, a, True)
+rz = lambda m, a: rot(m, 0, 1, a, False)
+def scale(m, sx, sy, sz):
+    m = m.copy(); m[0, :3] *= sx; m[1, :3] *= sy; m[2, :3] *= sz
+    return m
+n = np.array([0.6, 0.0, 0.8])
+mirror = np.eye(4); mirror[:3, :3] -= 2 * np.outer(n, n); mirror[3, :3] = [5, 0, -7]
+node = np.array([[0, 0, -1, 0], [0, 1, 0, 0], [1, 0, 0, 0], [40, 50, 60, 1]], dtype=float)
+vtx = np.array([[-1, -1, 0.5], [1, -1, 0], [-1, 1, 0], [1, 1, -0.25]])
+sc, pos = np.array([2, 3, 1.5]), np.array([10, 20, 30])
+cam = (0x1234, 0x2345, 0x0456)
+def billboard(start):
+    m = start
+    m = ry(m, -cam[1]); m = rx(m, -cam[0]); m = rz(m, -cam[2])
+    m = scale(m, 1, -1, -1)
+    return rz(m, 0x3000)
+inverse = np.linalg.inv(mirror); inverse[3, :] = [0, 0, 0, 1]
+def angles(m):
+    return rz(ry(rx(m, 0x0800), 0x1800), 0x3000)
+for m in (billboard(np.eye(4)), billboard(inverse), angles(node), angles(np.eye(4))):
+    corners = (vtx * sc) @ m[:3, :3] + pos
+    print(" ".join("%.6f" % v for v in corners.ravel()))
+)";
+
+TEST(EffectBillboard, OrientationFollowsTheMatrixStackOfNumpy) {
+  SceneCamera camera = effect_test_camera();
+  camera.angle_x = 0x1234, camera.angle_y = 0x2345, camera.angle_z = 0x0456;
+  EffectSprite w;
+  w.id = 302;
+  w.az = 0x3000;
+  w.vtx[0].z = 0.5f;
+  w.vtx[3].z = -0.25f;
+  const float scale[3] = {2.0f, 3.0f, 1.5f};
+  const float node[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 40, 50, 60, 1};
+  Scene mirror;
+  mirror.mirror = 1;
+  mirror.mirror_matrix = {1 - 2 * 0.36f, 0, -2 * 0.48f, 0, 0, 1, 0, 0, -2 * 0.48f, 0, 1 - 2 * 0.64f, 0, 5, 0, -7, 1};
+  std::vector<std::vector<float>> got;
+  const auto draw = [&](Scene& scene, EffectSprite e, bool mirror_pass, const float* node_matrix) {
+    draw_original_effect(scene, e, {10, 20, 30}, scale, camera, 0, node_matrix, nullptr, mirror_pass, false);
+    ASSERT_EQ(scene.triangles.size(), 2u);
+    const SceneVertex* corners[4] = {&scene.triangles[0].v[0], &scene.triangles[0].v[1], &scene.triangles[0].v[2],
+                                     &scene.triangles[1].v[1]};
+    std::vector<float> out;
+    for (const SceneVertex* v : corners) out.insert(out.end(), {v->x, v->y, v->z});
+    got.push_back(out);
+  };
+  EffectSprite billboard = w;
+  billboard.flg = 0x100000;
+  Scene plain, linked, turned;
+  draw(plain, billboard, false, nullptr);
+  draw(mirror, billboard, true, nullptr);
+  EffectSprite angled = w;
+  angled.ax = 0x0800, angled.ay = 0x1800;
+  EffectSprite on_node = angled;
+  on_node.flg = 0x80;
+  draw(linked, on_node, false, node);
+  draw(turned, angled, false, nullptr);
+  ASSERT_EQ(got.size(), 4u);
+
+  const fixtures::ProgramResult ref = fixtures::run_program("/usr/bin/python3", {"-c", kBillboardStack});
+  ASSERT_EQ(ref.status, 0) << ref.err;
+  std::istringstream lines(ref.out);
+  const char* names[] = {"billboard", "mirror billboard", "linked", "angles"};
+  for (std::size_t c = 0; c < got.size(); ++c) {
+    SCOPED_TRACE(names[c]);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    std::istringstream values(line);
+    for (std::size_t k = 0; k < 12; ++k) {
+      double want = 0;
+      ASSERT_TRUE(values >> want);
+      EXPECT_NEAR(got[c][k], want, 2e-4 * (1.0 + std::fabs(want))) << "corner " << k / 3 << " axis " << k % 3;
+    }
   }
 }
 
@@ -195,6 +299,104 @@ TEST(EffectBillboard, BlendFiltersAndCornerColours) {
   EXPECT_FLOAT_EQ(mixed.triangles[0].v[2].alpha, 51.0f / 255.0f);
 }
 
+// The backface test (flg 0x20000) on the first three corners: of a face and
+// the same face wound the other way exactly one is drawn, and bit 0x10 of the
+// cull flags says which (set on the back face, cleared on the front one); a
+// reflection in the mirror pass turns the answer round; the mirror pass of a
+// scene without a mirror matrix throws and adds nothing.
+TEST(EffectBillboard, TheBackfaceTestDropsOneWindingAndMarksTheCullFlags) {
+  const SceneCamera camera = effect_test_camera();
+  EffectSprite w;
+  w.id = 302;
+  w.flg = 0x20000;
+  EffectSprite flipped = w;
+  std::swap(flipped.vtx[1], flipped.vtx[2]);
+  struct Drawn {
+    std::size_t triangles;
+    std::uint32_t cull;
+  };
+  const auto draw = [&](const EffectSprite& e, Scene& scene, bool mirror_pass) {
+    std::uint32_t cull = 0x10u ^ 0x01u;  // bit 0x10 to be overwritten, bit 0x01 kept
+    const std::size_t before = scene.triangles.size();
+    draw_original_effect(scene, e, {0, 0, 0}, kUnitScale, camera, 0, nullptr, &cull, mirror_pass, false);
+    return Drawn{scene.triangles.size() - before, cull};
+  };
+  Scene view;
+  const Drawn front = draw(w, view, false), back = draw(flipped, view, false);
+  ASSERT_NE(front.triangles == 0, back.triangles == 0) << "exactly one winding faces the camera";
+  // The camera's view flips y (scale 1, -1, -1): for corners 0, 1, 2 of the
+  // unit square (screen x, screen y, depth) the normal's z is negative, a
+  // back face.
+  EXPECT_EQ(front.triangles, 0u);
+  const Drawn& shown = front.triangles ? front : back;
+  const Drawn& culled = front.triangles ? back : front;
+  EXPECT_EQ(shown.triangles, 2u);
+  EXPECT_EQ(shown.cull, 0x01u);
+  EXPECT_EQ(culled.cull, 0x11u);
+  // The same faces through a reflection x -> -x.
+  Scene mirrored;
+  mirrored.mirror = 1;
+  mirrored.mirror_matrix[0] = -1.0f;
+  EXPECT_EQ(draw(w, mirrored, true).triangles, back.triangles);
+  EXPECT_EQ(draw(flipped, mirrored, true).triangles, front.triangles);
+  // SceneTriangle::is_backfacing answers the same on the emitted triangle.
+  const SceneTriangle& t = view.triangles.front();
+  EXPECT_FALSE(t.is_backfacing(camera, nullptr));
+  EXPECT_TRUE(t.is_backfacing(camera, &mirrored));
+  Scene bare;
+  EXPECT_EQ(fixtures::error_of([&] { draw(w, bare, true); }), "mirror effect backface test without njMirror matrix");
+  EXPECT_TRUE(bare.triangles.empty());
+  EXPECT_EQ(fixtures::error_of([&] { (void)t.is_backfacing(camera, &bare); }),
+            "mirror effect backface test without njMirror matrix");
+}
+
+// draw_custom_effect checks every textured part against the atlas before it
+// draws one: a group the atlas lacks or a frame past its count throws
+// EffectTextureError naming the work, the group and the frame.
+TEST(EffectBillboard, CustomPartsOutsideTheAtlasThrowBeforeAnyIsDrawn) {
+  const SceneCamera camera = effect_test_camera();
+  const EffectAtlas atlas = {{41, {3, 2}}};
+  CustomEffectPart plain;
+  plain.world_space = 1;
+  CustomEffectPart textured = plain;
+  textured.textured = 1;
+  textured.category = 41;
+  textured.frame = 1;
+  struct Case {
+    std::int32_t category, frame;
+    const char* thrown;
+  };
+  const Case cases[] = {
+      {41, 1, nullptr},
+      {77, 0, "original custom-effect texture missing: effect=302, category=77, frame=0"},
+      {41, 2, "original custom-effect texture frame outside its atlas: effect=302, category=41, frame=2, count=2"},
+      {41, -1, "original custom-effect texture frame outside its atlas: effect=302, category=41, frame=-1, count=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category * 100 + c.frame);
+    EffectSprite w;
+    w.id = 302;
+    CustomEffectPart last = textured;
+    last.category = c.category;
+    last.frame = c.frame;
+    w.parts = {plain, textured, last};
+    Scene scene;
+    if (!c.thrown) {
+      draw_custom_effect(scene, w, camera, atlas, nullptr, false);
+      ASSERT_EQ(scene.triangles.size(), 6u);
+      EXPECT_EQ(scene.triangles[2].texture, 4);  // the group's first texture + frame 1
+      continue;
+    }
+    try {
+      draw_custom_effect(scene, w, camera, atlas, nullptr, false);
+      ADD_FAILURE() << "no throw";
+    } catch (const EffectTextureError& e) {
+      EXPECT_EQ(std::string(e.what()), c.thrown);
+    }
+    EXPECT_TRUE(scene.triangles.empty());
+  }
+}
+
 TEST(EffectBillboard, ConsoleColourHalving) {
   EXPECT_EQ(halve_console_colour(0xFFFFFFFFu), 0x80808080u);
   EXPECT_EQ(halve_console_colour(0x01020300u), 0x01010200u);  // (c + 1) >> 1 per channel
@@ -253,6 +455,22 @@ TEST(EffectPasses, SpritesTakeTheirFrameOfAListAppendedOncePerPass) {
   EXPECT_EQ(scene.triangles[2].gs_cull_group, 3u);
   EXPECT_EQ(scene.triangles[3].gs_cull_group, 3u);
   EXPECT_EQ(scene.triangles[3].gs_cull, 1);
+
+  // A list that would reach past the 16-bit texture index ends the build;
+  // one that ends exactly at 65536 textures still fits.
+  for (const auto& [present, thrown] : {std::pair{0x10000 - 5, false}, std::pair{0x10000 - 4, true}}) {
+    Scene full;
+    full.textures.resize(static_cast<std::size_t>(present));
+    SceneBuildState state;
+    state.camera = &p.camera;
+    if (thrown) {
+      EXPECT_EQ(fixtures::error_of([&] { draw_effect_passes(p.world, full, state); }),
+                "texture offset exceeds renderer range");
+    } else {
+      draw_effect_passes(p.world, full, state);
+      EXPECT_EQ(full.textures.size(), 0x10000u);
+    }
+  }
 }
 
 TEST(EffectPasses, AWorkWithoutItsEntityEndsTheBuild) {
@@ -447,6 +665,42 @@ TEST(EffectPasses, ShadowWorksBecomeCastersAtTheirPlaceAndAMissingModelEndsTheBu
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "gkDrawMdfEffect: original modifier model missing (mdlver 1 of 1)");
   }
+
+  // A shadow linked to a character's joint stands at the joint moved by the
+  // work's offset; without the owner, its matrices or the joint the build
+  // ends with the text of what is missing.
+  EffectPassWorld linked;
+  linked.world.common_shadow_models.push_back(box);
+  linked.world.eff.resize(1);
+  EffectSlot& slot = linked.world.eff[0];
+  slot.sprite.id = 1;
+  slot.sprite.flg = 0x40081;
+  slot.sprite.sx = slot.sprite.sy = slot.sprite.sz = 1;
+  slot.sprite.lox = 1, slot.sprite.loy = 2, slot.sprite.loz = 3;
+  slot.slot_bytes[kSlotRanThisTick] = 1;
+  WorldEntity& owner = linked.world.entity(kEntityCharacter, 2);
+  owner.node_matrices.resize(2);
+  for (BoneMatrix& b : owner.node_matrices) b.m[0] = b.m[5] = b.m[10] = b.m[15] = 1;
+  owner.node_matrices[1].m[12] = 100;
+  const struct {
+    void (*set)(EffectSprite&, WorldEntity&);
+    const char* thrown;
+  } faults[] = {
+      {[](EffectSprite&, WorldEntity&) {}, "gkDrawMdfEffect: linked owner missing"},
+      {[](EffectSprite& w, WorldEntity& e) { w.lkwkp = &e.enemy_work; }, "gkDrawMdfEffect: linked matrix unavailable"},
+      {[](EffectSprite& w, WorldEntity& e) { e.model_ready = 1, w.lkono = -1; }, "gkDrawMdfEffect: linked matrix unavailable"},
+      {[](EffectSprite& w, WorldEntity&) { w.lkono = 2; }, "gkDrawMdfEffect: linked joint outside model"},
+  };
+  for (const auto& f : faults) {
+    f.set(slot.sprite, owner);
+    EXPECT_EQ(fixtures::error_of([&] { linked.passes(false); }), f.thrown);
+  }
+  slot.sprite.lkono = 1;
+  const Scene on_joint = linked.passes(false);
+  ASSERT_EQ(on_joint.shadow_casters.size(), 1u);
+  EXPECT_FLOAT_EQ(on_joint.shadow_casters[0].matrix[12], 101.0f);
+  EXPECT_FLOAT_EQ(on_joint.shadow_casters[0].matrix[13], 2.0f);
+  EXPECT_FLOAT_EQ(on_joint.shadow_casters[0].matrix[14], 3.0f);
 }
 
 TEST(EffectPasses, AfterimagesDrawLitWithTheirNodesAlphaNowOrInTheirOrder) {
@@ -496,6 +750,35 @@ TEST(EffectPasses, AfterimagesDrawLitWithTheirNodesAlphaNowOrInTheirOrder) {
   scene = p.passes(false);
   EXPECT_TRUE(scene.triangles.empty());
   EXPECT_EQ(p.world.diagnostics.count("gkDraw136: pwp->mdl[mdlver].texP fehlt"), 1u);
+}
+
+// The particle step: the pool's billboards need more than three frames in
+// group 4 (a group of exactly three draws no particle), the blood pools
+// only a group 17; each group is appended once for the pass.
+TEST(EffectPasses, ParticlesNeedFourFramesAndBloodPoolsTheirOwnGroup) {
+  EffectPassWorld p;
+  EffectParticles& pool = *p.world.particles;
+  BloodPoolParams params;
+  params.offset = {0, 0.1f, 0};
+  params.radius = 1.0f;
+  ASSERT_EQ(pool.set_blood_pool(&params, {0, 0, 0}, 0, 0, {}), 1);
+  ASSERT_GE(pool.set_particle(0, {}, {0, 0, 0}, {0, 1, 0}, 0xffffff), 0);
+  for (int frame = 0; frame < 4; ++frame)
+    for (std::uint32_t i = 0; i < 16; ++i) pool.dispatch(i, {}, [](NJS_VECTOR) { return false; }, 0x2);
+  ASSERT_EQ(pool.live_blood_pools(), 1u);
+  ASSERT_GT(pool.live_emitters(), 0u);
+
+  p.world.effect_textures[4] = std::vector<SceneTexture>(3);
+  const Scene three = p.passes(false);
+  EXPECT_EQ(three.triangles.size(), 0u) << "no particles, and no pools without group 17";
+  p.world.effect_textures[17] = std::vector<SceneTexture>(1);
+  const Scene pools = p.passes(false);
+  EXPECT_EQ(pools.triangles.size(), 14u);  // the pool's strip
+  EXPECT_EQ(pools.textures.size(), 1u);
+  p.world.effect_textures[4] = std::vector<SceneTexture>(4);
+  const Scene both = p.passes(false);
+  EXPECT_GT(both.triangles.size(), 14u);
+  EXPECT_EQ(both.textures.size(), 5u);
 }
 
 TEST(EffectPasses, QuadsDrawOneTextureFrameWithTheirBlendAndFixedFog) {
@@ -556,6 +839,31 @@ TEST(EffectPasses, QuadsDrawOneTextureFrameWithTheirBlendAndFixedFog) {
     if (c.triangles == 2) expect_corner(scene.triangles[1].v[1], 6.0f, 1.0f, 0.0f, "corner 3");
     EXPECT_EQ(current_gs_alpha(), gs_alpha_for_pair(8, 6));
   }
+
+  // A linked quad whose node cannot be found is reported and left out; a
+  // camera-facing quad in the mirror pass needs a mirror matrix that inverts.
+  EffectPassWorld p;
+  SceneTexture texel;
+  texel.width = texel.height = 1;
+  texel.pixels = make_texture_pixels({0xFFFFFFFFu});
+  p.world.effect_textures[42] = {texel};
+  EffectSlot& slot = p.live_work(5, 42, 0);
+  slot.slot_bytes[kSlotRanThisTick] = 0;
+  slot.slot_bytes[kSlotQuadSwitch] = 1;
+  slot.sprite.flg = 0x81;
+  slot.lkflg = 9;
+  EXPECT_TRUE(p.passes(false).triangles.empty());
+  EXPECT_EQ(p.world.diagnostics.count("gkDrawThlEffect3D: lkwkp->mlwP->owP[lkono].mtx ohne nativen Knoten"), 1u);
+  slot.sprite.flg = 0x100001;
+  EXPECT_EQ(p.passes(true).triangles.size(), 4u);  // once a pass
+  Scene flat;
+  flat.mirror = 1;
+  flat.mirror_matrix = {};  // no inverse
+  SceneBuildState state;
+  state.camera = &p.camera;
+  state.mirror = true;
+  EXPECT_EQ(fixtures::error_of([&] { draw_effect_passes(p.world, flat, state); }),
+            "gkDrawThlEffect3D mirror billboard without njMirror matrix");
 }
 
 }  // namespace

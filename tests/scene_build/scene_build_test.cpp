@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+#include <string>
 
 #include "bridge/back_color.h"
 #include "fixtures/bare_world.h"
 #include "fixtures/expect.h"
+#include "fixtures/scoped_env.h"
 #include "scene_build/scene_build.h"
 #include "scene_build/scene_lighting.h"
 
@@ -115,6 +120,93 @@ TEST(SceneBuild, RoomModelsTextureCheckAndObjectTypeZero) {
   EXPECT_EQ(drawn.triangles[0].draw_type, 2u);  // light class: its kind
 }
 
+// The render-to-texture pass leaves out the effects and the room's special
+// objects (object type 3, sub-type 0 in the rooms that have them); ordinary
+// objects stay.
+TEST(SceneBuild, TheRenderToTexturePassLeavesOutEffectsAndSpecialObjects) {
+  Build b;
+  b.world.room_bytes.assign(64, 0);
+  b.world.ts_flg = 0xFFFFFFFFu;
+  b.world.stage = 1;
+  b.world.room = 13;
+  for (const auto& [index, variant] : {std::pair{4u, 3}, std::pair{5u, 1}}) {
+    RoomActor object;
+    object.kind = kEntityObject;
+    object.index = index;
+    object.scene.triangles.push_back(floor_triangle(0, 1, 0));
+    object.scene.triangles[0].color = 0xFF000000u | index;
+    b.world.entity(kEntityObject, index).variant = variant;
+    b.world.room_actors.push_back(std::move(object));
+  }
+  b.world.effect_textures[40] = std::vector<SceneTexture>(1);
+  b.world.eff.resize(1);
+  EffectSlot& slot = b.world.eff[0];
+  slot.sprite.id = 302;
+  slot.sprite.flg = 0x100001;
+  slot.sprite.tex_id = 40;
+  slot.slot_bytes[kSlotRanThisTick] = 1;
+  slot.slot_scale[0] = slot.slot_scale[1] = slot.slot_scale[2] = 1.0f;
+  b.world.entity(kEntityEffect, 0);
+  const auto colours = [](const Scene& scene) {
+    std::vector<std::uint32_t> out;
+    for (const SceneTriangle& t : scene.triangles) out.push_back(t.color & 0xFFu);
+    return out;
+  };
+  const Scene frame = b.run(Scene{});
+  ASSERT_EQ(frame.triangles.size(), 4u);  // both objects, the effect's quad
+  EXPECT_EQ(colours(frame)[0], 4u);
+  EXPECT_EQ(frame.triangles[0].layer, 8u);  // the special object's class
+  ScenePass picture;
+  picture.render_to_texture = 1;
+  const Scene texture = b.run(Scene{}, picture);
+  EXPECT_EQ(colours(texture), std::vector<std::uint32_t>{5u});
+  // Elsewhere the same object is an ordinary type-3 object, in both passes.
+  b.world.room = 14;
+  EXPECT_EQ(b.run(Scene{}, picture).triangles.size(), 2u);
+}
+
+// Under ORVEK_ACTOR_DBG each built frame writes a DBG line per character
+// (its triangles and their box), a DBGITEM line per item record (id -1 for
+// one without its entity) and a DBGOBJ line per room object; without the
+// variable nothing.
+TEST(SceneBuild, TheActorTraceDescribesCharactersItemsAndObjects) {
+  Build b;
+  b.world.room_bytes.assign(64, 0);
+  RoomActor character;
+  character.kind = kEntityCharacter;
+  character.index = 0;
+  character.scene.triangles.push_back(floor_triangle(0, 1, 0));
+  b.world.entity(kEntityCharacter, 0);
+  b.world.room_actors.push_back(std::move(character));
+  RoomActor item;
+  item.kind = kEntityItem;
+  item.index = 3;
+  b.world.room_actors.push_back(std::move(item));
+  RoomActor object;
+  object.kind = kEntityObject;
+  object.index = 4;
+  b.world.entity(kEntityObject, 4).variant = 1;
+  b.world.room_actors.push_back(std::move(object));
+  const auto trace = [&](const char* value) {
+    std::optional<fixtures::ScopedEnv> env;
+    if (value) env.emplace("ORVEK_ACTOR_DBG", value);
+    testing::internal::CaptureStderr();
+    b.run(Scene{});
+    return testing::internal::GetCapturedStderr();
+  };
+  const std::string err = trace("1");
+  EXPECT_NE(err.find("DBG kind=1 idx=0 id=0 linked=0 parent="), std::string::npos) << err;
+  EXPECT_NE(err.find(" tris=1 bbox=(0.00,0.00,0.00)-(10.00,0.00,10.00) "), std::string::npos) << err;
+  EXPECT_NE(err.find("DBGITEM idx=3 id=-1 nodes=0 actor=-1 hidden=-1 motion=-1 room=-1 frames=0\n"),
+            std::string::npos)
+      << err;
+  const std::size_t obj = err.find("DBGOBJ id=");
+  ASSERT_NE(obj, std::string::npos) << err;
+  const std::string line = err.substr(obj, err.find('\n', obj) - obj);
+  EXPECT_NE(line.find(" idx=4 hidden=0 inactive=0 parent_hidden=0 model=1 type=1"), std::string::npos) << line;
+  EXPECT_EQ(trace(nullptr), "");
+}
+
 TEST(SceneLighting, TheFrameListTakesThreePointLightsAndOneDirectional) {
   Build b;
   for (int k = 0; k < 4; ++k) b.world.room_lights.push_back(light(4, {float(k), 5, 0}, {}, 1, 1, 1, 1, 100));
@@ -204,6 +296,40 @@ TEST(SceneLighting, EffectTrianglesKeepTheirLightButEffectModelsAreLit) {
   EXPECT_EQ(scene.triangles[2].draw_type, 4u);
   EXPECT_FLOAT_EQ(scene.triangles[2].v[0].light_r, 0.1f);  // ambient class 1 of a plain room
   EXPECT_EQ(scene.triangles[0].lit, 1);
+}
+
+// The two reports of the light lists: a first room light of type 100 or 101
+// (a light with an owner this build does not know) when the pass lights fall
+// back to the default record, and a request naming a room light past the
+// list, for its own set and for a room-light range of the vertex lighting.
+TEST(SceneLighting, ReportsOfAnOwnedFirstLightAndARequestPastTheRoomLights) {
+  Build b;
+  b.world.room_lights.push_back(light(100, {}, {0, -1, 0}, 1, 1, 1));
+  SceneBuildState state;
+  state.game_flags = 0x80;
+  LightRequest own;
+  own.light_index = 7;
+  state.requests.push_back(own);
+  LightRequest room = own;
+  room.mode = 2;
+  room.end = 1;
+  state.requests.push_back(room);
+  const FrameLights f = build_frame_lights(b.world, state, b.camera);
+  EXPECT_EQ(f.sets.size(), 2u);
+  EXPECT_EQ(b.world.diagnostics.count("gkSetEasyDirLight: rom->lgtp[0] Typ 100/101 ohne Besitzer"), 1u);
+  EXPECT_EQ(b.world.diagnostics.count("gkDrawSpObject: rom->lgtp[aspd] ausserhalb der Raumlichter"), 1u);
+  b.world.diagnostics.clear();
+  Scene scene;
+  scene.triangles.push_back(floor_triangle(0, 1, 0));
+  state.requests = {room};
+  light_scene_vertices(b.world, scene, state, build_frame_lights(b.world, state, b.camera), b.camera);
+  EXPECT_EQ(b.world.diagnostics.count("gkDrawSpObject: rom->lgtp[aspd] ausserhalb der Raumlichter"), 1u);
+  // A type-2 first light is no owned light: no report.
+  b.world.diagnostics.clear();
+  b.world.room_lights.front().words[0] = 2;
+  state.requests.clear();
+  (void)build_frame_lights(b.world, state, b.camera);
+  EXPECT_TRUE(b.world.diagnostics.empty());
 }
 
 }  // namespace

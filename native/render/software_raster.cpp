@@ -302,7 +302,7 @@ namespace {
   const __m128 td0 = _mm_set1_ps(p0.transported_depth), td1 = _mm_set1_ps(p1.transported_depth),
                td2 = _mm_set1_ps(p2.transported_depth);
   const bool gs_blend = fast_paths && (blend == 2 || blend == 3);
-  const bool pairs = filtered && filter_pairs_supported();
+  const bool pairs = filtered && fast_paths && filter_pairs_supported();
 
   // Four pixels of a row at a time: their weights, coverage and depth.
   const __m128 area = _mm_set1_ps(s.area);

@@ -8,6 +8,7 @@
 #include "render/software_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -20,6 +21,10 @@
 namespace orvek {
 
 namespace {
+
+// Off only in tests: the baseline code, the coverage test at every pixel and
+// the writes one pixel at a time.
+std::atomic<bool> raster_fast_paths{true};
 
 // The pixels of one span of a row that pass coverage, depth and alpha
 // (bit k of `live`: column first + k), with what the later passes read,
@@ -54,7 +59,7 @@ struct RasterSpanBatch {
 
 // The columns a row's sample height may cover: from the crossings of the
 // edges spanning it, widened by one pixel on both sides for the exact test.
-bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first, std::int32_t& last) {
+[[gnu::always_inline]] inline bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first, std::int32_t& last) {
   double lowest = HUGE_VAL, highest = -HUGE_VAL;
   for (int e = 0; e < 3; ++e) {
     const SetupVertex& a = s.p[e];
@@ -125,6 +130,23 @@ struct RasterLightChannel {
     const float s = static_cast<float>((source >> shift) & 0xFFu);
     out |= raster_byte(d * (1.0f - t) + s * t + 0.5f) << shift;
   }
+  return out;
+}
+
+// raster_mix of four pixels, lane k mixed by t[k].
+[[gnu::always_inline]] inline __m128i raster_mix_lanes(__m128i destination, __m128i source, __m128 t) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128 rest = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+  __m128i out = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const auto channel = [&](__m128i d, __m128i s) {
+    const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(d, byte)), rest),
+                                           _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(s, byte)), t)),
+                                _mm_set1_ps(0.5f));
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f)));  // max picks 0 for NaN
+  };
+  out = _mm_or_si128(out, channel(destination, source));
+  out = _mm_or_si128(out, _mm_slli_epi32(channel(_mm_srli_epi32(destination, 8), _mm_srli_epi32(source, 8)), 8));
+  out = _mm_or_si128(out, _mm_slli_epi32(channel(_mm_srli_epi32(destination, 16), _mm_srli_epi32(source, 16)), 16));
   return out;
 }
 
@@ -227,7 +249,11 @@ std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t d
   return raster_modulate(texel, color, divisor);
 }
 
-void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int32_t first_row, std::int32_t end_row) {
+namespace {
+
+// The whole of raster_setup, compiled into each of the forms below.
+[[gnu::always_inline]] inline void raster_setup_pixels(const RasterTargets& targets, const TriangleSetup& s,
+                                                       std::int32_t first_row, std::int32_t end_row) {
   // Everything the pixels read is copied to locals first: the target writes
   // could otherwise alias the setup's floats and force reloads.
   const SetupVertex p0 = s.p[0], p1 = s.p[1], p2 = s.p[2];
@@ -239,6 +265,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const float material_alpha = static_cast<float>(s.color >> 24) / 255.0f;
   const __m128i fog_color16 = lanes_bytes16(s.fog_color_set ? s.fog_color : targets.fog_color);
   const std::uint64_t gs_alpha = s.blend == 3 ? s.gs_alpha : 0x44;
+  const GsBlendLanes gs_lanes = gs_blend_lanes(gs_alpha);
   const SceneTexture* const texture = s.texture;
   const bool filtered = texture && s.filtered;
   const bool linear_only = s.linear_only != 0;
@@ -266,10 +293,16 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   const std::int32_t stride = targets.stride;
   // The weights are kept only for what reads them after the first pass.
   const bool keep_weights = transported != nullptr || wireframe;
-  // Opaque pixels of full coverage are written four at a time.
-  const bool plain_writes = blend != 1 && blend != 2 && blend != 3 && !depth_only && !keep_weights;
-  const bool gs_blend = blend == 2 || blend == 3;
-  const bool pairs = filtered && filter_pairs_supported();
+  // The fast paths (off only in tests, which then draw by the rules one
+  // pixel at a time).
+  const bool fast_paths = raster_fast_paths.load(std::memory_order_relaxed);
+  // Opaque pixels are written four at a time (those of partial coverage
+  // mixed with what lies below).
+  const bool plain_writes = fast_paths && blend != 1 && blend != 2 && blend != 3 && !depth_only && !wireframe;
+  const __m128 td0 = _mm_set1_ps(p0.transported_depth), td1 = _mm_set1_ps(p1.transported_depth),
+               td2 = _mm_set1_ps(p2.transported_depth);
+  const bool gs_blend = fast_paths && (blend == 2 || blend == 3);
+  const bool pairs = filtered && fast_paths && filter_pairs_supported();
 
   // Four pixels of a row at a time: their weights, coverage and depth.
   const __m128 area = _mm_set1_ps(s.area);
@@ -333,14 +366,21 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
   };
 
   // The weights of the four columns from x4 on of the row whose edge terms
-  // are r0, r1 and r2, and the lanes the coverage test keeps.
-  const auto coverage = [&](std::int32_t x4, __m128 r0, __m128 r1, __m128 r2, __m128& w0v, __m128& w1v,
-                            __m128& w2v) __attribute__((always_inline)) {
+  // are r0, r1 and r2.
+  const auto weights = [&](std::int32_t x4, __m128 r0, __m128 r1, __m128 r2, __m128& w0v, __m128& w1v,
+                           __m128& w2v) __attribute__((always_inline)) {
     // x + 0.5 for the four columns (exact: the columns are far below 2^22).
     const __m128 sample_x = _mm_add_ps(_mm_set1_ps(static_cast<float>(x4)), centres);
     w0v = _mm_div_ps(_mm_sub_ps(r0, _mm_mul_ps(_mm_sub_ps(sample_x, x1), ey21)), area);
     w1v = _mm_div_ps(_mm_sub_ps(r1, _mm_mul_ps(_mm_sub_ps(sample_x, x2), ey02)), area);
     w2v = _mm_div_ps(_mm_sub_ps(r2, _mm_mul_ps(_mm_sub_ps(sample_x, x0), ey10)), area);
+  };
+
+  // The weights of the four columns from x4 on, and the lanes the coverage
+  // test keeps.
+  const auto coverage = [&](std::int32_t x4, __m128 r0, __m128 r1, __m128 r2, __m128& w0v, __m128& w1v,
+                            __m128& w2v) __attribute__((always_inline)) {
+    weights(x4, r0, r1, r2, w0v, w1v, w2v);
     // A weight below 0 rejects the pixel (NaN does not); one of exactly 0
     // keeps it only on an inclusive edge.
     __m128 keep = _mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(w0v, zero), _mm_cmpnlt_ps(w1v, zero)), _mm_cmpnlt_ps(w2v, zero));
@@ -352,17 +392,32 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
 
   // The first pass over columns [first, last] of row y (at most a span):
   // which pixels pass coverage, depth and alpha, with their depth, alpha,
-  // texture coordinates, fog factor and colour.
-  const auto cover = [&](std::int32_t y, std::int32_t first, std::int32_t last, __m128 r0, __m128 r1, __m128 r2) {
+  // texture coordinates, fog factor and colour. With `by_run` the row's
+  // covered pixels are the columns [run_first, run_last], found before:
+  // the weights are computed without the test.
+  const auto cover = [&](std::int32_t y, std::int32_t first, std::int32_t last, __m128 r0, __m128 r1, __m128 r2,
+                         bool by_run, std::int32_t run_first, std::int32_t run_last) {
     span.first = first;
     span.live = 0;
     const std::size_t row = std::size_t(y) * std::size_t(stride);
+    std::uint64_t run = 0;
+    if (by_run) {
+      const std::int32_t from = std::max(first, run_first), to = std::min(last, run_last);
+      const std::int32_t count = to - from + 1;
+      if (count > 0) run = (count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1) << (from - first);
+    }
     std::int32_t k4 = 0;
     for (; first + k4 <= last; k4 += 4) {
       const std::int32_t x4 = first + k4;
       __m128 w0v, w1v, w2v;
-      int lanes = coverage(x4, r0, r1, r2, w0v, w1v, w2v);
-      if (last - x4 < 3) lanes &= (1 << (last - x4 + 1)) - 1;
+      int lanes;
+      if (by_run) {
+        lanes = static_cast<int>(run >> k4 & 0xF);
+        if (lanes != 0) weights(x4, r0, r1, r2, w0v, w1v, w2v);
+      } else {
+        lanes = coverage(x4, r0, r1, r2, w0v, w1v, w2v);
+        if (last - x4 < 3) lanes &= (1 << (last - x4 + 1)) - 1;
+      }
       if (lanes != 0) {
         // Depth: a stored depth greater than the pixel's stops it (the test
         // passes on equal, and on NaN).
@@ -420,18 +475,20 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     }
   };
 
-  // A flat setup: one depth over the whole triangle, one colour and alpha,
-  // nothing interpolated. Every weight is finite (the area is at least 1
-  // and the corners lie within 2^24 pixels), so each pixel's depth is the
-  // first corner's exactly: the other terms add weights times 0. The
-  // coverage test of each edge is monotonic along a row (the rounded
-  // differences, products and quotients all are), so a row's covered
-  // pixels are one run of columns: the test is made only where the run
-  // starts and ends, and the pixels between are taken as covered.
+  // Covered runs: where the area is at least 1 and the corners lie within
+  // 2^24 pixels every weight is finite, and the coverage test of each edge
+  // is monotonic along a row (the rounded differences, products and
+  // quotients all are), so a row's covered pixels are one run of columns:
+  // the test is made only where the run starts and ends, and the pixels
+  // between are taken as covered.
   const auto within = [](float c) { return std::fabs(c) <= 16777216.0f; };
-  const bool flat = !texture && !gouraud && !vertex_alpha && !fogged && !keep_weights && dz10 == 0.0f &&
-                    dz20 == 0.0f && p0.inv_z > 0.0f && s.area >= 1.0f && material_alpha > 0.0f && within(p0.x) &&
+  const bool runs = fast_paths && s.area >= 1.0f && within(p0.x) &&
                     within(p0.y) && within(p1.x) && within(p1.y) && within(p2.x) && within(p2.y);
+  // A flat setup: one depth over the whole triangle, one colour and alpha,
+  // nothing interpolated. Its weights being finite, each pixel's depth is
+  // the first corner's exactly: the other terms add weights times 0.
+  const bool flat = runs && !texture && !gouraud && !vertex_alpha && !fogged && !keep_weights && dz10 == 0.0f &&
+                    dz20 == 0.0f && p0.inv_z > 0.0f && material_alpha > 0.0f;
   const __m128 flat_z = z0;
   if (flat) {
     for (std::int32_t k = 0; k < raster_span_columns + 4; k += 4) {
@@ -441,9 +498,9 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     }
   }
 
-  // The covered run [run_first, run_last] of row y's columns [first, last]
-  // of a flat setup; false when the row has none.
-  const auto flat_run = [&](std::int32_t first, std::int32_t last, __m128 r0, __m128 r1, __m128 r2,
+  // The covered run [run_first, run_last] of row y's columns [first, last];
+  // false when the row has none.
+  const auto covered_run = [&](std::int32_t first, std::int32_t last, __m128 r0, __m128 r1, __m128 r2,
                             std::int32_t& run_first, std::int32_t& run_last) {
     __m128 w0v, w1v, w2v;
     std::int32_t x4 = first;
@@ -616,7 +673,7 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         // the switch's limit.
         const __m128 k = _mm_mul_ps(t, _mm_load_ps(span.m + k4));
         const __m128i destination = _mm_loadu_si128(out);
-        const __m128i blended = blend_gs_lanes(gs_alpha, c, destination, k);
+        const __m128i blended = blend_gs_lanes(gs_lanes, c, destination, k);
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, destination)));
         if (depth_write) {
           const __m128 deep = _mm_and_ps(_mm_castsi128_ps(mask), general_water ? _mm_cmpgt_ps(k, zero)
@@ -626,12 +683,29 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
         }
         continue;
       }
-      // Full coverage (t not below 0.999) writes the colour and depth as they are.
-      if (plain_writes && x4 + 3 < stride && (_mm_movemask_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.999f))) & lanes) == 0) {
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, _mm_loadu_si128(out))));
+      if (plain_writes && x4 + 3 < stride) {
+        // Full coverage (t not below 0.999) writes the colour as it is;
+        // less mixes it with the destination, and below 0.5 writes no depth.
+        const __m128 partial = _mm_cmplt_ps(t, _mm_set1_ps(0.999f));
+        const __m128i below = _mm_loadu_si128(out);
+        __m128 deep = _mm_castsi128_ps(mask);
+        if (_mm_movemask_ps(partial) & lanes) {
+          c = _mm_or_si128(_mm_and_si128(_mm_castps_si128(partial), raster_mix_lanes(below, c, t)),
+                           _mm_andnot_si128(_mm_castps_si128(partial), c));
+          deep = _mm_andnot_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.5f)), deep);
+        }
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, below)));
         if (depth_write) {
-          const __m128 z = _mm_load_ps(span.z + k4), fmask = _mm_castsi128_ps(mask);
-          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(fmask, z), _mm_andnot_ps(fmask, _mm_loadu_ps(depth + at))));
+          const __m128 z = _mm_load_ps(span.z + k4);
+          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
+          if (transported) {
+            // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
+            const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(span.w0 + k4), td0),
+                                                   _mm_mul_ps(_mm_load_ps(span.w1 + k4), td1)),
+                                        _mm_mul_ps(_mm_load_ps(span.w2 + k4), td2));
+            _mm_storeu_ps(transported + at,
+                          _mm_or_ps(_mm_and_ps(deep, d), _mm_andnot_ps(deep, _mm_loadu_ps(transported + at))));
+          }
         }
         continue;
       }
@@ -653,21 +727,48 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int
     if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
     const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
                  r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
-    // Rows of a flat setup of more than two groups of columns take the run.
+    // Rows of more than two groups of columns take the run.
     std::int32_t run_first = 0, run_last = -1;
-    const bool by_run = flat && x_last - x_first >= 8;
-    if (by_run && !flat_run(x_first, x_last, r0, r1, r2, run_first, run_last)) continue;
+    const bool by_run = runs && x_last - x_first >= 8;
+    if (by_run && !covered_run(x_first, x_last, r0, r1, r2, run_first, run_last)) continue;
     for (std::int32_t first = x_first; first <= x_last; first += raster_span_columns) {
       const std::int32_t last = std::min(x_last, first + raster_span_columns - 1);
-      if (by_run)
+      if (by_run && flat)
         flat_cover(y, first, last, run_first, run_last);
       else
-        cover(y, first, last, r0, r1, r2);
+        cover(y, first, last, r0, r1, r2, by_run, run_first, run_last);
       if (span.live == 0) continue;
       const std::uint64_t drawn = !texture ? span.live : filtered ? sample_span(y) : point_span();
       write_span(y, drawn);
     }
   }
+}
+
+// The pixels' code for the x86-64 baseline, and again for processors with
+// AVX2, where the same operations take the three-operand forms (no fused
+// multiply-add: every product and sum is rounded as before, so the pictures
+// are the same). Everything the setup's pixels call is inlined into each.
+[[gnu::flatten]] void raster_setup_baseline(const RasterTargets& targets, const TriangleSetup& s,
+                                            std::int32_t first_row, std::int32_t end_row) {
+  raster_setup_pixels(targets, s, first_row, end_row);
+}
+
+[[gnu::flatten]] __attribute__((target("avx2"))) void raster_setup_avx2(const RasterTargets& targets,
+                                                                       const TriangleSetup& s, std::int32_t first_row,
+                                                                       std::int32_t end_row) {
+  raster_setup_pixels(targets, s, first_row, end_row);
+}
+
+}  // namespace
+
+void set_raster_fast_paths(bool allowed) { raster_fast_paths.store(allowed, std::memory_order_relaxed); }
+
+void raster_setup(const RasterTargets& targets, const TriangleSetup& s, std::int32_t first_row, std::int32_t end_row) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && raster_fast_paths.load(std::memory_order_relaxed))
+    raster_setup_avx2(targets, s, first_row, end_row);
+  else
+    raster_setup_baseline(targets, s, first_row, end_row);
 }
 
 }  // namespace orvek

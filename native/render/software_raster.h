@@ -30,6 +30,13 @@ struct RasterTargets {
 void raster_setup(const RasterTargets& targets, const TriangleSetup& setup, std::int32_t first_row,
                   std::int32_t end_row);
 
+// Whether the rasteriser may take its fast paths: the AVX2 form of its
+// code where the processor has it, each row's covered run found at its
+// ends instead of the coverage test at every pixel, the filter's eight-lane
+// samples of two footprints at once, and the writes of four pixels at once.
+// The pictures are the same either way; tests compare the two.
+void set_raster_fast_paths(bool allowed);
+
 // Texel times colour per channel, divided (a divisor of 0 counts as 255);
 // alpha 0xff.
 std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t divisor);

@@ -1,7 +1,8 @@
 // Flat setups (one depth, one colour, nothing interpolated) take the
-// rasteriser's covered-run path. Drawn again with a transported-depth
-// target, which sends every setup through the per-pixel coverage test and
-// does not change their colour or depth, they must give the same bits:
+// rasteriser's covered-run path. Drawn again with its fast paths off and a
+// transported-depth target, which sends every setup through the per-pixel
+// coverage test and does not change their colour or depth, they must give
+// the same bits:
 // opaque and GS-blended setups over a depth buffer holding nearer, equal and
 // farther values, with corners on pixel centres and edges, slivers, wide
 // triangles that leave the target and rows whose run starts or ends in the
@@ -62,8 +63,10 @@ Picture draw(const Picture& start, const std::vector<TriangleSetup>& setups, boo
   targets.transported = per_pixel ? p.transported.data() : nullptr;
   targets.stride = kWidth;
   targets.height = kHeight;
+  set_raster_fast_paths(!per_pixel);
   for (const TriangleSetup& s : setups)
     if (s.min_x <= s.max_x && s.min_y <= s.max_y) raster_setup(targets, s, 0, kHeight);
+  set_raster_fast_paths(true);
   return p;
 }
 

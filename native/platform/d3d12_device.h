@@ -38,6 +38,7 @@ enum class Format : std::uint32_t {
   r32_float = 41,
   r32_uint = 42,
   r8_unorm = 61,
+  r8_uint = 62,
   b8g8r8a8_unorm = 87,
 };
 
@@ -51,7 +52,8 @@ inline std::uint32_t format_bytes(Format f) {
     case Format::r32_float:
     case Format::r32_uint:
     case Format::b8g8r8a8_unorm: return 4;
-    case Format::r8_unorm: return 1;
+    case Format::r8_unorm:
+    case Format::r8_uint: return 1;
     default: return 0;
   }
 }
@@ -159,6 +161,7 @@ struct UnorderedAccessViewDesc {
 
 enum class Filter : std::uint32_t { min_mag_mip_point = 0, min_mag_mip_linear = 0x15, anisotropic = 0x55 };
 enum class AddressMode : std::uint32_t { wrap = 1, clamp = 3 };
+using Address = AddressMode;
 enum class Comparison : std::uint32_t { never = 1 };
 
 struct SamplerDesc {
@@ -333,7 +336,8 @@ class Device12 {
 
 // The compiler's flags.
 inline constexpr std::uint32_t kCompileIeeeStrictness = 1u << 13;
-inline constexpr std::uint32_t kCompileOptimizationLevel3 = 1u << 15;
+inline constexpr std::uint32_t kCompileOptimization3 = 1u << 15;
+inline constexpr std::uint32_t kCompileOptimizationLevel3 = kCompileOptimization3;
 
 struct CompileRequest {
   const std::string* source = nullptr;

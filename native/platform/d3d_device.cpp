@@ -14,6 +14,9 @@ class AbsentBinding final : public Binding {
   Result d3d11_create_device(DriverKind, const std::vector<std::uint32_t>&, std::unique_ptr<Device11>&) override {
     return kFail;
   }
+  Result compile(const std::string&, const char*, const char*, const char*, std::uint32_t, Compiled&) override {
+    return kFail;
+  }
   Result d3d12_enable_debug_layer() override { return kFail; }
   Result create_dxgi_factory() override { return kFail; }
   Result warp_adapter() override { return kFail; }

@@ -22,6 +22,7 @@
 
 #include "platform/d3d_device.h"
 #include "render/d3d_factory_steps.h"
+#include "render/d3d_programs.h"
 #include "render/gpu_setup.h"
 #include "render/triangle_setup.h"
 
@@ -87,7 +88,7 @@ constexpr std::uint32_t kMaxShadowWorks = 2048;
 
 // The HLSL text of the pixel rules both Direct3D backends compile.
 const std::string& d3d12_program_text() {
-  static const std::string text;
+  static const std::string text = d3d::kProgramSource;
   return text;
 }
 
@@ -119,7 +120,7 @@ class D3D12Raster final : public GpuRaster {
   void ensure_targets(std::uint32_t w, std::uint32_t h, std::uint32_t out_w, std::uint32_t out_h, std::int32_t scale);
   void create_mask(std::uint32_t layers, std::int32_t scale);
   void ensure_upload(std::shared_ptr<d3d::Resource>& buffer, std::uint32_t& capacity, std::size_t count,
-                     std::size_t stride, const void* records);
+                     std::size_t stride, const void* records, bool in_use);
   void copy_fixed_block();
   d3d::CpuHandle view_cpu(std::uint32_t index) const;
   d3d::GpuHandle view_gpu(std::uint32_t index) const;
@@ -162,6 +163,7 @@ class D3D12Raster final : public GpuRaster {
 
   std::shared_ptr<d3d::Resource> setup_buffer_, tri_buffer_;
   std::uint32_t setup_capacity_ = 0, tri_capacity_ = 0;
+  bool tris_drawn_ = false;  // a mask pass of this frame draws from the ShadowTri buffer
   std::shared_ptr<D3D12Texture> blank_float_, blank_uint_;
 
   // Released once the GPU has run the frame that replaced or used them.
@@ -249,7 +251,7 @@ D3D12Raster::~D3D12Raster() {
 d3d::Blob D3D12Raster::compile(const char* entry, const char* target) const {
   d3d::CompileRequest request;
   request.source = &d3d12_program_text();
-  request.source_name = "orvek";
+  request.source_name = d3d::kProgramSourceName;
   request.entry = entry;
   request.target = target;
   request.flags = d3d::kCompileOptimizationLevel3 | d3d::kCompileIeeeStrictness;
@@ -502,10 +504,13 @@ void D3D12Raster::ensure_targets(std::uint32_t w, std::uint32_t h, std::uint32_t
 }
 
 void D3D12Raster::ensure_upload(std::shared_ptr<d3d::Resource>& buffer, std::uint32_t& capacity, std::size_t count,
-                                std::size_t stride, const void* records) {
+                                std::size_t stride, const void* records, bool in_use) {
   if (count == 0) return;
-  if (!buffer || capacity < count) {
-    const std::size_t records_made = std::max<std::size_t>(256, 2 * count);
+  // The GPU reads an upload buffer when the frame runs, not when it is
+  // recorded: one that an earlier pass of this frame draws from is retired
+  // and a fresh one takes the records.
+  if (!buffer || capacity < count || in_use) {
+    const std::size_t records_made = std::max<std::size_t>({256, 2 * count, in_use ? capacity : 0});
     d3d::ResourceDesc desc;
     desc.width = records_made * stride;
     std::shared_ptr<d3d::Resource> made =
@@ -582,7 +587,8 @@ void D3D12Raster::mask_pass(const std::vector<raster::ShadowWork>& works) {
                         *mask_texture_, zero);
   list_->uav_barrier(nullptr);
   if (tris_.empty()) return;
-  ensure_upload(tri_buffer_, tri_capacity_, tris_.size(), sizeof(gpu::ShadowTri), tris_.data());
+  ensure_upload(tri_buffer_, tri_capacity_, tris_.size(), sizeof(gpu::ShadowTri), tris_.data(), tris_drawn_);
+  tris_drawn_ = true;
   const auto mw = 640u * static_cast<std::uint32_t>(mask_scale_), mh = 480u * static_cast<std::uint32_t>(mask_scale_);
   bind_targets(mw, mh);
   list_->set_pipeline(*mask_);
@@ -640,7 +646,8 @@ void D3D12Raster::render_frame(const GpuFrame& frame, const ShadowWorkCallback& 
   timings_.build += d3d12_seconds_since(build_start);
   const auto encode_start = std::chrono::steady_clock::now();
 
-  ensure_upload(setup_buffer_, setup_capacity_, setups_.size(), sizeof(gpu::Setup), setups_.data());
+  ensure_upload(setup_buffer_, setup_capacity_, setups_.size(), sizeof(gpu::Setup), setups_.data(), false);
+  tris_drawn_ = false;
 
   const std::uint32_t need = d3d12::DescriptorCursor::needed(batches_.size());
   if (!view_heap_ || cursor_.capacity() < need) {

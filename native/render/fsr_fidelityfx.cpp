@@ -101,7 +101,7 @@ void FidelityFx::load(const std::filesystem::path& sdk_directory, std::int32_t u
   // search path can bring in another library; a library's own dependencies
   // are then looked up beside it.
   std::error_code ec;
-  std::filesystem::path directory = std::filesystem::absolute(sdk_directory, ec);
+  std::filesystem::path directory = std::filesystem::absolute(sdk_directory, ec).lexically_normal();
   if (ec) directory = sdk_directory;
   const bool absolute = directory.is_absolute();
   const auto library = [&](const std::filesystem::path& folder, const char* name) {

@@ -37,10 +37,19 @@ std::int32_t renderer_holder_index(std::int32_t backend) {
 }
 
 void bind_platform_renderers(RendererHolder& holder) {
-  // The platform GPU is Direct3D 11; where the platform binding has none it
-  // answers "d3d11.dll not available" and the frame stays in software, as
-  // the windowed runs and their checks expect of the default.
+#if defined(_WIN32)
   holder.factory[0] = [](std::string& error) { return make_d3d11_raster(error); };
+#else
+  // Direct3D does not exist here: the platform GPU is OpenGL, since a player
+  // who keeps the default expects the GPU to draw. Index 0 keeps its own
+  // place and runs OpenGL's factory through index 1, so both share one
+  // backend; when OpenGL refuses, the default says so in OpenGL's words.
+  holder.factory[0] = [h = &holder](std::string& error) {
+    renderer_try(*h, 1);
+    error = h->error[1];
+    return h->made[1];
+  };
+#endif
   holder.factory[1] = [](std::string& error) { return make_opengl_raster(error, false); };
   holder.factory[2] = [](std::string& error) { return make_vulkan_raster(error); };
   holder.factory[3] = [](std::string& error) { return make_d3d12_raster(error); };

@@ -27,8 +27,9 @@ struct RendererHolder {
 // 3 Direct3D 12, 2 Vulkan, 1 OpenGL, 0 for every other number.
 std::int32_t renderer_holder_index(std::int32_t backend);
 
-// Binds the platform's factories: index 0, the platform GPU, Direct3D 11;
-// 1 OpenGL; 2 Vulkan; 3 Direct3D 12.
+// Binds the platform's factories: index 0, the platform GPU (Direct3D 11 on
+// Windows; elsewhere the OpenGL backend of index 1, made once and shared by
+// both indices); 1 OpenGL; 2 Vulkan; 3 Direct3D 12.
 void bind_platform_renderers(RendererHolder& holder);
 
 // The holder of the process, with the platform's factories: kept to the end

@@ -204,6 +204,7 @@ TEST(D3d12Raster, EachFailingFrameCallHasItsText) {
 
 TEST(D3d12Raster, ShadowFailuresHaveTheirTexts) {
   FakeD3d fake;
+  fake.script.execute = false;  // a mask of 2048 layers that no pixel reads
   const auto backend = d3d12_backend(fake);
   const std::vector<TriangleSetup> none;
   GpuFrame frame = backend_test_frame(none, 8, 8, 1);
@@ -381,6 +382,42 @@ TEST(D3d12Raster, AViewDroppedOnAnotherThreadLivesUntilItsFrameHasRun) {
   }), "");
   EXPECT_EQ(draws_seen, 1u);
   EXPECT_EQ(fake.counts12.live_resources, live - 1) << "released once the frame ran";
+  EXPECT_EQ(fake.errors, std::vector<std::string>{});
+}
+
+std::size_t d3d12_render_targets_made(const FakeD3d& fake) {
+  std::size_t n = 0;
+  for (const d3d::ResourceDesc& r : fake.counts12.resources)
+    n += r.dimension == d3d::Dimension::texture2d && r.unordered_access && r.array_size == 1 && r.width % 640 != 0;
+  return n;
+}
+
+TEST(D3d12Raster, AnEmptyFrameClearsResolvesAndReadsBackAndTargetsFollowTheSize) {
+  FakeD3d fake;
+  const auto backend = d3d12_backend(fake);
+  const std::vector<TriangleSetup> none;
+  for (std::int32_t s : {1, 2, 2, 3}) {
+    std::vector<std::uint32_t> color;
+    std::vector<float> depth(3, 9.0f);
+    ASSERT_TRUE(backend->render(backend_test_frame(none, 5, 3, s), {}, color, depth));
+    ASSERT_EQ(color.size(), 15u);
+    ASSERT_EQ(depth.size(), 15u);
+    // S = 1 copies the clear colour; a resolve sets alpha 0xFF.
+    EXPECT_EQ(color[14], s == 1 ? 0x80336699u : 0xFF336699u) << s;
+    EXPECT_EQ(depth[7], 0.0f);
+    EXPECT_EQ(backend->draw_count(), 0u) << "the resolve is no draw";
+  }
+  // Three targets per render size: the second frame at S = 2 kept them.
+  EXPECT_EQ(d3d12_render_targets_made(fake), 9u);
+  EXPECT_EQ(fake.counts12.dispatches, 4u);
+  EXPECT_EQ(backend->timings().submits, 4);
+  // A new logical size at the same render size makes them again.
+  std::vector<std::uint32_t> color;
+  std::vector<float> depth;
+  ASSERT_TRUE(backend->render(backend_test_frame(none, 15, 9, 1), {}, color, depth));
+  EXPECT_EQ(d3d12_render_targets_made(fake), 12u);
+  EXPECT_EQ(color.size(), 135u);
+  EXPECT_EQ(color[134], 0x80336699u);
   EXPECT_EQ(fake.errors, std::vector<std::string>{});
 }
 

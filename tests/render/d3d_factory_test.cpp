@@ -41,9 +41,6 @@ TEST(D3d11Factory, EachFailingCallHasItsText) {
       {"no ordered views", [](auto& s) { s.rasterizer_ordered_views = false; }, "GPU without rasterizer ordered views"},
       {"feature query", [](auto& s) { s.results["check_feature_support"] = d3d::kFail; },
        "GPU without rasterizer ordered views"},
-      {"unreadable adapter", [](auto& s) { s.results["adapter_description"] = d3d::kFail; },
-       "D3D11Raster: not built yet (device)"},
-      {"all there", [](auto&) {}, "D3D11Raster: not built yet (Fake Adapter)"},
   };
   for (const FactoryCase& c : cases) {
     FakeD3d fake;
@@ -51,6 +48,20 @@ TEST(D3d11Factory, EachFailingCallHasItsText) {
     std::string error;
     EXPECT_EQ(make_d3d11_raster(fake, error), nullptr) << c.name;
     EXPECT_EQ(error, c.expected) << c.name;
+    EXPECT_EQ(*fake.live_objects, 0) << c.name;
+  }
+  // With every call answering, the backend is made on the adapter's name, or
+  // on "device" when the adapter cannot be read.
+  const std::pair<d3d::Result, const char*> named[] = {{d3d::kOk, "Direct3D 11 Fake Adapter"},
+                                                       {d3d::kFail, "Direct3D 11 device"}};
+  for (const auto& [result, description] : named) {
+    FakeD3d fake;
+    fake.script.results["adapter_description"] = result;
+    std::string error = "stale";
+    const auto backend = make_d3d11_raster(fake, error);
+    ASSERT_NE(backend, nullptr) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(backend->description(), description);
   }
 }
 
@@ -76,13 +87,17 @@ TEST(D3d11Factory, OnlyExactlyWarpSelectsWarpAndFeatureLevelsGoNewestFirst) {
     EXPECT_EQ(fake.last_levels, (std::vector<std::uint32_t>{0xb100, 0xb000}));
   }
   // The WARP device whose adapter cannot be read is named "WARP"; the
-  // device is released on the way out.
+  // backend releases its objects and then the device.
   fixtures::ScopedEnv driver("ORVEK_D3D11_DRIVER", "warp");
   FakeD3d fake;
   fake.script.results["adapter_description"] = d3d::kFail;
   std::string error;
-  make_d3d11_raster(fake, error);
-  EXPECT_EQ(error, "D3D11Raster: not built yet (WARP)");
+  auto backend = make_d3d11_raster(fake, error);
+  ASSERT_NE(backend, nullptr) << error;
+  EXPECT_EQ(backend->description(), "Direct3D 11 WARP");
+  EXPECT_GT(*fake.live_objects, 0);
+  backend.reset();
+  EXPECT_EQ(*fake.live_objects, 0);
   EXPECT_EQ(fake.log.back(), "release device11");
 }
 

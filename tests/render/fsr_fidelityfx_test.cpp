@@ -7,14 +7,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/bytes.h"
 #include "fixtures/expect.h"
+#include "fixtures/fake_present.h"
 #include "fixtures/scoped_env.h"
 #include "render/fsr_fidelityfx.h"
+#include "render/fsr_presenter.h"
 
 namespace {
 
@@ -57,6 +61,7 @@ class FakeSdk {
   const fs::path& dir() const { return dir_.path(); }
   // The calls so far, and a fresh start.
   std::string take_log() {
+    if (!handle_) return "";
     const std::string text = reinterpret_cast<const char* (*)()>(dlsym(handle_, "orvek_fake_ffx_log"))();
     reinterpret_cast<void (*)()>(dlsym(handle_, "orvek_fake_ffx_reset"))();
     return text;
@@ -146,6 +151,19 @@ TEST(FidelityFx, TheOlderLoaderServesWhenTheLoaderIsMissing) {
             "query versions 0x10000 device=0xde00 count=2 context=-\n");
   EXPECT_EQ(ffx.version_ids(), (std::vector<std::uint64_t>{0x40, 0x31}));
   EXPECT_EQ(ffx.version_names(), (std::vector<std::string>{"FSR 4.0.2", "FSR 3.1.4"}));
+}
+
+TEST(FidelityFx, ARelativeDirectoryIsLoadedByItsAbsolutePath) {
+  FakeSdk sdk(kTwoVersions);
+  const fs::path relative = fs::relative(sdk.dir());
+  ASSERT_TRUE(relative.is_relative());
+  FidelityFx ffx;
+  std::string notes;
+  ffx.load(relative, 4, kDevice, notes);
+  EXPECT_EQ(notes, "INT8 upscaler DLL not found in " + (sdk.dir() / "FSR4 INT8").string() + ", using FP8");
+  EXPECT_TRUE(ffx.upscaler_provider());
+  // The instance the test opened by the absolute path answered.
+  EXPECT_NE(sdk.take_log(), "");
 }
 
 TEST(FidelityFx, ALoaderWithoutTheEntryPointsIsNotUsed) {
@@ -587,6 +605,170 @@ TEST(FidelityFx, ResourceRecordsFollowTheTexturesDescription) {
   EXPECT_EQ(r.description.mip_count, 3u);
   EXPECT_EQ(r.description.usage, ffx::kUsageReadOnly);
   EXPECT_EQ(r.state, ffx::kStateUnorderedAccess);
+}
+
+// ---- Through the presentation stage, on the scripted presentation binding ----
+
+void* const kWindow = reinterpret_cast<void*>(0x3d00);
+
+class StageWithSdk {
+ public:
+  StageWithSdk(const std::string& script, SdkFiles files, VideoSettings settings, std::int32_t width,
+               std::int32_t height, bool adopt_swap_chains = false)
+      : sdk(script, files), colour(640 * 480, 0xff336699u), depth(640 * 480, 0.0f) {
+    fake.run_kernels(false);
+    fake.script.adopt_swap_chains = adopt_swap_chains;
+    fake.set_client_size(width, height);
+    std::string error;
+    stage = make_fsr_presenter(fake, kWindow, sdk.dir().string(), settings, error);
+    EXPECT_TRUE(stage) << error;
+  }
+  ~StageWithSdk() { stage.reset(); }
+
+  PresentFrame frame(std::uint32_t view_hash = 1, std::int32_t presentations = 1) const {
+    PresentFrame f;
+    f.colour = colour.data();
+    f.depth = depth.data();
+    f.view_hash = view_hash;
+    f.interval = 1.0 / 30;
+    f.presentations = presentations;
+    return f;
+  }
+  // Hands one frame over and waits for its present.
+  bool show(std::uint32_t view_hash = 1) {
+    if (!stage->submit(frame(view_hash))) return false;
+    return fake.wait_for_presents(++shown);
+  }
+  // Waits until the stage reports itself disabled.
+  bool wait_disabled() {
+    for (int i = 0; i < 500; ++i) {
+      if (stage->description().find("(disabled: ") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  FakeSdk sdk;
+  fixtures::FakePresent fake;
+  std::vector<std::uint32_t> colour;
+  std::vector<float> depth;
+  std::unique_ptr<MetalFxPresenter> stage;
+  std::size_t shown = 0;
+};
+
+VideoSettings with_upscaler(std::int32_t upscaler, std::int32_t frame_generation = 0) {
+  VideoSettings v;
+  v.upscaler = upscaler;
+  v.frame_generation = frame_generation;
+  return v;
+}
+
+constexpr const char* kNoFrameGeneration =
+    "no FidelityFX frame generation provider (amd_fidelityfx_framegeneration_dx12.dll missing?)";
+
+TEST(FidelityFxStage, LoadNotesShowUntilTheFirstFrameAndTheSetupsNotesAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    SdkFiles files;
+    VideoSettings settings;
+    std::int32_t width, height;
+    std::int32_t mask;
+    std::string before;  // the description until the first frame
+    std::string after;   // once it was presented
+  };
+  const std::string dir = "<dir>";
+  const Case cases[] = {
+      {"no libraries", "", {.loader = false, .upscaler = false}, with_upscaler(3), 1920, 1080, 32,
+       "nearest (FidelityFX loader DLL not found in <dir>)", "nearest (FSR upscaling unavailable (no FidelityFX DLLs))"},
+      {"no libraries, upscaler off", "", {.loader = false, .upscaler = false}, with_upscaler(0), 1920, 1080, 32,
+       "nearest (FidelityFX loader DLL not found in <dir>)", "nearest"},
+      {"INT8 without its folder", "versions=0x40:FSR 4.0.2:0", {}, with_upscaler(4), 1920, 1080, 56,
+       "nearest (INT8 upscaler DLL not found in <dir>/FSR4 INT8, using FP8; " + std::string(kNoFrameGeneration) + ")",
+       "FSR 4.0.2 FP8 1440x1080 (FP8/INT8 model switch applies after restart)"},
+      {"INT8 with its folder", "versions=0x40:FSR 4.0.2:0", {.int8_upscaler = true}, with_upscaler(4), 1920, 1080,
+       56, "nearest (" + std::string(kNoFrameGeneration) + ")", "FSR 4.0.2 INT8 1440x1080"},
+      {"a 640x480 window", "versions=0x40:FSR 4.0.2:0", {}, with_upscaler(3), 640, 480, 56,
+       "nearest (" + std::string(kNoFrameGeneration) + ")", "nearest (window not larger than 640x480)"},
+      {"the first version fails", "versions=0x40:FSR 4.0.2:3,0x31:FSR 3.1.4:0", {}, with_upscaler(3), 1920, 1080,
+       56, "nearest (" + std::string(kNoFrameGeneration) + ")",
+       "FSR 3.1.4 FP8 1440x1080 (FSR 4 unavailable on this GPU/driver, using FSR 3.1.4 FP8)"},
+      {"no version can be made", "versions=0x40:FSR 4.0.2:3", {}, with_upscaler(3), 1920, 1080, 56,
+       "nearest (" + std::string(kNoFrameGeneration) + ")",
+       "nearest (no FidelityFX upscaler version could be created on this device)"},
+  };
+  for (const Case& c : cases) {
+    StageWithSdk run(c.script, c.files, c.settings, c.width, c.height);
+    ASSERT_TRUE(run.stage) << c.name;
+    const auto named = [&](std::string text) {
+      for (std::size_t at; (at = text.find(dir)) != std::string::npos;)
+        text.replace(at, dir.size(), run.sdk.dir().string());
+      return text;
+    };
+    EXPECT_EQ(run.stage->upscaler_mask(), c.mask) << c.name;
+    EXPECT_EQ(run.stage->description(), named(c.before)) << c.name;
+    ASSERT_TRUE(run.show()) << c.name;
+    EXPECT_EQ(run.stage->description(), named(c.after)) << c.name;
+  }
+}
+
+TEST(FidelityFxStage, AFailedUpscaleDisablesTheStage) {
+  testing::internal::CaptureStderr();
+  {
+    StageWithSdk run("versions=0x40:FSR 4.0.2:0;upscale=3;message=1:unsupported driver", {}, with_upscaler(3), 1920,
+                     1080);
+    ASSERT_TRUE(run.stage);
+    EXPECT_TRUE(run.stage->submit(run.frame()));
+    ASSERT_TRUE(run.wait_disabled());
+    EXPECT_EQ(run.stage->description(), "FSR 4.0.2 FP8 1440x1080 (disabled: FSR presentation: upscale dispatch (ffx 3))");
+    EXPECT_FALSE(run.stage->submit(run.frame()));
+    EXPECT_TRUE(run.fake.presents().empty());
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("FSR warning: unsupported driver\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("FSR presentation disabled: FSR presentation: upscale dispatch (ffx 3)\n"), std::string::npos)
+      << printed;
+}
+
+TEST(FidelityFxStage, FrameGenerationResetsItsFirstFrameAndPresentsOnItsOwn) {
+  VideoSettings settings = with_upscaler(0, 2);
+  StageWithSdk run("versions=0x40:FSR 4.0.2:0;framegen=1", {}, settings, 1920, 1080, true);
+  ASSERT_TRUE(run.stage);
+  EXPECT_TRUE(run.stage->offers_frame_generation());
+  ASSERT_TRUE(run.show(7));
+  EXPECT_EQ(run.stage->description(), "nearest, FSR frame generation");
+  // The same view again, twice presented per tick: frame generation inserts
+  // the frames, the stage does not present again.
+  ASSERT_TRUE(run.stage->submit(run.frame(7, 2)));
+  ASSERT_TRUE(run.fake.wait_for_presents(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(run.fake.presents().size(), 2u);
+  // New settings rebuild the context: its first frame resets though the view stayed.
+  settings.sharpness = 1;
+  run.stage->set_settings(settings);
+  run.shown = 2;
+  ASSERT_TRUE(run.show(7));
+  const std::string log = run.sdk.take_log();
+  std::vector<std::string> resets;
+  for (std::size_t at = log.find("dispatch prepare"); at != std::string::npos; at = log.find("dispatch prepare", at + 1))
+    resets.push_back(log.substr(log.find("reset=", at), 7));
+  EXPECT_EQ(resets, (std::vector<std::string>{"reset=1", "reset=0", "reset=1"})) << log;
+
+  run.stage.reset();
+  const std::string end = run.sdk.take_log();
+  EXPECT_NE(end.find("configure framegen context=g"), std::string::npos);
+  EXPECT_NE(end.find("enabled=0"), std::string::npos);
+  EXPECT_LT(end.find("destroy g\n"), end.find("dispatch 0x30007 context=s\n")) << end;
+  EXPECT_LT(end.find("dispatch 0x30007 context=s\n"), end.find("destroy s\n")) << end;
+}
+
+TEST(FidelityFxStage, ASwapChainThatCannotBeTakenLeavesFrameGenerationOff) {
+  StageWithSdk run("versions=0x40:FSR 4.0.2:0;framegen=1", {}, with_upscaler(0, 2), 1920, 1080, false);
+  ASSERT_TRUE(run.stage);
+  EXPECT_EQ(run.stage->description(), "nearest (FSR frame generation swap chain unavailable)");
+  EXPECT_FALSE(run.stage->offers_frame_generation());
+  ASSERT_TRUE(run.show());
+  EXPECT_EQ(run.stage->description(), "nearest (FSR frame generation unavailable (no FidelityFX frame generation DLL))");
 }
 
 }  // namespace

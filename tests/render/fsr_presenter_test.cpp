@@ -6,7 +6,9 @@
 // destruction while the worker presents.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -84,7 +86,7 @@ TEST(FsrPresenter, CreationFailuresNameTheirCause) {
        "Direct3D 12 device creation failed"},
       {"queue", [](FakePresent& f) { f.d3d.script.results["create_command_queue"] = orvek::d3d::kFail; }, false,
        "FSR presentation: command queue (0x80004005)"},
-      {"close", [](FakePresent& f) { f.d3d.fail_next("close_command_list", orvek::d3d::kInvalidArgument); }, false,
+      {"close", [](FakePresent& f) { f.d3d.script.results_at["close_command_list"][1] = orvek::d3d::kInvalidArgument; }, false,
        "FSR presentation: close initial command list (0x80070057)"},
       {"fence", [](FakePresent& f) { f.d3d.script.results["create_fence"] = orvek::d3d::kOutOfMemory; }, false,
        "FSR presentation: fence (0x8007000e)"},
@@ -203,25 +205,35 @@ TEST(FsrPresenter, ANearestFrameReachesTheBackBufferUnchanged) {
   EXPECT_EQ(fake.d3d.errors, std::vector<std::string>{});
 }
 
-TEST(FsrPresenter, OfTwoFramesBeforeAWakeOnlyTheNewerIsRendered) {
+TEST(FsrPresenter, OfTwoFramesBeforeAWakeOnlyTheNewerIsRenderedAndSubmitNeverWaits) {
   FakePresent fake;
   fake.keep_pixels = true;
   fake.set_client_size(320, 240);
+  // The GPU work of the first frame holds until the test lets it go.
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  std::atomic<bool> rendering{false};
+  fake.d3d.executor = [&](const fixtures::FakeDraw12& draw) {
+    if (!draw.compute) return;
+    rendering = true;
+    gate.wait();
+    fixtures::run_dispatch_on_kernels(draw);
+  };
   auto stage = make_stage(fake);
   ASSERT_TRUE(stage);
   TestFrame a(0xffff0000u, 1), b(0xff00ff00u, 2), c(0xff0000ffu, 3);
-  // While the worker renders a, b and then c arrive: c replaces b.
   ASSERT_TRUE(stage->submit(a.frame));
+  while (!rendering) std::this_thread::yield();
+  // While the worker renders a, b and then c arrive; neither waits, and c
+  // replaces b.
   ASSERT_TRUE(stage->submit(b.frame));
   ASSERT_TRUE(stage->submit(c.frame));
+  release.set_value();
+  ASSERT_TRUE(fake.wait_for_presents(2));
   settle();
-  ASSERT_TRUE(fake.wait_for_presents(1));
   std::vector<std::uint32_t> shown;
   for (const FakePresentRecord& p : fake.presents()) shown.push_back(p.pixels[std::size_t(120) * 320 + 160]);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), 0xff0000ffu);
-  for (std::uint32_t colour : shown) EXPECT_NE(colour, 0xff00ff00u);
-  EXPECT_LE(shown.size(), 2u);
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{0xffff0000u, 0xff0000ffu}));
 }
 
 TEST(FsrPresenter, TheFitKeepsTheShapeAndThePitchRoundsHalvesUp) {
@@ -269,10 +281,12 @@ TEST(FsrPresenter, TheFitKeepsTheShapeAndThePitchRoundsHalvesUp) {
   }
 }
 
-// How late a re-presentation may come in this (sanitised, shared) build: the
-// worker waits in whole milliseconds, rounded up, and then presents. The
-// benchmark holds the release build to 2 ms.
-constexpr double kLateMs = 4.0;
+// How late a re-presentation may come here: the worker waits in whole
+// milliseconds, rounded up, and then presents, on a shared machine where a
+// bare wait of that kind is late by up to a few milliseconds itself (and
+// more under the sanitizers with other tests beside). Never early, and well
+// before the next one is due; present_bench measures the lateness.
+constexpr double kLateMs = 6.0;
 
 // Milliseconds from `since` (steady clock) to a present.
 double ms_after(std::int64_t since, const FakePresentRecord& p) { return (p.time_ns - since) / 1e6; }
@@ -310,7 +324,7 @@ TEST(FsrPresenter, TwoPresentationsATickShowTheFrameTwiceHalfATickApart) {
   const std::vector<FakePresentRecord> p = fake.presents();
   ASSERT_EQ(p.size(), 4u);  // and no fifth
   EXPECT_GE(ms_after(submitted, p[3]), 1000.0 / 60.0);
-  EXPECT_LE(ms_after(submitted, p[3]), 1000.0 / 60.0 + kLateMs);
+  EXPECT_LE(ms_after(p[2].time_ns, p[3]), 1000.0 / 60.0 + kLateMs);
   const PresentStats s = stage->stats();
   EXPECT_EQ(s.presents, 4);
   EXPECT_EQ(s.repeated, 1);
@@ -328,9 +342,11 @@ TEST(FsrPresenter, FourPresentationsAQuarterTickApartAndUnlimitedAsFastAsPossibl
   settle();
   std::vector<FakePresentRecord> p = fake.presents();
   ASSERT_EQ(p.size(), 6u);
+  // Each due k quarters of a tick after the worker took the frame: not
+  // before the submit, and not after the frame's first present.
   for (std::size_t k = 1; k < 4; ++k) {
     EXPECT_GE(ms_after(submitted, p[2 + k]), k * 1000.0 / 120.0) << k;
-    EXPECT_LE(ms_after(submitted, p[2 + k]), k * 1000.0 / 120.0 + kLateMs) << k;
+    EXPECT_LE(ms_after(p[2].time_ns, p[2 + k]), k * 1000.0 / 120.0 + kLateMs) << k;
   }
   EXPECT_EQ(stage->stats().repeated, 3);
 

@@ -6,7 +6,7 @@ of gpu_frame_model.py: the colour must be equal (compare -metric AE 0) and
 the depth equal bit for bit. Exits 77 (skipped) when the backend cannot be
 made, naming why.
 
-    gpu_frame_check.py <gpu-frame-run> <opengl|opengl-copy|vulkan> [<description ending>]"""
+    gpu_frame_check.py <gpu-frame-run> <opengl|opengl-copy|vulkan|d3d11-fake|d3d12-fake> [<description ending>]"""
 
 import json
 import os

@@ -1,6 +1,8 @@
 // gpu-frame-run: draws one frame of triangle setups, written as JSON by
 // gpu_frame.py, on a GPU raster backend and writes what it read back.
-//   gpu-frame-run <opengl|opengl-copy|vulkan> <frame.json> <out>
+//   gpu-frame-run <opengl|opengl-copy|vulkan|d3d11-fake|d3d12-fake> <frame.json> <out>
+// (d3d11-fake, d3d12-fake: the Direct3D backend on the scripted binding,
+// whose CPU executor runs the backend's programs)
 // writes <out>.png (the colour picture, alpha as drawn) and <out>.depth (the
 // depth picture as little-endian float32 rows) and prints the backend's
 // description, then "draws N composites M". The frame's keys:
@@ -24,7 +26,10 @@
 #include <vector>
 
 #include "fixtures/bytes.h"
+#include "fixtures/fake_d3d.h"
 #include "fixtures/png.h"
+#include "render/d3d11_raster.h"
+#include "render/d3d12_raster.h"
 #include "render/filter_cache.h"
 #include "render/frame_json.h"
 #include "render/gpu_raster.h"
@@ -141,6 +146,14 @@ orvek::raster::ShadowWork read_work(const Value& w) {
 
 std::shared_ptr<orvek::GpuRaster> make_backend(const std::string& name, std::string& error) {
   if (name == "vulkan") return orvek::make_vulkan_raster(error);
+  if (name == "d3d11-fake") {
+    static fixtures::FakeD3d fake;
+    return orvek::make_d3d11_raster(fake, error);
+  }
+  if (name == "d3d12-fake") {
+    static fixtures::FakeD3d fake;
+    return orvek::make_d3d12_raster(fake, error);
+  }
   if (name == "opengl" || name == "opengl-copy") return orvek::make_opengl_raster(error, name == "opengl-copy");
   throw std::runtime_error("unknown backend " + name);
 }
@@ -199,7 +212,7 @@ int run(const std::string& backend_name, const std::filesystem::path& json, cons
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: gpu-frame-run <opengl|opengl-copy|vulkan> <frame.json> <out>\n";
+    std::cerr << "usage: gpu-frame-run <opengl|opengl-copy|vulkan|d3d11-fake|d3d12-fake> <frame.json> <out>\n";
     return 2;
   }
   try {

@@ -295,7 +295,7 @@ class NamedRaster final : public GpuRaster {
   GpuTimings timings_;
 };
 
-TEST(RendererSelection, EachFactoryRunsOnceAndThePlatformHasNoDirect3D) {
+TEST(RendererSelection, ThePlatformGpuIsOpenGlHereAndEachFactoryRunsOnce) {
   RendererHolder holder;
   bind_platform_renderers(holder);
   int opengl_calls = 0;
@@ -307,26 +307,38 @@ TEST(RendererSelection, EachFactoryRunsOnceAndThePlatformHasNoDirect3D) {
     return nullptr;
   };
   SceneRaster raster(64, 48);
+  // OpenGL refusing (no display, no 4.1 context): the default falls back to
+  // software in OpenGL's words, and numbers outside the list are the default.
+  EXPECT_EQ(select_renderer(holder, raster, kRenderBackendGpu), "software (no OpenGL 4.1 context)");
+  EXPECT_EQ(select_renderer(holder, raster, 17), "software (no OpenGL 4.1 context)");
   EXPECT_EQ(select_renderer(holder, raster, kRenderBackendOpenGl), "software (no OpenGL 4.1 context)");
-  EXPECT_EQ(select_renderer(holder, raster, kRenderBackendOpenGl), "software (no OpenGL 4.1 context)");
-  EXPECT_EQ(opengl_calls, 1) << "a failed backend is not tried again";
+  EXPECT_EQ(opengl_calls, 1) << "the platform GPU and OpenGL share one backend, tried once";
+  EXPECT_TRUE(holder.tried[0] && holder.tried[1]) << "index 0 keeps its own place";
+  EXPECT_EQ(holder.error[0], "no OpenGL 4.1 context");
   EXPECT_EQ(raster.gpu, nullptr);
-  // The platform GPU and Direct3D 12 through this system's binding; numbers
-  // outside the list are the platform GPU.
-  EXPECT_EQ(select_renderer(holder, raster, kRenderBackendGpu), "software (d3d11.dll not available)");
-  EXPECT_EQ(select_renderer(holder, raster, 17), "software (d3d11.dll not available)");
+  // Direct3D 12 through this system's binding.
   EXPECT_EQ(select_renderer(holder, raster, kRenderBackendD3d12), "software (d3d12.dll not available)");
 
+  // OpenGL first, then the default: one backend for both.
   RendererHolder working;
   bind_platform_renderers(working);
   working.factory[1] = holder.factory[1];
   opengl_works = true;
   EXPECT_EQ(select_renderer(working, raster, kRenderBackendOpenGl), "OpenGL fake");
-  EXPECT_EQ(select_renderer(working, raster, kRenderBackendOpenGl), "OpenGL fake");
+  EXPECT_EQ(select_renderer(working, raster, kRenderBackendGpu), "OpenGL fake");
   EXPECT_EQ(opengl_calls, 2) << "a working backend is kept";
-  EXPECT_EQ(raster.gpu, working.made[1]);
+  EXPECT_EQ(working.made[0], working.made[1]);
+  EXPECT_EQ(raster.gpu, working.made[0]);
   EXPECT_EQ(select_renderer(working, raster, kRenderBackendSoftware), "software");
   EXPECT_EQ(raster.gpu, nullptr);
+  // The default first makes OpenGL's backend, which OpenGL then reuses.
+  RendererHolder fresh;
+  bind_platform_renderers(fresh);
+  fresh.factory[1] = holder.factory[1];
+  EXPECT_EQ(select_renderer(fresh, raster, kRenderBackendGpu), "OpenGL fake");
+  EXPECT_EQ(select_renderer(fresh, raster, kRenderBackendOpenGl), "OpenGL fake");
+  EXPECT_EQ(opengl_calls, 3);
+  EXPECT_EQ(fresh.made[1], fresh.made[0]);
 }
 
 TEST(DebugRows, TheRoomReloadWaitsForPlayAndAQuietMoment) {

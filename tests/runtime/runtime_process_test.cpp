@@ -212,6 +212,15 @@ TEST_F(RuntimeProcess, OneTickWithoutFramesAndTheCameraTrace) {
   EXPECT_EQ(one.out.find("Event VM:"), std::string::npos);
 }
 
+// Direct3D 12 asked for on a system without it: the frame is drawn in
+// software and the start-up line says why.
+TEST_F(RuntimeProcess, Direct3D12OnASystemWithoutItDrawsInSoftware) {
+  const ProgramResult run = runtime({"--headless", "--renderer", "d3d12"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Renderer: software (d3d12.dll not available)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Raster backend: software"), std::string::npos) << run.out;
+}
+
 // A replay drives player 1 in the start room. It is first placed off the
 // floor trigger under its spawn, facing -z; held forward and run then make
 // it run (motion 4 at full health) along its facing; a replay that only lets

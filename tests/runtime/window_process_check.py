@@ -71,6 +71,9 @@ def main():
             out, err = proc.communicate(timeout=60)
         assert proc.returncode == 0, (proc.returncode, err)
         assert "Presentation: SDL copy (SDL window has no HWND)\n" in out, out
+        # The default renderer is the platform GPU, OpenGL here; without a 4.1
+        # context it falls back to software and says why in OpenGL's words.
+        assert "\nRenderer: software (OpenGL 4.1 core context unavailable: " in out, out
         stats = re.search(r"\nPresentation: (\d+) presents \((\d+) repeated\), (\d+) renders, (\d+) simulation ticks, "
                           r"(\d+) loop passes, [0-9.e-]+ s cpu over [0-9.e-]+ s \([0-9.e-]+ % of one core\), "
                           r"\d+ events, \d+ waits \(\d+ immediate\)\n", out)

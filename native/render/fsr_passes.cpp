@@ -252,6 +252,22 @@ void bloom_blur(FsrStage& s, std::uint32_t step, d3d::Resource& source, d3d::Res
   list.set_compute_table(kUavTable, gpu_view(s, slot_view(s, kTableUav)));
 }
 
+// Copies one region of the current slot's upload buffer into an input
+// texture, which then rests as a shader resource.
+void upload_input(FsrStage& s, d3d::Resource& texture, Format format, std::uint64_t offset,
+                  d3d::ResourceState prior) {
+  if (prior != state::copy_dest) transition(s, texture, prior, state::copy_dest);
+  d3d::Footprint footprint;
+  footprint.offset = offset;
+  footprint.format = format;
+  footprint.width = kFrameWidth;
+  footprint.height = kFrameHeight;
+  footprint.depth = 1;
+  footprint.row_pitch = kUploadRowPitch;
+  s.list->copy_buffer_to_texture(texture, 0, *s.passes.upload[s.slot], footprint);
+  transition(s, texture, state::copy_dest, state::non_pixel_shader_resource);
+}
+
 bool compute_written(const FsrStage& s, const d3d::Resource& output) {
   return (s.passes.rcas_output && &output == s.passes.rcas_output.get()) ||
          (s.passes.upscaled && &output == s.passes.upscaled.get());
@@ -326,28 +342,12 @@ void bind_frame_tables(FsrStage& s) {
 }
 
 void upload_inputs(FsrStage& s) {
-  struct Input {
-    d3d::Resource* texture;
-    Format format;
-    std::uint64_t offset;
-  };
-  const Input inputs[] = {{s.passes.colour_input.get(), Format::b8g8r8a8_unorm, kUploadColourOffset},
-                          {s.passes.scene_input.get(), Format::b8g8r8a8_unorm, kUploadSceneOffset},
-                          {s.passes.depth_input.get(), Format::r32_float, kUploadDepthOffset}};
-  for (const Input& in : inputs) {
-    // Until the first upload the inputs are still in the copy destination
-    // state they were made in.
-    if (s.inputs_initialised) transition(s, *in.texture, state::non_pixel_shader_resource, state::copy_dest);
-    d3d::Footprint footprint;
-    footprint.offset = in.offset;
-    footprint.format = in.format;
-    footprint.width = kFrameWidth;
-    footprint.height = kFrameHeight;
-    footprint.depth = 1;
-    footprint.row_pitch = kUploadRowPitch;
-    s.list->copy_buffer_to_texture(*in.texture, 0, *s.passes.upload[s.slot], footprint);
-    transition(s, *in.texture, state::copy_dest, state::non_pixel_shader_resource);
-  }
+  // Until the first upload the inputs are still in the copy destination
+  // state they were made in.
+  const d3d::ResourceState prior = s.inputs_initialised ? state::non_pixel_shader_resource : state::copy_dest;
+  upload_input(s, *s.passes.colour_input, Format::b8g8r8a8_unorm, kUploadColourOffset, prior);
+  upload_input(s, *s.passes.scene_input, Format::b8g8r8a8_unorm, kUploadSceneOffset, prior);
+  upload_input(s, *s.passes.depth_input, Format::r32_float, kUploadDepthOffset, prior);
 }
 
 void motion_pass(FsrStage& s, const StageFrame& frame, bool reset) {

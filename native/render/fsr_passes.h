@@ -16,7 +16,7 @@ struct FsrStage;
 struct StageFrame;
 
 struct FsrPassResources {
-  std::unique_ptr<d3d::DescriptorHeap> views;     // 28: two frame slots of 14
+  std::unique_ptr<d3d::DescriptorHeap> views;     // two frame slots of 14, then each slot's blur views
   std::unique_ptr<d3d::DescriptorHeap> samplers;  // linear, point
   std::uint32_t view_increment = 0;
   std::unique_ptr<d3d::RootSignature> general_root, fsr1_root;

@@ -160,10 +160,10 @@ def present(src, cb, bloom=None):
     px = (xs.astype(f32) + f32(0.5)) - f32(ox)
     py = (ys.astype(f32) + f32(0.5)) - f32(oy)
     inside = (px >= 0) & (py >= 0) & (px < f32(fw)) & (py < f32(fh))
-    u = (px / f32(fw)).astype(np.float64)
-    v = (py / f32(fh)).astype(np.float64)
+    u32, v32 = px / f32(fw), py / f32(fh)
+    u, v = u32.astype(np.float64), v32.astype(np.float64)
     if cb["nearest"]:
-        c = sample_point(src, (px / f32(fw)) , (py / f32(fh)))[..., :3].astype(np.float64)
+        c = sample_point(src, u32, v32)[..., :3].astype(np.float64)
     else:
         c = sample_linear(src, u, v)[..., :3]
     s = cb["sharpness"]

@@ -66,7 +66,7 @@ TEST(EffectPoolRoom, ALongMixedRunAllocatesNothingAfterItsFirstTwoTicks) {
       most_live = std::max(most_live, pool.live());
     }
     EXPECT_EQ(fixtures::allocation_count() - before, 0u);
-    EXPECT_GT(most_live, slots / 2) << "the mix, its particles and extra works fill the table past half";
+    EXPECT_GT(most_live, slots / 2) << "the mix, its particles, children and extra works";
     orvek::take_effect_outbox();
   }
 }

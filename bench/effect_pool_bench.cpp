@@ -19,13 +19,14 @@
 // and a fan of 225 pieces within 120 us while they fall, no allocation per
 // tick after set-up.
 // Last, the
-// whole pool mixed: tables of 128, 256 and 512 slots holding the effects of
-// the gun range, the ambient, weather, blood, creature and spawner rooms,
-// each started again where it ends, particle emitters and blood pools, and
-// the children the spawners start, ticked and drained by the object link
-// pass. Targets: 1,000 us a tick on one core for 512, no allocation per tick
-// after the first two, cost in proportion to the live count. The machine's
-// CPU model and processor count go into the label.
+// whole pool mixed: pools of 128, 256 and 512 in a table of 512 slots holding
+// the effects of the gun range, the ambient, weather, blood, creature and
+// spawner rooms, each started again where it ends, particle emitters and
+// blood pools, and the children the spawners start, ticked and drained by
+// the object link pass. Targets: 1,000 us a tick on one core for 512, no
+// allocation per tick after the first two, cost in proportion to the live
+// count (us_per_live). The machine's CPU model and processor count go into
+// the label.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -62,10 +63,7 @@
 #include "effects/world_effect_programs.h"
 #include "world/light_pass.h"
 #include "fixtures/bare_world.h"
-#include "fixtures/sample_ambient_rooms.h"
-#include "fixtures/sample_creature_room.h"
-#include "fixtures/sample_spawner_room.h"
-#include "fixtures/sample_weather_room.h"
+#include "fixtures/mixed_effect_pool.h"
 #include "step_timing.h"
 
 namespace {
@@ -777,126 +775,6 @@ BENCHMARK(BM_WaterRingRadius64)->Unit(benchmark::kMicrosecond);
 
 // ---- The whole pool mixed ----
 
-// The requests of the rooms' live effect records, their spawners given the
-// types their start scripts give them, then the gun range's fire and smoke
-// and the blood room's splats, blob, drop emitter, pool, decal and spray.
-std::vector<EF> pool_mix_requests() {
-  std::vector<fixtures::RoomEffectRecord> records = fixtures::sample_ambient_room_effects(fixtures::kSampleAmbientRoom);
-  for (const auto& list : {fixtures::sample_creature_room_effects(fixtures::kSampleCreatureRoom),
-                           fixtures::sample_spawner_room_effects(fixtures::kSampleSpawnerRoom),
-                           fixtures::sample_weather_room_effects(fixtures::kSampleWeatherRoom)})
-    records.insert(records.end(), list.begin(), list.end());
-  std::vector<EF> mix;
-  for (const fixtures::RoomEffectRecord& r : records) {
-    if (r.flg == 0) continue;
-    EF e;
-    e.id = r.id;
-    e.type = r.type;
-    switch (r.id) {  // the start scripts' types
-      case 202: case 245: e.type = 3; break;
-      case 238: e.type = 6; break;
-      case 228: case 247: case 265: e.type = 1; break;
-      default: break;
-    }
-    e.px = r.x, e.py = r.y, e.pz = r.z;
-    e.sx = r.sx, e.sy = r.sy, e.sz = r.sz;
-    e.ax = r.angle_x, e.ay = r.angle_y;
-    e.lkono = static_cast<std::int32_t>(r.lkono);
-    mix.push_back(e);
-  }
-  for (const std::int32_t id : {218, 181}) {
-    EF e;
-    e.id = id, e.type = 1, e.sx = e.sy = e.sz = 8.0f;
-    mix.push_back(e);
-  }
-  struct Blood {
-    std::int32_t id, type;
-    float y, scale;
-  };
-  constexpr Blood kBloodRoom[] = {{301, 2, 30, 0.3f}, {301, 2, 40, 0.3f}, {301, 2, 25, 0.3f},
-                                  {301, 2, 25, 0.3f}, {301, 0, 50, 0.3f}, {362, 0, 45, 10},
-                                  {370, 0, 35, 8},    {353, 0, 0.2f, 0.05f}, {303, 4, 0, 3},
-                                  {398, 0, 50, 5}};
-  for (const Blood& b : kBloodRoom) {
-    EF e;
-    e.id = b.id, e.type = b.type, e.py = b.y;
-    e.sx = e.sy = e.sz = b.scale;
-    mix.push_back(e);
-  }
-  // Its first requests again up to a whole 64, so that each size of the
-  // pool below holds every request the same number of times.
-  for (std::size_t k = 0; mix.size() % 64 != 0; ++k) mix.push_back(mix[k]);
-  return mix;
-}
-
-// A table of `count` slots: half of them works of the mix (a whole number of
-// times the mix), an eighth particle emitters (type 12: two emitters of
-// three indices each) and blood pools (two indices each), set again when
-// they end, and the rest the room the spawners' children and the works'
-// extra works take. The children live one tick each. The slots past the
-// table are held reserved, so that nothing lands there.
-struct MixedPool {
-  fixtures::BareWorld bare;
-  World& world = bare.world;
-  std::vector<EF> mix = pool_mix_requests();
-  BloodPoolParams pool_params;
-
-  std::uint32_t count;       // the table's slots
-  std::uint32_t works;       // the mix's works, slots 0 .. works - 1
-  std::uint32_t particles;   // the emitters' and pools' indices
-  explicit MixedPool(std::uint32_t slots)
-      : count(slots), works(slots / 2), particles(slots / 8) {
-    world.effect_run = 1;
-    world.eff.resize(kEffectSlots);
-    for (std::uint32_t i = count; i < kEffectSlots; ++i) world.eff[i].sprite.flg = kReserved;
-    for (std::uint32_t i = 0; i < works; ++i) start(i);
-    pool_params.radius = 1.0f;
-    pool_params.drift_scale = 0.07f;
-    for (float& v : pool_params.spd) v = 0.5f;
-    for (int k = 0; k < 5; ++k) pool_params.srt_dir[k] = 3 * k;
-    set_particles();
-    take_effect_outbox();
-  }
-  static constexpr std::uint32_t kReserved = 0x2;  // the state of a slot held for an extra work
-  // A work of the mix in slot i (its part and line lists keep their room).
-  void start(std::uint32_t i) { apply_effect_request(world.eff[i].sprite, mix[i % mix.size()]); }
-  static bool particle_slot(const EffectSlot& slot) {
-    return (slot.sprite.flg & kEffectInUse) && (slot.sprite.id == 300 || slot.sprite.id == 302);
-  }
-  // A set of two emitters (six indices) and a pool (two) for every eight
-  // indices of their share, the ended ones set again.
-  void set_particles() {
-    EffectParticles& pool = *world.particles;
-    const std::uint32_t sets = particles / 8;
-    for (std::uint32_t k = 0; pool.live_emitters() + 2 <= 2 * sets && k < sets; ++k)
-      pool.set_particle(12, {}, {float(k % 8) * 4.0f, 2.0f, float(k / 8) * 4.0f}, {0, 1, 0}, 0xffc08040u);
-    for (std::uint32_t k = 0; pool.live_blood_pools() < sets && k < sets; ++k)
-      pool.set_blood_pool(&pool_params, {float(k % 8) * 4.0f, 0.0f, float(k / 8) * 4.0f},
-                          static_cast<std::int32_t>(k * 1000), 0, {});
-  }
-  // The children end at the tick's end, so that the next tick's take their
-  // room again; a slot reserved for a work's extra work stays with it.
-  void tick() {
-    gkObjLinkSetObjPly(world);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      EffectSlot& slot = world.eff[i];
-      if (i >= works) {
-        if (!particle_slot(slot) && (slot.sprite.flg & kEffectInUse) != kReserved) slot.sprite.flg = 0;
-      } else if (slot.sprite.flg == 0) {
-        start(i);
-      }
-    }
-    set_particles();
-  }
-  // The works in use in the table: the mix's, the emitters and pools with
-  // their companions, and the extra works' slots.
-  std::uint32_t live() const {
-    std::uint32_t n = 0;
-    for (std::uint32_t i = 0; i < count; ++i) n += (world.eff[i].sprite.flg & kEffectInUse) != 0;
-    return n;
-  }
-};
-
 std::string pool_machine_label() {
   std::ifstream cpu("/proc/cpuinfo");
   std::string line, model = "unknown CPU";
@@ -909,20 +787,26 @@ std::string pool_machine_label() {
 }
 
 void BM_FullPoolMix(benchmark::State& state) {
-  MixedPool pool(static_cast<std::uint32_t>(state.range(0)));
+  fixtures::MixedEffectPool pool(static_cast<std::uint32_t>(state.range(0)));
   for (int i = 0; i < 2; ++i) pool.tick();  // the first frames and the lists' sizes
   bench::time_steps(state, "allocs_per_tick", [&] { pool.tick(); });
   state.counters["emitters"] = pool.world.particles->live_emitters();
   state.counters["blood_pools"] = pool.world.particles->live_blood_pools();
-  // The last tick's children, counted before they end.
-  std::uint32_t children = 0;
-  gkObjLinkSetObjPly(pool.world);
-  for (std::uint32_t i = pool.works; i < pool.count; ++i)
-    children += (pool.world.eff[i].sprite.flg & kEffectInUse) != 0 && !MixedPool::particle_slot(pool.world.eff[i]);
-  state.counters["live"] = pool.live();
+  // The works live at the end of a pass and the children among them, over
+  // 64 more ticks, and the median tick's cost per live work.
+  constexpr int kCounted = 64;
+  double live = 0, children = 0;
+  for (int i = 0; i < kCounted; ++i) {
+    gkObjLinkSetObjPly(pool.world);
+    live += pool.live(), children += pool.children();
+    pool.settle();
+  }
+  live /= kCounted, children /= kCounted;
+  state.counters["live"] = live;
+  state.counters["children"] = children;
+  if (state.counters.count("median_us")) state.counters["us_per_live"] = state.counters["median_us"] / live;
   state.counters["mix_works"] = pool.works;
   state.counters["mix_size"] = double(pool.mix.size());
-  state.counters["children"] = children;
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetLabel(pool_machine_label());
   take_effect_outbox();

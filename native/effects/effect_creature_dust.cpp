@@ -87,6 +87,7 @@ void gkEff_E02_SandDust(EffectSprite& op, const PlayerView&, std::uint8_t& shown
 
 void gkEff_E02_SandParticle(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   if (op.mode0 == 0) {
+    reserve_particle_work_quads(op);
     if (!gkSetExtraEffectWork(op)) {
       op.flg = 0;
       return;
@@ -193,6 +194,7 @@ void gkEff026(EffectSprite& op, const PlayerView&, std::uint8_t& shown) {
 
 void gkEff_E06_Rinpun(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   if (op.mode0 == 0) {
+    reserve_particle_work_quads(op);
     if (!gkSetExtraEffectWork(op)) {
       op.flg = 0;
       return;

@@ -86,6 +86,8 @@ void push_linked_corner_quad(EffectSprite& op, const float* matrix, std::int32_t
   op.parts.push_back(part);
 }
 
+void reserve_particle_work_quads(EffectSprite& op) { op.parts.reserve(op.parts.size() + kParticleWorkQuads); }
+
 std::int32_t push_particle_work_quads(EffectSprite& op, const P_WRK& pw, std::int32_t category, std::int32_t frame,
                                       std::int32_t blend_src, std::int32_t blend_dst, bool textured,
                                       bool point_filter) {
@@ -95,7 +97,7 @@ std::int32_t push_particle_work_quads(EffectSprite& op, const P_WRK& pw, std::in
   const std::int32_t quads = pw.count > 0 ? pw.count / 2 : 0;
   // Room for a full work's quads at once: a list cleared every frame then
   // never grows, however many points the work holds from frame to frame.
-  op.parts.reserve(op.parts.size() + 24);
+  op.parts.reserve(op.parts.size() + kParticleWorkQuads);
   for (std::int32_t i = 0; i < quads; ++i) {
     CustomEffectPart part = tools_part(category, frame, blend_src, blend_dst);
     const NJS_VECTOR& at = pw.pos[i];

@@ -5,6 +5,7 @@
 // animations, the extra effect work and the particle work kept in it, the
 // special geometry draw, a falling piece's step, two small spawners and two
 // geometric tests.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -44,6 +45,12 @@ void push_effect_quad_record(EffectSprite& op, const float* matrix, EffectVertex
 void push_linked_corner_quad(EffectSprite& op, const float* matrix, std::int32_t angle_z,
                              const NJS_VECTOR (&corners)[4], const float (&u)[4], const float (&v)[4],
                              std::int32_t frame, std::int32_t blend_src, std::int32_t blend_dst);
+// The quads of a full particle work (48 particles, a quad for every two).
+inline constexpr std::size_t kParticleWorkQuads = 24;
+// Room for a full particle work's quads in the work's part list, given on
+// the work's first frame (whether or not it gets its extra work then), so
+// that a work first drawing late allocates nothing.
+void reserve_particle_work_quads(EffectSprite& op);
 // One quad at each of the first count / 2 particles; textured ones are
 // narrowed by the projection's aspect, untextured ones are screen-sized.
 // More than 48 particles throw "particle work count outside P_WRK".

@@ -301,6 +301,7 @@ void gkEff_E12_Fire(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
 
 void gkEff_E12_FireSpark(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   if (op.mode0 == 0) {
+    reserve_particle_work_quads(op);
     if (!gkSetExtraEffectWork(op)) {
       op.flg = 0;
       return;

@@ -147,27 +147,42 @@ EffectOutbox& effect_outbox() { return global_outbox; }
 
 EffectOutbox take_effect_outbox() { return std::exchange(global_outbox, EffectOutbox{}); }
 
-void EffectOutbox::report(std::string_view text) {
+void add_report_text(ReportTexts& texts, SpareReportTexts& spares, std::string_view text) {
   // A text already held is found without making a string of it.
-  if (diagnostics.contains(text)) return;
-  if (spare_texts.empty()) {
-    // Room for the longest texts, so that a spare text never grows when a
-    // later report lands in it.
+  if (texts.contains(text)) return;
+  if (spares.empty()) {
     std::string kept;
     kept.reserve(std::max<std::size_t>(text.size(), kReportTextRoom));
     kept.assign(text);
-    diagnostics.insert(std::move(kept));
+    texts.insert(std::move(kept));
     return;
   }
-  auto node = std::move(spare_texts.back());
-  spare_texts.pop_back();
+  auto node = std::move(spares.back());
+  spares.pop_back();
   node.value().assign(text);
-  diagnostics.insert(std::move(node));
+  texts.insert(std::move(node));
 }
+
+void make_spare_report_texts(SpareReportTexts& spares, std::size_t count) {
+  spares.reserve(2 * count);
+  ReportTexts made;
+  while (spares.size() < count) {
+    std::string text;
+    text.reserve(kReportTextRoom);
+    spares.push_back(made.extract(made.insert(std::move(text)).first));
+  }
+}
+
+void EffectOutbox::report(std::string_view text) { add_report_text(diagnostics, spare_texts, text); }
 
 void EffectOutbox::clear_diagnostics() {
   spare_texts.reserve(spare_texts.size() + diagnostics.size() + kReportTextSpares);
   while (!diagnostics.empty()) spare_texts.push_back(diagnostics.extract(diagnostics.begin()));
+}
+
+void EffectOutbox::reserve_room() {
+  requests.reserve(kEffectSlots);
+  make_spare_report_texts(spare_texts, kReportTextSpares);
 }
 
 void apply_effect_request(EffectSprite& w, const EF& r) {

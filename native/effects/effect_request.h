@@ -105,6 +105,20 @@ struct EffectBackgroundSound {
   std::uint32_t value = 0;
 };
 
+// Report texts, each held once, and the spare texts whose storage later
+// reports are written into.
+using ReportTexts = std::set<std::string, std::less<>>;
+using SpareReportTexts = std::vector<ReportTexts::node_type>;
+inline constexpr std::size_t kReportTextRoom = 256;  // the characters a new text has room for
+
+// Adds `text` to `texts` unless it is held already, into a spare text's
+// storage when one is left; a text made anew has room for kReportTextRoom
+// characters, so that as a spare it never grows.
+void add_report_text(ReportTexts& texts, SpareReportTexts& spares, std::string_view text);
+// Tops `spares` up to `count` empty texts of kReportTextRoom characters,
+// with places for `count` more in the list.
+void make_spare_report_texts(SpareReportTexts& spares, std::size_t count);
+
 // What the effect code leaves to the world, in the order the world applies it.
 // Moving it takes every list and set and copies the flash record, its switch
 // and the masks.
@@ -114,11 +128,10 @@ struct EffectOutbox {
   std::uint32_t cb_set = 0, cb_clear = 0;       // masks of the event system's cb_flg
   std::uint32_t st_set = 0, st_clear = 0;       // masks of st_flg
   std::set<std::uint32_t> missing_routines;     // effect numbers that have no routine
-  std::set<std::string, std::less<>> diagnostics;  // report texts, each once
+  ReportTexts diagnostics;                      // report texts, each once
   // Texts emptied from diagnostics with their storage, which later reports
   // take again: the same reports every tick allocate nothing.
-  std::vector<std::set<std::string, std::less<>>::node_type> spare_texts;
-  static constexpr std::size_t kReportTextRoom = 256;  // the characters a new text has room for
+  SpareReportTexts spare_texts;
   static constexpr std::size_t kReportTextSpares = 16;  // spare places beyond the texts held
   std::vector<std::uint32_t> sounds;            // program in bits 0-7, bank in bits 8-11
   std::vector<EffectWeaponSound> weapon_sounds;
@@ -133,6 +146,10 @@ struct EffectOutbox {
   void report(std::string_view text);
   // Empties diagnostics into the spare texts.
   void clear_diagnostics();
+  // The room a room's ticks fill, made before they run: requests for every
+  // slot of the effect table at once and kReportTextSpares spare texts.
+  // What is reserved already stays.
+  void reserve_room();
 
   // Nothing queued, raised or reported: draining it changes nothing.
   bool empty() const {

@@ -257,6 +257,7 @@ void gkEff217(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
       op.flg = 0;
       throw std::runtime_error("gkEff217 type outside its original colour table");
     }
+    reserve_particle_work_quads(op);
     if (!take_extra_effect_work(op)) return;
     P_WRK& pw = effect_particle_work(op, "gkEff217");
     pw.count = 16;
@@ -301,6 +302,7 @@ void gkEff143(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
     op.flg2 = 0;
     op.mode0 = 1;
     op.mode1 = op.mode2 = 0;
+    reserve_particle_work_quads(op);
     if (!take_extra_effect_work(op)) return;
     effect_particle_work(op, "gkEff143").count = 16;
     op.flg |= kRibbonPointFilter;

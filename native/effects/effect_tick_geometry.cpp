@@ -39,4 +39,13 @@ void gkDrawEffect(World& world, int pass, const PlayerView& view, SpecialGeometr
   }
 }
 
+void reserve_kept_special_lists(EffectSlot& slot) {
+  const EffectSprite& w = slot.sprite;
+  if (!effect_id_has_extra_work(w.id)) return;  // the passes keep no lists of it
+  for (EffectSlotLists& kept : slot.lists) {
+    if (kept.parts.capacity() < w.parts.capacity()) kept.parts.reserve(w.parts.capacity());
+    if (kept.lines.capacity() < w.lines.capacity()) kept.lines.reserve(w.lines.capacity());
+  }
+}
+
 }  // namespace orvek

@@ -6,6 +6,7 @@
 namespace orvek {
 
 class World;
+struct EffectSlot;
 
 // Who asks for the special geometry: the object link pass, which steps it
 // (the streaks fall and start again, the splashes, trails and sparks age)
@@ -21,5 +22,11 @@ enum class SpecialGeometryCall { object_link, scene_build };
 // peer draws never move its game or draw on the game's random numbers.
 void gkDrawEffect(World& world, int pass, const PlayerView& view,
                   SpecialGeometryCall call = SpecialGeometryCall::scene_build);
+
+// The lists the draw passes keep of a slot's work (one of those with an
+// extra work that draw special geometry) take the room the work's own lists
+// have, so that a work that asks for special geometry has its room
+// from the frame it asks, not from the pass that first keeps its lists.
+void reserve_kept_special_lists(EffectSlot& slot);
 
 }  // namespace orvek

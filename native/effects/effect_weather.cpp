@@ -315,6 +315,9 @@ void gkEff100(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   }
   if (op.mode0 != 0) return;
   if (!take_extra_effect_work(op)) return;
+  // Its lines take their room as it starts, not in the draw pass that first
+  // makes them.
+  op.lines.reserve(kRainStreaks);
   RainStreak* streaks = rain_streaks(op);
   for (std::int32_t k = 0; k < kRainStreaks; ++k) {
     RainStreak& s = streaks[k];
@@ -341,6 +344,7 @@ void gkEff107(EffectSprite& op, const PlayerView& view, std::uint8_t&) {
   }
   if (op.mode0 != 0) return;
   if (!take_extra_effect_work(op)) return;
+  op.parts.reserve(kRainSplashes);
   RainSplash* splashes = rain_splashes(op);
   for (std::int32_t k = 0; k < kRainSplashes; ++k) {
     RainSplash& s = splashes[k];

@@ -4,6 +4,7 @@
 #include "assets/matrix.h"
 #include "effects/effect_id_table.h"
 #include "effects/native_effects.h"
+#include "effects/effect_tick_geometry.h"
 #include "effects/world_effect_programs.h"
 #include "player/weapon_flash.h"
 #include "world/player_view.h"
@@ -174,6 +175,7 @@ void run_effect_work(World& world, std::uint32_t& index) {
   update_note_start(world, slot);
   dispatch_native_effect(w, view, &slot.slot_bytes[kSlotRanThisTick]);
   w.node_mtx = nullptr;
+  if (w.special_draw) reserve_kept_special_lists(slot);
   // 12, 13.
   update_rebind_link(world, slot);
   update_publish(world, slot, index);

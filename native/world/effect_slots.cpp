@@ -4,7 +4,9 @@
 #include <iterator>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
+#include "effects/effect_draw_tools.h"
 #include "world/world.h"
 
 namespace orvek {
@@ -24,6 +26,28 @@ void effect_slots_reset_placement(WorldEntity& e) {
   e.latched_source = made.latched_source;
   e.latched_on = made.latched_on;
   e.latched_clock = made.latched_clock;
+}
+
+// Slots are reset when handed out, not when freed: made anew in place,
+// which cannot throw, with their part and line lists (the work's and the
+// two kept for the draw passes) emptied but keeping their room, so that a
+// slot taken again by a work that draws no more than the ones before it
+// allocates nothing.
+void reset_effect_slot(EffectSlot& slot) noexcept {
+  static_assert(std::is_nothrow_default_constructible_v<EffectSlot>);
+  std::vector<CustomEffectPart> parts[3] = {std::move(slot.sprite.parts), std::move(slot.lists[0].parts),
+                                            std::move(slot.lists[1].parts)};
+  std::vector<SceneLine> lines[3] = {std::move(slot.sprite.lines), std::move(slot.lists[0].lines),
+                                     std::move(slot.lists[1].lines)};
+  std::destroy_at(&slot);
+  std::construct_at(&slot);
+  for (auto& list : parts) list.clear();
+  for (auto& list : lines) list.clear();
+  slot.sprite.parts = std::move(parts[0]), slot.sprite.lines = std::move(lines[0]);
+  for (std::size_t pass = 0; pass < 2; ++pass) {
+    slot.lists[pass].parts = std::move(parts[pass + 1]);
+    slot.lists[pass].lines = std::move(lines[pass + 1]);
+  }
 }
 
 }  // namespace
@@ -49,11 +73,7 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start, WorldEntity*& entity)
       break;
     }
     if ((eff[n].sprite.flg & kEffectInUse) == 0) {
-      // Slots are reset when handed out, not when freed; made anew in
-      // place, which cannot throw.
-      static_assert(std::is_nothrow_default_constructible_v<EffectSlot>);
-      std::destroy_at(&eff[n]);
-      std::construct_at(&eff[n]);
+      reset_effect_slot(eff[n]);
       break;
     }
   }
@@ -61,6 +81,12 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start, WorldEntity*& entity)
   if (n >= kEffectSlots) return -1;
 
   EffectSlot& slot = eff[n];
+  // A slot handed out with less room than a particle work's quads takes a
+  // part list the World made for it with the room.
+  if (slot.sprite.parts.capacity() < kParticleWorkQuads && !slot_part_room.empty()) {
+    slot.sprite.parts = std::move(slot_part_room.back());
+    slot_part_room.pop_back();
+  }
   slot.sprite.flg = 2;       // reserved, not yet running
   slot.slot_bytes[1] = 0;    // not live for drawing yet
   WorldEntity& e = effect_placement_entity(n);

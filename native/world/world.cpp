@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "effects/effect_draw_tools.h"
 #include "effects/effect_hooks.h"
 #include "enemies/en15.h"
 
@@ -21,6 +22,19 @@ World::World(SceneSpawn* player_pose_record, std::uint64_t* player_motion_number
   // Carried-over works keep pointers to effect slots (lkwkp): the table must
   // never relocate them.
   eff.reserve(kEffectSlots);
+  // The room the effect ticks fill is made now, sized from the table's 512
+  // slots, so that no tick allocates for a need that comes late: an extra
+  // work's block for every slot (an extra work takes a slot of its own), a
+  // part list with room for a particle work's quads for every slot, the
+  // requests of a whole table in both outboxes the drain trades, and spare
+  // report texts here and in the outboxes.
+  extra_work_blocks.reserve(kEffectSlots);
+  while (extra_work_blocks.size() < kEffectSlots) extra_work_blocks.push_back(std::make_shared<EffectExtraWork>());
+  slot_part_room.resize(kEffectSlots);
+  for (std::vector<CustomEffectPart>& parts : slot_part_room) parts.reserve(kParticleWorkQuads);
+  effect_outbox().reserve_room();
+  effect_outbox_spare.reserve_room();
+  make_spare_report_texts(report_text_spares, kReportTextSpares);
   // Family 15's cooldowns belong to the room: a new world starts them at 0.
   orvek_en15_reset_counters();
   // The particle pool marks its indices in this World's effect table, bound
@@ -83,7 +97,7 @@ bool World::is_entity_hidden(std::uint32_t kind, std::uint32_t index) const {
 }
 
 void World::report(std::string_view text) {
-  if (!diagnostics.contains(text)) diagnostics.emplace(text);
+  add_report_text(diagnostics, report_text_spares, text);
 }
 
 }  // namespace orvek

@@ -1557,6 +1557,8 @@ class World {
   std::filesystem::path data_root;
   std::filesystem::path mods_root;     // empty without mods
   std::set<std::string, std::less<>> diagnostics;  // distinct report texts
+  SpareReportTexts report_text_spares;      // storage the next new texts are written into
+  static constexpr std::size_t kReportTextSpares = 32;  // spare texts a World starts with
   ReportSinkRelease report_sink_release{&diagnostics};  // takes the thread's report sink back
   std::set<std::string> host_notes;
   std::map<std::uint32_t, SceneTexture> render_targets;
@@ -1824,8 +1826,13 @@ class World {
   std::vector<CollisionWall> effect_walls;  // the effects' copy of the wall list, rebuilt every pass
   std::vector<CompactWall> effect_floor_areas;  // the effects' copy of the push areas, rebuilt every pass
   std::vector<EffectSprite*> effect_draw_works;
-  // The extra works' blocks, each handed out again once no work holds it.
+  // The extra works' blocks, each handed out again once no work holds it;
+  // one for every slot of the table is made with the World.
   std::vector<std::shared_ptr<EffectExtraWork>> extra_work_blocks;
+  // Part lists with room for a particle work's quads, one for every slot of
+  // the table, made with the World; a slot takes one when it is first
+  // handed out with less room.
+  std::vector<std::vector<CustomEffectPart>> slot_part_room;
   // The texture animation records of the works that ramp a UV table, likewise.
   std::vector<std::shared_ptr<EffectRapAnm>> anim_records;
   EffectOutbox effect_outbox_spare;         // the storage the outbox gets back after each flush

@@ -70,7 +70,12 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   used.sprite.id = 77;
   used.sprite.jno[3] = 9;
   used.sprite.exp0_work = std::make_shared<orvek::EffectExtraWork>();
-  used.sprite.parts.resize(2);
+  used.sprite.parts.resize(40);  // more than the room a slot is handed out with
+  used.sprite.lines.resize(3);
+  used.lists[0].parts.resize(5), used.lists[0].frame = 9;
+  used.lists[1].lines.resize(2);
+  const void* storage[4] = {used.sprite.parts.data(), used.sprite.lines.data(), used.lists[0].parts.data(),
+                            used.lists[1].lines.data()};
   used.lkflg = 3;
   used.slot_word = std::make_shared<const std::vector<orvek::SceneTexture>>(1);
   orvek::WorldEntity& entity = world->entity(orvek::kEntityEffect, 2);
@@ -86,7 +91,13 @@ TEST(EffectSlots, AllocationResetsTheSlotAndItsEntity) {
   EXPECT_EQ(slot.sprite.id, 0);
   EXPECT_EQ(slot.sprite.jno[3], 0);
   EXPECT_EQ(slot.sprite.exp0_work, nullptr);
-  EXPECT_TRUE(slot.sprite.parts.empty());
+  // The part and line lists come back empty with their storage.
+  EXPECT_TRUE(slot.sprite.parts.empty() && slot.sprite.lines.empty());
+  EXPECT_TRUE(slot.lists[0].parts.empty() && slot.lists[1].lines.empty());
+  EXPECT_EQ(slot.lists[0].frame, 0);
+  const void* kept[4] = {slot.sprite.parts.data(), slot.sprite.lines.data(), slot.lists[0].parts.data(),
+                         slot.lists[1].lines.data()};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(kept[k], storage[k]) << k;
   EXPECT_EQ(slot.sprite.tex_id, -1);
   EXPECT_EQ(slot.lkflg, 0u);
   EXPECT_EQ(slot.slot_word, nullptr);

@@ -121,6 +121,9 @@ TEST(D3d11Raster, TheConstructorCompilesSevenProgramsAndMakesItsStates) {
   EXPECT_EQ(compiled, (std::vector<std::string>{"vs_raster", "ps_raster", "vs_mask", "ps_mask", "vs_full", "ps_shadow",
                                                 "cs_resolve"}));
   for (std::uint32_t flags : fake.compile_flags) EXPECT_EQ(flags, (1u << 15) | (1u << 13));
+  EXPECT_EQ(fake.compile_targets, (std::vector<std::string>{"vs_raster vs_5_0", "ps_raster ps_5_0", "vs_mask vs_5_0",
+                                                            "ps_mask ps_5_0", "vs_full vs_5_0", "ps_shadow ps_5_0",
+                                                            "cs_resolve cs_5_0"}));
   EXPECT_EQ(fake.compiled_source_name, "orvek");
   EXPECT_EQ(fake.compiled_source, d3d::kProgramSource);
 

@@ -255,6 +255,43 @@ TEST(DebugRows, VideoRowsStoreSaveAndApply) {
   EXPECT_EQ(read_video_settings(dir / "video.ini"), h.video_settings->settings) << "each row saves";
 }
 
+// Each of the six numbered video rows stores its own field, saves, hands the
+// settings to the apply hook and reports its prefix and the new value's label.
+TEST(DebugRows, EachNumberedVideoRowSetsItsOwnField) {
+  fixtures::TempDir dir;
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  h.video_settings = std::make_unique<VideoSettingsStore>(dir / "video.ini");
+  h.video_settings->set_capabilities(true, true, true, 1, -1);
+  std::size_t applied = 0;
+  h.video_settings->apply_hook = [&](const VideoSettings&) { ++applied; };
+  const struct {
+    const char* id;
+    std::uint32_t value;
+    std::int32_t VideoSettings::*field;
+    const char* prefix;
+    std::string (*label)(const VideoSettingsStore&);
+  } rows[] = {
+      {"video", 3, &VideoSettings::quality, "Graphics: ", quality_label},
+      {"framerate", 2, &VideoSettings::frame_rate, "Frame rate: ", frame_rate_label},
+      {"upscaler", 1, &VideoSettings::upscaler, "Upscaler: ", upscaler_label},
+      {"framegen", 1, &VideoSettings::frame_generation, "Frame generation: ", frame_generation_label},
+      {"sharpness", 3, &VideoSettings::sharpness, "Sharpen: ", sharpness_label},
+      {"postfx", 2, &VideoSettings::post_process, "CRT filter: ", post_process_label},
+  };
+  for (const auto& r : rows) {
+    const VideoSettings before = h.video_settings->settings;
+    ASSERT_NE(before.*r.field, static_cast<std::int32_t>(r.value)) << r.id;
+    const std::size_t hooks = applied;
+    EXPECT_EQ(apply_row(h, r.id, r.value), r.prefix + r.label(*h.video_settings)) << r.id;
+    VideoSettings expected = before;
+    expected.*r.field = static_cast<std::int32_t>(r.value);
+    EXPECT_EQ(h.video_settings->settings, expected) << r.id << ": only its own field moves";
+    EXPECT_EQ(applied, hooks + 1) << r.id;
+    EXPECT_EQ(read_video_settings(dir / "video.ini"), expected) << r.id;
+  }
+}
+
 TEST(DebugRows, TheRendererRowTriesAFactoryOnceAndTellsTheStoreStatus) {
   fixtures::TempDir dir;
   auto host = hosttest::records_host();

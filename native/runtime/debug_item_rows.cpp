@@ -46,7 +46,22 @@ std::uint32_t debug_cell_of(const ItemWork& items, std::uint32_t id) {
   return 0;
 }
 
-void debug_commit_items(Host& host, const ItemWork& items) { host.item_work = items; }
+// The rows work on copies of the item state and the status screen, the
+// screen brought up to date with the copied items; both go back only when
+// the row succeeds.
+struct DebugItemCopies {
+  ItemWork items;
+  StatusScreen screen;
+
+  explicit DebugItemCopies(const Host& host) : items(host.item_work), screen(host.status_screen) {
+    screen.update_input(items);
+  }
+
+  void commit(Host& host) const {
+    host.item_work = items;
+    host.status_screen = screen;
+  }
+};
 
 }  // namespace
 
@@ -75,7 +90,8 @@ std::vector<DebugChoice> debug_give_choices(const Host& host) {
 }
 
 std::string debug_equip(Host& host, std::uint32_t item) {
-  ItemWork items = host.item_work;
+  DebugItemCopies copies(host);
+  ItemWork& items = copies.items;
   std::uint32_t* bank = items.current_bank();
   std::uint32_t cell = 0;
   if (item == 0) {
@@ -93,7 +109,7 @@ std::string debug_equip(Host& host, std::uint32_t item) {
     bank[0] = cell;
     items.weapon = item_weapon_kind(bank[cell], items.weapon);
   }
-  debug_commit_items(host, items);
+  copies.commit(host);
   if (host.event_vm) {
     host.event_vm->values[kDebugEquippedCellValue] = cell;
     host.event_vm->message_flag = 0;
@@ -109,10 +125,11 @@ std::string debug_equip(Host& host, std::uint32_t item) {
 }
 
 std::string debug_give(Host& host, std::uint32_t value) {
-  ItemWork items = host.item_work;
+  DebugItemCopies copies(host);
+  ItemWork& items = copies.items;
   if (!item_give(items, value, host.give_count)) throw std::runtime_error("Inventory full or invalid item/file entry");
   item_remove_read_files(items);
-  debug_commit_items(host, items);
+  copies.commit(host);
   if (host.event_vm) {
     host.event_vm->reset_message_window();
     host.event_vm->message_flag = 0;

@@ -137,6 +137,28 @@ TEST(DebugRows, GiveAddsFilesAndItemsAndAFullBankChangesNothing) {
   EXPECT_EQ(list[0].label, std::to_string(list[0].value) + "  [0x" + flags + "]");
 }
 
+// Give and equip bring a copy of the status screen up to date with the
+// copied items and keep it only when they succeed: a screen closing behind
+// its gate counts one tick on success and none on a refusal.
+TEST(DebugRows, GiveAndEquipKeepTheirScreenCopyOnlyOnSuccess) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  StatusScreen& screen = h.status_screen;
+  screen.open = 1;
+  screen.gate_in_use = 1;
+  screen.gate_confirmed = 0;
+  screen.gate.state = 2;
+  screen.gate_close_pending = 1;
+  screen.gate.counter = 0;
+  EXPECT_EQ(apply_row(h, "give", 256), "File added to FILE");
+  EXPECT_EQ(screen.gate.counter, 1);
+  EXPECT_EQ(apply_row(h, "equip", 0), "Ausruestung abgelegt");
+  EXPECT_EQ(screen.gate.counter, 2);
+  fill_bank(h.item_work);
+  EXPECT_EQ(apply_row(h, "give", plain_item()), "Error: Inventory full or invalid item/file entry");
+  EXPECT_EQ(screen.gate.counter, 2);
+}
+
 TEST(DebugRows, HealthAndBagRows) {
   auto host = hosttest::records_host();
   Host& h = *host;

@@ -106,61 +106,146 @@ constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
 #endif
 }
 
-std::uint32_t reverb_count_nonzero(const ReverbUnit& unit) {
-  std::uint32_t n = 0;
-  for (const std::int16_t s : unit.work) n += s != 0;
+// Nonzero samples among n from p.
+std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
+  std::int64_t i = 0, zeros = 0;
+#if defined(__SSE2__)
+  // Zeros are counted in eight 16-bit lanes, emptied before they can overflow.
+  while (i + 8 <= n) {
+    const std::int64_t stop = std::min(n, i + 8 * 32768);
+    __m128i lanes = _mm_setzero_si128();
+    for (; i + 8 <= stop; i += 8)
+      lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                                   _mm_setzero_si128()));
+    alignas(16) std::uint16_t counts[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+    for (const std::uint16_t c : counts) zeros += c;
+  }
+#endif
+  for (; i < n; ++i) zeros += p[i] == 0;
+  return n - zeros;
+}
+
+std::int64_t reverb_count_rings(const ReverbUnit& unit) {
+  std::int64_t n = 0;
   for (const auto* ring : {&unit.in_left, &unit.in_right, &unit.out_left, &unit.out_right})
-    for (const std::int16_t s : *ring) n += s != 0;
+    n += reverb_count_nonzero(ring->begin(), kReverbRing);
   return n;
 }
 
+std::int64_t reverb_count_all(const ReverbUnit& unit) {
+  return reverb_count_nonzero(unit.work.data(), static_cast<std::int64_t>(unit.work.size())) + reverb_count_rings(unit);
+}
+
+// The work-area accesses of one frame, in the order the frame makes them.
+// A reflection reads the sample before its destination and writes the
+// destination, one further on.
+enum ReverbAccess : std::uint32_t {
+  kSameRead,
+  kSameSource,
+  kDiffRead,
+  kDiffSource,  // the other side's source
+  kCombTap1,
+  kCombTap2,
+  kCombTap3,
+  kCombTap4,
+  kApf1Read,
+  kApf1Write,
+  kApf2Read,
+  kApf2Write,
+  kReverbAccesses,
+};
+
+// Samples an access touches from its address on.
+constexpr std::int64_t kReverbAccessExtent[kReverbAccesses] = {2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// Frames a block hands to the work area at once.
+constexpr std::uint32_t kReverbChunk = 256;
+// Ring samples before a frame that the half-band filter reads.
+constexpr std::uint32_t kReverbHistory = 38;
+
+// The gains of the unit's registers, as 64-bit words.
+struct ReverbGains {
+  std::int64_t input[2]{};
+  std::int64_t reflection = 0, wall = 0, comb[4]{}, apf[2]{};
+  std::int64_t depth = 0;
+};
+
+// One frame's work-area steps for side S on the scaled input `in`: the
+// same-side and cross-side reflections, the comb and the two all-pass
+// stages; returns the frame's output sample. `area` resolves an access
+// (plus 0 or 1) to its sample.
+template <std::uint32_t S, class Area>
+[[gnu::always_inline]] inline std::int16_t reverb_work_frame(const ReverbGains& g, Area& area, std::int64_t in) {
+  const auto reflect = [&](std::uint32_t read, std::uint32_t source) {
+    const std::int64_t p = area.template read<S>(read, 0);
+    const std::int64_t q = area.template read<S>(source, 0);
+    area.template write<S>(read, 1, reverb_clamp16(p + ((g.reflection * (((g.wall * q) >> 15) + in - p)) >> 15)));
+  };
+  reflect(kSameRead, kSameSource);
+  reflect(kDiffRead, kDiffSource);
+  const std::int64_t comb =
+      reverb_clamp16((g.comb[0] * area.template read<S>(kCombTap1, 0) + g.comb[1] * area.template read<S>(kCombTap2, 0) +
+                      g.comb[2] * area.template read<S>(kCombTap3, 0) + g.comb[3] * area.template read<S>(kCombTap4, 0)) >>
+                     15);
+  const auto all_pass = [&](std::uint32_t read, std::uint32_t n, std::int64_t x) -> std::int64_t {
+    const std::int64_t t = area.template read<S>(read, 0);
+    const std::int16_t w = reverb_clamp16(x - ((g.apf[n] * t) >> 15));
+    area.template write<S>(read + 1, 0, w);
+    return reverb_clamp16(t + ((w * g.apf[n]) >> 15));
+  };
+  const std::int64_t y = all_pass(kApf1Read, 0, comb);
+  return static_cast<std::int16_t>(all_pass(kApf2Read, 1, y));
+}
+
 // A run of frames reads the unit's registers once: every address offset
-// and volume as a 64-bit word, the work area as a pointer, and the moving
+// and gain as a 64-bit word, the work area as a pointer, and the moving
 // counters (base, side, ring position, nonzero count) as locals, stored
 // back when the run ends. Stores into the 16-bit work area would otherwise
 // make the compiler read the 16-bit registers again after each one.
 struct ReverbRun {
   std::int16_t* work = nullptr;
   std::int64_t length = 0;
-  std::int64_t input_volume[2]{};
-  std::int64_t same_dst[2]{}, same_src[2]{}, diff_dst[2]{}, diff_src[2]{};  // diff_src[s]: the other side's
-  std::int64_t comb[4][2]{};
-  std::int64_t apf[2][2]{};
-  std::int64_t apf_offset[2]{};
-  std::int64_t reflection_volume = 0, wall_volume = 0, comb_volume[4]{}, apf_volume[2]{};
-  std::int64_t depth = 0;
+  std::int64_t offset[2][kReverbAccesses]{};   // from the base, as the registers give them
+  std::int64_t reduced[2][kReverbAccesses]{};  // the same, modulo the length
+  ReverbGains gains;
   std::int64_t nonzero = 0;
   std::uint64_t base = 0;
   std::uint32_t phase = 0;
   std::uint32_t ring_pos = 0;
 
   explicit ReverbRun(ReverbUnit& unit) {
-    const auto offset = [&](std::uint32_t reg) {
-      return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[reg])) * 4;
+    const auto reg = [&](std::uint32_t r) {
+      return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[r])) * 4;
     };
     work = unit.work.data();
     length = static_cast<std::int64_t>(unit.work.size());
     for (std::uint32_t s = 0; s < 2; ++s) {
-      input_volume[s] = unit.registers[kInputVolume + s];
-      same_dst[s] = offset(kSameDst + s);
-      same_src[s] = offset(kSameSrc + s);
-      diff_dst[s] = offset(kDiffDst + s);
-      diff_src[s] = offset(kDiffSrc + (1 - s));
-      comb[0][s] = offset(kComb1 + s);
-      comb[1][s] = offset(kComb2 + s);
-      comb[2][s] = offset(kComb3 + s);
-      comb[3][s] = offset(kComb4 + s);
-      apf[0][s] = offset(kApf1 + s);
-      apf[1][s] = offset(kApf2 + s);
+      std::int64_t* o = offset[s];
+      o[kSameRead] = reg(kSameDst + s) - 1;
+      o[kSameSource] = reg(kSameSrc + s);
+      o[kDiffRead] = reg(kDiffDst + s) - 1;
+      o[kDiffSource] = reg(kDiffSrc + (1 - s));
+      o[kCombTap1] = reg(kComb1 + s);
+      o[kCombTap2] = reg(kComb2 + s);
+      o[kCombTap3] = reg(kComb3 + s);
+      o[kCombTap4] = reg(kComb4 + s);
+      o[kApf1Read] = reg(kApf1 + s) - reg(kApf1Offset);
+      o[kApf1Write] = reg(kApf1 + s);
+      o[kApf2Read] = reg(kApf2 + s) - reg(kApf2Offset);
+      o[kApf2Write] = reg(kApf2 + s);
+      for (std::uint32_t a = 0; a < kReverbAccesses; ++a) {
+        reduced[s][a] = o[a] % length;
+        if (reduced[s][a] < 0) reduced[s][a] += length;
+      }
+      gains.input[s] = unit.registers[kInputVolume + s];
     }
-    apf_offset[0] = offset(kApf1Offset);
-    apf_offset[1] = offset(kApf2Offset);
-    reflection_volume = unit.registers[kReflectionVolume];
-    wall_volume = unit.registers[kWallVolume];
-    for (std::uint32_t c = 0; c < 4; ++c) comb_volume[c] = unit.registers[kComb1Volume + c];
-    apf_volume[0] = unit.registers[kApf1Volume];
-    apf_volume[1] = unit.registers[kApf2Volume];
-    depth = unit.depth;
+    gains.reflection = unit.registers[kReflectionVolume];
+    gains.wall = unit.registers[kWallVolume];
+    for (std::uint32_t c = 0; c < 4; ++c) gains.comb[c] = unit.registers[kComb1Volume + c];
+    gains.apf[0] = unit.registers[kApf1Volume];
+    gains.apf[1] = unit.registers[kApf2Volume];
+    gains.depth = unit.depth;
     nonzero = unit.nonzero;
     base = unit.base;
     phase = unit.phase;
@@ -198,11 +283,14 @@ struct ReverbRun {
     ring.set(i, value);
   }
 
-  // Base, side and ring position move on whether or not the frame was processed.
+  // Base and side move on `frames` frames, processed or not.
+  void advance_work(std::uint32_t frames) {
+    base = (base + (phase + frames) / 2) % static_cast<std::uint64_t>(length);
+    phase = (phase + frames) & 1;
+  }
+
   void advance(std::uint32_t frames) {
-    const std::uint64_t steps = phase ? (frames + 1) / 2 : frames / 2;
-    base = (base + steps) % static_cast<std::uint64_t>(length);
-    phase ^= frames & 1;
+    advance_work(frames);
     ring_pos = (ring_pos + frames) & 63;
   }
 
@@ -213,21 +301,33 @@ struct ReverbRun {
     ring_pos = (ring_pos + 1) & 63;
   }
 
-  // One reflection: the destination moves toward the wall-scaled source plus
-  // the input.
-  [[gnu::always_inline]] void reflect(std::int64_t dst, std::int64_t src, std::int64_t in) {
-    const std::int64_t p = at(dst - 1);
-    const std::int64_t q = at(src);
-    const std::int64_t v = p + ((reflection_volume * (((wall_volume * q) >> 15) + in - p)) >> 15);
-    store(at(dst), reverb_clamp16(v));
-  }
+  // Accesses addressed from the base through `at`, each write counted.
+  struct WrappedArea {
+    ReverbRun& run;
+    template <std::uint32_t S>
+    [[gnu::always_inline]] std::int16_t read(std::uint32_t access, std::int64_t plus) const {
+      return run.at(static_cast<std::int64_t>(run.base) + run.offset[S][access] + plus);
+    }
+    template <std::uint32_t S>
+    [[gnu::always_inline]] void write(std::uint32_t access, std::int64_t plus, std::int16_t value) const {
+      run.store(run.at(static_cast<std::int64_t>(run.base) + run.offset[S][access] + plus), value);
+    }
+  };
 
-  [[gnu::always_inline]] std::int64_t all_pass(std::int64_t address, std::uint32_t n, std::int64_t x) {
-    const std::int64_t t = at(address - apf_offset[n]);
-    const std::int16_t out = reverb_clamp16(x - ((apf_volume[n] * t) >> 15));
-    store(at(address), out);
-    return reverb_clamp16(t + ((out * apf_volume[n]) >> 15));
-  }
+  // Accesses through one pointer each, `step` base steps on, over a stretch
+  // where none of them wraps; writes are counted by the caller.
+  struct StraightArea {
+    std::int16_t* at[2][kReverbAccesses];
+    std::int64_t step = 0;
+    template <std::uint32_t S>
+    [[gnu::always_inline]] std::int16_t read(std::uint32_t access, std::int64_t plus) const {
+      return at[S][access][step + plus];
+    }
+    template <std::uint32_t S>
+    [[gnu::always_inline]] void write(std::uint32_t access, std::int64_t plus, std::int16_t value) const {
+      at[S][access][step + plus] = value;
+    }
+  };
 
   // One output frame of a unit that has something to do (the filter, the
   // reflections and the all-pass steps inlined whatever the compiler's size
@@ -240,28 +340,239 @@ struct ReverbRun {
     store_ring(unit.in_right, rp, static_cast<std::int16_t>(right_in));
     const ReverbRing& in_ring = s == 0 ? unit.in_left : unit.in_right;
     const std::int64_t x = reverb_clamp16(reverb_filter(in_ring, rp, kReverbTapsIn) >> 15);
-    const std::int64_t in = (input_volume[s] * x) >> 15;
-    const auto b = static_cast<std::int64_t>(base);
-    reflect(b + same_dst[s], b + same_src[s], in);
-    reflect(b + diff_dst[s], b + diff_src[s], in);
-    const std::int64_t comb_sum = reverb_clamp16((comb_volume[0] * at(b + comb[0][s]) + comb_volume[1] * at(b + comb[1][s]) +
-                                                  comb_volume[2] * at(b + comb[2][s]) + comb_volume[3] * at(b + comb[3][s])) >>
-                                                 15);
-    const std::int64_t y = all_pass(b + apf[0][s], 0, comb_sum);
-    const std::int64_t z = all_pass(b + apf[1][s], 1, y);
+    const std::int64_t in = (gains.input[s] * x) >> 15;
+    WrappedArea area{*this};
+    const std::int16_t z = s == 0 ? reverb_work_frame<0>(gains, area, in) : reverb_work_frame<1>(gains, area, in);
     ReverbRing& out_s = s == 0 ? unit.out_left : unit.out_right;
     ReverbRing& out_o = s == 0 ? unit.out_right : unit.out_left;
-    store_ring(out_s, rp, static_cast<std::int16_t>(z));
+    store_ring(out_s, rp, z);
     store_ring(out_o, rp, 0);
     // The side just written is read through the filter, the other at its centre.
     const std::int32_t filtered = reverb_clamp16(reverb_filter(out_s, rp, kReverbTapsOut) >> 14);
     const std::int32_t centre = out_o[rp + 45];
-    const auto l = static_cast<std::int32_t>((depth * (s == 0 ? filtered : centre)) >> 15);
-    const auto r = static_cast<std::int32_t>((depth * (s == 0 ? centre : filtered)) >> 15);
+    const auto l = static_cast<std::int32_t>((gains.depth * (s == 0 ? filtered : centre)) >> 15);
+    const auto r = static_cast<std::int32_t>((gains.depth * (s == 0 ? centre : filtered)) >> 15);
     advance_one();
     return {l, r};
   }
+
+  // The nonzero samples of the work area inside `spans` (merged in place).
+  struct Span {
+    std::int64_t begin, end;
+  };
+  std::int64_t count_spans(Span* spans, std::uint32_t& count, bool merge) const {
+    if (merge) {
+      std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      std::uint32_t kept = 0;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        if (kept > 0 && spans[i].begin <= spans[kept - 1].end)
+          spans[kept - 1].end = std::max(spans[kept - 1].end, spans[i].end);
+        else
+          spans[kept++] = spans[i];
+      }
+      count = kept;
+    }
+    std::int64_t n = 0;
+    for (std::uint32_t i = 0; i < count; ++i) n += reverb_count_nonzero(work + spans[i].begin, spans[i].end - spans[i].begin);
+    return n;
+  }
+
+  // The work-area steps of `frames` frames from `in` to `z`: stretches
+  // where no access wraps go through one pointer each, with the nonzero
+  // count taken over the samples they write before and after; a frame at
+  // the wrap of an access goes through `at`.
+  void work_frames(const std::int32_t* in, std::int16_t* z, std::uint32_t frames) {
+    std::uint32_t f = 0;
+    while (f < frames) {
+      StraightArea area;
+      std::int64_t room = length;
+      for (std::uint32_t s = 0; s < 2; ++s)
+        for (std::uint32_t a = 0; a < kReverbAccesses; ++a) {
+          std::int64_t address = static_cast<std::int64_t>(base) + reduced[s][a];
+          if (address >= length) address -= length;
+          area.at[s][a] = work + address;
+          room = std::min(room, length - address - kReverbAccessExtent[a] + 1);
+        }
+      if (room <= 0) {
+        WrappedArea wrapped{*this};
+        const std::int64_t x = in[f];
+        z[f] = phase == 0 ? reverb_work_frame<0>(gains, wrapped, x) : reverb_work_frame<1>(gains, wrapped, x);
+        advance_work(1);
+        ++f;
+        continue;
+      }
+      const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(frames - f, 2 * room - phase));
+      const std::int64_t steps = (phase + n + 1) / 2;
+      Span spans[8];
+      std::uint32_t count = 0;
+      for (std::uint32_t s = 0; s < 2; ++s)
+        for (const std::uint32_t a : {kSameRead, kDiffRead, kApf1Write, kApf2Write}) {
+          const std::int64_t begin = area.at[s][a] - work + (a == kSameRead || a == kDiffRead);
+          spans[count++] = {begin, begin + steps};
+        }
+      const std::int64_t before = count_spans(spans, count, true);
+      std::uint32_t k = 0;
+      if (phase == 1) {
+        z[f] = reverb_work_frame<1>(gains, area, in[f]);
+        ++area.step;
+        ++k;
+      }
+      for (; k + 2 <= n; k += 2, ++area.step) {
+        z[f + k] = reverb_work_frame<0>(gains, area, in[f + k]);
+        z[f + k + 1] = reverb_work_frame<1>(gains, area, in[f + k + 1]);
+      }
+      if (k < n) z[f + k] = reverb_work_frame<0>(gains, area, in[f + k]);
+      nonzero += count_spans(spans, count, false) - before;
+      advance_work(n);
+      f += n;
+    }
+  }
+
+  void chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t frames);
 };
+
+// Sixteen-bit samples of a run of frames, each preceded by the ring's 38
+// samples before the run, padded to a whole number of eight-frame groups.
+struct ReverbLine {
+  alignas(16) std::int16_t s[kReverbHistory + kReverbChunk + 16]{};
+};
+
+// The sums of the half-band filter's even taps over u[i .. i + 38] for
+// frames i .. i + 7, in two vectors of four.
+#if defined(__SSE2__)
+struct ReverbSums {
+  __m128i low, high;
+};
+
+[[gnu::always_inline]] inline ReverbSums reverb_half_band8(const std::int16_t* u) {
+  ReverbSums sums{_mm_setzero_si128(), _mm_setzero_si128()};
+  for (std::uint32_t k = 0; k < 10; ++k) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 4 * k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 4 * k + 2));
+    const __m128i taps = _mm_set1_epi32(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(kReverbHalfBand[2 * k])) |
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(kReverbHalfBand[2 * k + 1])) << 16));
+    sums.low = _mm_add_epi32(sums.low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), taps));
+    sums.high = _mm_add_epi32(sums.high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), taps));
+  }
+  return sums;
+}
+
+// Eight 16-bit values times a 16-bit gain each, shifted down by 15, as two
+// vectors of four 32-bit words.
+[[gnu::always_inline]] inline ReverbSums reverb_scale8(__m128i values, __m128i gains) {
+  const __m128i low = _mm_mullo_epi16(values, gains), high = _mm_mulhi_epi16(values, gains);
+  return {_mm_srai_epi32(_mm_unpacklo_epi16(low, high), 15), _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 15)};
+}
+#else
+std::int32_t reverb_half_band(const std::int16_t* u) {
+  std::int32_t sum = 0;
+  for (std::uint32_t k = 0; k < 20; ++k) sum += kReverbHalfBand[k] * u[2 * k];
+  return sum;
+}
+#endif
+
+// A block's frames in three passes: the input filter of every frame, which
+// reads only the input rings; the work-area steps, the only part where one
+// frame waits on another; and the output filter, which reads only the
+// output rings. Each pass makes the frame by frame path's reads and writes
+// in its order, so the samples are the same.
+void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t frames) {
+  const std::uint32_t s0 = phase, r0 = ring_pos;
+  const std::uint32_t padded = (frames + 7) & ~7u;
+  const std::int64_t rings_before = reverb_count_rings(unit);
+  alignas(16) std::int16_t in_l[kReverbChunk + 8]{}, in_r[kReverbChunk + 8]{};
+  alignas(16) std::int32_t in[kReverbChunk + 8];
+  alignas(16) std::int16_t z[kReverbChunk + 8]{};
+  // `own` holds at each position the side processed in its frame, `other` the other side.
+  ReverbLine own, other;
+  const auto side = [&](std::uint32_t i) { return s0 ^ (i & 1); };
+  for (std::uint32_t t = 0; t < kReverbHistory; ++t) {
+    const std::uint32_t pos = r0 + kReverbRing - kReverbHistory + t;
+    const bool right_side = side(t) != 0;
+    own.s[t] = right_side ? unit.in_right[pos] : unit.in_left[pos];
+    other.s[t] = right_side ? unit.in_left[pos] : unit.in_right[pos];
+  }
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    in_l[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
+    in_r[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
+    own.s[kReverbHistory + i] = side(i) ? in_r[i] : in_l[i];
+    other.s[kReverbHistory + i] = side(i) ? in_l[i] : in_r[i];
+  }
+  const auto in_gain = [&](std::uint32_t i) { return static_cast<std::int16_t>(gains.input[side(i)]); };
+#if defined(__SSE2__)
+  const __m128i in_gains = _mm_setr_epi16(in_gain(0), in_gain(1), in_gain(0), in_gain(1), in_gain(0), in_gain(1),
+                                          in_gain(0), in_gain(1));
+  for (std::uint32_t i = 0; i < padded; i += 8) {
+    const ReverbSums taps = reverb_half_band8(own.s + i);
+    const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other.s + i + 19));
+    const __m128i low = _mm_add_epi32(taps.low, _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), centre), 2));
+    const __m128i high = _mm_add_epi32(taps.high, _mm_srai_epi32(_mm_unpackhi_epi16(_mm_setzero_si128(), centre), 2));
+    const __m128i x = _mm_packs_epi32(_mm_srai_epi32(low, 15), _mm_srai_epi32(high, 15));
+    const ReverbSums scaled = reverb_scale8(x, in_gains);
+    _mm_store_si128(reinterpret_cast<__m128i*>(in + i), scaled.low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(in + i + 4), scaled.high);
+  }
+#else
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::int64_t x = reverb_clamp16((reverb_half_band(own.s + i) + 16384 * other.s[i + 19]) >> 15);
+    in[i] = static_cast<std::int32_t>((in_gain(i) * x) >> 15);
+  }
+#endif
+
+  work_frames(in, z, frames);
+
+  // The output rings: the side processed holds the frame's sample, the other 0.
+  for (std::uint32_t t = 0; t < kReverbHistory; ++t) {
+    const std::uint32_t pos = r0 + kReverbRing - kReverbHistory + t;
+    own.s[t] = side(t) ? unit.out_right[pos] : unit.out_left[pos];
+  }
+  std::copy(z, z + padded, own.s + kReverbHistory);
+  // The side just written is read through the filter, the other at its centre.
+#if defined(__SSE2__)
+  const __m128i depth = _mm_set1_epi16(static_cast<std::int16_t>(gains.depth));
+  const __m128i left_lanes = s0 == 0 ? _mm_setr_epi16(-1, 0, -1, 0, -1, 0, -1, 0) : _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+  for (std::uint32_t i = 0; i < padded; i += 8) {
+    const ReverbSums taps = reverb_half_band8(own.s + i);
+    const __m128i filtered = _mm_packs_epi32(_mm_srai_epi32(taps.low, 14), _mm_srai_epi32(taps.high, 14));
+    const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own.s + i + 19));
+    const __m128i l = _mm_or_si128(_mm_and_si128(left_lanes, filtered), _mm_andnot_si128(left_lanes, centre));
+    const __m128i r = _mm_or_si128(_mm_and_si128(left_lanes, centre), _mm_andnot_si128(left_lanes, filtered));
+    const ReverbSums ls = reverb_scale8(l, depth), rs = reverb_scale8(r, depth);
+    if (i + 8 <= frames) {
+      _mm_storeu_ps(left + i, _mm_cvtepi32_ps(ls.low));
+      _mm_storeu_ps(left + i + 4, _mm_cvtepi32_ps(ls.high));
+      _mm_storeu_ps(right + i, _mm_cvtepi32_ps(rs.low));
+      _mm_storeu_ps(right + i + 4, _mm_cvtepi32_ps(rs.high));
+    } else {
+      alignas(16) float out[16];
+      _mm_store_ps(out, _mm_cvtepi32_ps(ls.low));
+      _mm_store_ps(out + 4, _mm_cvtepi32_ps(ls.high));
+      _mm_store_ps(out + 8, _mm_cvtepi32_ps(rs.low));
+      _mm_store_ps(out + 12, _mm_cvtepi32_ps(rs.high));
+      std::copy(out, out + (frames - i), left + i);
+      std::copy(out + 8, out + 8 + (frames - i), right + i);
+    }
+  }
+#else
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::int32_t filtered = reverb_clamp16(reverb_half_band(own.s + i) >> 14);
+    const std::int32_t centre = own.s[i + 19];
+    left[i] = static_cast<float>((gains.depth * (side(i) == 0 ? filtered : centre)) >> 15);
+    right[i] = static_cast<float>((gains.depth * (side(i) == 0 ? centre : filtered)) >> 15);
+  }
+#endif
+
+  for (std::uint32_t i = frames > kReverbRing ? frames - kReverbRing : 0; i < frames; ++i) {
+    const std::uint32_t pos = r0 + i;
+    unit.in_left.set(pos, in_l[i]);
+    unit.in_right.set(pos, in_r[i]);
+    (side(i) ? unit.out_right : unit.out_left).set(pos, z[i]);
+    (side(i) ? unit.out_left : unit.out_right).set(pos, 0);
+  }
+  nonzero += reverb_count_rings(unit) - rings_before;
+  ring_pos = (r0 + frames) & 63;
+}
 
 }  // namespace
 
@@ -273,7 +584,7 @@ void spu_reverb_set_mode(ReverbUnit& unit, std::uint32_t mode, std::int16_t dept
     unit.work.assign(length, 0);
   else
     unit.work.resize(length, 0);
-  unit.nonzero = reverb_count_nonzero(unit);
+  unit.nonzero = reverb_count_all(unit);
   if (unit.base >= length) unit.base = 0;
   unit.mode = mode;
   unit.depth = depth;
@@ -300,7 +611,8 @@ void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::
   std::uint32_t f = 0;
   while (f < frames) {
     // A silent unit with silent inputs only moves on: find the run of
-    // frames whose inputs truncate to 0 and skip it whole.
+    // frames whose inputs truncate to 0 and skip it whole. (Working through
+    // such frames would write zeros over zeros and give zeros.)
     if (run.nonzero == 0) {
       std::uint32_t quiet = f;
       while (quiet < frames && left[quiet] > -1.0f && left[quiet] < 1.0f && right[quiet] > -1.0f && right[quiet] < 1.0f) {
@@ -311,16 +623,9 @@ void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::
       f = quiet;
       if (f == frames) break;
     }
-    const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
-    const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-    std::pair<std::int32_t, std::int32_t> out{0, 0};
-    if (run.nonzero != 0 || (l & 0xFFFF) != 0 || (r & 0xFFFF) != 0)
-      out = run.frame(unit, l, r);
-    else
-      run.advance_one();
-    left[f] = static_cast<float>(out.first);
-    right[f] = static_cast<float>(out.second);
-    ++f;
+    const std::uint32_t n = std::min(frames - f, kReverbChunk);
+    run.chunk(unit, left + f, right + f, n);
+    f += n;
   }
   run.store_back(unit);
 }

@@ -175,7 +175,10 @@ struct ReverbGains {
 // same-side and cross-side reflections, the comb and the two all-pass
 // stages; returns the frame's output sample. `area` resolves an access
 // (plus 0 or 1) to its sample.
-template <std::uint32_t S, class Area>
+//
+// With `echo` (the gains of combs 2 to 4 and of both all-pass stages 0),
+// the products by those gains, all 0, are left out.
+template <std::uint32_t S, bool echo = false, class Area>
 [[gnu::always_inline]] inline std::int16_t reverb_work_frame(const ReverbGains& g, Area& area, std::int64_t in) {
   const auto reflect = [&](std::uint32_t read, std::uint32_t source) {
     const std::int64_t p = area.template read<S>(read, 0);
@@ -185,11 +188,18 @@ template <std::uint32_t S, class Area>
   reflect(kSameRead, kSameSource);
   reflect(kDiffRead, kDiffSource);
   const std::int64_t comb =
-      reverb_clamp16((g.comb[0] * area.template read<S>(kCombTap1, 0) + g.comb[1] * area.template read<S>(kCombTap2, 0) +
-                      g.comb[2] * area.template read<S>(kCombTap3, 0) + g.comb[3] * area.template read<S>(kCombTap4, 0)) >>
-                     15);
+      echo ? reverb_clamp16((g.comb[0] * area.template read<S>(kCombTap1, 0)) >> 15)
+           : reverb_clamp16((g.comb[0] * area.template read<S>(kCombTap1, 0) +
+                             g.comb[1] * area.template read<S>(kCombTap2, 0) +
+                             g.comb[2] * area.template read<S>(kCombTap3, 0) +
+                             g.comb[3] * area.template read<S>(kCombTap4, 0)) >>
+                            15);
   const auto all_pass = [&](std::uint32_t read, std::uint32_t n, std::int64_t x) -> std::int64_t {
     const std::int64_t t = area.template read<S>(read, 0);
+    if (echo) {  // x is already a 16-bit value
+      area.template write<S>(read + 1, 0, static_cast<std::int16_t>(x));
+      return t;
+    }
     const std::int16_t w = reverb_clamp16(x - ((g.apf[n] * t) >> 15));
     area.template write<S>(read + 1, 0, w);
     return reverb_clamp16(t + ((w * g.apf[n]) >> 15));
@@ -235,7 +245,8 @@ struct ReverbRun {
       o[kApf2Read] = reg(kApf2 + s) - reg(kApf2Offset);
       o[kApf2Write] = reg(kApf2 + s);
       for (std::uint32_t a = 0; a < kReverbAccesses; ++a) {
-        reduced[s][a] = o[a] % length;
+        // A division only for the offsets that reach past the area.
+        reduced[s][a] = o[a] >= 0 && o[a] < length ? o[a] : o[a] % length;
         if (reduced[s][a] < 0) reduced[s][a] += length;
       }
       gains.input[s] = unit.registers[kInputVolume + s];
@@ -381,6 +392,7 @@ struct ReverbRun {
   // where no access wraps go through one pointer each, with the nonzero
   // count taken over the samples they write before and after; a frame at
   // the wrap of an access goes through `at`.
+  template <bool echo>
   void work_frames(const std::int32_t* in, std::int16_t* z, std::uint32_t frames) {
     std::uint32_t f = 0;
     while (f < frames) {
@@ -413,15 +425,15 @@ struct ReverbRun {
       const std::int64_t before = count_spans(spans, count, true);
       std::uint32_t k = 0;
       if (phase == 1) {
-        z[f] = reverb_work_frame<1>(gains, area, in[f]);
+        z[f] = reverb_work_frame<1, echo>(gains, area, in[f]);
         ++area.step;
         ++k;
       }
       for (; k + 2 <= n; k += 2, ++area.step) {
-        z[f + k] = reverb_work_frame<0>(gains, area, in[f + k]);
-        z[f + k + 1] = reverb_work_frame<1>(gains, area, in[f + k + 1]);
+        z[f + k] = reverb_work_frame<0, echo>(gains, area, in[f + k]);
+        z[f + k + 1] = reverb_work_frame<1, echo>(gains, area, in[f + k + 1]);
       }
-      if (k < n) z[f + k] = reverb_work_frame<0>(gains, area, in[f + k]);
+      if (k < n) z[f + k] = reverb_work_frame<0, echo>(gains, area, in[f + k]);
       nonzero += count_spans(spans, count, false) - before;
       advance_work(n);
       f += n;
@@ -434,7 +446,7 @@ struct ReverbRun {
 // Sixteen-bit samples of a run of frames, each preceded by the ring's 38
 // samples before the run, padded to a whole number of eight-frame groups.
 struct ReverbLine {
-  alignas(16) std::int16_t s[kReverbHistory + kReverbChunk + 16]{};
+  alignas(16) std::int16_t s[kReverbHistory + kReverbChunk + 16];
 };
 
 // The sums of the half-band filter's even taps over u[i .. i + 38] for
@@ -472,6 +484,44 @@ std::int32_t reverb_half_band(const std::int16_t* u) {
 }
 #endif
 
+// Sorts `count` (a multiple of 8) frames of left and right samples, the
+// first of side s0, into the side each frame processes and the other.
+void reverb_sort_sides(const std::int16_t* left, const std::int16_t* right, std::int16_t* own, std::int16_t* other,
+                       std::uint32_t count, std::uint32_t s0) {
+#if defined(__SSE2__)
+  const __m128i right_lanes =
+      s0 == 0 ? _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1) : _mm_setr_epi16(-1, 0, -1, 0, -1, 0, -1, 0);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(own + i),
+                     _mm_or_si128(_mm_and_si128(right_lanes, r), _mm_andnot_si128(right_lanes, l)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(other + i),
+                     _mm_or_si128(_mm_and_si128(right_lanes, l), _mm_andnot_si128(right_lanes, r)));
+  }
+#else
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const bool right_side = ((s0 ^ i) & 1) != 0;
+    own[i] = right_side ? right[i] : left[i];
+    other[i] = right_side ? left[i] : right[i];
+  }
+#endif
+}
+
+// A block's worth of zeros.
+alignas(16) constexpr std::int16_t kReverbSilence[kReverbChunk + 8]{};
+
+// Writes the last `frames` values (a ring's length at most) at the ring's
+// positions from r0 on, both copies.
+void reverb_ring_write(ReverbRing& ring, std::uint32_t r0, const std::int16_t* values, std::uint32_t frames) {
+  const std::uint32_t first = frames > kReverbRing ? frames - kReverbRing : 0;
+  const std::uint32_t pos = (r0 + first) & (kReverbRing - 1);
+  const std::uint32_t head = std::min(frames - first, kReverbRing - pos);
+  std::copy(values + first, values + first + head, ring.samples.begin() + pos);
+  std::copy(values + first + head, values + frames, ring.samples.begin());
+  std::copy(ring.samples.begin(), ring.samples.begin() + kReverbRing, ring.samples.begin() + kReverbRing);
+}
+
 // A block's frames in three passes: the input filter of every frame, which
 // reads only the input rings; the work-area steps, the only part where one
 // frame waits on another; and the output filter, which reads only the
@@ -481,24 +531,34 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   const std::uint32_t s0 = phase, r0 = ring_pos;
   const std::uint32_t padded = (frames + 7) & ~7u;
   const std::int64_t rings_before = reverb_count_rings(unit);
-  alignas(16) std::int16_t in_l[kReverbChunk + 8]{}, in_r[kReverbChunk + 8]{};
+  alignas(16) std::int16_t in_l[kReverbChunk + 8], in_r[kReverbChunk + 8];
   alignas(16) std::int32_t in[kReverbChunk + 8];
-  alignas(16) std::int16_t z[kReverbChunk + 8]{};
+  alignas(16) std::int16_t z[kReverbChunk + 8];
   // `own` holds at each position the side processed in its frame, `other` the other side.
   ReverbLine own, other;
   const auto side = [&](std::uint32_t i) { return s0 ^ (i & 1); };
-  for (std::uint32_t t = 0; t < kReverbHistory; ++t) {
-    const std::uint32_t pos = r0 + kReverbRing - kReverbHistory + t;
-    const bool right_side = side(t) != 0;
-    own.s[t] = right_side ? unit.in_right[pos] : unit.in_left[pos];
-    other.s[t] = right_side ? unit.in_left[pos] : unit.in_right[pos];
+  const std::uint32_t history = (r0 + kReverbRing - kReverbHistory) & (kReverbRing - 1);
+  reverb_sort_sides(unit.in_left.begin() + history, unit.in_right.begin() + history, own.s, other.s, kReverbHistory + 2,
+                    s0);
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+  const auto words = [&](const float* p) {
+    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), low), high)),
+                           _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4), low), high)));
+  };
+  for (; i + 8 <= frames; i += 8) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(in_l + i), words(left + i));
+    _mm_store_si128(reinterpret_cast<__m128i*>(in_r + i), words(right + i));
   }
-  for (std::uint32_t i = 0; i < frames; ++i) {
+#endif
+  for (; i < frames; ++i) {
     in_l[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
     in_r[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
-    own.s[kReverbHistory + i] = side(i) ? in_r[i] : in_l[i];
-    other.s[kReverbHistory + i] = side(i) ? in_l[i] : in_r[i];
   }
+  std::fill(in_l + frames, in_l + padded, 0);
+  std::fill(in_r + frames, in_r + padded, 0);
+  reverb_sort_sides(in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, padded, s0);
   const auto in_gain = [&](std::uint32_t i) { return static_cast<std::int16_t>(gains.input[side(i)]); };
 #if defined(__SSE2__)
   const __m128i in_gains = _mm_setr_epi16(in_gain(0), in_gain(1), in_gain(0), in_gain(1), in_gain(0), in_gain(1),
@@ -520,13 +580,15 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   }
 #endif
 
-  work_frames(in, z, frames);
+  if (gains.comb[1] == 0 && gains.comb[2] == 0 && gains.comb[3] == 0 && gains.apf[0] == 0 && gains.apf[1] == 0)
+    work_frames<true>(in, z, frames);
+  else
+    work_frames<false>(in, z, frames);
 
   // The output rings: the side processed holds the frame's sample, the other 0.
-  for (std::uint32_t t = 0; t < kReverbHistory; ++t) {
-    const std::uint32_t pos = r0 + kReverbRing - kReverbHistory + t;
-    own.s[t] = side(t) ? unit.out_right[pos] : unit.out_left[pos];
-  }
+  reverb_sort_sides(unit.out_left.begin() + history, unit.out_right.begin() + history, own.s, other.s,
+                    kReverbHistory + 2, s0);
+  std::fill(z + frames, z + padded, 0);
   std::copy(z, z + padded, own.s + kReverbHistory);
   // The side just written is read through the filter, the other at its centre.
 #if defined(__SSE2__)
@@ -563,13 +625,12 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   }
 #endif
 
-  for (std::uint32_t i = frames > kReverbRing ? frames - kReverbRing : 0; i < frames; ++i) {
-    const std::uint32_t pos = r0 + i;
-    unit.in_left.set(pos, in_l[i]);
-    unit.in_right.set(pos, in_r[i]);
-    (side(i) ? unit.out_right : unit.out_left).set(pos, z[i]);
-    (side(i) ? unit.out_left : unit.out_right).set(pos, 0);
-  }
+  alignas(16) std::int16_t out_l[kReverbChunk + 8], out_r[kReverbChunk + 8];
+  reverb_sort_sides(z, kReverbSilence, out_l, out_r, padded, s0);
+  reverb_ring_write(unit.in_left, r0, in_l, frames);
+  reverb_ring_write(unit.in_right, r0, in_r, frames);
+  reverb_ring_write(unit.out_left, r0, out_l, frames);
+  reverb_ring_write(unit.out_right, r0, out_r, frames);
   nonzero += reverb_count_rings(unit) - rings_before;
   ring_pos = (r0 + frames) & 63;
 }
@@ -615,6 +676,16 @@ void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::
     // such frames would write zeros over zeros and give zeros.)
     if (run.nonzero == 0) {
       std::uint32_t quiet = f;
+#if defined(__SSE2__)
+      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
+      for (; quiet + 4 <= frames; quiet += 4) {
+        const __m128 l = _mm_and_ps(_mm_loadu_ps(left + quiet), magnitude);
+        const __m128 r = _mm_and_ps(_mm_loadu_ps(right + quiet), magnitude);
+        if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(l, one), _mm_cmplt_ps(r, one))) != 0xF) break;
+        _mm_storeu_ps(left + quiet, _mm_setzero_ps());
+        _mm_storeu_ps(right + quiet, _mm_setzero_ps());
+      }
+#endif
       while (quiet < frames && left[quiet] > -1.0f && left[quiet] < 1.0f && right[quiet] > -1.0f && right[quiet] < 1.0f) {
         left[quiet] = right[quiet] = 0.0f;
         ++quiet;

@@ -208,6 +208,31 @@ template <std::uint32_t S, bool echo = false, class Area>
   return static_cast<std::int16_t>(all_pass(kApf2Read, 1, y));
 }
 
+// Base, side and ring position after `frames` frames, processed or not.
+void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ring_pos, std::uint64_t length,
+                    std::uint32_t frames) {
+  base = (base + (phase + frames) / 2) % length;
+  phase = (phase + frames) & 1;
+  ring_pos = (ring_pos + frames) & (kReverbRing - 1);
+}
+
+// The end of the run of frames from f whose inputs truncate to 0; they are set to 0.
+std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
+  for (; f + 4 <= frames; f += 4) {
+    const __m128 l = _mm_and_ps(_mm_loadu_ps(left + f), magnitude);
+    const __m128 r = _mm_and_ps(_mm_loadu_ps(right + f), magnitude);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(l, one), _mm_cmplt_ps(r, one))) != 0xF) break;
+    _mm_storeu_ps(left + f, _mm_setzero_ps());
+    _mm_storeu_ps(right + f, _mm_setzero_ps());
+  }
+#endif
+  for (; f < frames && left[f] > -1.0f && left[f] < 1.0f && right[f] > -1.0f && right[f] < 1.0f; ++f)
+    left[f] = right[f] = 0.0f;
+  return f;
+}
+
 // A run of frames reads the unit's registers once: every address offset
 // and gain as a 64-bit word, the work area as a pointer, and the moving
 // counters (base, side, ring position, nonzero count) as locals, stored
@@ -294,15 +319,12 @@ struct ReverbRun {
     ring.set(i, value);
   }
 
-  // Base and side move on `frames` frames, processed or not.
-  void advance_work(std::uint32_t frames) {
-    base = (base + (phase + frames) / 2) % static_cast<std::uint64_t>(length);
-    phase = (phase + frames) & 1;
-  }
+  void advance(std::uint32_t frames) { reverb_advance(base, phase, ring_pos, static_cast<std::uint64_t>(length), frames); }
 
-  void advance(std::uint32_t frames) {
-    advance_work(frames);
-    ring_pos = (ring_pos + frames) & 63;
+  // Base and side alone (a block moves the ring position itself).
+  void advance_work(std::uint32_t frames) {
+    std::uint32_t ring = 0;
+    reverb_advance(base, phase, ring, static_cast<std::uint64_t>(length), frames);
   }
 
   // One frame's move, without a division.
@@ -668,28 +690,22 @@ std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::
 }
 
 void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::uint32_t frames) {
-  ReverbRun run(unit);
+  // A silent unit with silent inputs only moves on: runs of frames whose
+  // inputs truncate to 0 are skipped whole. (Working through such frames
+  // would write zeros over zeros and give zeros.)
   std::uint32_t f = 0;
+  if (unit.nonzero == 0) {
+    f = reverb_quiet_frames(left, right, 0, frames);
+    if (f == frames) {
+      reverb_advance(unit.base, unit.phase, unit.ring_pos, static_cast<std::uint64_t>(unit.work.size()), frames);
+      return;
+    }
+  }
+  ReverbRun run(unit);
+  run.advance(f);
   while (f < frames) {
-    // A silent unit with silent inputs only moves on: find the run of
-    // frames whose inputs truncate to 0 and skip it whole. (Working through
-    // such frames would write zeros over zeros and give zeros.)
     if (run.nonzero == 0) {
-      std::uint32_t quiet = f;
-#if defined(__SSE2__)
-      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
-      for (; quiet + 4 <= frames; quiet += 4) {
-        const __m128 l = _mm_and_ps(_mm_loadu_ps(left + quiet), magnitude);
-        const __m128 r = _mm_and_ps(_mm_loadu_ps(right + quiet), magnitude);
-        if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(l, one), _mm_cmplt_ps(r, one))) != 0xF) break;
-        _mm_storeu_ps(left + quiet, _mm_setzero_ps());
-        _mm_storeu_ps(right + quiet, _mm_setzero_ps());
-      }
-#endif
-      while (quiet < frames && left[quiet] > -1.0f && left[quiet] < 1.0f && right[quiet] > -1.0f && right[quiet] < 1.0f) {
-        left[quiet] = right[quiet] = 0.0f;
-        ++quiet;
-      }
+      const std::uint32_t quiet = reverb_quiet_frames(left, right, f, frames);
       run.advance(quiet - f);
       f = quiet;
       if (f == frames) break;

@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace orvek {
 
@@ -530,6 +533,170 @@ void reverb_sort_sides(const std::int16_t* left, const std::int16_t* right, std:
 #endif
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORVEK_REVERB_AVX2 1
+#endif
+
+#if defined(ORVEK_REVERB_AVX2)
+// The filters sixteen frames at a time, on processors that have AVX2: the
+// same products and sums lane by lane. Unpacking works within each half of
+// a vector, so the sums of frames 0-3 and 8-11 share one vector and those
+// of 4-7 and 12-15 another; packing them puts the frames back in order.
+#define ORVEK_REVERB_WIDE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+
+struct ReverbWideSums {
+  __m256i low, high;
+};
+
+ORVEK_REVERB_WIDE ReverbWideSums reverb_half_band16(const std::int16_t* u) {
+  ReverbWideSums sums{_mm256_setzero_si256(), _mm256_setzero_si256()};
+  for (std::uint32_t k = 0; k < 10; ++k) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + 4 * k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + 4 * k + 2));
+    const __m256i taps = _mm256_set1_epi32(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(kReverbHalfBand[2 * k])) |
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(kReverbHalfBand[2 * k + 1])) << 16));
+    sums.low = _mm256_add_epi32(sums.low, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), taps));
+    sums.high = _mm256_add_epi32(sums.high, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), taps));
+  }
+  return sums;
+}
+
+// Sixteen 16-bit values times a 16-bit gain each, shifted down by 15, as
+// frames 0-7 and 8-15 in 32-bit words.
+ORVEK_REVERB_WIDE ReverbWideSums reverb_scale16(__m256i values, __m256i gains) {
+  const __m256i low = _mm256_mullo_epi16(values, gains), high = _mm256_mulhi_epi16(values, gains);
+  const __m256i a = _mm256_srai_epi32(_mm256_unpacklo_epi16(low, high), 15);  // frames 0-3, 8-11
+  const __m256i b = _mm256_srai_epi32(_mm256_unpackhi_epi16(low, high), 15);  // frames 4-7, 12-15
+  return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
+}
+
+__attribute__((target("avx2"))) std::uint32_t reverb_input_filter_avx2(const std::int16_t* own,
+                                                                       const std::int16_t* other, std::int32_t* in,
+                                                                       std::uint32_t padded, std::int16_t first,
+                                                                       std::int16_t second) {
+  const __m256i gains = _mm256_setr_epi16(first, second, first, second, first, second, first, second, first, second,
+                                          first, second, first, second, first, second);
+  std::uint32_t i = 0;
+  for (; i + 16 <= padded; i += 16) {
+    const ReverbWideSums taps = reverb_half_band16(own + i);
+    const __m256i centre = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(other + i + 19));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_add_epi32(taps.low, _mm256_srai_epi32(_mm256_unpacklo_epi16(zero, centre), 2));
+    const __m256i high = _mm256_add_epi32(taps.high, _mm256_srai_epi32(_mm256_unpackhi_epi16(zero, centre), 2));
+    const ReverbWideSums scaled =
+        reverb_scale16(_mm256_packs_epi32(_mm256_srai_epi32(low, 15), _mm256_srai_epi32(high, 15)), gains);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(in + i), scaled.low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(in + i + 8), scaled.high);
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) std::uint32_t reverb_output_filter_avx2(const std::int16_t* own, float* left,
+                                                                        float* right, std::uint32_t frames,
+                                                                        std::int16_t gain, std::uint32_t s0) {
+  const __m256i depth = _mm256_set1_epi16(gain);
+  const __m256i left_lanes =
+      s0 == 0 ? _mm256_set1_epi32(0x0000FFFF) : _mm256_set1_epi32(static_cast<std::int32_t>(0xFFFF0000u));
+  std::uint32_t i = 0;
+  for (; i + 16 <= frames; i += 16) {
+    const ReverbWideSums taps = reverb_half_band16(own + i);
+    const __m256i filtered = _mm256_packs_epi32(_mm256_srai_epi32(taps.low, 14), _mm256_srai_epi32(taps.high, 14));
+    const __m256i centre = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(own + i + 19));
+    const __m256i l = _mm256_blendv_epi8(centre, filtered, left_lanes);
+    const __m256i r = _mm256_blendv_epi8(filtered, centre, left_lanes);
+    const ReverbWideSums ls = reverb_scale16(l, depth), rs = reverb_scale16(r, depth);
+    _mm256_storeu_ps(left + i, _mm256_cvtepi32_ps(ls.low));
+    _mm256_storeu_ps(left + i + 8, _mm256_cvtepi32_ps(ls.high));
+    _mm256_storeu_ps(right + i, _mm256_cvtepi32_ps(rs.low));
+    _mm256_storeu_ps(right + i + 8, _mm256_cvtepi32_ps(rs.high));
+  }
+  return i;
+}
+
+#undef ORVEK_REVERB_WIDE
+
+const bool reverb_has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The input filter and input gain of `padded` frames (a multiple of 8), the
+// first of the side with gain `first`: in[i] from own[i .. i + 38] and
+// other[i + 19].
+void reverb_input_filter(const std::int16_t* own, const std::int16_t* other, std::int32_t* in, std::uint32_t padded,
+                         std::int16_t first, std::int16_t second) {
+  std::uint32_t i = 0;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2)
+    i = reverb_input_filter_avx2(own, other, in, padded, first, second);
+#endif
+#if defined(__SSE2__)
+  const __m128i gains = _mm_setr_epi16(first, second, first, second, first, second, first, second);
+  for (; i < padded; i += 8) {
+    const ReverbSums taps = reverb_half_band8(own + i);
+    const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + i + 19));
+    const __m128i low = _mm_add_epi32(taps.low, _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), centre), 2));
+    const __m128i high = _mm_add_epi32(taps.high, _mm_srai_epi32(_mm_unpackhi_epi16(_mm_setzero_si128(), centre), 2));
+    const ReverbSums scaled = reverb_scale8(_mm_packs_epi32(_mm_srai_epi32(low, 15), _mm_srai_epi32(high, 15)), gains);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(in + i), scaled.low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(in + i + 4), scaled.high);
+  }
+#else
+  for (; i < padded; ++i) {
+    const std::int64_t x = reverb_clamp16((reverb_half_band(own + i) + 16384 * other[i + 19]) >> 15);
+    in[i] = static_cast<std::int32_t>(((i & 1 ? second : first) * x) >> 15);
+  }
+#endif
+}
+
+// The outputs of `frames` frames, the first of side s0: the side processed
+// in a frame is read through the filter, the other at its centre, both
+// times the depth. `own` holds each frame's sample after the 38 before the
+// run and is readable up to `padded` frames (a multiple of 8).
+void reverb_output_filter(const std::int16_t* own, float* left, float* right, std::uint32_t frames,
+                          std::uint32_t padded, std::int16_t depth, std::uint32_t s0) {
+  std::uint32_t i = 0;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2)
+    i = reverb_output_filter_avx2(own, left, right, frames, depth, s0);
+#endif
+#if defined(__SSE2__)
+  const __m128i depths = _mm_set1_epi16(depth);
+  const __m128i left_lanes =
+      s0 == 0 ? _mm_set1_epi32(0x0000FFFF) : _mm_set1_epi32(static_cast<std::int32_t>(0xFFFF0000u));
+  for (; i < padded; i += 8) {
+    const ReverbSums taps = reverb_half_band8(own + i);
+    const __m128i filtered = _mm_packs_epi32(_mm_srai_epi32(taps.low, 14), _mm_srai_epi32(taps.high, 14));
+    const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + i + 19));
+    const __m128i l = _mm_or_si128(_mm_and_si128(left_lanes, filtered), _mm_andnot_si128(left_lanes, centre));
+    const __m128i r = _mm_or_si128(_mm_and_si128(left_lanes, centre), _mm_andnot_si128(left_lanes, filtered));
+    const ReverbSums ls = reverb_scale8(l, depths), rs = reverb_scale8(r, depths);
+    if (i + 8 <= frames) {
+      _mm_storeu_ps(left + i, _mm_cvtepi32_ps(ls.low));
+      _mm_storeu_ps(left + i + 4, _mm_cvtepi32_ps(ls.high));
+      _mm_storeu_ps(right + i, _mm_cvtepi32_ps(rs.low));
+      _mm_storeu_ps(right + i + 4, _mm_cvtepi32_ps(rs.high));
+    } else {
+      alignas(16) float out[16];
+      _mm_store_ps(out, _mm_cvtepi32_ps(ls.low));
+      _mm_store_ps(out + 4, _mm_cvtepi32_ps(ls.high));
+      _mm_store_ps(out + 8, _mm_cvtepi32_ps(rs.low));
+      _mm_store_ps(out + 12, _mm_cvtepi32_ps(rs.high));
+      std::copy(out, out + (frames - i), left + i);
+      std::copy(out + 8, out + 8 + (frames - i), right + i);
+    }
+  }
+#else
+  static_cast<void>(padded);
+  for (; i < frames; ++i) {
+    const std::int32_t filtered = reverb_clamp16(reverb_half_band(own + i) >> 14);
+    const std::int32_t centre = own[i + 19];
+    const bool left_side = ((s0 ^ i) & 1) == 0;
+    left[i] = static_cast<float>((std::int32_t{depth} * (left_side ? filtered : centre)) >> 15);
+    right[i] = static_cast<float>((std::int32_t{depth} * (left_side ? centre : filtered)) >> 15);
+  }
+#endif
+}
+
 // A block's worth of zeros.
 alignas(16) constexpr std::int16_t kReverbSilence[kReverbChunk + 8]{};
 
@@ -558,7 +725,6 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   alignas(16) std::int16_t z[kReverbChunk + 8];
   // `own` holds at each position the side processed in its frame, `other` the other side.
   ReverbLine own, other;
-  const auto side = [&](std::uint32_t i) { return s0 ^ (i & 1); };
   const std::uint32_t history = (r0 + kReverbRing - kReverbHistory) & (kReverbRing - 1);
   reverb_sort_sides(unit.in_left.begin() + history, unit.in_right.begin() + history, own.s, other.s, kReverbHistory + 2,
                     s0);
@@ -581,26 +747,8 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   std::fill(in_l + frames, in_l + padded, 0);
   std::fill(in_r + frames, in_r + padded, 0);
   reverb_sort_sides(in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, padded, s0);
-  const auto in_gain = [&](std::uint32_t i) { return static_cast<std::int16_t>(gains.input[side(i)]); };
-#if defined(__SSE2__)
-  const __m128i in_gains = _mm_setr_epi16(in_gain(0), in_gain(1), in_gain(0), in_gain(1), in_gain(0), in_gain(1),
-                                          in_gain(0), in_gain(1));
-  for (std::uint32_t i = 0; i < padded; i += 8) {
-    const ReverbSums taps = reverb_half_band8(own.s + i);
-    const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other.s + i + 19));
-    const __m128i low = _mm_add_epi32(taps.low, _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), centre), 2));
-    const __m128i high = _mm_add_epi32(taps.high, _mm_srai_epi32(_mm_unpackhi_epi16(_mm_setzero_si128(), centre), 2));
-    const __m128i x = _mm_packs_epi32(_mm_srai_epi32(low, 15), _mm_srai_epi32(high, 15));
-    const ReverbSums scaled = reverb_scale8(x, in_gains);
-    _mm_store_si128(reinterpret_cast<__m128i*>(in + i), scaled.low);
-    _mm_store_si128(reinterpret_cast<__m128i*>(in + i + 4), scaled.high);
-  }
-#else
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const std::int64_t x = reverb_clamp16((reverb_half_band(own.s + i) + 16384 * other.s[i + 19]) >> 15);
-    in[i] = static_cast<std::int32_t>((in_gain(i) * x) >> 15);
-  }
-#endif
+  reverb_input_filter(own.s, other.s, in, padded, static_cast<std::int16_t>(gains.input[s0]),
+                      static_cast<std::int16_t>(gains.input[s0 ^ 1]));
 
   if (gains.comb[1] == 0 && gains.comb[2] == 0 && gains.comb[3] == 0 && gains.apf[0] == 0 && gains.apf[1] == 0)
     work_frames<true>(in, z, frames);
@@ -612,40 +760,7 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
                     kReverbHistory + 2, s0);
   std::fill(z + frames, z + padded, 0);
   std::copy(z, z + padded, own.s + kReverbHistory);
-  // The side just written is read through the filter, the other at its centre.
-#if defined(__SSE2__)
-  const __m128i depth = _mm_set1_epi16(static_cast<std::int16_t>(gains.depth));
-  const __m128i left_lanes = s0 == 0 ? _mm_setr_epi16(-1, 0, -1, 0, -1, 0, -1, 0) : _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
-  for (std::uint32_t i = 0; i < padded; i += 8) {
-    const ReverbSums taps = reverb_half_band8(own.s + i);
-    const __m128i filtered = _mm_packs_epi32(_mm_srai_epi32(taps.low, 14), _mm_srai_epi32(taps.high, 14));
-    const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own.s + i + 19));
-    const __m128i l = _mm_or_si128(_mm_and_si128(left_lanes, filtered), _mm_andnot_si128(left_lanes, centre));
-    const __m128i r = _mm_or_si128(_mm_and_si128(left_lanes, centre), _mm_andnot_si128(left_lanes, filtered));
-    const ReverbSums ls = reverb_scale8(l, depth), rs = reverb_scale8(r, depth);
-    if (i + 8 <= frames) {
-      _mm_storeu_ps(left + i, _mm_cvtepi32_ps(ls.low));
-      _mm_storeu_ps(left + i + 4, _mm_cvtepi32_ps(ls.high));
-      _mm_storeu_ps(right + i, _mm_cvtepi32_ps(rs.low));
-      _mm_storeu_ps(right + i + 4, _mm_cvtepi32_ps(rs.high));
-    } else {
-      alignas(16) float out[16];
-      _mm_store_ps(out, _mm_cvtepi32_ps(ls.low));
-      _mm_store_ps(out + 4, _mm_cvtepi32_ps(ls.high));
-      _mm_store_ps(out + 8, _mm_cvtepi32_ps(rs.low));
-      _mm_store_ps(out + 12, _mm_cvtepi32_ps(rs.high));
-      std::copy(out, out + (frames - i), left + i);
-      std::copy(out + 8, out + 8 + (frames - i), right + i);
-    }
-  }
-#else
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const std::int32_t filtered = reverb_clamp16(reverb_half_band(own.s + i) >> 14);
-    const std::int32_t centre = own.s[i + 19];
-    left[i] = static_cast<float>((gains.depth * (side(i) == 0 ? filtered : centre)) >> 15);
-    right[i] = static_cast<float>((gains.depth * (side(i) == 0 ? centre : filtered)) >> 15);
-  }
-#endif
+  reverb_output_filter(own.s, left, right, frames, padded, static_cast<std::int16_t>(gains.depth), s0);
 
   alignas(16) std::int16_t out_l[kReverbChunk + 8], out_r[kReverbChunk + 8];
   reverb_sort_sides(z, kReverbSilence, out_l, out_r, padded, s0);

@@ -71,6 +71,18 @@ constexpr std::int32_t kReverbHalfBand[20] = {-1,    2,    -10,  35,   -103, 266
 
 std::int16_t reverb_clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
+// The same for a value known to lie within 32 bits (every sum of the work
+// area's steps does): one saturating pack, where the compare-and-select
+// pairs would each need their bounds in registers again.
+[[gnu::always_inline]] inline std::int16_t reverb_clamp16_narrow(std::int64_t v) {
+#if defined(__SSE2__)
+  return static_cast<std::int16_t>(
+      _mm_cvtsi128_si32(_mm_packs_epi32(_mm_cvtsi32_si128(static_cast<std::int32_t>(v)), _mm_setzero_si128())));
+#else
+  return reverb_clamp16(v);
+#endif
+}
+
 // The filter over the 40 ring samples from position pos + 26: H[0]..H[38]
 // in the samples' order (the odd taps 0) and a last 0, with the centre tap
 // (16384, the 20th sample) on the way in and without it on the way out.
@@ -186,13 +198,13 @@ template <std::uint32_t S, bool echo = false, class Area>
   const auto reflect = [&](std::uint32_t read, std::uint32_t source) {
     const std::int64_t p = area.template read<S>(read, 0);
     const std::int64_t q = area.template read<S>(source, 0);
-    area.template write<S>(read, 1, reverb_clamp16(p + ((g.reflection * (((g.wall * q) >> 15) + in - p)) >> 15)));
+    area.template write<S>(read, 1, reverb_clamp16_narrow(p + ((g.reflection * (((g.wall * q) >> 15) + in - p)) >> 15)));
   };
   reflect(kSameRead, kSameSource);
   reflect(kDiffRead, kDiffSource);
   const std::int64_t comb =
-      echo ? reverb_clamp16((g.comb[0] * area.template read<S>(kCombTap1, 0)) >> 15)
-           : reverb_clamp16((g.comb[0] * area.template read<S>(kCombTap1, 0) +
+      echo ? reverb_clamp16_narrow((g.comb[0] * area.template read<S>(kCombTap1, 0)) >> 15)
+           : reverb_clamp16_narrow((g.comb[0] * area.template read<S>(kCombTap1, 0) +
                              g.comb[1] * area.template read<S>(kCombTap2, 0) +
                              g.comb[2] * area.template read<S>(kCombTap3, 0) +
                              g.comb[3] * area.template read<S>(kCombTap4, 0)) >>
@@ -203,9 +215,9 @@ template <std::uint32_t S, bool echo = false, class Area>
       area.template write<S>(read + 1, 0, static_cast<std::int16_t>(x));
       return t;
     }
-    const std::int16_t w = reverb_clamp16(x - ((g.apf[n] * t) >> 15));
+    const std::int16_t w = reverb_clamp16_narrow(x - ((g.apf[n] * t) >> 15));
     area.template write<S>(read + 1, 0, w);
-    return reverb_clamp16(t + ((w * g.apf[n]) >> 15));
+    return reverb_clamp16_narrow(t + ((w * g.apf[n]) >> 15));
   };
   const std::int64_t y = all_pass(kApf1Read, 0, comb);
   return static_cast<std::int16_t>(all_pass(kApf2Read, 1, y));

@@ -235,12 +235,15 @@ void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ri
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
-  for (; f + 4 <= frames; f += 4) {
-    const __m128 l = _mm_and_ps(_mm_loadu_ps(left + f), magnitude);
-    const __m128 r = _mm_and_ps(_mm_loadu_ps(right + f), magnitude);
-    if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(l, one), _mm_cmplt_ps(r, one))) != 0xF) break;
+  const auto quiet = [&](const float* p) { return _mm_cmplt_ps(_mm_and_ps(_mm_loadu_ps(p), magnitude), one); };
+  for (; f + 8 <= frames; f += 8) {
+    const __m128 all = _mm_and_ps(_mm_and_ps(quiet(left + f), quiet(left + f + 4)),
+                                  _mm_and_ps(quiet(right + f), quiet(right + f + 4)));
+    if (_mm_movemask_ps(all) != 0xF) break;
     _mm_storeu_ps(left + f, _mm_setzero_ps());
+    _mm_storeu_ps(left + f + 4, _mm_setzero_ps());
     _mm_storeu_ps(right + f, _mm_setzero_ps());
+    _mm_storeu_ps(right + f + 4, _mm_setzero_ps());
   }
 #endif
   for (; f < frames && left[f] > -1.0f && left[f] < 1.0f && right[f] > -1.0f && right[f] < 1.0f; ++f)

@@ -129,6 +129,25 @@ __attribute__((target("avx2"))) std::uint32_t reverb_output_filter_avx2(const st
 
 #undef ORVEK_REVERB_WIDE
 
+// Frames f.. while sixteen at a time are quiet; returns where it stopped.
+__attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* left, float* right, std::uint32_t f,
+                                                                       std::uint32_t frames) {
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), one = _mm256_set1_ps(1.0f);
+  const auto quiet = [&](const float* p) __attribute__((target("avx2"))) {
+    return _mm256_cmp_ps(_mm256_and_ps(_mm256_loadu_ps(p), magnitude), one, _CMP_LT_OQ);
+  };
+  for (; f + 16 <= frames; f += 16) {
+    const __m256 all = _mm256_and_ps(_mm256_and_ps(quiet(left + f), quiet(left + f + 8)),
+                                     _mm256_and_ps(quiet(right + f), quiet(right + f + 8)));
+    if (_mm256_movemask_ps(all) != 0xFF) break;
+    _mm256_storeu_ps(left + f, _mm256_setzero_ps());
+    _mm256_storeu_ps(left + f + 8, _mm256_setzero_ps());
+    _mm256_storeu_ps(right + f, _mm256_setzero_ps());
+    _mm256_storeu_ps(right + f + 8, _mm256_setzero_ps());
+  }
+  return f;
+}
+
 const bool reverb_has_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -154,6 +173,9 @@ std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
 }
 
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2) f = reverb_quiet_frames_avx2(left, right, f, frames);
+#endif
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
   const auto quiet = [&](const float* p) { return _mm_cmplt_ps(_mm_and_ps(_mm_loadu_ps(p), magnitude), one); };

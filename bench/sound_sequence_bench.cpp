@@ -6,6 +6,7 @@
 // in mode 7; and a reverb unit's block of 1600 frames, silent and active.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -129,9 +130,12 @@ BENCHMARK(BM_MixTick24VoicesReverbMode7)->Unit(benchmark::kMicrosecond);
 void seq_reverb_block(benchmark::State& state, bool active) {
   orvek::ReverbUnit unit;
   orvek::spu_reverb_set_mode(unit, 7, 0x3000, true);
-  std::vector<float> left(kSeqTickFrames), right(kSeqTickFrames);
+  std::vector<float> input(kSeqTickFrames), left(kSeqTickFrames), right(kSeqTickFrames);
+  for (std::uint32_t f = 0; f < kSeqTickFrames; ++f) input[f] = active ? static_cast<float>(f % 200) * 50 : 0;
   for (auto _ : state) {
-    for (std::uint32_t f = 0; f < kSeqTickFrames; ++f) left[f] = right[f] = active ? static_cast<float>(f % 200) * 50 : 0;
+    // The unit replaces its inputs: each block starts from a copy.
+    std::copy(input.begin(), input.end(), left.begin());
+    std::copy(input.begin(), input.end(), right.begin());
     orvek::spu_reverb_process_block(unit, left.data(), right.data(), kSeqTickFrames);
     benchmark::DoNotOptimize(left.data());
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "sound/spu_reverb_lines.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -61,12 +63,17 @@ constexpr std::int16_t kReverbPresets[kReverbModes][32] = {
 // Work-area sizes in units of 4 samples.
 constexpr std::uint32_t kReverbWorkUnits[kReverbModes] = {2, 1240, 1000, 2312, 3580, 5564, 7896, 12296, 12296, 1920};
 
-// The even taps H[0], H[2] .. H[38] of the half-band filter (the odd ones
-// are 0 but the centre, 16384).
-constexpr std::int32_t kReverbHalfBand[20] = {-1,    2,    -10,  35,   -103, 266, -616, 1332, -2960, 10246,
-                                              10246, -2960, 1332, -616, 266,  -103, 35,  -10,  2,     -1};
-
-std::int16_t reverb_clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+// The same for a value known to lie within 32 bits (every sum of the work
+// area's steps does): one saturating pack, where the compare-and-select
+// pairs would each need their bounds in registers again.
+[[gnu::always_inline]] inline std::int16_t reverb_clamp16_narrow(std::int64_t v) {
+#if defined(__SSE2__)
+  return static_cast<std::int16_t>(
+      _mm_cvtsi128_si32(_mm_packs_epi32(_mm_cvtsi32_si128(static_cast<std::int32_t>(v)), _mm_setzero_si128())));
+#else
+  return reverb_clamp16(v);
+#endif
+}
 
 // The filter over the 40 ring samples from position pos + 26: H[0]..H[38]
 // in the samples' order (the odd taps 0) and a last 0, with the centre tap
@@ -106,61 +113,143 @@ constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
 #endif
 }
 
-std::uint32_t reverb_count_nonzero(const ReverbUnit& unit) {
-  std::uint32_t n = 0;
-  for (const std::int16_t s : unit.work) n += s != 0;
+std::int64_t reverb_count_rings(const ReverbUnit& unit) {
+  std::int64_t n = 0;
   for (const auto* ring : {&unit.in_left, &unit.in_right, &unit.out_left, &unit.out_right})
-    for (const std::int16_t s : *ring) n += s != 0;
+    n += reverb_count_nonzero(ring->begin(), kReverbRing);
   return n;
 }
 
+std::int64_t reverb_count_all(const ReverbUnit& unit) {
+  return reverb_count_nonzero(unit.work.data(), static_cast<std::int64_t>(unit.work.size())) + reverb_count_rings(unit);
+}
+
+// The work-area accesses of one frame, in the order the frame makes them.
+// A reflection reads the sample before its destination and writes the
+// destination, one further on.
+enum ReverbAccess : std::uint32_t {
+  kSameRead,
+  kSameSource,
+  kDiffRead,
+  kDiffSource,  // the other side's source
+  kCombTap1,
+  kCombTap2,
+  kCombTap3,
+  kCombTap4,
+  kApf1Read,
+  kApf1Write,
+  kApf2Read,
+  kApf2Write,
+  kReverbAccesses,
+};
+
+// Samples an access touches from its address on.
+constexpr std::int64_t kReverbAccessExtent[kReverbAccesses] = {2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// Frames a block hands to the work area at once.
+constexpr std::uint32_t kReverbChunk = 256;
+
+// The gains of the unit's registers, as 64-bit words.
+struct ReverbGains {
+  std::int64_t input[2]{};
+  std::int64_t reflection = 0, wall = 0, comb[4]{}, apf[2]{};
+  std::int64_t depth = 0;
+};
+
+// One frame's work-area steps for side S on the scaled input `in`: the
+// same-side and cross-side reflections, the comb and the two all-pass
+// stages; returns the frame's output sample. `area` resolves an access
+// (plus 0 or 1) to its sample.
+//
+// With `echo` (the gains of combs 2 to 4 and of both all-pass stages 0),
+// the products by those gains, all 0, are left out.
+template <std::uint32_t S, bool echo = false, class Area>
+[[gnu::always_inline]] inline std::int16_t reverb_work_frame(const ReverbGains& g, Area& area, std::int64_t in) {
+  const auto reflect = [&](std::uint32_t read, std::uint32_t source) {
+    const std::int64_t p = area.template read<S>(read, 0);
+    const std::int64_t q = area.template read<S>(source, 0);
+    area.template write<S>(read, 1, reverb_clamp16_narrow(p + ((g.reflection * (((g.wall * q) >> 15) + in - p)) >> 15)));
+  };
+  reflect(kSameRead, kSameSource);
+  reflect(kDiffRead, kDiffSource);
+  const std::int64_t comb =
+      echo ? reverb_clamp16_narrow((g.comb[0] * area.template read<S>(kCombTap1, 0)) >> 15)
+           : reverb_clamp16_narrow((g.comb[0] * area.template read<S>(kCombTap1, 0) +
+                             g.comb[1] * area.template read<S>(kCombTap2, 0) +
+                             g.comb[2] * area.template read<S>(kCombTap3, 0) +
+                             g.comb[3] * area.template read<S>(kCombTap4, 0)) >>
+                            15);
+  const auto all_pass = [&](std::uint32_t read, std::uint32_t n, std::int64_t x) -> std::int64_t {
+    const std::int64_t t = area.template read<S>(read, 0);
+    if (echo) {  // x is already a 16-bit value
+      area.template write<S>(read + 1, 0, static_cast<std::int16_t>(x));
+      return t;
+    }
+    const std::int16_t w = reverb_clamp16_narrow(x - ((g.apf[n] * t) >> 15));
+    area.template write<S>(read + 1, 0, w);
+    return reverb_clamp16_narrow(t + ((w * g.apf[n]) >> 15));
+  };
+  const std::int64_t y = all_pass(kApf1Read, 0, comb);
+  return static_cast<std::int16_t>(all_pass(kApf2Read, 1, y));
+}
+
+// Base, side and ring position after `frames` frames, processed or not.
+void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ring_pos, std::uint64_t length,
+                    std::uint32_t frames) {
+  base = (base + (phase + frames) / 2) % length;
+  phase = (phase + frames) & 1;
+  ring_pos = (ring_pos + frames) & (kReverbRing - 1);
+}
+
 // A run of frames reads the unit's registers once: every address offset
-// and volume as a 64-bit word, the work area as a pointer, and the moving
+// and gain as a 64-bit word, the work area as a pointer, and the moving
 // counters (base, side, ring position, nonzero count) as locals, stored
 // back when the run ends. Stores into the 16-bit work area would otherwise
 // make the compiler read the 16-bit registers again after each one.
 struct ReverbRun {
   std::int16_t* work = nullptr;
   std::int64_t length = 0;
-  std::int64_t input_volume[2]{};
-  std::int64_t same_dst[2]{}, same_src[2]{}, diff_dst[2]{}, diff_src[2]{};  // diff_src[s]: the other side's
-  std::int64_t comb[4][2]{};
-  std::int64_t apf[2][2]{};
-  std::int64_t apf_offset[2]{};
-  std::int64_t reflection_volume = 0, wall_volume = 0, comb_volume[4]{}, apf_volume[2]{};
-  std::int64_t depth = 0;
+  std::int64_t offset[2][kReverbAccesses]{};   // from the base, as the registers give them
+  std::int64_t reduced[2][kReverbAccesses]{};  // the same, modulo the length
+  ReverbGains gains;
   std::int64_t nonzero = 0;
   std::uint64_t base = 0;
   std::uint32_t phase = 0;
   std::uint32_t ring_pos = 0;
 
   explicit ReverbRun(ReverbUnit& unit) {
-    const auto offset = [&](std::uint32_t reg) {
-      return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[reg])) * 4;
+    const auto reg = [&](std::uint32_t r) {
+      return static_cast<std::int64_t>(static_cast<std::uint16_t>(unit.registers[r])) * 4;
     };
     work = unit.work.data();
     length = static_cast<std::int64_t>(unit.work.size());
     for (std::uint32_t s = 0; s < 2; ++s) {
-      input_volume[s] = unit.registers[kInputVolume + s];
-      same_dst[s] = offset(kSameDst + s);
-      same_src[s] = offset(kSameSrc + s);
-      diff_dst[s] = offset(kDiffDst + s);
-      diff_src[s] = offset(kDiffSrc + (1 - s));
-      comb[0][s] = offset(kComb1 + s);
-      comb[1][s] = offset(kComb2 + s);
-      comb[2][s] = offset(kComb3 + s);
-      comb[3][s] = offset(kComb4 + s);
-      apf[0][s] = offset(kApf1 + s);
-      apf[1][s] = offset(kApf2 + s);
+      std::int64_t* o = offset[s];
+      o[kSameRead] = reg(kSameDst + s) - 1;
+      o[kSameSource] = reg(kSameSrc + s);
+      o[kDiffRead] = reg(kDiffDst + s) - 1;
+      o[kDiffSource] = reg(kDiffSrc + (1 - s));
+      o[kCombTap1] = reg(kComb1 + s);
+      o[kCombTap2] = reg(kComb2 + s);
+      o[kCombTap3] = reg(kComb3 + s);
+      o[kCombTap4] = reg(kComb4 + s);
+      o[kApf1Read] = reg(kApf1 + s) - reg(kApf1Offset);
+      o[kApf1Write] = reg(kApf1 + s);
+      o[kApf2Read] = reg(kApf2 + s) - reg(kApf2Offset);
+      o[kApf2Write] = reg(kApf2 + s);
+      for (std::uint32_t a = 0; a < kReverbAccesses; ++a) {
+        // A division only for the offsets that reach past the area.
+        reduced[s][a] = o[a] >= 0 && o[a] < length ? o[a] : o[a] % length;
+        if (reduced[s][a] < 0) reduced[s][a] += length;
+      }
+      gains.input[s] = unit.registers[kInputVolume + s];
     }
-    apf_offset[0] = offset(kApf1Offset);
-    apf_offset[1] = offset(kApf2Offset);
-    reflection_volume = unit.registers[kReflectionVolume];
-    wall_volume = unit.registers[kWallVolume];
-    for (std::uint32_t c = 0; c < 4; ++c) comb_volume[c] = unit.registers[kComb1Volume + c];
-    apf_volume[0] = unit.registers[kApf1Volume];
-    apf_volume[1] = unit.registers[kApf2Volume];
-    depth = unit.depth;
+    gains.reflection = unit.registers[kReflectionVolume];
+    gains.wall = unit.registers[kWallVolume];
+    for (std::uint32_t c = 0; c < 4; ++c) gains.comb[c] = unit.registers[kComb1Volume + c];
+    gains.apf[0] = unit.registers[kApf1Volume];
+    gains.apf[1] = unit.registers[kApf2Volume];
+    gains.depth = unit.depth;
     nonzero = unit.nonzero;
     base = unit.base;
     phase = unit.phase;
@@ -198,12 +287,12 @@ struct ReverbRun {
     ring.set(i, value);
   }
 
-  // Base, side and ring position move on whether or not the frame was processed.
-  void advance(std::uint32_t frames) {
-    const std::uint64_t steps = phase ? (frames + 1) / 2 : frames / 2;
-    base = (base + steps) % static_cast<std::uint64_t>(length);
-    phase ^= frames & 1;
-    ring_pos = (ring_pos + frames) & 63;
+  void advance(std::uint32_t frames) { reverb_advance(base, phase, ring_pos, static_cast<std::uint64_t>(length), frames); }
+
+  // Base and side alone (a block moves the ring position itself).
+  void advance_work(std::uint32_t frames) {
+    std::uint32_t ring = 0;
+    reverb_advance(base, phase, ring, static_cast<std::uint64_t>(length), frames);
   }
 
   // One frame's move, without a division.
@@ -213,21 +302,33 @@ struct ReverbRun {
     ring_pos = (ring_pos + 1) & 63;
   }
 
-  // One reflection: the destination moves toward the wall-scaled source plus
-  // the input.
-  [[gnu::always_inline]] void reflect(std::int64_t dst, std::int64_t src, std::int64_t in) {
-    const std::int64_t p = at(dst - 1);
-    const std::int64_t q = at(src);
-    const std::int64_t v = p + ((reflection_volume * (((wall_volume * q) >> 15) + in - p)) >> 15);
-    store(at(dst), reverb_clamp16(v));
-  }
+  // Accesses addressed from the base through `at`, each write counted.
+  struct WrappedArea {
+    ReverbRun& run;
+    template <std::uint32_t S>
+    [[gnu::always_inline]] std::int16_t read(std::uint32_t access, std::int64_t plus) const {
+      return run.at(static_cast<std::int64_t>(run.base) + run.offset[S][access] + plus);
+    }
+    template <std::uint32_t S>
+    [[gnu::always_inline]] void write(std::uint32_t access, std::int64_t plus, std::int16_t value) const {
+      run.store(run.at(static_cast<std::int64_t>(run.base) + run.offset[S][access] + plus), value);
+    }
+  };
 
-  [[gnu::always_inline]] std::int64_t all_pass(std::int64_t address, std::uint32_t n, std::int64_t x) {
-    const std::int64_t t = at(address - apf_offset[n]);
-    const std::int16_t out = reverb_clamp16(x - ((apf_volume[n] * t) >> 15));
-    store(at(address), out);
-    return reverb_clamp16(t + ((out * apf_volume[n]) >> 15));
-  }
+  // Accesses through one pointer each, `step` base steps on, over a stretch
+  // where none of them wraps; writes are counted by the caller.
+  struct StraightArea {
+    std::int16_t* at[2][kReverbAccesses];
+    std::int64_t step = 0;
+    template <std::uint32_t S>
+    [[gnu::always_inline]] std::int16_t read(std::uint32_t access, std::int64_t plus) const {
+      return at[S][access][step + plus];
+    }
+    template <std::uint32_t S>
+    [[gnu::always_inline]] void write(std::uint32_t access, std::int64_t plus, std::int16_t value) const {
+      at[S][access][step + plus] = value;
+    }
+  };
 
   // One output frame of a unit that has something to do (the filter, the
   // reflections and the all-pass steps inlined whatever the compiler's size
@@ -240,28 +341,178 @@ struct ReverbRun {
     store_ring(unit.in_right, rp, static_cast<std::int16_t>(right_in));
     const ReverbRing& in_ring = s == 0 ? unit.in_left : unit.in_right;
     const std::int64_t x = reverb_clamp16(reverb_filter(in_ring, rp, kReverbTapsIn) >> 15);
-    const std::int64_t in = (input_volume[s] * x) >> 15;
-    const auto b = static_cast<std::int64_t>(base);
-    reflect(b + same_dst[s], b + same_src[s], in);
-    reflect(b + diff_dst[s], b + diff_src[s], in);
-    const std::int64_t comb_sum = reverb_clamp16((comb_volume[0] * at(b + comb[0][s]) + comb_volume[1] * at(b + comb[1][s]) +
-                                                  comb_volume[2] * at(b + comb[2][s]) + comb_volume[3] * at(b + comb[3][s])) >>
-                                                 15);
-    const std::int64_t y = all_pass(b + apf[0][s], 0, comb_sum);
-    const std::int64_t z = all_pass(b + apf[1][s], 1, y);
+    const std::int64_t in = (gains.input[s] * x) >> 15;
+    WrappedArea area{*this};
+    const std::int16_t z = s == 0 ? reverb_work_frame<0>(gains, area, in) : reverb_work_frame<1>(gains, area, in);
     ReverbRing& out_s = s == 0 ? unit.out_left : unit.out_right;
     ReverbRing& out_o = s == 0 ? unit.out_right : unit.out_left;
-    store_ring(out_s, rp, static_cast<std::int16_t>(z));
+    store_ring(out_s, rp, z);
     store_ring(out_o, rp, 0);
     // The side just written is read through the filter, the other at its centre.
     const std::int32_t filtered = reverb_clamp16(reverb_filter(out_s, rp, kReverbTapsOut) >> 14);
     const std::int32_t centre = out_o[rp + 45];
-    const auto l = static_cast<std::int32_t>((depth * (s == 0 ? filtered : centre)) >> 15);
-    const auto r = static_cast<std::int32_t>((depth * (s == 0 ? centre : filtered)) >> 15);
+    const auto l = static_cast<std::int32_t>((gains.depth * (s == 0 ? filtered : centre)) >> 15);
+    const auto r = static_cast<std::int32_t>((gains.depth * (s == 0 ? centre : filtered)) >> 15);
     advance_one();
     return {l, r};
   }
+
+  // The nonzero samples of the work area inside `spans` (merged in place).
+  struct Span {
+    std::int64_t begin, end;
+  };
+  std::int64_t count_spans(Span* spans, std::uint32_t& count, bool merge) const {
+    if (merge) {
+      std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      std::uint32_t kept = 0;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        if (kept > 0 && spans[i].begin <= spans[kept - 1].end)
+          spans[kept - 1].end = std::max(spans[kept - 1].end, spans[i].end);
+        else
+          spans[kept++] = spans[i];
+      }
+      count = kept;
+    }
+    std::int64_t n = 0;
+    for (std::uint32_t i = 0; i < count; ++i) n += reverb_count_nonzero(work + spans[i].begin, spans[i].end - spans[i].begin);
+    return n;
+  }
+
+  // The work-area steps of `frames` frames from `in` to `z`: stretches
+  // where no access wraps go through one pointer each, with the nonzero
+  // count taken over the samples they write before and after; a frame at
+  // the wrap of an access goes through `at`.
+  template <bool echo>
+  void work_frames(const std::int32_t* in, std::int16_t* z, std::uint32_t frames) {
+    std::uint32_t f = 0;
+    while (f < frames) {
+      StraightArea area;
+      std::int64_t room = length;
+      for (std::uint32_t s = 0; s < 2; ++s)
+        for (std::uint32_t a = 0; a < kReverbAccesses; ++a) {
+          std::int64_t address = static_cast<std::int64_t>(base) + reduced[s][a];
+          if (address >= length) address -= length;
+          area.at[s][a] = work + address;
+          room = std::min(room, length - address - kReverbAccessExtent[a] + 1);
+        }
+      if (room <= 0) {
+        WrappedArea wrapped{*this};
+        const std::int64_t x = in[f];
+        z[f] = phase == 0 ? reverb_work_frame<0>(gains, wrapped, x) : reverb_work_frame<1>(gains, wrapped, x);
+        advance_work(1);
+        ++f;
+        continue;
+      }
+      const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(frames - f, 2 * room - phase));
+      const std::int64_t steps = (phase + n + 1) / 2;
+      Span spans[8];
+      std::uint32_t count = 0;
+      for (std::uint32_t s = 0; s < 2; ++s)
+        for (const std::uint32_t a : {kSameRead, kDiffRead, kApf1Write, kApf2Write}) {
+          const std::int64_t begin = area.at[s][a] - work + (a == kSameRead || a == kDiffRead);
+          spans[count++] = {begin, begin + steps};
+        }
+      const std::int64_t before = count_spans(spans, count, true);
+      std::uint32_t k = 0;
+      if (phase == 1) {
+        z[f] = reverb_work_frame<1, echo>(gains, area, in[f]);
+        ++area.step;
+        ++k;
+      }
+      for (; k + 2 <= n; k += 2, ++area.step) {
+        z[f + k] = reverb_work_frame<0, echo>(gains, area, in[f + k]);
+        z[f + k + 1] = reverb_work_frame<1, echo>(gains, area, in[f + k + 1]);
+      }
+      if (k < n) z[f + k] = reverb_work_frame<0, echo>(gains, area, in[f + k]);
+      nonzero += count_spans(spans, count, false) - before;
+      advance_work(n);
+      f += n;
+    }
+  }
+
+  void chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t frames);
 };
+
+// Sixteen-bit samples of a run of frames, each preceded by the ring's 38
+// samples before the run, padded to a whole number of eight-frame groups.
+struct ReverbLine {
+  alignas(16) std::int16_t s[kReverbHistory + kReverbChunk + 16];
+};
+
+// A block's worth of zeros.
+alignas(16) constexpr std::int16_t kReverbSilence[kReverbChunk + 8]{};
+
+// Writes the last `frames` values (a ring's length at most) at the ring's
+// positions from r0 on, both copies.
+void reverb_ring_write(ReverbRing& ring, std::uint32_t r0, const std::int16_t* values, std::uint32_t frames) {
+  const std::uint32_t first = frames > kReverbRing ? frames - kReverbRing : 0;
+  const std::uint32_t pos = (r0 + first) & (kReverbRing - 1);
+  const std::uint32_t head = std::min(frames - first, kReverbRing - pos);
+  std::copy(values + first, values + first + head, ring.samples.begin() + pos);
+  std::copy(values + first + head, values + frames, ring.samples.begin());
+  std::copy(ring.samples.begin(), ring.samples.begin() + kReverbRing, ring.samples.begin() + kReverbRing);
+}
+
+// A block's frames in three passes: the input filter of every frame, which
+// reads only the input rings; the work-area steps, the only part where one
+// frame waits on another; and the output filter, which reads only the
+// output rings. Each pass makes the frame by frame path's reads and writes
+// in its order, so the samples are the same.
+void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t frames) {
+  const std::uint32_t s0 = phase, r0 = ring_pos;
+  const std::uint32_t padded = (frames + 7) & ~7u;
+  const std::int64_t rings_before = reverb_count_rings(unit);
+  alignas(16) std::int16_t in_l[kReverbChunk + 8], in_r[kReverbChunk + 8];
+  alignas(16) std::int32_t in[kReverbChunk + 8];
+  alignas(16) std::int16_t z[kReverbChunk + 8];
+  // `own` holds at each position the side processed in its frame, `other` the other side.
+  ReverbLine own, other;
+  const std::uint32_t history = (r0 + kReverbRing - kReverbHistory) & (kReverbRing - 1);
+  reverb_sort_sides(unit.in_left.begin() + history, unit.in_right.begin() + history, own.s, other.s, kReverbHistory + 2,
+                    s0);
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+  const auto words = [&](const float* p) {
+    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), low), high)),
+                           _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4), low), high)));
+  };
+  for (; i + 8 <= frames; i += 8) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(in_l + i), words(left + i));
+    _mm_store_si128(reinterpret_cast<__m128i*>(in_r + i), words(right + i));
+  }
+#endif
+  for (; i < frames; ++i) {
+    in_l[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
+    in_r[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
+  }
+  std::fill(in_l + frames, in_l + padded, 0);
+  std::fill(in_r + frames, in_r + padded, 0);
+  reverb_sort_sides(in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, padded, s0);
+  reverb_input_filter(own.s, other.s, in, padded, static_cast<std::int16_t>(gains.input[s0]),
+                      static_cast<std::int16_t>(gains.input[s0 ^ 1]));
+
+  if (gains.comb[1] == 0 && gains.comb[2] == 0 && gains.comb[3] == 0 && gains.apf[0] == 0 && gains.apf[1] == 0)
+    work_frames<true>(in, z, frames);
+  else
+    work_frames<false>(in, z, frames);
+
+  // The output rings: the side processed holds the frame's sample, the other 0.
+  reverb_sort_sides(unit.out_left.begin() + history, unit.out_right.begin() + history, own.s, other.s,
+                    kReverbHistory + 2, s0);
+  std::fill(z + frames, z + padded, 0);
+  std::copy(z, z + padded, own.s + kReverbHistory);
+  reverb_output_filter(own.s, left, right, frames, padded, static_cast<std::int16_t>(gains.depth), s0);
+
+  alignas(16) std::int16_t out_l[kReverbChunk + 8], out_r[kReverbChunk + 8];
+  reverb_sort_sides(z, kReverbSilence, out_l, out_r, padded, s0);
+  reverb_ring_write(unit.in_left, r0, in_l, frames);
+  reverb_ring_write(unit.in_right, r0, in_r, frames);
+  reverb_ring_write(unit.out_left, r0, out_l, frames);
+  reverb_ring_write(unit.out_right, r0, out_r, frames);
+  nonzero += reverb_count_rings(unit) - rings_before;
+  ring_pos = (r0 + frames) & 63;
+}
 
 }  // namespace
 
@@ -273,7 +524,7 @@ void spu_reverb_set_mode(ReverbUnit& unit, std::uint32_t mode, std::int16_t dept
     unit.work.assign(length, 0);
   else
     unit.work.resize(length, 0);
-  unit.nonzero = reverb_count_nonzero(unit);
+  unit.nonzero = reverb_count_all(unit);
   if (unit.base >= length) unit.base = 0;
   unit.mode = mode;
   unit.depth = depth;
@@ -296,31 +547,29 @@ std::pair<std::int32_t, std::int32_t> spu_reverb_process(ReverbUnit& unit, std::
 }
 
 void spu_reverb_process_block(ReverbUnit& unit, float* left, float* right, std::uint32_t frames) {
-  ReverbRun run(unit);
+  // A silent unit with silent inputs only moves on: runs of frames whose
+  // inputs truncate to 0 are skipped whole. (Working through such frames
+  // would write zeros over zeros and give zeros.)
   std::uint32_t f = 0;
+  if (unit.nonzero == 0) {
+    f = reverb_quiet_frames(left, right, 0, frames);
+    if (f == frames) {
+      reverb_advance(unit.base, unit.phase, unit.ring_pos, static_cast<std::uint64_t>(unit.work.size()), frames);
+      return;
+    }
+  }
+  ReverbRun run(unit);
+  run.advance(f);
   while (f < frames) {
-    // A silent unit with silent inputs only moves on: find the run of
-    // frames whose inputs truncate to 0 and skip it whole.
     if (run.nonzero == 0) {
-      std::uint32_t quiet = f;
-      while (quiet < frames && left[quiet] > -1.0f && left[quiet] < 1.0f && right[quiet] > -1.0f && right[quiet] < 1.0f) {
-        left[quiet] = right[quiet] = 0.0f;
-        ++quiet;
-      }
+      const std::uint32_t quiet = reverb_quiet_frames(left, right, f, frames);
       run.advance(quiet - f);
       f = quiet;
       if (f == frames) break;
     }
-    const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
-    const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-    std::pair<std::int32_t, std::int32_t> out{0, 0};
-    if (run.nonzero != 0 || (l & 0xFFFF) != 0 || (r & 0xFFFF) != 0)
-      out = run.frame(unit, l, r);
-    else
-      run.advance_one();
-    left[f] = static_cast<float>(out.first);
-    right[f] = static_cast<float>(out.second);
-    ++f;
+    const std::uint32_t n = std::min(frames - f, kReverbChunk);
+    run.chunk(unit, left + f, right + f, n);
+    f += n;
   }
   run.store_back(unit);
 }

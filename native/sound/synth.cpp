@@ -125,7 +125,9 @@ void synth_note_on(SoundDriver& driver, std::uint32_t unit, std::uint32_t channe
     s.pan = ch.pan;
     s.bend = ch.bend;
     s.mono = driver.mono;
-    synth_refresh_steal_key(driver, voice);
+    // The key from the values just stored: reading them back would wait on the stores.
+    driver.steal_keys[static_cast<std::size_t>(voice)] =
+        synth_steal_key(0, kNoteStartFlags, static_cast<std::uint16_t>(priority), s.envx);
     ++u.voice_count;
     ch.sounding.push_front(voice);
     s.channel_list = kChannelSounding;

@@ -29,14 +29,32 @@ bool voice_steal_core_allowed(std::uint32_t core, std::uint32_t preference) {
 // The voices of one kind of per-core list that a steal may take: core 1
 // then core 0 as the preference allows, each list from the back, with
 // their steal keys (a voice of no note has bit 40 set, above every bound).
-template <typename Fn>
-void voice_each_steal_candidate(const SoundDriver& driver, const VoiceQueue (&lists)[2],
-                                std::uint32_t preference, Fn&& fn) {
+// A steal takes the first of them whose rank (`rank` of its key) is the
+// least of all and below `bound`: the least rank is found first, in two
+// interleaved minimums (no chain through a winner from voice to voice),
+// then the first voice that has it. Returns the voice or -1.
+template <typename Rank>
+std::int32_t voice_first_least(const SoundDriver& driver, const VoiceQueue (&lists)[2], std::uint32_t preference,
+                               std::uint64_t bound, Rank&& rank) {
+  std::uint64_t even = bound, odd = bound;
+  for (const std::uint32_t core : {1u, 0u}) {
+    if (!voice_steal_core_allowed(core, preference)) continue;
+    const VoiceQueue& list = lists[core];
+    std::size_t k = 0;
+    for (; k + 2 <= list.size(); k += 2) {
+      even = std::min(even, rank(driver.steal_keys[static_cast<std::size_t>(list[k])]));
+      odd = std::min(odd, rank(driver.steal_keys[static_cast<std::size_t>(list[k + 1])]));
+    }
+    if (k < list.size()) even = std::min(even, rank(driver.steal_keys[static_cast<std::size_t>(list[k])]));
+  }
+  const std::uint64_t least = std::min(even, odd);
+  if (least >= bound) return -1;
   for (const std::uint32_t core : {1u, 0u}) {
     if (!voice_steal_core_allowed(core, preference)) continue;
     for (auto it = lists[core].rbegin(); it != lists[core].rend(); ++it)
-      fn(*it, driver.steal_keys[static_cast<std::size_t>(*it)]);
+      if (rank(driver.steal_keys[static_cast<std::size_t>(*it)]) == least) return *it;
   }
+  return -1;
 }
 
 void voice_mark_key_off(SoundDriver& driver, std::int32_t voice) {
@@ -51,7 +69,8 @@ void voice_clear_owner(SoundDriver& driver, std::int32_t voice) {
   s.free_mark = 255;
   s.unit = -1;
   s.channel = -1;
-  synth_refresh_steal_key(driver, voice);
+  // The key from the values just stored: reading them back would wait on the stores.
+  driver.steal_keys[static_cast<std::size_t>(voice)] = synth_steal_key(255, 0, s.priority, s.envx);
 }
 
 }  // namespace
@@ -111,9 +130,10 @@ void synth_free_voice(SoundDriver& driver, std::int32_t voice) {
 void synth_release_voice(SoundDriver& driver, std::int32_t voice) {
   SynthVoice& s = driver.synth_voices[static_cast<std::size_t>(voice)];
   s.channel_list = kChannelNone;
-  s.flags &= static_cast<std::uint16_t>(~(kVoiceSustained | kVoiceKeyHeld));
-  synth_refresh_steal_key(driver, voice);
-  if (s.flags & kVoiceKeyOnPending) {
+  const auto flags = static_cast<std::uint16_t>(s.flags & ~(kVoiceSustained | kVoiceKeyHeld));
+  s.flags = flags;
+  driver.steal_keys[static_cast<std::size_t>(voice)] = synth_steal_key(s.free_mark, flags, s.priority, s.envx);
+  if (flags & kVoiceKeyOnPending) {
     synth_free_voice(driver, voice);
     return;
   }
@@ -156,13 +176,10 @@ std::int32_t synth_steal_playing_voice(SoundDriver& driver, std::uint32_t priori
   // at most the new note's; the first met wins a tie. A key-up voice of the
   // note's own priority and envx 0xffff is not lower than where the search
   // starts, and is kept.
-  std::uint64_t best = priority > 0xffff ? std::uint64_t{4} << 32  // above every note voice
-                                         : std::uint64_t{3} << 32 | std::uint64_t{priority} << 16 | 0xffff;
-  std::int32_t winner = -1;
-  voice_each_steal_candidate(driver, driver.playing_voices, preference, [&](std::int32_t voice, std::uint64_t key) {
-    const bool take = key < best && ((key >> 16) & 0xffff) <= priority;
-    best = take ? key : best;
-    winner = take ? voice : winner;
+  const std::uint64_t bound = priority > 0xffff ? std::uint64_t{4} << 32  // above every note voice
+                                                : std::uint64_t{3} << 32 | std::uint64_t{priority} << 16 | 0xffff;
+  const std::int32_t winner = voice_first_least(driver, driver.playing_voices, preference, bound, [&](std::uint64_t key) {
+    return ((key >> 16) & 0xffff) <= priority ? key : bound;
   });
   if (winner < 0) return -1;
   voice_mark_key_off(driver, winner);
@@ -172,16 +189,10 @@ std::int32_t synth_steal_playing_voice(SoundDriver& driver, std::uint32_t priori
 }
 
 std::int32_t synth_steal_pending_voice(SoundDriver& driver, std::uint32_t priority, std::uint32_t preference) {
-  // The first note voice of the lowest priority, at most the new note's:
-  // a voice is taken below the bound, which starts just above the note's
-  // priority and then is the priority taken.
-  std::uint64_t bound = std::uint64_t{std::min<std::uint32_t>(priority, 0xffff)} + 1;
-  std::int32_t winner = -1;
-  voice_each_steal_candidate(driver, driver.pending_voices, preference, [&](std::int32_t voice, std::uint64_t key) {
-    const std::uint64_t p = key & kStealKeyNotNote ? kStealKeyNotNote : (key >> 16) & 0xffff;
-    const bool take = p < bound;
-    bound = take ? p : bound;
-    winner = take ? voice : winner;
+  // The first note voice of the lowest priority, at most the new note's.
+  const std::uint64_t bound = std::uint64_t{std::min<std::uint32_t>(priority, 0xffff)} + 1;
+  const std::int32_t winner = voice_first_least(driver, driver.pending_voices, preference, bound, [](std::uint64_t key) {
+    return key & kStealKeyNotNote ? kStealKeyNotNote : (key >> 16) & 0xffff;
   });
   if (winner < 0) return -1;
   synth_detach_voice(driver, winner);
@@ -214,8 +225,9 @@ void synth_apply_keys(SoundDriver& driver) {
         s.pan = channel.pan;
         s.bend = channel.bend;
       }
-      s.flags &= static_cast<std::uint16_t>(~kVoiceKeyOnPending);
-      synth_refresh_steal_key(driver, voice);
+      const auto flags = static_cast<std::uint16_t>(s.flags & ~kVoiceKeyOnPending);
+      s.flags = flags;
+      driver.steal_keys[static_cast<std::size_t>(voice)] = synth_steal_key(s.free_mark, flags, s.priority, s.envx);
       s.countdown = 3;
       synth_update_voice_params(driver, voice);
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(k));

@@ -56,9 +56,13 @@ struct SynthVoice {
 // 2), bits 16..31 its priority, bits 0..15 its envx. Written by
 // synth_refresh_steal_key after every change of those fields.
 inline constexpr std::uint64_t kStealKeyNotNote = std::uint64_t{1} << 40;
+inline std::uint64_t synth_steal_key(std::uint8_t free_mark, std::uint16_t flags, std::uint16_t priority,
+                                     std::uint16_t envx) {
+  return (free_mark != 0 ? kStealKeyNotNote : 0) | std::uint64_t{(flags & 0x300u) >> 8} << 32 |
+         std::uint64_t{priority} << 16 | envx;
+}
 inline std::uint64_t synth_steal_key(const SynthVoice& s) {
-  return (s.free_mark != 0 ? kStealKeyNotNote : 0) | std::uint64_t{(s.flags & 0x300u) >> 8} << 32 |
-         std::uint64_t{s.priority} << 16 | s.envx;
+  return synth_steal_key(s.free_mark, s.flags, s.priority, s.envx);
 }
 // Brings voice v's steal key in step with its fields.
 void synth_refresh_steal_key(SoundDriver& driver, std::int32_t voice);

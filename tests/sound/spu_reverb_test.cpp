@@ -175,4 +175,52 @@ TEST(SpuReverb, BlocksMatchFrames) {
   }
 }
 
+// Blocks longer and shorter than the block form's own stretches, over
+// random sound with loud and quiet spells, until every address of the
+// mode has wrapped: outputs, work area, rings and counters stay those of
+// the frame form.
+TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
+  constexpr std::uint32_t kLengths[] = {1, 7, 200, 255, 256, 257, 1000, 64, 3001, 65};
+  for (std::uint32_t mode = 0; mode < orvek::kReverbModes; ++mode) {
+    ReverbUnit framed = reverb_unit(mode, mode % 2 ? 0x7FFF : -0x8000);
+    ReverbUnit blocked = framed;
+    std::mt19937 rng(11 + mode);
+    const std::size_t total = 2 * framed.work.size() + 4000;  // base runs once round the area and on
+    std::size_t done = 0;
+    for (std::uint32_t block = 0; done < total; ++block) {
+      const std::size_t frames = kLengths[block % std::size(kLengths)];
+      const std::uint32_t spell = (block / 3) % 4;  // 0 quiet, 1 soft, 2 loud, 3 beyond the clamps
+      std::vector<float> left(frames), right(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        const float scale = spell == 0 ? 0.0f : spell == 1 ? 300.0f : spell == 2 ? 30000.0f : 45000.0f;
+        left[f] = (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
+        right[f] = spell == 0 ? (f % 5 ? 0.5f : -0.75f) : (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
+      }
+      std::vector<float> want_l(frames), want_r(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
+        const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
+        const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
+        want_l[f] = static_cast<float>(lo);
+        want_r[f] = static_cast<float>(ro);
+      }
+      orvek::spu_reverb_process_block(blocked, left.data(), right.data(), static_cast<std::uint32_t>(frames));
+      done += frames;
+      ASSERT_EQ(left, want_l) << "mode " << mode << " block " << block;
+      ASSERT_EQ(right, want_r) << "mode " << mode << " block " << block;
+      ASSERT_EQ(blocked.base, framed.base) << "mode " << mode << " block " << block;
+      ASSERT_EQ(blocked.phase, framed.phase);
+      ASSERT_EQ(blocked.ring_pos, framed.ring_pos);
+      ASSERT_EQ(blocked.nonzero, framed.nonzero) << "mode " << mode << " block " << block;
+      ASSERT_EQ(blocked.in_left.samples, framed.in_left.samples);
+      ASSERT_EQ(blocked.in_right.samples, framed.in_right.samples);
+      ASSERT_EQ(blocked.out_left.samples, framed.out_left.samples);
+      ASSERT_EQ(blocked.out_right.samples, framed.out_right.samples);
+      if (block % 16 == 0) ASSERT_EQ(blocked.work, framed.work) << "mode " << mode << " block " << block;
+    }
+    EXPECT_EQ(blocked.work, framed.work) << "mode " << mode;
+    EXPECT_EQ(blocked.nonzero, reverb_recount(blocked)) << "mode " << mode;
+  }
+}
+
 }  // namespace

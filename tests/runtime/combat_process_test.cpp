@@ -189,6 +189,37 @@ TEST(CombatProcess, GunRangeEffectsLightTheWallAndWarmTheFire) {
   EXPECT_EQ(judge.out.substr(0, 35), "True True True True True True True ") << judge.out;
 }
 
+// The combat room (RM_0100) at tick 90, the player's second shot fired at
+// tick 87 at the two enemy-01 groups ahead (the enemy pass on, their attacks
+// off), drawn with its effects and again in the same run with the world's
+// draw word losing its effects bit (0x10) from tick 0 through the control
+// line `draw_flags 0x10 0`, which does what a room start clearing that bit
+// would. tests/runtime/combat_room_effects_judge.py judges the two frames:
+// they differ (ImageMagick's AE), the muzzle flash is brighter over the
+// player's dark body and the floor under each enemy darker (their shadows).
+TEST(CombatProcess, CombatRoomEffectsFlashAtTheMuzzleAndShadeTheFloorUnderTheEnemies) {
+  fixtures::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(processtest::export_sample_tree(dir.path()));
+  const auto frame = [&](const std::string& name, const std::string& draw) {
+    const fs::path replay = dir.path() / (name + ".txt");
+    fixtures::write_text_file(replay, "0 keys aim\n0 draw_flags " + draw +
+                                          "\n57 keys aim attack\n60 keys aim\n87 keys aim attack\n90 keys aim\n");
+    const fs::path shot = dir.path() / (name + ".bmp");
+    const ProgramResult run = processtest::run_in_game(
+        dir.path() / "tree", dir.path() / ("user-" + name),
+        {"--room", orvek::room_file_name(fixtures::kSampleCombatRoom), "--frames", "90", "--enemy-ai", "on",
+         "--enemy-attacks", "off", "--replay", replay.string(), "--screenshot", shot.string()});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 3000);
+    return shot;
+  };
+  const fs::path with = frame("with", "0 0x10"), without = frame("without", "0x10 0");
+  const ProgramResult judge = fixtures::run_program(
+      processtest::kPython,
+      {std::string(ORVEK_SOURCE_DIR) + "/tests/runtime/combat_room_effects_judge.py", with.string(), without.string()});
+  ASSERT_EQ(judge.status, 0) << judge.err;
+  EXPECT_EQ(judge.out.substr(0, 35), "True True True True True True True ") << judge.out;
+}
+
 // Hits on the crawlers of RM_7020 burst their blood (297), which throws
 // particles into the pool and splash sprites (296); the dump counts them.
 // (Family 01 never bursts: its hits splash (5) and spray particles

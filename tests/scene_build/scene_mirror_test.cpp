@@ -2,15 +2,20 @@
 // the mirrored room and models use.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "assets/player_asset.h"
 #include "effects/effect_mirror_state.h"
 #include "fixtures/bare_world.h"
+#include "fixtures/bytes.h"
+#include "fixtures/run_program.h"
 #include "fixtures/sample_players.h"
 #include "scene_build/build_state.h"
 #include "scene_build/scene_build_steps.h"
 #include "scene_build/scene_mirror.h"
+#include "render/scene_raster.h"
 
 namespace {
 
@@ -160,6 +165,77 @@ TEST(SceneMirror, ThePlayerOffTheMirrorOrOutOfOrderAndAPlaneThroughTheOrigin) {
     EXPECT_FALSE(m.state.mirror);
     EXPECT_TRUE(m.world.diagnostics.empty());
   }
+}
+
+// A flat-coloured room on one side of the plane z = 5, the player's body
+// (green) and an object (blue) standing in it, mirrored by the scene build's
+// step and its room copy and drawn from a camera on the plane looking along
+// it (down -x, the room on the picture's right): PIL finds the picture's
+// left half the right half flipped, the body's copy included. With the
+// player on a floor kept out of the mirror the picture loses the body's copy
+// and nothing else: the right half and the object's copy stay, and every
+// changed pixel was the copy's. (A plane through the origin, or one whose
+// normal lies along x, has no reflection matrix: hence z = 5 and not x = 0.)
+TEST(SceneMirror, APlaneThroughTheCameraShowsTheRoomFlippedAndThePlayerFloorDropsOnlyTheBodysCopy) {
+  // Corners given across the picture (a, from the plane), down (y) and in
+  // depth (d): the world point (-d, y, 5 + a).
+  const auto corner = [](float a, float y, float d) {
+    SceneVertex v;
+    v.x = -d, v.y = y, v.z = 5 + a;
+    return v;
+  };
+  const auto quad = [&](std::vector<SceneTriangle>& out, std::array<SceneVertex, 4> c, std::uint8_t room,
+                        std::uint8_t body, std::uint32_t color) {
+    for (const auto& [i, j, k] : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+      SceneTriangle t = mirror_test_triangle(room, body, color);
+      t.v[0] = c[i], t.v[1] = c[j], t.v[2] = c[k];
+      out.push_back(t);
+    }
+  };
+  std::vector<SceneTriangle> base;
+  quad(base, {corner(0, 20, 20), corner(75, 20, 20), corner(75, 20, 200), corner(0, 20, 200)}, 1, 0, 0xFF806040u);
+  quad(base, {corner(75, -40, 20), corner(75, 20, 20), corner(75, 20, 200), corner(75, -40, 200)}, 1, 0, 0xFF5060A0u);
+  quad(base, {corner(10, -10, 60), corner(25, -10, 60), corner(25, 20, 60), corner(10, 20, 60)}, 0, 1, 0xFF00C000u);
+  quad(base, {corner(40, 0, 90), corner(55, 0, 90), corner(55, 20, 90), corner(40, 20, 90)}, 0, 0, 0xFF0000C0u);
+
+  fixtures::TempDir dir;
+  const auto picture = [&](std::uint8_t player_floor_flag, const std::string& name) {
+    MirrorStep m;
+    effect_mirror_state().plane = {0, 0, 5, 0, 0, 1};  // the plane z = 5
+    m.world.player_floor_flag = player_floor_flag;
+    Scene scene;
+    scene.triangles = base;
+    EXPECT_TRUE(scene_mirror_step(m.world, scene, m.state));
+    mirror_room_geometry(m.world, scene, m.state);
+    EXPECT_TRUE(m.world.diagnostics.empty());
+    // The camera at (0, 0, 5), on the plane: view x = z - 5, view z = -x.
+    const std::array<float, 16> view{0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, -5, 0, 0, 1};
+    SceneRaster raster(640, 480);
+    raster.render_view(scene, view, 300.0f, 300.0f, false, {}, 1.0f, 1000.0f, 640.0f, 480.0f);
+    const auto path = dir.path() / name;
+    write_screenshot(raster, path);
+    return path.string();
+  };
+  const std::string shown = picture(0, "shown.bmp"), kept_out = picture(1, "kept_out.bmp");
+  const fixtures::ProgramResult judge = fixtures::run_program(
+      "/usr/bin/python3",
+      {"-c",
+       "import sys, numpy as np\n"
+       "from PIL import Image\n"
+       "a, b = (np.asarray(Image.open(p).convert('RGB')).astype(int) for p in sys.argv[1:3])\n"
+       "green = lambda im: (im[..., 1] > 60) & (im[..., 0] < 20) & (im[..., 2] < 20)\n"
+       "blue = lambda im: (im[..., 2] > 60) & (im[..., 0] < 20) & (im[..., 1] < 20)\n"
+       "left, right = a[:, :320], a[:, 320:]\n"
+       "flipped = (left == right[:, ::-1]).all(axis=2).mean()\n"
+       "gl, gr = green(left).sum(), green(right).sum()\n"
+       "changed = (a != b).any(axis=2)\n"
+       "print(flipped > 0.995, gr > 500 and abs(int(gl) - int(gr)) <= 0.02 * gr,\n"
+       "      (b[:, 320:] == right).all(), not green(b[:, :320]).any(),\n"
+       "      blue(b[:, :320]).sum() == blue(left).sum() > 300, changed.any() and not (changed & ~green(a)).any(),\n"
+       "      round(flipped, 4), gl, gr, blue(left).sum(), changed.sum())\n",
+       shown, kept_out});
+  ASSERT_EQ(judge.status, 0) << judge.err;
+  EXPECT_EQ(judge.out.substr(0, 30), "True True True True True True ") << judge.out;
 }
 
 }  // namespace

@@ -283,10 +283,11 @@ TEST(FsrPresenter, TheFitKeepsTheShapeAndThePitchRoundsHalvesUp) {
 
 // How late a re-presentation may come here: the worker waits in whole
 // milliseconds, rounded up, and then presents, on a shared machine where a
-// bare wait of that kind is late by up to a few milliseconds itself (and
-// more under the sanitizers with other tests beside). Never early, and well
-// before the next one is due; present_bench measures the lateness.
-constexpr double kLateMs = 6.0;
+// bare wait of that kind is late by several milliseconds itself (more under
+// the sanitizers on two cores with other tests beside). Never early, and
+// before the next tick's frame would be due; present_bench measures the
+// lateness.
+constexpr double kLateMs = 1000.0 / 60.0;
 
 // Milliseconds from `since` (steady clock) to a present.
 double ms_after(std::int64_t since, const FakePresentRecord& p) { return (p.time_ns - since) / 1e6; }

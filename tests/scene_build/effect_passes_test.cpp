@@ -781,6 +781,51 @@ TEST(EffectPasses, ParticlesNeedFourFramesAndBloodPoolsTheirOwnGroup) {
   EXPECT_EQ(both.textures.size(), 5u);
 }
 
+// One pass over works of four families draws them family by family, whatever
+// their slots: the polygon models first, then the textured sprites, the
+// quads, and last the particle pool's blood pools.
+TEST(EffectPasses, FamiliesAreDrawnInTheirOrderWhateverTheirSlots) {
+  EffectPassWorld p;
+  // The pool's blood pool, started first.
+  EffectParticles& pool = *p.world.particles;
+  BloodPoolParams params;
+  params.offset = {0, 0.1f, 0};
+  params.radius = 1.0f;
+  ASSERT_EQ(pool.set_blood_pool(&params, {0, 0, 0}, 0, 0, {}), 1);
+  for (int frame = 0; frame < 4; ++frame)
+    for (std::uint32_t i = 0; i < 16; ++i) pool.dispatch(i, {}, [](NJS_VECTOR) { return false; }, 0x2);
+  p.world.effect_textures[4] = std::vector<SceneTexture>(3);
+  p.world.effect_textures[17] = std::vector<SceneTexture>(1);
+  // Slot 0: a quad; slot 1: a sprite; slot 2: a casing model.
+  SceneTexture texel;
+  texel.width = texel.height = 1;
+  texel.pixels = make_texture_pixels({0xFFFFFFFFu});
+  p.world.effect_textures[42] = {texel};
+  EffectSlot& quad = p.live_work(0, 42, 0);
+  quad.slot_bytes[kSlotRanThisTick] = 0;
+  quad.slot_bytes[kSlotQuadSwitch] = 1;
+  quad.sprite.flg = 0x1, quad.sprite.vtx_n = 4;
+  p.live_work(1, 40, 0);
+  const std::vector<fixtures::Vec3> square{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+  fixtures::MdlObject object;
+  object.model = 0;
+  p.world.common_effect_groups[0] = fixtures::build_chunk_mdl({object}, {fixtures::strip_model(square)}).bytes;
+  p.world.common_effect_textures = std::vector<SceneTexture>(2);
+  p.world.eff.resize(3);
+  EffectSprite& casing = p.world.eff[2].sprite;
+  casing.id = 0, casing.flg = 1, casing.disp = 1, casing.tex_id = 1;
+  casing.sx = casing.sy = casing.sz = 1.0f;
+
+  const Scene scene = p.passes(false);
+  ASSERT_EQ(scene.triangles.size(), 2u + 2u + 2u + 14u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(scene.triangles[i].layer, 6u) << "the casing first";
+  for (std::size_t i = 2; i < 4; ++i) EXPECT_EQ(scene.triangles[i].fog_fixed, 0) << "then the sprite";
+  for (std::size_t i = 4; i < 6; ++i) EXPECT_EQ(scene.triangles[i].fog_fixed, 1) << "then the quad";
+  // The blood pool's strip last, with its own group's texture, the last one appended.
+  for (std::size_t i = 6; i < scene.triangles.size(); ++i)
+    EXPECT_EQ(scene.triangles[i].texture, scene.textures.size() - 1) << i;
+}
+
 TEST(EffectPasses, QuadsDrawOneTextureFrameWithTheirBlendAndFixedFog) {
   struct Case {
     const char* name;

@@ -75,26 +75,40 @@ std::vector<TriangleSetup> bench_triangles(std::int64_t count, const std::vector
   return out;
 }
 
-void BM_D3d11FrameOnTheFake(benchmark::State& st) {
-  fixtures::FakeD3d fake;
-  fake.script.execute = false;
-  std::string error;
-  const auto backend = make_d3d11_raster(fake, error);
-  if (!backend) {
-    st.SkipWithError(error.c_str());
-    return;
-  }
+// Eight 8 x 8 textures of one colour each.
+std::vector<SceneTexture> bench_textures() {
   std::vector<SceneTexture> textures(8);
   for (std::size_t k = 0; k < textures.size(); ++k) {
     textures[k].width = textures[k].height = 8;
     textures[k].pixels = make_texture_pixels(TexturePixels(64, 0xFF000000u | std::uint32_t(k * 0x102030)));
   }
-  const std::vector<TriangleSetup> triangles = bench_triangles(st.range(0), textures);
+  return textures;
+}
+
+GpuFrame bench_frame(const std::vector<TriangleSetup>& triangles) {
   GpuFrame frame;
   frame.width = 640;
   frame.height = 480;
   frame.triangles = &triangles;
   frame.split0 = frame.split1 = triangles.size();
+  return frame;
+}
+
+// A frame of st.range(0) triangles on a fake that runs nothing: the cost of
+// the backend's own recording.
+template <typename Make>
+void frame_on_the_fake(benchmark::State& st, Make make) {
+  fixtures::FakeD3d fake;
+  fake.script.execute = false;
+  std::string error;
+  const auto backend = make(fake, error);
+  if (!backend) {
+    st.SkipWithError(error.c_str());
+    return;
+  }
+  const std::vector<SceneTexture> textures = bench_textures();
+  const std::vector<TriangleSetup> triangles = bench_triangles(st.range(0), textures);
+  const GpuFrame frame = bench_frame(triangles);
   std::vector<std::uint32_t> color;
   std::vector<float> depth;
   backend->render(frame, {}, color, depth);  // targets and uploads happen once
@@ -103,39 +117,17 @@ void BM_D3d11FrameOnTheFake(benchmark::State& st) {
     fake.log.clear();
     benchmark::DoNotOptimize(backend->render(frame, {}, color, depth));
   }
+  st.counters["draws"] = backend->draw_count();
   st.SetComplexityN(st.range(0));
+}
+
+void BM_D3d11FrameOnTheFake(benchmark::State& st) {
+  frame_on_the_fake(st, [](fixtures::FakeD3d& fake, std::string& error) { return make_d3d11_raster(fake, error); });
 }
 BENCHMARK(BM_D3d11FrameOnTheFake)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 void BM_D3d12FrameOnTheFake(benchmark::State& st) {
-  fixtures::FakeD3d fake;
-  fake.script.execute = false;
-  std::string error;
-  const auto backend = make_d3d12_raster(fake, error);
-  if (!backend) {
-    st.SkipWithError(error.c_str());
-    return;
-  }
-  std::vector<SceneTexture> textures(8);
-  for (std::size_t k = 0; k < textures.size(); ++k) {
-    textures[k].width = textures[k].height = 8;
-    textures[k].pixels = make_texture_pixels(TexturePixels(64, 0xFF000000u | std::uint32_t(k * 0x102030)));
-  }
-  const std::vector<TriangleSetup> triangles = bench_triangles(st.range(0), textures);
-  GpuFrame frame;
-  frame.width = 640;
-  frame.height = 480;
-  frame.triangles = &triangles;
-  frame.split0 = frame.split1 = triangles.size();
-  std::vector<std::uint32_t> color;
-  std::vector<float> depth;
-  backend->render(frame, {}, color, depth);  // targets and uploads happen once
-  for (auto _ : st) {
-    fake.log.clear();
-    benchmark::DoNotOptimize(backend->render(frame, {}, color, depth));
-  }
-  st.counters["draws"] = backend->draw_count();
-  st.SetComplexityN(st.range(0));
+  frame_on_the_fake(st, [](fixtures::FakeD3d& fake, std::string& error) { return make_d3d12_raster(fake, error); });
 }
 BENCHMARK(BM_D3d12FrameOnTheFake)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 

@@ -11,7 +11,7 @@
 namespace orvek {
 
 inline GpuFrame backend_test_frame(const std::vector<TriangleSetup>& setups, std::int32_t w, std::int32_t h,
-                                   std::int32_t scale) {
+                                   std::int32_t scale = 1) {
   GpuFrame f;
   f.width = w;
   f.height = h;

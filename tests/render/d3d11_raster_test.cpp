@@ -14,6 +14,7 @@
 
 #include "fixtures/fake_d3d.h"
 #include "fixtures/scoped_env.h"
+#include "render/backend_frames.h"
 #include "render/d3d11_raster.h"
 #include "render/d3d_programs.h"
 #include "render/triangle_setup.h"
@@ -22,38 +23,6 @@ namespace {
 
 using namespace orvek;
 using fixtures::FakeD3d;
-
-GpuFrame d3d11_test_frame(const std::vector<TriangleSetup>& setups, std::int32_t w, std::int32_t h,
-                          std::int32_t scale = 1) {
-  GpuFrame f;
-  f.width = w;
-  f.height = h;
-  f.scale = scale;
-  f.triangles = &setups;
-  f.background = 0x80336699u;
-  f.fog_pixel = 0xFF000000u;
-  f.split0 = f.split1 = setups.size();
-  return f;
-}
-
-// An opaque rectangle of two setups over render pixels [x0, x1) x [y0, y1).
-void d3d11_test_rect(std::vector<TriangleSetup>& out, float x0, float y0, float x1, float y1, std::uint32_t color,
-                     const SceneTexture* texture = nullptr) {
-  const SetupVertex a{x0, y0, 0.5f, 0, 0, 0}, b{x1, y0, 0.5f, 0.5f, 0, 0}, c{x1, y1, 0.5f, 0.5f, 0.5f, 0},
-      d{x0, y1, 0.5f, 0, 0.5f, 0};
-  for (const auto& corners : {std::array<SetupVertex, 3>{a, b, c}, std::array<SetupVertex, 3>{a, c, d}}) {
-    TriangleSetup t;
-    for (int k = 0; k < 3; ++k) t.p[k] = corners[k];
-    t.area = (x1 - x0) * (y1 - y0);
-    t.min_x = static_cast<std::int32_t>(x0);
-    t.min_y = static_cast<std::int32_t>(y0);
-    t.max_x = static_cast<std::int32_t>(x1) - 1;
-    t.max_y = static_cast<std::int32_t>(y1) - 1;
-    t.color = color;
-    t.texture = texture;
-    out.push_back(t);
-  }
-}
 
 std::shared_ptr<GpuRaster> d3d11_on(FakeD3d& fake) {
   std::string error;
@@ -162,8 +131,8 @@ TEST(D3d11Raster, EachFailingFrameCallHasItsText) {
   texture.height = 2;
   texture.pixels = make_texture_pixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
   std::vector<TriangleSetup> setups;
-  d3d11_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, &texture);
-  GpuFrame frame = d3d11_test_frame(setups, 4, 4);
+  backend_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, &texture);
+  GpuFrame frame = backend_test_frame(setups, 4, 4);
   frame.shadow_split = 1;
   frame.shadow_pass[0] = 1;
   raster::ShadowWork work;
@@ -234,10 +203,10 @@ TEST(D3d11Raster, AFrameDrawsBatchesMasksAndCompositesInOrder) {
   texture.height = 1;
   texture.pixels = make_texture_pixels({0xFF808080u});
   std::vector<TriangleSetup> setups;
-  d3d11_test_rect(setups, 0, 0, 20, 10, 0xFFFFFFFFu);            // 0, 1
-  d3d11_test_rect(setups, 0, 0, 10, 10, 0xFFFFFFFFu, &texture);  // 2, 3: another view
-  d3d11_test_rect(setups, 10, 0, 20, 10, 0xFFFFFFFFu);           // 4, 5: after the split
-  GpuFrame frame = d3d11_test_frame(setups, 20, 10);
+  backend_test_rect(setups, 0, 0, 20, 10, 0xFFFFFFFFu);            // 0, 1
+  backend_test_rect(setups, 0, 0, 10, 10, 0xFFFFFFFFu, &texture);  // 2, 3: another view
+  backend_test_rect(setups, 10, 0, 20, 10, 0xFFFFFFFFu);           // 4, 5: after the split
+  GpuFrame frame = backend_test_frame(setups, 20, 10);
   frame.shadow_split = 1;
   frame.split0 = 4;
   frame.split1 = 6;
@@ -267,7 +236,7 @@ TEST(D3d11Raster, AFrameDrawsBatchesMasksAndCompositesInOrder) {
   EXPECT_EQ(depth[5 * 20 + 15], 0.5f);
   // The counters are the last frame's; the timings grow.
   const std::vector<TriangleSetup> none;
-  ASSERT_TRUE(backend->render(d3d11_test_frame(none, 20, 10), {}, color, depth));
+  ASSERT_TRUE(backend->render(backend_test_frame(none, 20, 10), {}, color, depth));
   EXPECT_EQ(backend->draw_count(), 0u);
   EXPECT_EQ(backend->composite_count(), 0u);
   const GpuTimings& t = backend->timings();
@@ -291,7 +260,7 @@ TEST(D3d11Raster, AnEmptyFrameClearsAndResolves) {
     fake.commands.clear();
     std::vector<std::uint32_t> color;
     std::vector<float> depth(3, 9.0f);
-    ASSERT_TRUE(backend->render(d3d11_test_frame(none, 5, 3, s), {}, color, depth));
+    ASSERT_TRUE(backend->render(backend_test_frame(none, 5, 3, s), {}, color, depth));
     ASSERT_EQ(color.size(), 15u);
     ASSERT_EQ(depth.size(), 15u);
     EXPECT_EQ(color[14], s == 1 ? 0x80336699u : 0xFF336699u) << s;
@@ -314,7 +283,7 @@ TEST(D3d11Raster, TargetsFollowTheRenderAndLogicalSize) {
     std::size_t targets;  // made so far
   } frames[] = {{8, 6, 1, 3}, {8, 6, 1, 3}, {8, 6, 2, 6}, {16, 3, 1, 9}, {16, 3, 1, 9}};
   for (const auto& f : frames) {
-    ASSERT_TRUE(backend->render(d3d11_test_frame(none, f.w, f.h, f.s), {}, color, depth));
+    ASSERT_TRUE(backend->render(backend_test_frame(none, f.w, f.h, f.s), {}, color, depth));
     EXPECT_EQ(d3d11_count_log(fake, "create_texture unordered"), f.targets) << f.w << "x" << f.h << "x" << f.s;
     EXPECT_EQ(d3d11_count_log(fake, "create_buffer staging"), f.targets / 3 * 2);
     const d3d::TextureDesc& t = fake.textures_made.back();
@@ -333,7 +302,7 @@ TEST(D3d11Raster, TheMaskHoldsUpTo2048WorksAndFollowsTheMaskScale) {
   const auto backend = d3d11_on(fake);
   ASSERT_NE(backend, nullptr);
   const std::vector<TriangleSetup> none;
-  GpuFrame frame = d3d11_test_frame(none, 8, 8);
+  GpuFrame frame = backend_test_frame(none, 8, 8);
   frame.shadow_split = 1;
   frame.shadow_pass[0] = 1;
   std::vector<std::uint32_t> color;
@@ -377,8 +346,8 @@ TEST(D3d11Raster, TexturesUploadOncePerKindKeyAndOwner) {
   texture->height = 2;
   texture->pixels = make_texture_pixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
   std::vector<TriangleSetup> setups;
-  d3d11_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, texture.get());
-  const GpuFrame frame = d3d11_test_frame(setups, 4, 4);
+  backend_test_rect(setups, 0, 0, 4, 4, 0xFFFFFFFFu, texture.get());
+  const GpuFrame frame = backend_test_frame(setups, 4, 4);
   std::vector<std::uint32_t> color;
   std::vector<float> depth;
   ASSERT_TRUE(backend->render(frame, {}, color, depth));
@@ -399,9 +368,9 @@ TEST(D3d11Raster, TexturesUploadOncePerKindKeyAndOwner) {
   // Once no frame binds it, the cached view lives in the texture's cache
   // alone: the texture dropped on another thread releases view and texture.
   std::vector<TriangleSetup> plain;
-  d3d11_test_rect(plain, 0, 0, 4, 4, 0xFFFFFFFFu);
-  ASSERT_TRUE(backend->render(d3d11_test_frame(plain, 4, 4), {}, color, depth));
-  ASSERT_TRUE(other->render(d3d11_test_frame(plain, 4, 4), {}, color, depth));
+  backend_test_rect(plain, 0, 0, 4, 4, 0xFFFFFFFFu);
+  ASSERT_TRUE(backend->render(backend_test_frame(plain, 4, 4), {}, color, depth));
+  ASSERT_TRUE(other->render(backend_test_frame(plain, 4, 4), {}, color, depth));
   const int live = *fake.live_objects;
   setups.clear();
   std::thread([t = std::move(texture)]() mutable { t.reset(); }).join();

@@ -7,7 +7,6 @@ of gpu_frame_model.py: colour equal, depth equal bit for bit. Exits 77
 
     d3d_resolve_check.py <d3d-resolve-run> <d3d_programs.hlsl>"""
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,8 +15,8 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gpu_frame_model as model  # noqa: E402
-
-SKIPPED = 77
+import spirv_tools  # noqa: E402
+from spirv_tools import SKIPPED  # noqa: E402
 
 
 class Targets:
@@ -28,15 +27,14 @@ class Targets:
 
 def main():
     runner, source = sys.argv[1], sys.argv[2]
-    if not shutil.which("glslangValidator"):
-        print("skipped: glslangValidator missing")
-        sys.exit(SKIPPED)
+    spirv_tools.require("glslangValidator")
     rng = np.random.default_rng(90)
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         spv = os.path.join(tmp, "cs_resolve.spv")
-        subprocess.run(["glslangValidator", "-D", "-V", "-e", "cs_resolve", "-S", "comp", "-DORVEK_PLAIN_VIEWS",
-                        "-o", spv, source], check=True, capture_output=True)
+        problem = spirv_tools.compile_d3d_entry(source, "cs_resolve", "comp", spv)
+        if problem:
+            sys.exit("cs_resolve: " + problem)
         # Sizes that are and are not multiples of the 16 x 16 groups.
         for w, h, s in [(5, 3, 1), (37, 19, 2), (16, 16, 3), (20, 17, 4), (2, 2, 2)]:
             color = rng.integers(0, 2 ** 32, size=(h * s, w * s), dtype=np.uint64).astype(np.uint32)

@@ -119,6 +119,13 @@ std::string load(FidelityFx& ffx, const FakeSdk& sdk, int upscaler_setting = 3) 
   return notes;
 }
 
+// The stage's upscaler at 1440 x 1080 (its notes and reset flag unread).
+void create_upscaler(FidelityFx& ffx) {
+  std::string notes;
+  bool reset = false;
+  ffx.create_upscaler(3, 1440, 1080, kDevice, notes, reset);
+}
+
 TEST(FidelityFx, WithoutAnyLibraryOnlyNotesAreAdded) {
   FakeSdk sdk("", {.loader = false, .upscaler = false});
   FidelityFx ffx;
@@ -308,9 +315,7 @@ TEST(FidelityFx, UpscaleDispatchPassesEveryField) {
   FakeSdk sdk(kTwoVersions);
   FidelityFx ffx;
   load(ffx, sdk);
-  std::string notes;
-  bool reset = false;
-  ffx.create_upscaler(3, 1440, 1080, kDevice, notes, reset);
+  create_upscaler(ffx);
   sdk.take_log();
 
   FidelityFxFrame frame = stage_frame();
@@ -338,9 +343,7 @@ TEST(FidelityFx, UpscaleFallsBackForMissingCameraValues) {
   FakeSdk sdk(kTwoVersions);
   FidelityFx ffx;
   load(ffx, sdk);
-  std::string notes;
-  bool reset = false;
-  ffx.create_upscaler(3, 1440, 1080, kDevice, notes, reset);
+  create_upscaler(ffx);
   struct Case {
     bool valid;
     float focal, kept_focal, near, far;
@@ -397,9 +400,7 @@ TEST(FidelityFx, FailedFrameCallsThrowWithTheSdksCode) {
     FakeSdk sdk(std::string(kTwoVersions) + ";" + c.script);
     FidelityFx ffx;
     start_frame_generation(ffx, sdk);
-    std::string notes;
-    bool reset = false;
-    ffx.create_upscaler(3, 1440, 1080, kDevice, notes, reset);
+    create_upscaler(ffx);
     RecordedCommands commands;
     const FidelityFxFrame frame = stage_frame();
     EXPECT_EQ(fixtures::error_of([&] {
@@ -532,9 +533,7 @@ TEST(FidelityFx, TearDownTurnsGenerationOffBeforeTheContextsGo) {
   FakeSdk sdk(kTwoVersions);
   FidelityFx ffx;
   start_frame_generation(ffx, sdk);
-  std::string notes;
-  bool reset = false;
-  ffx.create_upscaler(3, 1440, 1080, kDevice, notes, reset);
+  create_upscaler(ffx);
   sdk.take_log();
   std::string order;
   ffx.shut_down(kSwapChain, [&] { order = sdk.take_log() + "back buffers released\n"; });
@@ -575,10 +574,8 @@ TEST(FidelityFx, SdkMessagesGoToTheErrorStream) {
   FakeSdk sdk(std::string(kTwoVersions) + ";message=1:history buffer resized");
   FidelityFx ffx;
   load(ffx, sdk);
-  std::string notes;
-  bool reset = false;
   testing::internal::CaptureStderr();
-  ffx.create_upscaler(3, 1440, 1080, kDevice, notes, reset);
+  create_upscaler(ffx);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "FSR warning: history buffer resized\n");
 }
 

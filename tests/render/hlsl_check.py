@@ -7,10 +7,11 @@ the module is valid SPIR-V for Vulkan 1.1 (spirv-val), and the resolve runs
 
     hlsl_check.py <d3d_programs.hlsl>"""
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import spirv_tools  # noqa: E402
 
 ENTRIES = [("vs_raster", "vert"), ("ps_raster", "frag"), ("vs_mask", "vert"), ("ps_mask", "frag"),
            ("vs_full", "vert"), ("ps_shadow", "frag"), ("cs_resolve", "comp")]
@@ -18,10 +19,7 @@ ENTRIES = [("vs_raster", "vert"), ("ps_raster", "frag"), ("vs_mask", "vert"), ("
 
 def main():
     source = sys.argv[1]
-    for tool in ("glslangValidator", "spirv-val", "spirv-dis"):
-        if not shutil.which(tool):
-            print("skipped: %s missing" % tool)
-            sys.exit(77)
+    spirv_tools.require("glslangValidator", "spirv-val", "spirv-dis")
     text = open(source).read()
     failures = []
     # The backends' compiler sees the ordered kinds.
@@ -31,16 +29,12 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         for entry, stage in ENTRIES:
             out = os.path.join(tmp, entry + ".spv")
-            r = subprocess.run(["glslangValidator", "-D", "-V", "-e", entry, "-S", stage, "-DORVEK_PLAIN_VIEWS",
-                                "-o", out, source], capture_output=True, text=True)
-            if r.returncode != 0:
-                failures.append("%s: %s" % (entry, (r.stdout + r.stderr).strip()))
+            problem = spirv_tools.compile_d3d_entry(source, entry, stage, out)
+            if not problem:
+                problem, dis = spirv_tools.validate(out)
+            if problem:
+                failures.append("%s: %s" % (entry, problem))
                 continue
-            val = subprocess.run(["spirv-val", "--target-env", "vulkan1.1", out], capture_output=True, text=True)
-            if val.returncode != 0:
-                failures.append("%s: %s" % (entry, (val.stdout + val.stderr).strip()))
-                continue
-            dis = subprocess.run(["spirv-dis", out], capture_output=True, text=True, check=True).stdout
             if entry == "cs_resolve" and "LocalSize 16 16 1" not in dis:
                 failures.append("cs_resolve does not run 16 x 16 x 1 threads a group")
             print("%s (%s): valid" % (entry, stage))

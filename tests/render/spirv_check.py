@@ -9,26 +9,24 @@ Exits 77 (skipped) without the SPIR-V tools.
     spirv_check.py <folder of .spv modules>"""
 import glob
 import os
-import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import spirv_tools  # noqa: E402
 
 
 def main():
     folder = sys.argv[1]
-    if not shutil.which("spirv-val") or not shutil.which("spirv-dis"):
-        print("skipped: spirv-val or spirv-dis missing (spirv-tools)")
-        sys.exit(77)
+    spirv_tools.require("spirv-val", "spirv-dis")
     modules = sorted(glob.glob(os.path.join(folder, "*.spv")))
     assert len(modules) == 10, modules
     failures = []
     for path in modules:
         name = os.path.basename(path)[:-4]
-        val = subprocess.run(["spirv-val", "--target-env", "vulkan1.1", path], capture_output=True, text=True)
-        if val.returncode != 0:
-            failures.append("%s: %s" % (name, val.stdout + val.stderr))
+        problem, text = spirv_tools.validate(path)
+        if problem:
+            failures.append("%s: %s" % (name, problem))
             continue
-        text = subprocess.run(["spirv-dis", path], capture_output=True, text=True, check=True).stdout
         wants = ["; Version: 1.3", 'OpEntryPoint', '"main"', "SignedZeroInfNanPreserve 32"]
         if name.endswith(".frag") and not name.endswith("_barrier.frag"):
             wants.append("PixelInterlockOrderedEXT")

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "clock_platform.h"
 #include "host_support.h"
 #include "runtime/interactive_run.h"
 
@@ -13,36 +14,8 @@ namespace {
 
 using namespace orvek;
 
-constexpr std::uint64_t kMs = 1000000;
-
-// A clock that moves only when the loop waits (or the test moves it).
-class FakePlatform final : public LoopPlatform {
- public:
-  std::uint64_t now = 1000 * kMs;
-  std::deque<SDL_Event> events;
-  std::vector<int> waits;  // timeouts asked for, in ms
-  int refresh = 60;
-  int presents = 0, repeats = 0;
-
-  std::uint64_t now_ns() override { return now; }
-  bool poll_event(SDL_Event& event) override {
-    if (events.empty()) return false;
-    event = events.front();
-    events.pop_front();
-    return true;
-  }
-  bool wait_event(SDL_Event&, int timeout_ms) override {
-    waits.push_back(timeout_ms);
-    now += static_cast<std::uint64_t>(timeout_ms) * kMs;
-    return false;
-  }
-  int refresh_rate() override { return refresh; }
-  void present_frame(const std::uint32_t*) override { ++presents; }
-  void present_again() override { ++repeats; }
-  void set_title(const std::string&) override {}
-  void pause_audio(bool) override {}
-  bool gui_w_held() override { return false; }
-};
+using hosttest::kMs;
+using hosttest::ClockPlatform;
 
 SDL_Event key_down(SDL_Keycode key) {
   SDL_Event event{};
@@ -54,7 +27,7 @@ SDL_Event key_down(SDL_Keycode key) {
 class Pacing : public ::testing::Test {
  protected:
   std::unique_ptr<Host> host = hosttest::records_host();
-  FakePlatform platform;
+  ClockPlatform platform;
   int ticks = 0, renders = 0;
   LoopSteps steps{[this](Host& h) {
                     ++ticks;

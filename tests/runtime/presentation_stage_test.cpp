@@ -8,6 +8,7 @@
 #include <deque>
 #include <sstream>
 
+#include "clock_platform.h"
 #include "host_support.h"
 #include "render/fsr_presenter.h"
 #include "runtime/interactive_run.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using namespace orvek;
-
-constexpr std::uint64_t kMs = 1000000;
 
 // What the host did to the stage.
 struct StageLog {
@@ -53,29 +52,13 @@ class ScriptedStage final : public MetalFxPresenter {
   bool upscaling_, frame_generation_, paces_;
 };
 
-class FakePlatform final : public LoopPlatform {
- public:
-  std::uint64_t now = 1000 * kMs;
-  int refresh = 60;
-  int presents = 0, repeats = 0;
-  std::uint64_t now_ns() override { return now; }
-  bool poll_event(SDL_Event&) override { return false; }
-  bool wait_event(SDL_Event&, int timeout_ms) override {
-    now += static_cast<std::uint64_t>(timeout_ms) * kMs;
-    return false;
-  }
-  int refresh_rate() override { return refresh; }
-  void present_frame(const std::uint32_t*) override { ++presents; }
-  void present_again() override { ++repeats; }
-  void set_title(const std::string&) override {}
-  void pause_audio(bool) override {}
-  bool gui_w_held() override { return false; }
-};
+using hosttest::kMs;
+using hosttest::ClockPlatform;
 
 class HostStage : public ::testing::Test {
  protected:
   std::unique_ptr<Host> host = hosttest::records_host();
-  FakePlatform platform;
+  ClockPlatform platform;
   StageLog log;
   ScriptedStage* stage = nullptr;
   LoopSteps steps{[](Host& h) { ++h.tick; }, [](Host&) {}};

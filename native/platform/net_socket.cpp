@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -72,6 +73,26 @@ int NetSocket::release() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   return descriptor;
+}
+
+void NetSocket::close_gracefully(int wait_ms) {
+  if (descriptor_ < 0) return;
+  ::shutdown(descriptor_, SHUT_WR);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  std::uint8_t sink[4096];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{descriptor_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t got = ::recv(descriptor_, sink, sizeof sink, 0);
+    if (got == 0) break;
+    if (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) break;
+  }
+  close();
 }
 
 void NetSocket::close() {

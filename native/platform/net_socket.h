@@ -30,6 +30,12 @@ class NetSocket {
   int descriptor() const { return descriptor_; }
   int release();
   void close();
+  // Ends the sending side, so that the peer reads everything sent so far and
+  // then the end; reads and drops what the peer still sends until it closes,
+  // fails or `wait_ms` milliseconds have passed; then closes. A plain close
+  // with unread bytes resets the connection, and the reset can lose the
+  // last bytes sent before the peer has read them.
+  void close_gracefully(int wait_ms);
 
  private:
   int descriptor_ = -1;

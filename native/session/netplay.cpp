@@ -9,6 +9,9 @@ namespace orvek {
 
 namespace {
 
+// How long a leaving side waits for its peer to close after the leave.
+constexpr int kLeaveDrainMs = 250;
+
 constexpr std::size_t kNetplayReadChunk = 4096;
 constexpr std::size_t kNetplayPumpLimit = 1u << 20;
 constexpr std::size_t kNetplayBufferLimit = kNetplayLargestMessage;
@@ -117,7 +120,9 @@ Netplay::~Netplay() {
   if (!socket.valid()) return;
   const std::uint8_t leave = kNetplayLeaveMessage;
   send_message(std::span<const std::uint8_t>(&leave, 1));
-  socket.close();
+  // The peer keeps sending its inputs until it has read the leave: a
+  // graceful close lets it read the leave first.
+  socket.close_gracefully(kLeaveDrainMs);
 }
 
 void Netplay::fail(const std::string& text) {

@@ -22,8 +22,8 @@ void pad_edges(Host& host, std::uint32_t pad) {
 void exchange_screen_effects(Host& host) { exchange_after_call(host); }
 
 void post_status_step(Host& host) {
-  // The capture flag the small-screen render reads belongs to the world's
-  // monitor render, which is not built yet.
+  // The small-screen render's capture flag of this room is not built yet
+  // (the render itself is).
   if (host.world && host.world->stage == 1 && host.world->room == 5)
     host.not_built.note("post_status_step: small-screen capture flag");
 }

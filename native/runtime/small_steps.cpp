@@ -22,10 +22,9 @@ void pad_edges(Host& host, std::uint32_t pad) {
 void exchange_screen_effects(Host& host) { exchange_after_call(host); }
 
 void post_status_step(Host& host) {
-  // The small-screen render's capture flag of this room is not built yet
-  // (the render itself is).
-  if (host.world && host.world->stage == 1 && host.world->room == 5)
-    host.not_built.note("post_status_step: small-screen capture flag");
+  // Closing the status screen in the monitor room of stage 1 asks its monitor
+  // to show its cut again on the next frame, as a cut switch would.
+  if (host.world && host.world->stage == 1 && host.world->room == 5) host.world->render_cut_latch = 1;
 }
 
 bool fade_out_request_step(Host& host) {

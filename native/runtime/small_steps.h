@@ -29,7 +29,7 @@ void pad_edges(Host& host, std::uint32_t pad);
 void exchange_screen_effects(Host& host);
 
 // On the tick the status screen closed: in stage 1, room 5 the world's
-// small-screen capture flag is set.
+// render-cut latch is set, so that its monitor shows its cut again.
 void post_status_step(Host& host);
 
 // A fade-out request of the room script: starts the fade and answers true,

@@ -97,8 +97,7 @@ TEST_F(RuntimeProcess, HeadlessRunWithScreenshotAndState) {
     ++not_built_lines;
   }
   EXPECT_EQ(not_built.size(), not_built_lines) << run.err;
-  // The start room reaches no stand-in of the frame's presentation any more
-  // (stand_in_reports_test holds the exit report of those that remain).
+  // The start room reaches no stand-in of the frame's presentation.
   for (const char* drawn : {"World::draw_fullscreen_render_texture", "World::draw_effects_2d", "gkDrawTrsEffect2D",
                             "World::draw_mirror_effects", "gkDrawThermometer", "PS2_Render_Tex_Sub"})
     EXPECT_FALSE(not_built.contains(std::string(drawn) + ": not built yet")) << run.err;

@@ -101,4 +101,26 @@ TEST(SmallSteps, AFadeOutRequestDropsThePendingBackColour) {
   for (const std::string& text : h.world->diagnostics) EXPECT_EQ(text.find("back-colour"), std::string::npos) << text;
 }
 
+// Closing the status screen asks the monitor of stage 1, room 5 to show its
+// cut again; other rooms are left alone, and nothing is noted as missing.
+TEST(SmallSteps, ClosingTheStatusScreenLatchesTheMonitorOfItsRoom) {
+  auto host = hosttest::records_host();
+  Host& h = *host;
+  hosttest::enter_sample_room(h, 0);
+  struct Case {
+    int stage, room;
+    std::uint8_t latch;
+  };
+  for (const Case c : {Case{1, 5, 1}, Case{1, 4, 0}, Case{2, 5, 0}, Case{0, 0, 0}}) {
+    h.world->stage = c.stage;
+    h.world->room = c.room;
+    h.world->render_cut_latch = 0;
+    post_status_step(h);
+    EXPECT_EQ(h.world->render_cut_latch, c.latch) << c.stage << "/" << c.room;
+  }
+  EXPECT_TRUE(h.not_built.names().empty());
+  h.world.reset();
+  post_status_step(h);  // no world: nothing to latch
+}
+
 }  // namespace

@@ -361,8 +361,14 @@ def fsr1_cases(r, backend, picture):
 
 
 def main():
+    # The compiled kernels and every dispatch's files go into one folder that
+    # is removed however the check ends.
+    with tempfile.TemporaryDirectory(prefix="present-shaders-") as folder:
+        return check_all(folder)
+
+
+def check_all(folder):
     program, hlsl, glslang, spirv_val = sys.argv[1:5]
-    folder = tempfile.mkdtemp(prefix="present-shaders-")
     spirv = {}
     for entry in ENTRIES:
         out = os.path.join(folder, entry + ".spv")

@@ -19,8 +19,7 @@ World* served_world();
 
 // Files "<routine>: not built yet" among the current world's gaps, once per
 // routine (the gap set keeps each text once); without a current world the
-// text is dropped. Stand-ins of routines that later parts of the program
-// provide report through it.
+// text is dropped. Stand-ins and unbound service slots report through it.
 void report_not_built(std::string_view routine);
 
 }  // namespace orvek

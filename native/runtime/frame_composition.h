@@ -3,9 +3,6 @@
 // precedence, or the world view with its overlays) composed into the frame
 // raster, the netplay status line, the render warnings reported once per run
 // and the red warning marker.
-//
-// Screens of other subsystems that cannot draw yet are called at their place
-// as "<screen>: not built yet" among the host's gaps.
 #include <cstdint>
 #include <set>
 #include <string>

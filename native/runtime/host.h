@@ -349,7 +349,7 @@ struct Host {
   SceneRenderState scene_render;
   std::uint32_t tick = 0;
   HostStepTable steps = default_host_steps();
-  // Host steps of later parts that were called and are not built yet.
+  // Host steps that were called and are not built yet.
   NotBuiltSet not_built;
 
   Host() = default;

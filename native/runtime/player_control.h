@@ -5,9 +5,8 @@
 // push, combat or the ordinary control routines) moves it, and the motion
 // and the movement reach the world.
 //
-// The control routines of the player subsystem that are not built yet (the
-// event motions, the water level, the environment actions) report so into
-// the world's gap set when they run.
+// The water level routine is not built yet: it reports so into the world's
+// gap set each tick it runs.
 #include <cstdint>
 
 #include "player/player_records.h"

@@ -4,10 +4,6 @@
 // and EventVm through the host's holders at every call, so a hook bound at
 // one load keeps working after the next; without the holder it needs, a hook
 // does nothing and answers false, 0 or none.
-//
-// A hook whose operation belongs to a subsystem not built yet notes
-// "<operation>: not built yet" among the host's gaps and answers the neutral
-// value.
 #include <cstdint>
 
 #include "events/event_flags.h"

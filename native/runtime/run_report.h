@@ -17,8 +17,8 @@ void print_run_report(Host& host, std::ostream& out, std::ostream& err);
 // bands c, shadow d, lines e ms/frame" and the line's end.
 void print_raster_times(std::ostream& out, const SceneRaster& raster, double frames);
 
-// "<routine>: not built yet" for every stand-in and host step of a later
-// part that this run asked for, each once, on the error stream.
+// "<routine>: not built yet" for every stand-in and unbuilt host step that
+// this run asked for, each once, on the error stream.
 void report_stand_ins(const Host& host, std::ostream& err);
 
 }  // namespace orvek

@@ -8,10 +8,10 @@
 // nothing until a room, a door or a sound asks for its packs.
 //
 // Every request is also kept in order in a log (the oldest dropped beyond
-// kMaxRecordedSoundRequests) for the tests and the debug views. Requests
-// whose routines come with later work are stand-ins: they play nothing,
-// answer that they did not play where they report it, and name themselves
-// once as "<request>: not built yet" for the report at exit.
+// kMaxRecordedSoundRequests) for the tests and the debug views. A request
+// kept through record() is a stand-in: it plays nothing and names itself once
+// as "<request>: not built yet" for the report at exit (no request of the
+// game is one today).
 #include <array>
 #include <cstdint>
 #include <deque>

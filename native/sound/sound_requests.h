@@ -3,10 +3,10 @@
 // sounds, player voices, ADV music and fading the music out. The sound system
 // implements them; callers hold only this interface.
 //
-// Stand-in: the game's sound context comes with the sound subsystem. Until
-// then the runtime binds UnbuiltSound, which plays nothing and remembers which
-// requests were made, so that the host can print "<request>: not built yet"
-// once each at exit. Tests bind recorders of their own.
+// The runtime binds its GameSound. UnbuiltSound plays nothing and remembers
+// which requests were made ("<request>: not built yet" once each), for a
+// caller without a sound context, such as the door probe and its benchmark;
+// other tests bind recorders of their own.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -37,7 +37,7 @@ class SoundRequests {
   virtual void sound_play_system_midi(std::uint32_t word) = 0;
 };
 
-// What the runtime binds until the sound system exists: nothing sounds.
+// A sound context in which nothing sounds.
 class UnbuiltSound final : public SoundRequests {
  public:
   void sound_play_system_se(std::int32_t) override { asked("sound_play_system_se"); }

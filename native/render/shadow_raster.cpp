@@ -1,5 +1,7 @@
 #include "render/shadow_raster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -195,6 +197,23 @@ struct ShadowRowSpan {
   }
 };
 
+// A face's constants in four lanes each.
+struct ShadowFaceLanes {
+  __m128 x0, x1, x2, ex0, ex1, ex2, d0, d1, d2, area;
+  __m128 inclusive0, inclusive1, inclusive2;
+  __m128 live[5];  // the first n lanes set: the cells of a row's last four that are in it
+
+  ShadowFaceLanes(const ShadowMaskFace& m, float e0, float e1, float e2)
+      : x0(_mm_set1_ps(m.f.x[0])), x1(_mm_set1_ps(m.f.x[1])), x2(_mm_set1_ps(m.f.x[2])), ex0(_mm_set1_ps(e0)),
+        ex1(_mm_set1_ps(e1)), ex2(_mm_set1_ps(e2)), d0(_mm_set1_ps(m.depth[0])), d1(_mm_set1_ps(m.depth[1])),
+        d2(_mm_set1_ps(m.depth[2])), area(_mm_set1_ps(m.f.area)), inclusive0(all_or_none(m.inclusive[0])),
+        inclusive1(all_or_none(m.inclusive[1])), inclusive2(all_or_none(m.inclusive[2])) {
+    for (int n = 0; n <= 4; ++n)
+      live[n] = _mm_castsi128_ps(_mm_setr_epi32(n > 0 ? -1 : 0, n > 1 ? -1 : 0, n > 2 ? -1 : 0, n > 3 ? -1 : 0));
+  }
+  static __m128 all_or_none(bool set) { return _mm_castsi128_ps(_mm_set1_epi32(set ? -1 : 0)); }
+};
+
 // Cells of a mask from cell (first_i, first_j) on, `stride` cells a row.
 struct ShadowMaskCells {
   std::uint8_t* cells;
@@ -241,10 +260,12 @@ void shadow_mask_fill(const ShadowMaskFaces& faces, const TransportedDepths& rec
   const float kf = static_cast<float>(k);
   // The sample points and receiver columns of the cells' columns, once for
   // every face.
+  // The tables reach three columns past the last so that the last four
+  // cells of a row read them whole.
   const std::int32_t columns = faces.last_i - faces.first_i + 1;
-  std::vector<float> sample_x(std::size_t(columns), 0.0f);
-  std::vector<std::int32_t> receiver_column(std::size_t(columns), 0);
-  for (std::int32_t i = faces.first_i; i <= faces.last_i; ++i) {
+  std::vector<float> sample_x(std::size_t(columns) + 3, 0.0f);
+  std::vector<std::int32_t> receiver_column(std::size_t(columns) + 3, 0);
+  for (std::int32_t i = faces.first_i; i <= faces.last_i + 3; ++i) {
     sample_x[std::size_t(i - faces.first_i)] = (static_cast<float>(i) + 0.5f) / kf;
     receiver_column[std::size_t(i - faces.first_i)] = std::min(
         receiver.width - 1, static_cast<std::int32_t>((static_cast<float>(i) + 0.5f) * float(receiver.width) / float(mw)));
@@ -254,6 +275,7 @@ void shadow_mask_fill(const ShadowMaskFaces& faces, const TransportedDepths& rec
     const std::int32_t step = m.subtract ? -kShadowMaskStep : kShadowMaskStep;
     // The x parts of the three edge weights.
     const float ex0 = f.y[2] - f.y[1], ex1 = f.y[0] - f.y[2], ex2 = f.y[1] - f.y[0];
+    const ShadowFaceLanes lanes(m, ex0, ex1, ex2);
     for (std::int32_t j = m.first_j; j <= m.last_j; ++j) {
       const float y = (static_cast<float>(j) + 0.5f) / kf;
       const auto row = std::min(receiver.height - 1,
@@ -273,22 +295,41 @@ void shadow_mask_fill(const ShadowMaskFaces& faces, const TransportedDepths& rec
       const float wide_last = std::ceil(span.high * kf - 0.5f) + kShadowSpanMargin;
       const std::int32_t first_i = wide_first > float(m.first_i) ? static_cast<std::int32_t>(wide_first) : m.first_i;
       const std::int32_t last_i = wide_last < float(m.last_i) ? static_cast<std::int32_t>(wide_last) : m.last_i;
-      for (std::int32_t i = first_i; i <= last_i; ++i) {
-        const float x = sample_x[std::size_t(i - faces.first_i)];
-        const float w0 = ey0 - (x - f.x[1]) * ex0;
-        const float w1 = ey1 - (x - f.x[2]) * ex1;
-        const float w2 = ey2 - (x - f.x[0]) * ex2;
-        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-        if ((w0 == 0.0f && !m.inclusive[0]) || (w1 == 0.0f && !m.inclusive[1]) || (w2 == 0.0f && !m.inclusive[2]))
-          continue;
-        // 6.
-        const auto depth = static_cast<std::uint32_t>(std::trunc((m.depth[1] * w1 + m.depth[0] * w0 + m.depth[2] * w2) / f.area));
-        const auto below =
-            static_cast<std::uint32_t>(std::trunc(below_row[receiver_column[std::size_t(i - faces.first_i)]]));
-        if (depth < below) continue;
+      // Four cells at a time: each lane does the float operations of the
+      // rule in the same order, so it decides each cell as one at a time would.
+      const __m128 y0 = _mm_set1_ps(ey0), y1 = _mm_set1_ps(ey1), y2 = _mm_set1_ps(ey2);
+      for (std::int32_t i = first_i; i <= last_i; i += 4) {
+        const std::size_t at = std::size_t(i - faces.first_i);
+        const __m128 x = _mm_loadu_ps(&sample_x[at]);
+        const __m128 w0 = _mm_sub_ps(y0, _mm_mul_ps(_mm_sub_ps(x, lanes.x1), lanes.ex0));
+        const __m128 w1 = _mm_sub_ps(y1, _mm_mul_ps(_mm_sub_ps(x, lanes.x2), lanes.ex1));
+        const __m128 w2 = _mm_sub_ps(y2, _mm_mul_ps(_mm_sub_ps(x, lanes.x0), lanes.ex2));
+        // 5. A weight of 0 counts only on an inclusive edge.
+        const __m128 zero = _mm_setzero_ps();
+        __m128 covered = _mm_and_ps(lanes.live[std::min(4, last_i - i + 1)], _mm_cmpge_ps(w0, zero));
+        covered = _mm_and_ps(covered, _mm_cmpge_ps(w1, zero));
+        covered = _mm_and_ps(covered, _mm_cmpge_ps(w2, zero));
+        const __m128 on_edge = _mm_or_ps(_mm_andnot_ps(lanes.inclusive0, _mm_cmpeq_ps(w0, zero)),
+                                         _mm_or_ps(_mm_andnot_ps(lanes.inclusive1, _mm_cmpeq_ps(w1, zero)),
+                                                   _mm_andnot_ps(lanes.inclusive2, _mm_cmpeq_ps(w2, zero))));
+        covered = _mm_andnot_ps(on_edge, covered);
+        if (_mm_movemask_ps(covered) == 0) continue;
+        // 6. Both depths are at least 0 and below 2^31 here, where truncating
+        // to a signed or an unsigned integer gives the same number.
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(lanes.d1, w1), _mm_mul_ps(lanes.d0, w0)),
+                                      _mm_mul_ps(lanes.d2, w2));
+        const __m128i depth = _mm_cvttps_epi32(_mm_div_ps(sum, lanes.area));
+        const __m128i below = _mm_cvttps_epi32(_mm_setr_ps(
+            below_row[receiver_column[at]], below_row[receiver_column[at + 1]], below_row[receiver_column[at + 2]],
+            below_row[receiver_column[at + 3]]));
+        const __m128i nearer = _mm_andnot_si128(_mm_cmplt_epi32(depth, below), _mm_castps_si128(covered));
+        const int update = _mm_movemask_ps(_mm_castsi128_ps(nearer));
         // 7.
-        std::uint8_t& cell = line[i - cells.first_i];
-        cell = static_cast<std::uint8_t>(std::clamp(cell + step, 0, 255) & 0xf8);
+        for (int lane = 0; lane < 4; ++lane) {
+          if (!(update & (1 << lane))) continue;
+          std::uint8_t& cell = line[i + lane - cells.first_i];
+          cell = static_cast<std::uint8_t>(std::clamp(cell + step, 0, 255) & 0xf8);
+        }
       }
     }
   }

@@ -61,15 +61,17 @@ std::uint32_t soft_value(const Cell& cell, const TransportedDepths& receiver, st
   if (!(c > 0.0f)) return own;
   // 2.
   const std::int32_t step = std::max(1, (2 * scale) / 3);
+  const float similar = c * 0.125f + 1.0f;  // how far a neighbour's depth may be
   std::uint32_t weights = 0, sum = 0;
   for (std::int32_t j = -3; j <= 3; ++j) {
     const std::int32_t ny = y + j * step;
     if (ny < 0 || ny >= mask_height) continue;
+    const float* depths = receiver.depth + std::size_t(ny) * std::size_t(receiver.width);
     for (std::int32_t i = -3; i <= 3; ++i) {
       const std::int32_t nx = x + i * step;
       if (nx < 0 || nx >= mask_width) continue;
-      const float t = soft_receiver_at(receiver, nx, ny);
-      if (!(t > 0.0f) || !(std::fabs(t - c) <= c * 0.125f + 1.0f)) continue;
+      const float t = depths[nx];
+      if (!(t > 0.0f) || !(std::fabs(t - c) <= similar)) continue;
       const auto w = static_cast<std::uint32_t>(kSoftWeights[std::abs(i)] * kSoftWeights[std::abs(j)]);
       weights += w;
       sum += w * cell(nx, ny);
@@ -91,13 +93,20 @@ struct SoftCellRange {
   void build(const raster::ShadowMaskWindow& c, std::int32_t reach) {
     first_i = c.first_i - reach, first_j = c.first_j - reach;
     width = c.width + 2 * reach, height = c.height + 2 * reach;
+    reach_ = reach;
     const std::size_t w = std::size_t(width);
+    // The window with 2 reach zero cells around it.
+    padded_width_ = c.width + 4 * reach;
+    const std::size_t pw = std::size_t(padded_width_);
+    padded_.assign(pw * std::size_t(c.height + 4 * reach), 0);
+    for (std::int32_t y = 0; y < c.height; ++y)
+      std::copy_n(c.cells.begin() + std::ptrdiff_t(y) * c.width, c.width,
+                  padded_.begin() + std::ptrdiff_t(std::size_t(y + 2 * reach) * pw) + 2 * reach);
     // Along the rows first: each window row with the zero cells beside it.
-    std::vector<std::uint8_t> row(w + std::size_t(2 * reach), 0);
     row_low_.assign(w * std::size_t(c.height), 255);
     row_high_.assign(row_low_.size(), 0);
     for (std::int32_t y = 0; y < c.height; ++y) {
-      std::copy_n(c.cells.begin() + std::ptrdiff_t(y) * c.width, c.width, row.begin() + 2 * reach);
+      const std::uint8_t* row = padded_.data() + std::size_t(y + 2 * reach) * pw;
       std::uint8_t* lo = row_low_.data() + std::size_t(y) * w;
       std::uint8_t* hi = row_high_.data() + std::size_t(y) * w;
       for (std::int32_t d = 0; d <= 2 * reach; ++d)
@@ -133,9 +142,15 @@ struct SoftCellRange {
     const std::size_t at = std::size_t(j) * std::size_t(width) + std::size_t(i);
     return low[at] == high[at] ? low[at] : -1;
   }
+  // Mask cell (i, j), for cells up to 2 reach around the window.
+  std::uint8_t cell(std::int32_t i, std::int32_t j) const {
+    const std::size_t x = std::size_t(i - first_i + reach_), y = std::size_t(j - first_j + reach_);
+    return padded_[y * std::size_t(padded_width_) + x];
+  }
 
- private:  // the ranges along the window's rows, kept for the next caster
-  std::vector<std::uint8_t> row_low_, row_high_;
+ private:  // kept for the next caster
+  std::int32_t reach_ = 0, padded_width_ = 0;
+  std::vector<std::uint8_t> padded_, row_low_, row_high_;
 };
 
 }  // namespace
@@ -170,7 +185,7 @@ void composite_shadows(const ShadowFrame& frame, bool mirror_pass, const Transpo
     const auto [v0, v1] = soft_axis_span(rows, c.first_j - spread, c.first_j + c.height - 1 + spread);
     const auto [u0, u1] = soft_axis_span(columns, c.first_i - spread, c.first_i + c.width - 1 + spread);
     const std::uint32_t strength = (c.fog * 3) / 16;
-    const auto cell = [&c](std::int32_t i, std::int32_t j) { return c.at(i, j); };
+    const auto cell = [&around](std::int32_t i, std::int32_t j) { return around.cell(i, j); };
     if (frame.soft) around.build(c, spread);
     for (std::int32_t v = v0; v <= v1; ++v) {
       const std::int32_t my = rows[std::size_t(v)];

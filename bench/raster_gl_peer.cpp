@@ -8,10 +8,15 @@
 // front faces add 1 and the back faces take 1 away where they pass the depth
 // test, then a quad darkens the pixels whose count is not 0 (--no-shadows
 // leaves them out). Prints the frames per second over a number of frames.
+// With --time-shadows each frame's shadow passes are timed on their own: the
+// draws before them are finished first (glFinish), the passes drawn and
+// finished, and the wall and processor time in between summed (llvmpipe's
+// GL_TIME_ELAPSED queries answer 0, so the waits bracket the passes
+// instead); the frame time then includes the two waits.
 // With --screen it draws instead the screen sprites of raster-run's screen
 // bench scene: `count` full-screen pairs of bilinear, alpha-blended triangles
 // of one 64 x 64 texture over a 640 x 480 frame, without depth.
-//   raster-gl-peer <setups> <frames> [--no-shadows]
+//   raster-gl-peer <setups> <frames> [--no-shadows | --time-shadows]
 //   raster-gl-peer --screen <count> <frames>
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -181,11 +186,24 @@ setupfile::SetupFile peer_screen_scene(int count) {
   return file;
 }
 
+// The process's processor time (llvmpipe's threads are the process's), in
+// milliseconds.
+double peer_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double peer_wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 int main(int argc, char** argv) {
   const bool screen = argc == 4 && std::string(argv[1]) == "--screen";
-  const bool no_shadows = argc == 4 && std::string(argv[3]) == "--no-shadows";
-  if (argc != 3 && !screen && !no_shadows) {
-    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames> [--no-shadows]\n"
+  const bool no_shadows = !screen && argc == 4 && std::string(argv[3]) == "--no-shadows";
+  const bool time_shadows = !screen && argc == 4 && std::string(argv[3]) == "--time-shadows";
+  if (argc != 3 && !screen && !no_shadows && !time_shadows) {
+    std::fprintf(stderr, "usage: raster-gl-peer <setups> <frames> [--no-shadows | --time-shadows]\n"
                          "       raster-gl-peer --screen <count> <frames>\n");
     return 2;
   }
@@ -355,6 +373,19 @@ int main(int argc, char** argv) {
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_DEPTH_TEST);
   };
+  // The shadow passes' own time, summed over the timed frames.
+  double shadow_wall_ms = 0, shadow_cpu_ms = 0;
+  bool timing = false;
+  auto timed_shadows = [&](const PeerShadowPass& pass) {
+    if (!time_shadows) return draw_shadows(pass);
+    glFinish();
+    const double wall = peer_wall_ms(), cpu = peer_cpu_ms();
+    draw_shadows(pass);
+    glFinish();
+    if (!timing) return;
+    shadow_wall_ms += peer_wall_ms() - wall;
+    shadow_cpu_ms += peer_cpu_ms() - cpu;
+  };
   auto draw_frame = [&] {
     glClearColor(float((file.background >> 16) & 0xFF) / 255.0f, float((file.background >> 8) & 0xFF) / 255.0f,
                  float(file.background & 0xFF) / 255.0f, 1);
@@ -363,7 +394,7 @@ int main(int argc, char** argv) {
     std::size_t drawn = 0, next_pass = 0;
     auto shadows_due = [&] {
       for (; next_pass < shadow_passes.size() && shadow_passes[next_pass].after_draw <= drawn; ++next_pass)
-        draw_shadows(shadow_passes[next_pass]);
+        timed_shadows(shadow_passes[next_pass]);
     };
     for (const PeerDraw& d : draws) {
       shadows_due();
@@ -385,20 +416,21 @@ int main(int argc, char** argv) {
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());  // waits for the frame
   };
   draw_frame();
+  timing = true;
   const auto start = std::chrono::steady_clock::now();
-  timespec cpu_start{}, cpu_end{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);  // llvmpipe's threads are the process's
+  const double cpu_start = peer_cpu_ms();
   for (int f = 0; f < frames; ++f) draw_frame();
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
+  const double cpu_ms = peer_cpu_ms() - cpu_start;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu_ms = double(cpu_end.tv_sec - cpu_start.tv_sec) * 1000.0 +
-                        double(cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e6;
   std::size_t casters = 0;
   for (const PeerShadowPass& pass : shadow_passes) casters += pass.casters.size();
   std::printf("raster-gl-peer: %s, %d frames, %.3f ms per frame, %.3f ms processor per frame, %.1f fps, %zu setups, "
               "%zu draws, %zu shadow casters\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames, seconds * 1000.0 / frames,
               cpu_ms / frames, frames / seconds, file.setups.size(), draws.size(), casters);
+  if (time_shadows)
+    std::printf("raster-gl-peer: shadow passes per frame: wall %.4f ms, processor %.4f ms\n", shadow_wall_ms / frames,
+                shadow_cpu_ms / frames);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -5,12 +5,19 @@
 # OpenGL peer (raster-gl-peer: mipmapped trilinear textures, depth, blending,
 # fog) under xvfb-run with LP_NUM_THREADS 1 and 2; then the same screen
 # sprites by the coverage raster and by llvmpipe, each on one thread. Prints
-# milliseconds per frame, frames per second and the ratios. The frame's
-# shadow casters are drawn by the raster's masks and by the peer as stencil
-# volumes; both are timed again without them, and the ratio of the shadows'
-# costs (in processor time, steadier than the wall clock on a loaded
-# machine) is printed. Needs the release build and the packages xvfb and
-# libgl1-mesa-dri.
+# milliseconds per frame, frames per second and the ratios.
+#
+# Shadows: the frame's casters are drawn by the raster as masks and
+# composites and by the peer as stencil volumes (front faces +1, back faces
+# -1, depth-tested, then a darkening quad), and each side times that work on
+# its own within the frame, on one thread: the raster's shadow timer, and the
+# peer's shadow passes between two glFinish calls. Besides each room's own
+# casters, the frame of RM_0100 is drawn with four character-sized casters of
+# its shadow volume on the floor by the player. The medians of three
+# runs and the ratio (llvmpipe's time over the raster's: above 1 the raster
+# is faster) are printed. Pin it for steady figures, on two processors for
+# the 2-thread runs, e.g. chrt -f 50 taskset -c 6,7 bench/raster_llvmpipe_bench.sh.
+# Needs the release build and the packages xvfb and libgl1-mesa-dri.
 #   bench/raster_llvmpipe_bench.sh [frames]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +30,27 @@ trap 'rm -rf "$work"' EXIT
 wall() { sed -n 's/.* \([0-9.]*\) ms per frame.*/\1/p'; }
 cpu() { sed -n 's/.* \([0-9.]*\) ms processor per frame.*/\1/p'; }
 peer() { LP_NUM_THREADS=$1 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/raster-gl-peer" "${@:2}"; }
+median() { sort -n | sed -n 2p; }
+raster_shadow() { sed -n 's/.*shadow masks and composites per frame: wall \([0-9.]*\) ms.*/\1/p'; }
+peer_shadow() { sed -n 's/.*shadow passes per frame: wall \([0-9.]*\) ms.*/\1/p'; }
+# The shadow work of a scene (its text and the peer's setups) on one thread,
+# three runs a side: "<raster ms> <llvmpipe ms>", the medians.
+shadow_times() {
+  local ours peers
+  ours=$(for run in 1 2 3; do
+    "$bin/raster-run" "$1" "$work/shadow.bmp" --ss 1 --threads 1 --repeat "$frames" | raster_shadow
+    rm -f "$work/shadow.bmp"
+  done | median)
+  peers=$(for run in 1 2 3; do peer 1 "$2" "$frames" --time-shadows | peer_shadow; done | median)
+  echo "$ours $peers"
+}
+shadow_line() {
+  awk -v what="$1" -v a="$2" -v c="$3" 'BEGIN {
+    printf "  %s, one thread: raster masks and composites %.3f ms, llvmpipe stencil volumes %.3f ms", what, a, c
+    if (a > 0) printf "; llvmpipe / raster shadow time: %.2f", c / a
+    printf "\n"
+  }'
+}
 for room in RM_0000.RDX RM_0100.RDX; do
   "$bin/raster-run" --room "$work/tree" "$room" 60 "$work/$room.bmp" --ss 1 --dump "$work/$room.txt" \
     --setups "$work/$room.set" >/dev/null
@@ -35,11 +63,6 @@ for room in RM_0000.RDX RM_0100.RDX; do
     peers[$t]=$(echo "$out" | wall)
     peers_cpu[$t]=$(echo "$out" | cpu)
   done
-  # The same frame without its shadow casters, on one thread.
-  grep -v '^caster ' "$work/$room.txt" >"$work/$room-plain.txt"
-  plain_cpu=$("$bin/raster-run" "$work/$room-plain.txt" "$work/$room-plain.bmp" --ss 1 --threads 1 --repeat "$frames" | cpu)
-  peer_plain_cpu=$(peer 1 "$work/$room.set" "$frames" --no-shadows | cpu)
-  casters=$(grep -c '^caster ' "$work/$room.txt" || true)
   echo "$room: raster T1 ${ours[1]} ms (processor ${ours_cpu[1]} ms), T2 ${ours[2]} ms;" \
     "llvmpipe 1 thread ${peers[1]} ms (processor ${peers_cpu[1]} ms), 2 threads ${peers[2]} ms"
   awk -v a="${ours[1]}" -v b="${ours[2]}" -v c="${peers[1]}" -v d="${peers[2]}" \
@@ -48,13 +71,29 @@ for room in RM_0000.RDX RM_0100.RDX; do
     printf "  raster T1 / llvmpipe 1 thread speed: %.2f (processor time: %.2f); T2 / T1: %.2f;", c / a, cc / ac, a / b
     printf " raster T2 / llvmpipe 2 threads: %.2f\n", d / b
   }'
-  awk -v a="${ours_cpu[1]}" -v p="$plain_cpu" -v c="${peers_cpu[1]}" -v q="$peer_plain_cpu" -v n="$casters" 'BEGIN {
-    printf "  %d shadow casters, processor time on one thread: raster masks %.3f ms, llvmpipe stencil volumes %.3f ms",
-      n, a - p, c - q
-    if (a - p > 0) printf "; llvmpipe / raster shadow cost: %.2f", (c - q) / (a - p)
-    printf "\n"
-  }'
+  casters=$(grep -c '^caster ' "$work/$room.txt" || true)
+  if [ "$casters" -gt 0 ]; then
+    read -r a c < <(shadow_times "$work/$room.txt" "$work/$room.set")
+    shadow_line "its shadow casters ($casters)" "$a" "$c"
+  fi
 done
+
+# RM_0100 with four casters of its shadow volume in a row on the floor by the
+# player, each 60 units across (scaled 30, 5, 30), 70 units apart.
+awk '/^caster / {
+  n = $2; m = $(3 + 3 * n); at = 4 + 3 * n + 3 * m; line = $0
+  for (k = 0; k < 4; ++k) {
+    $0 = line
+    x = $(at + 12); z = $(at + 14)
+    $(at) = 30; $(at + 5) = 5; $(at + 10) = 30
+    $(at + 12) = x + 70 * (k - 1.5); $(at + 14) = z - 60
+    print
+  }
+  next
+} { print }' "$work/RM_0100.RDX.txt" >"$work/floor.txt"
+"$bin/raster-run" "$work/floor.txt" "$work/floor.bmp" --ss 1 --setups "$work/floor.set" >/dev/null
+read -r a c < <(shadow_times "$work/floor.txt" "$work/floor.set")
+shadow_line "RM_0100 with four casters on its floor" "$a" "$c"
 
 # Screen sprites: 8 full-screen pairs of bilinear, alpha-blended triangles of
 # a 64 x 64 texture over 640 x 480, by the coverage raster on one thread and

@@ -1,5 +1,7 @@
 #include "render/shadow_raster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -149,56 +151,198 @@ TransformedCaster shadow_transform(const ShadowCaster& caster, const float* view
   return out;
 }
 
-std::vector<std::uint8_t> raster_shadow_mask(const TransformedCaster& caster, DepthTransport transport,
-                                             const TransportedDepths& receiver, std::int32_t k) {
+namespace {
+
+// A face ready for the mask: its window corners and depths, which of its
+// edges own their zero-weight cells, the pass it belongs to and the cells
+// of its box.
+struct ShadowMaskFace {
+  ShadowWindowFace f;
+  float depth[3];  // the transported depths as the interpolation reads them
+  bool inclusive[3];
+  bool subtract;
+  std::int32_t first_i, last_i, first_j, last_j;
+};
+
+// A caster's faces for the mask at scale k, front faces first, and the
+// cells all of them reach (none while first > last).
+struct ShadowMaskFaces {
+  std::vector<ShadowMaskFace> faces;
+  std::int32_t scale = 1;
+  std::int32_t first_i = INT32_MAX, last_i = -1, first_j = INT32_MAX, last_j = -1;
+  bool empty() const { return faces.empty(); }
+};
+
+// Where along a row of cells a face can cover any: an edge weight
+// ey - (x - xe) ex changes sign once along the row, at x = xe + ey / ex, so
+// the weights that can all be at least 0 lie between the edges' crossings.
+// The cells visited reach two cells past them (at least half a pixel; the
+// crossing computed here is off by far less than that from where the
+// weights' own rounding changes their sign): the weights decide every cell
+// as before, the span only leaves out cells no face can cover.
+constexpr float kShadowSpanMargin = 2.0f;
+
+struct ShadowRowSpan {
+  float low = -INFINITY, high = INFINITY;
+  bool empty = false;
+
+  void edge(float ey, float xe, float ex) {
+    if (ex == 0.0f) {
+      empty = empty || ey < 0.0f;  // the weight is ey all along the row
+      return;
+    }
+    const float crossing = xe + ey / ex;
+    if (ex > 0.0f) high = std::fmin(high, crossing);
+    else low = std::fmax(low, crossing);
+  }
+};
+
+// A face's constants in four lanes each.
+struct ShadowFaceLanes {
+  __m128 x0, x1, x2, ex0, ex1, ex2, d0, d1, d2, area;
+  __m128 inclusive0, inclusive1, inclusive2;
+  __m128 live[5];  // the first n lanes set: the cells of a row's last four that are in it
+
+  ShadowFaceLanes(const ShadowMaskFace& m, float e0, float e1, float e2)
+      : x0(_mm_set1_ps(m.f.x[0])), x1(_mm_set1_ps(m.f.x[1])), x2(_mm_set1_ps(m.f.x[2])), ex0(_mm_set1_ps(e0)),
+        ex1(_mm_set1_ps(e1)), ex2(_mm_set1_ps(e2)), d0(_mm_set1_ps(m.depth[0])), d1(_mm_set1_ps(m.depth[1])),
+        d2(_mm_set1_ps(m.depth[2])), area(_mm_set1_ps(m.f.area)), inclusive0(all_or_none(m.inclusive[0])),
+        inclusive1(all_or_none(m.inclusive[1])), inclusive2(all_or_none(m.inclusive[2])) {
+    for (int n = 0; n <= 4; ++n)
+      live[n] = _mm_castsi128_ps(_mm_setr_epi32(n > 0 ? -1 : 0, n > 1 ? -1 : 0, n > 2 ? -1 : 0, n > 3 ? -1 : 0));
+  }
+  static __m128 all_or_none(bool set) { return _mm_castsi128_ps(_mm_set1_epi32(set ? -1 : 0)); }
+};
+
+// Cells of a mask from cell (first_i, first_j) on, `stride` cells a row.
+struct ShadowMaskCells {
+  std::uint8_t* cells;
+  std::int32_t first_i, first_j, stride;
+};
+
+ShadowMaskFaces shadow_mask_faces(const TransformedCaster& caster, DepthTransport transport, std::int32_t k) {
   // 1.
   if (k < 1 || k > 4) throw std::runtime_error("shadow: mask scale outside 1..4");
+  ShadowMaskFaces out;
+  out.scale = k;
+  if (!caster.valid) return out;
   const std::int32_t mw = 640 * k, mh = 480 * k;
-  std::vector<std::uint8_t> mask(std::size_t(mw) * std::size_t(mh), 0);
-  if (!caster.valid) return mask;
   const float kf = static_cast<float>(k);
   // 2.
   shadow_each_face(caster, [&](const ShadowFace& face, bool subtract) {
     // 3.
-    ShadowWindowFace f;
+    ShadowMaskFace m;
+    ShadowWindowFace& f = m.f;
     if (!shadow_window_face(face, transport, f)) return;
-    const bool inc0 = shadow_inclusive(f.x[1], f.y[1], f.x[2], f.y[2]);
-    const bool inc1 = shadow_inclusive(f.x[2], f.y[2], f.x[0], f.y[0]);
-    const bool inc2 = shadow_inclusive(f.x[0], f.y[0], f.x[1], f.y[1]);
+    m.inclusive[0] = shadow_inclusive(f.x[1], f.y[1], f.x[2], f.y[2]);
+    m.inclusive[1] = shadow_inclusive(f.x[2], f.y[2], f.x[0], f.y[0]);
+    m.inclusive[2] = shadow_inclusive(f.x[0], f.y[0], f.x[1], f.y[1]);
+    for (int i = 0; i < 3; ++i) m.depth[i] = float(f.depth[i]);
+    m.subtract = subtract;
     // 4.
     const float lo_x = std::min({f.x[0], f.x[1], f.x[2]}), hi_x = std::max({f.x[0], f.x[1], f.x[2]});
     const float lo_y = std::min({f.y[0], f.y[1], f.y[2]}), hi_y = std::max({f.y[0], f.y[1], f.y[2]});
-    const auto first_i = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(kf * lo_x)));
-    const auto last_i = static_cast<std::int32_t>(std::fmin(float(mw - 1), std::ceil(kf * hi_x)));
-    const auto first_j = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(kf * lo_y)));
-    const auto last_j = static_cast<std::int32_t>(std::fmin(float(mh - 1), std::ceil(kf * hi_y)));
-    for (std::int32_t j = first_j; j <= last_j; ++j) {
+    m.first_i = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(kf * lo_x)));
+    m.last_i = static_cast<std::int32_t>(std::fmin(float(mw - 1), std::ceil(kf * hi_x)));
+    m.first_j = static_cast<std::int32_t>(std::fmax(0.0f, std::floor(kf * lo_y)));
+    m.last_j = static_cast<std::int32_t>(std::fmin(float(mh - 1), std::ceil(kf * hi_y)));
+    if (m.first_i > m.last_i || m.first_j > m.last_j) return;  // no cell of the mask
+    out.first_i = std::min(out.first_i, m.first_i), out.last_i = std::max(out.last_i, m.last_i);
+    out.first_j = std::min(out.first_j, m.first_j), out.last_j = std::max(out.last_j, m.last_j);
+    out.faces.push_back(m);
+  });
+  return out;
+}
+
+void shadow_mask_fill(const ShadowMaskFaces& faces, const TransportedDepths& receiver, const ShadowMaskCells& cells) {
+  if (faces.empty()) return;
+  const std::int32_t k = faces.scale, mw = 640 * k, mh = 480 * k;
+  const float kf = static_cast<float>(k);
+  // The sample points and receiver columns of the cells' columns, once for
+  // every face.
+  // The tables reach three columns past the last so that the last four
+  // cells of a row read them whole.
+  const std::int32_t columns = faces.last_i - faces.first_i + 1;
+  std::vector<float> sample_x(std::size_t(columns) + 3, 0.0f);
+  std::vector<std::int32_t> receiver_column(std::size_t(columns) + 3, 0);
+  for (std::int32_t i = faces.first_i; i <= faces.last_i + 3; ++i) {
+    sample_x[std::size_t(i - faces.first_i)] = (static_cast<float>(i) + 0.5f) / kf;
+    receiver_column[std::size_t(i - faces.first_i)] = std::min(
+        receiver.width - 1, static_cast<std::int32_t>((static_cast<float>(i) + 0.5f) * float(receiver.width) / float(mw)));
+  }
+  for (const ShadowMaskFace& m : faces.faces) {
+    const ShadowWindowFace& f = m.f;
+    const std::int32_t step = m.subtract ? -kShadowMaskStep : kShadowMaskStep;
+    // The x parts of the three edge weights.
+    const float ex0 = f.y[2] - f.y[1], ex1 = f.y[0] - f.y[2], ex2 = f.y[1] - f.y[0];
+    const ShadowFaceLanes lanes(m, ex0, ex1, ex2);
+    for (std::int32_t j = m.first_j; j <= m.last_j; ++j) {
       const float y = (static_cast<float>(j) + 0.5f) / kf;
       const auto row = std::min(receiver.height - 1,
                                 static_cast<std::int32_t>((static_cast<float>(j) + 0.5f) * float(receiver.height) / float(mh)));
-      for (std::int32_t i = first_i; i <= last_i; ++i) {
-        const float x = (static_cast<float>(i) + 0.5f) / kf;
-        // 5.
-        const float w0 = (y - f.y[1]) * (f.x[2] - f.x[1]) - (x - f.x[1]) * (f.y[2] - f.y[1]);
-        const float w1 = (y - f.y[2]) * (f.x[0] - f.x[2]) - (x - f.x[2]) * (f.y[0] - f.y[2]);
-        const float w2 = (y - f.y[0]) * (f.x[1] - f.x[0]) - (x - f.x[0]) * (f.y[1] - f.y[0]);
-        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-        if ((w0 == 0.0f && !inc0) || (w1 == 0.0f && !inc1) || (w2 == 0.0f && !inc2)) continue;
-        // 6.
-        const auto depth = static_cast<std::uint32_t>(
-            std::trunc((float(f.depth[1]) * w1 + float(f.depth[0]) * w0 + float(f.depth[2]) * w2) / f.area));
-        const auto column = std::min(receiver.width - 1,
-                                     static_cast<std::int32_t>((static_cast<float>(i) + 0.5f) * float(receiver.width) / float(mw)));
-        const auto below = static_cast<std::uint32_t>(
-            std::trunc(receiver.depth[std::size_t(row) * std::size_t(receiver.width) + std::size_t(column)]));
-        if (depth < below) continue;
+      const float* below_row = receiver.depth + std::size_t(row) * std::size_t(receiver.width);
+      std::uint8_t* line = cells.cells + std::size_t(j - cells.first_j) * std::size_t(cells.stride);
+      // 5. The y parts of the edge weights, the same for the whole row.
+      const float ey0 = (y - f.y[1]) * (f.x[2] - f.x[1]);
+      const float ey1 = (y - f.y[2]) * (f.x[0] - f.x[2]);
+      const float ey2 = (y - f.y[0]) * (f.x[1] - f.x[0]);
+      ShadowRowSpan span;
+      span.edge(ey0, f.x[1], ex0);
+      span.edge(ey1, f.x[2], ex1);
+      span.edge(ey2, f.x[0], ex2);
+      if (span.empty) continue;
+      const float wide_first = std::floor(span.low * kf - 0.5f) - kShadowSpanMargin;
+      const float wide_last = std::ceil(span.high * kf - 0.5f) + kShadowSpanMargin;
+      const std::int32_t first_i = wide_first > float(m.first_i) ? static_cast<std::int32_t>(wide_first) : m.first_i;
+      const std::int32_t last_i = wide_last < float(m.last_i) ? static_cast<std::int32_t>(wide_last) : m.last_i;
+      // Four cells at a time: each lane does the float operations of the
+      // rule in the same order, so it decides each cell as one at a time would.
+      const __m128 y0 = _mm_set1_ps(ey0), y1 = _mm_set1_ps(ey1), y2 = _mm_set1_ps(ey2);
+      for (std::int32_t i = first_i; i <= last_i; i += 4) {
+        const std::size_t at = std::size_t(i - faces.first_i);
+        const __m128 x = _mm_loadu_ps(&sample_x[at]);
+        const __m128 w0 = _mm_sub_ps(y0, _mm_mul_ps(_mm_sub_ps(x, lanes.x1), lanes.ex0));
+        const __m128 w1 = _mm_sub_ps(y1, _mm_mul_ps(_mm_sub_ps(x, lanes.x2), lanes.ex1));
+        const __m128 w2 = _mm_sub_ps(y2, _mm_mul_ps(_mm_sub_ps(x, lanes.x0), lanes.ex2));
+        // 5. A weight of 0 counts only on an inclusive edge.
+        const __m128 zero = _mm_setzero_ps();
+        __m128 covered = _mm_and_ps(lanes.live[std::min(4, last_i - i + 1)], _mm_cmpge_ps(w0, zero));
+        covered = _mm_and_ps(covered, _mm_cmpge_ps(w1, zero));
+        covered = _mm_and_ps(covered, _mm_cmpge_ps(w2, zero));
+        const __m128 on_edge = _mm_or_ps(_mm_andnot_ps(lanes.inclusive0, _mm_cmpeq_ps(w0, zero)),
+                                         _mm_or_ps(_mm_andnot_ps(lanes.inclusive1, _mm_cmpeq_ps(w1, zero)),
+                                                   _mm_andnot_ps(lanes.inclusive2, _mm_cmpeq_ps(w2, zero))));
+        covered = _mm_andnot_ps(on_edge, covered);
+        if (_mm_movemask_ps(covered) == 0) continue;
+        // 6. Both depths are at least 0 and below 2^31 here, where truncating
+        // to a signed or an unsigned integer gives the same number.
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(lanes.d1, w1), _mm_mul_ps(lanes.d0, w0)),
+                                      _mm_mul_ps(lanes.d2, w2));
+        const __m128i depth = _mm_cvttps_epi32(_mm_div_ps(sum, lanes.area));
+        const __m128i below = _mm_cvttps_epi32(_mm_setr_ps(
+            below_row[receiver_column[at]], below_row[receiver_column[at + 1]], below_row[receiver_column[at + 2]],
+            below_row[receiver_column[at + 3]]));
+        const __m128i nearer = _mm_andnot_si128(_mm_cmplt_epi32(depth, below), _mm_castps_si128(covered));
+        const int update = _mm_movemask_ps(_mm_castsi128_ps(nearer));
         // 7.
-        std::uint8_t& cell = mask[std::size_t(j) * std::size_t(mw) + std::size_t(i)];
-        const std::int32_t value = std::clamp(cell + (subtract ? -kShadowMaskStep : kShadowMaskStep), 0, 255);
-        cell = static_cast<std::uint8_t>(value & 0xf8);
+        for (int lane = 0; lane < 4; ++lane) {
+          if (!(update & (1 << lane))) continue;
+          std::uint8_t& cell = line[i + lane - cells.first_i];
+          cell = static_cast<std::uint8_t>(std::clamp(cell + step, 0, 255) & 0xf8);
+        }
       }
     }
-  });
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> raster_shadow_mask(const TransformedCaster& caster, DepthTransport transport,
+                                             const TransportedDepths& receiver, std::int32_t k) {
+  const ShadowMaskFaces faces = shadow_mask_faces(caster, transport, k);
+  const std::int32_t mw = 640 * k, mh = 480 * k;
+  std::vector<std::uint8_t> mask(std::size_t(mw) * std::size_t(mh), 0);
+  shadow_mask_fill(faces, receiver, {mask.data(), 0, 0, mw});
   return mask;
 }
 
@@ -262,6 +406,39 @@ std::vector<raster::ShadowComposite> shadow_composite_list(const ShadowFrame& fr
     composites.push_back(std::move(c));
   });
   return composites;
+}
+
+void shadow_each_composite(const ShadowFrame& frame, bool mirror_pass, const TransportedDepths& receiver,
+                           const std::function<void(const raster::ShadowMaskWindow&)>& each) {
+  // Every caster is projected, its faces placed and its fog sampled first:
+  // all that can throw does so before the first mask is handed on.
+  struct Prepared {
+    ShadowMaskFaces faces;
+    float rect[4];
+    std::uint32_t fog;
+  };
+  std::vector<Prepared> prepared;
+  shadow_pass_casters(frame, mirror_pass, [&](const TransformedCaster& t) {
+    Prepared& p = prepared.emplace_back();
+    p.faces = shadow_mask_faces(t, frame.transport, frame.mask_scale);
+    shadow_rect_and_fog(frame, t, p.rect, p.fog);
+  });
+  // One window of cells for them all, cleared for each caster over the cells
+  // its faces reach.
+  raster::ShadowMaskWindow window;
+  window.scale = frame.mask_scale;
+  for (const Prepared& p : prepared) {
+    const ShadowMaskFaces& faces = p.faces;
+    window.first_i = faces.empty() ? 0 : faces.first_i;
+    window.first_j = faces.empty() ? 0 : faces.first_j;
+    window.width = faces.empty() ? 0 : faces.last_i - faces.first_i + 1;
+    window.height = faces.empty() ? 0 : faces.last_j - faces.first_j + 1;
+    window.cells.assign(std::size_t(window.width) * std::size_t(window.height), 0);
+    shadow_mask_fill(faces, receiver, {window.cells.data(), window.first_i, window.first_j, window.width});
+    std::copy(p.rect, p.rect + 4, window.rect);
+    window.fog = p.fog;
+    each(window);
+  }
 }
 
 DepthTransport depth_transport(float near_clip, float far_clip) {

@@ -87,6 +87,23 @@ struct ShadowComposite {
   std::uint32_t fog = 255;
 };
 
+// One caster's mask kept to the cells its faces reach: cell (i, j) of the
+// whole 640k x 480k mask is cells[(j - first_j) * width + i - first_i];
+// every cell outside the window is 0.
+struct ShadowMaskWindow {
+  std::vector<std::uint8_t> cells;
+  std::int32_t first_i = 0, first_j = 0, width = 0, height = 0;
+  std::int32_t scale = 1;       // k
+  float rect[4] = {};           // x0, y0, x1, y1 in 640 x 480 window space
+  std::uint32_t fog = 255;
+
+  std::uint8_t at(std::int32_t i, std::int32_t j) const {
+    i -= first_i, j -= first_j;
+    if (i < 0 || j < 0 || i >= width || j >= height) return 0;
+    return cells[std::size_t(j) * std::size_t(width) + std::size_t(i)];
+  }
+};
+
 }  // namespace raster
 
 // The receiver's transported depths: the internal target, width x height.
@@ -127,6 +144,14 @@ std::vector<raster::ShadowWork> shadow_work_list(const ShadowFrame& frame, bool 
 // The casters of one pass as masks over the receiver's transported depths.
 std::vector<raster::ShadowComposite> shadow_composite_list(const ShadowFrame& frame, bool mirror_pass,
                                                            const TransportedDepths& receiver);
+
+// The composites of shadow_composite_list one at a time, in caster order,
+// each mask kept to its window: the compositor's way of reading them
+// without a whole mask per caster. Every caster of the pass is projected
+// and placed before the first is handed on, so that a fault leaves the
+// picture as it was.
+void shadow_each_composite(const ShadowFrame& frame, bool mirror_pass, const TransportedDepths& receiver,
+                           const std::function<void(const raster::ShadowMaskWindow&)>& each);
 
 // Darkens the internal colour target (the receiver's size) with every
 // composite of the pass. Throws "shadow: invalid mask or fog channel".

@@ -7,7 +7,8 @@
 // Options: --threads N, --ss S (default 1), --nearest, --depth <f> (the depth
 // picture as little-endian float32 rows), --setups <f> (the frame's setups and
 // textures for a GPU peer, setup_file.h), --repeat N (draws the scene N more
-// times and prints the wall and processor time per frame), --fine-shadows (shadow masks at the
+// times and prints the wall and processor time per frame, and the time of
+// the shadow masks and composites), --fine-shadows (shadow masks at the
 // supersampling scale, soft-edged), --renderer software|opengl|opengl-copy|vulkan
 // (the raster backend; opengl-copy forces the OpenGL copy path). A bad scene
 // line prints
@@ -188,10 +189,16 @@ int run_scene(const Options& o, std::shared_ptr<GpuRaster> backend) {
   if (o.repeat > 0) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = process_cpu_ms();
+    const double shadow_start = raster.shadow_seconds;
     for (std::int32_t k = 0; k < o.repeat; ++k) draw();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("raster-run: %d frames, %.3f ms per frame, %.3f ms processor per frame, %zu setups\n", o.repeat,
                 ms / o.repeat, (process_cpu_ms() - cpu_start) / o.repeat, raster.setups().setups.size());
+    // The shadow masks and their composites on their own (the raster's
+    // shadow timer), as the GPU peer times its stencil volumes.
+    if (!text.scene.shadow_casters.empty())
+      std::printf("raster-run: shadow masks and composites per frame: wall %.4f ms, %zu casters\n",
+                  (raster.shadow_seconds - shadow_start) * 1000.0 / o.repeat, text.scene.shadow_casters.size());
   }
   check_backend(raster, o);
   write_outputs(o, raster, text.scene);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -245,6 +246,67 @@ TEST(ShadowWorkList, FrontThenBackFacesInWindowSpace) {
   EXPECT_FLOAT_EQ(works[0].rect[2], 400.0f);
   EXPECT_EQ(works[0].fog, 255u);
   EXPECT_TRUE(orvek::shadow_work_list(frame, true).empty());
+}
+
+// The compositor's masks, one caster at a time, each kept to the cells its
+// faces reach: the same cells as the whole mask of the caster, at scales 1
+// and 2, for faces reaching past the window's edges and for a face
+// entirely outside it; and a caster that cannot be drawn stops the pass
+// before any mask is handed on.
+TEST(ShadowMaskWindow, HoldsTheWholeMasksCellsAndNothingOutside) {
+  orvek::Scene scene;
+  ShadowTestCaster edges;  // over the left and bottom edges of the window
+  add_shadow_test_face(edges, -40, 300, 200, 300, -40, 520, true);
+  add_shadow_test_face(edges, 100, 100, 300, 140, 150, 330, true);
+  add_shadow_test_face(edges, 120, 200, 400, 200, 120, 470, false);
+  ShadowTestCaster outside;  // one face beyond the right edge, one inside
+  add_shadow_test_face(outside, 660, 10, 700, 10, 660, 60, true);
+  add_shadow_test_face(outside, 600, 10, 630, 10, 600, 40, true);
+  ShadowTestCaster beyond;  // all its cells beyond the window
+  add_shadow_test_face(beyond, 650, 10, 700, 10, 650, 60, true);
+  for (const ShadowTestCaster* c : {&edges, &outside, &beyond}) scene.shadow_casters.push_back(c->attachment());
+  orvek::ShadowFrame frame;
+  frame.scene = &scene;
+  frame.view = kShadowTestUnit;
+  frame.gs_scale_x = frame.gs_scale_y = kShadowTestScale;
+  frame.transport = kShadowTestTransport;
+  ShadowTestReceiver receiver;
+  for (std::size_t i = 0; i < receiver.depth.size(); i += 7) receiver.depth[i] = 60000.0f;  // some cells nearer
+  for (const std::int32_t k : {1, 2}) {
+    SCOPED_TRACE(k);
+    frame.mask_scale = k;
+    const std::vector<orvek::raster::ShadowComposite> whole = orvek::shadow_composite_list(frame, false, receiver.view());
+    std::size_t n = 0;
+    orvek::shadow_each_composite(frame, false, receiver.view(), [&](const orvek::raster::ShadowMaskWindow& w) {
+      ASSERT_LT(n, whole.size());
+      const orvek::raster::ShadowComposite& c = whole[n++];
+      EXPECT_EQ(w.scale, k);
+      EXPECT_EQ(w.fog, c.fog);
+      for (int e = 0; e < 4; ++e) EXPECT_EQ(w.rect[e], c.rect[e]);
+      std::size_t set = 0, differing = 0;
+      for (std::int32_t j = 0; j < 480 * k; ++j)
+        for (std::int32_t i = 0; i < 640 * k; ++i) {
+          const std::uint8_t cell = c.mask[std::size_t(j) * std::size_t(640 * k) + std::size_t(i)];
+          set += cell != 0;
+          differing += w.at(i, j) != cell;
+        }
+      EXPECT_EQ(differing, 0u) << "caster " << n - 1;
+      EXPECT_EQ(set == 0, n == 3) << "caster " << n - 1;
+    });
+    EXPECT_EQ(n, 3u);
+  }
+
+  ShadowTestCaster broken = edges;
+  broken.faces.push_back({0, 1, 99});
+  scene.shadow_casters.push_back(broken.attachment());
+  std::size_t handed = 0;
+  EXPECT_THROW(orvek::shadow_each_composite(frame, false, receiver.view(),
+                                            [&](const orvek::raster::ShadowMaskWindow&) { ++handed; }),
+               std::runtime_error);
+  EXPECT_EQ(handed, 0u);
+  std::vector<std::uint32_t> color(640 * 480, 0x80808080u);
+  EXPECT_THROW(orvek::composite_shadows(frame, false, receiver.view(), color.data()), std::runtime_error);
+  EXPECT_EQ(std::count(color.begin(), color.end(), 0x80808080u), 640 * 480);
 }
 
 }  // namespace

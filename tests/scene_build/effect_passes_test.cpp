@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <stdexcept>
 #include <sstream>
@@ -11,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "effects/effect_claw.h"
 #include "effects/effect_hooks.h"
 #include "effects/effect_particles.h"
 #include "fixtures/bare_world.h"
+#include "fixtures/enemy_model_bytes.h"
 #include "fixtures/expect.h"
 #include "fixtures/run_program.h"
 #include "fixtures/mdl.h"
@@ -909,6 +912,108 @@ TEST(EffectPasses, QuadsDrawOneTextureFrameWithTheirBlendAndFixedFog) {
   state.mirror = true;
   EXPECT_EQ(fixtures::error_of([&] { draw_effect_passes(p.world, flat, state); }),
             "gkDrawThlEffect3D mirror billboard without njMirror matrix");
+}
+
+// The texts of the model-part and custom-effect faults, each provoked through
+// the effect passes by one work: a report skips the work alone and is kept
+// once; the claw's texture outside its enemy's list ends the build before
+// anything of the claw is appended.
+TEST(EffectPasses, ModelPartAndCustomTextureFaultsNameWhatIsMissing) {
+  // Enemy 2's record: a model of two objects, object 1 a quad on texture
+  // `texture`, and three textures of its own.
+  const auto enemy_record = [](World& world, std::uint16_t texture) {
+    std::vector<fixtures::MdlObject> objects(2);
+    objects[1].model = 0;
+    const std::vector<fixtures::Vec3> quad{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+    RoomActor& record = world.room_actors.emplace_back();
+    record.kind = kEntityCharacter;
+    record.index = 2;
+    record.asset =
+        fixtures::asset_with_model_bytes(fixtures::build_chunk_mdl(objects, {fixtures::strip_model(quad, texture)}).bytes);
+    record.asset->textures = std::vector<SceneTexture>(3);
+    world.entity(kEntityCharacter, 2).model = record.asset.get();
+  };
+  // A work whose only part is a textured triangle of group `key`, frame `frame`.
+  const auto part_work = [](EffectPassWorld& p, std::uint32_t key, std::int32_t frame) -> EffectSlot& {
+    EffectSlot& slot = p.live_work(0, -1, 0);
+    CustomEffectPart part;
+    part.textured = 1, part.world_space = 1, part.vtx_n = 3;
+    part.category = static_cast<std::int32_t>(key);
+    part.frame = frame;
+    slot.sprite.special_draw = 1;
+    slot.sprite.parts = {part};
+    return slot;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(EffectPassWorld&)> set;
+    const char* reported;
+    const char* thrown;
+  };
+  const Case cases[] = {
+      {"a casing model without the work's object",
+       [](EffectPassWorld& p) {
+         fixtures::MdlObject object;
+         object.model = 0;
+         p.world.common_effect_groups[3] =
+             fixtures::build_chunk_mdl({object}, {fixtures::strip_model({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}})}).bytes;
+         p.world.common_effect_textures = std::vector<SceneTexture>(1);
+         p.world.eff.resize(1);
+         EffectSprite& w = p.world.eff[0].sprite;
+         w.id = 13, w.flg = 1, w.disp = 1, w.tex_id = 0, w.mdlver = 1;
+         w.sx = w.sy = w.sz = 1.0f;
+       },
+       "gkDrawPolEffect: efm[13].objP[mdlver] direct model object outside table", nullptr},
+      {"parts on the slot's own list, which it lacks",
+       [&](EffectPassWorld& p) { part_work(p, 0xC0000000u, 0); },
+       "ef_fnc: txp[0] des Effektsatzes ohne Texturliste", nullptr},
+      {"parts on the slot's own list, which is empty",
+       [&](EffectPassWorld& p) {
+         part_work(p, 0xC0000000u, 0).slot_word = std::make_shared<const std::vector<SceneTexture>>();
+       },
+       "ef_fnc: txp[0] des Effektsatzes ohne Texturliste", nullptr},
+      {"parts on an enemy without a room record",
+       [&](EffectPassWorld& p) { part_work(p, 0x80000004u, 0); },
+       "gkEff307Drw: mlwP->texP[4] des Werks fehlt", nullptr},
+      {"parts on a frame beyond the enemy's textures",
+       [&](EffectPassWorld& p) {
+         enemy_record(p.world, 0);
+         part_work(p, 0x80000002u, 3);
+       },
+       "gkEff307Drw: mlwP->texP[4] des Werks fehlt", nullptr},
+      {"a claw on a texture outside its enemy's list",
+       [&](EffectPassWorld& p) {
+         enemy_record(p.world, 5);
+         p.world.eff.resize(1);
+         EffectSlot& claw = p.world.eff[0];
+         claw.sprite.id = 312, claw.sprite.flg = 1, claw.sprite.special_draw = 1;
+         claw.slot_bytes[kSlotRanThisTick] = 1;
+         claw.sprite.claw30c = std::make_shared<EffectClaw30c>();
+         claw.sprite.claw30c->enemy_index = 2, claw.sprite.claw30c->model_part = 1;
+         p.world.entity(kEntityEffect, 0);
+       },
+       nullptr, "gkEff30cDrw: Textur ausserhalb der Liste des Werks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectPassWorld p;
+    c.set(p);
+    Scene scene;
+    SceneBuildState state;
+    state.camera = &p.camera;
+    if (c.thrown) {
+      EXPECT_EQ(fixtures::error_of([&] { draw_effect_passes(p.world, scene, state); }), c.thrown);
+      EXPECT_TRUE(p.world.diagnostics.empty());
+    } else {
+      draw_effect_passes(p.world, scene, state);
+      draw_effect_passes(p.world, scene, state);
+      EXPECT_EQ(p.world.diagnostics.size(), 1u);
+      EXPECT_EQ(p.world.diagnostics.count(c.reported), 1u);
+    }
+    EXPECT_TRUE(scene.triangles.empty());
+    EXPECT_TRUE(scene.textures.empty());
+    EXPECT_TRUE(p.world.render_warnings.empty());
+  }
 }
 
 }  // namespace

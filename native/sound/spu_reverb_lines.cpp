@@ -148,10 +148,18 @@ __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* le
   return f;
 }
 
-const bool reverb_has_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
+
+bool reverb_has_avx2() {
+#if defined(ORVEK_REVERB_AVX2)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
 
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
   std::int64_t i = 0, zeros = 0;
@@ -174,7 +182,7 @@ std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
 
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2) f = reverb_quiet_frames_avx2(left, right, f, frames);
+  if (reverb_has_avx2()) f = reverb_quiet_frames_avx2(left, right, f, frames);
 #endif
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
@@ -221,7 +229,7 @@ void reverb_input_filter(const std::int16_t* own, const std::int16_t* other, std
                          std::int16_t first, std::int16_t second) {
   std::uint32_t i = 0;
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2)
+  if (reverb_has_avx2())
     i = reverb_input_filter_avx2(own, other, in, padded, first, second);
 #endif
 #if defined(__SSE2__)
@@ -247,7 +255,7 @@ void reverb_output_filter(const std::int16_t* own, float* left, float* right, st
                           std::uint32_t padded, std::int16_t depth, std::uint32_t s0) {
   std::uint32_t i = 0;
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2)
+  if (reverb_has_avx2())
     i = reverb_output_filter_avx2(own, left, right, frames, depth, s0);
 #endif
 #if defined(__SSE2__)

@@ -454,8 +454,10 @@ void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ri
 struct ReverbRun {
   std::int16_t* work = nullptr;
   std::int64_t length = 0;
-  std::int64_t offset[2][kReverbAccesses]{};   // from the base, as the registers give them
-  std::int64_t reduced[2][kReverbAccesses]{};  // the same, modulo the length
+  // Filled whole by the constructor (zeroing them first costs a tenth of a
+  // short block's own work).
+  std::int64_t offset[2][kReverbAccesses];   // from the base, as the registers give them
+  std::int64_t reduced[2][kReverbAccesses];  // the same, modulo the length
   ReverbGains gains;
   const ReverbPlan* plan = nullptr;
   std::int64_t nonzero = 0;

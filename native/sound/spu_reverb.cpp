@@ -239,19 +239,19 @@ constexpr ReverbBatchTouch kReverbBatchOrder[] = {
 constexpr ReverbBatchTouch kReverbLanes[4] = {
     {0, {kSameRead, false}}, {0, {kDiffRead, false}}, {1, {kSameRead, false}}, {1, {kDiffRead, false}}};
 
-// Whether batches give the frame order's samples, found by playing one
-// batch both ways over the addresses it touches (their coincidences do not
-// depend on the base): every read must see the same write, or the sample
-// held before the batch, and every address must end with the same write.
-// A write is known by its side, access and step.
-ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced)[2][kReverbAccesses],
-                            std::int64_t length) {
-  ReverbPlan plan;
-  plan.registers = unit.registers;
-  plan.length = static_cast<std::size_t>(length);
-  // The chain's sums stay inside 32 bits for reflection gains of 0 up.
-  if (unit.registers[kReflectionVolume] < 0) return plan;
-  constexpr std::uint32_t kSteps = kReverbBatchSteps;
+// Whether batches give the frame order's samples, found by playing two
+// batches both ways over the addresses they touch (their coincidences do
+// not depend on the base): every read must see the same write, or the
+// sample held before the batches, and every address must end with the same
+// write. A write is known by its side, access and step. A batch after the
+// first is to the one before it as the second is to the first.
+//
+// The sources of a reflection may be what a reflection wrote four steps
+// before (an echo's feedback): a batch after the first then takes them from
+// the batch before, in registers, when it may for both sides.
+bool reverb_check_plan(ReverbPlan& plan, const std::int64_t (&reduced)[2][kReverbAccesses], std::int64_t length,
+                       const bool (&forward_sources)[2]) {
+  constexpr std::uint32_t kSteps = 2 * kReverbBatchSteps;
   const auto address = [&](std::uint32_t s, ReverbTouch t, std::uint32_t k) {
     const bool reflection_write = t.write && (t.access == kSameRead || t.access == kDiffRead);
     return (reduced[s][t.access] + k + (reflection_write ? 1 : 0)) % length;
@@ -269,7 +269,10 @@ ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced
   const auto writer = [&](std::uint32_t s, std::uint32_t access, std::uint32_t k) {
     return 1 + static_cast<std::int32_t>((s * kReverbAccesses + access) * kSteps + k);
   };
-  // What each read sees ([side][access][step]; 0 the sample before the batch).
+  const auto lane_writer = [&](std::uint32_t lane, std::uint32_t k) {
+    return writer(kReverbLanes[lane].side, kReverbLanes[lane].touch.access, k);
+  };
+  // What each read sees ([side][access][step]; 0 the sample before the batches).
   std::int32_t framed[2][kReverbAccesses][kSteps]{}, batched[2][kReverbAccesses][kSteps]{};
   std::vector<std::int32_t> framed_last(addresses.size(), 0), batched_last(addresses.size(), 0);
   for (std::uint32_t k = 0; k < kSteps; ++k)
@@ -281,37 +284,76 @@ ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced
         else
           framed[s][t.access][k] = framed_last[i];
       }
+  // The lane a read of each lane takes from: the write it sees one step
+  // on (its reflection's read) or a batch on (its source).
+  const auto source_of = [&](std::uint32_t s, std::uint32_t access, std::uint32_t k, std::uint32_t back) {
+    for (std::uint32_t from = 0; from < 4; ++from)
+      if (framed[s][access][k] == lane_writer(from, k - back)) return static_cast<std::int32_t>(from);
+    return -1;
+  };
+  const std::uint32_t sources[2] = {kSameSource, kDiffSource};
   for (std::uint32_t lane = 0; lane < 4; ++lane) {
     const ReverbBatchTouch r = kReverbLanes[lane];
-    bool found = false;
-    for (std::uint32_t from = 0; from < 4 && !found; ++from)
-      if (framed[r.side][r.touch.access][1] == writer(kReverbLanes[from].side, kReverbLanes[from].touch.access, 0)) {
-        plan.forward[lane] = static_cast<std::uint8_t>(from);
-        found = true;
-      }
-    if (!found) return plan;
-  }
-  for (const ReverbBatchTouch b : kReverbBatchOrder) {
-    const bool lane_read = !b.touch.write && (b.touch.access == kSameRead || b.touch.access == kDiffRead);
-    for (std::uint32_t k = 0; k < (lane_read ? 1 : kSteps); ++k) {
-      const std::size_t i = slot(b.side, b.touch, k);
-      if (b.touch.write)
-        batched_last[i] = writer(b.side, b.touch.access, k);
-      else
-        batched[b.side][b.touch.access][k] = batched_last[i];
+    const std::int32_t from = source_of(r.side, r.touch.access, 1, 1);
+    if (from < 0) return false;
+    plan.forward[lane] = static_cast<std::uint8_t>(from);
+    const std::uint32_t kind = lane & 1;  // 0 same, 1 cross
+    if (forward_sources[kind]) {
+      const std::int32_t source = source_of(r.side, sources[kind], kReverbBatchSteps, kReverbBatchSteps);
+      if (source < 0) return false;
+      plan.source[lane] = static_cast<std::uint8_t>(source);
     }
   }
+  for (std::uint32_t batch = 0; batch < 2; ++batch)
+    for (const ReverbBatchTouch b : kReverbBatchOrder) {
+      const bool lane_read = !b.touch.write && (b.touch.access == kSameRead || b.touch.access == kDiffRead);
+      const bool source_read = b.touch.access == kSameSource || b.touch.access == kDiffSource;
+      if (lane_read && batch > 0) continue;
+      if (source_read && batch > 0 && forward_sources[b.touch.access == kDiffSource ? 1 : 0]) continue;
+      for (std::uint32_t j = 0; j < (lane_read ? 1 : kReverbBatchSteps); ++j) {
+        const std::uint32_t k = batch * kReverbBatchSteps + j;
+        const std::size_t i = slot(b.side, b.touch, k);
+        if (b.touch.write)
+          batched_last[i] = writer(b.side, b.touch.access, k);
+        else
+          batched[b.side][b.touch.access][k] = batched_last[i];
+      }
+    }
   for (std::uint32_t lane = 0; lane < 4; ++lane) {
-    const ReverbBatchTouch r = kReverbLanes[lane], from = kReverbLanes[plan.forward[lane]];
-    for (std::uint32_t k = 1; k < kSteps; ++k)
-      batched[r.side][r.touch.access][k] = writer(from.side, from.touch.access, k - 1);
+    const ReverbBatchTouch r = kReverbLanes[lane];
+    for (std::uint32_t k = 1; k < kSteps; ++k) batched[r.side][r.touch.access][k] = lane_writer(plan.forward[lane], k - 1);
+    if (forward_sources[lane & 1])
+      for (std::uint32_t k = kReverbBatchSteps; k < kSteps; ++k)
+        batched[r.side][sources[lane & 1]][k] = lane_writer(plan.source[lane], k - kReverbBatchSteps);
   }
   for (std::uint32_t s = 0; s < 2; ++s)
     for (const ReverbTouch t : kReverbFrameOrder)
       if (!t.write)
         for (std::uint32_t k = 0; k < kSteps; ++k)
-          if (framed[s][t.access][k] != batched[s][t.access][k]) return plan;
-  plan.batches = framed_last == batched_last;
+          if (framed[s][t.access][k] != batched[s][t.access][k]) return false;
+  return framed_last == batched_last;
+}
+
+// The plan of the unit's registers: batches with as many sources taken
+// from the batch before as give the frame order's samples, else none.
+ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced)[2][kReverbAccesses],
+                            std::int64_t length) {
+  ReverbPlan plan;
+  plan.registers = unit.registers;
+  plan.length = static_cast<std::size_t>(length);
+  // The chain's sums stay inside 32 bits for reflection gains of 0 up.
+  if (unit.registers[kReflectionVolume] < 0) return plan;
+  for (const auto& sources : {std::array<bool, 2>{true, true}, std::array<bool, 2>{false, true},
+                              std::array<bool, 2>{true, false}, std::array<bool, 2>{false, false}}) {
+    const bool forward_sources[2] = {sources[0], sources[1]};
+    ReverbPlan tried = plan;
+    if (reverb_check_plan(tried, reduced, length, forward_sources)) {
+      tried.batches = true;
+      tried.same_sources = sources[0];
+      tried.cross_sources = sources[1];
+      return tried;
+    }
+  }
   return plan;
 }
 
@@ -370,13 +412,25 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     for (std::uint32_t b = 0; b < 4; ++b)
       forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.forward[lane] + b);
   const __m128i forward = _mm_load_si128(reinterpret_cast<const __m128i*>(forward_bytes));
+  alignas(16) std::uint8_t source_bytes[16];
+  alignas(16) std::int32_t source_lanes[4];
+  for (std::uint32_t lane = 0; lane < 4; ++lane) {
+    for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
+    source_lanes[lane] = (lane & 1 ? plan.cross_sources : plan.same_sources) ? -1 : 0;
+  }
+  const __m128i source = _mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes));
+  const __m128i sourced = _mm_load_si128(reinterpret_cast<const __m128i*>(source_lanes));
+  const __m128i wall4 = _mm256_castsi256_si128(wall), reflection4 = _mm256_castsi256_si128(reflection);
   const __m256i to_sides = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i to_frames = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i by_lane = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
   // The reflections' first reads; a batch's last step hands its samples to
   // the next batch as each step does to the next.
   __m128i p = _mm_setr_epi32(at[0][kSameRead][0], at[0][kDiffRead][0], at[1][kSameRead][0], at[1][kDiffRead][0]);
+  __m128i v[4] = {};  // a batch's reflections, step by step
   for (std::uint32_t b = 0; b < batches; ++b) {
+    // The sources taken from the batch before, after the first batch.
+    const bool same_sources = b > 0 && plan.same_sources, cross_sources = b > 0 && plan.cross_sources;
     const std::int64_t step = std::int64_t{kReverbBatchSteps} * b;
     const auto ptr = [&](std::uint32_t s, std::uint32_t access) { return at[s][access] + step; };
     const auto load = [&](std::uint32_t access) __attribute__((target("avx2"))) {
@@ -384,16 +438,33 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     };
     const __m256i x = _mm256_permutevar8x32_epi32(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * step)), to_sides);
-    const __m256i same = _mm256_mullo_epi32(
-        reflection, _mm256_add_epi32(reverb_scale_steps(load(kSameSource), wall), x));
-    const __m256i cross = _mm256_mullo_epi32(
-        reflection, _mm256_add_epi32(reverb_scale_steps(load(kDiffSource), wall), x));
+    const __m256i same = same_sources ? _mm256_setzero_si256()
+                                      : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
+                                                                           reverb_scale_steps(load(kSameSource), wall), x));
+    const __m256i cross = cross_sources ? _mm256_setzero_si256()
+                                        : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
+                                                                             reverb_scale_steps(load(kDiffSource), wall), x));
     // Step by step: same left, cross left, same right, cross right.
     const __m256i s01 = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i s23 = _mm256_permute4x64_epi64(_mm256_unpackhi_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i terms[4] = {_mm256_castsi256_si128(s01), _mm256_extracti128_si256(s01, 1),
-                              _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1)};
-    __m128i v[4];
+    __m128i terms[4] = {_mm256_castsi256_si128(s01), _mm256_extracti128_si256(s01, 1),
+                        _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1)};
+    if (same_sources || cross_sources) {
+      // Step by step from the batch before's reflections, which are ready
+      // long before this batch's chain needs them: the left input twice,
+      // the right twice.
+      const __m128i in01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step));
+      const __m128i in23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step + 4));
+      const __m128i inputs[4] = {_mm_shuffle_epi32(in01, _MM_SHUFFLE(1, 1, 0, 0)),
+                                 _mm_shuffle_epi32(in01, _MM_SHUFFLE(3, 3, 2, 2)),
+                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(1, 1, 0, 0)),
+                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(3, 3, 2, 2))};
+      for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
+        const __m128i q = _mm_shuffle_epi8(v[k], source);
+        const __m128i a = _mm_add_epi32(_mm_srai_epi32(_mm_mullo_epi32(q, wall4), 15), inputs[k]);
+        terms[k] = _mm_blendv_epi8(terms[k], _mm_mullo_epi32(a, reflection4), sourced);
+      }
+    }
     for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
       const __m128i kept = whole ? p : _mm_mullo_epi32(p, keep);
       v[k] = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(_mm_add_epi32(kept, terms[k]), 15), low), high);

@@ -37,7 +37,12 @@ struct ReverbPlan {
   std::array<std::int16_t, 32> registers{};
   std::size_t length = 0;  // 0: not made
   bool batches = false;
-  std::array<std::uint8_t, 4> forward{};  // same left, cross left, same right, cross right
+  // Reflection by reflection (same left, cross left, same right, cross
+  // right): the reflection whose write its next read sees, and, where its
+  // sources come from the batch before, the reflection they come from.
+  std::array<std::uint8_t, 4> forward{};
+  std::array<std::uint8_t, 4> source{};
+  bool same_sources = false, cross_sources = false;
 };
 
 struct ReverbUnit {

@@ -221,8 +221,10 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
     }
     EXPECT_EQ(blocked.work, framed.work) << "mode " << mode;
     EXPECT_EQ(blocked.nonzero, reverb_recount(blocked)) << "mode " << mode;
-    // Every preset but the silent one takes four base steps at a time.
+    // Every preset but the silent one takes four base steps at a time; the
+    // echo's cross reflections read their own samples of four steps before.
     if (mode != 0) EXPECT_TRUE(blocked.plan.batches) << "mode " << mode;
+    if (mode == 7) EXPECT_TRUE(blocked.plan.cross_sources);
   }
 }
 

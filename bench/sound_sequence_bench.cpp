@@ -98,7 +98,10 @@ void BM_DriverUpdateTenPlayers(benchmark::State& state) {
 BENCHMARK(BM_DriverUpdateTenPlayers)->Unit(benchmark::kMicrosecond);
 
 // A game tick's mix with 24 looping voices of `attribute` (3 dry, 15 also
-// to reverb) and both units in `mode`.
+// to reverb) and both units in `mode`. What the reverb adds is the second
+// pair's time over the first's: the voices' sends into the units' inputs
+// and both units' 1600 frames (a silent unit in mode 0 only moves on).
+// Both pairs render the same runs of 200 frames between driver updates.
 void seq_mix_voices(benchmark::State& state, std::uint8_t attribute, std::uint32_t mode) {
   orvek::GameSound sound("", "");
   for (std::uint32_t port = 0; port < 2; ++port) orvek::sound_load_se_bank(sound.driver, port, seq_bank(attribute));

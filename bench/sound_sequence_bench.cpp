@@ -3,7 +3,7 @@
 // sixteen busy channels each, as microseconds and real-time factor (an
 // update is 1/240 s of audio), with the allocations an update makes after
 // warm-up; a game tick's mix of 24 voices with and without both reverb units
-// in mode 7; and a reverb unit's block of 1600 frames, silent and active.
+// in mode 7; and a reverb unit's 1600 frames of a tick, silent and active.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,7 +98,10 @@ void BM_DriverUpdateTenPlayers(benchmark::State& state) {
 BENCHMARK(BM_DriverUpdateTenPlayers)->Unit(benchmark::kMicrosecond);
 
 // A game tick's mix with 24 looping voices of `attribute` (3 dry, 15 also
-// to reverb) and both units in `mode`.
+// to reverb) and both units in `mode`. What the reverb adds is the second
+// pair's time over the first's: the voices' sends into the units' inputs
+// and both units' 1600 frames (a silent unit in mode 0 only moves on).
+// Both pairs render the same runs of 200 frames between driver updates.
 void seq_mix_voices(benchmark::State& state, std::uint8_t attribute, std::uint32_t mode) {
   orvek::GameSound sound("", "");
   for (std::uint32_t port = 0; port < 2; ++port) orvek::sound_load_se_bank(sound.driver, port, seq_bank(attribute));
@@ -127,6 +130,8 @@ BENCHMARK(BM_MixTick24VoicesDry)->Unit(benchmark::kMicrosecond);
 void BM_MixTick24VoicesReverbMode7(benchmark::State& state) { seq_mix_voices(state, 15, 7); }
 BENCHMARK(BM_MixTick24VoicesReverbMode7)->Unit(benchmark::kMicrosecond);
 
+// A tick's frames through one unit in the mixer's runs (a driver update's
+// 200 frames each), so that the cost is the one the mix pays.
 void seq_reverb_block(benchmark::State& state, bool active) {
   orvek::ReverbUnit unit;
   orvek::spu_reverb_set_mode(unit, 7, 0x3000, true);
@@ -136,7 +141,8 @@ void seq_reverb_block(benchmark::State& state, bool active) {
     // The unit replaces its inputs: each block starts from a copy.
     std::copy(input.begin(), input.end(), left.begin());
     std::copy(input.begin(), input.end(), right.begin());
-    orvek::spu_reverb_process_block(unit, left.data(), right.data(), kSeqTickFrames);
+    for (std::uint32_t f = 0; f < kSeqTickFrames; f += orvek::kFramesPerDriverUpdate)
+      orvek::spu_reverb_process_block(unit, left.data() + f, right.data() + f, orvek::kFramesPerDriverUpdate);
     benchmark::DoNotOptimize(left.data());
   }
 }

@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ORVEK_REVERB_AVX2 1
+#endif
 
 namespace orvek {
 
@@ -193,6 +197,318 @@ template <std::uint32_t S, bool echo = false, class Area>
   return static_cast<std::int16_t>(all_pass(kApf2Read, 1, y));
 }
 
+// Four base steps (eight frames) at a time. Only the reflections wait on
+// the frame before (each reads the sample its own write, or the other
+// side's, left one step earlier); every other access of the presets meets
+// a write four steps away or more. So the steps of a batch are taken access
+// by access, four steps at once, and the reflections alone run step after
+// step, all four in one vector: a step costs their short chain of additions,
+// the samples they read coming from the vector rather than from memory.
+constexpr std::uint32_t kReverbBatchSteps = 4;
+
+// One access of a side, its write (a reflection's, one past its read)
+// apart from its read.
+struct ReverbTouch {
+  std::uint32_t access;
+  bool write;
+};
+
+// A side's frame in the order reverb_work_frame makes its accesses.
+constexpr ReverbTouch kReverbFrameOrder[] = {
+    {kSameRead, false}, {kSameSource, false}, {kSameRead, true},  {kDiffRead, false}, {kDiffSource, false},
+    {kDiffRead, true},  {kCombTap1, false},   {kCombTap2, false}, {kCombTap3, false}, {kCombTap4, false},
+    {kApf1Read, false}, {kApf1Write, true},   {kApf2Read, false}, {kApf2Write, true}};
+
+// A batch's order: each access of a side over the four steps (the
+// reflections' reads only at the first step; later ones take the vector).
+struct ReverbBatchTouch {
+  std::uint32_t side;
+  ReverbTouch touch;
+};
+
+constexpr ReverbBatchTouch kReverbBatchOrder[] = {
+    {0, {kSameRead, false}},   {0, {kDiffRead, false}},   {1, {kSameRead, false}},   {1, {kDiffRead, false}},
+    {0, {kSameSource, false}}, {1, {kSameSource, false}}, {0, {kDiffSource, false}}, {1, {kDiffSource, false}},
+    {0, {kSameRead, true}},    {0, {kDiffRead, true}},    {1, {kSameRead, true}},    {1, {kDiffRead, true}},
+    {0, {kCombTap1, false}},   {1, {kCombTap1, false}},   {0, {kCombTap2, false}},   {1, {kCombTap2, false}},
+    {0, {kCombTap3, false}},   {1, {kCombTap3, false}},   {0, {kCombTap4, false}},   {1, {kCombTap4, false}},
+    {0, {kApf1Read, false}},   {1, {kApf1Read, false}},   {0, {kApf1Write, true}},   {1, {kApf1Write, true}},
+    {0, {kApf2Read, false}},   {1, {kApf2Read, false}},   {0, {kApf2Write, true}},   {1, {kApf2Write, true}}};
+
+// The reflections' lanes: same left, cross left, same right, cross right.
+constexpr ReverbBatchTouch kReverbLanes[4] = {
+    {0, {kSameRead, false}}, {0, {kDiffRead, false}}, {1, {kSameRead, false}}, {1, {kDiffRead, false}}};
+
+// Whether batches give the frame order's samples, found by playing two
+// batches both ways over the addresses they touch (their coincidences do
+// not depend on the base): every read must see the same write, or the
+// sample held before the batches, and every address must end with the same
+// write. A write is known by its side, access and step. A batch after the
+// first is to the one before it as the second is to the first.
+//
+// The sources of a reflection may be what a reflection wrote four steps
+// before (an echo's feedback): a batch after the first then takes them from
+// the batch before, in registers, when it may for both sides.
+bool reverb_check_plan(ReverbPlan& plan, const std::int64_t (&reduced)[2][kReverbAccesses], std::int64_t length,
+                       const bool (&forward_sources)[2]) {
+  constexpr std::uint32_t kSteps = 2 * kReverbBatchSteps;
+  const auto address = [&](std::uint32_t s, ReverbTouch t, std::uint32_t k) {
+    const bool reflection_write = t.write && (t.access == kSameRead || t.access == kDiffRead);
+    return (reduced[s][t.access] + k + (reflection_write ? 1 : 0)) % length;
+  };
+  std::vector<std::int64_t> addresses;
+  for (std::uint32_t s = 0; s < 2; ++s)
+    for (const ReverbTouch t : kReverbFrameOrder)
+      for (std::uint32_t k = 0; k < kSteps; ++k) addresses.push_back(address(s, t, k));
+  std::sort(addresses.begin(), addresses.end());
+  addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+  const auto slot = [&](std::uint32_t s, ReverbTouch t, std::uint32_t k) {
+    return static_cast<std::size_t>(std::lower_bound(addresses.begin(), addresses.end(), address(s, t, k)) -
+                                    addresses.begin());
+  };
+  const auto writer = [&](std::uint32_t s, std::uint32_t access, std::uint32_t k) {
+    return 1 + static_cast<std::int32_t>((s * kReverbAccesses + access) * kSteps + k);
+  };
+  const auto lane_writer = [&](std::uint32_t lane, std::uint32_t k) {
+    return writer(kReverbLanes[lane].side, kReverbLanes[lane].touch.access, k);
+  };
+  // What each read sees ([side][access][step]; 0 the sample before the batches).
+  std::int32_t framed[2][kReverbAccesses][kSteps]{}, batched[2][kReverbAccesses][kSteps]{};
+  std::vector<std::int32_t> framed_last(addresses.size(), 0), batched_last(addresses.size(), 0);
+  for (std::uint32_t k = 0; k < kSteps; ++k)
+    for (std::uint32_t s = 0; s < 2; ++s)
+      for (const ReverbTouch t : kReverbFrameOrder) {
+        const std::size_t i = slot(s, t, k);
+        if (t.write)
+          framed_last[i] = writer(s, t.access, k);
+        else
+          framed[s][t.access][k] = framed_last[i];
+      }
+  // The lane a read of each lane takes from: the write it sees one step
+  // on (its reflection's read) or a batch on (its source).
+  const auto source_of = [&](std::uint32_t s, std::uint32_t access, std::uint32_t k, std::uint32_t back) {
+    for (std::uint32_t from = 0; from < 4; ++from)
+      if (framed[s][access][k] == lane_writer(from, k - back)) return static_cast<std::int32_t>(from);
+    return -1;
+  };
+  const std::uint32_t sources[2] = {kSameSource, kDiffSource};
+  for (std::uint32_t lane = 0; lane < 4; ++lane) {
+    const ReverbBatchTouch r = kReverbLanes[lane];
+    const std::int32_t from = source_of(r.side, r.touch.access, 1, 1);
+    if (from < 0) return false;
+    plan.forward[lane] = static_cast<std::uint8_t>(from);
+    const std::uint32_t kind = lane & 1;  // 0 same, 1 cross
+    if (forward_sources[kind]) {
+      const std::int32_t source = source_of(r.side, sources[kind], kReverbBatchSteps, kReverbBatchSteps);
+      if (source < 0) return false;
+      plan.source[lane] = static_cast<std::uint8_t>(source);
+    }
+  }
+  for (std::uint32_t batch = 0; batch < 2; ++batch)
+    for (const ReverbBatchTouch b : kReverbBatchOrder) {
+      const bool lane_read = !b.touch.write && (b.touch.access == kSameRead || b.touch.access == kDiffRead);
+      const bool source_read = b.touch.access == kSameSource || b.touch.access == kDiffSource;
+      if (lane_read && batch > 0) continue;
+      if (source_read && batch > 0 && forward_sources[b.touch.access == kDiffSource ? 1 : 0]) continue;
+      for (std::uint32_t j = 0; j < (lane_read ? 1 : kReverbBatchSteps); ++j) {
+        const std::uint32_t k = batch * kReverbBatchSteps + j;
+        const std::size_t i = slot(b.side, b.touch, k);
+        if (b.touch.write)
+          batched_last[i] = writer(b.side, b.touch.access, k);
+        else
+          batched[b.side][b.touch.access][k] = batched_last[i];
+      }
+    }
+  for (std::uint32_t lane = 0; lane < 4; ++lane) {
+    const ReverbBatchTouch r = kReverbLanes[lane];
+    for (std::uint32_t k = 1; k < kSteps; ++k) batched[r.side][r.touch.access][k] = lane_writer(plan.forward[lane], k - 1);
+    if (forward_sources[lane & 1])
+      for (std::uint32_t k = kReverbBatchSteps; k < kSteps; ++k)
+        batched[r.side][sources[lane & 1]][k] = lane_writer(plan.source[lane], k - kReverbBatchSteps);
+  }
+  for (std::uint32_t s = 0; s < 2; ++s)
+    for (const ReverbTouch t : kReverbFrameOrder)
+      if (!t.write)
+        for (std::uint32_t k = 0; k < kSteps; ++k)
+          if (framed[s][t.access][k] != batched[s][t.access][k]) return false;
+  return framed_last == batched_last;
+}
+
+// The plan of the unit's registers: batches with as many sources taken
+// from the batch before as give the frame order's samples, else none.
+ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced)[2][kReverbAccesses],
+                            std::int64_t length) {
+  ReverbPlan plan;
+  plan.registers = unit.registers;
+  plan.length = static_cast<std::size_t>(length);
+  // The chain's sums stay inside 32 bits for reflection gains of 0 up.
+  if (unit.registers[kReflectionVolume] < 0) return plan;
+  for (const auto& sources : {std::array<bool, 2>{true, true}, std::array<bool, 2>{false, true},
+                              std::array<bool, 2>{true, false}, std::array<bool, 2>{false, false}}) {
+    const bool forward_sources[2] = {sources[0], sources[1]};
+    ReverbPlan tried = plan;
+    if (reverb_check_plan(tried, reduced, length, forward_sources)) {
+      tried.batches = true;
+      tried.same_sources = sources[0];
+      tried.cross_sources = sources[1];
+      return tried;
+    }
+  }
+  return plan;
+}
+
+#if defined(ORVEK_REVERB_AVX2)
+#define ORVEK_REVERB_WIDE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+
+// An access's four steps of each side, left then right, as 32-bit words.
+ORVEK_REVERB_WIDE __m256i reverb_load_steps(const std::int16_t* left, const std::int16_t* right) {
+  const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+  const __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right));
+  return _mm256_cvtepi16_epi32(_mm_unpacklo_epi64(l, r));
+}
+
+// The same the other way, for words of the 16-bit range.
+ORVEK_REVERB_WIDE void reverb_store_steps(std::int16_t* left, std::int16_t* right, __m256i v) {
+  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(left), words);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(right), _mm_unpackhi_epi64(words, words));
+}
+
+ORVEK_REVERB_WIDE __m256i reverb_clamp_steps(__m256i v) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
+}
+
+// (gain * v) >> 15 lane by lane: a 16-bit gain times a 16-bit value fits 32 bits.
+ORVEK_REVERB_WIDE __m256i reverb_scale_steps(__m256i v, __m256i gain) {
+  return _mm256_srai_epi32(_mm256_mullo_epi32(v, gain), 15);
+}
+
+// `batches` batches from the pointers `at` (each access's address at the
+// first step, none wrapping within them), the inputs `in` and outputs `z`
+// in frame order from a left frame on. With `echo` the zero gains' products
+// are left out, with `whole` the reflection gain is 32767.
+//
+// A reflection p + ((g * (a - p)) >> 15) is (p * (32768 - g) + g * a) >> 15,
+// the product p * 2^15 taken inside the shift, exactly: for g in 0..32767,
+// |a| <= 65536 and a 16-bit p the sum stays inside 32 bits, and the chain
+// from one step's p to the next is a product (none for g = 32767), an
+// addition, the shift and the clamp.
+template <bool echo, bool whole>
+__attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&at)[2][kReverbAccesses],
+                                                         const ReverbGains& g, const ReverbPlan& plan,
+                                                         const std::int32_t* in, std::int16_t* z,
+                                                         std::uint32_t batches) {
+  const __m256i wall = _mm256_set1_epi32(static_cast<std::int32_t>(g.wall));
+  const __m256i reflection = _mm256_set1_epi32(static_cast<std::int32_t>(g.reflection));
+  const __m128i keep = _mm_set1_epi32(static_cast<std::int32_t>(32768 - g.reflection));
+  const __m128i low = _mm_set1_epi32(-32768), high = _mm_set1_epi32(32767);
+  __m256i comb_gain[4];
+  for (std::uint32_t c = 0; c < 4; ++c) comb_gain[c] = _mm256_set1_epi32(static_cast<std::int32_t>(g.comb[c]));
+  const __m256i apf_gain[2] = {_mm256_set1_epi32(static_cast<std::int32_t>(g.apf[0])),
+                               _mm256_set1_epi32(static_cast<std::int32_t>(g.apf[1]))};
+  const __m256i fraction = _mm256_set1_epi32(0x7FFF);
+  alignas(16) std::uint8_t forward_bytes[16];
+  for (std::uint32_t lane = 0; lane < 4; ++lane)
+    for (std::uint32_t b = 0; b < 4; ++b)
+      forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.forward[lane] + b);
+  const __m128i forward = _mm_load_si128(reinterpret_cast<const __m128i*>(forward_bytes));
+  alignas(16) std::uint8_t source_bytes[16];
+  alignas(16) std::int32_t source_lanes[4];
+  for (std::uint32_t lane = 0; lane < 4; ++lane) {
+    for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
+    source_lanes[lane] = (lane & 1 ? plan.cross_sources : plan.same_sources) ? -1 : 0;
+  }
+  const __m128i source = _mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes));
+  const __m128i sourced = _mm_load_si128(reinterpret_cast<const __m128i*>(source_lanes));
+  const __m128i wall4 = _mm256_castsi256_si128(wall), reflection4 = _mm256_castsi256_si128(reflection);
+  const __m256i to_sides = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i to_frames = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m128i by_lane = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  // The reflections' first reads; a batch's last step hands its samples to
+  // the next batch as each step does to the next.
+  __m128i p = _mm_setr_epi32(at[0][kSameRead][0], at[0][kDiffRead][0], at[1][kSameRead][0], at[1][kDiffRead][0]);
+  __m128i v[4] = {};  // a batch's reflections, step by step
+  for (std::uint32_t b = 0; b < batches; ++b) {
+    // The sources taken from the batch before, after the first batch.
+    const bool same_sources = b > 0 && plan.same_sources, cross_sources = b > 0 && plan.cross_sources;
+    const std::int64_t step = std::int64_t{kReverbBatchSteps} * b;
+    const auto ptr = [&](std::uint32_t s, std::uint32_t access) { return at[s][access] + step; };
+    const auto load = [&](std::uint32_t access) __attribute__((target("avx2"))) {
+      return reverb_load_steps(ptr(0, access), ptr(1, access));
+    };
+    const __m256i x = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * step)), to_sides);
+    const __m256i same = same_sources ? _mm256_setzero_si256()
+                                      : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
+                                                                           reverb_scale_steps(load(kSameSource), wall), x));
+    const __m256i cross = cross_sources ? _mm256_setzero_si256()
+                                        : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
+                                                                             reverb_scale_steps(load(kDiffSource), wall), x));
+    // Step by step: same left, cross left, same right, cross right.
+    const __m256i s01 = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i s23 = _mm256_permute4x64_epi64(_mm256_unpackhi_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
+    __m128i terms[4] = {_mm256_castsi256_si128(s01), _mm256_extracti128_si256(s01, 1),
+                        _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1)};
+    if (same_sources || cross_sources) {
+      // Step by step from the batch before's reflections, which are ready
+      // long before this batch's chain needs them: the left input twice,
+      // the right twice.
+      const __m128i in01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step));
+      const __m128i in23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step + 4));
+      const __m128i inputs[4] = {_mm_shuffle_epi32(in01, _MM_SHUFFLE(1, 1, 0, 0)),
+                                 _mm_shuffle_epi32(in01, _MM_SHUFFLE(3, 3, 2, 2)),
+                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(1, 1, 0, 0)),
+                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(3, 3, 2, 2))};
+      for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
+        const __m128i q = _mm_shuffle_epi8(v[k], source);
+        const __m128i a = _mm_add_epi32(_mm_srai_epi32(_mm_mullo_epi32(q, wall4), 15), inputs[k]);
+        terms[k] = _mm_blendv_epi8(terms[k], _mm_mullo_epi32(a, reflection4), sourced);
+      }
+    }
+    for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
+      const __m128i kept = whole ? p : _mm_mullo_epi32(p, keep);
+      v[k] = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(_mm_add_epi32(kept, terms[k]), 15), low), high);
+      p = _mm_shuffle_epi8(v[k], forward);
+    }
+    // Back to each access's steps: same left, cross left; same right, cross right.
+    const __m128i v01 = _mm_shuffle_epi8(_mm_packs_epi32(v[0], v[1]), by_lane);
+    const __m128i v23 = _mm_shuffle_epi8(_mm_packs_epi32(v[2], v[3]), by_lane);
+    const __m128i left = _mm_unpacklo_epi32(v01, v23), right = _mm_unpackhi_epi32(v01, v23);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(0, kSameRead) + 1), left);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(0, kDiffRead) + 1), _mm_unpackhi_epi64(left, left));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(1, kSameRead) + 1), right);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(1, kDiffRead) + 1), _mm_unpackhi_epi64(right, right));
+    __m256i comb;
+    if (echo) {
+      comb = reverb_clamp_steps(reverb_scale_steps(load(kCombTap1), comb_gain[0]));
+    } else {
+      // The four products' sum can pass 32 bits; its shift is the sum of
+      // their shifts and of the shifted sum of their low 15 bits.
+      __m256i shifted = _mm256_setzero_si256(), parts = _mm256_setzero_si256();
+      for (std::uint32_t c = 0; c < 4; ++c) {
+        const __m256i product = _mm256_mullo_epi32(load(kCombTap1 + c), comb_gain[c]);
+        shifted = _mm256_add_epi32(shifted, _mm256_srai_epi32(product, 15));
+        parts = _mm256_add_epi32(parts, _mm256_and_si256(product, fraction));
+      }
+      comb = reverb_clamp_steps(_mm256_add_epi32(shifted, _mm256_srai_epi32(parts, 15)));
+    }
+    const __m256i t1 = load(kApf1Read);
+    const __m256i w1 = echo ? comb : reverb_clamp_steps(_mm256_sub_epi32(comb, reverb_scale_steps(t1, apf_gain[0])));
+    const __m256i y = echo ? t1 : reverb_clamp_steps(_mm256_add_epi32(t1, reverb_scale_steps(w1, apf_gain[0])));
+    reverb_store_steps(ptr(0, kApf1Write), ptr(1, kApf1Write), w1);
+    const __m256i t2 = load(kApf2Read);
+    const __m256i w2 = echo ? y : reverb_clamp_steps(_mm256_sub_epi32(y, reverb_scale_steps(t2, apf_gain[1])));
+    const __m256i out = echo ? t2 : reverb_clamp_steps(_mm256_add_epi32(t2, reverb_scale_steps(w2, apf_gain[1])));
+    reverb_store_steps(ptr(0, kApf2Write), ptr(1, kApf2Write), w2);
+    const __m256i frames = _mm256_permutevar8x32_epi32(out, to_frames);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step),
+                     _mm_packs_epi32(_mm256_castsi256_si128(frames), _mm256_extracti128_si256(frames, 1)));
+  }
+}
+
+#undef ORVEK_REVERB_WIDE
+#endif
+
 // Base, side and ring position after `frames` frames, processed or not.
 void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ring_pos, std::uint64_t length,
                     std::uint32_t frames) {
@@ -209,9 +525,12 @@ void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ri
 struct ReverbRun {
   std::int16_t* work = nullptr;
   std::int64_t length = 0;
-  std::int64_t offset[2][kReverbAccesses]{};   // from the base, as the registers give them
-  std::int64_t reduced[2][kReverbAccesses]{};  // the same, modulo the length
+  // Filled whole by the constructor (zeroing them first costs a tenth of a
+  // short block's own work).
+  std::int64_t offset[2][kReverbAccesses];   // from the base, as the registers give them
+  std::int64_t reduced[2][kReverbAccesses];  // the same, modulo the length
   ReverbGains gains;
+  const ReverbPlan* plan = nullptr;
   std::int64_t nonzero = 0;
   std::uint64_t base = 0;
   std::uint32_t phase = 0;
@@ -250,6 +569,9 @@ struct ReverbRun {
     gains.apf[0] = unit.registers[kApf1Volume];
     gains.apf[1] = unit.registers[kApf2Volume];
     gains.depth = unit.depth;
+    if (unit.plan.length != static_cast<std::size_t>(length) || unit.plan.registers != unit.registers)
+      unit.plan = reverb_make_plan(unit, reduced, length);
+    plan = &unit.plan;
     nonzero = unit.nonzero;
     base = unit.base;
     phase = unit.phase;
@@ -419,6 +741,19 @@ struct ReverbRun {
         ++area.step;
         ++k;
       }
+#if defined(ORVEK_REVERB_AVX2)
+      if (plan->batches && n - k >= 2 * kReverbBatchSteps && reverb_has_avx2()) {
+        const std::uint32_t batches = (n - k) / (2 * kReverbBatchSteps);
+        std::int16_t* at[2][kReverbAccesses];
+        for (std::uint32_t s = 0; s < 2; ++s)
+          for (std::uint32_t a = 0; a < kReverbAccesses; ++a) at[s][a] = area.at[s][a] + area.step;
+        const auto run = gains.reflection == 32767 ? &reverb_work_batches<echo, true>
+                                                   : &reverb_work_batches<echo, false>;
+        run(at, gains, *plan, in + f + k, z + f + k, batches);
+        area.step += std::int64_t{kReverbBatchSteps} * batches;
+        k += 2 * kReverbBatchSteps * batches;
+      }
+#endif
       for (; k + 2 <= n; k += 2, ++area.step) {
         z[f + k] = reverb_work_frame<0, echo>(gains, area, in[f + k]);
         z[f + k + 1] = reverb_work_frame<1, echo>(gains, area, in[f + k + 1]);
@@ -464,9 +799,11 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   const std::int64_t rings_before = reverb_count_rings(unit);
   alignas(16) std::int16_t in_l[kReverbChunk + 8], in_r[kReverbChunk + 8];
   alignas(16) std::int32_t in[kReverbChunk + 8];
-  alignas(16) std::int16_t z[kReverbChunk + 8];
-  // `own` holds at each position the side processed in its frame, `other` the other side.
-  ReverbLine own, other;
+  // `own` holds at each position the side processed in its frame, `other`
+  // the other side; `out` the frames' samples, after the output rings'
+  // history.
+  ReverbLine own, other, out;
+  std::int16_t* const z = out.s + kReverbHistory;
   const std::uint32_t history = (r0 + kReverbRing - kReverbHistory) & (kReverbRing - 1);
   reverb_sort_sides(unit.in_left.begin() + history, unit.in_right.begin() + history, own.s, other.s, kReverbHistory + 2,
                     s0);
@@ -492,17 +829,17 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   reverb_input_filter(own.s, other.s, in, padded, static_cast<std::int16_t>(gains.input[s0]),
                       static_cast<std::int16_t>(gains.input[s0 ^ 1]));
 
+  // The output rings' history, before the steps write the frames' samples
+  // after it: the side processed holds the frame's sample, the other 0.
+  reverb_sort_sides(unit.out_left.begin() + history, unit.out_right.begin() + history, out.s, other.s,
+                    kReverbHistory + 2, s0);
   if (gains.comb[1] == 0 && gains.comb[2] == 0 && gains.comb[3] == 0 && gains.apf[0] == 0 && gains.apf[1] == 0)
     work_frames<true>(in, z, frames);
   else
     work_frames<false>(in, z, frames);
 
-  // The output rings: the side processed holds the frame's sample, the other 0.
-  reverb_sort_sides(unit.out_left.begin() + history, unit.out_right.begin() + history, own.s, other.s,
-                    kReverbHistory + 2, s0);
   std::fill(z + frames, z + padded, 0);
-  std::copy(z, z + padded, own.s + kReverbHistory);
-  reverb_output_filter(own.s, left, right, frames, padded, static_cast<std::int16_t>(gains.depth), s0);
+  reverb_output_filter(out.s, left, right, frames, padded, static_cast<std::int16_t>(gains.depth), s0);
 
   alignas(16) std::int16_t out_l[kReverbChunk + 8], out_r[kReverbChunk + 8];
   reverb_sort_sides(z, kReverbSilence, out_l, out_r, padded, s0);

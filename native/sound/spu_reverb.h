@@ -6,6 +6,7 @@
 // four comb taps and two all-pass stages, with a 39-tap half-band filter on
 // the way in and on the way out.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -28,6 +29,22 @@ struct ReverbRing {
   const std::int16_t* end() const { return samples.data() + kReverbRing; }
 };
 
+// How the block form may run the work area's steps of the unit's current
+// registers and area length: whether four base steps at a time give what
+// frame after frame gives, and where each reflection's next read comes
+// from. Made when the registers or the length differ from those it names.
+struct ReverbPlan {
+  std::array<std::int16_t, 32> registers{};
+  std::size_t length = 0;  // 0: not made
+  bool batches = false;
+  // Reflection by reflection (same left, cross left, same right, cross
+  // right): the reflection whose write its next read sees, and, where its
+  // sources come from the batch before, the reflection they come from.
+  std::array<std::uint8_t, 4> forward{};
+  std::array<std::uint8_t, 4> source{};
+  bool same_sources = false, cross_sources = false;
+};
+
 struct ReverbUnit {
   // Nonzero samples held in the work area and the four rings together: a
   // unit with none left and silent inputs skips its work.
@@ -40,6 +57,7 @@ struct ReverbUnit {
   std::uint32_t ring_pos = 0;
   std::int16_t depth = 0;
   ReverbRing in_left, in_right, out_left, out_right;
+  ReverbPlan plan;
 };
 
 // Sets the unit's mode 0..9 and depth; `clear` empties the work area, else

@@ -129,6 +129,28 @@ __attribute__((target("avx2"))) std::uint32_t reverb_output_filter_avx2(const st
 
 #undef ORVEK_REVERB_WIDE
 
+// The zeros among n samples from p, sixteen at a time, in 16-bit lanes
+// emptied while their pairs' sums still fit signed 16-bit words (the
+// pairing add reads them signed); `i` ends where they stopped.
+__attribute__((target("avx2"))) std::int64_t reverb_count_zeros_avx2(const std::int16_t* p, std::int64_t n,
+                                                                     std::int64_t& i) {
+  std::int64_t zeros = 0;
+  while (i + 16 <= n) {
+    const std::int64_t stop = std::min(n, i + 16 * 16384);
+    __m256i lanes = _mm256_setzero_si256();
+    for (; i + 16 <= stop; i += 16)
+      lanes = _mm256_sub_epi16(lanes, _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
+                                                         _mm256_setzero_si256()));
+    // Pairs of lanes summed into 32-bit words, then the eight words.
+    const __m256i words = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    zeros += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+  }
+  return zeros;
+}
+
 // Frames f.. while sixteen at a time are quiet; returns where it stopped.
 __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* left, float* right, std::uint32_t f,
                                                                        std::uint32_t frames) {
@@ -148,13 +170,24 @@ __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* le
   return f;
 }
 
-const bool reverb_has_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
 
+bool reverb_has_avx2() {
+#if defined(ORVEK_REVERB_AVX2)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
   std::int64_t i = 0, zeros = 0;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2()) zeros = reverb_count_zeros_avx2(p, n, i);
+#endif
 #if defined(__SSE2__)
   // Zeros are counted in eight 16-bit lanes, emptied before they can overflow.
   while (i + 8 <= n) {
@@ -174,7 +207,7 @@ std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
 
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2) f = reverb_quiet_frames_avx2(left, right, f, frames);
+  if (reverb_has_avx2()) f = reverb_quiet_frames_avx2(left, right, f, frames);
 #endif
 #if defined(__SSE2__)
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), one = _mm_set1_ps(1.0f);
@@ -221,7 +254,7 @@ void reverb_input_filter(const std::int16_t* own, const std::int16_t* other, std
                          std::int16_t first, std::int16_t second) {
   std::uint32_t i = 0;
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2)
+  if (reverb_has_avx2())
     i = reverb_input_filter_avx2(own, other, in, padded, first, second);
 #endif
 #if defined(__SSE2__)
@@ -247,7 +280,7 @@ void reverb_output_filter(const std::int16_t* own, float* left, float* right, st
                           std::uint32_t padded, std::int16_t depth, std::uint32_t s0) {
   std::uint32_t i = 0;
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2)
+  if (reverb_has_avx2())
     i = reverb_output_filter_avx2(own, left, right, frames, depth, s0);
 #endif
 #if defined(__SSE2__)

@@ -20,6 +20,9 @@ inline std::int16_t reverb_clamp16(std::int64_t v) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
 }
 
+// Whether the processor runs the 256-bit forms (AVX2).
+bool reverb_has_avx2();
+
 // Nonzero samples among n from p.
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n);
 

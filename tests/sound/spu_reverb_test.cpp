@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -220,7 +221,70 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
     }
     EXPECT_EQ(blocked.work, framed.work) << "mode " << mode;
     EXPECT_EQ(blocked.nonzero, reverb_recount(blocked)) << "mode " << mode;
+    // Every preset but the silent one takes four base steps at a time; the
+    // echo's cross reflections read their own samples of four steps before.
+    if (mode != 0) EXPECT_TRUE(blocked.plan.batches) << "mode " << mode;
+    if (mode == 7) EXPECT_TRUE(blocked.plan.cross_sources);
   }
+}
+
+// Registers of no preset: a preset with one address moved next to another
+// (the two accesses meet within the four base steps of a batch, before,
+// at or after each other), addresses drawn over the whole area (some past
+// its end) or crowded into a few samples; gains anywhere in 16 bits, the
+// reflection negative too. Layouts that batches cannot serve run frame by
+// frame; both kinds give the frame form's samples.
+TEST(SpuReverb, RandomRegistersMatchFrames) {
+  std::mt19937 rng(29);
+  std::uint32_t batched = 0, unbatched = 0;
+  for (std::uint32_t trial = 0; trial < 96; ++trial) {
+    ReverbUnit framed = reverb_unit(1 + trial % 9, trial % 2 ? 0x7FFF : -0x6000);
+    const auto units = static_cast<std::uint32_t>(framed.work.size() / 4);
+    const std::uint32_t kind = trial % 4;  // 0, 1 a moved address, 2 spread, 3 crowded
+    const auto gain = [&] {
+      const std::uint32_t pick = rng() % 8;
+      return static_cast<std::int16_t>(pick == 0 ? -32768 : pick == 1 ? 32767 : pick == 2 ? 0 : rng() % 65536);
+    };
+    const auto address = [](std::uint32_t r) { return r < 2 || (r >= 10 && r < 30); };
+    if (kind < 2) {
+      std::uint32_t moved = 0, next_to = 0;
+      while (!address(moved) || !address(next_to) || moved == next_to) {
+        moved = rng() % 30;
+        next_to = rng() % 30;
+      }
+      framed.registers[moved] = static_cast<std::int16_t>(framed.registers[next_to] + static_cast<int>(rng() % 3) - 1);
+    } else {
+      for (std::uint32_t r = 0; r < 32; ++r)
+        framed.registers[r] =
+            address(r) ? static_cast<std::int16_t>(kind == 3 ? rng() % 3 : rng() % (units + 40)) : gain();
+    }
+    if (trial % 8 == 5) framed.registers[2] = static_cast<std::int16_t>(-1 - static_cast<int>(rng() % 32768));
+    ReverbUnit blocked = framed;
+    for (std::uint32_t block = 0; block < 12; ++block) {
+      const std::size_t frames = block % 4 == 3 ? 7 : 257;
+      std::vector<float> left(frames), right(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        left[f] = static_cast<float>(static_cast<int>(rng() % 90001) - 45000);
+        right[f] = static_cast<float>(static_cast<int>(rng() % 20001) - 10000);
+      }
+      std::vector<float> want_l(frames), want_r(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
+        const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
+        const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
+        want_l[f] = static_cast<float>(lo);
+        want_r[f] = static_cast<float>(ro);
+      }
+      orvek::spu_reverb_process_block(blocked, left.data(), right.data(), static_cast<std::uint32_t>(frames));
+      ASSERT_EQ(left, want_l) << "trial " << trial << " block " << block;
+      ASSERT_EQ(right, want_r) << "trial " << trial << " block " << block;
+      ASSERT_EQ(blocked.work, framed.work) << "trial " << trial << " block " << block;
+      ASSERT_EQ(blocked.nonzero, framed.nonzero) << "trial " << trial << " block " << block;
+    }
+    (blocked.plan.batches ? batched : unbatched) += 1;
+  }
+  EXPECT_GT(batched, 16u);
+  EXPECT_GT(unbatched, 16u);
 }
 
 }  // namespace

@@ -131,10 +131,13 @@ void run_room_objects(World& world) {
 
 void blink_items(World& world) {
   if (!(world.sp_flags & kSpItemBlink) || (cb_flg(world) & kNoItemBlink)) return;
-  for (auto& [key, item] : world.entities) {
-    if (key.kind != kEntityItem || item.inactive || !(item.object_flags & kItemActive)) continue;
+  // The items alone: the map holds them in one run of keys.
+  const auto end = world.entities.lower_bound(EntityKey{kEntityItem + 1, 0});
+  for (auto it = world.entities.lower_bound(EntityKey{kEntityItem, 0}); it != end; ++it) {
+    WorldEntity& item = it->second;
+    if (item.inactive || !(item.object_flags & kItemActive)) continue;
     if (item.aspd != 0) step_item_blink(item);
-    if (item.fade_active) gkControlAlphaFadeObject(world, kEntityItem, key.index);
+    if (item.fade_active) gkControlAlphaFadeObject(world, kEntityItem, it->first.index);
   }
 }
 

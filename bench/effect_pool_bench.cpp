@@ -23,10 +23,12 @@
 // the effects of the gun range, the ambient, weather, blood, creature and
 // spawner rooms, each started again where it ends, particle emitters and
 // blood pools, and the children the spawners start, ticked and drained by
-// the object link pass. Targets: 1,000 us a tick on one core for 512, no
+// the object link pass (the pass alone timed; the fixture's restarts between
+// passes are not). Targets: 1,000 us a tick on one core for 512, no
 // allocation per tick after the first two, cost in proportion to the live
-// count (us_per_live). The machine's CPU model and processor count go into
-// the label.
+// count (us_per_live, the median tick over the works live at a pass's end,
+// within 15 % across the three sizes). The machine's CPU model and
+// processor count go into the label.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -789,7 +791,10 @@ std::string pool_machine_label() {
 void BM_FullPoolMix(benchmark::State& state) {
   fixtures::MixedEffectPool pool(static_cast<std::uint32_t>(state.range(0)));
   for (int i = 0; i < 2; ++i) pool.tick();  // the first frames and the lists' sizes
-  bench::time_steps(state, "allocs_per_tick", [&] { pool.tick(); });
+  // The pass alone is timed: the restarts of the mix and the particle sets
+  // are the fixture's, though what they allocate counts.
+  bench::time_steps(
+      state, "allocs_per_tick", [&] { gkObjLinkSetObjPly(pool.world); }, [&] { pool.settle(); });
   state.counters["emitters"] = pool.world.particles->live_emitters();
   state.counters["blood_pools"] = pool.world.particles->live_blood_pools();
   // The works live at the end of a pass and the children among them, over

@@ -8,15 +8,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fixtures/allocation_count.h"
 
 namespace bench {
 
-// Runs `step` once per iteration of `state`; returns how many steps ran.
-template <typename Step>
-std::uint64_t time_steps(benchmark::State& state, const char* allocations_counter, Step&& step) {
+// Runs `step` once per iteration of `state`, then `after` outside the
+// measured time (its allocations still count); returns how many steps ran.
+template <typename Step, typename After>
+std::uint64_t time_steps(benchmark::State& state, const char* allocations_counter, Step&& step, After&& after) {
   std::vector<double> times;
   times.reserve(1 << 20);
   std::uint64_t allocations = 0, steps = 0;
@@ -25,6 +27,7 @@ std::uint64_t time_steps(benchmark::State& state, const char* allocations_counte
     const auto t0 = std::chrono::steady_clock::now();
     step();
     const auto t1 = std::chrono::steady_clock::now();
+    after();
     allocations += fixtures::allocation_count() - before;
     ++steps;
     if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -35,6 +38,12 @@ std::uint64_t time_steps(benchmark::State& state, const char* allocations_counte
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters[allocations_counter] = static_cast<double>(allocations) / static_cast<double>(steps);
   return steps;
+}
+
+// Runs `step` once per iteration of `state`; returns how many steps ran.
+template <typename Step>
+std::uint64_t time_steps(benchmark::State& state, const char* allocations_counter, Step&& step) {
+  return time_steps(state, allocations_counter, std::forward<Step>(step), [] {});
 }
 
 }  // namespace bench

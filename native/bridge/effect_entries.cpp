@@ -155,6 +155,7 @@ void gkEne17_AfterimageAxEffect(World& world, void* enemy_work, const BoneMatrix
 void World::alloc_particle_effect(std::uint32_t index, std::uint32_t flags, std::uint32_t id) {
   if (index >= kEffectSlots) throw std::runtime_error("particle allocation outside eff[512]");
   if (eff.size() <= index) eff.resize(index + 1);
+  effect_walk.insert(index);
   EffectSlot& slot = eff[index];
   slot = EffectSlot{};
   slot.sprite.flg = flags;

@@ -278,6 +278,7 @@ std::int32_t effect_set_en12(std::int32_t slot, const void* r) {
     return 0;
   }
   s->sprite.flg = orvek::take<std::uint32_t>(r, 4);
+  world->effect_walk.insert(static_cast<std::uint32_t>(slot));  // the record may start the slot again
   s->sprite.flg2 = orvek::take<std::uint32_t>(r, 8);
   orvek::set_effect_mode_word(s->sprite, orvek::take<std::uint32_t>(r, 12));
   const std::uint32_t words[] = {23, 24, 19, 20, 27, 36, 37, 38, 45, 12, 46, 58, 59, 60, 62, 71};

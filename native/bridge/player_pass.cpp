@@ -64,9 +64,17 @@ void bind_effect_hooks(World& world) {
   bind_effect_link_hooks(world);
 }
 
+// The works in ascending slot order, with the outbox drained after each.
+// Only the walk's slots are looked at: any other slot is free and not shown,
+// so neither runs nor changes, and its drain has nothing to place as long as
+// the outbox is empty. While it is not (what was queued before the walk, or
+// what a drain queued), the walk steps one index at a time as the drains of
+// every index would take it.
 void run_effect_works(World& world) {
   if (!(world.sp_flags & kSpEffects) && !(world.effect_run & kForceEffects)) return;
-  for (std::uint32_t i = 0; i < kEffectSlots; ++i) {
+  const EffectSlotSet& walk = world.effect_walk;
+  for (std::uint32_t i = effect_outbox().empty() ? walk.next(0) : 0; i < kEffectSlots;
+       i = effect_outbox().empty() ? walk.next(i + 1) : i + 1) {
     if (i < world.eff.size()) {
       EffectSlot& slot = world.eff[i];
       slot.slot_bytes[kSlotRanThisTick] = 0;
@@ -92,8 +100,11 @@ void run_effect_works(World& world) {
 }
 
 void retire_effect_slots(World& world) {
-  for (EffectSlot& slot : world.eff)
+  const EffectSlotSet& walk = world.effect_walk;
+  for (std::uint32_t n = walk.next(0); n < world.eff.size(); n = walk.next(n + 1)) {
+    EffectSlot& slot = world.eff[n];
     if (slot.sprite.flg == 0 && (slot.slot_bytes[kSlotHoldA] || slot.slot_bytes[kSlotHoldB])) slot.slot_flag = 1;
+  }
 }
 
 void step_push_blocks(World& world) {
@@ -120,10 +131,13 @@ void run_room_objects(World& world) {
 
 void blink_items(World& world) {
   if (!(world.sp_flags & kSpItemBlink) || (cb_flg(world) & kNoItemBlink)) return;
-  for (auto& [key, item] : world.entities) {
-    if (key.kind != kEntityItem || item.inactive || !(item.object_flags & kItemActive)) continue;
+  // The items alone: the map holds them in one run of keys.
+  const auto end = world.entities.lower_bound(EntityKey{kEntityItem + 1, 0});
+  for (auto it = world.entities.lower_bound(EntityKey{kEntityItem, 0}); it != end; ++it) {
+    WorldEntity& item = it->second;
+    if (item.inactive || !(item.object_flags & kItemActive)) continue;
     if (item.aspd != 0) step_item_blink(item);
-    if (item.fade_active) gkControlAlphaFadeObject(world, kEntityItem, key.index);
+    if (item.fade_active) gkControlAlphaFadeObject(world, kEntityItem, it->first.index);
   }
 }
 
@@ -131,9 +145,12 @@ void map_effect_nodes(World& world) {
   world.effect_pass_maps[0] = world.effect_pass_maps[1];
   if (!(world.draw_flags & kDrawEffectNodes)) return;
   world.effect_draw_works.clear();
-  for (EffectSlot& slot : world.eff)
+  const EffectSlotSet& walk = world.effect_walk;
+  for (std::uint32_t n = walk.next(0); n < world.eff.size(); n = walk.next(n + 1)) {
+    EffectSlot& slot = world.eff[n];
     if (!slot.slot_flag && slot.slot_bytes[kSlotRanThisTick] && slot.sprite.link_kind >= 0)
       world.effect_draw_works.push_back(&slot.sprite);
+  }
   for (EffectSprite* s : collect_draw_objects(world.effect_draw_works)) {
     if (!s) continue;
     const auto kind = static_cast<std::uint32_t>(s->link_kind);
@@ -232,10 +249,10 @@ void World::mirror_player_pass() {
   PlayerView view;
   world_player_snapshot(*this, view);
   view.draw_st = frame_sp_flags;
-  gkDrawEffect(*this, 0, view, SpecialGeometryCall::object_link);
+  gkDrawEffect(*this, 0, view, SpecialGeometryCall::object_link, &effect_walk);
   if (!mirror_active()) return;
   view.gm_flg |= kMirrorGameFlag;
-  gkDrawEffect(*this, 1, view, SpecialGeometryCall::object_link);
+  gkDrawEffect(*this, 1, view, SpecialGeometryCall::object_link, &effect_walk);
 }
 
 void gkObjLinkSetObjPly(World& world) {
@@ -253,6 +270,7 @@ void gkObjLinkSetObjPly(World& world) {
   bind_effect_hooks(world);
 
   BindScope scope(world);
+  world.refresh_effect_walk();
   world.mirror_player_pass();
   ++world.frame_count;
   world.frame_sp_flags = static_cast<std::uint32_t>(world.sp_flags);

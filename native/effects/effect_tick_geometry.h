@@ -7,6 +7,7 @@ namespace orvek {
 
 class World;
 struct EffectSlot;
+class EffectSlotSet;
 
 // Who asks for the special geometry: the object link pass, which steps it
 // (the streaks fall and start again, the splashes, trails and sparks age)
@@ -20,8 +21,11 @@ enum class SpecialGeometryCall { object_link, scene_build };
 // rather than made again. The scene build never steps a work: what the tick
 // did not make is built from the work as it stands, so that the frames a
 // peer draws never move its game or draw on the game's random numbers.
+// `slots`, when given, holds every slot that may have geometry to make (the
+// object link pass's walk); the others are then not looked at.
 void gkDrawEffect(World& world, int pass, const PlayerView& view,
-                  SpecialGeometryCall call = SpecialGeometryCall::scene_build);
+                  SpecialGeometryCall call = SpecialGeometryCall::scene_build,
+                  const EffectSlotSet* slots = nullptr);
 
 // The lists the draw passes keep of a slot's work (one of those with an
 // extra work that draw special geometry) take the room the work's own lists

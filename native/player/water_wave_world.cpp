@@ -52,8 +52,12 @@ bool water_model(const World& world, std::uint32_t index, WaterModel& out) {
 void World::control_water_waves() {
   if (!(static_cast<std::uint32_t>(sp_flags) & kModeObjects)) return;
   const bool few = event_vm && (event_vm->flags.word0(kCbFlg) & kEventObjectsOnly);
-  for (auto& [key, entity] : entities) {
-    if (key.kind != kEntityObject || entity.variant != kWaterObjectType) continue;
+  // The room objects alone: the map holds them in one run of keys.
+  const auto end = entities.lower_bound(EntityKey{kEntityObject + 1, 0});
+  for (auto it = entities.lower_bound(EntityKey{kEntityObject, 0}); it != end; ++it) {
+    const EntityKey& key = it->first;
+    WorldEntity& entity = it->second;
+    if (entity.variant != kWaterObjectType) continue;
     if (key.index >= 255 || (few && key.index >= 4)) continue;
     if (entity.hidden || !(entity.object_flags & kObjectActive)) continue;
     if (!entity.work) entity.work = std::make_shared<WaterWaveWork>();

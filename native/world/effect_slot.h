@@ -6,6 +6,7 @@
 // the link to an owner in the room and the draw matrices. Copies share the shared members and copy the
 // vectors; moves take them and leave the source empty.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -259,5 +260,32 @@ struct EffectSlot : EffectSlotFields {
 
 // The effect table holds at most this many slots.
 inline constexpr std::size_t kEffectSlots = 512;
+
+// A set of slot indices, one bit a slot, walked in ascending order a word at
+// a time: the table's walks visit its members instead of every slot.
+class EffectSlotSet {
+ public:
+  void insert(std::uint32_t n) { words_[n >> 6] |= std::uint64_t{1} << (n & 63); }
+  void erase(std::uint32_t n) { words_[n >> 6] &= ~(std::uint64_t{1} << (n & 63)); }
+  bool contains(std::uint32_t n) const { return n < kEffectSlots && (words_[n >> 6] >> (n & 63)) & 1; }
+  void clear() { words_ = {}; }
+  // The first member at or above n; kEffectSlots when there is none.
+  std::uint32_t next(std::uint32_t n) const {
+    for (std::uint32_t k = n >> 6; k < kWords; ++k) {
+      const std::uint64_t word = k == n >> 6 ? words_[k] & (~std::uint64_t{0} << (n & 63)) : words_[k];
+      if (word) return k * 64 + static_cast<std::uint32_t>(std::countr_zero(word));
+    }
+    return static_cast<std::uint32_t>(kEffectSlots);
+  }
+  std::uint32_t size() const {
+    std::uint32_t n = 0;
+    for (const std::uint64_t word : words_) n += static_cast<std::uint32_t>(std::popcount(word));
+    return n;
+  }
+
+ private:
+  static constexpr std::uint32_t kWords = kEffectSlots / 64;
+  std::array<std::uint64_t, kWords> words_{};
+};
 
 }  // namespace orvek

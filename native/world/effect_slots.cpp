@@ -1,4 +1,5 @@
-// Handing out effect slots: World::alloc_effect_slot.
+// Handing out effect slots: World::alloc_effect_slot, and the slots the
+// object link pass walks.
 #include <algorithm>
 #include <cassert>
 #include <iterator>
@@ -80,6 +81,7 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start, WorldEntity*& entity)
   if (below_floor) effect_busy_floor = n + 1 < kEffectSlots ? n + 1 : kEffectSlots;
   if (n >= kEffectSlots) return -1;
 
+  effect_walk.insert(n);
   EffectSlot& slot = eff[n];
   // A slot handed out with less room than a particle work's quads takes a
   // part list the World made for it with the room.
@@ -102,6 +104,18 @@ std::int32_t World::alloc_effect_slot(std::uint32_t start, WorldEntity*& entity)
   }
   entity = &e;
   return static_cast<std::int32_t>(n);
+}
+
+void World::refresh_effect_walk() {
+  effect_walk.clear();
+  const std::size_t slots = std::min(eff.size(), kEffectSlots);
+  for (std::size_t n = 0; n < slots; ++n) {
+    const EffectSlot& slot = eff[n];
+    const std::uint32_t flg = slot.sprite.flg;
+    const bool held = slot.slot_bytes[kSlotHoldA] || slot.slot_bytes[kSlotHoldB];
+    if ((flg & kEffectInUse) || slot.slot_bytes[kSlotRanThisTick] || (flg == 0 && held && !slot.slot_flag))
+      effect_walk.insert(static_cast<std::uint32_t>(n));
+  }
 }
 
 WorldEntity& World::effect_placement_entity(std::uint32_t n) {

@@ -657,6 +657,11 @@ class World {
   std::int32_t alloc_effect_slot(std::uint32_t start);
   // The same, handing back the slot's fresh kind-4 entity (null for -1).
   std::int32_t alloc_effect_slot(std::uint32_t start, WorldEntity*& entity);
+  // Makes effect_walk the slots a walk of the table must see: those in use
+  // (flag bit 0 or 1), those still shown (their ran-this-tick byte set) and
+  // the ended ones with a hold byte that the pass has not retired yet. One
+  // read of each slot; every other walk of the pass visits only these.
+  void refresh_effect_walk();
   // Takes the effect outbox and applies it to the world in this order: the
   // queued requests (with their link words and jno entries), the system
   // flag bits, the cb_flg and st_flg masks (set, then clear), the reports,
@@ -1625,6 +1630,13 @@ class World {
   // below this floor, all busy at the last placement, need no second look.
   // Only set while flush_effect_requests places requests.
   std::optional<std::uint32_t> effect_busy_floor;
+  // The slots the object link pass walks, in index order: made by
+  // refresh_effect_walk as the pass begins, and every slot handed out during
+  // the pass (by alloc_effect_slot or to the particle pool) joins at once, so
+  // that a work started above the walk's place runs in the same pass, as one
+  // started below it does not. Anything else that writes the table between
+  // passes is seen by the next refresh.
+  EffectSlotSet effect_walk;
   // The entity of each effect slot once known (entities are never erased, so
   // the address holds), and whether it is fresh: as made but for what
   // placing, publishing and the motion latch write. Handing the slot out

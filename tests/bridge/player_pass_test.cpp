@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "assets/console_rand.h"
 #include "assets/motion_clip.h"
 #include "assets/player_asset.h"
 #include "bridge/bridge_support.h"
@@ -101,6 +102,65 @@ TEST_F(PlayerPass, AnEffectsRequestExistsBeforeTheNextSlotRuns) {
   EXPECT_EQ(second->eff[0].started, 0);
   gkObjLinkSetObjPly(*second);
   EXPECT_EQ(second->eff[0].started, 1);
+}
+
+// The pass looks only at the slots in use, yet runs them as the walk of
+// every index does: a child placed above the walk's place runs in the same
+// pass, one placed below it in the next. Two spark columns (effect 202, a
+// child 203 every frame) in a full table: the first's child lands above it
+// in slot 3, the second's below it in slot 4. The same table with every free
+// slot marked shown, which makes the pass look at all 512, ends each tick
+// the same.
+TEST_F(PlayerPass, AChildStartedAboveTheWalkRunsInTheSamePassOneBelowInTheNext) {
+  constexpr std::int32_t kColumn = 202, kSpark = 203;
+  struct Row {
+    std::int32_t id, type, mode0, ct0, parent_slot;
+    std::uint32_t flg;
+    std::uint8_t started, shown;
+    float px, py, pz;
+    bool operator==(const Row&) const = default;
+  };
+  Host host;
+  const auto run = [&](bool every_slot) {
+    auto world = bridge_test::make_world(host);
+    world->sp_flags = 0x8;
+    world->eff.resize(kEffectSlots);
+    for (EffectSlot& slot : world->eff) slot.slot_bytes[kSlotRanThisTick] = 0;  // as a pass leaves them
+    for (const std::size_t n : {0, 1, 5, 7}) live(*world, n, kStays, std::int32_t(n));
+    for (const std::size_t n : {2, 6}) {
+      live(*world, n, kColumn, 3);
+      world->eff[n].sprite.lkono = 1;
+      world->eff[n].sprite.own_slot = std::int32_t(n);
+    }
+    console_srand(7);
+    std::vector<std::vector<Row>> ticks;
+    for (int tick = 0; tick < 3; ++tick) {
+      if (every_slot)
+        for (EffectSlot& slot : world->eff)
+          if (!(slot.sprite.flg & kEffectInUse)) slot.slot_bytes[kSlotRanThisTick] = 1;
+      gkObjLinkSetObjPly(*world);
+      std::vector<Row>& rows = ticks.emplace_back();
+      for (const EffectSlot& slot : world->eff) {
+        const EffectSprite& s = slot.sprite;
+        rows.push_back({s.id, s.type, s.mode0, s.ct0, s.parent_slot, s.flg, slot.started,
+                        slot.slot_bytes[kSlotRanThisTick], s.px, s.py, s.pz});
+      }
+    }
+    EXPECT_EQ(world->effect_starts.by_id(), (std::map<std::int32_t, std::uint64_t>{
+                                                 {kStays, 4}, {kColumn, 2}, {kSpark, 6}}));
+    return ticks;
+  };
+  const std::vector<std::vector<Row>> walked = run(false);
+  ASSERT_EQ(walked.size(), 3u);
+  const std::vector<Row>& first = walked[0];
+  EXPECT_EQ(first[3].id, kSpark);
+  EXPECT_EQ(first[3].parent_slot, 2);
+  EXPECT_EQ(first[3].started, 1) << "placed above its spawner: runs in the same pass";
+  EXPECT_EQ(first[4].id, kSpark);
+  EXPECT_EQ(first[4].parent_slot, 6);
+  EXPECT_EQ(first[4].started, 0) << "placed below its spawner: waits for the next pass";
+  EXPECT_EQ(walked[1][4].started, 1);
+  EXPECT_TRUE(walked == run(true));
 }
 
 TEST_F(PlayerPass, WhatRunsAndWhatRetires) {

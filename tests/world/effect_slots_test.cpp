@@ -202,4 +202,66 @@ TEST(EffectSlots, GrowingNeverMovesASlot) {
   EXPECT_EQ(world->alloc_effect_slot(0), -1);
 }
 
+TEST(EffectSlots, ASlotSetWalksItsMembersUpwardAcrossWords) {
+  orvek::EffectSlotSet set;
+  EXPECT_EQ(set.next(0), kEffectSlots);
+  for (std::uint32_t n : {0u, 63u, 64u, 200u, 511u}) set.insert(n);
+  std::vector<std::uint32_t> walked;
+  for (std::uint32_t n = set.next(0); n < kEffectSlots; n = set.next(n + 1)) walked.push_back(n);
+  EXPECT_EQ(walked, (std::vector<std::uint32_t>{0, 63, 64, 200, 511}));
+  EXPECT_EQ(set.next(65), 200u);
+  EXPECT_EQ(set.next(512), kEffectSlots);
+  EXPECT_EQ(set.size(), 5u);
+  set.erase(63);
+  EXPECT_FALSE(set.contains(63));
+  EXPECT_EQ(set.next(1), 64u);
+  EXPECT_FALSE(set.contains(512));
+}
+
+// The walk of the object link pass: the slots in use, those still shown,
+// and the ended ones a hold byte keeps for retiring; a slot handed out
+// joins at once, as does one the particle pool takes.
+TEST(EffectSlots, TheWalkHoldsEverySlotAPassMustLookAt) {
+  struct Case {
+    const char* name;
+    std::uint32_t flg;
+    std::uint8_t shown, hold_a, hold_b, retired;
+    bool walked;
+  };
+  const Case cases[] = {
+      {"free", 0, 0, 0, 0, 0, false},
+      {"running", 0x1, 0, 0, 0, 0, true},
+      {"reserved", 0x2, 0, 0, 0, 0, true},
+      {"linked only", 0x80, 0, 0, 0, 0, false},
+      {"ended, still shown", 0, 1, 0, 0, 0, true},
+      {"ended, first hold", 0, 0, 1, 0, 0, true},
+      {"ended, second hold", 0, 0, 0, 1, 0, true},
+      {"ended, held, retired", 0, 0, 1, 1, 1, false},
+      {"not running, held", 0x80, 0, 1, 0, 0, false},
+  };
+  PreRoomWorld world;
+  world->eff.resize(std::size(cases) + 2);
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    EffectSlot& slot = world->eff[n];
+    slot.sprite.flg = cases[n].flg;
+    slot.slot_bytes[orvek::kSlotRanThisTick] = cases[n].shown;
+    slot.slot_bytes[orvek::kSlotHoldA] = cases[n].hold_a;
+    slot.slot_bytes[orvek::kSlotHoldB] = cases[n].hold_b;
+    slot.slot_flag = cases[n].retired;
+  }
+  for (std::size_t n = std::size(cases); n < world->eff.size(); ++n)
+    world->eff[n].slot_bytes[orvek::kSlotRanThisTick] = 0;
+  world->refresh_effect_walk();
+  for (std::size_t n = 0; n < std::size(cases); ++n)
+    EXPECT_EQ(world->effect_walk.contains(static_cast<std::uint32_t>(n)), cases[n].walked) << cases[n].name;
+  EXPECT_EQ(world->effect_walk.size(), 5u);
+
+  const std::int32_t handed = world->alloc_effect_slot(0);
+  ASSERT_EQ(handed, 0);
+  EXPECT_TRUE(world->effect_walk.contains(0));
+  world->alloc_particle_effect(300, 1, 300);
+  EXPECT_TRUE(world->effect_walk.contains(300));
+  EXPECT_FALSE(world->effect_walk.contains(299));
+}
+
 }  // namespace

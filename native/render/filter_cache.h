@@ -16,10 +16,14 @@ struct TriangleSetup;
 void build_filter_cache(const SceneTexture& texture);
 // Builds the plainly averaged chain into the texture's cache.
 void build_plain_chain(const SceneTexture& texture);
+// Lays out the alpha-weighted chain (or with `punch` the plain one) for the
+// eight-lane filter, repeating or clamped in u, unless that is done already.
+void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u);
 // What the setup stage does for every filtered setup with a texture: the
-// cache is (re)built when its key differs from the pixels', and a cut-out
-// (punch) setup that is not linear-only also gets the plain chain.
-void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only);
+// cache is (re)built when its key differs from the pixels', a cut-out
+// (punch) setup that is not linear-only also gets the plain chain, and the
+// chain the setup samples is laid out for its u mode.
+void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u);
 
 // The sampling footprint of one setup in one band, reused over up to four
 // pixels of a row.
@@ -67,5 +71,31 @@ bool filter_footprints_pair(const FilterFootprint& a, const FilterFootprint& b);
 std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& a,
                                    const FilterFootprint& b, std::int32_t lanes, const float* u,
                                    const float* v, std::uint32_t* texel, float* coverage);
+
+// Eight pixels of a row at once, each with its own footprint, where the
+// processor has AVX2 (filter_pairs_supported) and the chain the setup samples
+// is laid out (filter_octets_ready): entry k of each array is lane k's. The
+// same bits as sample_filtered_lanes gives each lane with its footprint.
+// Lanes outside `lanes` may hold anything; nothing of theirs is used.
+struct FilterLaneFootprints {
+  static constexpr std::int32_t entries = 72;
+  alignas(32) std::int32_t samples[entries];
+  alignas(32) std::int32_t level[entries];
+  alignas(32) std::int32_t second_level[entries];
+  alignas(32) std::int32_t trilinear[entries];  // 0 or 1
+  alignas(32) float du[entries];
+  alignas(32) float dv[entries];
+  alignas(32) float fraction[entries];
+  // Every entry holds the footprint of a linear-only setup.
+  void clear();
+  // Entries [entry, entry + 4) take the footprint f.
+  void set_four(std::int32_t entry, const FilterFootprint& f);
+};
+bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture);
+// Eight entries each of u, v, texel and coverage; the footprints from
+// `entry` on.
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
+                                   const FilterLaneFootprints& footprints, std::int32_t entry, std::int32_t lanes,
+                                   const float* u, const float* v, std::uint32_t* texel, float* coverage);
 
 }  // namespace orvek

@@ -496,6 +496,36 @@ __attribute__((target("avx2"))) FilterWideSums filter_samples_wide(const FilterF
   return sums;
 }
 
+// The drawn lanes of eight sums, with their coverage and texels, as
+// sample_filtered_lanes finishes four.
+__attribute__((target("avx2"))) std::int32_t filter_finish_wide(const TriangleSetup& setup,
+                                                               const TextureFilterCache& cache, FilterMode mode,
+                                                               const FilterWideSums& sums, std::int32_t lanes,
+                                                               std::uint32_t* texel, float* coverage) {
+  const bool punch = setup.punch != 0;
+  const __m256 one = _mm256_set1_ps(1.0f);
+  __m256 drawn_lanes = _mm256_cmp_ps(sums.alpha, _mm256_setzero_ps(), _CMP_GT_OS);
+  __m256 t = one;
+  if (setup.blend != 0) {
+    const __m256 alpha = mode == FilterMode::uniform ? _mm256_set1_ps(static_cast<float>(cache.max_alpha)) : sums.alpha;
+    t = _mm256_min_ps(_mm256_div_ps(alpha, _mm256_set1_ps(255.0f)), one);
+  } else if (cache.cutout && !punch) {
+    t = _mm256_min_ps(_mm256_div_ps(sums.alpha, _mm256_set1_ps(static_cast<float>(cache.max_alpha))), one);
+    drawn_lanes = _mm256_and_ps(drawn_lanes, _mm256_cmp_ps(t, _mm256_set1_ps(1.0f / 32.0f), _CMP_NLT_US));
+  }
+  const std::int32_t drawn = _mm256_movemask_ps(drawn_lanes) & lanes;
+  if (drawn == 0) return 0;
+  _mm256_storeu_ps(coverage, t);
+  const __m256 inverse = _mm256_div_ps(one, punch ? sums.weight : sums.alpha);
+  const __m256i packed = _mm256_or_si256(
+      _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                      _mm256_slli_epi32(filter_channel_wide(sums.red, inverse), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(filter_channel_wide(sums.green, inverse), 8),
+                      filter_channel_wide(sums.blue, inverse)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel), packed);
+  return drawn;
+}
+
 __attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSetup& setup, const SceneTexture& texture,
                                                               const FilterFootprint& a, const FilterFootprint& b,
                                                               std::int32_t lanes, const float* u, const float* v,
@@ -519,27 +549,203 @@ __attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSet
   } else {
     sums = filter_samples_wide<FilterMode::punch>(a, b, first, second, clamp_u, clamp_v, lane_u, lane_v);
   }
-  const __m256 one = _mm256_set1_ps(1.0f);
-  __m256 drawn_lanes = _mm256_cmp_ps(sums.alpha, _mm256_setzero_ps(), _CMP_GT_OS);
-  __m256 t = one;
-  if (setup.blend != 0) {
-    const __m256 alpha = mode == FilterMode::uniform ? _mm256_set1_ps(static_cast<float>(cache.max_alpha)) : sums.alpha;
-    t = _mm256_min_ps(_mm256_div_ps(alpha, _mm256_set1_ps(255.0f)), one);
-  } else if (cache.cutout && !punch) {
-    t = _mm256_min_ps(_mm256_div_ps(sums.alpha, _mm256_set1_ps(static_cast<float>(cache.max_alpha))), one);
-    drawn_lanes = _mm256_and_ps(drawn_lanes, _mm256_cmp_ps(t, _mm256_set1_ps(1.0f / 32.0f), _CMP_NLT_US));
+  return filter_finish_wide(setup, cache, mode, sums, lanes, texel, coverage);
+}
+
+// The eight-lane filter over a level table (FilterLevelTable), each lane
+// with its own footprint: what a lane's level is (where it starts, its
+// stride, last column and row, its size) is looked up per lane.
+struct FilterLaneLevel {
+  __m256 width, height;
+  __m256i start, stride, last_column, last_row;
+};
+
+// Lane k of the result: entry index[k] (0 to 15) of the table's array.
+ORVEK_FILTER_WIDE __m256i filter_lookup_wide(const std::int32_t* table, __m256i index) {
+  const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), index);
+  const __m256i high =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 8)), index);
+  return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7)));
+}
+ORVEK_FILTER_WIDE __m256 filter_lookup_wide(const float* table, __m256i index) {
+  const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table), index);
+  const __m256 high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table + 8), index);
+  return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(7))));
+}
+
+ORVEK_FILTER_WIDE FilterLaneLevel filter_lane_level(const FilterLevelTable& table, __m256i level) {
+  FilterLaneLevel l;
+  l.width = filter_lookup_wide(table.width.data(), level);
+  l.height = filter_lookup_wide(table.height.data(), level);
+  l.start = filter_lookup_wide(table.start.data(), level);
+  l.stride = filter_lookup_wide(table.stride.data(), level);
+  l.last_column = filter_lookup_wide(table.last_column.data(), level);
+  l.last_row = filter_lookup_wide(table.last_row.data(), level);
+  return l;
+}
+
+// Lanes of i wrapped into [0, size) by the remainder (sizes that are no
+// power of two).
+ORVEK_FILTER_WIDE __m256i filter_wrap_wide(__m256i i, __m256i last) {
+  alignas(32) std::int32_t lanes[8], sizes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), i);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sizes), _mm256_add_epi32(last, _mm256_set1_epi32(1)));
+  for (int k = 0; k < 8; ++k) {
+    const std::int32_t r = lanes[k] % sizes[k];
+    lanes[k] = r < 0 ? r + sizes[k] : r;
   }
-  const std::int32_t drawn = _mm256_movemask_ps(drawn_lanes) & lanes;
-  if (drawn == 0) return 0;
-  _mm256_storeu_ps(coverage, t);
-  const __m256 inverse = _mm256_div_ps(one, punch ? sums.weight : sums.alpha);
-  const __m256i packed = _mm256_or_si256(
-      _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
-                      _mm256_slli_epi32(filter_channel_wide(sums.red, inverse), 16)),
-      _mm256_or_si256(_mm256_slli_epi32(filter_channel_wide(sums.green, inverse), 8),
-                      filter_channel_wide(sums.blue, inverse)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel), packed);
-  return drawn;
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// The taps of eight lanes from the positions of their top and bottom left
+// texels (not negative), each row's two texels one 64-bit load: top left,
+// top right, bottom left, bottom right.
+ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m256i top, __m256i bottom,
+                                               __m256i (&taps)[4]) {
+  alignas(32) std::uint32_t at[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), top);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), bottom);
+  const auto pairs = [&](int k) {  // lanes k and k + 1: left, right, left, right
+    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + at[k]));
+    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + at[k + 1]));
+  };
+  for (int row = 0; row < 2; ++row) {
+    const int k = 8 * row;
+    // Lanes 0, 1 | 4, 5 and 2, 3 | 6, 7: each half's shuffle takes four lanes in order.
+    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k)), pairs(k + 4), 1));
+    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k + 2)), pairs(k + 6), 1));
+    taps[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    taps[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+}
+
+// One bilinear sample of each lane on its level, lane k weighing w[k]. A
+// row's two taps are neighbours in the table: the column is the clamped
+// left one plus one (the row's first entry is the edge texel), or the
+// wrapped one plus one (its last entry is the first texel).
+template <FilterMode mode, bool clamp_u, bool clamp_v>
+ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const FilterLaneLevel& level, bool power_u,
+                                          bool power_v, __m256 su, __m256 sv, __m256 weight, FilterWideSums& sums) {
+  __m256 fx, fy;
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256i i0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.width, su), half), fx);
+  const __m256i j0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.height, sv), half), fy);
+  const __m256i one = _mm256_set1_epi32(1);
+  __m256i column;
+  if constexpr (clamp_u)
+    column = _mm256_min_epi32(_mm256_max_epi32(i0, _mm256_set1_epi32(-1)), level.last_column);
+  else
+    column = power_u ? _mm256_and_si256(i0, level.last_column) : filter_wrap_wide(i0, level.last_column);
+  column = _mm256_add_epi32(_mm256_add_epi32(column, one), level.start);
+  const __m256i j1 = _mm256_add_epi32(j0, one);
+  __m256i r0, r1;
+  if constexpr (clamp_v) {
+    const __m256i zero = _mm256_setzero_si256();
+    r0 = _mm256_min_epi32(_mm256_max_epi32(j0, zero), level.last_row);
+    r1 = _mm256_min_epi32(_mm256_max_epi32(j1, zero), level.last_row);
+  } else if (power_v) {
+    r0 = _mm256_and_si256(j0, level.last_row);
+    r1 = _mm256_and_si256(j1, level.last_row);
+  } else {
+    r0 = filter_wrap_wide(j0, level.last_row);
+    r1 = filter_wrap_wide(j1, level.last_row);
+  }
+  __m256i taps[4];
+  filter_gather_rows_wide(texels, _mm256_add_epi32(_mm256_mullo_epi32(r0, level.stride), column),
+                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), taps);
+  filter_add_taps<mode>(sums, taps, fx, fy, weight);
+}
+
+// Lanes of v limited to [low, high].
+ORVEK_FILTER_WIDE __m256i filter_limit_wide(__m256i v, std::int32_t low, std::int32_t high) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(low)), _mm256_set1_epi32(high));
+}
+
+template <FilterMode mode, bool clamp_u, bool clamp_v>
+__attribute__((target("avx2"))) FilterWideSums filter_octet_samples(const FilterLevelTable& table,
+                                                                   const FilterLaneFootprints& fp, std::int32_t entry,
+                                                                   std::int32_t lanes, __m256 u, __m256 v) {
+  FilterWideSums sums;
+  filter_clear_wide(sums);
+  const __m256i live = _mm256_cmpgt_epi32(
+      _mm256_and_si256(_mm256_set1_epi32(lanes), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)), _mm256_setzero_si256());
+  // Whatever the lanes hold, their counts and levels stay in range.
+  const __m256i count = filter_limit_wide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fp.samples + entry)), 1, 4);
+  const __m256i first_level =
+      filter_limit_wide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fp.level + entry)), 0, table.levels);
+  const __m256i second_level =
+      filter_limit_wide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fp.second_level + entry)), 0, table.levels);
+  const __m256 trilinear = _mm256_castsi256_ps(_mm256_and_si256(
+      live, _mm256_cmpgt_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fp.trilinear + entry)),
+                               _mm256_setzero_si256())));
+  const __m256 per_sample = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(count));
+  const __m256 fraction = _mm256_loadu_ps(fp.fraction + entry);
+  const __m256 w_first = _mm256_mul_ps(per_sample, _mm256_sub_ps(_mm256_set1_ps(1.0f), fraction));
+  const __m256 w_second = _mm256_and_ps(trilinear, _mm256_mul_ps(per_sample, fraction));
+  const __m256 du = _mm256_loadu_ps(fp.du + entry), dv = _mm256_loadu_ps(fp.dv + entry);
+  const bool mixed = _mm256_movemask_ps(trilinear) != 0;
+  // The most samples of a drawn lane: a lane with fewer adds weights of 0
+  // after its own, which leave its sums as they are (they are not negative).
+  alignas(32) std::int32_t counts[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(counts), count);
+  std::int32_t most = 1;
+  for (int bits = lanes & 0xFF; bits != 0; bits &= bits - 1) most = std::max(most, counts[__builtin_ctz(static_cast<unsigned>(bits))]);
+  const FilterLaneLevel first = filter_lane_level(table, first_level);
+  FilterLaneLevel second = first;
+  if (mixed) second = filter_lane_level(table, second_level);
+  const std::uint32_t* texels = table.texels.data();
+  const bool power_u = table.power_of_two_u != 0, power_v = table.power_of_two_v != 0;
+  for (std::int32_t j = 0; j < most; ++j) {
+    const __m256 s = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(j) + 0.5f), per_sample), _mm256_set1_ps(0.5f));
+    const __m256 su = _mm256_add_ps(_mm256_mul_ps(s, du), u), sv = _mm256_add_ps(_mm256_mul_ps(s, dv), v);
+    const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(count, _mm256_set1_epi32(j)));
+    filter_octet_level<mode, clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, _mm256_and_ps(active, w_first),
+                                               sums);
+    if (mixed)
+      filter_octet_level<mode, clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv,
+                                                 _mm256_and_ps(active, w_second), sums);
+  }
+  return sums;
+}
+
+template <FilterMode mode>
+__attribute__((target("avx2"))) FilterWideSums filter_octet_modes(const FilterLevelTable& table, bool clamp_u,
+                                                                 bool clamp_v, const FilterLaneFootprints& fp,
+                                                                 std::int32_t entry, std::int32_t lanes, __m256 u,
+                                                                 __m256 v) {
+  if (clamp_u)
+    return clamp_v ? filter_octet_samples<mode, true, true>(table, fp, entry, lanes, u, v)
+                   : filter_octet_samples<mode, true, false>(table, fp, entry, lanes, u, v);
+  return clamp_v ? filter_octet_samples<mode, false, true>(table, fp, entry, lanes, u, v)
+                 : filter_octet_samples<mode, false, false>(table, fp, entry, lanes, u, v);
+}
+
+// The chain a setup samples, laid out: the plain one for punch setups that
+// are not linear-only (those sample level 0 alone, which both hold).
+const FilterLevelTable& filter_table(const TriangleSetup& setup, const SceneTexture& texture) {
+  return texture.filter_cache->level_tables[setup.punch != 0 && setup.linear_only == 0][setup.clamp_u != 0];
+}
+
+__attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
+                                                              const FilterLaneFootprints& fp, std::int32_t entry,
+                                                              std::int32_t lanes, const float* u, const float* v,
+                                                              std::uint32_t* texel, float* coverage) {
+  const TextureFilterCache& cache = *texture.filter_cache;
+  const FilterLevelTable& table = filter_table(setup, texture);
+  const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
+  __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
+  if (!clamp_u) lane_u = _mm256_sub_ps(lane_u, filter_floor_wide(lane_u));
+  if (!clamp_v) lane_v = _mm256_sub_ps(lane_v, filter_floor_wide(lane_v));
+  const FilterMode mode =
+      setup.punch != 0 ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
+  FilterWideSums sums;
+  if (mode == FilterMode::weighted)
+    sums = filter_octet_modes<FilterMode::weighted>(table, clamp_u, clamp_v, fp, entry, lanes, lane_u, lane_v);
+  else if (mode == FilterMode::uniform)
+    sums = filter_octet_modes<FilterMode::uniform>(table, clamp_u, clamp_v, fp, entry, lanes, lane_u, lane_v);
+  else
+    sums = filter_octet_modes<FilterMode::punch>(table, clamp_u, clamp_v, fp, entry, lanes, lane_u, lane_v);
+  return filter_finish_wide(setup, cache, mode, sums, lanes, texel, coverage);
 }
 
 #undef ORVEK_FILTER_WIDE
@@ -644,6 +850,30 @@ std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTextur
                                    const FilterFootprint& b, std::int32_t lanes, const float* u,
                                    const float* v, std::uint32_t* texel, float* coverage) {
   return filter_pairs_avx2(setup, texture, a, b, lanes, u, v, texel, coverage);
+}
+
+void FilterLaneFootprints::clear() {
+  for (std::int32_t k = 0; k < entries; k += 4) set_four(k, FilterFootprint{});
+}
+
+void FilterLaneFootprints::set_four(std::int32_t entry, const FilterFootprint& f) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + entry), _mm_set1_epi32(f.samples));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(level + entry), _mm_set1_epi32(f.level));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(second_level + entry), _mm_set1_epi32(f.second_level));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(trilinear + entry), _mm_set1_epi32(f.trilinear ? 1 : 0));
+  _mm_storeu_ps(du + entry, _mm_set1_ps(f.du));
+  _mm_storeu_ps(dv + entry, _mm_set1_ps(f.dv));
+  _mm_storeu_ps(fraction + entry, _mm_set1_ps(f.fraction));
+}
+
+bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture) {
+  return filter_pairs_supported() && filter_table(setup, texture).ready != 0;
+}
+
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
+                                   const FilterLaneFootprints& footprints, std::int32_t entry, std::int32_t lanes,
+                                   const float* u, const float* v, std::uint32_t* texel, float* coverage) {
+  return filter_octet_avx2(setup, texture, footprints, entry, lanes, u, v, texel, coverage);
 }
 
 bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,

@@ -303,6 +303,8 @@ namespace {
                td2 = _mm_set1_ps(p2.transported_depth);
   const bool gs_blend = fast_paths && (blend == 2 || blend == 3);
   const bool pairs = filtered && fast_paths && filter_pairs_supported();
+  // Eight pixels at once whatever their footprints, where the chain is laid out for it.
+  const bool octets = pairs && filter_octets_ready(s, *texture);
 
   // Four pixels of a row at a time: their weights, coverage and depth.
   const __m128 area = _mm_set1_ps(s.area);
@@ -327,6 +329,10 @@ namespace {
   const FilterFootprint linear_footprint;  // what a linear-only setup samples with
   FilterFootprint fresh[raster_span_columns / 4 + 1];
   RasterSpanBatch batches[raster_span_columns];
+  // The footprint of each pixel of the span, for the eight-pixel filter;
+  // cleared at its first use (each setup and band).
+  FilterLaneFootprints lane_footprints;
+  bool lane_footprints_clear = false;
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
@@ -595,6 +601,24 @@ namespace {
         batches[b].footprint = fresh_of[b] < 0 ? &carried : &fresh[fresh_of[b]];
     }
     std::uint64_t drawn = 0;
+    if (octets) {
+      if (!lane_footprints_clear) {
+        lane_footprints.clear();
+        lane_footprints_clear = true;
+      }
+      // In base order, as below: a batch's unused entries are rewritten by
+      // the batches after it.
+      if (!linear_only)
+        for (std::int32_t b = 0; b < batch_count; ++b) lane_footprints.set_four(batches[b].base, *batches[b].footprint);
+      for (std::int32_t k8 = 0; k8 < raster_span_columns; k8 += 8) {
+        const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
+        if (lanes == 0) continue;
+        const std::int32_t got = sample_filtered_octet(s, *texture, lane_footprints, k8, lanes, span.u + k8,
+                                                       span.v + k8, span.texel + k8, span.t + k8);
+        drawn |= std::uint64_t(got) << k8;
+      }
+      return drawn;
+    }
     for (std::int32_t b = 0; b < batch_count; ++b) {
       const RasterSpanBatch& one = batches[b];
       if (pairs && b + 1 < batch_count && filter_footprints_pair(*one.footprint, *batches[b + 1].footprint)) {

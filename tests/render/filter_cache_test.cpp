@@ -1,7 +1,8 @@
 // The texture filter cache: level sizes, the alpha properties, the texels of
 // both chains, the rebuild when the pixels change (copies keep theirs), the
 // coverage of a filtered cut-out texel, footprints of several pixels at once,
-// and eight-lane sampling giving the bits of two four-lane calls.
+// eight-lane sampling giving the bits of two four-lane calls, and eight lanes
+// of as many footprints giving each lane's bits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,14 +68,14 @@ TEST(FilterCache, AlphaPropertiesAndTheTexelsOfBothChains) {
 
 TEST(FilterCache, AChangedTexelRebuildsAndCopiesKeepTheirCache) {
   SceneTexture t = texture_of(2, 2, {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u});
-  prepare_filter_cache(t, false, false);
+  prepare_filter_cache(t, false, false, false);
   const std::shared_ptr<TextureFilterCache> first = t.filter_cache;
-  prepare_filter_cache(t, false, false);
+  prepare_filter_cache(t, false, false, false);
   EXPECT_EQ(t.filter_cache, first);  // same pixels: no rebuild
   EXPECT_EQ(first->builds, 1u);
   const SceneTexture copy = t;
   texture_pixels_mut(t)[0] = 0xFFFFFFFFu;
-  prepare_filter_cache(t, true, false);
+  prepare_filter_cache(t, true, false, false);
   EXPECT_NE(t.filter_cache, first);
   EXPECT_EQ(copy.filter_cache, first);
   EXPECT_EQ(t.filter_cache->builds, 2u);
@@ -227,6 +228,85 @@ TEST(FilteredSampling, EightLanesAreTwoFourLaneCalls) {
     }
   }
   EXPECT_GT(compared, 5000);
+}
+
+// Eight lanes, each with a footprint of its own (levels, sample counts and
+// the trilinear switch differing from lane to lane), give each lane the bits
+// of a four-lane call with its footprint: every filter mode, cut-outs and
+// blends, wrapped and clamped sizes of powers of two and others, linear-only
+// punch setups, and coordinates far out, infinite or NaN.
+TEST(FilteredSampling, EightLanesOfTheirOwnFootprints) {
+  if (!filter_pairs_supported()) GTEST_SKIP() << "no AVX2";
+  std::mt19937 random(6716);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e9f, 3e7f};
+  int compared = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const std::uint32_t w = 1 + random() % 12, h = 1 + random() % 12;
+    const int alphas = static_cast<int>(random() % 3);  // 0 opaque, 1 uniform 128, 2 any (cut-outs)
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (std::uint32_t& p : pixels) {
+      const std::uint32_t rgb = random() & 0xFFFFFFu;
+      const std::uint32_t a = alphas == 0 ? 0xFF : alphas == 1 ? 0x80 : (random() % 4 == 0 ? 0 : random() & 0xFF);
+      p = a << 24 | rgb;
+    }
+    SceneTexture t = texture_of(w, h, pixels);
+    TriangleSetup s;
+    s.texture = &t;
+    s.filtered = 1;
+    s.punch = random() % 4 == 0;
+    s.linear_only = random() % 5 == 0;
+    s.blend = random() % 3 == 0 ? 1 : 0;
+    s.clamp_u = random() & 1;
+    s.clamp_v = random() & 1;
+    prepare_filter_cache(t, s.punch, s.linear_only, s.clamp_u);
+    ASSERT_TRUE(filter_octets_ready(s, t));
+    const TextureFilterCache& cache = *t.filter_cache;
+    const auto levels = s.linear_only ? 0 : static_cast<std::int32_t>((s.punch ? cache.plain_chain : cache.chain).size());
+    // Lanes in runs of one footprint, as a row's pixels share them.
+    FilterLaneFootprints lanes_fp;
+    lanes_fp.clear();
+    const std::int32_t entry = static_cast<std::int32_t>(random() % 8);
+    FilterFootprint fp[8];
+    for (int k = 0; k < 8; ++k) {
+      if (k > 0 && random() % 3 != 0) {
+        fp[k] = fp[k - 1];
+        continue;
+      }
+      FilterFootprint& f = fp[k];
+      f.samples = 1 + static_cast<std::int32_t>(random() % 4);
+      f.level = static_cast<std::int32_t>(random() % (levels + 1));
+      f.second_level = std::min(f.level + 1, levels);
+      f.trilinear = f.second_level != f.level && random() % 2;
+      f.fraction = uniform(0.0f, 1.0f);
+      f.du = uniform(-0.5f, 0.5f);
+      f.dv = uniform(-0.5f, 0.5f);
+    }
+    for (int k = 0; k < 8; ++k) lanes_fp.set_four(entry + k, fp[k]);
+    alignas(32) float u[8], v[8];
+    for (int k = 0; k < 8; ++k) {
+      u[k] = random() % 50 == 0 ? odd[random() % 4] : uniform(-3.0f, 3.0f);
+      v[k] = random() % 50 == 0 ? odd[random() % 4] : uniform(-3.0f, 3.0f);
+    }
+    const std::int32_t lanes = static_cast<std::int32_t>(random() & 0xFF) | 1;
+    std::uint32_t wide_texels[8];
+    float wide_coverage[8];
+    const std::int32_t wide = sample_filtered_octet(s, t, lanes_fp, entry, lanes, u, v, wide_texels, wide_coverage);
+    for (int k = 0; k < 8; ++k) {
+      if (!(lanes >> k & 1)) continue;
+      const float lane_u[4] = {u[k], u[k], u[k], u[k]}, lane_v[4] = {v[k], v[k], v[k], v[k]};
+      std::uint32_t texels[4];
+      float coverage[4];
+      const std::int32_t narrow = sample_filtered_lanes(s, t, fp[k], 1, lane_u, lane_v, texels, coverage);
+      ASSERT_EQ(wide >> k & 1, narrow) << "round " << round << " lane " << k;
+      if (narrow == 0) continue;
+      EXPECT_EQ(wide_texels[k], texels[0]) << "round " << round << " lane " << k;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(wide_coverage[k]), std::bit_cast<std::uint32_t>(coverage[0]))
+          << "round " << round << " lane " << k;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 4000);
 }
 
 }  // namespace

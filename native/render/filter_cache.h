@@ -72,30 +72,17 @@ std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTextur
                                    const FilterFootprint& b, std::int32_t lanes, const float* u,
                                    const float* v, std::uint32_t* texel, float* coverage);
 
-// Eight pixels of a row at once, each with its own footprint, where the
-// processor has AVX2 (filter_pairs_supported) and the chain the setup samples
-// is laid out (filter_octets_ready): entry k of each array is lane k's. The
-// same bits as sample_filtered_lanes gives each lane with its footprint.
-// Lanes outside `lanes` may hold anything; nothing of theirs is used.
-struct FilterLaneFootprints {
-  static constexpr std::int32_t entries = 72;
-  alignas(32) std::int32_t samples[entries];
-  alignas(32) std::int32_t level[entries];
-  alignas(32) std::int32_t second_level[entries];
-  alignas(32) std::int32_t trilinear[entries];  // 0 or 1
-  alignas(32) float du[entries];
-  alignas(32) float dv[entries];
-  alignas(32) float fraction[entries];
-  // Every entry holds the footprint of a linear-only setup.
-  void clear();
-  // Entries [entry, entry + 4) take the footprint f.
-  void set_four(std::int32_t entry, const FilterFootprint& f);
-};
+// Eight pixels of a row at once, each with a footprint of its own, where
+// the processor has AVX2 (filter_pairs_supported) and the chain the setup
+// samples is laid out (filter_octets_ready): lane k takes the footprint of
+// the pixel whose u, v and 1/z are origin_u[k], origin_v[k] and
+// origin_z[k] (read only for setups that are not linear-only), and gets the
+// bits sample_filtered_lanes gives it with that footprint. Eight entries
+// each of the origins, u, v, texel and coverage; the lanes outside `lanes`
+// may hold any numbers, and nothing of theirs is used.
 bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture);
-// Eight entries each of u, v, texel and coverage; the footprints from
-// `entry` on.
-std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
-                                   const FilterLaneFootprints& footprints, std::int32_t entry, std::int32_t lanes,
-                                   const float* u, const float* v, std::uint32_t* texel, float* coverage);
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture, const float* origin_u,
+                                   const float* origin_v, const float* origin_z, std::int32_t lanes, const float* u,
+                                   const float* v, std::uint32_t* texel, float* coverage);
 
 }  // namespace orvek

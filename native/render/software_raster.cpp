@@ -42,6 +42,9 @@ struct RasterSpan {
   alignas(16) std::uint32_t c[raster_span_columns + 4];
   alignas(16) std::uint32_t texel[raster_span_columns + 4];
   alignas(16) float t[raster_span_columns + 4];
+  // Where each pixel's filter footprint was computed: u, v and 1/z there.
+  alignas(16) float origin_u[raster_span_columns + 4], origin_v[raster_span_columns + 4],
+      origin_z[raster_span_columns + 4];
 };
 
 // Up to four pixels of a span that share one footprint: entries base to
@@ -329,10 +332,13 @@ namespace {
   const FilterFootprint linear_footprint;  // what a linear-only setup samples with
   FilterFootprint fresh[raster_span_columns / 4 + 1];
   RasterSpanBatch batches[raster_span_columns];
-  // The footprint of each pixel of the span, for the eight-pixel filter;
-  // cleared at its first use (each setup and band).
-  FilterLaneFootprints lane_footprints;
-  bool lane_footprints_clear = false;
+  // For the eight-pixel filter: where the footprint of the last filtered
+  // pixel was computed, with that pixel's u, v and 1/z.
+  // The span's origins are set once (each setup and band) before their
+  // first use, so that no lane reads unset numbers.
+  std::int32_t origin_row = -1, origin_column = 0;
+  float origin_u = 0, origin_v = 0, origin_z = 1;
+  bool origins_set = false;
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
@@ -559,6 +565,45 @@ namespace {
   // past the last one's), the new footprints four at a time, then the
   // texels of two footprints of equal levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
+    if (octets) {
+      if (!origins_set) {
+        std::fill(std::begin(span.origin_u), std::end(span.origin_u), 0.0f);
+        std::fill(std::begin(span.origin_v), std::end(span.origin_v), 0.0f);
+        std::fill(std::begin(span.origin_z), std::end(span.origin_z), 1.0f);
+        origins_set = true;
+      }
+      if (!linear_only) {
+        // Each pixel's footprint origin, as below: the first pixel more than
+        // three columns past the last origin becomes the next.
+        for (std::uint64_t rest = span.live; rest != 0;) {
+          const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
+          const std::int32_t x = span.first + k;
+          if (!(origin_row == y && x - origin_column <= 3)) {
+            origin_row = y;
+            origin_column = x;
+            origin_u = span.u[k];
+            origin_v = span.v[k];
+            origin_z = span.z[k];
+          }
+          const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
+          rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
+          // Entries k to k + 3; a later origin's pixels are written after.
+          _mm_storeu_ps(span.origin_u + k, _mm_set1_ps(origin_u));
+          _mm_storeu_ps(span.origin_v + k, _mm_set1_ps(origin_v));
+          _mm_storeu_ps(span.origin_z + k, _mm_set1_ps(origin_z));
+        }
+      }
+      std::uint64_t drawn = 0;
+      for (std::int32_t k8 = 0; k8 < raster_span_columns; k8 += 8) {
+        const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
+        if (lanes == 0) continue;
+        const std::int32_t got =
+            sample_filtered_octet(s, *texture, span.origin_u + k8, span.origin_v + k8, span.origin_z + k8, lanes,
+                                  span.u + k8, span.v + k8, span.texel + k8, span.t + k8);
+        drawn |= std::uint64_t(got) << k8;
+      }
+      return drawn;
+    }
     std::int32_t batch_count = 0, fresh_count = 0;
     alignas(16) float fresh_u[raster_span_columns / 4 + 1], fresh_v[raster_span_columns / 4 + 1],
         fresh_z[raster_span_columns / 4 + 1];
@@ -601,24 +646,6 @@ namespace {
         batches[b].footprint = fresh_of[b] < 0 ? &carried : &fresh[fresh_of[b]];
     }
     std::uint64_t drawn = 0;
-    if (octets) {
-      if (!lane_footprints_clear) {
-        lane_footprints.clear();
-        lane_footprints_clear = true;
-      }
-      // In base order, as below: a batch's unused entries are rewritten by
-      // the batches after it.
-      if (!linear_only)
-        for (std::int32_t b = 0; b < batch_count; ++b) lane_footprints.set_four(batches[b].base, *batches[b].footprint);
-      for (std::int32_t k8 = 0; k8 < raster_span_columns; k8 += 8) {
-        const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
-        if (lanes == 0) continue;
-        const std::int32_t got = sample_filtered_octet(s, *texture, lane_footprints, k8, lanes, span.u + k8,
-                                                       span.v + k8, span.texel + k8, span.t + k8);
-        drawn |= std::uint64_t(got) << k8;
-      }
-      return drawn;
-    }
     for (std::int32_t b = 0; b < batch_count; ++b) {
       const RasterSpanBatch& one = batches[b];
       if (pairs && b + 1 < batch_count && filter_footprints_pair(*one.footprint, *batches[b + 1].footprint)) {

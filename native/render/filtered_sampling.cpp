@@ -2,8 +2,10 @@
 // the pixel's major screen axis, on one mip level or mixed between two. The
 // rasteriser samples up to four pixels of one footprint together, a lane per
 // pixel, each lane doing the scalar rule's float operations in its order; on
-// processors with AVX2 two footprints of equal levels and sample count go
-// together as eight lanes.
+// processors with AVX2 eight pixels go together, each with a footprint of its
+// own, over the chains laid out with an edge texel at both ends of each row
+// (or two footprints of equal levels and sample count, for chains not laid
+// out).
 #include <immintrin.h>
 
 #include <algorithm>

@@ -2,14 +2,18 @@
 // alpha, light, texture, fog and blend, in the console's order. A row is
 // drawn in spans of up to 64 columns, each in passes over all its pixels:
 // coverage, depth, alpha, interpolations and Gouraud light four pixels at a
-// time; then the filter footprints four at a time and the filtered texels
-// of up to two footprints at once; then modulation, fog and the writes four
-// pixels at a time. Every pixel gets the bits the rules give it one by one.
+// time; then the filtered texels, eight pixels at a time where the processor
+// has AVX2 (each pixel's footprint computed among them from where it was
+// set), else the footprints and texels four at a time; then modulation, fog
+// and the writes four pixels at a time. Every pixel gets the bits the rules
+// give it one by one.
 #include "render/software_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "render/blend_lanes.h"
@@ -330,7 +334,9 @@ namespace {
   // its row up to three columns on, in this span or the next.
   FilterFootprint footprint;
   const FilterFootprint linear_footprint;  // what a linear-only setup samples with
-  FilterFootprint fresh[raster_span_columns / 4 + 1];
+  // The new footprints of a span, made at the first span that needs them
+  // (the eight-pixel filter does not).
+  std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
   // For the eight-pixel filter: where the footprint of the last filtered
   // pixel was computed, with that pixel's u, v and 1/z.
@@ -567,9 +573,11 @@ namespace {
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
     if (octets) {
       if (!origins_set) {
-        std::fill(std::begin(span.origin_u), std::end(span.origin_u), 0.0f);
-        std::fill(std::begin(span.origin_v), std::end(span.origin_v), 0.0f);
-        std::fill(std::begin(span.origin_z), std::end(span.origin_z), 1.0f);
+        for (std::int32_t k = 0; k < raster_span_columns + 4; k += 4) {
+          _mm_store_ps(span.origin_u + k, zero);
+          _mm_store_ps(span.origin_v + k, zero);
+          _mm_store_ps(span.origin_z + k, _mm_set1_ps(1.0f));
+        }
         origins_set = true;
       }
       if (!linear_only) {
@@ -605,6 +613,8 @@ namespace {
       return drawn;
     }
     std::int32_t batch_count = 0, fresh_count = 0;
+    if (!fresh_footprints) fresh_footprints.emplace();
+    FilterFootprint* const fresh = fresh_footprints->data();
     alignas(16) float fresh_u[raster_span_columns / 4 + 1], fresh_v[raster_span_columns / 4 + 1],
         fresh_z[raster_span_columns / 4 + 1];
     // The footprint each batch takes is known once the new ones are

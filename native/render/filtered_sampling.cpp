@@ -808,6 +808,7 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
                                                               const float* origin_u, const float* origin_v,
                                                               const float* origin_z, std::int32_t lanes, const float* u,
                                                               const float* v, std::uint32_t* texel, float* coverage) {
+  if ((lanes & 0xFF) == 0) return 0;
   const TextureFilterCache& cache = *texture.filter_cache;
   const FilterLevelTable& table = filter_table(setup, texture);
   FilterWideFootprint fp;

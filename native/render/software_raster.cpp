@@ -339,9 +339,9 @@ namespace {
   std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
   // For the eight-pixel filter: where the footprint of the last filtered
-  // pixel was computed, with that pixel's u, v and 1/z.
-  // The span's origins are set once (each setup and band) before their
-  // first use, so that no lane reads unset numbers.
+  // pixel was computed, with that pixel's u, v and 1/z; and whether the
+  // span's origins were set (once a setup and band, before their first use,
+  // so that no lane reads unset numbers).
   std::int32_t origin_row = -1, origin_column = 0;
   float origin_u = 0, origin_v = 0, origin_z = 1;
   bool origins_set = false;
@@ -566,10 +566,12 @@ namespace {
     }
   };
 
-  // Filtered texels of the live pixels of row y's span: the pixels in
-  // footprints (each computed at the first pixel more than three columns
-  // past the last one's), the new footprints four at a time, then the
-  // texels of two footprints of equal levels at once. Gives the drawn pixels.
+  // Filtered texels of the live pixels of row y's span, whose footprints
+  // are each computed at the first pixel more than three columns past the
+  // last one's: eight pixels at a time, each with the u, v and 1/z of where
+  // its footprint is computed; or (without the eight-pixel filter) the new
+  // footprints four at a time, then the texels of two footprints of equal
+  // levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
     if (octets) {
       if (!origins_set) {

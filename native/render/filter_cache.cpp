@@ -76,7 +76,56 @@ void filter_build_chain(const SceneTexture& texture, std::vector<TexturePixels>&
   }
 }
 
+// The level table of one chain for one u mode (see FilterLevelTable). Level
+// k > 0 is entry k - 1 of the chain, of max(1, w >> k) x max(1, h >> k).
+void filter_build_table(const SceneTexture& texture, const std::vector<TexturePixels>& chain, bool clamp_u,
+                        FilterLevelTable& table) {
+  table = FilterLevelTable{};
+  const auto levels = static_cast<std::int32_t>(chain.size());
+  const TexturePixels& pixels = texture_pixels(texture);
+  const std::uint32_t tw = texture.width, th = texture.height;
+  if (tw == 0 || th == 0 || pixels.size() < std::size_t(tw) * th || levels + 1 > FilterLevelTable::max_levels) return;
+  std::size_t total = 0;
+  for (std::int32_t k = 0; k <= levels; ++k) {
+    const std::uint32_t w = k == 0 ? tw : std::max(1u, tw >> k), h = k == 0 ? th : std::max(1u, th >> k);
+    if (k > 0 && chain[std::size_t(k - 1)].size() < std::size_t(w) * h) return;
+    total += std::size_t(w + 2) * h;
+  }
+  if (total > 0x7FFFFFFFu) return;
+  table.texels.resize(total);
+  table.power_of_two_u = table.power_of_two_v = 1;
+  std::size_t at = 0;
+  for (std::int32_t k = 0; k <= levels; ++k) {
+    const std::uint32_t w = k == 0 ? tw : std::max(1u, tw >> k), h = k == 0 ? th : std::max(1u, th >> k);
+    const std::uint32_t* level = k == 0 ? pixels.data() : chain[std::size_t(k - 1)].data();
+    table.start[std::size_t(k)] = static_cast<std::int32_t>(at);
+    table.stride[std::size_t(k)] = static_cast<std::int32_t>(w + 2);
+    table.last_column[std::size_t(k)] = static_cast<std::int32_t>(w - 1);
+    table.last_row[std::size_t(k)] = static_cast<std::int32_t>(h - 1);
+    table.width[std::size_t(k)] = static_cast<float>(w);
+    table.height[std::size_t(k)] = static_cast<float>(h);
+    if ((w & (w - 1)) != 0) table.power_of_two_u = 0;
+    if ((h & (h - 1)) != 0) table.power_of_two_v = 0;
+    for (std::uint32_t row = 0; row < h; ++row) {
+      const std::uint32_t* from = level + std::size_t(row) * w;
+      std::uint32_t* to = table.texels.data() + at;
+      to[0] = clamp_u ? from[0] : from[w - 1];
+      std::copy(from, from + w, to + 1);
+      to[w + 1] = clamp_u ? from[w - 1] : from[0];
+      at += w + 2;
+    }
+  }
+  table.levels = levels;
+  table.ready = 1;
+}
+
 }  // namespace
+
+void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u) {
+  TextureFilterCache& cache = *texture.filter_cache;
+  FilterLevelTable& table = cache.level_tables[punch][clamp_u];
+  if (!table.ready) filter_build_table(texture, punch ? cache.plain_chain : cache.chain, clamp_u, table);
+}
 
 void build_filter_cache(const SceneTexture& texture) {
   if (texture.filter_cache->built) {
@@ -95,6 +144,7 @@ void build_filter_cache(const SceneTexture& texture) {
   cache.cutout = smallest == 0 && largest > 0;
   cache.uniform_alpha = smallest == largest && smallest != 0;
   cache.plain_chain.clear();
+  cache.level_tables = {};
   filter_build_chain(texture, cache.chain, filter_weighted_texel);
   cache.key = texture_key_hash(texture);
   cache.built = 1;
@@ -103,13 +153,16 @@ void build_filter_cache(const SceneTexture& texture) {
 
 void build_plain_chain(const SceneTexture& texture) {
   filter_build_chain(texture, texture.filter_cache->plain_chain, filter_plain_texel);
+  texture.filter_cache->level_tables[1] = {};
 }
 
-void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only) {
+void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u) {
   const TextureFilterCache& cache = *texture.filter_cache;
   if (!cache.built || cache.key != texture_key_hash(texture)) build_filter_cache(texture);
   if (punch && !linear_only && texture.filter_cache->plain_chain.size() != texture.filter_cache->chain.size())
     build_plain_chain(texture);
+  // A linear-only punch setup samples level 0 alone, which both tables hold.
+  build_filter_table(texture, punch && !linear_only, clamp_u);
 }
 
 }  // namespace orvek

@@ -16,10 +16,14 @@ struct TriangleSetup;
 void build_filter_cache(const SceneTexture& texture);
 // Builds the plainly averaged chain into the texture's cache.
 void build_plain_chain(const SceneTexture& texture);
+// Lays out the alpha-weighted chain (or with `punch` the plain one) for the
+// eight-lane filter, repeating or clamped in u, unless that is done already.
+void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u);
 // What the setup stage does for every filtered setup with a texture: the
-// cache is (re)built when its key differs from the pixels', and a cut-out
-// (punch) setup that is not linear-only also gets the plain chain.
-void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only);
+// cache is (re)built when its key differs from the pixels', a cut-out
+// (punch) setup that is not linear-only also gets the plain chain, and the
+// chain the setup samples is laid out for its u mode.
+void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u);
 
 // The sampling footprint of one setup in one band, reused over up to four
 // pixels of a row.
@@ -66,6 +70,19 @@ bool filter_pairs_supported();
 bool filter_footprints_pair(const FilterFootprint& a, const FilterFootprint& b);
 std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTexture& texture, const FilterFootprint& a,
                                    const FilterFootprint& b, std::int32_t lanes, const float* u,
+                                   const float* v, std::uint32_t* texel, float* coverage);
+
+// Eight pixels of a row at once, each with a footprint of its own, where
+// the processor has AVX2 (filter_pairs_supported) and the chain the setup
+// samples is laid out (filter_octets_ready): lane k takes the footprint of
+// the pixel whose u, v and 1/z are origin_u[k], origin_v[k] and
+// origin_z[k] (read only for setups that are not linear-only), and gets the
+// bits sample_filtered_lanes gives it with that footprint. Eight entries
+// each of the origins, u, v, texel and coverage; the lanes outside `lanes`
+// may hold any numbers, and nothing of theirs is used.
+bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture);
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture, const float* origin_u,
+                                   const float* origin_v, const float* origin_z, std::int32_t lanes, const float* u,
                                    const float* v, std::uint32_t* texel, float* coverage);
 
 }  // namespace orvek

@@ -2,8 +2,10 @@
 // the pixel's major screen axis, on one mip level or mixed between two. The
 // rasteriser samples up to four pixels of one footprint together, a lane per
 // pixel, each lane doing the scalar rule's float operations in its order; on
-// processors with AVX2 two footprints of equal levels and sample count go
-// together as eight lanes.
+// processors with AVX2 eight pixels go together, each with a footprint of its
+// own, over the chains laid out with an edge texel at both ends of each row
+// (or two footprints of equal levels and sample count, for chains not laid
+// out).
 #include <immintrin.h>
 
 #include <algorithm>
@@ -496,6 +498,36 @@ __attribute__((target("avx2"))) FilterWideSums filter_samples_wide(const FilterF
   return sums;
 }
 
+// The drawn lanes of eight sums, with their coverage and texels, as
+// sample_filtered_lanes finishes four.
+__attribute__((target("avx2"))) std::int32_t filter_finish_wide(const TriangleSetup& setup,
+                                                               const TextureFilterCache& cache, FilterMode mode,
+                                                               const FilterWideSums& sums, std::int32_t lanes,
+                                                               std::uint32_t* texel, float* coverage) {
+  const bool punch = setup.punch != 0;
+  const __m256 one = _mm256_set1_ps(1.0f);
+  __m256 drawn_lanes = _mm256_cmp_ps(sums.alpha, _mm256_setzero_ps(), _CMP_GT_OS);
+  __m256 t = one;
+  if (setup.blend != 0) {
+    const __m256 alpha = mode == FilterMode::uniform ? _mm256_set1_ps(static_cast<float>(cache.max_alpha)) : sums.alpha;
+    t = _mm256_min_ps(_mm256_div_ps(alpha, _mm256_set1_ps(255.0f)), one);
+  } else if (cache.cutout && !punch) {
+    t = _mm256_min_ps(_mm256_div_ps(sums.alpha, _mm256_set1_ps(static_cast<float>(cache.max_alpha))), one);
+    drawn_lanes = _mm256_and_ps(drawn_lanes, _mm256_cmp_ps(t, _mm256_set1_ps(1.0f / 32.0f), _CMP_NLT_US));
+  }
+  const std::int32_t drawn = _mm256_movemask_ps(drawn_lanes) & lanes;
+  if (drawn == 0) return 0;
+  _mm256_storeu_ps(coverage, t);
+  const __m256 inverse = _mm256_div_ps(one, punch ? sums.weight : sums.alpha);
+  const __m256i packed = _mm256_or_si256(
+      _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                      _mm256_slli_epi32(filter_channel_wide(sums.red, inverse), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(filter_channel_wide(sums.green, inverse), 8),
+                      filter_channel_wide(sums.blue, inverse)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel), packed);
+  return drawn;
+}
+
 __attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSetup& setup, const SceneTexture& texture,
                                                               const FilterFootprint& a, const FilterFootprint& b,
                                                               std::int32_t lanes, const float* u, const float* v,
@@ -519,27 +551,289 @@ __attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSet
   } else {
     sums = filter_samples_wide<FilterMode::punch>(a, b, first, second, clamp_u, clamp_v, lane_u, lane_v);
   }
-  const __m256 one = _mm256_set1_ps(1.0f);
-  __m256 drawn_lanes = _mm256_cmp_ps(sums.alpha, _mm256_setzero_ps(), _CMP_GT_OS);
-  __m256 t = one;
-  if (setup.blend != 0) {
-    const __m256 alpha = mode == FilterMode::uniform ? _mm256_set1_ps(static_cast<float>(cache.max_alpha)) : sums.alpha;
-    t = _mm256_min_ps(_mm256_div_ps(alpha, _mm256_set1_ps(255.0f)), one);
-  } else if (cache.cutout && !punch) {
-    t = _mm256_min_ps(_mm256_div_ps(sums.alpha, _mm256_set1_ps(static_cast<float>(cache.max_alpha))), one);
-    drawn_lanes = _mm256_and_ps(drawn_lanes, _mm256_cmp_ps(t, _mm256_set1_ps(1.0f / 32.0f), _CMP_NLT_US));
+  return filter_finish_wide(setup, cache, mode, sums, lanes, texel, coverage);
+}
+
+// The eight-lane filter over a level table (FilterLevelTable), each lane
+// with its own footprint: what a lane's level is (where it starts, its
+// stride, last column and row, its size) is looked up per lane.
+struct FilterLaneLevel {
+  __m256 width, height;
+  __m256i start, stride, last_column, last_row;
+};
+
+// Lane k of the result: entry index[k] (0 to 15) of the table's array.
+ORVEK_FILTER_WIDE __m256i filter_lookup_wide(const std::int32_t* table, __m256i index) {
+  const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), index);
+  const __m256i high =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 8)), index);
+  return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7)));
+}
+ORVEK_FILTER_WIDE __m256 filter_lookup_wide(const float* table, __m256i index) {
+  const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table), index);
+  const __m256 high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(table + 8), index);
+  return _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(7))));
+}
+
+ORVEK_FILTER_WIDE FilterLaneLevel filter_lane_level(const FilterLevelTable& table, __m256i level) {
+  FilterLaneLevel l;
+  const std::int32_t one = _mm256_cvtsi256_si32(level);
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(level, _mm256_set1_epi32(one))) == -1) {
+    // Mostly all lanes sample one level.
+    const auto k = static_cast<std::size_t>(one);
+    l.width = _mm256_set1_ps(table.width[k]);
+    l.height = _mm256_set1_ps(table.height[k]);
+    l.start = _mm256_set1_epi32(table.start[k]);
+    l.stride = _mm256_set1_epi32(table.stride[k]);
+    l.last_column = _mm256_set1_epi32(table.last_column[k]);
+    l.last_row = _mm256_set1_epi32(table.last_row[k]);
+    return l;
   }
-  const std::int32_t drawn = _mm256_movemask_ps(drawn_lanes) & lanes;
-  if (drawn == 0) return 0;
-  _mm256_storeu_ps(coverage, t);
-  const __m256 inverse = _mm256_div_ps(one, punch ? sums.weight : sums.alpha);
-  const __m256i packed = _mm256_or_si256(
-      _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
-                      _mm256_slli_epi32(filter_channel_wide(sums.red, inverse), 16)),
-      _mm256_or_si256(_mm256_slli_epi32(filter_channel_wide(sums.green, inverse), 8),
-                      filter_channel_wide(sums.blue, inverse)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel), packed);
-  return drawn;
+  l.width = filter_lookup_wide(table.width.data(), level);
+  l.height = filter_lookup_wide(table.height.data(), level);
+  l.start = filter_lookup_wide(table.start.data(), level);
+  l.stride = filter_lookup_wide(table.stride.data(), level);
+  l.last_column = filter_lookup_wide(table.last_column.data(), level);
+  l.last_row = filter_lookup_wide(table.last_row.data(), level);
+  return l;
+}
+
+// Lanes of i wrapped into [0, size) by the remainder (sizes that are no
+// power of two).
+ORVEK_FILTER_WIDE __m256i filter_wrap_wide(__m256i i, __m256i last) {
+  alignas(32) std::int32_t lanes[8], sizes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), i);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sizes), _mm256_add_epi32(last, _mm256_set1_epi32(1)));
+  for (int k = 0; k < 8; ++k) {
+    const std::int32_t r = lanes[k] % sizes[k];
+    lanes[k] = r < 0 ? r + sizes[k] : r;
+  }
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// The taps of eight lanes from the positions of their top and bottom left
+// texels (not negative), each row's two texels one 64-bit load: top left,
+// top right, bottom left, bottom right.
+ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m256i top, __m256i bottom,
+                                               __m256i (&taps)[4]) {
+  alignas(32) std::uint32_t at[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), top);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), bottom);
+  const auto pairs = [&](int k) {  // lanes k and k + 1: left, right, left, right
+    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + at[k]));
+    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + at[k + 1]));
+  };
+  for (int row = 0; row < 2; ++row) {
+    const int k = 8 * row;
+    // Lanes 0, 1 | 4, 5 and 2, 3 | 6, 7: each half's shuffle takes four lanes in order.
+    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k)), pairs(k + 4), 1));
+    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k + 2)), pairs(k + 6), 1));
+    taps[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    taps[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+}
+
+// One bilinear sample of each lane on its level, lane k weighing w[k]. A
+// row's two taps are neighbours in the table: the column is the clamped
+// left one plus one (the row's first entry is the edge texel), or the
+// wrapped one plus one (its last entry is the first texel).
+template <FilterMode mode, bool clamp_u, bool clamp_v>
+ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const FilterLaneLevel& level, bool power_u,
+                                          bool power_v, __m256 su, __m256 sv, __m256 weight, FilterWideSums& sums) {
+  __m256 fx, fy;
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256i i0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.width, su), half), fx);
+  const __m256i j0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.height, sv), half), fy);
+  const __m256i one = _mm256_set1_epi32(1);
+  __m256i column;
+  if constexpr (clamp_u)
+    column = _mm256_min_epi32(_mm256_max_epi32(i0, _mm256_set1_epi32(-1)), level.last_column);
+  else
+    column = power_u ? _mm256_and_si256(i0, level.last_column) : filter_wrap_wide(i0, level.last_column);
+  column = _mm256_add_epi32(_mm256_add_epi32(column, one), level.start);
+  const __m256i j1 = _mm256_add_epi32(j0, one);
+  __m256i r0, r1;
+  if constexpr (clamp_v) {
+    const __m256i zero = _mm256_setzero_si256();
+    r0 = _mm256_min_epi32(_mm256_max_epi32(j0, zero), level.last_row);
+    r1 = _mm256_min_epi32(_mm256_max_epi32(j1, zero), level.last_row);
+  } else if (power_v) {
+    r0 = _mm256_and_si256(j0, level.last_row);
+    r1 = _mm256_and_si256(j1, level.last_row);
+  } else {
+    r0 = filter_wrap_wide(j0, level.last_row);
+    r1 = filter_wrap_wide(j1, level.last_row);
+  }
+  __m256i taps[4];
+  filter_gather_rows_wide(texels, _mm256_add_epi32(_mm256_mullo_epi32(r0, level.stride), column),
+                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), taps);
+  filter_add_taps<mode>(sums, taps, fx, fy, weight);
+}
+
+// The footprints of eight pixels, a lane each, as filter_footprint_lanes
+// computes four: the same float operations in the same order.
+struct FilterWideFootprint {
+  __m256i samples, level, second_level;
+  __m256 du, dv, fraction, trilinear;  // trilinear: a lane mask
+};
+
+ORVEK_FILTER_WIDE __m256 filter_clamp_wide(__m256 v, float low, float high) {
+  const __m256 lo = _mm256_set1_ps(low), hi = _mm256_set1_ps(high);
+  const __m256 upper = _mm256_blendv_ps(hi, v, _mm256_cmp_ps(v, hi, _CMP_LE_OQ));
+  return _mm256_blendv_ps(lo, upper, _mm256_cmp_ps(v, lo, _CMP_GE_OQ));
+}
+
+// sqrt(du^2 tw^2 + dv^2 th^2) of eight lanes.
+ORVEK_FILTER_WIDE __m256 filter_length_wide(__m256 du, __m256 dv, __m256 tw2, __m256 th2) {
+  return _mm256_sqrt_ps(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(du, du), tw2), _mm256_mul_ps(_mm256_mul_ps(dv, dv), th2)));
+}
+
+__attribute__((target("avx2"))) FilterWideFootprint filter_footprint_wide(const TriangleSetup& setup,
+                                                                         const SceneTexture& texture,
+                                                                         std::int32_t levels, __m256 u, __m256 v,
+                                                                         __m256 inv_z) {
+  const __m256 rz = _mm256_div_ps(_mm256_set1_ps(1.0f), inv_z);
+  const float* g = setup.grad;
+  const __m256 gx = _mm256_set1_ps(g[4]), gy = _mm256_set1_ps(g[5]);
+  const __m256 dux = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(g[0]), _mm256_mul_ps(gx, u)), rz);
+  const __m256 dvx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(g[2]), _mm256_mul_ps(gx, v)), rz);
+  const __m256 duy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(g[1]), _mm256_mul_ps(gy, u)), rz);
+  const __m256 dvy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(g[3]), _mm256_mul_ps(gy, v)), rz);
+  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+  const __m256 tw2 = _mm256_set1_ps(tw * tw), th2 = _mm256_set1_ps(th * th);
+  const __m256 fx = filter_length_wide(dux, dvx, tw2, th2), fy = filter_length_wide(duy, dvy, tw2, th2);
+  const __m256 along_x = _mm256_cmp_ps(fx, fy, _CMP_GE_OS);
+  const __m256 major = _mm256_blendv_ps(fy, fx, along_x), minor = _mm256_blendv_ps(fx, fy, along_x);
+  FilterWideFootprint f;
+  f.du = _mm256_blendv_ps(duy, dux, along_x);
+  f.dv = _mm256_blendv_ps(dvy, dvx, along_x);
+  const __m256 tiny = _mm256_set1_ps(1e-6f);
+  const __m256 has_major = _mm256_cmp_ps(major, tiny, _CMP_GT_OS);
+  const __m256 both = _mm256_and_ps(has_major, _mm256_cmp_ps(minor, tiny, _CMP_GT_OS));
+  const __m256i ratio = _mm256_cvttps_epi32(
+      filter_clamp_wide(_mm256_add_ps(_mm256_div_ps(major, minor), _mm256_set1_ps(0.99f)), 1.0f, 4.0f));
+  const __m256i alone = _mm256_blendv_epi8(_mm256_set1_epi32(1), _mm256_set1_epi32(4), _mm256_castps_si256(has_major));
+  f.samples = _mm256_blendv_epi8(alone, ratio, _mm256_castps_si256(both));
+  const __m256 x = _mm256_max_ps(_mm256_div_ps(major, _mm256_cvtepi32_ps(f.samples)), tiny);
+  const __m256i bits = _mm256_castps_si256(x);
+  const __m256i biased = _mm256_and_si256(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(0xFF));
+  const __m256 m = _mm256_castsi256_ps(
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)), _mm256_set1_epi32(0x3F800000)));
+  const __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(biased, _mm256_set1_epi32(127)));
+  __m256 lambda = _mm256_sub_ps(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(2.0246658f), _mm256_mul_ps(m, _mm256_set1_ps(0.34484842f))), m),
+                    e),
+      _mm256_set1_ps(0.6748776f));
+  const int odd = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(biased, _mm256_set1_epi32(0xFF))));
+  if (odd != 0) {
+    alignas(32) float xs[8], lambdas[8];
+    _mm256_store_ps(xs, x);
+    _mm256_store_ps(lambdas, lambda);
+    for (int k = 0; k < 8; ++k)
+      if (odd >> k & 1) lambdas[k] = filter_lod(xs[k]);
+    lambda = _mm256_load_ps(lambdas);
+  }
+  lambda = filter_clamp_wide(lambda, 0.0f, static_cast<float>(levels));
+  f.level = _mm256_cvttps_epi32(lambda);
+  f.fraction = _mm256_sub_ps(lambda, _mm256_cvtepi32_ps(f.level));
+  f.second_level = _mm256_min_epi32(_mm256_add_epi32(f.level, _mm256_set1_epi32(1)), _mm256_set1_epi32(levels));
+  f.trilinear = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(f.second_level, f.level)),
+                                 _mm256_cmp_ps(f.fraction, _mm256_set1_ps(0.001f), _CMP_GT_OS));
+  return f;
+}
+
+template <FilterMode mode, bool clamp_u, bool clamp_v>
+__attribute__((target("avx2"))) FilterWideSums filter_octet_samples(const FilterLevelTable& table,
+                                                                   const FilterWideFootprint& fp, std::int32_t lanes,
+                                                                   __m256 u, __m256 v) {
+  FilterWideSums sums;
+  filter_clear_wide(sums);
+  const __m256i live = _mm256_cmpgt_epi32(
+      _mm256_and_si256(_mm256_set1_epi32(lanes), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)), _mm256_setzero_si256());
+  const __m256 trilinear = _mm256_and_ps(_mm256_castsi256_ps(live), fp.trilinear);
+  const __m256 per_sample = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(fp.samples));
+  const __m256 w_first = _mm256_mul_ps(per_sample, _mm256_sub_ps(_mm256_set1_ps(1.0f), fp.fraction));
+  const __m256 w_second = _mm256_and_ps(trilinear, _mm256_mul_ps(per_sample, fp.fraction));
+  const bool mixed = _mm256_movemask_ps(trilinear) != 0;
+  // The most samples of a drawn lane: a lane with fewer adds weights of 0
+  // after its own, which leave its sums as they are (they are not negative).
+  __m256i most_lanes = _mm256_and_si256(live, fp.samples);
+  most_lanes = _mm256_max_epi32(most_lanes, _mm256_permute2x128_si256(most_lanes, most_lanes, 1));
+  most_lanes = _mm256_max_epi32(most_lanes, _mm256_shuffle_epi32(most_lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+  most_lanes = _mm256_max_epi32(most_lanes, _mm256_shuffle_epi32(most_lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+  const std::int32_t most = _mm256_cvtsi256_si32(most_lanes);
+  // The lanes that are not drawn take the first drawn lane's levels, so
+  // that one level for all is seen as such.
+  const __m256i first_drawn = _mm256_set1_epi32(__builtin_ctz(static_cast<unsigned>(lanes)));
+  const FilterLaneLevel first =
+      filter_lane_level(table, _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(fp.level, first_drawn), fp.level, live));
+  FilterLaneLevel second = first;
+  if (mixed)
+    second = filter_lane_level(
+        table, _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(fp.second_level, first_drawn), fp.second_level, live));
+  const std::uint32_t* texels = table.texels.data();
+  const bool power_u = table.power_of_two_u != 0, power_v = table.power_of_two_v != 0;
+  for (std::int32_t j = 0; j < most; ++j) {
+    const __m256 s = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(j) + 0.5f), per_sample), _mm256_set1_ps(0.5f));
+    const __m256 su = _mm256_add_ps(_mm256_mul_ps(s, fp.du), u), sv = _mm256_add_ps(_mm256_mul_ps(s, fp.dv), v);
+    const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(fp.samples, _mm256_set1_epi32(j)));
+    filter_octet_level<mode, clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, _mm256_and_ps(active, w_first),
+                                               sums);
+    if (mixed)
+      filter_octet_level<mode, clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv,
+                                                 _mm256_and_ps(active, w_second), sums);
+  }
+  return sums;
+}
+
+template <FilterMode mode>
+__attribute__((target("avx2"))) FilterWideSums filter_octet_modes(const FilterLevelTable& table, bool clamp_u,
+                                                                 bool clamp_v, const FilterWideFootprint& fp,
+                                                                 std::int32_t lanes, __m256 u, __m256 v) {
+  if (clamp_u)
+    return clamp_v ? filter_octet_samples<mode, true, true>(table, fp, lanes, u, v)
+                   : filter_octet_samples<mode, true, false>(table, fp, lanes, u, v);
+  return clamp_v ? filter_octet_samples<mode, false, true>(table, fp, lanes, u, v)
+                 : filter_octet_samples<mode, false, false>(table, fp, lanes, u, v);
+}
+
+// The chain a setup samples, laid out: the plain one for punch setups that
+// are not linear-only (those sample level 0 alone, which both hold).
+const FilterLevelTable& filter_table(const TriangleSetup& setup, const SceneTexture& texture) {
+  return texture.filter_cache->level_tables[setup.punch != 0 && setup.linear_only == 0][setup.clamp_u != 0];
+}
+
+__attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
+                                                              const float* origin_u, const float* origin_v,
+                                                              const float* origin_z, std::int32_t lanes, const float* u,
+                                                              const float* v, std::uint32_t* texel, float* coverage) {
+  if ((lanes & 0xFF) == 0) return 0;
+  const TextureFilterCache& cache = *texture.filter_cache;
+  const FilterLevelTable& table = filter_table(setup, texture);
+  FilterWideFootprint fp;
+  if (setup.linear_only) {
+    fp.samples = _mm256_set1_epi32(1);
+    fp.level = fp.second_level = _mm256_setzero_si256();
+    fp.du = fp.dv = fp.fraction = fp.trilinear = _mm256_setzero_ps();
+  } else {
+    fp = filter_footprint_wide(setup, texture, table.levels, _mm256_loadu_ps(origin_u), _mm256_loadu_ps(origin_v),
+                               _mm256_loadu_ps(origin_z));
+  }
+  const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
+  __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
+  if (!clamp_u) lane_u = _mm256_sub_ps(lane_u, filter_floor_wide(lane_u));
+  if (!clamp_v) lane_v = _mm256_sub_ps(lane_v, filter_floor_wide(lane_v));
+  const FilterMode mode =
+      setup.punch != 0 ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
+  FilterWideSums sums;
+  if (mode == FilterMode::weighted)
+    sums = filter_octet_modes<FilterMode::weighted>(table, clamp_u, clamp_v, fp, lanes, lane_u, lane_v);
+  else if (mode == FilterMode::uniform)
+    sums = filter_octet_modes<FilterMode::uniform>(table, clamp_u, clamp_v, fp, lanes, lane_u, lane_v);
+  else
+    sums = filter_octet_modes<FilterMode::punch>(table, clamp_u, clamp_v, fp, lanes, lane_u, lane_v);
+  return filter_finish_wide(setup, cache, mode, sums, lanes, texel, coverage);
 }
 
 #undef ORVEK_FILTER_WIDE
@@ -644,6 +938,16 @@ std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTextur
                                    const FilterFootprint& b, std::int32_t lanes, const float* u,
                                    const float* v, std::uint32_t* texel, float* coverage) {
   return filter_pairs_avx2(setup, texture, a, b, lanes, u, v, texel, coverage);
+}
+
+bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture) {
+  return filter_pairs_supported() && filter_table(setup, texture).ready != 0;
+}
+
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture, const float* origin_u,
+                                   const float* origin_v, const float* origin_z, std::int32_t lanes, const float* u,
+                                   const float* v, std::uint32_t* texel, float* coverage) {
+  return filter_octet_avx2(setup, texture, origin_u, origin_v, origin_z, lanes, u, v, texel, coverage);
 }
 
 bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,

@@ -2,14 +2,18 @@
 // alpha, light, texture, fog and blend, in the console's order. A row is
 // drawn in spans of up to 64 columns, each in passes over all its pixels:
 // coverage, depth, alpha, interpolations and Gouraud light four pixels at a
-// time; then the filter footprints four at a time and the filtered texels
-// of up to two footprints at once; then modulation, fog and the writes four
-// pixels at a time. Every pixel gets the bits the rules give it one by one.
+// time; then the filtered texels, eight pixels at a time where the processor
+// has AVX2 (each pixel's footprint computed among them from where it was
+// set), else the footprints and texels four at a time; then modulation, fog
+// and the writes four pixels at a time. Every pixel gets the bits the rules
+// give it one by one.
 #include "render/software_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "render/blend_lanes.h"
@@ -42,6 +46,9 @@ struct RasterSpan {
   alignas(16) std::uint32_t c[raster_span_columns + 4];
   alignas(16) std::uint32_t texel[raster_span_columns + 4];
   alignas(16) float t[raster_span_columns + 4];
+  // Where each pixel's filter footprint was computed: u, v and 1/z there.
+  alignas(16) float origin_u[raster_span_columns + 4], origin_v[raster_span_columns + 4],
+      origin_z[raster_span_columns + 4];
 };
 
 // Up to four pixels of a span that share one footprint: entries base to
@@ -303,6 +310,8 @@ namespace {
                td2 = _mm_set1_ps(p2.transported_depth);
   const bool gs_blend = fast_paths && (blend == 2 || blend == 3);
   const bool pairs = filtered && fast_paths && filter_pairs_supported();
+  // Eight pixels at once whatever their footprints, where the chain is laid out for it.
+  const bool octets = pairs && filter_octets_ready(s, *texture);
 
   // Four pixels of a row at a time: their weights, coverage and depth.
   const __m128 area = _mm_set1_ps(s.area);
@@ -325,8 +334,17 @@ namespace {
   // its row up to three columns on, in this span or the next.
   FilterFootprint footprint;
   const FilterFootprint linear_footprint;  // what a linear-only setup samples with
-  FilterFootprint fresh[raster_span_columns / 4 + 1];
+  // The new footprints of a span, made at the first span that needs them
+  // (the eight-pixel filter does not).
+  std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
+  // For the eight-pixel filter: where the footprint of the last filtered
+  // pixel was computed, with that pixel's u, v and 1/z; and whether the
+  // span's origins were set (once a setup and band, before their first use,
+  // so that no lane reads unset numbers).
+  std::int32_t origin_row = -1, origin_column = 0;
+  float origin_u = 0, origin_v = 0, origin_z = 1;
+  bool origins_set = false;
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
@@ -548,12 +566,57 @@ namespace {
     }
   };
 
-  // Filtered texels of the live pixels of row y's span: the pixels in
-  // footprints (each computed at the first pixel more than three columns
-  // past the last one's), the new footprints four at a time, then the
-  // texels of two footprints of equal levels at once. Gives the drawn pixels.
+  // Filtered texels of the live pixels of row y's span, whose footprints
+  // are each computed at the first pixel more than three columns past the
+  // last one's: eight pixels at a time, each with the u, v and 1/z of where
+  // its footprint is computed; or (without the eight-pixel filter) the new
+  // footprints four at a time, then the texels of two footprints of equal
+  // levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
+    if (octets) {
+      if (!origins_set) {
+        for (std::int32_t k = 0; k < raster_span_columns + 4; k += 4) {
+          _mm_store_ps(span.origin_u + k, zero);
+          _mm_store_ps(span.origin_v + k, zero);
+          _mm_store_ps(span.origin_z + k, _mm_set1_ps(1.0f));
+        }
+        origins_set = true;
+      }
+      if (!linear_only) {
+        // Each pixel's footprint origin, as below: the first pixel more than
+        // three columns past the last origin becomes the next.
+        for (std::uint64_t rest = span.live; rest != 0;) {
+          const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
+          const std::int32_t x = span.first + k;
+          if (!(origin_row == y && x - origin_column <= 3)) {
+            origin_row = y;
+            origin_column = x;
+            origin_u = span.u[k];
+            origin_v = span.v[k];
+            origin_z = span.z[k];
+          }
+          const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
+          rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
+          // Entries k to k + 3; a later origin's pixels are written after.
+          _mm_storeu_ps(span.origin_u + k, _mm_set1_ps(origin_u));
+          _mm_storeu_ps(span.origin_v + k, _mm_set1_ps(origin_v));
+          _mm_storeu_ps(span.origin_z + k, _mm_set1_ps(origin_z));
+        }
+      }
+      std::uint64_t drawn = 0;
+      for (std::int32_t k8 = 0; k8 < raster_span_columns; k8 += 8) {
+        const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
+        if (lanes == 0) continue;
+        const std::int32_t got =
+            sample_filtered_octet(s, *texture, span.origin_u + k8, span.origin_v + k8, span.origin_z + k8, lanes,
+                                  span.u + k8, span.v + k8, span.texel + k8, span.t + k8);
+        drawn |= std::uint64_t(got) << k8;
+      }
+      return drawn;
+    }
     std::int32_t batch_count = 0, fresh_count = 0;
+    if (!fresh_footprints) fresh_footprints.emplace();
+    FilterFootprint* const fresh = fresh_footprints->data();
     alignas(16) float fresh_u[raster_span_columns / 4 + 1], fresh_v[raster_span_columns / 4 + 1],
         fresh_z[raster_span_columns / 4 + 1];
     // The footprint each batch takes is known once the new ones are

@@ -1,7 +1,8 @@
 // The texture filter cache: level sizes, the alpha properties, the texels of
 // both chains, the rebuild when the pixels change (copies keep theirs), the
 // coverage of a filtered cut-out texel, footprints of several pixels at once,
-// and eight-lane sampling giving the bits of two four-lane calls.
+// eight-lane sampling giving the bits of two four-lane calls, and eight lanes
+// of as many footprints giving each lane's bits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,14 +68,14 @@ TEST(FilterCache, AlphaPropertiesAndTheTexelsOfBothChains) {
 
 TEST(FilterCache, AChangedTexelRebuildsAndCopiesKeepTheirCache) {
   SceneTexture t = texture_of(2, 2, {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u});
-  prepare_filter_cache(t, false, false);
+  prepare_filter_cache(t, false, false, false);
   const std::shared_ptr<TextureFilterCache> first = t.filter_cache;
-  prepare_filter_cache(t, false, false);
+  prepare_filter_cache(t, false, false, false);
   EXPECT_EQ(t.filter_cache, first);  // same pixels: no rebuild
   EXPECT_EQ(first->builds, 1u);
   const SceneTexture copy = t;
   texture_pixels_mut(t)[0] = 0xFFFFFFFFu;
-  prepare_filter_cache(t, true, false);
+  prepare_filter_cache(t, true, false, false);
   EXPECT_NE(t.filter_cache, first);
   EXPECT_EQ(copy.filter_cache, first);
   EXPECT_EQ(t.filter_cache->builds, 2u);
@@ -227,6 +228,84 @@ TEST(FilteredSampling, EightLanesAreTwoFourLaneCalls) {
     }
   }
   EXPECT_GT(compared, 5000);
+}
+
+// Eight lanes, each with the footprint of a pixel of its own (levels,
+// sample counts and the trilinear switch differing from lane to lane, as
+// the derivatives and depths of the pixels do), give each lane the bits of
+// a four-lane call with that pixel's footprint: every filter mode, cut-outs
+// and blends, wrapped and clamped sizes of powers of two and others,
+// linear-only setups, and coordinates and depths far out, infinite or NaN.
+TEST(FilteredSampling, EightLanesOfTheirOwnFootprints) {
+  if (!filter_pairs_supported()) GTEST_SKIP() << "no AVX2";
+  std::mt19937 random(6716);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e9f, 3e7f};
+  const auto coordinate = [&] { return random() % 50 == 0 ? odd[random() % 4] : uniform(-3.0f, 3.0f); };
+  int compared = 0, trilinear = 0, counts[5] = {};
+  for (int round = 0; round < 2000; ++round) {
+    const std::uint32_t w = 1 + random() % 40, h = 1 + random() % 40;
+    const int alphas = static_cast<int>(random() % 3);  // 0 opaque, 1 uniform 128, 2 any (cut-outs)
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (std::uint32_t& p : pixels) {
+      const std::uint32_t rgb = random() & 0xFFFFFFu;
+      const std::uint32_t a = alphas == 0 ? 0xFF : alphas == 1 ? 0x80 : (random() % 4 == 0 ? 0 : random() & 0xFF);
+      p = a << 24 | rgb;
+    }
+    SceneTexture t = texture_of(w, h, pixels);
+    TriangleSetup s;
+    s.texture = &t;
+    s.filtered = 1;
+    s.punch = random() % 4 == 0;
+    s.linear_only = random() % 5 == 0;
+    s.blend = random() % 3 == 0 ? 1 : 0;
+    s.clamp_u = random() & 1;
+    s.clamp_v = random() & 1;
+    for (float& g : s.grad) g = uniform(-0.3f, 0.3f);
+    prepare_filter_cache(t, s.punch, s.linear_only, s.clamp_u);
+    ASSERT_TRUE(filter_octets_ready(s, t));
+    // Lanes in runs of one origin, as a row's pixels share them.
+    alignas(32) float origin_u[8], origin_v[8], origin_z[8], u[8], v[8];
+    for (int k = 0; k < 8; ++k) {
+      if (k > 0 && random() % 3 != 0) {
+        origin_u[k] = origin_u[k - 1];
+        origin_v[k] = origin_v[k - 1];
+        origin_z[k] = origin_z[k - 1];
+      } else {
+        origin_u[k] = coordinate();
+        origin_v[k] = coordinate();
+        origin_z[k] = random() % 50 == 0 ? odd[random() % 4] : uniform(0.02f, 4.0f);
+      }
+      u[k] = coordinate();
+      v[k] = coordinate();
+    }
+    const std::int32_t lanes = static_cast<std::int32_t>(random() & 0xFF) | 1;
+    std::uint32_t wide_texels[8];
+    float wide_coverage[8];
+    const std::int32_t wide =
+        sample_filtered_octet(s, t, origin_u, origin_v, origin_z, lanes, u, v, wide_texels, wide_coverage);
+    for (int k = 0; k < 8; ++k) {
+      if (!(lanes >> k & 1)) continue;
+      FilterFootprint fp;
+      if (!s.linear_only) filter_footprints(s, t, 1, origin_u + k, origin_v + k, origin_z + k, &fp);
+      trilinear += fp.trilinear;
+      ++counts[fp.samples];
+      const float lane_u[4] = {u[k], u[k], u[k], u[k]}, lane_v[4] = {v[k], v[k], v[k], v[k]};
+      std::uint32_t texels[4];
+      float coverage[4];
+      const std::int32_t narrow = sample_filtered_lanes(s, t, fp, 1, lane_u, lane_v, texels, coverage);
+      ASSERT_EQ(wide >> k & 1, narrow) << "round " << round << " lane " << k;
+      if (narrow == 0) continue;
+      EXPECT_EQ(wide_texels[k], texels[0]) << "round " << round << " lane " << k;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(wide_coverage[k]), std::bit_cast<std::uint32_t>(coverage[0]))
+          << "round " << round << " lane " << k;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 4000);
+  // The footprints took every sample count and both level modes.
+  EXPECT_GT(trilinear, 500);
+  for (int n = 1; n <= 4; ++n) EXPECT_GT(counts[n], 200) << n;
 }
 
 }  // namespace

@@ -360,19 +360,38 @@ template <typename Shade>
 ORVEK_SCREEN_WIDE void wide_walk_rows(const ScreenTarget& target, const ScreenWalk& t, std::int32_t first,
                                       std::int32_t last, const float* xs, Shade&& shade) {
   const bool quick_reject = std::isfinite(t.area);
+  // A row's runs are walked in two passes over up to kRuns runs: first
+  // their weights, then their shading. Each pass is a short chain of
+  // operations of its own per run, so the processor keeps several runs in
+  // flight where one long chain per run would leave it waiting.
+  constexpr int kRuns = 16;
+  WideStep steps[kRuns];
+  std::int32_t columns[kRuns];
   for (std::int32_t j = first; j <= last; ++j) {
     const float py = (float(j) + 0.5f) / target.y_scale;
     std::uint32_t* row = target.pixels + std::size_t(j) * std::size_t(target.width);
-    for (std::int32_t i = t.column0; i <= t.column1; i += 8) {
-      const __m256 px = xs ? _mm256_loadu_ps(xs + i) : wide_sample_x(target, i);
-      const WideStep step = wide_step(t, py, i, px, quick_reject);
-      if (_mm256_testz_si256(step.covered, step.covered)) continue;
-      int* at = reinterpret_cast<int*>(row + i);
-      // Eight pixels inside the row are read whole (the uncovered ones are
-      // not written back); past the row's end only the covered ones.
-      const __m256i dst = i + 7 < target.width ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                                               : _mm256_maskload_epi32(at, step.covered);
-      _mm256_maskstore_epi32(at, step.covered, shade(dst, step));
+    for (std::int32_t i = t.column0; i <= t.column1;) {
+      int runs = 0;
+      for (; runs < kRuns && i <= t.column1; i += 8) {
+        const __m256 px = xs ? _mm256_loadu_ps(xs + i) : wide_sample_x(target, i);
+        steps[runs] = wide_step(t, py, i, px, quick_reject);
+        columns[runs] = i;
+        runs += _mm256_testz_si256(steps[runs].covered, steps[runs].covered) ? 0 : 1;
+      }
+      for (int k = 0; k < runs; ++k) {
+        const WideStep& step = steps[k];
+        int* at = reinterpret_cast<int*>(row + columns[k]);
+        // Eight pixels inside the row are read and written whole, the
+        // uncovered ones written back as they were (a row is only ever in
+        // one thread's band, and a masked store costs several times a plain
+        // one); past the row's end only the covered ones.
+        if (columns[k] + 7 < target.width) {
+          const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(dst, shade(dst, step), step.covered));
+        } else {
+          _mm256_maskstore_epi32(at, step.covered, shade(_mm256_maskload_epi32(at, step.covered), step));
+        }
+      }
     }
   }
 }
@@ -640,11 +659,11 @@ const float* screen_sample_table(const ScreenTarget& target, std::int32_t column
   return table;
 }
 
-// Draws rows row0..row1 through draw_rows(first, last) in bands of eight
-// rows handed out to `workers` workers by one counter.
+// Draws rows row0..row1 through draw_rows(first, last) in bands of
+// `band_rows` rows handed out to `workers` workers by one counter.
 template <typename Rows>
 void screen_run_bands(const ScreenTarget& target, std::int32_t row0, std::int32_t row1, std::int32_t workers,
-                      Rows&& draw_rows) {
+                      std::int32_t band_rows, Rows&& draw_rows) {
   if (workers <= 1) {
     draw_rows(row0, row1);
     return;
@@ -652,9 +671,9 @@ void screen_run_bands(const ScreenTarget& target, std::int32_t row0, std::int32_
   std::atomic<std::int32_t> next{row0};
   auto bands = [&] {
     for (;;) {
-      const std::int32_t first = next.fetch_add(kScreenBandRows);
+      const std::int32_t first = next.fetch_add(band_rows);
       if (first > row1) return;
-      draw_rows(first, std::min(first + kScreenBandRows - 1, row1));
+      draw_rows(first, std::min(first + band_rows - 1, row1));
     }
   };
   // One reference: small enough for the function to hold without allocating.
@@ -682,7 +701,7 @@ void screen_draw_alone(const ScreenTarget& target, const ScreenTriangle& triangl
           : coverage_worker_count(screen_thread_setting(target), screen_hardware(target), columns, rows);
   alignas(32) SampleTable table;
   const float* xs = screen_sample_table(target, walk.column0, walk.column1, table);
-  screen_run_bands(target, walk.row0, walk.row1, workers, [&](std::int32_t first, std::int32_t last) {
+  screen_run_bands(target, walk.row0, walk.row1, workers, kScreenBandRows, [&](std::int32_t first, std::int32_t last) {
     screen_triangle_rows(target, triangle, first, last, xs);
   });
 }
@@ -767,7 +786,7 @@ void ScreenBatch::draw() {
                                                   std::int64_t(row1) - row0 + 1);
   alignas(32) SampleTable table;
   const float* xs = screen_sample_table(frame_, column0, column1, table);
-  screen_run_bands(frame_, row0, row1, workers, [&](std::int32_t first, std::int32_t last) {
+  screen_run_bands(frame_, row0, row1, workers, kScreenBandRows, [&](std::int32_t first, std::int32_t last) {
     for (std::size_t k = 0; k < count; ++k) {
       const ScreenTriangle& triangle = held_[k];
       const std::int32_t from = std::max(first, triangle.walk.row0), to = std::min(last, triangle.walk.row1);

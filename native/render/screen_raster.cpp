@@ -488,6 +488,40 @@ ORVEK_SCREEN_WIDE WidePlanes wide_mix(__m256 k00, __m256 k10, __m256 k01, __m256
   return out;
 }
 
+// What a triangle of one colour (as every piece of a panel is) keeps the
+// same at all its covered pixels. With its corners finite and within 2^60,
+// every weight's numerator and the area are finite, so a covered pixel's
+// weights are finite, none below 0, and sum to 1 within 2^-23; a channel a
+// then interpolates to within 2^-13 of a. A floor of it whose argument lies
+// half a unit from an integer at a gives that integer: the console alpha
+// always (its lift keeps odd channels off the integer), floor(c / 2) for an
+// odd channel or 0, floor((c + 1) / 2) for an even one.
+struct WideUniform {
+  bool alpha = false;
+  float console_alpha = 0;
+  bool half[3] = {}, half_up[3] = {};
+  float half_value[3] = {}, half_up_value[3] = {};
+};
+
+WideUniform wide_uniform(const ScreenTriangle& triangle) {
+  WideUniform u;
+  const CanvasVertex* p = triangle.corner;
+  if (p[0].colour != p[1].colour || p[1].colour != p[2].colour) return u;
+  for (int k = 0; k < 3; ++k)
+    if (!(std::fabs(p[k].x) <= 0x1p60f && std::fabs(p[k].y) <= 0x1p60f)) return u;
+  const std::uint32_t colour = p[0].colour;
+  u.alpha = true;
+  u.console_alpha = screen_console_alpha(float(colour >> 24));
+  for (int k = 0; k < 3; ++k) {
+    const std::uint32_t a = colour >> (8 * k) & 0xFFu;
+    u.half[k] = (a & 1u) != 0 || a == 0;
+    u.half_value[k] = float(a / 2);
+    u.half_up[k] = (a & 1u) == 0;
+    u.half_up_value[k] = float(a / 2);
+  }
+  return u;
+}
+
 // The textured canvas triangle, nearest or bilinear. False when the texture
 // wraps by a size that is no power of two (left to the scalar walk).
 __attribute__((target("avx2"))) bool wide_canvas_rows(const ScreenTarget& canvas, const ScreenTriangle& triangle,
@@ -503,9 +537,10 @@ __attribute__((target("avx2"))) bool wide_canvas_rows(const ScreenTarget& canvas
   const __m256 v0 = _mm256_set1_ps(p0.v), v1 = _mm256_set1_ps(p1.v), v2 = _mm256_set1_ps(p2.v);
   const std::uint32_t* data = triangle.texels->data();
   const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
+  const WideUniform same = wide_uniform(triangle);
   wide_walk_rows(canvas, triangle.walk, first, last, xs, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
-    WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
-    __m256 alpha = wide_console_alpha(c.c[3]);
+    __m256 alpha = same.alpha ? _mm256_set1_ps(same.console_alpha)
+                              : wide_console_alpha(wide_lerp(s.w0, s.w1, s.w2, q0.c[3], q1.c[3], q2.c[3]));
     const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
     WidePlanes tex;
     if (bilinear) {
@@ -527,8 +562,13 @@ __attribute__((target("avx2"))) bool wide_canvas_rows(const ScreenTarget& canvas
       const __m256i row = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(cv, zero), _mm256_set1_ps(float(h - 1))));
       tex = wide_planes(wide_texel(data, w, column, row, s.covered));
     }
-    for (int k = 0; k < 3; ++k)
-      c.c[k] = _mm256_mul_ps(_mm256_mul_ps(wide_floor_channel(_mm256_mul_ps(c.c[k], half)), tex.c[k]), _mm256_set1_ps(kWideEighth));
+    WidePlanes c;
+    for (int k = 0; k < 3; ++k) {
+      const __m256 floored =
+          same.half[k] ? _mm256_set1_ps(same.half_value[k])
+                       : wide_floor_channel(_mm256_mul_ps(wide_lerp(s.w0, s.w1, s.w2, q0.c[k], q1.c[k], q2.c[k]), half));
+      c.c[k] = _mm256_mul_ps(_mm256_mul_ps(floored, tex.c[k]), _mm256_set1_ps(kWideEighth));
+    }
     alpha = _mm256_div_ps(_mm256_mul_ps(alpha, tex.c[3]), _mm256_set1_ps(255.0f));
     return wide_blend(dst, alpha, c);
   });
@@ -550,6 +590,7 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const ScreenTarget& targ
   const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h));
   const std::uint32_t* data = triangle.texels->data();
   const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+  const WideUniform same = wide_uniform(triangle);
   wide_walk_rows(target, triangle.walk, first, last, xs, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
     const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
     WidePlanes tex;
@@ -576,13 +617,19 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const ScreenTarget& targ
       tex = wide_mix(k00, k10, k01, k11, t00, t10, t01, t11);
       for (int k = 0; k < 3; ++k) tex.c[k] = _mm256_and_ps(some, _mm256_div_ps(tex.c[k], texel_alpha));
     }
-    const WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
+    const __m256 console_alpha = same.alpha
+                                     ? _mm256_set1_ps(same.console_alpha)
+                                     : wide_console_alpha(wide_lerp(s.w0, s.w1, s.w2, q0.c[3], q1.c[3], q2.c[3]));
     const __m256 alpha =
-        _mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(wide_console_alpha(c.c[3]), texel_alpha), _mm256_set1_ps(255.0f)), one);
+        _mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(console_alpha, texel_alpha), _mm256_set1_ps(255.0f)), one);
     WidePlanes source;
-    for (int k = 0; k < 3; ++k)
-      source.c[k] = _mm256_mul_ps(
-          _mm256_mul_ps(wide_floor_channel(_mm256_mul_ps(_mm256_add_ps(c.c[k], one), half)), _mm256_set1_ps(kWideEighth)), tex.c[k]);
+    for (int k = 0; k < 3; ++k) {
+      const __m256 floored =
+          same.half_up[k]
+              ? _mm256_set1_ps(same.half_up_value[k])
+              : wide_floor_channel(_mm256_mul_ps(_mm256_add_ps(wide_lerp(s.w0, s.w1, s.w2, q0.c[k], q1.c[k], q2.c[k]), one), half));
+      source.c[k] = _mm256_mul_ps(_mm256_mul_ps(floored, _mm256_set1_ps(kWideEighth)), tex.c[k]);
+    }
     // A pixel of alpha 0 or less (or NaN) is left alone.
     const __m256i shown = _mm256_castps_si256(_mm256_cmp_ps(alpha, zero, _CMP_GT_OQ));
     return _mm256_blendv_epi8(dst, wide_blend(dst, alpha, source), shown);

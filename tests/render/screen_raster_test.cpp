@@ -149,7 +149,8 @@ TEST(ScreenRaster, AWorkerThatCannotStartLeavesItsBandsToTheOthers) {
 // a time and once a pixel at a time: the frames are the same, byte for byte.
 // Corners run from well inside the frame to far outside it, with now and then
 // a huge, infinite or NaN coordinate; textures of power-of-two and other
-// sizes, clamped and wrapped; colours and texels of every alpha.
+// sizes, clamped and wrapped; colours and texels of every alpha, and
+// triangles of one colour (slivers among them).
 TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
   std::mt19937 random(79);
   auto number = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -186,6 +187,14 @@ TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
       v = {coordinate(640), coordinate(480), number(-3, 40), number(-3, 40), word()};
     if (s.kind == 4)  // normalised coordinates for the coverage raster
       for (CanvasVertex& v : s.v) v.u = number(-1.5f, 2.5f), v.v = number(-1.5f, 2.5f);
+    if (n % 3 == 0) {  // one colour, of channels 0, odd, even and 0xFF
+      const std::uint32_t channels[4] = {0u, 0xFFu, word() & 0xFEu, word() | 1u};
+      std::uint32_t colour = 0;
+      for (int k = 0; k < 4; ++k) colour |= channels[random() % 4] << (8 * k);
+      for (CanvasVertex& v : s.v) v.colour = colour;
+      if (n % 6 == 0)  // a sliver: the third corner a hair off the line of the others
+        s.v[2].x = s.v[0].x + (s.v[1].x - s.v[0].x) * 0.37f + 1e-3f, s.v[2].y = s.v[0].y + (s.v[1].y - s.v[0].y) * 0.37f;
+    }
     shapes.push_back(s);
   }
   for (const auto& [w, h] : {std::pair{640, 480}, std::pair{333, 207}}) {

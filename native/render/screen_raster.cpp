@@ -488,7 +488,7 @@ ORVEK_SCREEN_WIDE WidePlanes wide_mix(__m256 k00, __m256 k10, __m256 k01, __m256
   return out;
 }
 
-// What a triangle of one colour (as every piece of a panel is) keeps the
+// What a triangle of one colour (as every quad of a panel is) keeps the
 // same at all its covered pixels. With its corners finite and within 2^60,
 // every weight's numerator and the area are finite, so a covered pixel's
 // weights are finite, none below 0, and sum to 1 within 2^-23; a channel a

@@ -116,7 +116,7 @@ struct ScreenTriangle {
 };
 
 // The triangles of one pass over a frame, drawn together: a pass of many
-// small triangles (sprites, glyphs, the panels' pieces) shares the render
+// small triangles (sprites, glyphs, the panels' quads) shares the render
 // threads as one large triangle does, the frame's rows in bands of eight
 // handed out by one counter, each band drawing the triangles in the order
 // they came. Every pixel sees the same triangles in the same order as when

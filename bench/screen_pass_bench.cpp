@@ -1,9 +1,11 @@
 // The screen-space passes over a 640 x 480 frame.
 // Targets: a full-screen coverage sprite on 2 render threads at least 1.7
 // times as fast as on 1 (BM_CoverageSprite/1 against /2); the letterbox with
-// 64 screen sprites within 1 ms (/0; /1 the letterbox alone, /2 the sprites); each panel (134, 137, 138, the thermometer)
-// within 0.3 ms; the full-screen render texture's rasters kept across frames
-// (no allocation per frame).
+// 64 screen sprites within 1 ms (/0; /1 the letterbox alone, /2 the
+// sprites); each panel (134, 137, 138, the thermometer) within 0.3 ms; the
+// full-screen render texture's rasters kept across frames (no allocation per
+// frame). The passes' second argument is the render-thread setting (0: the
+// automatic count); pin a run to as many cores as it uses threads.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,6 +60,7 @@ BENCHMARK(BM_CoverageSprite)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicroseco
 
 void BM_LetterboxAnd64Sprites(benchmark::State& state) {
   ScreenBenchWorld b;
+  b.raster.render_threads = static_cast<std::int32_t>(state.range(1));
   b.world.eff.resize(65);
   for (int n = 0; n < 64; ++n) {
     EffectSlot& slot = b.world.eff[std::size_t(n)];
@@ -79,10 +82,14 @@ void BM_LetterboxAnd64Sprites(benchmark::State& state) {
     b.world.draw_mirror_effects(b.raster, false);
   });
 }
-BENCHMARK(BM_LetterboxAnd64Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LetterboxAnd64Sprites)
+    ->ArgsProduct({{0, 1, 2}, {1, 4, 8, 0}})
+    ->ArgNames({"", "threads"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Panel(benchmark::State& state) {
   ScreenBenchWorld b;
+  b.raster.render_threads = static_cast<std::int32_t>(state.range(1));
   EffectSprite w;
   w.bpx = 2, w.bpy = 3, w.bpz = 1, w.mode0 = 1, w.vx = 40, w.vy = 200;
   b.vm.flags.word0(kStFlg) = 0x40000000u;
@@ -98,7 +105,10 @@ void BM_Panel(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_Panel)->Arg(134)->Arg(137)->Arg(138)->Arg(133)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Panel)
+    ->ArgsProduct({{134, 137, 138, 133}, {1, 4, 8, 0}})
+    ->ArgNames({"", "threads"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The full-screen render texture over an empty room scene with a flat grid.
 void BM_FullScreenRenderTexture(benchmark::State& state) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -132,6 +131,10 @@ void raster_worker(BandWork& work) {
 // Render threads kept from frame to frame for the default thread start:
 // starting threads for every range would allocate and cost a system call per
 // thread each frame. One range runs at a time; the calling thread works too.
+// The threads wait on one word that counts the ranges and says how many
+// threads the current one uses, and report on a count of those still
+// working; no lock lies between, since a lock taken by each woken thread in
+// turn starts the last of them one hand-over per thread late.
 class RasterThreadPool {
  public:
   static RasterThreadPool& shared() {
@@ -140,71 +143,69 @@ class RasterThreadPool {
   }
 
   ~RasterThreadPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_.store(true, std::memory_order_relaxed);
+    range_.fetch_add(kRangeStep, std::memory_order_release);
+    range_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // Runs the worker on the calling thread and on `helpers` pool threads. A
-  // thread that fails to start leaves its share to the others; its error is
-  // raised once every worker has returned.
+  // Runs the worker on the calling thread and on `helpers` pool threads (at
+  // most 255; the workers share their work out, so fewer only take longer).
+  // A thread that fails to start leaves its share to the others; its error
+  // is raised once every worker has returned.
   void run(const std::function<void()>& worker, std::size_t helpers) {
     std::lock_guard<std::mutex> one_range(run_mutex_);
+    helpers = std::min<std::size_t>(helpers, kMaxHelpers);
     std::exception_ptr failure;
     while (threads_.size() < helpers && !failure) {
       try {
-        threads_.emplace_back([this, index = threads_.size()] { serve(index); });
+        const std::uint32_t seen = range_.load(std::memory_order_relaxed);
+        threads_.emplace_back([this, index = threads_.size(), seen] { serve(index, seen); });
       } catch (const std::system_error&) {
         failure = std::current_exception();
       }
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      worker_ = &worker;
-      used_ = std::min(helpers, threads_.size());
-      pending_ = used_;
-      ++generation_;
-    }
-    wake_.notify_all();
+    const auto used = static_cast<std::uint32_t>(std::min(helpers, threads_.size()));
+    worker_ = &worker;
+    pending_.store(used, std::memory_order_relaxed);
+    // The next range's count with its thread count: publishes the two above.
+    const std::uint32_t range = range_.load(std::memory_order_relaxed);
+    range_.store(((range & ~kUsedMask) + kRangeStep) | used, std::memory_order_release);
+    range_.notify_all();
     worker();
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [this] { return pending_ == 0; });
-      worker_ = nullptr;
-    }
+    for (std::uint32_t left = pending_.load(std::memory_order_acquire); left != 0;
+         left = pending_.load(std::memory_order_acquire))
+      pending_.wait(left, std::memory_order_acquire);
+    worker_ = nullptr;
     if (failure) std::rethrow_exception(failure);
   }
 
  private:
+  static constexpr std::uint32_t kUsedMask = 0xFF, kRangeStep = 0x100;
+  static constexpr std::size_t kMaxHelpers = kUsedMask;
+
   RasterThreadPool() = default;
 
-  void serve(std::size_t index) {
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+  // `seen`: the range word when the thread was started. A range that uses
+  // this thread cannot end before it has worked, so the word it wakes to is
+  // that range's; one that does not use it may pass unseen.
+  void serve(std::size_t index, std::uint32_t seen) {
     for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) return;
-      seen = generation_;
-      if (index >= used_) continue;
-      const std::function<void()>* worker = worker_;
-      lock.unlock();
-      (*worker)();
-      lock.lock();
-      if (--pending_ == 0) done_.notify_one();
+      range_.wait(seen, std::memory_order_acquire);
+      seen = range_.load(std::memory_order_acquire);
+      if (stopping_.load(std::memory_order_relaxed)) return;
+      if (index >= (seen & kUsedMask)) continue;
+      (*worker_)();
+      if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
     }
   }
 
   std::mutex run_mutex_;  // one range at a time
-  std::mutex mutex_;      // guards everything below
-  std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
-  const std::function<void()>* worker_ = nullptr;
-  std::size_t used_ = 0, pending_ = 0;
-  std::uint64_t generation_ = 0;
-  bool stopping_ = false;
+  const std::function<void()>* worker_ = nullptr;  // written before the range word, read after it
+  std::atomic<std::uint32_t> range_{0};    // ranges so far << 8 | threads the current one uses
+  std::atomic<std::uint32_t> pending_{0};  // threads of this range still working
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace

@@ -99,13 +99,6 @@ std::int32_t screen_wrap(std::int32_t i, std::int32_t n) {
   return (n + i % n) % n;
 }
 
-// The triangle as the walk sees it: corners, area and the pixel box.
-struct ScreenWalk {
-  float x[3], y[3];
-  float area = 0;
-  std::int32_t column0 = 0, column1 = -1, row0 = 0, row1 = -1;
-};
-
 bool screen_walk_setup(const ScreenTarget& target, const float (&x)[3], const float (&y)[3], ScreenWalk& walk) {
   for (int k = 0; k < 3; ++k) walk.x[k] = x[k], walk.y[k] = y[k];
   walk.area = (y[2] - y[0]) * (x[1] - x[0]) - (y[1] - y[0]) * (x[2] - x[0]);
@@ -240,11 +233,11 @@ bool wide_texture(const SceneTexture& texture) {
   return std::uint64_t(texture.width) * texture.height < (std::uint64_t(1) << 31);
 }
 
-// floor with screen_floor's rule (see screen_floor_lanes).
-ORVEK_SCREEN_WIDE __m256 wide_floor(__m256 v) {
-  const __m256 t = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v));
-  return _mm256_sub_ps(t, _mm256_and_ps(_mm256_cmp_ps(t, v, _CMP_GT_OQ), _mm256_set1_ps(1.0f)));
-}
+// floor with screen_floor's rule of an interpolated channel: in a covered
+// lane no weight is below 0 (or it is NaN) and no corner's channel is, so the
+// value is 0 or more, infinite or NaN. There floor is the truncation, and
+// the out-of-range rule gives the smallest integer to both.
+ORVEK_SCREEN_WIDE __m256 wide_floor_channel(__m256 v) { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v)); }
 
 // floor as integers with screen_floor_int's rule: out of range or NaN gives
 // the smallest integer.
@@ -286,7 +279,7 @@ ORVEK_SCREEN_WIDE WidePlanes wide_lerp_planes(__m256 w0, __m256 w1, __m256 w2, c
 }
 
 ORVEK_SCREEN_WIDE __m256 wide_console_alpha(__m256 a) {
-  return _mm256_mul_ps(wide_floor(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(a, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f)),
+  return _mm256_mul_ps(wide_floor_channel(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(a, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f)),
                                                 _mm256_set1_ps(kScreenAlphaLift))),
                        _mm256_set1_ps(kWideEighth));
 }
@@ -347,48 +340,68 @@ ORVEK_SCREEN_WIDE WideStep wide_step(const ScreenWalk& t, float py, std::int32_t
   return s;
 }
 
-// Columns whose sample points a walk keeps in a table.
-constexpr std::int32_t kWideColumns = 4096;
+// The sample points' x of pixels i .. i + 7 of a row: float(i) + lane is
+// float(i + lane) exactly, so a table filled from any column holds the same
+// values as the pixel walk's.
+ORVEK_SCREEN_WIDE __m256 wide_sample_x(const ScreenTarget& target, std::int32_t i) {
+  const __m256 at = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_set1_epi32(i)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+  return _mm256_div_ps(_mm256_add_ps(at, _mm256_set1_ps(0.5f)), _mm256_set1_ps(target.x_scale));
+}
+
+__attribute__((target("avx2"))) void wide_fill_sample_table(const ScreenTarget& target, std::int32_t column0,
+                                                            std::int32_t column1, float* xs) {
+  for (std::int32_t i = column0; i <= column1; i += 8) _mm256_storeu_ps(xs + i, wide_sample_x(target, i));
+}
 
 // Calls shade(pixels, step) -> new pixels for each run of eight pixels of
-// rows first..last with a covered one; only covered pixels change.
+// rows first..last with a covered one; only covered pixels change. `xs`,
+// when given, holds the sample points' x of the box's columns by column.
 template <typename Shade>
 ORVEK_SCREEN_WIDE void wide_walk_rows(const ScreenTarget& target, const ScreenWalk& t, std::int32_t first,
-                                      std::int32_t last, Shade&& shade) {
-  const std::int32_t columns = t.column1 - t.column0 + 1;
-  const bool table = columns <= kWideColumns;
-  alignas(32) float xs[kWideColumns + 8];
-  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  auto sample_x = [&](std::int32_t i) ORVEK_SCREEN_WIDE_LAMBDA {
-    const __m256 at = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_set1_epi32(i)), lanes);
-    return _mm256_div_ps(_mm256_add_ps(at, _mm256_set1_ps(0.5f)), _mm256_set1_ps(target.x_scale));
-  };
-  if (table)
-    for (std::int32_t k = 0; k < columns; k += 8) _mm256_store_ps(xs + k, sample_x(t.column0 + k));
+                                      std::int32_t last, const float* xs, Shade&& shade) {
   const bool quick_reject = std::isfinite(t.area);
+  // A row's runs are walked in two passes over up to kRuns runs: first
+  // their weights, then their shading. Each pass is a short chain of
+  // operations of its own per run, so the processor keeps several runs in
+  // flight where one long chain per run would leave it waiting.
+  constexpr int kRuns = 16;
+  WideStep steps[kRuns];
+  std::int32_t columns[kRuns];
   for (std::int32_t j = first; j <= last; ++j) {
     const float py = (float(j) + 0.5f) / target.y_scale;
     std::uint32_t* row = target.pixels + std::size_t(j) * std::size_t(target.width);
-    for (std::int32_t i = t.column0; i <= t.column1; i += 8) {
-      const __m256 px = table ? _mm256_load_ps(xs + (i - t.column0)) : sample_x(i);
-      const WideStep step = wide_step(t, py, i, px, quick_reject);
-      if (_mm256_testz_si256(step.covered, step.covered)) continue;
-      int* at = reinterpret_cast<int*>(row + i);
-      // Eight pixels inside the row are read whole (the uncovered ones are
-      // not written back); past the row's end only the covered ones.
-      const __m256i dst = i + 7 < target.width ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                                               : _mm256_maskload_epi32(at, step.covered);
-      _mm256_maskstore_epi32(at, step.covered, shade(dst, step));
+    for (std::int32_t i = t.column0; i <= t.column1;) {
+      int runs = 0;
+      for (; runs < kRuns && i <= t.column1; i += 8) {
+        const __m256 px = xs ? _mm256_loadu_ps(xs + i) : wide_sample_x(target, i);
+        steps[runs] = wide_step(t, py, i, px, quick_reject);
+        columns[runs] = i;
+        runs += _mm256_testz_si256(steps[runs].covered, steps[runs].covered) ? 0 : 1;
+      }
+      for (int k = 0; k < runs; ++k) {
+        const WideStep& step = steps[k];
+        int* at = reinterpret_cast<int*>(row + columns[k]);
+        // Eight pixels inside the row are read and written whole, the
+        // uncovered ones written back as they were (a row is only ever in
+        // one thread's band, and a masked store costs several times a plain
+        // one); past the row's end only the covered ones.
+        if (columns[k] + 7 < target.width) {
+          const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(dst, shade(dst, step), step.covered));
+        } else {
+          _mm256_maskstore_epi32(at, step.covered, shade(_mm256_maskload_epi32(at, step.covered), step));
+        }
+      }
     }
   }
 }
 
 // The untextured triangle of fill_screen_triangle and draw_canvas_triangle.
-__attribute__((target("avx2"))) void wide_flat_rows(const ScreenTarget& target, const ScreenWalk& t, std::int32_t first,
-                                                    std::int32_t last, std::uint32_t c0, std::uint32_t c1,
-                                                    std::uint32_t c2) {
-  const WidePlanes p0 = wide_planes_of(c0), p1 = wide_planes_of(c1), p2 = wide_planes_of(c2);
-  wide_walk_rows(target, t, first, last, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+__attribute__((target("avx2"))) void wide_flat_rows(const ScreenTarget& target, const ScreenTriangle& triangle,
+                                                    std::int32_t first, std::int32_t last, const float* xs) {
+  const WidePlanes p0 = wide_planes_of(triangle.corner[0].colour), p1 = wide_planes_of(triangle.corner[1].colour);
+  const WidePlanes p2 = wide_planes_of(triangle.corner[2].colour);
+  wide_walk_rows(target, triangle.walk, first, last, xs, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
     const WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, p0, p1, p2);
     return wide_blend(dst, wide_console_alpha(c.c[3]), c);
   });
@@ -400,10 +413,68 @@ ORVEK_SCREEN_WIDE __m256i wide_index(__m256i i, std::int32_t n, bool clamp) {
   return _mm256_and_si256(i, _mm256_set1_epi32(n - 1));
 }
 
-ORVEK_SCREEN_WIDE __m256i wide_texel(const std::uint32_t* texels, std::int32_t width, __m256i column, __m256i row,
-                                    __m256i covered) {
+ORVEK_SCREEN_WIDE __m256i wide_gather(const std::uint32_t* texels, std::int32_t width, __m256i column, __m256i row,
+                                     __m256i covered) {
   const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(width)), column);
   return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(texels), at, covered, 4);
+}
+
+// Whether all eight lanes hold the same value.
+ORVEK_SCREEN_WIDE bool wide_same_lanes(__m256i v) {
+  const __m256i first = _mm256_permutevar8x32_epi32(v, _mm256_setzero_si256());
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1;
+}
+
+// The first column of a run of eight texels of a row that holds every
+// lane's column of `a` and of `b` (columns within the row); false when they
+// spread wider or the row is shorter than eight.
+ORVEK_SCREEN_WIDE bool wide_texel_run(std::int32_t width, __m256i a, __m256i b, __m256i& start) {
+  if (width < 8) return false;
+  __m256i low = _mm256_min_epi32(a, b);
+  low = _mm256_min_epi32(low, _mm256_permute2x128_si256(low, low, 1));
+  low = _mm256_min_epi32(low, _mm256_shuffle_epi32(low, 0x4E));
+  low = _mm256_min_epi32(low, _mm256_shuffle_epi32(low, 0xB1));
+  start = _mm256_min_epi32(low, _mm256_set1_epi32(width - 8));
+  const __m256i spread = _mm256_or_si256(_mm256_sub_epi32(a, start), _mm256_sub_epi32(b, start));
+  return _mm256_testz_si256(spread, _mm256_set1_epi32(~7));
+}
+
+// The eight texels of `row` (the same in every lane) from column `start` on.
+ORVEK_SCREEN_WIDE __m256i wide_texel_row(const std::uint32_t* texels, std::int32_t width, __m256i row, __m256i start) {
+  const std::size_t at = std::size_t(std::uint32_t(_mm256_cvtsi256_si32(row))) * std::size_t(width) +
+                         std::size_t(std::uint32_t(_mm256_cvtsi256_si32(start)));
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + at));
+}
+
+// The texels at (column, row) of the lanes, every index within the texture.
+// Eight neighbouring pixels mostly read a few neighbouring texels of one
+// row: those come from one load of the row's eight texels, picked per lane;
+// others are gathered. Uncovered lanes read a texel (or 0) never shown.
+ORVEK_SCREEN_WIDE __m256i wide_texel(const std::uint32_t* texels, std::int32_t width, __m256i column, __m256i row,
+                                    __m256i covered) {
+  __m256i start;
+  if (wide_same_lanes(row) && wide_texel_run(width, column, column, start))
+    return _mm256_permutevar8x32_epi32(wide_texel_row(texels, width, row, start), _mm256_sub_epi32(column, start));
+  return wide_gather(texels, width, column, row, covered);
+}
+
+// The four texels of a bilinear sample: (c0, r0), (c1, r0), (c0, r1),
+// (c1, r1), as planes.
+struct WideQuad {
+  WidePlanes t00, t10, t01, t11;
+};
+
+ORVEK_SCREEN_WIDE WideQuad wide_texel_quad(const std::uint32_t* texels, std::int32_t width, __m256i c0, __m256i c1,
+                                           __m256i r0, __m256i r1, __m256i covered) {
+  __m256i start;
+  if (wide_same_lanes(r0) && wide_same_lanes(r1) && wide_texel_run(width, c0, c1, start)) {
+    const __m256i top = wide_texel_row(texels, width, r0, start), bottom = wide_texel_row(texels, width, r1, start);
+    const __m256i d0 = _mm256_sub_epi32(c0, start), d1 = _mm256_sub_epi32(c1, start);
+    return {wide_planes(_mm256_permutevar8x32_epi32(top, d0)), wide_planes(_mm256_permutevar8x32_epi32(top, d1)),
+            wide_planes(_mm256_permutevar8x32_epi32(bottom, d0)), wide_planes(_mm256_permutevar8x32_epi32(bottom, d1))};
+  }
+  return {wide_planes(wide_gather(texels, width, c0, r0, covered)), wide_planes(wide_gather(texels, width, c1, r0, covered)),
+          wide_planes(wide_gather(texels, width, c0, r1, covered)), wide_planes(wide_gather(texels, width, c1, r1, covered))};
 }
 
 // ((k00 t00 + k10 t10) + k01 t01) + k11 t11 per plane.
@@ -417,27 +488,62 @@ ORVEK_SCREEN_WIDE WidePlanes wide_mix(__m256 k00, __m256 k10, __m256 k01, __m256
   return out;
 }
 
+// What a triangle of one colour (as every quad of a panel is) keeps the
+// same at all its covered pixels. With its corners finite and within 2^60,
+// every weight's numerator and the area are finite, so a covered pixel's
+// weights are finite, none below 0, and sum to 1 within 2^-23; a channel a
+// then interpolates to within 2^-13 of a. A floor of it whose argument lies
+// half a unit from an integer at a gives that integer: the console alpha
+// always (its lift keeps odd channels off the integer), floor(c / 2) for an
+// odd channel or 0, floor((c + 1) / 2) for an even one.
+struct WideUniform {
+  bool alpha = false;
+  float console_alpha = 0;
+  bool half[3] = {}, half_up[3] = {};
+  float half_value[3] = {}, half_up_value[3] = {};
+};
+
+WideUniform wide_uniform(const ScreenTriangle& triangle) {
+  WideUniform u;
+  const CanvasVertex* p = triangle.corner;
+  if (p[0].colour != p[1].colour || p[1].colour != p[2].colour) return u;
+  for (int k = 0; k < 3; ++k)
+    if (!(std::fabs(p[k].x) <= 0x1p60f && std::fabs(p[k].y) <= 0x1p60f)) return u;
+  const std::uint32_t colour = p[0].colour;
+  u.alpha = true;
+  u.console_alpha = screen_console_alpha(float(colour >> 24));
+  for (int k = 0; k < 3; ++k) {
+    const std::uint32_t a = colour >> (8 * k) & 0xFFu;
+    u.half[k] = (a & 1u) != 0 || a == 0;
+    u.half_value[k] = float(a / 2);
+    u.half_up[k] = (a & 1u) == 0;
+    u.half_up_value[k] = float(a / 2);
+  }
+  return u;
+}
+
 // The textured canvas triangle, nearest or bilinear. False when the texture
 // wraps by a size that is no power of two (left to the scalar walk).
-__attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canvas, const ScreenWalk& t,
-                                                      std::int32_t first, std::int32_t last, const CanvasVertex& p0,
-                                                      const CanvasVertex& p1, const CanvasVertex& p2,
-                                                      const TexturePixels& texels) {
-  const SceneTexture& texture = *canvas.texture;
+__attribute__((target("avx2"))) bool wide_canvas_rows(const ScreenTarget& canvas, const ScreenTriangle& triangle,
+                                                      std::int32_t first, std::int32_t last, const float* xs) {
+  const SceneTexture& texture = *triangle.texture;
+  const CanvasVertex &p0 = triangle.corner[0], &p1 = triangle.corner[1], &p2 = triangle.corner[2];
+  const bool bilinear = triangle.sampling;
   const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
   const bool pow2_w = (w & (w - 1)) == 0, pow2_h = (h & (h - 1)) == 0;
-  if (canvas.bilinear && ((!texture.clamp_u && !pow2_w) || (!texture.clamp_v && !pow2_h))) return false;
+  if (bilinear && ((!texture.clamp_u && !pow2_w) || (!texture.clamp_v && !pow2_h))) return false;
   const WidePlanes q0 = wide_planes_of(p0.colour), q1 = wide_planes_of(p1.colour), q2 = wide_planes_of(p2.colour);
   const __m256 u0 = _mm256_set1_ps(p0.u), u1 = _mm256_set1_ps(p1.u), u2 = _mm256_set1_ps(p2.u);
   const __m256 v0 = _mm256_set1_ps(p0.v), v1 = _mm256_set1_ps(p1.v), v2 = _mm256_set1_ps(p2.v);
-  const std::uint32_t* data = texels.data();
+  const std::uint32_t* data = triangle.texels->data();
   const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
-  wide_walk_rows(canvas, t, first, last, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
-    WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
-    __m256 alpha = wide_console_alpha(c.c[3]);
+  const WideUniform same = wide_uniform(triangle);
+  wide_walk_rows(canvas, triangle.walk, first, last, xs, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+    __m256 alpha = same.alpha ? _mm256_set1_ps(same.console_alpha)
+                              : wide_console_alpha(wide_lerp(s.w0, s.w1, s.w2, q0.c[3], q1.c[3], q2.c[3]));
     const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
     WidePlanes tex;
-    if (canvas.bilinear) {
+    if (bilinear) {
       const __m256 su = _mm256_sub_ps(u, half), sv = _mm256_sub_ps(v, half);
       const __m256i x0 = wide_floor_int(su), y0 = wide_floor_int(sv);
       const __m256 fu = _mm256_sub_ps(su, _mm256_cvtepi32_ps(x0)), fv = _mm256_sub_ps(sv, _mm256_cvtepi32_ps(y0));
@@ -445,9 +551,9 @@ __attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canva
       const __m256i c0 = wide_index(x0, w, texture.clamp_u), c1 = wide_index(_mm256_add_epi32(x0, ones), w, texture.clamp_u);
       const __m256i r0 = wide_index(y0, h, texture.clamp_v), r1 = wide_index(_mm256_add_epi32(y0, ones), h, texture.clamp_v);
       const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
-      tex = wide_mix(_mm256_mul_ps(gu, gv), _mm256_mul_ps(fu, gv), _mm256_mul_ps(gu, fv), _mm256_mul_ps(fu, fv),
-                     wide_planes(wide_texel(data, w, c0, r0, s.covered)), wide_planes(wide_texel(data, w, c1, r0, s.covered)),
-                     wide_planes(wide_texel(data, w, c0, r1, s.covered)), wide_planes(wide_texel(data, w, c1, r1, s.covered)));
+      const WideQuad q = wide_texel_quad(data, w, c0, c1, r0, r1, s.covered);
+      tex = wide_mix(_mm256_mul_ps(gu, gv), _mm256_mul_ps(fu, gv), _mm256_mul_ps(gu, fv), _mm256_mul_ps(fu, fv), q.t00,
+                     q.t10, q.t01, q.t11);
     } else {
       // NaN samples column or row 0; the clamp then truncates.
       const __m256 zero = _mm256_setzero_ps();
@@ -456,8 +562,13 @@ __attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canva
       const __m256i row = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(cv, zero), _mm256_set1_ps(float(h - 1))));
       tex = wide_planes(wide_texel(data, w, column, row, s.covered));
     }
-    for (int k = 0; k < 3; ++k)
-      c.c[k] = _mm256_mul_ps(_mm256_mul_ps(wide_floor(_mm256_mul_ps(c.c[k], half)), tex.c[k]), _mm256_set1_ps(kWideEighth));
+    WidePlanes c;
+    for (int k = 0; k < 3; ++k) {
+      const __m256 floored =
+          same.half[k] ? _mm256_set1_ps(same.half_value[k])
+                       : wide_floor_channel(_mm256_mul_ps(wide_lerp(s.w0, s.w1, s.w2, q0.c[k], q1.c[k], q2.c[k]), half));
+      c.c[k] = _mm256_mul_ps(_mm256_mul_ps(floored, tex.c[k]), _mm256_set1_ps(kWideEighth));
+    }
     alpha = _mm256_div_ps(_mm256_mul_ps(alpha, tex.c[3]), _mm256_set1_ps(255.0f));
     return wide_blend(dst, alpha, c);
   });
@@ -466,24 +577,25 @@ __attribute__((target("avx2"))) bool wide_canvas_rows(const OverlayCanvas& canva
 
 // Rows first..last of a coverage triangle. False when a texture size is no
 // power of two (left to the scalar walk).
-__attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& target, const ScreenWalk& t,
-                                                        std::int32_t first, std::int32_t last, const CanvasVertex& p0,
-                                                        const CanvasVertex& p1, const CanvasVertex& p2,
-                                                        const TexturePixels& texels) {
-  const SceneTexture& texture = *target.texture;
+__attribute__((target("avx2"))) bool wide_coverage_rows(const ScreenTarget& target, const ScreenTriangle& triangle,
+                                                        std::int32_t first, std::int32_t last, const float* xs) {
+  const SceneTexture& texture = *triangle.texture;
+  const CanvasVertex &p0 = triangle.corner[0], &p1 = triangle.corner[1], &p2 = triangle.corner[2];
+  const bool point_sampling = triangle.sampling;
   const auto w = std::int32_t(texture.width), h = std::int32_t(texture.height);
   if ((w & (w - 1)) != 0 || (h & (h - 1)) != 0) return false;
   const WidePlanes q0 = wide_planes_of(p0.colour), q1 = wide_planes_of(p1.colour), q2 = wide_planes_of(p2.colour);
   const __m256 u0 = _mm256_set1_ps(p0.u), u1 = _mm256_set1_ps(p1.u), u2 = _mm256_set1_ps(p2.u);
   const __m256 v0 = _mm256_set1_ps(p0.v), v1 = _mm256_set1_ps(p1.v), v2 = _mm256_set1_ps(p2.v);
   const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h));
-  const std::uint32_t* data = texels.data();
+  const std::uint32_t* data = triangle.texels->data();
   const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
-  wide_walk_rows(target, t, first, last, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
+  const WideUniform same = wide_uniform(triangle);
+  wide_walk_rows(target, triangle.walk, first, last, xs, [&](__m256i dst, const WideStep& s) ORVEK_SCREEN_WIDE_LAMBDA {
     const __m256 u = wide_lerp(s.w0, s.w1, s.w2, u0, u1, u2), v = wide_lerp(s.w0, s.w1, s.w2, v0, v1, v2);
     WidePlanes tex;
     __m256 texel_alpha;
-    if (target.point_sampling) {
+    if (point_sampling) {
       const __m256i column = wide_index(wide_floor_int(_mm256_mul_ps(fw, u)), w, false);
       const __m256i row = wide_index(wide_floor_int(_mm256_mul_ps(fh, v)), h, false);
       tex = wide_planes(wide_texel(data, w, column, row, s.covered));
@@ -495,10 +607,8 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& ta
       const __m256i ones = _mm256_set1_epi32(1);
       const __m256i c0 = wide_index(x0, w, false), c1 = wide_index(_mm256_add_epi32(x0, ones), w, false);
       const __m256i r0 = wide_index(y0, h, false), r1 = wide_index(_mm256_add_epi32(y0, ones), h, false);
-      const WidePlanes t00 = wide_planes(wide_texel(data, w, c0, r0, s.covered));
-      const WidePlanes t10 = wide_planes(wide_texel(data, w, c1, r0, s.covered));
-      const WidePlanes t01 = wide_planes(wide_texel(data, w, c0, r1, s.covered));
-      const WidePlanes t11 = wide_planes(wide_texel(data, w, c1, r1, s.covered));
+      const WideQuad q = wide_texel_quad(data, w, c0, c1, r0, r1, s.covered);
+      const WidePlanes &t00 = q.t00, &t10 = q.t10, &t01 = q.t01, &t11 = q.t11;
       const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
       const __m256 k00 = _mm256_mul_ps(_mm256_mul_ps(gu, gv), t00.c[3]), k10 = _mm256_mul_ps(_mm256_mul_ps(fu, gv), t10.c[3]);
       const __m256 k01 = _mm256_mul_ps(_mm256_mul_ps(gu, fv), t01.c[3]), k11 = _mm256_mul_ps(_mm256_mul_ps(fu, fv), t11.c[3]);
@@ -507,13 +617,19 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& ta
       tex = wide_mix(k00, k10, k01, k11, t00, t10, t01, t11);
       for (int k = 0; k < 3; ++k) tex.c[k] = _mm256_and_ps(some, _mm256_div_ps(tex.c[k], texel_alpha));
     }
-    const WidePlanes c = wide_lerp_planes(s.w0, s.w1, s.w2, q0, q1, q2);
+    const __m256 console_alpha = same.alpha
+                                     ? _mm256_set1_ps(same.console_alpha)
+                                     : wide_console_alpha(wide_lerp(s.w0, s.w1, s.w2, q0.c[3], q1.c[3], q2.c[3]));
     const __m256 alpha =
-        _mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(wide_console_alpha(c.c[3]), texel_alpha), _mm256_set1_ps(255.0f)), one);
+        _mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(console_alpha, texel_alpha), _mm256_set1_ps(255.0f)), one);
     WidePlanes source;
-    for (int k = 0; k < 3; ++k)
-      source.c[k] = _mm256_mul_ps(
-          _mm256_mul_ps(wide_floor(_mm256_mul_ps(_mm256_add_ps(c.c[k], one), half)), _mm256_set1_ps(kWideEighth)), tex.c[k]);
+    for (int k = 0; k < 3; ++k) {
+      const __m256 floored =
+          same.half_up[k]
+              ? _mm256_set1_ps(same.half_up_value[k])
+              : wide_floor_channel(_mm256_mul_ps(_mm256_add_ps(wide_lerp(s.w0, s.w1, s.w2, q0.c[k], q1.c[k], q2.c[k]), one), half));
+      source.c[k] = _mm256_mul_ps(_mm256_mul_ps(floored, _mm256_set1_ps(kWideEighth)), tex.c[k]);
+    }
     // A pixel of alpha 0 or less (or NaN) is left alone.
     const __m256i shown = _mm256_castps_si256(_mm256_cmp_ps(alpha, zero, _CMP_GT_OQ));
     return _mm256_blendv_epi8(dst, wide_blend(dst, alpha, source), shown);
@@ -524,31 +640,128 @@ __attribute__((target("avx2"))) bool wide_coverage_rows(const CoverageTarget& ta
 #undef ORVEK_SCREEN_WIDE
 #undef ORVEK_SCREEN_WIDE_LAMBDA
 
-// Draws the walk's rows through draw_rows(first, last): on the calling thread
-// alone, or for a box of kScreenBandPixels or more in bands of eight rows
-// handed out to the workers by one counter.
+// Rows first..last of the triangle, eight pixels at a time where the
+// processor and the texture allow, else pixel by pixel.
+void screen_triangle_rows(const ScreenTarget& target, const ScreenTriangle& triangle, std::int32_t first,
+                          std::int32_t last, const float* xs) {
+  const bool wide = screen_has_avx2();
+  const CanvasVertex &p0 = triangle.corner[0], &p1 = triangle.corner[1], &p2 = triangle.corner[2];
+  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
+  const ScreenWalk& walk = triangle.walk;
+  switch (triangle.shade) {
+    case ScreenTriangle::Shade::flat:
+      if (wide) return wide_flat_rows(target, triangle, first, last, xs);
+      screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+        const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+        screen_blend(pixel, screen_console_alpha(screen_lane_alpha(c)), c);
+      });
+      return;
+    case ScreenTriangle::Shade::canvas: {
+      const SceneTexture& texture = *triangle.texture;
+      const TexturePixels& texels = *triangle.texels;
+      if (wide && wide_texture(texture) && wide_canvas_rows(target, triangle, first, last, xs)) return;
+      screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+        __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+        float alpha = screen_console_alpha(screen_lane_alpha(c));
+        const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
+        const __m128 t = triangle.sampling ? canvas_bilinear(texture, texels, u, v)
+                                           : screen_lanes(canvas_nearest(texture, texels, u, v));
+        c = _mm_div_ps(_mm_mul_ps(screen_floor_lanes(_mm_mul_ps(c, _mm_set1_ps(0.5f))), t), _mm_set1_ps(128.0f));
+        alpha = alpha * screen_lane_alpha(t) / 255.0f;
+        screen_blend(pixel, alpha, c);
+      });
+      return;
+    }
+    case ScreenTriangle::Shade::coverage: {
+      const SceneTexture& texture = *triangle.texture;
+      const TexturePixels& texels = *triangle.texels;
+      if (wide && wide_texture(texture) && wide_coverage_rows(target, triangle, first, last, xs)) return;
+      screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
+        const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
+        float texel_alpha = 0;
+        const __m128 t = coverage_sample(texture, texels, triangle.sampling, u, v, texel_alpha);
+        const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
+        const float alpha = std::min(1.0f, screen_console_alpha(screen_lane_alpha(c)) * texel_alpha / 255.0f);
+        if (!(alpha > 0)) return;
+        // floor((channel + 1) * 0.5) / 128 * texel channel.
+        const __m128 scale = _mm_div_ps(
+            screen_floor_lanes(_mm_mul_ps(_mm_add_ps(c, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f))), _mm_set1_ps(128.0f));
+        screen_blend(pixel, alpha, _mm_mul_ps(scale, t));
+      });
+      return;
+    }
+  }
+}
+
+// Columns whose sample points a walk keeps in a table.
+constexpr std::int32_t kWideColumns = 4096;
+using SampleTable = float[kWideColumns + 8];
+
+// The sample points' x of columns column0..column1 in `table` by column, or
+// null when the walk goes pixel by pixel or the columns pass the table.
+const float* screen_sample_table(const ScreenTarget& target, std::int32_t column0, std::int32_t column1,
+                                 SampleTable& table) {
+  if (!screen_has_avx2() || column0 < 0 || column1 >= kWideColumns) return nullptr;
+  wide_fill_sample_table(target, column0, column1, table);
+  return table;
+}
+
+// Draws rows row0..row1 through draw_rows(first, last) in bands of
+// `band_rows` rows handed out to `workers` workers by one counter.
 template <typename Rows>
-void screen_draw_banded(const ScreenTarget& target, const ScreenWalk& walk, Rows&& draw_rows) {
-  const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;
-  const std::int64_t rows = std::int64_t(walk.row1) - walk.row0 + 1;
-  if (columns * rows < kScreenBandPixels) {
-    draw_rows(walk.row0, walk.row1);
+void screen_run_bands(const ScreenTarget& target, std::int32_t row0, std::int32_t row1, std::int32_t workers,
+                      std::int32_t band_rows, Rows&& draw_rows) {
+  if (workers <= 1) {
+    draw_rows(row0, row1);
     return;
   }
-  const std::uint32_t hardware = target.hardware_threads ? target.hardware_threads : hardware_thread_count();
-  const std::int32_t workers =
-      coverage_worker_count(target.raster ? target.raster->render_threads : 0, hardware, columns, rows);
-  std::atomic<std::int32_t> next{walk.row0};
+  std::atomic<std::int32_t> next{row0};
   auto bands = [&] {
     for (;;) {
-      const std::int32_t first = next.fetch_add(kScreenBandRows);
-      if (first > walk.row1) return;
-      draw_rows(first, std::min(first + kScreenBandRows - 1, walk.row1));
+      const std::int32_t first = next.fetch_add(band_rows);
+      if (first > row1) return;
+      draw_rows(first, std::min(first + band_rows - 1, row1));
     }
   };
   // One reference: small enough for the function to hold without allocating.
   const std::function<void()> work = [&bands] { bands(); };
   run_render_workers(work, workers, target.raster ? target.raster->start_thread : RasterThreadStarter{});
+}
+
+std::int32_t screen_thread_setting(const ScreenTarget& target) {
+  return target.raster ? target.raster->render_threads : 0;
+}
+
+std::uint32_t screen_hardware(const ScreenTarget& target) {
+  return target.hardware_threads ? target.hardware_threads : hardware_thread_count();
+}
+
+// One triangle on its own: the calling thread alone, or for a box of
+// kScreenBandPixels or more the workers.
+void screen_draw_alone(const ScreenTarget& target, const ScreenTriangle& triangle) {
+  const ScreenWalk& walk = triangle.walk;
+  const std::int64_t columns = std::int64_t(walk.column1) - walk.column0 + 1;
+  const std::int64_t rows = std::int64_t(walk.row1) - walk.row0 + 1;
+  const std::int32_t workers =
+      columns * rows < kScreenBandPixels
+          ? 1
+          : coverage_worker_count(screen_thread_setting(target), screen_hardware(target), columns, rows);
+  alignas(32) SampleTable table;
+  const float* xs = screen_sample_table(target, walk.column0, walk.column1, table);
+  screen_run_bands(target, walk.row0, walk.row1, workers, kScreenBandRows, [&](std::int32_t first, std::int32_t last) {
+    screen_triangle_rows(target, triangle, first, last, xs);
+  });
+}
+
+// The triangle into the target's batch, or drawn now.
+void screen_draw(const ScreenTarget& target, const ScreenTriangle& triangle) {
+  if (target.batch && target.batch->hold(target, triangle)) return;
+  screen_draw_alone(target, triangle);
+}
+
+bool screen_same_frame(const ScreenTarget& a, const ScreenTarget& b) {
+  return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.x_scale == b.x_scale &&
+         a.y_scale == b.y_scale;
 }
 
 }  // namespace
@@ -574,32 +787,71 @@ OverlayCanvas overlay_canvas(SceneRaster& raster, const SceneTexture* texture, b
   return canvas;
 }
 
+ScreenBatch::ScreenBatch(const ScreenTarget& frame) : frame_(frame) { frame_.batch = nullptr; }
+
+ScreenBatch::ScreenBatch(SceneRaster& raster) : frame_(screen_target(raster)) {}
+
+ScreenTarget ScreenBatch::target() {
+  ScreenTarget t = frame_;
+  t.batch = this;
+  return t;
+}
+
+OverlayCanvas ScreenBatch::canvas(const SceneTexture* texture, bool bilinear) {
+  OverlayCanvas canvas;
+  static_cast<ScreenTarget&>(canvas) = target();
+  canvas.texture = texture;
+  canvas.bilinear = bilinear;
+  return canvas;
+}
+
+bool ScreenBatch::hold(const ScreenTarget& target, const ScreenTriangle& triangle) {
+  // Another frame's triangle is drawn at once, after the held ones.
+  if (!screen_same_frame(target, frame_)) {
+    draw();
+    return false;
+  }
+  if (size_ == kCapacity) draw();
+  held_[size_++] = triangle;
+  return true;
+}
+
+void ScreenBatch::draw() {
+  const std::size_t count = size_;
+  size_ = 0;
+  if (count == 0) return;
+  std::int32_t row0 = std::numeric_limits<std::int32_t>::max(), row1 = std::numeric_limits<std::int32_t>::min();
+  std::int32_t column0 = row0, column1 = row1;
+  std::int64_t pixels = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const ScreenWalk& w = held_[k].walk;
+    row0 = std::min(row0, w.row0), row1 = std::max(row1, w.row1);
+    column0 = std::min(column0, w.column0), column1 = std::max(column1, w.column1);
+    pixels += (std::int64_t(w.column1) - w.column0 + 1) * (std::int64_t(w.row1) - w.row0 + 1);
+  }
+  const std::int32_t workers = batch_worker_count(screen_thread_setting(frame_), screen_hardware(frame_), pixels,
+                                                  std::int64_t(row1) - row0 + 1);
+  alignas(32) SampleTable table;
+  const float* xs = screen_sample_table(frame_, column0, column1, table);
+  screen_run_bands(frame_, row0, row1, workers, kScreenBandRows, [&](std::int32_t first, std::int32_t last) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const ScreenTriangle& triangle = held_[k];
+      const std::int32_t from = std::max(first, triangle.walk.row0), to = std::min(last, triangle.walk.row1);
+      if (from <= to) screen_triangle_rows(frame_, triangle, from, to, xs);
+    }
+  });
+}
+
 void draw_canvas_triangle(const OverlayCanvas& canvas, const CanvasVertex& p0, const CanvasVertex& p1,
                           const CanvasVertex& p2, bool textured) {
   if (textured && !screen_texture_usable(canvas.texture)) return;
-  ScreenWalk walk;
-  if (!screen_walk_setup(canvas, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const TexturePixels* texels = textured ? &texture_pixels(*canvas.texture) : nullptr;
-  const bool wide = screen_has_avx2();
-  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
-  screen_draw_banded(canvas, walk, [&](std::int32_t first, std::int32_t last) {
-    if (wide) {
-      if (!texels) return wide_flat_rows(canvas, walk, first, last, p0.colour, p1.colour, p2.colour);
-      if (wide_texture(*canvas.texture) && wide_canvas_rows(canvas, walk, first, last, p0, p1, p2, *texels)) return;
-    }
-    screen_walk_rows(canvas, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-      __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
-      float alpha = screen_console_alpha(screen_lane_alpha(c));
-      if (texels) {
-        const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
-        const __m128 t = canvas.bilinear ? canvas_bilinear(*canvas.texture, *texels, u, v)
-                                         : screen_lanes(canvas_nearest(*canvas.texture, *texels, u, v));
-        c = _mm_div_ps(_mm_mul_ps(screen_floor_lanes(_mm_mul_ps(c, _mm_set1_ps(0.5f))), t), _mm_set1_ps(128.0f));
-        alpha = alpha * screen_lane_alpha(t) / 255.0f;
-      }
-      screen_blend(pixel, alpha, c);
-    });
-  });
+  ScreenTriangle triangle;
+  if (!screen_walk_setup(canvas, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, triangle.walk)) return;
+  triangle.shade = textured ? ScreenTriangle::Shade::canvas : ScreenTriangle::Shade::flat;
+  triangle.sampling = canvas.bilinear;
+  if (textured) triangle.texture = canvas.texture, triangle.texels = &texture_pixels(*canvas.texture);
+  triangle.corner[0] = p0, triangle.corner[1] = p1, triangle.corner[2] = p2;
+  screen_draw(canvas, triangle);
 }
 
 void emit_textured_quad(const OverlayCanvas& canvas, const OverlayQuad& quad, std::uint32_t colour) {
@@ -621,22 +873,18 @@ void draw_canvas_rect(const OverlayCanvas& canvas, float x, float y, float w, fl
 
 void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, const ScreenVertex& p1,
                           const ScreenVertex& p2) {
-  ScreenWalk walk;
-  if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const bool wide = screen_has_avx2();
-  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
-  screen_draw_banded(target, walk, [&](std::int32_t first, std::int32_t last) {
-    if (wide) return wide_flat_rows(target, walk, first, last, p0.colour, p1.colour, p2.colour);
-    screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-      const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
-      screen_blend(pixel, screen_console_alpha(screen_lane_alpha(c)), c);
-    });
-  });
+  ScreenTriangle triangle;
+  if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, triangle.walk)) return;
+  triangle.corner[0] = {p0.x, p0.y, 0, 0, p0.colour};
+  triangle.corner[1] = {p1.x, p1.y, 0, 0, p1.colour};
+  triangle.corner[2] = {p2.x, p2.y, 0, 0, p2.colour};
+  screen_draw(target, triangle);
 }
 
-std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t columns,
-                                   std::int64_t rows) {
-  if (columns * rows < kScreenBandPixels) return 1;
+namespace {
+
+// min(T, max(1, rows / 8)) with T the setting or max(4, hardware - 2).
+std::int32_t screen_band_workers(std::int32_t setting, std::uint32_t hardware, std::int64_t rows) {
   std::int32_t threads = setting;
   if (threads <= 0) {
     const std::int64_t h = std::max<std::int64_t>(1, hardware);
@@ -646,31 +894,30 @@ std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware,
   return static_cast<std::int32_t>(std::min<std::int64_t>(threads, bands));
 }
 
+}  // namespace
+
+std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t columns,
+                                   std::int64_t rows) {
+  if (columns * rows < kScreenBandPixels) return 1;
+  return screen_band_workers(setting, hardware, rows);
+}
+
+std::int32_t batch_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t pixels, std::int64_t rows) {
+  if (pixels < kScreenBandPixels) return 1;
+  return screen_band_workers(setting, hardware, rows);
+}
+
 void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& p0, const CanvasVertex& p1,
                               const CanvasVertex& p2) {
   if (!screen_texture_usable(target.texture)) return;
-  ScreenWalk walk;
-  if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, walk)) return;
-  const __m128 c0 = screen_lanes(p0.colour), c1 = screen_lanes(p1.colour), c2 = screen_lanes(p2.colour);
-  const SceneTexture& texture = *target.texture;
-  const TexturePixels& texels = texture_pixels(texture);
-  const bool wide = screen_has_avx2() && wide_texture(texture);
-  auto draw_rows = [&](std::int32_t first, std::int32_t last) {
-    if (wide && wide_coverage_rows(target, walk, first, last, p0, p1, p2, texels)) return;
-    screen_walk_rows(target, walk, first, last, [&](std::uint32_t& pixel, float w0, float w1, float w2) {
-      const float u = screen_lerp(w0, w1, w2, p0.u, p1.u, p2.u), v = screen_lerp(w0, w1, w2, p0.v, p1.v, p2.v);
-      float texel_alpha = 0;
-      const __m128 t = coverage_sample(texture, texels, target.point_sampling, u, v, texel_alpha);
-      const __m128 c = screen_lerp_lanes(w0, w1, w2, c0, c1, c2);
-      const float alpha = std::min(1.0f, screen_console_alpha(screen_lane_alpha(c)) * texel_alpha / 255.0f);
-      if (!(alpha > 0)) return;
-      // floor((channel + 1) * 0.5) / 128 * texel channel.
-      const __m128 scale = _mm_div_ps(screen_floor_lanes(_mm_mul_ps(_mm_add_ps(c, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f))),
-                                      _mm_set1_ps(128.0f));
-      screen_blend(pixel, alpha, _mm_mul_ps(scale, t));
-    });
-  };
-  screen_draw_banded(target, walk, draw_rows);
+  ScreenTriangle triangle;
+  if (!screen_walk_setup(target, {p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, triangle.walk)) return;
+  triangle.shade = ScreenTriangle::Shade::coverage;
+  triangle.sampling = target.point_sampling;
+  triangle.texture = target.texture;
+  triangle.texels = &texture_pixels(*target.texture);
+  triangle.corner[0] = p0, triangle.corner[1] = p1, triangle.corner[2] = p2;
+  screen_draw(target, triangle);
 }
 
 }  // namespace orvek

@@ -5,6 +5,8 @@
 // scaled to the frame's real size; every triangle blends over the frame with
 // the console's alpha (vertex alpha 0..255 maps to 0..128, 128 opaque) and
 // leaves the pixel's alpha byte at 0xFF. Either winding is drawn.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "assets/scene_texture.h"
@@ -12,6 +14,7 @@
 namespace orvek {
 
 class SceneRaster;
+class ScreenBatch;
 
 // A corner of a canvas or coverage triangle. u and v are texels of the
 // texture for draw_canvas_triangle and normalised (1.0 = the texture's size)
@@ -33,12 +36,15 @@ struct ScreenVertex {
 // raster whose render-thread setting and thread starter a large triangle
 // uses (none: the automatic count and the kept render threads).
 // `hardware_threads` stands for the machine's thread count when above 0.
+// With a `batch` whose frame this is, a triangle is held by the batch and
+// drawn with its others.
 struct ScreenTarget {
   std::uint32_t* pixels = nullptr;
   std::int32_t width = 0, height = 0;
   float x_scale = 1, y_scale = 1;  // width / 640, height / 480
   const SceneRaster* raster = nullptr;
   std::uint32_t hardware_threads = 0;
+  ScreenBatch* batch = nullptr;
 };
 
 // The canvas of draw_canvas_triangle: the target, with an optional texture
@@ -90,6 +96,58 @@ void fill_screen_triangle(const ScreenTarget& target, const ScreenVertex& p0, co
 void coverage_raster_triangle(const CoverageTarget& target, const CanvasVertex& p0, const CanvasVertex& p1,
                               const CanvasVertex& p2);
 
+// A triangle as the walk sees it: corners, signed area and the pixel box.
+struct ScreenWalk {
+  float x[3], y[3];
+  float area = 0;
+  std::int32_t column0 = 0, column1 = -1, row0 = 0, row1 = -1;
+};
+
+// A triangle ready to draw: how it is shaded, its corners (a flat one's u
+// and v unused), its texture and its walk.
+struct ScreenTriangle {
+  enum class Shade : std::uint8_t { flat, canvas, coverage };
+  Shade shade = Shade::flat;
+  bool sampling = false;  // canvas: bilinear; coverage: point sampling
+  const SceneTexture* texture = nullptr;
+  const TexturePixels* texels = nullptr;
+  CanvasVertex corner[3];
+  ScreenWalk walk;
+};
+
+// The triangles of one pass over a frame, drawn together: a pass of many
+// small triangles (sprites, glyphs, the panels' quads) shares the render
+// threads as one large triangle does, the frame's rows in bands of eight
+// handed out by one counter, each band drawing the triangles in the order
+// they came. Every pixel sees the same triangles in the same order as when
+// each is drawn alone, so the picture is the same on any number of threads.
+// Triangles drawn through a target of another frame are drawn at once.
+// What is held when the batch goes away without draw() is not drawn.
+class ScreenBatch {
+ public:
+  static constexpr std::size_t kCapacity = 128;  // when full, the batch draws what it holds
+
+  explicit ScreenBatch(const ScreenTarget& frame);
+  explicit ScreenBatch(SceneRaster& raster);  // the whole frame, drawn with its threads
+  ScreenBatch(const ScreenBatch&) = delete;
+  ScreenBatch& operator=(const ScreenBatch&) = delete;
+
+  // The frame's target and canvases whose triangles this batch holds.
+  ScreenTarget target();
+  OverlayCanvas canvas(const SceneTexture* texture, bool bilinear);
+
+  // Holds the triangle, drawing the held ones first when full. False when
+  // `target` is not this batch's frame (the caller then draws it alone).
+  bool hold(const ScreenTarget& target, const ScreenTriangle& triangle);
+  // Draws the held triangles and empties the batch.
+  void draw();
+
+ private:
+  ScreenTarget frame_;
+  std::array<ScreenTriangle, kCapacity> held_;
+  std::size_t size_ = 0;
+};
+
 // Whether the rasterisers may walk eight pixels at a time where the
 // processor can (the default); off, every pixel takes the one-at-a-time
 // walk. The pictures are the same either way; tests compare the two.
@@ -100,5 +158,8 @@ void set_screen_wide_walk(bool allowed);
 // max(4, hardware - 2) (1 for a machine of at most two threads).
 std::int32_t coverage_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t columns,
                                    std::int64_t rows);
+// The same for a batch whose triangles' boxes hold `pixels` in all and whose
+// rows span `rows`.
+std::int32_t batch_worker_count(std::int32_t setting, std::uint32_t hardware, std::int64_t pixels, std::int64_t rows);
 
 }  // namespace orvek

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/angles.h"
@@ -196,7 +197,8 @@ void gkDrawScopeValue(World& world, const OverlayCanvas& canvas, float y, std::i
 void gkDraw134(World& world, SceneRaster& raster, const EffectSprite& work) {
   const SceneTexture* image = panel_image(world, 44, 0);
   if (!image) world.report("gkDraw134: Texturgruppe 44 (sys->ef_tn[44]) nicht geladen");
-  const OverlayCanvas canvas = overlay_canvas(raster, image, false);
+  ScreenBatch batch(raster);
+  const OverlayCanvas canvas = batch.canvas(image, false);
   emit_textured_quad(canvas, panel_quad(kGrabberRows[0]), kPanelWhite);
   auto arrow = [&](CanvasVertex a, CanvasVertex b, CanvasVertex c, float level) {
     const std::uint32_t k = panel_byte(level);
@@ -209,6 +211,7 @@ void gkDraw134(World& world, SceneRaster& raster, const EffectSprite& work) {
     const std::uint32_t alpha = std::uint32_t(std::int32_t(std::int8_t(work.gauge[lamp])) * 15) & 0xFFu;
     emit_textured_quad(canvas, panel_quad(kGrabberRows[1 + lamp]), alpha << 24 | 0xFFFFFFu);
   }
+  batch.draw();
 }
 
 void gkDraw137(World& world, SceneRaster& raster, const EffectSprite& work) {
@@ -217,7 +220,8 @@ void gkDraw137(World& world, SceneRaster& raster, const EffectSprite& work) {
     world.report("gkDraw137: Texturgruppe 440 (sys->ef_tn[440]) nicht geladen");
     return;
   }
-  const OverlayCanvas canvas = overlay_canvas(raster, image, false);
+  ScreenBatch batch(raster);
+  const OverlayCanvas canvas = batch.canvas(image, false);
   for (int i = 0; i < 5; ++i)
     panel_scaled_rect(canvas, 0, float(96 * i), 640, float(96 * i + 95), 0.5f, 64.5f, 4.25f, 255.25f, 0x90FFFFFFu);
   for (const PanelLayoutRow& row : kScopeFrame) emit_textured_quad(canvas, panel_quad(row), 0xC0FFFFFFu);
@@ -234,6 +238,7 @@ void gkDraw137(World& world, SceneRaster& raster, const EffectSprite& work) {
   gkDrawScopeNumber(world, canvas, 240, 352, units % 10);
   gkDrawScopeValue(world, canvas, 352, 12, work.vx - 22.0f);
   gkDrawScopeValue(world, canvas, 384, 14, work.vy - 226.0f);
+  batch.draw();
 }
 
 void gkDraw138(World& world, SceneRaster& raster, const EffectSprite& work) {
@@ -283,20 +288,23 @@ void gkDraw138(World& world, SceneRaster& raster, const EffectSprite& work) {
     const float level = angle_sin(work.wk8) * 127.0f + 128.0f;
     pouring_step_icon(list, -1.966f, work.px, work.py, 4, panel_grey(std::int32_t(level)));
   }
-  // Far items first; equal keys keep their order.
+  // Far items first; equal keys keep their order. Sorted by insertion: the
+  // library's stable sort takes a heap buffer for each frame's short list.
   std::array<PouringItem*, 32> order{};
   for (std::size_t k = 0; k < list.size; ++k) order[k] = &list.items[k];
-  std::stable_sort(order.begin(), order.begin() + std::ptrdiff_t(list.size),
-                   [](const PouringItem* a, const PouringItem* b) { return a->key < b->key; });
+  for (std::size_t k = 1; k < list.size; ++k)
+    for (std::size_t j = k; j > 0 && order[j]->key < order[j - 1]->key; --j) std::swap(order[j], order[j - 1]);
+  ScreenBatch batch(raster);
   for (std::size_t k = 0; k < list.size; ++k) {
     const PouringItem& item = *order[k];
-    const OverlayCanvas canvas = overlay_canvas(raster, images[item.image], true);
+    const OverlayCanvas canvas = batch.canvas(images[item.image], true);
     switch (item.draw) {
       case PouringDraw::background: overlay_full_screen(canvas); break;
       case PouringDraw::bar: overlay_bar(canvas, item.bar[0], item.bar[1], item.bar[2]); break;
       case PouringDraw::quad: emit_textured_quad(canvas, item.quad, item.colour); break;
     }
   }
+  batch.draw();
 }
 
 }  // namespace orvek

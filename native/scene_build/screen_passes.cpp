@@ -64,7 +64,8 @@ bool screen_pass_skips(const EffectSlot& slot) { return slot.slot_flag || slot.s
 
 void World::draw_effects_2d(SceneRaster& raster, bool second_pass) {
   if (!screen_effects_shown(*this)) return;
-  const ScreenTarget target = screen_target(raster);
+  ScreenBatch batch(raster);
+  const ScreenTarget target = batch.target();
   for (const EffectSlot& slot : eff) {
     const EffectSprite& w = slot.sprite;
     if (screen_pass_skips(slot) || !w.draw2d_poly || screen_work_hidden(w) || screen_not_mirrored(*this, w, second_pass))
@@ -74,13 +75,14 @@ void World::draw_effects_2d(SceneRaster& raster, bool second_pass) {
       fill_screen_triangle(target, a, b, c);
     });
   }
+  batch.draw();
 }
 
 void gkDrawTrsEffect2D(World& world, SceneRaster& raster, bool second_pass) {
   if (!screen_effects_shown(world)) return;
+  ScreenBatch batch(raster);
   CoverageTarget target;
-  static_cast<ScreenTarget&>(target) = screen_target(raster);
-  target.raster = &raster;
+  static_cast<ScreenTarget&>(target) = batch.target();
   for (const EffectSlot& slot : world.eff) {
     const EffectSprite& w = slot.sprite;
     if (screen_pass_skips(slot) || !w.draw2d_tex || screen_work_hidden(w) || w.tex_id < 0 ||
@@ -107,6 +109,7 @@ void gkDrawTrsEffect2D(World& world, SceneRaster& raster, bool second_pass) {
       coverage_raster_triangle(target, a, b, c);
     });
   }
+  batch.draw();
 }
 
 void World::draw_mirror_effects(SceneRaster& raster, bool render_texture) {
@@ -124,7 +127,8 @@ void World::draw_mirror_effects(SceneRaster& raster, bool render_texture) {
 
 void gkDraw021(World&, SceneRaster& raster) {
   constexpr std::uint32_t kOpaque = 0xFF000000u, kClear = 0x00000000u;
-  const OverlayCanvas canvas = overlay_canvas(raster, nullptr, false);
+  ScreenBatch batch(raster);
+  const OverlayCanvas canvas = batch.canvas(nullptr, false);
   auto band = [&](float top, float bottom, std::uint32_t top_colour, std::uint32_t bottom_colour) {
     const CanvasVertex lt{0, top, 0, 0, top_colour}, rt{640, top, 0, 0, top_colour};
     const CanvasVertex rb{640, bottom, 0, 0, bottom_colour}, lb{0, bottom, 0, 0, bottom_colour};
@@ -135,6 +139,7 @@ void gkDraw021(World&, SceneRaster& raster) {
   band(40, 104, kOpaque, kClear);
   band(440, 520, kOpaque, kOpaque);
   band(376, 440, kClear, kOpaque);
+  batch.draw();
 }
 
 }  // namespace orvek

@@ -31,7 +31,8 @@ void gkDrawThermometer(World& world, SceneRaster& raster) {
     world.report("gkDrawThermometer: sys->ond_tnm (Texturgruppe 42) nicht geladen");
     return;
   }
-  const OverlayCanvas canvas = overlay_canvas(raster, &group->second.front(), false);
+  ScreenBatch batch(raster);
+  const OverlayCanvas canvas = batch.canvas(&group->second.front(), false);
   draw_canvas_rect(canvas, 216, 100, 216, 144, 0, 0, 216, 144, 0xFFFFFFFFu);
   if (dial.cursor == kDialConfirm)
     draw_canvas_rect(canvas, 392, 204, 16, 16, 176, 104, 16, 16, dial_pulse_alpha(dial.cursor_phase) << 24 | 0xFFFF00u);
@@ -51,6 +52,7 @@ void gkDrawThermometer(World& world, SceneRaster& raster) {
     draw_canvas_rect(canvas, float(240 + 48 * i), 146, 32, 48, float((d % 5) * 32), d < 5 ? 160.0f : 208.0f, 31, 47,
                      colour);
   }
+  batch.draw();
 }
 
 }  // namespace orvek

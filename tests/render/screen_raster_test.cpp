@@ -1,7 +1,8 @@
 // The screen rasterisers' workers: how many a bounding box gets, that they
 // draw the same picture as the calling thread alone, and that a worker which
-// cannot start leaves its bands to the others before its error leaves; and
-// the eight-pixel walk against the pixel-at-a-time walk on random triangles.
+// cannot start leaves its bands to the others before its error leaves; the
+// eight-pixel walk against the pixel-at-a-time walk on random triangles; and
+// a batch of triangles against the same triangles drawn one by one.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,6 +42,14 @@ TEST(ScreenRaster, CoverageWorkerCount) {
   };
   for (const CoverageCountCase& c : cases)
     EXPECT_EQ(coverage_worker_count(c.setting, c.hardware, c.columns, c.rows), c.workers) << c.name;
+  // A batch counts the pixels of all its triangles' boxes.
+  const CoverageCountCase batches[] = {
+      {"boxes below 16384 pixels in all", 0, 8, 16383, 480, 1},
+      {"64 sprites over 432 rows on 4 threads", 4, 15, 64 * 2 * 49 * 41, 432, 4},
+      {"one band of rows", 0, 8, 640 * 7, 7, 1},
+  };
+  for (const CoverageCountCase& c : batches)
+    EXPECT_EQ(batch_worker_count(c.setting, c.hardware, c.columns, c.rows), c.workers) << c.name;
 }
 
 // A 640 x 480 frame with a textured sprite over the whole screen.
@@ -140,7 +149,8 @@ TEST(ScreenRaster, AWorkerThatCannotStartLeavesItsBandsToTheOthers) {
 // a time and once a pixel at a time: the frames are the same, byte for byte.
 // Corners run from well inside the frame to far outside it, with now and then
 // a huge, infinite or NaN coordinate; textures of power-of-two and other
-// sizes, clamped and wrapped; colours and texels of every alpha.
+// sizes, clamped and wrapped; colours and texels of every alpha, and
+// triangles of one colour (slivers among them).
 TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
   std::mt19937 random(79);
   auto number = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -177,6 +187,14 @@ TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
       v = {coordinate(640), coordinate(480), number(-3, 40), number(-3, 40), word()};
     if (s.kind == 4)  // normalised coordinates for the coverage raster
       for (CanvasVertex& v : s.v) v.u = number(-1.5f, 2.5f), v.v = number(-1.5f, 2.5f);
+    if (n % 3 == 0) {  // one colour, of channels 0, odd, even and 0xFF
+      const std::uint32_t channels[4] = {0u, 0xFFu, word() & 0xFEu, word() | 1u};
+      std::uint32_t colour = 0;
+      for (int k = 0; k < 4; ++k) colour |= channels[random() % 4] << (8 * k);
+      for (CanvasVertex& v : s.v) v.colour = colour;
+      if (n % 6 == 0)  // a sliver: the third corner a hair off the line of the others
+        s.v[2].x = s.v[0].x + (s.v[1].x - s.v[0].x) * 0.37f + 1e-3f, s.v[2].y = s.v[0].y + (s.v[1].y - s.v[0].y) * 0.37f;
+    }
     shapes.push_back(s);
   }
   for (const auto& [w, h] : {std::pair{640, 480}, std::pair{333, 207}}) {
@@ -211,6 +229,86 @@ TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
     EXPECT_EQ(differ, 0u) << w << " x " << h;
+  }
+}
+
+// Triangles of every kind, held by a batch and drawn together on 1, 2 and 8
+// threads, give the frame of the same triangles each drawn on its own:
+// more of them than a batch holds, small and large, overlapping, with one
+// drawn in the middle through the batch onto another frame.
+TEST(ScreenRaster, ABatchDrawsTheFrameOfItsTrianglesDrawnOneByOne) {
+  std::mt19937 random(7);
+  auto number = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  auto word = [&] { return static_cast<std::uint32_t>(random()); };
+  std::vector<SceneTexture> textures;
+  for (const auto& [w, h] : {std::pair{64u, 64u}, std::pair{5u, 3u}, std::pair{256u, 16u}}) {
+    SceneTexture t;
+    t.width = w, t.height = h;
+    TexturePixels texels(std::size_t(w) * h);
+    for (std::uint32_t& texel : texels) texel = word();
+    t.pixels = make_texture_pixels(texels);
+    textures.push_back(t);
+  }
+  struct Shape {
+    int kind;
+    CanvasVertex v[3];
+    std::size_t texture;
+    bool option;
+  };
+  std::vector<Shape> shapes;
+  for (int n = 0; n < 300; ++n) {
+    Shape s{int(random() % 4), {}, random() % textures.size(), (random() & 1) != 0};
+    const float size = n % 10 == 0 ? 700.0f : 60.0f;  // now and then one over the whole frame
+    const float x = number(-20, 660), y = number(-20, 500);
+    for (CanvasVertex& v : s.v) v = {x + number(-size, size), y + number(-size, size), number(-3, 70), number(-3, 70), word()};
+    if (s.kind == 3)
+      for (CanvasVertex& v : s.v) v.u = number(-1.5f, 2.5f), v.v = number(-1.5f, 2.5f);
+    shapes.push_back(s);
+  }
+  const std::size_t elsewhere = 150;  // drawn onto the second frame
+  auto draw = [&](const ScreenTarget& target, const ScreenTarget& other, const Shape& s) {
+    const SceneTexture& texture = textures[s.texture];
+    auto canvas = [&](const ScreenTarget& on, const SceneTexture* t, bool bilinear) {
+      OverlayCanvas c;
+      static_cast<ScreenTarget&>(c) = on;
+      c.texture = t, c.bilinear = bilinear;
+      return c;
+    };
+    const ScreenTarget& on = &s == &shapes[elsewhere] ? other : target;
+    switch (s.kind) {
+      case 0: fill_screen_triangle(on, {s.v[0].x, s.v[0].y, s.v[0].colour}, {s.v[1].x, s.v[1].y, s.v[1].colour},
+                                   {s.v[2].x, s.v[2].y, s.v[2].colour});
+        break;
+      case 1: draw_canvas_triangle(canvas(on, nullptr, false), s.v[0], s.v[1], s.v[2], false); break;
+      case 2: draw_canvas_triangle(canvas(on, &texture, s.option), s.v[0], s.v[1], s.v[2], true); break;
+      default: {
+        CoverageTarget c;
+        static_cast<ScreenTarget&>(c) = on;
+        c.texture = &texture, c.point_sampling = s.option;
+        coverage_raster_triangle(c, s.v[0], s.v[1], s.v[2]);
+      }
+    }
+  };
+  auto frame = [](SceneRaster& raster) {
+    for (std::size_t i = 0; i < raster.color.size(); ++i) raster.color[i] = 0xFF000000u | std::uint32_t(i * 2654435761u);
+  };
+  SceneRaster alone(640, 480), alone_other(320, 240);
+  alone.render_threads = alone_other.render_threads = 1;
+  frame(alone), frame(alone_other);
+  for (const Shape& s : shapes) draw(screen_target(alone), screen_target(alone_other), s);
+  for (const std::int32_t threads : {1, 2, 8}) {
+    SceneRaster raster(640, 480), other(320, 240);
+    raster.render_threads = threads;
+    frame(raster), frame(other);
+    ScreenTarget frame_target = screen_target(raster);
+    frame_target.hardware_threads = 8;
+    ScreenBatch batch(frame_target);
+    ScreenTarget other_target = screen_target(other);
+    other_target.batch = &batch;
+    for (const Shape& s : shapes) draw(batch.target(), other_target, s);
+    batch.draw();
+    EXPECT_EQ(raster.color, alone.color) << threads << " threads";
+    EXPECT_EQ(other.color, alone_other.color) << threads << " threads";
   }
 }
 

@@ -276,6 +276,55 @@ TEST(ScreenPanels, ThermometerSkipsABadDigitAndPulsesTheConfirmCursor) {
   EXPECT_EQ(p.pixel(352, 170), p.pixel(256, 170));
 }
 
+// Every pass and panel shares its triangles out to the render threads by
+// rows: on 1, 2 and 8 threads each leaves the same frame, over a frame and
+// textures of varied bytes (every alpha).
+TEST(ScreenPanels, EveryPassDrawsTheSameFrameOnOneTwoAndEightThreads) {
+  auto texture = [](std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
+    SceneTexture t;
+    t.width = w, t.height = h;
+    TexturePixels texels(std::size_t(w) * h);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = std::uint32_t(i * 0x9E3779B1u + seed) ^ 0x5A5A00u;
+    t.pixels = make_texture_pixels(texels);
+    return t;
+  };
+  std::vector<std::vector<std::uint32_t>> frames[3];
+  const std::int32_t threads[3] = {1, 2, 8};
+  for (int n = 0; n < 3; ++n) {
+    ScreenPassWorld p;
+    p.raster.render_threads = threads[n];
+    for (std::size_t i = 0; i < p.raster.color.size(); ++i) p.raster.color[i] = std::uint32_t(i * 2654435761u) | 0xFF000000u;
+    for (std::uint32_t group : {42u, 44u, 440u, 50u}) p.world.effect_textures[group] = {texture(256, 256, group)};
+    for (std::uint32_t k = 0; k < 4; ++k) p.world.effect_textures[441].push_back(texture(256, 256, k));
+    p.world.cut_view_values[0] = 2, p.world.cut_view_values[1] = 20000;
+    p.world.eff.resize(40);
+    for (std::size_t k = 0; k < 36; ++k) {  // overlapping sprites and polygons
+      EffectSlot& slot = k % 3 ? p.sprite(k) : p.polygon(k);
+      const float x = float(k % 6) * 90 + 10, y = float(k / 6) * 70 + 5;
+      for (int c = 0; c < 4; ++c) {
+        slot.sprite.vtx[c].x = slot.sprite.vtx2d[c].x = x + float(c % 2) * 130;
+        slot.sprite.vtx[c].y = slot.sprite.vtx2d[c].y = y + float(c / 2) * 100;
+        slot.sprite.vtx[c].colour = slot.sprite.vtx2d[c].colour = 0x30FFC0A0u + std::uint32_t(k) * 0x05030201u;
+      }
+    }
+    p.world.eff[36].sprite.id = 21, p.world.eff[36].sprite.flg = 1;  // the letterbox
+    p.vm.flags.word0(kStFlg) = 0x40000000u;
+    p.world.thermometer.ond_tnm = 42, p.world.thermometer.cursor = 3;
+    EffectSprite w;
+    w.bpx = 2, w.bpy = 3, w.bpz = 1, w.mode0 = 1, w.vx = 40, w.vy = 200;
+    auto keep = [&] { frames[n].push_back(p.raster.color); };
+    p.passes(), keep();
+    gkDraw134(p.world, p.raster, w), keep();
+    gkDraw137(p.world, p.raster, w), keep();
+    gkDraw138(p.world, p.raster, w), keep();
+    gkDrawThermometer(p.world, p.raster), keep();
+  }
+  for (int n = 1; n < 3; ++n)
+    for (std::size_t step = 0; step < frames[0].size(); ++step)
+      EXPECT_TRUE(frames[n][step] == frames[0][step]) << threads[n] << " threads, step " << step;
+  EXPECT_NE(frames[0][0], frames[0][1]);
+}
+
 TEST(RenderTexture, MonitorResampleMixesRowPairs) {
   // Pixel (x, y) = x | y << 8 | y << 16 | x << 24 (low bytes).
   std::vector<std::uint32_t> frame(640 * 480);

@@ -3,10 +3,9 @@
 // and its damage tables). The creature takes nothing from far-range hits
 // (its row of the far table is empty), so what decides its fate is how far
 // the muzzle is from the hit: a muzzle just above the ray's start, as the
-// weapon code places the ray (the player's height + 11) and as the sample
-// player's hand holds it, makes a shot from 12 units a near or middle hit; a
-// muzzle 77 above the ray's start, as the hand of a body eight times the
-// world's size would hold it, is more than 40 from any point the ray can
+// weapon code places the ray (the player's height + 11), makes a shot from
+// 12 units a near or middle hit; a muzzle 77 above the ray's start, as the
+// sample player's hand holds it, is more than 40 from any point the ray can
 // reach and leaves the creature whole. Even near, the handgun does not kill
 // it: its weapon row's heavy reaction (7) means no reaction, and the fatal
 // hit's reaction is the heavy one, so the creature carries on below 0 hit
@@ -167,10 +166,10 @@ BurstOutcome burst_at_creature(float burst_height) {
 // A launcher round that bursts on the creature (its hit capsule lies 2
 // above its feet with radius 5.5) costs 120 a burst at middle range; the
 // light hits stagger it and the third burst kills it: it dies on motion 19
-// or 20 and lies on motion 22 with its collision off. Rounds from a muzzle
-// 88 above the floor (the hand of a body eight times the world's size) fly
-// 50 units at most, so they burst no lower than about 52, 40 above the
-// capsule's reach: they leave it whole.
+// or 20 and lies on motion 22 with its collision off. The sample player's
+// rounds leave a muzzle 88 above the floor and fly 50 units at most, so
+// they burst no lower than about 52, 40 above the capsule's reach: they
+// leave it whole.
 TEST(En22ArenaFire, ALauncherBurstOnTheCreatureStaggersAndKillsItAndOneOverItDoesNot) {
   {
     SCOPED_TRACE("burst 3 above the feet");

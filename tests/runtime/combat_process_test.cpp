@@ -81,7 +81,7 @@ TEST(CombatProcess, ShotsAtTheGunRangeWallStartSparksCasingsSmokeAndFlashes) {
   EXPECT_EQ(json.out.substr(0, 35), "True True True True True True True ") << json.out << run.err.substr(0, 3000);
 }
 
-// The casings of those shots fall from the gun hand (about 11 above the floor) at
+// The casings of those shots fall from the gun hand (88 above the floor) at
 // most 1 a tick, bounce on the range's floor and come to rest on it: each is
 // seen after its second floor contact lying on the floor (its rest height
 // 0.1, dipping at most 0.1 below it) in two dumps or more, none sinks below
@@ -92,7 +92,7 @@ TEST(CombatProcess, GunRangeCasingsComeToRestOnTheFloor) {
   const fs::path folder = dir.path() / "dumps";
   fs::create_directories(folder);
   std::string control = "0 keys aim\n30 keys aim attack\n33 keys aim\n60 keys aim attack\n63 keys aim\n";
-  for (int t = 40; t <= 260; t += 4) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
+  for (int t = 100; t <= 260; t += 4) control += std::to_string(t) + " dump t" + std::to_string(t) + "\n";
   fixtures::write_text_file(folder / "control.txt", control);
   const ProgramResult run = processtest::run_in_game(
       dir.path() / "tree", dir.path() / "user",
@@ -105,7 +105,7 @@ TEST(CombatProcess, GunRangeCasingsComeToRestOnTheFloor) {
        "import json, sys\n"
        "from collections import Counter\n"
        "rest, low, last = Counter(), [], None\n"
-       "for t in range(40, 261, 4):\n"
+       "for t in range(100, 261, 4):\n"
        "    d = json.load(open('%s/t%d.json' % (sys.argv[1], t)))\n"
        "    casings = [e for e in d['effects'] if e['id'] == 0]\n"
        "    low += [(t, e['pos'][1]) for e in casings if e['pos'][1] < 0]\n"

@@ -369,9 +369,7 @@ TEST_F(RuntimeProcess, SideModes) {
 // camera aims at the spawn, so the pixels that a run without the player lacks
 // are the body's (and its shadow's, the floor darkened evenly in every
 // channel), standing over the middle of the frame: a figure far taller than
-// wide (across the columns it fills: a few scattered pixels beside so small
-// a figure change too), its head (skin and hair) redder than its blue
-// shirt below it.
+// wide, its head (skin and hair) redder than its blue shirt below it.
 // numpy judges the two screenshots.
 TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
   const fs::path with = run_dir / "with.bmp", without = run_dir / "without.bmp";
@@ -389,8 +387,7 @@ TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
                 "shadow = np.all(d >= 0, axis=2) & (d.max(axis=2) - d.min(axis=2) <= 2)\n"
                 "body = np.any(a != b, axis=2) & ~shadow\n"
                 "ys, xs = np.nonzero(body)\n"
-                "cols = np.nonzero(body.sum(axis=0) >= 5)[0]\n"
-                "height, width = ys.max() - ys.min(), cols.max() - cols.min()\n"
+                "height, width = ys.max() - ys.min(), xs.max() - xs.min()\n"
                 "def band(lo, hi):\n"
                 "    m = body.copy(); m[:ys.min() + int(lo * height)] = False; m[ys.min() + int(hi * height):] = False\n"
                 "    return a[m].mean(axis=0)\n"

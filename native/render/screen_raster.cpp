@@ -353,6 +353,9 @@ __attribute__((target("avx2"))) void wide_fill_sample_table(const ScreenTarget& 
   for (std::int32_t i = column0; i <= column1; i += 8) _mm256_storeu_ps(xs + i, wide_sample_x(target, i));
 }
 
+// Boxes narrower than this many columns are walked whole.
+constexpr std::int32_t kSpanColumns = 128;
+
 // The columns of the row at `py` outside of which the pixel test keeps no
 // pixel, within the box: [first, last], empty when first > last. Along a row
 // each weight is an affine function of the sample point's x (with the area
@@ -366,43 +369,46 @@ __attribute__((target("avx2"))) void wide_fill_sample_table(const ScreenTarget& 
 // out; the bounds are convex along the row, their largest at the box's
 // ends. The span's own pixels still go through the test. Corners beyond
 // 2^60, weights that could overflow and columns past 2^22 keep the box.
+// (Evaluated in double precision with a reciprocal of the area: its
+// rounding lies far inside the margin.)
 void screen_row_span(const ScreenTarget& target, const ScreenWalk& t, float py, std::int32_t& first,
                      std::int32_t& last) {
   first = t.column0, last = t.column1;
+  // A box of a few runs has little to narrow.
+  if (t.column1 - t.column0 < kSpanColumns) return;
   if (!std::isfinite(t.area) || t.area == 0 || t.column0 < 0 || t.column1 >= (1 << 22)) return;
   if (!(target.x_scale > 0 && std::isfinite(target.x_scale))) return;
   for (int k = 0; k < 3; ++k)
     if (!(std::fabs(t.x[k]) <= 0x1p60f && std::fabs(t.y[k]) <= 0x1p60f)) return;
-  const double u = 0x1p-24, area = t.area, size = std::fabs(area);
+  const double u = 0x1p-24, area = t.area, size = std::fabs(area), inverse = 1 / area, inverse_size = 1 / size;
   const double x0 = t.x[0], x1 = t.x[1], x2 = t.x[2];
   const double y0 = double(t.y[0]) - py, y1 = double(t.y[1]) - py, y2 = double(t.y[2]) - py;
   const auto sample = [&](std::int32_t i) { return double((float(i) + 0.5f) / target.x_scale); };
   const double left = sample(t.column0), right = sample(t.column1);
   // Weight k at px is a[k] + b[k] px.
-  const double a[3] = {(x1 * y2 - y1 * x2) / area, (y0 * x2 - x0 * y2) / area, 0};
-  const double b[3] = {(y1 - y2) / area, (y2 - y0) / area, 0};
-  const double a2 = 1 - a[0] - a[1], b2 = -b[0] - b[1];
+  double a[3] = {(x1 * y2 - y1 * x2) * inverse, (y0 * x2 - x0 * y2) * inverse, 0};
+  double b[3] = {(y1 - y2) * inverse, (y2 - y0) * inverse, 0};
+  a[2] = 1 - a[0] - a[1], b[2] = -b[0] - b[1];
   const auto spread0 = [&](double p) { return std::fabs(x1 - p) * std::fabs(y2) + std::fabs(y1) * std::fabs(x2 - p); };
   const auto spread1 = [&](double p) { return std::fabs(y0) * std::fabs(x2 - p) + std::fabs(x0 - p) * std::fabs(y2); };
-  const double s0 = std::max(spread0(left), spread0(right)) / size;
-  const double s1 = std::max(spread1(left), spread1(right)) / size;
+  const double s0 = std::max(spread0(left), spread0(right)) * inverse_size;
+  const double s1 = std::max(spread1(left), spread1(right)) * inverse_size;
   if (!(s0 < 0x1p100 && s1 < 0x1p100)) return;
   const auto largest = [&](double ak, double bk) { return std::max(std::fabs(ak + bk * left), std::fabs(ak + bk * right)); };
-  const double lost = 0x1p-140 / size + 0x1p-140;
+  const double lost = 0x1p-140 * inverse_size + 0x1p-140;
   const double e0 = 10 * u * s0 + lost, e1 = 10 * u * s1 + lost;
   const double e2 = e0 + e1 + 10 * u * (1 + largest(a[0], b[0]) + largest(a[1], b[1]) + e0 + e1);
   const double margins[3] = {e0, e1, e2};
-  const double as[3] = {a[0], a[1], a2}, bs[3] = {b[0], b[1], b2};
   double lo = left, hi = right;
   for (int k = 0; k < 3; ++k) {
-    const double m = margins[k] + 0x1p-40 * (std::fabs(as[k]) + std::fabs(bs[k]) * right + 1);
+    const double m = margins[k] + 0x1p-40 * (std::fabs(a[k]) + std::fabs(b[k]) * right + 1);
     if (!std::isfinite(m)) return;
-    if (bs[k] == 0) {
-      if (as[k] < -m) lo = right + 1;
+    if (b[k] == 0) {
+      if (a[k] < -m) lo = right + 1;
       continue;
     }
-    const double at = (-m - as[k]) / bs[k];  // the weight is -m here
-    if (bs[k] > 0)
+    const double at = (-m - a[k]) / b[k];  // the weight is -m here
+    if (b[k] > 0)
       lo = std::max(lo, at);
     else
       hi = std::min(hi, at);
@@ -536,17 +542,10 @@ ORVEK_SCREEN_WIDE WideQuad wide_texel_quad(const std::uint32_t* texels, std::int
                                            __m256i r0, __m256i r1, __m256i covered) {
   __m256i start;
   if (wide_same_lanes(r0) && wide_same_lanes(r1) && wide_texel_run(width, c0, c1, start)) {
-    // The two rows' eight texels become channels once; each lane's texel is
-    // then picked from them (a byte converts to the same float either way).
-    const WidePlanes top = wide_planes(wide_texel_row(texels, width, r0, start));
-    const WidePlanes bottom = wide_planes(wide_texel_row(texels, width, r1, start));
+    const __m256i top = wide_texel_row(texels, width, r0, start), bottom = wide_texel_row(texels, width, r1, start);
     const __m256i d0 = _mm256_sub_epi32(c0, start), d1 = _mm256_sub_epi32(c1, start);
-    WideQuad q;
-    for (int k = 0; k < 4; ++k) {
-      q.t00.c[k] = _mm256_permutevar8x32_ps(top.c[k], d0), q.t10.c[k] = _mm256_permutevar8x32_ps(top.c[k], d1);
-      q.t01.c[k] = _mm256_permutevar8x32_ps(bottom.c[k], d0), q.t11.c[k] = _mm256_permutevar8x32_ps(bottom.c[k], d1);
-    }
-    return q;
+    return {wide_planes(_mm256_permutevar8x32_epi32(top, d0)), wide_planes(_mm256_permutevar8x32_epi32(top, d1)),
+            wide_planes(_mm256_permutevar8x32_epi32(bottom, d0)), wide_planes(_mm256_permutevar8x32_epi32(bottom, d1))};
   }
   return {wide_planes(wide_gather(texels, width, c0, r0, covered)), wide_planes(wide_gather(texels, width, c1, r0, covered)),
           wide_planes(wide_gather(texels, width, c0, r1, covered)), wide_planes(wide_gather(texels, width, c1, r1, covered))};

@@ -173,9 +173,14 @@ class RasterThreadPool {
     range_.store(((range & ~kUsedMask) + kRangeStep) | used, std::memory_order_release);
     range_.notify_all();
     worker();
-    for (std::uint32_t left = pending_.load(std::memory_order_acquire); left != 0;
-         left = pending_.load(std::memory_order_acquire))
-      pending_.wait(left, std::memory_order_acquire);
+    // The last helpers usually finish within microseconds of this thread: a
+    // short spin sees them without the sleep and wake-up of a wait.
+    std::uint32_t left = pending_.load(std::memory_order_acquire);
+    for (int spin = 0; left != 0 && spin < kFinishSpins; ++spin) {
+      _mm_pause();
+      left = pending_.load(std::memory_order_acquire);
+    }
+    for (; left != 0; left = pending_.load(std::memory_order_acquire)) pending_.wait(left, std::memory_order_acquire);
     worker_ = nullptr;
     if (failure) std::rethrow_exception(failure);
   }
@@ -183,6 +188,7 @@ class RasterThreadPool {
  private:
   static constexpr std::uint32_t kUsedMask = 0xFF, kRangeStep = 0x100;
   static constexpr std::size_t kMaxHelpers = kUsedMask;
+  static constexpr int kFinishSpins = 4096;  // pauses before a wait sleeps
 
   RasterThreadPool() = default;
 
@@ -191,6 +197,9 @@ class RasterThreadPool {
   // that range's; one that does not use it may pass unseen.
   void serve(std::size_t index, std::uint32_t seen) {
     for (;;) {
+      // A frame's passes come one after another: a short spin takes the
+      // next range without the sleep and wake-up of a wait.
+      for (int spin = 0; spin < kFinishSpins && range_.load(std::memory_order_relaxed) == seen; ++spin) _mm_pause();
       range_.wait(seen, std::memory_order_acquire);
       seen = range_.load(std::memory_order_acquire);
       if (stopping_.load(std::memory_order_relaxed)) return;

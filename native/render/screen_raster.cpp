@@ -353,6 +353,77 @@ __attribute__((target("avx2"))) void wide_fill_sample_table(const ScreenTarget& 
   for (std::int32_t i = column0; i <= column1; i += 8) _mm256_storeu_ps(xs + i, wide_sample_x(target, i));
 }
 
+// Boxes narrower than this many columns are walked whole.
+constexpr std::int32_t kSpanColumns = 128;
+
+// The columns of the row at `py` outside of which the pixel test keeps no
+// pixel, within the box: [first, last], empty when first > last. Along a row
+// each weight is an affine function of the sample point's x (with the area
+// as computed), and the weight the test computes in single precision lies
+// within a few units of rounding of it: for the first two a relative error
+// of at most 5 * 2^-24 of |x1 - px| |y2 - py| + |y1 - py| |x2 - px| (and its
+// like) over |area|, plus what underflow loses; for the third the two
+// others' errors and the rounding of its two subtractions. Where an exact
+// weight lies below minus twice its bound (and a margin for evaluating it
+// in double precision) the computed one is below 0, so the pixel is left
+// out; the bounds are convex along the row, their largest at the box's
+// ends. The span's own pixels still go through the test. Corners beyond
+// 2^60, weights that could overflow and columns past 2^22 keep the box.
+// (Evaluated in double precision with a reciprocal of the area: its
+// rounding lies far inside the margin.)
+void screen_row_span(const ScreenTarget& target, const ScreenWalk& t, float py, std::int32_t& first,
+                     std::int32_t& last) {
+  first = t.column0, last = t.column1;
+  // A box of a few runs has little to narrow.
+  if (t.column1 - t.column0 < kSpanColumns) return;
+  if (!std::isfinite(t.area) || t.area == 0 || t.column0 < 0 || t.column1 >= (1 << 22)) return;
+  if (!(target.x_scale > 0 && std::isfinite(target.x_scale))) return;
+  for (int k = 0; k < 3; ++k)
+    if (!(std::fabs(t.x[k]) <= 0x1p60f && std::fabs(t.y[k]) <= 0x1p60f)) return;
+  const double u = 0x1p-24, area = t.area, size = std::fabs(area), inverse = 1 / area, inverse_size = 1 / size;
+  const double x0 = t.x[0], x1 = t.x[1], x2 = t.x[2];
+  const double y0 = double(t.y[0]) - py, y1 = double(t.y[1]) - py, y2 = double(t.y[2]) - py;
+  const auto sample = [&](std::int32_t i) { return double((float(i) + 0.5f) / target.x_scale); };
+  const double left = sample(t.column0), right = sample(t.column1);
+  // Weight k at px is a[k] + b[k] px.
+  double a[3] = {(x1 * y2 - y1 * x2) * inverse, (y0 * x2 - x0 * y2) * inverse, 0};
+  double b[3] = {(y1 - y2) * inverse, (y2 - y0) * inverse, 0};
+  a[2] = 1 - a[0] - a[1], b[2] = -b[0] - b[1];
+  const auto spread0 = [&](double p) { return std::fabs(x1 - p) * std::fabs(y2) + std::fabs(y1) * std::fabs(x2 - p); };
+  const auto spread1 = [&](double p) { return std::fabs(y0) * std::fabs(x2 - p) + std::fabs(x0 - p) * std::fabs(y2); };
+  const double s0 = std::max(spread0(left), spread0(right)) * inverse_size;
+  const double s1 = std::max(spread1(left), spread1(right)) * inverse_size;
+  if (!(s0 < 0x1p100 && s1 < 0x1p100)) return;
+  const auto largest = [&](double ak, double bk) { return std::max(std::fabs(ak + bk * left), std::fabs(ak + bk * right)); };
+  const double lost = 0x1p-140 * inverse_size + 0x1p-140;
+  const double e0 = 10 * u * s0 + lost, e1 = 10 * u * s1 + lost;
+  const double e2 = e0 + e1 + 10 * u * (1 + largest(a[0], b[0]) + largest(a[1], b[1]) + e0 + e1);
+  const double margins[3] = {e0, e1, e2};
+  double lo = left, hi = right;
+  for (int k = 0; k < 3; ++k) {
+    const double m = margins[k] + 0x1p-40 * (std::fabs(a[k]) + std::fabs(b[k]) * right + 1);
+    if (!std::isfinite(m)) return;
+    if (b[k] == 0) {
+      if (a[k] < -m) lo = right + 1;
+      continue;
+    }
+    const double at = (-m - a[k]) / b[k];  // the weight is -m here
+    if (b[k] > 0)
+      lo = std::max(lo, at);
+    else
+      hi = std::min(hi, at);
+  }
+  if (!(lo <= hi)) {
+    first = 1, last = 0;
+    return;
+  }
+  // Columns whose sample points lie surely below lo or above hi: a sample
+  // point is (i + 0.5) / scale rounded once.
+  const double scale = target.x_scale;
+  if (lo > left) first = std::max(first, std::int32_t(std::floor(lo * scale / (1 + 4 * u) - 0.5)));
+  if (hi < right) last = std::min(last, std::int32_t(std::ceil(hi * scale / (1 - 4 * u) - 0.5)));
+}
+
 // Calls shade(pixels, step) -> new pixels for each run of eight pixels of
 // rows first..last with a covered one; only covered pixels change. `xs`,
 // when given, holds the sample points' x of the box's columns by column.
@@ -370,9 +441,12 @@ ORVEK_SCREEN_WIDE void wide_walk_rows(const ScreenTarget& target, const ScreenWa
   for (std::int32_t j = first; j <= last; ++j) {
     const float py = (float(j) + 0.5f) / target.y_scale;
     std::uint32_t* row = target.pixels + std::size_t(j) * std::size_t(target.width);
-    for (std::int32_t i = t.column0; i <= t.column1;) {
+    std::int32_t span_first = 0, span_last = 0;
+    screen_row_span(target, t, py, span_first, span_last);
+    if (span_first > span_last) continue;
+    for (std::int32_t i = t.column0 + (span_first - t.column0) / 8 * 8; i <= span_last;) {
       int runs = 0;
-      for (; runs < kRuns && i <= t.column1; i += 8) {
+      for (; runs < kRuns && i <= span_last; i += 8) {
         const __m256 px = xs ? _mm256_loadu_ps(xs + i) : wide_sample_x(target, i);
         steps[runs] = wide_step(t, py, i, px, quick_reject);
         columns[runs] = i;

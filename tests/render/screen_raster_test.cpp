@@ -5,6 +5,8 @@
 // a batch of triangles against the same triangles drawn one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -229,6 +231,66 @@ TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
     EXPECT_EQ(differ, 0u) << w << " x " << h;
+  }
+}
+
+// Each triangle alone on a cleared frame, so that every pixel near its edges
+// shows: corners on the sample points themselves (edges through the centres
+// of whole rows of pixels, weights of exactly 0), near-horizontal and
+// near-vertical slivers, tiny triangles and corners far outside the frame.
+// The eight-pixel walk, which narrows each row to the columns its edges can
+// reach, keeps exactly the pixels of the pixel-at-a-time walk.
+TEST(ScreenRaster, TheWideWalkKeepsEveryPixelAlongTheEdges) {
+  std::mt19937 random(138);
+  auto number = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{333, 207}}) {
+    const float sx = float(w) / 640.0f, sy = float(h) / 480.0f;
+    auto centre_x = [&](int i) { return (float(i) + 0.5f) / sx; };
+    auto centre_y = [&](int j) { return (float(j) + 0.5f) / sy; };
+    std::vector<std::array<float, 6>> shapes;
+    for (int n = 0; n < 120; ++n) {
+      std::array<float, 6> c{};
+      switch (n % 5) {
+        case 0:  // corners on sample points
+          for (int k = 0; k < 3; ++k) c[2 * k] = centre_x(int(random() % w)), c[2 * k + 1] = centre_y(int(random() % h));
+          break;
+        case 1: {  // a long sliver a fraction of a pixel high, slightly tilted
+          const float y = number(0, 480), x = number(-100, 300);
+          c = {x, y, x + number(300, 900), y + number(-0.5f, 0.5f), x + number(0, 300), y + number(-0.3f, 0.3f)};
+          break;
+        }
+        case 2: {  // the same standing up
+          const float x = number(0, 640), y = number(-100, 200);
+          c = {x, y, x + number(-0.5f, 0.5f), y + number(300, 700), x + number(-0.3f, 0.3f), y + number(0, 300)};
+          break;
+        }
+        case 3: {  // a tiny one
+          const float x = number(0, 640), y = number(0, 480);
+          c = {x, y, x + number(-2, 2), y + number(-2, 2), x + number(-2, 2), y + number(-2, 2)};
+          break;
+        }
+        default:  // corners far outside
+          for (float& v : c) v = number(-3e4f, 3e4f);
+      }
+      shapes.push_back(c);
+    }
+    std::size_t differ = 0, drawn = 0;
+    SceneRaster raster(w, h);
+    raster.render_threads = 1;
+    for (const auto& c : shapes) {
+      std::vector<std::uint32_t> frames[2];
+      for (int wide = 0; wide < 2; ++wide) {
+        set_screen_wide_walk(wide == 1);
+        std::fill(raster.color.begin(), raster.color.end(), 0xFF000000u);
+        fill_screen_triangle(screen_target(raster), {c[0], c[1], 0xFFFFFFFFu}, {c[2], c[3], 0xFFFFFFFFu},
+                             {c[4], c[5], 0xFFFFFFFFu});
+        frames[wide] = raster.color;
+      }
+      for (std::size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i], drawn += frames[0][i] != 0xFF000000u;
+    }
+    set_screen_wide_walk(true);
+    EXPECT_EQ(differ, 0u) << w << " x " << h;
+    EXPECT_GT(drawn, 0u);
   }
 }
 

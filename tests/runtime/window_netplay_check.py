@@ -76,7 +76,8 @@ class Runtime:
             got = self.out() if stream == "out" else self.err()
             if text in got:
                 return
-            assert self.proc.poll() is None or text in got, f"{self.name} ended ({self.proc.returncode}): {got[-3000:]}"
+            assert self.proc.poll() is None or text in got, \
+                f"{self.name} ended ({self.proc.returncode}): {got[-3000:]}\n{self.err()[-3000:]}"
             assert time.monotonic() < deadline, f"{self.name}: no {text!r} in {got[-3000:]}"
             time.sleep(0.1)
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/bytes.h"
@@ -19,6 +20,21 @@ ReverbUnit reverb_unit(std::uint32_t mode, std::int16_t depth) {
   ReverbUnit unit;
   orvek::spu_reverb_set_mode(unit, mode, depth, true);
   return unit;
+}
+
+// What the unit gives for these inputs one frame at a time, each input
+// clamped to 16 bits first as the block form does.
+std::pair<std::vector<float>, std::vector<float>> frame_by_frame(ReverbUnit& unit, const std::vector<float>& left,
+                                                                 const std::vector<float>& right) {
+  std::vector<float> out_l(left.size()), out_r(left.size());
+  for (std::size_t f = 0; f < left.size(); ++f) {
+    const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
+    const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
+    const auto [lo, ro] = orvek::spu_reverb_process(unit, l, r);
+    out_l[f] = static_cast<float>(lo);
+    out_r[f] = static_cast<float>(ro);
+  }
+  return {out_l, out_r};
 }
 
 std::int64_t reverb_recount(const ReverbUnit& unit) {
@@ -155,14 +171,7 @@ TEST(SpuReverb, BlocksMatchFrames) {
         left[f] = loud ? static_cast<float>(rng() % 60000) - 30000.5f : (f % 3 ? 0.75f : -0.5f);
         right[f] = loud ? 40000.0f : 0.0f;
       }
-      std::vector<float> want_l(frames), want_r(frames);
-      for (std::size_t f = 0; f < frames; ++f) {
-        const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
-        const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-        const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
-        want_l[f] = static_cast<float>(lo);
-        want_r[f] = static_cast<float>(ro);
-      }
+      const auto [want_l, want_r] = frame_by_frame(framed, left, right);
       orvek::spu_reverb_process_block(blocked, left.data(), right.data(), static_cast<std::uint32_t>(frames));
       ASSERT_EQ(left, want_l) << "mode " << mode << " block " << block;
       ASSERT_EQ(right, want_r) << "mode " << mode << " block " << block;
@@ -197,14 +206,7 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
         left[f] = (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
         right[f] = spell == 0 ? (f % 5 ? 0.5f : -0.75f) : (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
       }
-      std::vector<float> want_l(frames), want_r(frames);
-      for (std::size_t f = 0; f < frames; ++f) {
-        const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
-        const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-        const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
-        want_l[f] = static_cast<float>(lo);
-        want_r[f] = static_cast<float>(ro);
-      }
+      const auto [want_l, want_r] = frame_by_frame(framed, left, right);
       orvek::spu_reverb_process_block(blocked, left.data(), right.data(), static_cast<std::uint32_t>(frames));
       done += frames;
       ASSERT_EQ(left, want_l) << "mode " << mode << " block " << block;
@@ -267,14 +269,7 @@ TEST(SpuReverb, RandomRegistersMatchFrames) {
         left[f] = static_cast<float>(static_cast<int>(rng() % 90001) - 45000);
         right[f] = static_cast<float>(static_cast<int>(rng() % 20001) - 10000);
       }
-      std::vector<float> want_l(frames), want_r(frames);
-      for (std::size_t f = 0; f < frames; ++f) {
-        const auto l = static_cast<std::int32_t>(std::clamp(left[f], -32768.0f, 32767.0f));
-        const auto r = static_cast<std::int32_t>(std::clamp(right[f], -32768.0f, 32767.0f));
-        const auto [lo, ro] = orvek::spu_reverb_process(framed, l, r);
-        want_l[f] = static_cast<float>(lo);
-        want_r[f] = static_cast<float>(ro);
-      }
+      const auto [want_l, want_r] = frame_by_frame(framed, left, right);
       orvek::spu_reverb_process_block(blocked, left.data(), right.data(), static_cast<std::uint32_t>(frames));
       ASSERT_EQ(left, want_l) << "trial " << trial << " block " << block;
       ASSERT_EQ(right, want_r) << "trial " << trial << " block " << block;

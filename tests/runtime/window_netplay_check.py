@@ -33,8 +33,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import export_sample_tree  # noqa: E402
 
 # The software raster at its cheapest keeps two sanitised runtimes near 30
-# ticks a second on a loaded machine.
-FAST = ["--ss", "1", "--nearest"]
+# ticks a second on a loaded machine; asking for it outright also keeps the
+# runtimes from trying for an OpenGL context that this display cannot give
+# (on two cores the display server then went away under the second runtime).
+FAST = ["--ss", "1", "--nearest", "--renderer", "software"]
 
 
 def run(*args, **kw):

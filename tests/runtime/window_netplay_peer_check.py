@@ -105,7 +105,7 @@ class Host:
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
             self.proc = subprocess.Popen(
                 [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
-                 "--windowed", "--ss", "1", "--nearest", "--netplay-host", str(port)],
+                 "--windowed", "--ss", "1", "--nearest", "--renderer", "software", "--netplay-host", str(port)],
                 env=dict(os.environ, SDL_AUDIODRIVER="dummy"), stdout=out, stderr=err, text=True)
 
     def text(self, path):

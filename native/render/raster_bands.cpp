@@ -159,7 +159,7 @@ class RasterThreadPool {
     std::exception_ptr failure;
     while (threads_.size() < helpers && !failure) {
       try {
-        const std::uint32_t seen = range_.load(std::memory_order_relaxed);
+        const std::uint64_t seen = range_.load(std::memory_order_relaxed);
         threads_.emplace_back([this, index = threads_.size(), seen] { serve(index, seen); });
       } catch (const std::system_error&) {
         failure = std::current_exception();
@@ -169,7 +169,7 @@ class RasterThreadPool {
     worker_ = &worker;
     pending_.store(used, std::memory_order_relaxed);
     // The next range's count with its thread count: publishes the two above.
-    const std::uint32_t range = range_.load(std::memory_order_relaxed);
+    const std::uint64_t range = range_.load(std::memory_order_relaxed);
     range_.store(((range & ~kUsedMask) + kRangeStep) | used, std::memory_order_release);
     range_.notify_all();
     worker();
@@ -186,7 +186,7 @@ class RasterThreadPool {
   }
 
  private:
-  static constexpr std::uint32_t kUsedMask = 0xFF, kRangeStep = 0x100;
+  static constexpr std::uint64_t kUsedMask = 0xFF, kRangeStep = 0x100;
   static constexpr std::size_t kMaxHelpers = kUsedMask;
   static constexpr int kFinishSpins = 4096;  // pauses before a wait sleeps
 
@@ -195,7 +195,7 @@ class RasterThreadPool {
   // `seen`: the range word when the thread was started. A range that uses
   // this thread cannot end before it has worked, so the word it wakes to is
   // that range's; one that does not use it may pass unseen.
-  void serve(std::size_t index, std::uint32_t seen) {
+  void serve(std::size_t index, std::uint64_t seen) {
     for (;;) {
       // A frame's passes come one after another: a short spin takes the
       // next range without the sleep and wake-up of a wait.
@@ -212,7 +212,9 @@ class RasterThreadPool {
   std::mutex run_mutex_;  // one range at a time
   std::vector<std::thread> threads_;
   const std::function<void()>* worker_ = nullptr;  // written before the range word, read after it
-  std::atomic<std::uint32_t> range_{0};    // ranges so far << 8 | threads the current one uses
+  // Ranges so far << 8 | threads the current one uses; 64 bits, so that a
+  // thread left asleep through many ranges never wakes to its old word.
+  std::atomic<std::uint64_t> range_{0};
   std::atomic<std::uint32_t> pending_{0};  // threads of this range still working
   std::atomic<bool> stopping_{false};
 };

@@ -24,6 +24,26 @@
 namespace orvek {
 namespace {
 
+// A texture of w x h random texels, drawn from `random` in row order.
+SceneTexture random_texture(std::mt19937& random, std::uint32_t w, std::uint32_t h, bool clamp = false) {
+  SceneTexture t;
+  t.width = w, t.height = h;
+  t.clamp_u = t.clamp_v = std::uint8_t(clamp);
+  TexturePixels texels(std::size_t(w) * h);
+  for (std::uint32_t& texel : texels) texel = static_cast<std::uint32_t>(random());
+  t.pixels = make_texture_pixels(texels);
+  return t;
+}
+
+// A random triangle of the walk tests: its rasteriser, corners, texture and
+// that rasteriser's switch.
+struct Shape {
+  int kind;
+  CanvasVertex v[3];
+  std::size_t texture;
+  bool option;
+};
+
 struct CoverageCountCase {
   const char* name;
   std::int32_t setting;
@@ -168,20 +188,8 @@ TEST(ScreenRaster, TheWideWalkDrawsThePixelWalksPicture) {
   std::vector<SceneTexture> textures;
   for (const auto& [w, h, clamp] : {std::tuple{8u, 8u, 0}, std::tuple{16u, 4u, 1}, std::tuple{5u, 3u, 0},
                                    std::tuple{6u, 4u, 1}, std::tuple{1u, 1u, 0}, std::tuple{64u, 32u, 0}}) {
-    SceneTexture t;
-    t.width = w, t.height = h;
-    t.clamp_u = t.clamp_v = std::uint8_t(clamp);
-    TexturePixels texels(std::size_t(w) * h);
-    for (std::uint32_t& texel : texels) texel = word();
-    t.pixels = make_texture_pixels(texels);
-    textures.push_back(t);
+    textures.push_back(random_texture(random, w, h, clamp != 0));
   }
-  struct Shape {
-    int kind;
-    CanvasVertex v[3];
-    std::size_t texture;
-    bool option;
-  };
   std::vector<Shape> shapes;
   for (int n = 0; n < 400; ++n) {
     Shape s{int(random() % 5), {}, random() % textures.size(), (random() & 1) != 0};
@@ -304,19 +312,8 @@ TEST(ScreenRaster, ABatchDrawsTheFrameOfItsTrianglesDrawnOneByOne) {
   auto word = [&] { return static_cast<std::uint32_t>(random()); };
   std::vector<SceneTexture> textures;
   for (const auto& [w, h] : {std::pair{64u, 64u}, std::pair{5u, 3u}, std::pair{256u, 16u}}) {
-    SceneTexture t;
-    t.width = w, t.height = h;
-    TexturePixels texels(std::size_t(w) * h);
-    for (std::uint32_t& texel : texels) texel = word();
-    t.pixels = make_texture_pixels(texels);
-    textures.push_back(t);
+    textures.push_back(random_texture(random, w, h));
   }
-  struct Shape {
-    int kind;
-    CanvasVertex v[3];
-    std::size_t texture;
-    bool option;
-  };
   std::vector<Shape> shapes;
   for (int n = 0; n < 300; ++n) {
     Shape s{int(random() % 4), {}, random() % textures.size(), (random() & 1) != 0};

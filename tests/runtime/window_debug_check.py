@@ -39,7 +39,7 @@ def main():
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         proc = subprocess.Popen(
             [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
-             "--in-game", "--windowed", "--no-player", "--enemy-ai", "off"],
+             "--in-game", "--windowed", "--renderer", "software", "--no-player", "--enemy-ai", "off"],
             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             found = subprocess.run(["xdotool", "search", "--sync", "--name", "^ORVEK native"],

@@ -42,7 +42,7 @@ def runtime(bin_dir, tmp, tree, *args):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     return subprocess.Popen(
         [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user"),
-         "--windowed", *args],
+         "--windowed", "--renderer", "software", *args],
         env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 

@@ -58,7 +58,7 @@ def main():
         proc, window = start_in_window(
             bin_dir,
             ["--data", tree, "--user-dir", os.path.join(tmp, "user"), "--in-game", "--windowed"] + CHEAP_FRAMES,
-            dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio))
+            dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio), default_renderer=True)
         try:
             name = run("xprop", "-id", window, "WM_NAME").stdout
             expected = 'WM_NAME(STRING) = "ORVEK native | RM_0000.RDX | Camera 1 | Motion 42 | Native development"\n'

@@ -24,8 +24,20 @@ def export_sample_tree(bin_dir, tmp):
     return sample_tree(bin_dir, tmp)
 
 
-def start_in_window(bin_dir, args, env):
-    """orvek-runtime with args, its output piped, and the id of its window."""
+# The test display offers no OpenGL 4.1 context; a runtime asking for one
+# falls back to software, and on a busy two-core machine the display was
+# seen to go away under a runtime right after the refusal. The checks judge
+# the software picture, so they ask for it outright unless they test the
+# default renderer themselves.
+SOFTWARE = ["--renderer", "software"]
+
+
+def start_in_window(bin_dir, args, env, default_renderer=False):
+    """orvek-runtime with args, its output piped, and the id of its window;
+    on the software raster unless default_renderer is set or args name a
+    renderer."""
+    if not default_renderer and "--renderer" not in args:
+        args = args + SOFTWARE
     proc = subprocess.Popen([os.path.join(bin_dir, "orvek-runtime")] + args, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True)
     try:

@@ -23,7 +23,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         tree, user = export_sample_tree(bin_dir, tmp), os.path.join(tmp, "user")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        proc = subprocess.Popen([runtime, "--data", tree, "--user-dir", user, "--windowed"], env=env,
+        proc = subprocess.Popen([runtime, "--data", tree, "--user-dir", user, "--windowed", "--renderer", "software"], env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             found = subprocess.run(["xdotool", "search", "--sync", "--name", r"\| Title$"], capture_output=True,

@@ -52,7 +52,7 @@ def capture_room(bin_dir, tree, tmp, name, replay_lines, shots):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     proc = subprocess.Popen(
         [os.path.join(bin_dir, "orvek-runtime"), "--data", tree, "--user-dir", os.path.join(tmp, "user-" + name),
-         "--in-game", "--windowed", "--room", "RM_3030.RDX", "--enemy-ai", "off", "--ss", "1", "--nearest",
+         "--in-game", "--windowed", "--renderer", "software", "--room", "RM_3030.RDX", "--enemy-ai", "off", "--ss", "1", "--nearest",
          "--replay", replay],
         env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:

@@ -1,8 +1,10 @@
 // orvek-runtime in the sample disc's RM_7070 and RM_7071
 // (sample_enemy22_room.h), judged from state dumps with Python's json
 // module: the electric creature shocks a player on the arena's floor by 30
-// a shock and leaves one on the walkway alone; the biters grab and bite the
-// player by 30 a bite, and under fire they die.
+// a shock and leaves one on the walkway alone, and a player of the world's
+// height (the sample bodies baked in at that size) kills it with the
+// launcher; the biters grab and bite the player by 30 a bite, and under fire
+// they die.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "assets/room_source.h"
 #include "fixtures/bytes.h"
+#include "fixtures/export_sample.h"
 #include "fixtures/sample_enemy22_room.h"
 #include "process_support.h"
 
@@ -19,20 +22,52 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::ProgramResult;
 
-class Enemy22Rooms : public processtest::SampleTreeSuite<> {
+const std::string kModBake = std::string(ORVEK_BIN_DIR) + "/orvek-mod-bake";
+
+// The suites' runs: `frames` ticks in a room with the enemy pass on and dumps
+// every 30 ticks from tick 1 in the folder `name`, then the control lines
+// `lines`; and the dumps judged by a python script.
+template <bool OwnTree>
+class EnemyRoomRuns : public processtest::SampleTreeSuite<::testing::Test, OwnTree> {
+  using Suite = processtest::SampleTreeSuite<::testing::Test, OwnTree>;
+
  protected:
-  // `frames` ticks in the room with the enemy pass on and dumps every 30
-  // ticks from tick 1 in the folder `name`.
   static ProgramResult run_room(std::uint32_t index, const std::string& name, int frames,
-                                std::vector<std::string> more = {}) {
-    const fs::path control = processtest::write_dump_control(dir_->path() / name, frames);
+                                std::vector<std::string> more = {}, const std::string& lines = "") {
+    const fs::path control = processtest::write_dump_control(Suite::dir_->path() / name, frames, lines);
     std::vector<std::string> args{"--frames", std::to_string(frames), "--room", orvek::room_file_name(index),
                                   "--control", control.string(), "--enemy-ai", "on"};
     args.insert(args.end(), more.begin(), more.end());
-    return run_in_game(args);
+    return Suite::run_in_game(args);
   }
   static ProgramResult judge(const std::string& name, int identity, const std::string& script) {
-    return processtest::judge_family_dumps(dir_->path() / name, identity, "[]", script);
+    return processtest::judge_family_dumps(Suite::dir_->path() / name, identity, "[]", script);
+  }
+  // A replay in which player 1 holds aim from the start and presses fire for
+  // 3 ticks every `every` ticks until `frames`, written as `name`.txt.
+  static fs::path write_fire_replay(const std::string& name, int frames, int every) {
+    std::string replay = "0 keys aim\n";
+    for (int t = every; t < frames; t += every)
+      replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
+    const fs::path file = Suite::dir_->path() / (name + ".txt");
+    fixtures::write_text_file(file, replay);
+    return file;
+  }
+};
+
+using Enemy22Rooms = EnemyRoomRuns<false>;
+
+// The sample tree with the player bodies and their weapons baked in at the
+// world's height (write_world_height_player_mods): the weapon hand, and with
+// it the muzzle, about 10.6 above the feet, where the shots' rays start.
+class Enemy22WorldHeightPlayer : public EnemyRoomRuns<true> {
+ protected:
+  static void SetUpTestSuite() {
+    EnemyRoomRuns::SetUpTestSuite();
+    const fs::path mods = dir_->path() / "player-mods";
+    fixtures::write_world_height_player_mods(mods);
+    const ProgramResult baked = fixtures::run_program(kModBake, {tree().string(), mods.string()});
+    ASSERT_EQ(baked.status, 0) << baked.err;
   }
 };
 
@@ -83,12 +118,9 @@ TEST_F(Enemy22Rooms, TheBitersGrabAndBite) {
 // Player 1 holds aim and fires every 15 ticks straight ahead (the biters'
 // attacks off): both biters fall and die (mode0 4, collision off).
 TEST_F(Enemy22Rooms, UnderFireTheBitersDie) {
-  std::string replay = "0 keys aim\n";
-  for (int t = 15; t < 1200; t += 15)
-    replay += std::to_string(t) + " keys aim attack\n" + std::to_string(t + 3) + " keys aim\n";
-  fixtures::write_text_file(dir_->path() / "fire.txt", replay);
+  const fs::path replay = write_fire_replay("fire", 1200, 15);
   const ProgramResult run = run_room(fixtures::kSampleEnemy26Room, "fire", 1200,
-                                     {"--enemy-attacks", "off", "--replay", (dir_->path() / "fire.txt").string()});
+                                     {"--enemy-attacks", "off", "--replay", replay.string()});
   ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
   const ProgramResult json =
       judge("fire", 26,
@@ -97,6 +129,32 @@ TEST_F(Enemy22Rooms, UnderFireTheBitersDie) {
             "print([(w['work']['mode'], w['work']['hp']) for w in last.values()])\n");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out.substr(0, 2), "2\n") << json.out;
+}
+
+// Player 1, at the world's height, stands on the arena floor 45 before the
+// creature, facing it, beyond the charge's 40: the creature stays where it
+// stands and sends its rings (its attacks off). The player holds the
+// launcher the room puts in its hands and fires every 15 ticks: the bursts
+// (120 each at that range) stagger the creature (mode0 3), and the third
+// kills it: it dies on motion 19 or 20 and lies on motion 22 (mode0 4,
+// collision off).
+TEST_F(Enemy22WorldHeightPlayer, UnderLauncherFireTheCreatureDies) {
+  const fs::path replay = write_fire_replay("launcher", 600, 15);
+  const std::string before = "0 position " + std::to_string(fixtures::kSampleEnemy22Work[0]) + " 0 " +
+                             std::to_string(fixtures::kSampleEnemy22Work[1] + 45.0f) + " 0\n";
+  const ProgramResult run = run_room(fixtures::kSampleEnemy22Room, "launcher", 600,
+                                     {"--enemy-attacks", "off", "--replay", replay.string()}, before);
+  ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  const ProgramResult json =
+      judge("launcher", 22,
+            "ws = [(t, w['work']) for t, d in dumps for w in works(d).values()]\n"
+            "last = ws[-1][1]\n"
+            "dying = {w['mtn_no'] for t, w in ws if w['mode'][0] == 4}\n"
+            "print(last['mode'][0], last['mtn_no'], bool(last['flg'] & 0x2), last['hp'], "
+            "any(w['mode'][0] == 3 for t, w in ws), bool(dying & {19, 20}))\n"
+            "print([(t, w['mode'], w['mtn_no'], w['hp']) for t, w in ws], dumps[-1][1]['enemy_gaps'])\n");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, 24), "4 22 True -110 True True") << json.out;
 }
 
 }  // namespace

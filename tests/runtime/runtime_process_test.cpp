@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/room_source.h"
 #include "fixtures/bytes.h"
 #include "fixtures/find_program.h"
+#include "fixtures/sample_furnished_rooms.h"
 #include "fixtures/scoped_env.h"
 #include "process_support.h"
 
@@ -404,7 +406,8 @@ TEST_F(RuntimeProcess, TheStartRoomFrameShowsThePlayer) {
 // of the room file's header, and the state dump's background pixel is that
 // colour too (python reads the room file and the dump, numpy the picture).
 TEST_F(RuntimeProcess, ARoomWithNothingInViewShowsItsBackColour) {
-  for (const char* room : {"RM_0040", "RM_0031"}) {
+  for (const std::uint32_t index : fixtures::kSampleEmptyRooms) {
+    const std::string name = orvek::room_file_name(index), room = name.substr(0, name.size() - 4);
     SCOPED_TRACE(room);
     const fs::path shot = run_dir / (std::string(room) + ".bmp"), state = run_dir / (std::string(room) + ".json");
     const ProgramResult run = runtime({"--headless", "--in-game", "--no-player", "--room", std::string(room) + ".RDX",

@@ -5,6 +5,7 @@
 #include "assets/room_source.h"
 #include "assets/texture_bundle.h"
 #include "fixtures/export_sample.h"
+#include "fixtures/sample_furnished_rooms.h"
 #include "fixtures/sample_room_events.h"
 #include "fixtures/shadow_model.h"
 #include "world/event_camera.h"
@@ -48,8 +49,10 @@ TEST(SampleDiscRecords, EveryRoomHasEventCamerasAndLights) {
     orvek::read_room_lights(orvek::AssetView(room), header, orvek::kRoomLightTable, lights);
     orvek::read_room_lights(orvek::AssetView(room), header, orvek::kCutLightTable, cut);
     EXPECT_GE(lights.size(), 4u) << index;
-    EXPECT_LE(lights.size(), fixtures::has_sample_lamps(index) ? 11u : 8u) << index;  // the lit rooms' three lamps
-    EXPECT_EQ(lights.size(), fixtures::sample_room_lights(index).size()) << index;
+    // The lit and the furnished rooms' three lamps.
+    const std::size_t lamps = fixtures::sample_furnished_room_lamp_count(index);
+    EXPECT_LE(lights.size(), fixtures::has_sample_lamps(index) || lamps != 0 ? 11u : 8u) << index;
+    EXPECT_EQ(lights.size(), fixtures::sample_room_lights(index).size() + lamps) << index;
     EXPECT_EQ(cut.size(), fixtures::sample_cut_lights(index).size()) << index;
     with_cut_lights += !cut.empty();
   }

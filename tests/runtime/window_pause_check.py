@@ -8,7 +8,8 @@ pixel for pixel the frame a headless run paused at the same tick writes.
 
 The tick the game stopped at is the state dump's "tick" (the game does not
 tick while paused); the headless run presses pause with a replay line at that
-tick.
+tick. Both runs keep the enemies' AI off (a headless run's default, an
+interactive run's on), so that the room's characters stand alike in both.
 """
 import json
 import os
@@ -30,7 +31,8 @@ def main():
         state = os.path.join(tmp, "window.json")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         proc, window = start_in_window(bin_dir, ["--data", tree, "--user-dir", user, "--windowed", "--in-game",
-                                                 "--room", "RM_0031.RDX", "--state", state], env)
+                                                 "--room", "RM_0031.RDX", "--state", state,
+                                                 "--enemy-ai", "off"], env)
         try:
             run("xdotool", "windowfocus", "--sync", window)
             time.sleep(1.0)

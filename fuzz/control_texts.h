@@ -9,7 +9,7 @@ namespace control_fuzz {
 inline bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 inline bool interpreter_text(std::string_view what) {
-  constexpr std::array<std::string_view, 19> exact = {
+  constexpr std::array<std::string_view, 20> exact = {
       "keys duration needs --control",
       "invalid stoul argument",
       "stoul argument out of range",
@@ -22,7 +22,8 @@ inline bool interpreter_text(std::string_view what) {
       "dump needs a name and --control",
       "run on|off|auto [dist] needs --control",
       "fire 1..8 [low] needs --control",
-      "autodump: not built yet",
+      "autodump needs --control",
+      "draw_flags needs two 32-bit masks in a loaded room",
       "goto needs x z",
       "face needs x z",
       "route needs x z",

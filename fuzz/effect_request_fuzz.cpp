@@ -86,6 +86,13 @@ std::uint32_t take(const std::uint8_t* p, int bytes) {
 
 }  // namespace
 
+// The sample disc is built once, before the first input: under the fuzzing
+// instrumentation it takes longer than one input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_room();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzRoom& room = fuzz_room();
   orvek::SceneSpawn pose = room.scene.spawns.empty() ? orvek::SceneSpawn{} : room.scene.spawns.front();

@@ -90,6 +90,13 @@ void bind_owners(orvek::World& world) {
 
 }  // namespace
 
+// The sample disc is built once, before the first input: under the fuzzing
+// instrumentation it takes longer than one input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  room();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Room& r = room();
   static orvek::SceneSpawn pose{};

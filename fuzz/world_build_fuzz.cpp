@@ -30,6 +30,13 @@ const std::filesystem::path& data_root() {
 
 }  // namespace
 
+// The sample disc is built once, before the first input: under the fuzzing
+// instrumentation it takes longer than one input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  data_root();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path& root = data_root();
   try {

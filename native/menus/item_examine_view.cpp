@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "assets/matrix.h"
+#include "assets/wrapping.h"
 #include "menus/item_tables.h"
 
 namespace orvek {
@@ -327,8 +328,9 @@ ModelInstance& pose_item_model(const ItemModelObjects& model, std::uint32_t id, 
     const std::int32_t n = id == 128 ? 5 : (id == 63 && d == 2) ? 4 : 3;
     const std::int32_t turned = std::min(progress, 23);
     const int axis = d == 3 ? 2 : 0;
-    if (ModelPose* p = pose_of(inspection_descend(objects, n))) p->angle[axis] += turned * 1456;
-    if (ModelPose* p = pose_of(objects[0].child)) p->angle[axis] -= turned * 728;
+    // The asset's angles are any 32-bit words; the turn wraps as the console's does.
+    if (ModelPose* p = pose_of(inspection_descend(objects, n))) p->angle[axis] = wrap_add(p->angle[axis], wrap_mul(turned, 1456));
+    if (ModelPose* p = pose_of(objects[0].child)) p->angle[axis] = wrap_sub(p->angle[axis], wrap_mul(turned, 728));
   }
   return instance;
 }

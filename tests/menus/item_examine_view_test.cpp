@@ -172,12 +172,12 @@ TEST(ItemInspection, TablesAndErrors) {
 // An item model written from the layout: the data from byte 20 (base 16),
 // the object table 32 bytes into it.
 fixtures::Bytes inspect_model(std::uint32_t count, const std::vector<std::array<std::uint32_t, 3>>& objects,
-                              float x = 1.5f) {
+                              float x = 1.5f, std::uint32_t z_angle = 300) {
   fixtures::ByteWriter w;
   w.u32(0).text("MDL").u8(0x80).u16(16).u16(count).u32(0).u32(32);
   w.pad_to(20 + 32);
   for (const auto& [flags, child, sibling] : objects) {
-    w.u32(flags).u32(0).f32(x).f32(-2.0f).f32(0.25f).u32(100).u32(200).u32(300);
+    w.u32(flags).u32(0).f32(x).f32(-2.0f).f32(0.25f).u32(100).u32(200).u32(z_angle);
     w.f32(1).f32(1).f32(1).u32(child).u32(sibling);
   }
   return w.take();
@@ -224,6 +224,28 @@ TEST(ItemModelObjects, ReadsTheObjectTable) {
   EXPECT_EQ(error_of(inspect_model(1, {{0, kInspectNone, kInspectNone}}, std::numeric_limits<float>::infinity())),
             "nonfinite asset coordinate");
   EXPECT_NE(error_of(inspect_model(2, {{0, kInspectNone, kInspectNone}})).find("outside asset"), std::string::npos);
+}
+
+TEST(ItemModelObjects, OpeningTurnsWrapTheAssetsAngles) {
+  // The z angles at the ends of the 32-bit range: item 106's opening turns
+  // the third child forward and the first child back past them.
+  struct Case {
+    std::uint32_t z;
+    std::uint32_t third, first;
+  } const cases[] = {
+      {0x7FFFFFFF, 0x7FFFFFFFu + 23 * 1456, 0x7FFFFFFFu - 23 * 728},
+      {0x80000000, 0x80000000u + 23 * 1456, 0x80000000u - 23 * 728},
+  };
+  for (const Case& c : cases) {
+    const fixtures::Bytes bytes =
+        inspect_model(4, {{0, inspect_link(1), kInspectNone}, {0, inspect_link(2), kInspectNone},
+                          {0, inspect_link(3), kInspectNone}, {0, kInspectNone, kInspectNone}},
+                      1.5f, c.z);
+    const ModelInstance opened = pose_item_model(ItemModelObjects{AssetView(bytes)}, 106, 30);
+    ASSERT_EQ(opened.poses.size(), 4u);
+    EXPECT_EQ(std::uint32_t(opened.poses[3].angle[2]), c.third) << c.z;
+    EXPECT_EQ(std::uint32_t(opened.poses[1].angle[2]), c.first) << c.z;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz_input_file.h"
 #include "sound/game_sound.h"
 #include "sound/sound_packs.h"
 
@@ -17,9 +17,10 @@ namespace {
 
 // The tree once per process: the index names member 0 for room 0, case 0.
 const std::filesystem::path& pack_walk_tree() {
+  // Removed when the process ends.
+  static const fuzz_support::ScratchFolder folder("orvek-pack-walk-");
   static const std::filesystem::path root = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("orvek-pack-walk-" + std::to_string(::getpid()));
+    const std::filesystem::path& dir = folder.path;
     std::filesystem::create_directories(dir / "files");
     std::filesystem::create_directories(dir / "archives/MULTSPQ1");
     std::ofstream(dir / "files/MULTSPQ1.IDX", std::ios::binary).write("\0\0\xff\xff", 4);

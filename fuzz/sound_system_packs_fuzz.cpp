@@ -11,16 +11,17 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz_input_file.h"
 #include "sound/game_sound.h"
 
 namespace {
 
 const std::filesystem::path& system_packs_tree() {
+  // Removed when the process ends.
+  static const fuzz_support::ScratchFolder folder("orvek-system-packs-");
   static const std::filesystem::path root = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("orvek-system-packs-" + std::to_string(::getpid()));
+    const std::filesystem::path& dir = folder.path;
     std::filesystem::create_directories(dir / "files");
     std::filesystem::create_directories(dir / "archives/MULTSPQ1");
     return dir;

@@ -118,10 +118,11 @@ constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
 }
 
 std::int64_t reverb_count_rings(const ReverbUnit& unit) {
-  std::int64_t n = 0;
-  for (const auto* ring : {&unit.in_left, &unit.in_right, &unit.out_left, &unit.out_right})
-    n += reverb_count_nonzero(ring->begin(), kReverbRing);
-  return n;
+  const ReverbSamples rings[4] = {{unit.in_left.begin(), kReverbRing},
+                                  {unit.in_right.begin(), kReverbRing},
+                                  {unit.out_left.begin(), kReverbRing},
+                                  {unit.out_right.begin(), kReverbRing}};
+  return reverb_count_nonzero_runs(rings, 4);
 }
 
 std::int64_t reverb_count_all(const ReverbUnit& unit) {
@@ -378,34 +379,78 @@ ORVEK_REVERB_WIDE __m256i reverb_clamp_steps(__m256i v) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
 }
 
-// (gain * v) >> 15 lane by lane: a 16-bit gain times a 16-bit value fits 32 bits.
+// A 16-bit gain for the products below: g in the low half of each 32-bit
+// lane, 0 in the high half.
+ORVEK_REVERB_WIDE __m256i reverb_gain_steps(std::int64_t g) {
+  return _mm256_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint16_t>(g)));
+}
+
+// gain * v lane by lane, for words v of the 16-bit range: one multiply-add
+// of 16-bit halves, where v's high half (its sign) meets the gain's 0. It
+// gives the 32-bit product in half the time of a 32-bit multiply.
+ORVEK_REVERB_WIDE __m256i reverb_product_steps(__m256i v, __m256i gain) { return _mm256_madd_epi16(v, gain); }
+
+// (gain * v) >> 15 the same way.
 ORVEK_REVERB_WIDE __m256i reverb_scale_steps(__m256i v, __m256i gain) {
-  return _mm256_srai_epi32(_mm256_mullo_epi32(v, gain), 15);
+  return _mm256_srai_epi32(reverb_product_steps(v, gain), 15);
+}
+
+// The reflection gain's product with a sum a of up to 17 bits: for 32767,
+// (a << 15) - a, which wraps where the product wraps.
+template <bool whole>
+ORVEK_REVERB_WIDE __m256i reverb_reflect_steps(__m256i a, __m256i gain) {
+  return whole ? _mm256_sub_epi32(_mm256_slli_epi32(a, 15), a) : _mm256_mullo_epi32(a, gain);
+}
+
+template <bool whole>
+ORVEK_REVERB_WIDE __m128i reverb_reflect4(__m128i a, __m128i gain) {
+  return whole ? _mm_sub_epi32(_mm_slli_epi32(a, 15), a) : _mm_mullo_epi32(a, gain);
+}
+
+// How a step keeps the reflection's sample p: p * (32768 - g) for g of
+// 32767 (p itself), 0 (p << 15) and the rest (a 16-bit product).
+enum class ReverbKeep { whole, shift, product };
+
+template <ReverbKeep keep>
+ORVEK_REVERB_WIDE __m128i reverb_keep4(__m128i p, __m128i gain) {
+  if constexpr (keep == ReverbKeep::whole) return p;
+  if constexpr (keep == ReverbKeep::shift) return _mm_slli_epi32(p, 15);
+  return _mm_madd_epi16(p, gain);
+}
+
+// The terms of a batch's step: those of `forwarded` in the lanes of `lanes`
+// (a lane mask, same-side lanes 0 and 2, cross lanes 1 and 3), the rest kept.
+ORVEK_REVERB_WIDE __m128i reverb_take_lanes(__m128i terms, __m128i forwarded, std::uint32_t lanes) {
+  switch (lanes) {
+    case 0b0101: return _mm_blend_epi32(terms, forwarded, 0b0101);
+    case 0b1010: return _mm_blend_epi32(terms, forwarded, 0b1010);
+    default: return forwarded;
+  }
 }
 
 // `batches` batches from the pointers `at` (each access's address at the
 // first step, none wrapping within them), the inputs `in` and outputs `z`
 // in frame order from a left frame on. With `echo` the zero gains' products
-// are left out, with `whole` the reflection gain is 32767.
+// are left out; `keep_kind` says how the reflection gain keeps p.
 //
 // A reflection p + ((g * (a - p)) >> 15) is (p * (32768 - g) + g * a) >> 15,
 // the product p * 2^15 taken inside the shift, exactly: for g in 0..32767,
 // |a| <= 65536 and a 16-bit p the sum stays inside 32 bits, and the chain
 // from one step's p to the next is a product (none for g = 32767), an
 // addition, the shift and the clamp.
-template <bool echo, bool whole>
+template <bool echo, ReverbKeep keep_kind>
 __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&at)[2][kReverbAccesses],
                                                          const ReverbGains& g, const ReverbPlan& plan,
                                                          const std::int32_t* in, std::int16_t* z,
                                                          std::uint32_t batches) {
-  const __m256i wall = _mm256_set1_epi32(static_cast<std::int32_t>(g.wall));
+  constexpr bool whole = keep_kind == ReverbKeep::whole;
+  const __m256i wall = reverb_gain_steps(g.wall);
   const __m256i reflection = _mm256_set1_epi32(static_cast<std::int32_t>(g.reflection));
-  const __m128i keep = _mm_set1_epi32(static_cast<std::int32_t>(32768 - g.reflection));
+  const __m128i keep = _mm256_castsi256_si128(reverb_gain_steps(32768 - g.reflection));
   const __m128i low = _mm_set1_epi32(-32768), high = _mm_set1_epi32(32767);
   __m256i comb_gain[4];
-  for (std::uint32_t c = 0; c < 4; ++c) comb_gain[c] = _mm256_set1_epi32(static_cast<std::int32_t>(g.comb[c]));
-  const __m256i apf_gain[2] = {_mm256_set1_epi32(static_cast<std::int32_t>(g.apf[0])),
-                               _mm256_set1_epi32(static_cast<std::int32_t>(g.apf[1]))};
+  for (std::uint32_t c = 0; c < 4; ++c) comb_gain[c] = reverb_gain_steps(g.comb[c]);
+  const __m256i apf_gain[2] = {reverb_gain_steps(g.apf[0]), reverb_gain_steps(g.apf[1])};
   const __m256i fraction = _mm256_set1_epi32(0x7FFF);
   alignas(16) std::uint8_t forward_bytes[16];
   for (std::uint32_t lane = 0; lane < 4; ++lane)
@@ -413,18 +458,15 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
       forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.forward[lane] + b);
   const __m128i forward = _mm_load_si128(reinterpret_cast<const __m128i*>(forward_bytes));
   alignas(16) std::uint8_t source_bytes[16];
-  alignas(16) std::int32_t source_lanes[4];
-  for (std::uint32_t lane = 0; lane < 4; ++lane) {
+  for (std::uint32_t lane = 0; lane < 4; ++lane)
     for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
-    source_lanes[lane] = (lane & 1 ? plan.cross_sources : plan.same_sources) ? -1 : 0;
-  }
+  const std::uint32_t sourced = (plan.same_sources ? 0b0101u : 0u) | (plan.cross_sources ? 0b1010u : 0u);
   const __m128i source = _mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes));
-  const __m128i sourced = _mm_load_si128(reinterpret_cast<const __m128i*>(source_lanes));
   const __m128i wall4 = _mm256_castsi256_si128(wall), reflection4 = _mm256_castsi256_si128(reflection);
   const __m256i to_sides = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i to_frames = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i by_lane = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-  // The reflections' first reads; a batch's last step hands its samples to
+// The reflections' first reads; a batch's last step hands its samples to
   // the next batch as each step does to the next.
   __m128i p = _mm_setr_epi32(at[0][kSameRead][0], at[0][kDiffRead][0], at[1][kSameRead][0], at[1][kDiffRead][0]);
   __m128i v[4] = {};  // a batch's reflections, step by step
@@ -439,11 +481,11 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     const __m256i x = _mm256_permutevar8x32_epi32(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * step)), to_sides);
     const __m256i same = same_sources ? _mm256_setzero_si256()
-                                      : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
-                                                                           reverb_scale_steps(load(kSameSource), wall), x));
+                                      : reverb_reflect_steps<whole>(
+                                            _mm256_add_epi32(reverb_scale_steps(load(kSameSource), wall), x), reflection);
     const __m256i cross = cross_sources ? _mm256_setzero_si256()
-                                        : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
-                                                                             reverb_scale_steps(load(kDiffSource), wall), x));
+                                        : reverb_reflect_steps<whole>(
+                                              _mm256_add_epi32(reverb_scale_steps(load(kDiffSource), wall), x), reflection);
     // Step by step: same left, cross left, same right, cross right.
     const __m256i s01 = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i s23 = _mm256_permute4x64_epi64(_mm256_unpackhi_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
@@ -461,12 +503,12 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
                                  _mm_shuffle_epi32(in23, _MM_SHUFFLE(3, 3, 2, 2))};
       for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
         const __m128i q = _mm_shuffle_epi8(v[k], source);
-        const __m128i a = _mm_add_epi32(_mm_srai_epi32(_mm_mullo_epi32(q, wall4), 15), inputs[k]);
-        terms[k] = _mm_blendv_epi8(terms[k], _mm_mullo_epi32(a, reflection4), sourced);
+        const __m128i a = _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(q, wall4), 15), inputs[k]);
+        terms[k] = reverb_take_lanes(terms[k], reverb_reflect4<whole>(a, reflection4), sourced);
       }
     }
     for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
-      const __m128i kept = whole ? p : _mm_mullo_epi32(p, keep);
+      const __m128i kept = reverb_keep4<keep_kind>(p, keep);
       v[k] = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(_mm_add_epi32(kept, terms[k]), 15), low), high);
       p = _mm_shuffle_epi8(v[k], forward);
     }
@@ -486,7 +528,7 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
       // their shifts and of the shifted sum of their low 15 bits.
       __m256i shifted = _mm256_setzero_si256(), parts = _mm256_setzero_si256();
       for (std::uint32_t c = 0; c < 4; ++c) {
-        const __m256i product = _mm256_mullo_epi32(load(kCombTap1 + c), comb_gain[c]);
+        const __m256i product = reverb_product_steps(load(kCombTap1 + c), comb_gain[c]);
         shifted = _mm256_add_epi32(shifted, _mm256_srai_epi32(product, 15));
         parts = _mm256_add_epi32(parts, _mm256_and_si256(product, fraction));
       }
@@ -685,7 +727,9 @@ struct ReverbRun {
   };
   std::int64_t count_spans(Span* spans, std::uint32_t& count, bool merge) const {
     if (merge) {
-      std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      // Eight at most: sorted by insertion.
+      for (std::uint32_t i = 1; i < count; ++i)
+        for (std::uint32_t j = i; j > 0 && spans[j].begin < spans[j - 1].begin; --j) std::swap(spans[j], spans[j - 1]);
       std::uint32_t kept = 0;
       for (std::uint32_t i = 0; i < count; ++i) {
         if (kept > 0 && spans[i].begin <= spans[kept - 1].end)
@@ -695,9 +739,9 @@ struct ReverbRun {
       }
       count = kept;
     }
-    std::int64_t n = 0;
-    for (std::uint32_t i = 0; i < count; ++i) n += reverb_count_nonzero(work + spans[i].begin, spans[i].end - spans[i].begin);
-    return n;
+    ReverbSamples runs[8];
+    for (std::uint32_t i = 0; i < count; ++i) runs[i] = {work + spans[i].begin, spans[i].end - spans[i].begin};
+    return reverb_count_nonzero_runs(runs, count);
   }
 
   // The work-area steps of `frames` frames from `in` to `z`: stretches
@@ -747,8 +791,9 @@ struct ReverbRun {
         std::int16_t* at[2][kReverbAccesses];
         for (std::uint32_t s = 0; s < 2; ++s)
           for (std::uint32_t a = 0; a < kReverbAccesses; ++a) at[s][a] = area.at[s][a] + area.step;
-        const auto run = gains.reflection == 32767 ? &reverb_work_batches<echo, true>
-                                                   : &reverb_work_batches<echo, false>;
+        const auto run = gains.reflection == 32767 ? &reverb_work_batches<echo, ReverbKeep::whole>
+                         : gains.reflection == 0   ? &reverb_work_batches<echo, ReverbKeep::shift>
+                                                   : &reverb_work_batches<echo, ReverbKeep::product>;
         run(at, gains, *plan, in + f + k, z + f + k, batches);
         area.step += std::int64_t{kReverbBatchSteps} * batches;
         k += 2 * kReverbBatchSteps * batches;

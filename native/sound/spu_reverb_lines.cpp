@@ -151,6 +151,51 @@ __attribute__((target("avx2"))) std::int64_t reverb_count_zeros_avx2(const std::
   return zeros;
 }
 
+// The last `rem` of sixteen lanes: loaded from kReverbTail + rem.
+alignas(32) constexpr std::int16_t kReverbTail[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The zeros of several runs in one set of lanes, emptied as above. A run of
+// sixteen samples or more ends with the sixteen before its end, the lanes
+// already counted masked off; a shorter one is counted sample by sample.
+__attribute__((target("avx2"))) std::int64_t reverb_count_zeros_runs_avx2(const ReverbSamples* runs,
+                                                                          std::uint32_t count) {
+  std::int64_t zeros = 0;
+  __m256i lanes = _mm256_setzero_si256();
+  std::uint32_t filled = 0;
+  const auto empty = [&]() __attribute__((target("avx2"))) {
+    const __m256i words = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    zeros += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    lanes = _mm256_setzero_si256();
+    filled = 0;
+  };
+  const auto add = [&](__m256i zero_lanes) __attribute__((target("avx2"))) {
+    lanes = _mm256_sub_epi16(lanes, zero_lanes);
+    if (++filled == 16384) empty();
+  };
+  for (std::uint32_t r = 0; r < count; ++r) {
+    const std::int16_t* const p = runs[r].p;
+    const std::int64_t n = runs[r].n;
+    if (n < 16) {
+      for (std::int64_t i = 0; i < n; ++i) zeros += p[i] == 0;
+      continue;
+    }
+    std::int64_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      add(_mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), _mm256_setzero_si256()));
+    if (i < n) {
+      const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kReverbTail + (n - i)));
+      add(_mm256_and_si256(tail, _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 16)),
+                                                     _mm256_setzero_si256())));
+    }
+  }
+  empty();
+  return zeros;
+}
+
 // Frames f.. while sixteen at a time are quiet; returns where it stopped.
 __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* left, float* right, std::uint32_t f,
                                                                        std::uint32_t frames) {
@@ -203,6 +248,17 @@ std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
 #endif
   for (; i < n; ++i) zeros += p[i] == 0;
   return n - zeros;
+}
+
+std::int64_t reverb_count_nonzero_runs(const ReverbSamples* runs, std::uint32_t count) {
+  std::int64_t total = 0;
+  for (std::uint32_t r = 0; r < count; ++r) total += runs[r].n;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2()) return total - reverb_count_zeros_runs_avx2(runs, count);
+#endif
+  std::int64_t nonzero = 0;
+  for (std::uint32_t r = 0; r < count; ++r) nonzero += reverb_count_nonzero(runs[r].p, runs[r].n);
+  return nonzero;
 }
 
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {

@@ -26,6 +26,15 @@ bool reverb_has_avx2();
 // Nonzero samples among n from p.
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n);
 
+// A run of samples: `n` from `p`.
+struct ReverbSamples {
+  const std::int16_t* p;
+  std::int64_t n;
+};
+
+// Nonzero samples in `count` runs together (the per-call sums made once).
+std::int64_t reverb_count_nonzero_runs(const ReverbSamples* runs, std::uint32_t count);
+
 // The end of the run of frames from f whose inputs truncate to 0; they are set to 0.
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames);
 

@@ -1,4 +1,5 @@
 #include "sound/spu_reverb.h"
+#include "sound/spu_reverb_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,60 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
     // echo's cross reflections read their own samples of four steps before.
     if (mode != 0) EXPECT_TRUE(blocked.plan.batches) << "mode " << mode;
     if (mode == 7) EXPECT_TRUE(blocked.plan.cross_sources);
+  }
+}
+
+// The presets' layouts with the reflection gains the batches treat apart
+// (0, 32767, 1 and one between), the wall and input gains at -32768, an
+// area full of sound and inputs beyond the clamps: every one takes four base steps at a time and
+// gives the frame form's samples.
+TEST(SpuReverb, EdgeGainsInBatchesMatchFrames) {
+  constexpr std::int16_t kReflections[] = {0, 32767, 1, 20000};
+  std::mt19937 rng(41);
+  for (std::uint32_t mode = 1; mode < orvek::kReverbModes; ++mode)
+    for (const std::int16_t reflection : kReflections) {
+      ReverbUnit framed = reverb_unit(mode, -0x8000);
+      framed.registers[2] = reflection;
+      framed.registers[7] = -32768;
+      framed.registers[30] = framed.registers[31] = -32768;
+      // A full area: with a reflection gain of 0 the reflections only carry what they find.
+      for (std::int16_t& s : framed.work) s = static_cast<std::int16_t>(rng() % 65536 - 32768);
+      framed.nonzero = reverb_recount(framed);
+      ReverbUnit blocked = framed;
+      for (std::uint32_t block = 0; block < 6; ++block) {
+        std::vector<float> left(200), right(200);
+        for (std::size_t f = 0; f < left.size(); ++f) {
+          left[f] = static_cast<float>(static_cast<int>(rng() % 100001) - 50000);
+          right[f] = block % 2 ? -40000.0f : static_cast<float>(static_cast<int>(rng() % 65536) - 32768);
+        }
+        const auto [want_l, want_r] = frame_by_frame(framed, left, right);
+        orvek::spu_reverb_process_block(blocked, left.data(), right.data(), 200);
+        ASSERT_EQ(left, want_l) << "mode " << mode << " reflection " << reflection << " block " << block;
+        ASSERT_EQ(right, want_r) << "mode " << mode << " reflection " << reflection << " block " << block;
+        ASSERT_EQ(blocked.work, framed.work) << "mode " << mode << " reflection " << reflection;
+        ASSERT_EQ(blocked.nonzero, framed.nonzero) << "mode " << mode << " reflection " << reflection;
+      }
+      EXPECT_TRUE(blocked.plan.batches) << "mode " << mode << " reflection " << reflection;
+    }
+}
+
+// The count over several runs at once, against one sample at a time: runs
+// shorter than a vector, of whole vectors and with every tail length.
+TEST(SpuReverb, NonzeroCountOverRuns) {
+  std::mt19937 rng(5);
+  std::vector<std::int16_t> samples(4096);
+  for (std::int16_t& s : samples) s = rng() % 2 ? 0 : static_cast<std::int16_t>(rng() % 65536 - 32768);
+  for (std::uint32_t trial = 0; trial < 200; ++trial) {
+    orvek::ReverbSamples runs[8];
+    const std::uint32_t count = trial % 9;
+    std::int64_t want = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+      const std::int64_t n = trial < 80 ? (trial + r) % 40 : rng() % 300;
+      const std::int16_t* p = samples.data() + rng() % (samples.size() - 300);
+      runs[r] = {p, n};
+      want += std::count_if(p, p + n, [](std::int16_t s) { return s != 0; });
+    }
+    EXPECT_EQ(orvek::reverb_count_nonzero_runs(runs, count), want) << "trial " << trial;
   }
 }
 

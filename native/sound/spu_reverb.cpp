@@ -375,6 +375,17 @@ ORVEK_REVERB_WIDE void reverb_store_steps(std::int16_t* left, std::int16_t* righ
   _mm_storel_epi64(reinterpret_cast<__m128i*>(right), _mm_unpackhi_epi64(words, words));
 }
 
+// An access's four steps of each side as 16-bit words, and back.
+ORVEK_REVERB_WIDE __m128i reverb_load_words(const std::int16_t* left, const std::int16_t* right) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(left)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right)));
+}
+
+ORVEK_REVERB_WIDE void reverb_store_words(std::int16_t* left, std::int16_t* right, __m128i words) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(left), words);
+  _mm_storeh_pd(reinterpret_cast<double*>(right), _mm_castsi128_pd(words));
+}
+
 ORVEK_REVERB_WIDE __m256i reverb_clamp_steps(__m256i v) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
 }
@@ -402,11 +413,6 @@ ORVEK_REVERB_WIDE __m256i reverb_reflect_steps(__m256i a, __m256i gain) {
   return whole ? _mm256_sub_epi32(_mm256_slli_epi32(a, 15), a) : _mm256_mullo_epi32(a, gain);
 }
 
-template <bool whole>
-ORVEK_REVERB_WIDE __m128i reverb_reflect4(__m128i a, __m128i gain) {
-  return whole ? _mm_sub_epi32(_mm_slli_epi32(a, 15), a) : _mm_mullo_epi32(a, gain);
-}
-
 // How a step keeps the reflection's sample p: p * (32768 - g) for g of
 // 32767 (p itself), 0 (p << 15) and the rest (a 16-bit product).
 enum class ReverbKeep { whole, shift, product };
@@ -418,12 +424,13 @@ ORVEK_REVERB_WIDE __m128i reverb_keep4(__m128i p, __m128i gain) {
   return _mm_madd_epi16(p, gain);
 }
 
-// The terms of a batch's step: those of `forwarded` in the lanes of `lanes`
-// (a lane mask, same-side lanes 0 and 2, cross lanes 1 and 3), the rest kept.
-ORVEK_REVERB_WIDE __m128i reverb_take_lanes(__m128i terms, __m128i forwarded, std::uint32_t lanes) {
+// The terms of two steps of a batch: those of `forwarded` in the lanes of
+// `lanes` (a mask of a step's lanes, same-side 0 and 2, cross 1 and 3),
+// the rest kept.
+ORVEK_REVERB_WIDE __m256i reverb_take_lanes(__m256i terms, __m256i forwarded, std::uint32_t lanes) {
   switch (lanes) {
-    case 0b0101: return _mm_blend_epi32(terms, forwarded, 0b0101);
-    case 0b1010: return _mm_blend_epi32(terms, forwarded, 0b1010);
+    case 0b0101: return _mm256_blend_epi32(terms, forwarded, 0b01010101);
+    case 0b1010: return _mm256_blend_epi32(terms, forwarded, 0b10101010);
     default: return forwarded;
   }
 }
@@ -461,8 +468,10 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
   for (std::uint32_t lane = 0; lane < 4; ++lane)
     for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
   const std::uint32_t sourced = (plan.same_sources ? 0b0101u : 0u) | (plan.cross_sources ? 0b1010u : 0u);
-  const __m128i source = _mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes));
-  const __m128i wall4 = _mm256_castsi256_si128(wall), reflection4 = _mm256_castsi256_si128(reflection);
+  const __m256i source = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes)));
+  // A step's inputs for its lanes: left, left, right, right.
+  const __m256i inputs01 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i inputs23 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
   const __m256i to_sides = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i to_frames = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i by_lane = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
@@ -489,24 +498,23 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     // Step by step: same left, cross left, same right, cross right.
     const __m256i s01 = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i s23 = _mm256_permute4x64_epi64(_mm256_unpackhi_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
-    __m128i terms[4] = {_mm256_castsi256_si128(s01), _mm256_extracti128_si256(s01, 1),
-                        _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1)};
+    __m256i t01 = s01, t23 = s23;
     if (same_sources || cross_sources) {
-      // Step by step from the batch before's reflections, which are ready
-      // long before this batch's chain needs them: the left input twice,
-      // the right twice.
-      const __m128i in01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step));
-      const __m128i in23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step + 4));
-      const __m128i inputs[4] = {_mm_shuffle_epi32(in01, _MM_SHUFFLE(1, 1, 0, 0)),
-                                 _mm_shuffle_epi32(in01, _MM_SHUFFLE(3, 3, 2, 2)),
-                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(1, 1, 0, 0)),
-                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(3, 3, 2, 2))};
-      for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
-        const __m128i q = _mm_shuffle_epi8(v[k], source);
-        const __m128i a = _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(q, wall4), 15), inputs[k]);
-        terms[k] = reverb_take_lanes(terms[k], reverb_reflect4<whole>(a, reflection4), sourced);
-      }
+      // Two steps at a time from the batch before's reflections, which are
+      // ready long before this batch's chain needs them: each lane takes
+      // its side's input.
+      const __m256i frames = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * step));
+      const auto forwarded = [&](__m128i first, __m128i second, __m256i pick) __attribute__((target("avx2"))) {
+        const __m256i q = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), source);
+        const __m256i a =
+            _mm256_add_epi32(reverb_scale_steps(q, wall), _mm256_permutevar8x32_epi32(frames, pick));
+        return reverb_reflect_steps<whole>(a, reflection);
+      };
+      t01 = reverb_take_lanes(t01, forwarded(v[0], v[1], inputs01), sourced);
+      t23 = reverb_take_lanes(t23, forwarded(v[2], v[3], inputs23), sourced);
     }
+    const __m128i terms[4] = {_mm256_castsi256_si128(t01), _mm256_extracti128_si256(t01, 1),
+                              _mm256_castsi256_si128(t23), _mm256_extracti128_si256(t23, 1)};
     for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
       const __m128i kept = reverb_keep4<keep_kind>(p, keep);
       v[k] = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(_mm_add_epi32(kept, terms[k]), 15), low), high);
@@ -520,9 +528,18 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(0, kDiffRead) + 1), _mm_unpackhi_epi64(left, left));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(1, kSameRead) + 1), right);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(1, kDiffRead) + 1), _mm_unpackhi_epi64(right, right));
-    __m256i comb;
-    if (echo) {
-      comb = reverb_clamp_steps(reverb_scale_steps(load(kCombTap1), comb_gain[0]));
+    if constexpr (echo) {
+      // The echo's all-pass stages only move samples on: the comb's first
+      // tap, scaled, goes to the first stage, the first stage's sample to
+      // the second, the second's sample out. They stay 16-bit words, the
+      // comb's clamp being the saturating pack.
+      const __m256i scaled = reverb_scale_steps(load(kCombTap1), comb_gain[0]);
+      const __m128i comb = _mm_packs_epi32(_mm256_castsi256_si128(scaled), _mm256_extracti128_si256(scaled, 1));
+      const __m128i t1 = reverb_load_words(ptr(0, kApf1Read), ptr(1, kApf1Read));
+      reverb_store_words(ptr(0, kApf1Write), ptr(1, kApf1Write), comb);
+      const __m128i t2 = reverb_load_words(ptr(0, kApf2Read), ptr(1, kApf2Read));
+      reverb_store_words(ptr(0, kApf2Write), ptr(1, kApf2Write), t1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step), _mm_unpacklo_epi16(t2, _mm_unpackhi_epi64(t2, t2)));
     } else {
       // The four products' sum can pass 32 bits; its shift is the sum of
       // their shifts and of the shifted sum of their low 15 bits.
@@ -532,19 +549,19 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
         shifted = _mm256_add_epi32(shifted, _mm256_srai_epi32(product, 15));
         parts = _mm256_add_epi32(parts, _mm256_and_si256(product, fraction));
       }
-      comb = reverb_clamp_steps(_mm256_add_epi32(shifted, _mm256_srai_epi32(parts, 15)));
+      const __m256i comb = reverb_clamp_steps(_mm256_add_epi32(shifted, _mm256_srai_epi32(parts, 15)));
+      const __m256i t1 = load(kApf1Read);
+      const __m256i w1 = reverb_clamp_steps(_mm256_sub_epi32(comb, reverb_scale_steps(t1, apf_gain[0])));
+      const __m256i y = reverb_clamp_steps(_mm256_add_epi32(t1, reverb_scale_steps(w1, apf_gain[0])));
+      reverb_store_steps(ptr(0, kApf1Write), ptr(1, kApf1Write), w1);
+      const __m256i t2 = load(kApf2Read);
+      const __m256i w2 = reverb_clamp_steps(_mm256_sub_epi32(y, reverb_scale_steps(t2, apf_gain[1])));
+      const __m256i out = reverb_clamp_steps(_mm256_add_epi32(t2, reverb_scale_steps(w2, apf_gain[1])));
+      reverb_store_steps(ptr(0, kApf2Write), ptr(1, kApf2Write), w2);
+      const __m256i frames = _mm256_permutevar8x32_epi32(out, to_frames);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step),
+                       _mm_packs_epi32(_mm256_castsi256_si128(frames), _mm256_extracti128_si256(frames, 1)));
     }
-    const __m256i t1 = load(kApf1Read);
-    const __m256i w1 = echo ? comb : reverb_clamp_steps(_mm256_sub_epi32(comb, reverb_scale_steps(t1, apf_gain[0])));
-    const __m256i y = echo ? t1 : reverb_clamp_steps(_mm256_add_epi32(t1, reverb_scale_steps(w1, apf_gain[0])));
-    reverb_store_steps(ptr(0, kApf1Write), ptr(1, kApf1Write), w1);
-    const __m256i t2 = load(kApf2Read);
-    const __m256i w2 = echo ? y : reverb_clamp_steps(_mm256_sub_epi32(y, reverb_scale_steps(t2, apf_gain[1])));
-    const __m256i out = echo ? t2 : reverb_clamp_steps(_mm256_add_epi32(t2, reverb_scale_steps(w2, apf_gain[1])));
-    reverb_store_steps(ptr(0, kApf2Write), ptr(1, kApf2Write), w2);
-    const __m256i frames = _mm256_permutevar8x32_epi32(out, to_frames);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step),
-                     _mm_packs_epi32(_mm256_castsi256_si128(frames), _mm256_extracti128_si256(frames, 1)));
   }
 }
 
@@ -886,8 +903,11 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   std::fill(z + frames, z + padded, 0);
   reverb_output_filter(out.s, left, right, frames, padded, static_cast<std::int16_t>(gains.depth), s0);
 
+  // The output rings keep the last 64 frames: only the groups of eight
+  // that hold them are sorted into their sides.
   alignas(16) std::int16_t out_l[kReverbChunk + 8], out_r[kReverbChunk + 8];
-  reverb_sort_sides(z, kReverbSilence, out_l, out_r, padded, s0);
+  const std::uint32_t kept = frames > kReverbRing ? (frames - kReverbRing) & ~7u : 0;
+  reverb_sort_sides(z + kept, kReverbSilence, out_l + kept, out_r + kept, padded - kept, s0);
   reverb_ring_write(unit.in_left, r0, in_l, frames);
   reverb_ring_write(unit.in_right, r0, in_r, frames);
   reverb_ring_write(unit.out_left, r0, out_l, frames);

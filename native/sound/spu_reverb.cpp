@@ -424,16 +424,6 @@ ORVEK_REVERB_WIDE __m128i reverb_keep4(__m128i p, __m128i gain) {
   return _mm_madd_epi16(p, gain);
 }
 
-// The terms of two steps of a batch: those of `forwarded` in the lanes of
-// `lanes` (a mask of a step's lanes, same-side 0 and 2, cross 1 and 3),
-// the rest kept.
-ORVEK_REVERB_WIDE __m256i reverb_take_lanes(__m256i terms, __m256i forwarded, std::uint32_t lanes) {
-  switch (lanes) {
-    case 0b0101: return _mm256_blend_epi32(terms, forwarded, 0b01010101);
-    case 0b1010: return _mm256_blend_epi32(terms, forwarded, 0b10101010);
-    default: return forwarded;
-  }
-}
 
 // `batches` batches from the pointers `at` (each access's address at the
 // first step, none wrapping within them), the inputs `in` and outputs `z`
@@ -467,7 +457,11 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
   alignas(16) std::uint8_t source_bytes[16];
   for (std::uint32_t lane = 0; lane < 4; ++lane)
     for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
-  const std::uint32_t sourced = (plan.same_sources ? 0b0101u : 0u) | (plan.cross_sources ? 0b1010u : 0u);
+  // The lanes of two steps (same left, cross left, same right, cross right
+  // each) whose terms come from the batch before.
+  const __m256i sourced = _mm256_setr_epi32(-plan.same_sources, -plan.cross_sources, -plan.same_sources,
+                                            -plan.cross_sources, -plan.same_sources, -plan.cross_sources,
+                                            -plan.same_sources, -plan.cross_sources);
   const __m256i source = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes)));
   // A step's inputs for its lanes: left, left, right, right.
   const __m256i inputs01 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
@@ -510,8 +504,8 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
             _mm256_add_epi32(reverb_scale_steps(q, wall), _mm256_permutevar8x32_epi32(frames, pick));
         return reverb_reflect_steps<whole>(a, reflection);
       };
-      t01 = reverb_take_lanes(t01, forwarded(v[0], v[1], inputs01), sourced);
-      t23 = reverb_take_lanes(t23, forwarded(v[2], v[3], inputs23), sourced);
+      t01 = _mm256_blendv_epi8(t01, forwarded(v[0], v[1], inputs01), sourced);
+      t23 = _mm256_blendv_epi8(t23, forwarded(v[2], v[3], inputs23), sourced);
     }
     const __m128i terms[4] = {_mm256_castsi256_si128(t01), _mm256_extracti128_si256(t01, 1),
                               _mm256_castsi256_si128(t23), _mm256_extracti128_si256(t23, 1)};

@@ -155,6 +155,11 @@ __attribute__((target("avx2"))) std::int64_t reverb_count_zeros_avx2(const std::
 alignas(32) constexpr std::int16_t kReverbTail[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
                                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
+// -1 in the lanes of sixteen samples from `at` that are 0.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i reverb_zero_lanes(const std::int16_t* at) {
+  return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), _mm256_setzero_si256());
+}
+
 // The zeros of several runs in one set of lanes, emptied as above. A run of
 // sixteen samples or more ends with the sixteen before its end, the lanes
 // already counted masked off; a shorter one is counted sample by sample.
@@ -172,10 +177,6 @@ __attribute__((target("avx2"))) std::int64_t reverb_count_zeros_runs_avx2(const 
     lanes = _mm256_setzero_si256();
     filled = 0;
   };
-  const auto add = [&](__m256i zero_lanes) __attribute__((target("avx2"))) {
-    lanes = _mm256_sub_epi16(lanes, zero_lanes);
-    if (++filled == 16384) empty();
-  };
   for (std::uint32_t r = 0; r < count; ++r) {
     const std::int16_t* const p = runs[r].p;
     const std::int64_t n = runs[r].n;
@@ -184,12 +185,19 @@ __attribute__((target("avx2"))) std::int64_t reverb_count_zeros_runs_avx2(const 
       continue;
     }
     std::int64_t i = 0;
-    for (; i + 16 <= n; i += 16)
-      add(_mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), _mm256_setzero_si256()));
+    while (i + 16 <= n) {
+      // As many vectors as the lanes hold before they are emptied.
+      if (filled == 16384) empty();
+      const std::int64_t stop = std::min(n, i + 16 * std::int64_t{16384 - filled});
+      const std::int64_t from = i;
+      for (; i + 16 <= stop; i += 16) lanes = _mm256_sub_epi16(lanes, reverb_zero_lanes(p + i));
+      filled += static_cast<std::uint32_t>((i - from) / 16);
+    }
     if (i < n) {
+      if (filled == 16384) empty();
       const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kReverbTail + (n - i)));
-      add(_mm256_and_si256(tail, _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 16)),
-                                                     _mm256_setzero_si256())));
+      lanes = _mm256_sub_epi16(lanes, _mm256_and_si256(tail, reverb_zero_lanes(p + n - 16)));
+      ++filled;
     }
   }
   empty();

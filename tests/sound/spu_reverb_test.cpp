@@ -283,6 +283,11 @@ TEST(SpuReverb, NonzeroCountOverRuns) {
     }
     EXPECT_EQ(orvek::reverb_count_nonzero_runs(runs, count), want) << "trial " << trial;
   }
+  // Runs of mostly zeros past what the counting lanes hold at once.
+  std::vector<std::int16_t> quiet(700001, 0);
+  for (std::size_t i = 0; i < quiet.size(); i += 1001) quiet[i] = -1;
+  const orvek::ReverbSamples long_runs[3] = {{quiet.data(), 300007}, {quiet.data() + 300007, 5}, {quiet.data() + 300012, 399989}};
+  EXPECT_EQ(orvek::reverb_count_nonzero_runs(long_runs, 3), 700);
 }
 
 // Registers of no preset: a preset with one address moved next to another

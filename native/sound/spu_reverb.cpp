@@ -863,25 +863,7 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   const std::uint32_t history = (r0 + kReverbRing - kReverbHistory) & (kReverbRing - 1);
   reverb_sort_sides(unit.in_left.begin() + history, unit.in_right.begin() + history, own.s, other.s, kReverbHistory + 2,
                     s0);
-  std::uint32_t i = 0;
-#if defined(__SSE2__)
-  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
-  const auto words = [&](const float* p) {
-    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), low), high)),
-                           _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4), low), high)));
-  };
-  for (; i + 8 <= frames; i += 8) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(in_l + i), words(left + i));
-    _mm_store_si128(reinterpret_cast<__m128i*>(in_r + i), words(right + i));
-  }
-#endif
-  for (; i < frames; ++i) {
-    in_l[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
-    in_r[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
-  }
-  std::fill(in_l + frames, in_l + padded, 0);
-  std::fill(in_r + frames, in_r + padded, 0);
-  reverb_sort_sides(in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, padded, s0);
+  reverb_take_inputs(left, right, in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, frames, padded, s0);
   reverb_input_filter(own.s, other.s, in, padded, static_cast<std::int16_t>(gains.input[s0]),
                       static_cast<std::int16_t>(gains.input[s0 ^ 1]));
 

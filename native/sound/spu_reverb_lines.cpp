@@ -127,6 +127,30 @@ __attribute__((target("avx2"))) std::uint32_t reverb_output_filter_avx2(const st
   return i;
 }
 
+// The inputs sixteen frames at a time; returns where it stopped.
+__attribute__((target("avx2"))) std::uint32_t reverb_take_inputs_avx2(const float* left, const float* right,
+                                                                      std::int16_t* in_left, std::int16_t* in_right,
+                                                                      std::int16_t* own, std::int16_t* other,
+                                                                      std::uint32_t frames, std::uint32_t s0) {
+  const __m256 low = _mm256_set1_ps(-32768.0f), high = _mm256_set1_ps(32767.0f);
+  const auto words = [&](const float* p) __attribute__((target("avx2"))) {
+    const __m256i a = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), low), high));
+    const __m256i b = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p + 8), low), high));
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  const __m256i right_lanes = s0 == 0 ? _mm256_set1_epi32(static_cast<std::int32_t>(0xFFFF0000u))
+                                      : _mm256_set1_epi32(0x0000FFFF);
+  std::uint32_t i = 0;
+  for (; i + 16 <= frames; i += 16) {
+    const __m256i l = words(left + i), r = words(right + i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(in_left + i), l);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(in_right + i), r);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(own + i), _mm256_blendv_epi8(l, r, right_lanes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(other + i), _mm256_blendv_epi8(r, l, right_lanes));
+  }
+  return i;
+}
+
 #undef ORVEK_REVERB_WIDE
 
 // The zeros among n samples from p, sixteen at a time, in 16-bit lanes
@@ -313,6 +337,34 @@ void reverb_sort_sides(const std::int16_t* left, const std::int16_t* right, std:
 #endif
 }
 
+
+void reverb_take_inputs(const float* left, const float* right, std::int16_t* in_left, std::int16_t* in_right,
+                        std::int16_t* own, std::int16_t* other, std::uint32_t frames, std::uint32_t padded,
+                        std::uint32_t s0) {
+  std::uint32_t i = 0;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2()) i = reverb_take_inputs_avx2(left, right, in_left, in_right, own, other, frames, s0);
+#endif
+  const std::uint32_t sorted = i;  // a multiple of 16: the sides' order starts again there
+#if defined(__SSE2__)
+  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+  const auto words = [&](const float* p) {
+    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), low), high)),
+                           _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4), low), high)));
+  };
+  for (; i + 8 <= frames; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(in_left + i), words(left + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(in_right + i), words(right + i));
+  }
+#endif
+  for (; i < frames; ++i) {
+    in_left[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
+    in_right[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
+  }
+  std::fill(in_left + frames, in_left + padded, 0);
+  std::fill(in_right + frames, in_right + padded, 0);
+  reverb_sort_sides(in_left + sorted, in_right + sorted, own + sorted, other + sorted, padded - sorted, s0);
+}
 
 void reverb_input_filter(const std::int16_t* own, const std::int16_t* other, std::int32_t* in, std::uint32_t padded,
                          std::int16_t first, std::int16_t second) {

@@ -43,6 +43,13 @@ std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, st
 void reverb_sort_sides(const std::int16_t* left, const std::int16_t* right, std::int16_t* own, std::int16_t* other,
                        std::uint32_t count, std::uint32_t s0);
 
+// The inputs of `frames` frames as 16-bit words (each clamped to 16 bits
+// and truncated toward zero), with zeros up to `padded` (a multiple of 8),
+// into `in_left` and `in_right`, and sorted as reverb_sort_sides sorts them.
+void reverb_take_inputs(const float* left, const float* right, std::int16_t* in_left, std::int16_t* in_right,
+                        std::int16_t* own, std::int16_t* other, std::uint32_t frames, std::uint32_t padded,
+                        std::uint32_t s0);
+
 // The input filter and input gain of `padded` frames (a multiple of 8), the
 // first of the side with gain `first`: in[i] from own[i .. i + 38] and
 // other[i + 19].

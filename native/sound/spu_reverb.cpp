@@ -1,6 +1,7 @@
 #include "sound/spu_reverb.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "sound/spu_reverb_lines.h"
@@ -147,6 +148,7 @@ enum ReverbAccess : std::uint32_t {
   kApf2Write,
   kReverbAccesses,
 };
+static_assert(kReverbAccesses == kReverbAccessCount);
 
 // Samples an access touches from its address on.
 constexpr std::int64_t kReverbAccessExtent[kReverbAccesses] = {2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -352,6 +354,11 @@ ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced
       tried.batches = true;
       tried.same_sources = sources[0];
       tried.cross_sources = sources[1];
+      for (std::uint32_t lane = 0; lane < 4; ++lane)
+        for (std::uint32_t b = 0; b < 4; ++b) {
+          tried.forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * tried.forward[lane] + b);
+          tried.source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * tried.source[lane] + b);
+        }
       return tried;
     }
   }
@@ -449,20 +456,14 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
   for (std::uint32_t c = 0; c < 4; ++c) comb_gain[c] = reverb_gain_steps(g.comb[c]);
   const __m256i apf_gain[2] = {reverb_gain_steps(g.apf[0]), reverb_gain_steps(g.apf[1])};
   const __m256i fraction = _mm256_set1_epi32(0x7FFF);
-  alignas(16) std::uint8_t forward_bytes[16];
-  for (std::uint32_t lane = 0; lane < 4; ++lane)
-    for (std::uint32_t b = 0; b < 4; ++b)
-      forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.forward[lane] + b);
-  const __m128i forward = _mm_load_si128(reinterpret_cast<const __m128i*>(forward_bytes));
-  alignas(16) std::uint8_t source_bytes[16];
-  for (std::uint32_t lane = 0; lane < 4; ++lane)
-    for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
+  const __m128i forward = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.forward_bytes.data()));
   // The lanes of two steps (same left, cross left, same right, cross right
   // each) whose terms come from the batch before.
   const __m256i sourced = _mm256_setr_epi32(-plan.same_sources, -plan.cross_sources, -plan.same_sources,
                                             -plan.cross_sources, -plan.same_sources, -plan.cross_sources,
                                             -plan.same_sources, -plan.cross_sources);
-  const __m256i source = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes)));
+  const __m256i source =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.source_bytes.data())));
   // A step's inputs for its lanes: left, left, right, right.
   const __m256i inputs01 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
   const __m256i inputs23 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
@@ -595,7 +596,15 @@ struct ReverbRun {
     };
     work = unit.work.data();
     length = static_cast<std::int64_t>(unit.work.size());
+    const bool planned = unit.plan.length == static_cast<std::size_t>(length) && unit.plan.registers == unit.registers;
     for (std::uint32_t s = 0; s < 2; ++s) {
+      gains.input[s] = unit.registers[kInputVolume + s];
+      if (planned) {
+        // The plan keeps the offsets of the registers it was made for.
+        std::copy(unit.plan.offset[s].begin(), unit.plan.offset[s].end(), offset[s]);
+        std::copy(unit.plan.reduced[s].begin(), unit.plan.reduced[s].end(), reduced[s]);
+        continue;
+      }
       std::int64_t* o = offset[s];
       o[kSameRead] = reg(kSameDst + s) - 1;
       o[kSameSource] = reg(kSameSrc + s);
@@ -614,7 +623,6 @@ struct ReverbRun {
         reduced[s][a] = o[a] >= 0 && o[a] < length ? o[a] : o[a] % length;
         if (reduced[s][a] < 0) reduced[s][a] += length;
       }
-      gains.input[s] = unit.registers[kInputVolume + s];
     }
     gains.reflection = unit.registers[kReflectionVolume];
     gains.wall = unit.registers[kWallVolume];
@@ -622,8 +630,13 @@ struct ReverbRun {
     gains.apf[0] = unit.registers[kApf1Volume];
     gains.apf[1] = unit.registers[kApf2Volume];
     gains.depth = unit.depth;
-    if (unit.plan.length != static_cast<std::size_t>(length) || unit.plan.registers != unit.registers)
+    if (!planned) {
       unit.plan = reverb_make_plan(unit, reduced, length);
+      for (std::uint32_t s = 0; s < 2; ++s) {
+        std::copy(offset[s], offset[s] + kReverbAccesses, unit.plan.offset[s].begin());
+        std::copy(reduced[s], reduced[s] + kReverbAccesses, unit.plan.reduced[s].begin());
+      }
+    }
     plan = &unit.plan;
     nonzero = unit.nonzero;
     base = unit.base;
@@ -836,11 +849,22 @@ alignas(16) constexpr std::int16_t kReverbSilence[kReverbChunk + 8]{};
 // Writes the last `frames` values (a ring's length at most) at the ring's
 // positions from r0 on, both copies.
 void reverb_ring_write(ReverbRing& ring, std::uint32_t r0, const std::int16_t* values, std::uint32_t frames) {
-  const std::uint32_t first = frames > kReverbRing ? frames - kReverbRing : 0;
-  const std::uint32_t pos = (r0 + first) & (kReverbRing - 1);
-  const std::uint32_t head = std::min(frames - first, kReverbRing - pos);
-  std::copy(values + first, values + first + head, ring.samples.begin() + pos);
-  std::copy(values + first + head, values + frames, ring.samples.begin());
+  if (frames >= kReverbRing) {
+    // A whole ring from position e on: laid twice in a row from e, the
+    // 64 from the 64th sample are the ring from position 0, copied into
+    // both halves. Every copy has a fixed length, with no call.
+    const std::uint32_t e = (r0 + frames) & (kReverbRing - 1);
+    std::int16_t laid[3 * kReverbRing];
+    std::memcpy(laid + e, values + frames - kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    std::memcpy(laid + e + kReverbRing, values + frames - kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    std::memcpy(ring.samples.data(), laid + kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    std::memcpy(ring.samples.data() + kReverbRing, laid + kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    return;
+  }
+  const std::uint32_t pos = r0 & (kReverbRing - 1);
+  const std::uint32_t head = std::min(frames, kReverbRing - pos);
+  std::copy(values, values + head, ring.samples.begin() + pos);
+  std::copy(values + head, values + frames, ring.samples.begin());
   std::copy(ring.samples.begin(), ring.samples.begin() + kReverbRing, ring.samples.begin() + kReverbRing);
 }
 

@@ -470,13 +470,14 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
   const __m256i to_sides = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i to_frames = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i by_lane = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-// The reflections' first reads; a batch's last step hands its samples to
+  // The reflections' first reads; a batch's last step hands its samples to
   // the next batch as each step does to the next.
   __m128i p = _mm_setr_epi32(at[0][kSameRead][0], at[0][kDiffRead][0], at[1][kSameRead][0], at[1][kDiffRead][0]);
   __m128i v[4] = {};  // a batch's reflections, step by step
+  const bool plan_same = plan.same_sources, plan_cross = plan.cross_sources;
   for (std::uint32_t b = 0; b < batches; ++b) {
     // The sources taken from the batch before, after the first batch.
-    const bool same_sources = b > 0 && plan.same_sources, cross_sources = b > 0 && plan.cross_sources;
+    const bool same_sources = b > 0 && plan_same, cross_sources = b > 0 && plan_cross;
     const std::int64_t step = std::int64_t{kReverbBatchSteps} * b;
     const auto ptr = [&](std::uint32_t s, std::uint32_t access) { return at[s][access] + step; };
     const auto load = [&](std::uint32_t access) __attribute__((target("avx2"))) {

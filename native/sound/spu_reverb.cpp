@@ -404,8 +404,8 @@ ORVEK_REVERB_WIDE __m256i reverb_gain_steps(std::int64_t g) {
 }
 
 // gain * v lane by lane, for words v of the 16-bit range: one multiply-add
-// of 16-bit halves, where v's high half (its sign) meets the gain's 0. It
-// gives the 32-bit product in half the time of a 32-bit multiply.
+// of 16-bit halves, where v's high half (its sign) meets the gain's 0, in
+// place of a 32-bit multiply (two operations on many processors).
 ORVEK_REVERB_WIDE __m256i reverb_product_steps(__m256i v, __m256i gain) { return _mm256_madd_epi16(v, gain); }
 
 // (gain * v) >> 15 the same way.
@@ -431,7 +431,6 @@ ORVEK_REVERB_WIDE __m128i reverb_keep4(__m128i p, __m128i gain) {
   return _mm_madd_epi16(p, gain);
 }
 
-
 // `batches` batches from the pointers `at` (each access's address at the
 // first step, none wrapping within them), the inputs `in` and outputs `z`
 // in frame order from a left frame on. With `echo` the zero gains' products
@@ -440,8 +439,8 @@ ORVEK_REVERB_WIDE __m128i reverb_keep4(__m128i p, __m128i gain) {
 // A reflection p + ((g * (a - p)) >> 15) is (p * (32768 - g) + g * a) >> 15,
 // the product p * 2^15 taken inside the shift, exactly: for g in 0..32767,
 // |a| <= 65536 and a 16-bit p the sum stays inside 32 bits, and the chain
-// from one step's p to the next is a product (none for g = 32767), an
-// addition, the shift and the clamp.
+// from one step's p to the next is a product (none for g = 32767, a shift
+// for 0), an addition, the shift and the clamp.
 template <bool echo, ReverbKeep keep_kind>
 __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&at)[2][kReverbAccesses],
                                                          const ReverbGains& g, const ReverbPlan& plan,
@@ -847,8 +846,8 @@ struct ReverbLine {
 // A block's worth of zeros.
 alignas(16) constexpr std::int16_t kReverbSilence[kReverbChunk + 8]{};
 
-// Writes the last `frames` values (a ring's length at most) at the ring's
-// positions from r0 on, both copies.
+// Writes `frames` values from the ring's position r0 on, both copies: the
+// last 64 of them where there are more.
 void reverb_ring_write(ReverbRing& ring, std::uint32_t r0, const std::int16_t* values, std::uint32_t frames) {
   if (frames >= kReverbRing) {
     // A whole ring from position e on: laid twice in a row from e, the

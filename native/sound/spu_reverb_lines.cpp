@@ -153,28 +153,6 @@ __attribute__((target("avx2"))) std::uint32_t reverb_take_inputs_avx2(const floa
 
 #undef ORVEK_REVERB_WIDE
 
-// The zeros among n samples from p, sixteen at a time, in 16-bit lanes
-// emptied while their pairs' sums still fit signed 16-bit words (the
-// pairing add reads them signed); `i` ends where they stopped.
-__attribute__((target("avx2"))) std::int64_t reverb_count_zeros_avx2(const std::int16_t* p, std::int64_t n,
-                                                                     std::int64_t& i) {
-  std::int64_t zeros = 0;
-  while (i + 16 <= n) {
-    const std::int64_t stop = std::min(n, i + 16 * 16384);
-    __m256i lanes = _mm256_setzero_si256();
-    for (; i + 16 <= stop; i += 16)
-      lanes = _mm256_sub_epi16(lanes, _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
-                                                         _mm256_setzero_si256()));
-    // Pairs of lanes summed into 32-bit words, then the eight words.
-    const __m256i words = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    zeros += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
-  }
-  return zeros;
-}
-
 // The last `rem` of sixteen lanes: loaded from kReverbTail + rem.
 alignas(32) constexpr std::int16_t kReverbTail[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
                                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -184,15 +162,18 @@ alignas(32) constexpr std::int16_t kReverbTail[32] = {0,  0,  0,  0,  0,  0,  0,
   return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), _mm256_setzero_si256());
 }
 
-// The zeros of several runs in one set of lanes, emptied as above. A run of
-// sixteen samples or more ends with the sixteen before its end, the lanes
-// already counted masked off; a shorter one is counted sample by sample.
+// The zeros of several runs, sixteen samples at a time, in 16-bit lanes
+// emptied while their pairs' sums still fit signed 16-bit words (the
+// pairing add reads them signed). A run of sixteen samples or more ends
+// with the sixteen before its end, the lanes already counted masked off; a
+// shorter one is counted sample by sample.
 __attribute__((target("avx2"))) std::int64_t reverb_count_zeros_runs_avx2(const ReverbSamples* runs,
                                                                           std::uint32_t count) {
   std::int64_t zeros = 0;
   __m256i lanes = _mm256_setzero_si256();
   std::uint32_t filled = 0;
   const auto empty = [&]() __attribute__((target("avx2"))) {
+    // Pairs of lanes summed into 32-bit words, then the eight words.
     const __m256i words = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
     __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -261,10 +242,13 @@ bool reverb_has_avx2() {
 }
 
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
-  std::int64_t i = 0, zeros = 0;
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2()) zeros = reverb_count_zeros_avx2(p, n, i);
+  if (reverb_has_avx2()) {
+    const ReverbSamples run{p, n};
+    return n - reverb_count_zeros_runs_avx2(&run, 1);
+  }
 #endif
+  std::int64_t i = 0, zeros = 0;
 #if defined(__SSE2__)
   // Zeros are counted in eight 16-bit lanes, emptied before they can overflow.
   while (i + 8 <= n) {

@@ -566,7 +566,10 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
 // Base, side and ring position after `frames` frames, processed or not.
 void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ring_pos, std::uint64_t length,
                     std::uint32_t frames) {
-  base = (base + (phase + frames) / 2) % length;
+  // The base stays below the length: a division only where a block's
+  // steps take it past the end.
+  base += (phase + frames) / 2;
+  if (base >= length) base %= length;
   phase = (phase + frames) & 1;
   ring_pos = (ring_pos + frames) & (kReverbRing - 1);
 }

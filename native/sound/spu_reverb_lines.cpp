@@ -217,6 +217,11 @@ __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* le
     return _mm256_cmp_ps(_mm256_and_ps(_mm256_loadu_ps(p), magnitude), one, _CMP_LT_OQ);
   };
   for (; f + 16 <= frames; f += 16) {
+    // Inputs that are 0 already (no voice sent anything) stay as they are.
+    const __m256i bits = _mm256_castps_si256(
+        _mm256_or_ps(_mm256_or_ps(_mm256_loadu_ps(left + f), _mm256_loadu_ps(left + f + 8)),
+                     _mm256_or_ps(_mm256_loadu_ps(right + f), _mm256_loadu_ps(right + f + 8))));
+    if (_mm256_testz_si256(bits, bits)) continue;
     const __m256 all = _mm256_and_ps(_mm256_and_ps(quiet(left + f), quiet(left + f + 8)),
                                      _mm256_and_ps(quiet(right + f), quiet(right + f + 8)));
     if (_mm256_movemask_ps(all) != 0xFF) break;
@@ -224,6 +229,16 @@ __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* le
     _mm256_storeu_ps(left + f + 8, _mm256_setzero_ps());
     _mm256_storeu_ps(right + f, _mm256_setzero_ps());
     _mm256_storeu_ps(right + f + 8, _mm256_setzero_ps());
+  }
+  // Eight more the same way.
+  if (f + 8 <= frames) {
+    const __m256 l = _mm256_loadu_ps(left + f), r = _mm256_loadu_ps(right + f);
+    const __m256i bits = _mm256_castps_si256(_mm256_or_ps(l, r));
+    if (_mm256_testz_si256(bits, bits)) return f + 8;
+    if (_mm256_movemask_ps(_mm256_and_ps(quiet(left + f), quiet(right + f))) != 0xFF) return f;
+    _mm256_storeu_ps(left + f, _mm256_setzero_ps());
+    _mm256_storeu_ps(right + f, _mm256_setzero_ps());
+    f += 8;
   }
   return f;
 }

@@ -187,7 +187,8 @@ TEST(SpuReverb, BlocksMatchFrames) {
 }
 
 // Blocks longer and shorter than the block form's own stretches, over
-// random sound with loud and quiet spells, until every address of the
+// random sound with loud and quiet spells and spells of nothing at all (a
+// silent unit's inputs left as they are), until every address of the
 // mode has wrapped: outputs, work area, rings and counters stay those of
 // the frame form.
 TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
@@ -200,9 +201,9 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
     std::size_t done = 0;
     for (std::uint32_t block = 0; done < total; ++block) {
       const std::size_t frames = kLengths[block % std::size(kLengths)];
-      const std::uint32_t spell = (block / 3) % 4;  // 0 quiet, 1 soft, 2 loud, 3 beyond the clamps
+      const std::uint32_t spell = (block / 3) % 5;  // 0 quiet, 1 soft, 2 loud, 3 beyond the clamps, 4 none
       std::vector<float> left(frames), right(frames);
-      for (std::size_t f = 0; f < frames; ++f) {
+      for (std::size_t f = 0; spell < 4 && f < frames; ++f) {
         const float scale = spell == 0 ? 0.0f : spell == 1 ? 300.0f : spell == 2 ? 30000.0f : 45000.0f;
         left[f] = (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
         right[f] = spell == 0 ? (f % 5 ? 0.5f : -0.75f) : (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;

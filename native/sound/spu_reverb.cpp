@@ -1,6 +1,7 @@
 #include "sound/spu_reverb.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "sound/spu_reverb_lines.h"
@@ -118,10 +119,11 @@ constexpr ReverbTaps kReverbTapsOut = reverb_taps(false);
 }
 
 std::int64_t reverb_count_rings(const ReverbUnit& unit) {
-  std::int64_t n = 0;
-  for (const auto* ring : {&unit.in_left, &unit.in_right, &unit.out_left, &unit.out_right})
-    n += reverb_count_nonzero(ring->begin(), kReverbRing);
-  return n;
+  const ReverbSamples rings[4] = {{unit.in_left.begin(), kReverbRing},
+                                  {unit.in_right.begin(), kReverbRing},
+                                  {unit.out_left.begin(), kReverbRing},
+                                  {unit.out_right.begin(), kReverbRing}};
+  return reverb_count_nonzero_runs(rings, 4);
 }
 
 std::int64_t reverb_count_all(const ReverbUnit& unit) {
@@ -146,6 +148,7 @@ enum ReverbAccess : std::uint32_t {
   kApf2Write,
   kReverbAccesses,
 };
+static_assert(kReverbAccesses == kReverbAccessCount);
 
 // Samples an access touches from its address on.
 constexpr std::int64_t kReverbAccessExtent[kReverbAccesses] = {2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -351,6 +354,11 @@ ReverbPlan reverb_make_plan(const ReverbUnit& unit, const std::int64_t (&reduced
       tried.batches = true;
       tried.same_sources = sources[0];
       tried.cross_sources = sources[1];
+      for (std::uint32_t lane = 0; lane < 4; ++lane)
+        for (std::uint32_t b = 0; b < 4; ++b) {
+          tried.forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * tried.forward[lane] + b);
+          tried.source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * tried.source[lane] + b);
+        }
       return tried;
     }
   }
@@ -374,53 +382,90 @@ ORVEK_REVERB_WIDE void reverb_store_steps(std::int16_t* left, std::int16_t* righ
   _mm_storel_epi64(reinterpret_cast<__m128i*>(right), _mm_unpackhi_epi64(words, words));
 }
 
+// An access's four steps of each side as 16-bit words, and back.
+ORVEK_REVERB_WIDE __m128i reverb_load_words(const std::int16_t* left, const std::int16_t* right) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(left)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right)));
+}
+
+ORVEK_REVERB_WIDE void reverb_store_words(std::int16_t* left, std::int16_t* right, __m128i words) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(left), words);
+  _mm_storeh_pd(reinterpret_cast<double*>(right), _mm_castsi128_pd(words));
+}
+
 ORVEK_REVERB_WIDE __m256i reverb_clamp_steps(__m256i v) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
 }
 
-// (gain * v) >> 15 lane by lane: a 16-bit gain times a 16-bit value fits 32 bits.
+// A 16-bit gain for the products below: g in the low half of each 32-bit
+// lane, 0 in the high half.
+ORVEK_REVERB_WIDE __m256i reverb_gain_steps(std::int64_t g) {
+  return _mm256_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint16_t>(g)));
+}
+
+// gain * v lane by lane, for words v of the 16-bit range: one multiply-add
+// of 16-bit halves, where v's high half (its sign) meets the gain's 0, in
+// place of a 32-bit multiply (two operations on many processors).
+ORVEK_REVERB_WIDE __m256i reverb_product_steps(__m256i v, __m256i gain) { return _mm256_madd_epi16(v, gain); }
+
+// (gain * v) >> 15 the same way.
 ORVEK_REVERB_WIDE __m256i reverb_scale_steps(__m256i v, __m256i gain) {
-  return _mm256_srai_epi32(_mm256_mullo_epi32(v, gain), 15);
+  return _mm256_srai_epi32(reverb_product_steps(v, gain), 15);
+}
+
+// The reflection gain's product with a sum a of up to 17 bits: for 32767,
+// (a << 15) - a, which wraps where the product wraps.
+template <bool whole>
+ORVEK_REVERB_WIDE __m256i reverb_reflect_steps(__m256i a, __m256i gain) {
+  return whole ? _mm256_sub_epi32(_mm256_slli_epi32(a, 15), a) : _mm256_mullo_epi32(a, gain);
+}
+
+// How a step keeps the reflection's sample p: p * (32768 - g) for g of
+// 32767 (p itself), 0 (p << 15) and the rest (a 16-bit product).
+enum class ReverbKeep { whole, shift, product };
+
+template <ReverbKeep keep>
+ORVEK_REVERB_WIDE __m128i reverb_keep4(__m128i p, __m128i gain) {
+  if constexpr (keep == ReverbKeep::whole) return p;
+  if constexpr (keep == ReverbKeep::shift) return _mm_slli_epi32(p, 15);
+  return _mm_madd_epi16(p, gain);
 }
 
 // `batches` batches from the pointers `at` (each access's address at the
 // first step, none wrapping within them), the inputs `in` and outputs `z`
 // in frame order from a left frame on. With `echo` the zero gains' products
-// are left out, with `whole` the reflection gain is 32767.
+// are left out; `keep_kind` says how the reflection gain keeps p.
 //
 // A reflection p + ((g * (a - p)) >> 15) is (p * (32768 - g) + g * a) >> 15,
 // the product p * 2^15 taken inside the shift, exactly: for g in 0..32767,
 // |a| <= 65536 and a 16-bit p the sum stays inside 32 bits, and the chain
-// from one step's p to the next is a product (none for g = 32767), an
-// addition, the shift and the clamp.
-template <bool echo, bool whole>
+// from one step's p to the next is a product (none for g = 32767, a shift
+// for 0), an addition, the shift and the clamp.
+template <bool echo, ReverbKeep keep_kind>
 __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&at)[2][kReverbAccesses],
                                                          const ReverbGains& g, const ReverbPlan& plan,
                                                          const std::int32_t* in, std::int16_t* z,
                                                          std::uint32_t batches) {
-  const __m256i wall = _mm256_set1_epi32(static_cast<std::int32_t>(g.wall));
+  constexpr bool whole = keep_kind == ReverbKeep::whole;
+  const __m256i wall = reverb_gain_steps(g.wall);
   const __m256i reflection = _mm256_set1_epi32(static_cast<std::int32_t>(g.reflection));
-  const __m128i keep = _mm_set1_epi32(static_cast<std::int32_t>(32768 - g.reflection));
+  const __m128i keep = _mm256_castsi256_si128(reverb_gain_steps(32768 - g.reflection));
   const __m128i low = _mm_set1_epi32(-32768), high = _mm_set1_epi32(32767);
   __m256i comb_gain[4];
-  for (std::uint32_t c = 0; c < 4; ++c) comb_gain[c] = _mm256_set1_epi32(static_cast<std::int32_t>(g.comb[c]));
-  const __m256i apf_gain[2] = {_mm256_set1_epi32(static_cast<std::int32_t>(g.apf[0])),
-                               _mm256_set1_epi32(static_cast<std::int32_t>(g.apf[1]))};
+  for (std::uint32_t c = 0; c < 4; ++c) comb_gain[c] = reverb_gain_steps(g.comb[c]);
+  const __m256i apf_gain[2] = {reverb_gain_steps(g.apf[0]), reverb_gain_steps(g.apf[1])};
   const __m256i fraction = _mm256_set1_epi32(0x7FFF);
-  alignas(16) std::uint8_t forward_bytes[16];
-  for (std::uint32_t lane = 0; lane < 4; ++lane)
-    for (std::uint32_t b = 0; b < 4; ++b)
-      forward_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.forward[lane] + b);
-  const __m128i forward = _mm_load_si128(reinterpret_cast<const __m128i*>(forward_bytes));
-  alignas(16) std::uint8_t source_bytes[16];
-  alignas(16) std::int32_t source_lanes[4];
-  for (std::uint32_t lane = 0; lane < 4; ++lane) {
-    for (std::uint32_t b = 0; b < 4; ++b) source_bytes[4 * lane + b] = static_cast<std::uint8_t>(4 * plan.source[lane] + b);
-    source_lanes[lane] = (lane & 1 ? plan.cross_sources : plan.same_sources) ? -1 : 0;
-  }
-  const __m128i source = _mm_load_si128(reinterpret_cast<const __m128i*>(source_bytes));
-  const __m128i sourced = _mm_load_si128(reinterpret_cast<const __m128i*>(source_lanes));
-  const __m128i wall4 = _mm256_castsi256_si128(wall), reflection4 = _mm256_castsi256_si128(reflection);
+  const __m128i forward = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.forward_bytes.data()));
+  // The lanes of two steps (same left, cross left, same right, cross right
+  // each) whose terms come from the batch before.
+  const __m256i sourced = _mm256_setr_epi32(-plan.same_sources, -plan.cross_sources, -plan.same_sources,
+                                            -plan.cross_sources, -plan.same_sources, -plan.cross_sources,
+                                            -plan.same_sources, -plan.cross_sources);
+  const __m256i source =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.source_bytes.data())));
+  // A step's inputs for its lanes: left, left, right, right.
+  const __m256i inputs01 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i inputs23 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
   const __m256i to_sides = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i to_frames = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i by_lane = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
@@ -428,9 +473,10 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
   // the next batch as each step does to the next.
   __m128i p = _mm_setr_epi32(at[0][kSameRead][0], at[0][kDiffRead][0], at[1][kSameRead][0], at[1][kDiffRead][0]);
   __m128i v[4] = {};  // a batch's reflections, step by step
+  const bool plan_same = plan.same_sources, plan_cross = plan.cross_sources;
   for (std::uint32_t b = 0; b < batches; ++b) {
     // The sources taken from the batch before, after the first batch.
-    const bool same_sources = b > 0 && plan.same_sources, cross_sources = b > 0 && plan.cross_sources;
+    const bool same_sources = b > 0 && plan_same, cross_sources = b > 0 && plan_cross;
     const std::int64_t step = std::int64_t{kReverbBatchSteps} * b;
     const auto ptr = [&](std::uint32_t s, std::uint32_t access) { return at[s][access] + step; };
     const auto load = [&](std::uint32_t access) __attribute__((target("avx2"))) {
@@ -439,34 +485,33 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     const __m256i x = _mm256_permutevar8x32_epi32(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * step)), to_sides);
     const __m256i same = same_sources ? _mm256_setzero_si256()
-                                      : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
-                                                                           reverb_scale_steps(load(kSameSource), wall), x));
+                                      : reverb_reflect_steps<whole>(
+                                            _mm256_add_epi32(reverb_scale_steps(load(kSameSource), wall), x), reflection);
     const __m256i cross = cross_sources ? _mm256_setzero_si256()
-                                        : _mm256_mullo_epi32(reflection, _mm256_add_epi32(
-                                                                             reverb_scale_steps(load(kDiffSource), wall), x));
+                                        : reverb_reflect_steps<whole>(
+                                              _mm256_add_epi32(reverb_scale_steps(load(kDiffSource), wall), x), reflection);
     // Step by step: same left, cross left, same right, cross right.
     const __m256i s01 = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i s23 = _mm256_permute4x64_epi64(_mm256_unpackhi_epi32(same, cross), _MM_SHUFFLE(3, 1, 2, 0));
-    __m128i terms[4] = {_mm256_castsi256_si128(s01), _mm256_extracti128_si256(s01, 1),
-                        _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1)};
+    __m256i t01 = s01, t23 = s23;
     if (same_sources || cross_sources) {
-      // Step by step from the batch before's reflections, which are ready
-      // long before this batch's chain needs them: the left input twice,
-      // the right twice.
-      const __m128i in01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step));
-      const __m128i in23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step + 4));
-      const __m128i inputs[4] = {_mm_shuffle_epi32(in01, _MM_SHUFFLE(1, 1, 0, 0)),
-                                 _mm_shuffle_epi32(in01, _MM_SHUFFLE(3, 3, 2, 2)),
-                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(1, 1, 0, 0)),
-                                 _mm_shuffle_epi32(in23, _MM_SHUFFLE(3, 3, 2, 2))};
-      for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
-        const __m128i q = _mm_shuffle_epi8(v[k], source);
-        const __m128i a = _mm_add_epi32(_mm_srai_epi32(_mm_mullo_epi32(q, wall4), 15), inputs[k]);
-        terms[k] = _mm_blendv_epi8(terms[k], _mm_mullo_epi32(a, reflection4), sourced);
-      }
+      // Two steps at a time from the batch before's reflections, which are
+      // ready long before this batch's chain needs them: each lane takes
+      // its side's input.
+      const __m256i frames = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * step));
+      const auto forwarded = [&](__m128i first, __m128i second, __m256i pick) __attribute__((target("avx2"))) {
+        const __m256i q = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), source);
+        const __m256i a =
+            _mm256_add_epi32(reverb_scale_steps(q, wall), _mm256_permutevar8x32_epi32(frames, pick));
+        return reverb_reflect_steps<whole>(a, reflection);
+      };
+      t01 = _mm256_blendv_epi8(t01, forwarded(v[0], v[1], inputs01), sourced);
+      t23 = _mm256_blendv_epi8(t23, forwarded(v[2], v[3], inputs23), sourced);
     }
+    const __m128i terms[4] = {_mm256_castsi256_si128(t01), _mm256_extracti128_si256(t01, 1),
+                              _mm256_castsi256_si128(t23), _mm256_extracti128_si256(t23, 1)};
     for (std::uint32_t k = 0; k < kReverbBatchSteps; ++k) {
-      const __m128i kept = whole ? p : _mm_mullo_epi32(p, keep);
+      const __m128i kept = reverb_keep4<keep_kind>(p, keep);
       v[k] = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(_mm_add_epi32(kept, terms[k]), 15), low), high);
       p = _mm_shuffle_epi8(v[k], forward);
     }
@@ -478,31 +523,40 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(0, kDiffRead) + 1), _mm_unpackhi_epi64(left, left));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(1, kSameRead) + 1), right);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ptr(1, kDiffRead) + 1), _mm_unpackhi_epi64(right, right));
-    __m256i comb;
-    if (echo) {
-      comb = reverb_clamp_steps(reverb_scale_steps(load(kCombTap1), comb_gain[0]));
+    if constexpr (echo) {
+      // The echo's all-pass stages only move samples on: the comb's first
+      // tap, scaled, goes to the first stage, the first stage's sample to
+      // the second, the second's sample out. They stay 16-bit words, the
+      // comb's clamp being the saturating pack.
+      const __m256i scaled = reverb_scale_steps(load(kCombTap1), comb_gain[0]);
+      const __m128i comb = _mm_packs_epi32(_mm256_castsi256_si128(scaled), _mm256_extracti128_si256(scaled, 1));
+      const __m128i t1 = reverb_load_words(ptr(0, kApf1Read), ptr(1, kApf1Read));
+      reverb_store_words(ptr(0, kApf1Write), ptr(1, kApf1Write), comb);
+      const __m128i t2 = reverb_load_words(ptr(0, kApf2Read), ptr(1, kApf2Read));
+      reverb_store_words(ptr(0, kApf2Write), ptr(1, kApf2Write), t1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step), _mm_unpacklo_epi16(t2, _mm_unpackhi_epi64(t2, t2)));
     } else {
       // The four products' sum can pass 32 bits; its shift is the sum of
       // their shifts and of the shifted sum of their low 15 bits.
       __m256i shifted = _mm256_setzero_si256(), parts = _mm256_setzero_si256();
       for (std::uint32_t c = 0; c < 4; ++c) {
-        const __m256i product = _mm256_mullo_epi32(load(kCombTap1 + c), comb_gain[c]);
+        const __m256i product = reverb_product_steps(load(kCombTap1 + c), comb_gain[c]);
         shifted = _mm256_add_epi32(shifted, _mm256_srai_epi32(product, 15));
         parts = _mm256_add_epi32(parts, _mm256_and_si256(product, fraction));
       }
-      comb = reverb_clamp_steps(_mm256_add_epi32(shifted, _mm256_srai_epi32(parts, 15)));
+      const __m256i comb = reverb_clamp_steps(_mm256_add_epi32(shifted, _mm256_srai_epi32(parts, 15)));
+      const __m256i t1 = load(kApf1Read);
+      const __m256i w1 = reverb_clamp_steps(_mm256_sub_epi32(comb, reverb_scale_steps(t1, apf_gain[0])));
+      const __m256i y = reverb_clamp_steps(_mm256_add_epi32(t1, reverb_scale_steps(w1, apf_gain[0])));
+      reverb_store_steps(ptr(0, kApf1Write), ptr(1, kApf1Write), w1);
+      const __m256i t2 = load(kApf2Read);
+      const __m256i w2 = reverb_clamp_steps(_mm256_sub_epi32(y, reverb_scale_steps(t2, apf_gain[1])));
+      const __m256i out = reverb_clamp_steps(_mm256_add_epi32(t2, reverb_scale_steps(w2, apf_gain[1])));
+      reverb_store_steps(ptr(0, kApf2Write), ptr(1, kApf2Write), w2);
+      const __m256i frames = _mm256_permutevar8x32_epi32(out, to_frames);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step),
+                       _mm_packs_epi32(_mm256_castsi256_si128(frames), _mm256_extracti128_si256(frames, 1)));
     }
-    const __m256i t1 = load(kApf1Read);
-    const __m256i w1 = echo ? comb : reverb_clamp_steps(_mm256_sub_epi32(comb, reverb_scale_steps(t1, apf_gain[0])));
-    const __m256i y = echo ? t1 : reverb_clamp_steps(_mm256_add_epi32(t1, reverb_scale_steps(w1, apf_gain[0])));
-    reverb_store_steps(ptr(0, kApf1Write), ptr(1, kApf1Write), w1);
-    const __m256i t2 = load(kApf2Read);
-    const __m256i w2 = echo ? y : reverb_clamp_steps(_mm256_sub_epi32(y, reverb_scale_steps(t2, apf_gain[1])));
-    const __m256i out = echo ? t2 : reverb_clamp_steps(_mm256_add_epi32(t2, reverb_scale_steps(w2, apf_gain[1])));
-    reverb_store_steps(ptr(0, kApf2Write), ptr(1, kApf2Write), w2);
-    const __m256i frames = _mm256_permutevar8x32_epi32(out, to_frames);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 2 * step),
-                     _mm_packs_epi32(_mm256_castsi256_si128(frames), _mm256_extracti128_si256(frames, 1)));
   }
 }
 
@@ -512,7 +566,10 @@ __attribute__((target("avx2"))) void reverb_work_batches(std::int16_t* const (&a
 // Base, side and ring position after `frames` frames, processed or not.
 void reverb_advance(std::uint64_t& base, std::uint32_t& phase, std::uint32_t& ring_pos, std::uint64_t length,
                     std::uint32_t frames) {
-  base = (base + (phase + frames) / 2) % length;
+  // The base stays below the length: a division only where a block's
+  // steps take it past the end.
+  base += (phase + frames) / 2;
+  if (base >= length) base %= length;
   phase = (phase + frames) & 1;
   ring_pos = (ring_pos + frames) & (kReverbRing - 1);
 }
@@ -542,7 +599,15 @@ struct ReverbRun {
     };
     work = unit.work.data();
     length = static_cast<std::int64_t>(unit.work.size());
+    const bool planned = unit.plan.length == static_cast<std::size_t>(length) && unit.plan.registers == unit.registers;
     for (std::uint32_t s = 0; s < 2; ++s) {
+      gains.input[s] = unit.registers[kInputVolume + s];
+      if (planned) {
+        // The plan keeps the offsets of the registers it was made for.
+        std::copy(unit.plan.offset[s].begin(), unit.plan.offset[s].end(), offset[s]);
+        std::copy(unit.plan.reduced[s].begin(), unit.plan.reduced[s].end(), reduced[s]);
+        continue;
+      }
       std::int64_t* o = offset[s];
       o[kSameRead] = reg(kSameDst + s) - 1;
       o[kSameSource] = reg(kSameSrc + s);
@@ -561,7 +626,6 @@ struct ReverbRun {
         reduced[s][a] = o[a] >= 0 && o[a] < length ? o[a] : o[a] % length;
         if (reduced[s][a] < 0) reduced[s][a] += length;
       }
-      gains.input[s] = unit.registers[kInputVolume + s];
     }
     gains.reflection = unit.registers[kReflectionVolume];
     gains.wall = unit.registers[kWallVolume];
@@ -569,8 +633,13 @@ struct ReverbRun {
     gains.apf[0] = unit.registers[kApf1Volume];
     gains.apf[1] = unit.registers[kApf2Volume];
     gains.depth = unit.depth;
-    if (unit.plan.length != static_cast<std::size_t>(length) || unit.plan.registers != unit.registers)
+    if (!planned) {
       unit.plan = reverb_make_plan(unit, reduced, length);
+      for (std::uint32_t s = 0; s < 2; ++s) {
+        std::copy(offset[s], offset[s] + kReverbAccesses, unit.plan.offset[s].begin());
+        std::copy(reduced[s], reduced[s] + kReverbAccesses, unit.plan.reduced[s].begin());
+      }
+    }
     plan = &unit.plan;
     nonzero = unit.nonzero;
     base = unit.base;
@@ -685,7 +754,9 @@ struct ReverbRun {
   };
   std::int64_t count_spans(Span* spans, std::uint32_t& count, bool merge) const {
     if (merge) {
-      std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      // Eight at most: sorted by insertion.
+      for (std::uint32_t i = 1; i < count; ++i)
+        for (std::uint32_t j = i; j > 0 && spans[j].begin < spans[j - 1].begin; --j) std::swap(spans[j], spans[j - 1]);
       std::uint32_t kept = 0;
       for (std::uint32_t i = 0; i < count; ++i) {
         if (kept > 0 && spans[i].begin <= spans[kept - 1].end)
@@ -695,9 +766,9 @@ struct ReverbRun {
       }
       count = kept;
     }
-    std::int64_t n = 0;
-    for (std::uint32_t i = 0; i < count; ++i) n += reverb_count_nonzero(work + spans[i].begin, spans[i].end - spans[i].begin);
-    return n;
+    ReverbSamples runs[8];
+    for (std::uint32_t i = 0; i < count; ++i) runs[i] = {work + spans[i].begin, spans[i].end - spans[i].begin};
+    return reverb_count_nonzero_runs(runs, count);
   }
 
   // The work-area steps of `frames` frames from `in` to `z`: stretches
@@ -747,8 +818,9 @@ struct ReverbRun {
         std::int16_t* at[2][kReverbAccesses];
         for (std::uint32_t s = 0; s < 2; ++s)
           for (std::uint32_t a = 0; a < kReverbAccesses; ++a) at[s][a] = area.at[s][a] + area.step;
-        const auto run = gains.reflection == 32767 ? &reverb_work_batches<echo, true>
-                                                   : &reverb_work_batches<echo, false>;
+        const auto run = gains.reflection == 32767 ? &reverb_work_batches<echo, ReverbKeep::whole>
+                         : gains.reflection == 0   ? &reverb_work_batches<echo, ReverbKeep::shift>
+                                                   : &reverb_work_batches<echo, ReverbKeep::product>;
         run(at, gains, *plan, in + f + k, z + f + k, batches);
         area.step += std::int64_t{kReverbBatchSteps} * batches;
         k += 2 * kReverbBatchSteps * batches;
@@ -777,14 +849,25 @@ struct ReverbLine {
 // A block's worth of zeros.
 alignas(16) constexpr std::int16_t kReverbSilence[kReverbChunk + 8]{};
 
-// Writes the last `frames` values (a ring's length at most) at the ring's
-// positions from r0 on, both copies.
+// Writes `frames` values from the ring's position r0 on, both copies: the
+// last 64 of them where there are more.
 void reverb_ring_write(ReverbRing& ring, std::uint32_t r0, const std::int16_t* values, std::uint32_t frames) {
-  const std::uint32_t first = frames > kReverbRing ? frames - kReverbRing : 0;
-  const std::uint32_t pos = (r0 + first) & (kReverbRing - 1);
-  const std::uint32_t head = std::min(frames - first, kReverbRing - pos);
-  std::copy(values + first, values + first + head, ring.samples.begin() + pos);
-  std::copy(values + first + head, values + frames, ring.samples.begin());
+  if (frames >= kReverbRing) {
+    // A whole ring from position e on: laid twice in a row from e, the
+    // 64 from the 64th sample are the ring from position 0, copied into
+    // both halves. Every copy has a fixed length, with no call.
+    const std::uint32_t e = (r0 + frames) & (kReverbRing - 1);
+    std::int16_t laid[3 * kReverbRing];
+    std::memcpy(laid + e, values + frames - kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    std::memcpy(laid + e + kReverbRing, values + frames - kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    std::memcpy(ring.samples.data(), laid + kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    std::memcpy(ring.samples.data() + kReverbRing, laid + kReverbRing, sizeof(std::int16_t) * kReverbRing);
+    return;
+  }
+  const std::uint32_t pos = r0 & (kReverbRing - 1);
+  const std::uint32_t head = std::min(frames, kReverbRing - pos);
+  std::copy(values, values + head, ring.samples.begin() + pos);
+  std::copy(values + head, values + frames, ring.samples.begin());
   std::copy(ring.samples.begin(), ring.samples.begin() + kReverbRing, ring.samples.begin() + kReverbRing);
 }
 
@@ -807,25 +890,7 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   const std::uint32_t history = (r0 + kReverbRing - kReverbHistory) & (kReverbRing - 1);
   reverb_sort_sides(unit.in_left.begin() + history, unit.in_right.begin() + history, own.s, other.s, kReverbHistory + 2,
                     s0);
-  std::uint32_t i = 0;
-#if defined(__SSE2__)
-  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
-  const auto words = [&](const float* p) {
-    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), low), high)),
-                           _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4), low), high)));
-  };
-  for (; i + 8 <= frames; i += 8) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(in_l + i), words(left + i));
-    _mm_store_si128(reinterpret_cast<__m128i*>(in_r + i), words(right + i));
-  }
-#endif
-  for (; i < frames; ++i) {
-    in_l[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
-    in_r[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
-  }
-  std::fill(in_l + frames, in_l + padded, 0);
-  std::fill(in_r + frames, in_r + padded, 0);
-  reverb_sort_sides(in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, padded, s0);
+  reverb_take_inputs(left, right, in_l, in_r, own.s + kReverbHistory, other.s + kReverbHistory, frames, padded, s0);
   reverb_input_filter(own.s, other.s, in, padded, static_cast<std::int16_t>(gains.input[s0]),
                       static_cast<std::int16_t>(gains.input[s0 ^ 1]));
 
@@ -841,8 +906,11 @@ void ReverbRun::chunk(ReverbUnit& unit, float* left, float* right, std::uint32_t
   std::fill(z + frames, z + padded, 0);
   reverb_output_filter(out.s, left, right, frames, padded, static_cast<std::int16_t>(gains.depth), s0);
 
+  // The output rings keep the last 64 frames: only the groups of eight
+  // that hold them are sorted into their sides.
   alignas(16) std::int16_t out_l[kReverbChunk + 8], out_r[kReverbChunk + 8];
-  reverb_sort_sides(z, kReverbSilence, out_l, out_r, padded, s0);
+  const std::uint32_t kept = frames > kReverbRing ? (frames - kReverbRing) & ~7u : 0;
+  reverb_sort_sides(z + kept, kReverbSilence, out_l + kept, out_r + kept, padded - kept, s0);
   reverb_ring_write(unit.in_left, r0, in_l, frames);
   reverb_ring_write(unit.in_right, r0, in_r, frames);
   reverb_ring_write(unit.out_left, r0, out_l, frames);

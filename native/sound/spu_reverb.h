@@ -15,6 +15,8 @@ namespace orvek {
 
 inline constexpr std::uint32_t kReverbModes = 10;
 inline constexpr std::uint32_t kReverbRing = 64;
+// The work-area reads and writes of one side's frame.
+inline constexpr std::uint32_t kReverbAccessCount = 12;
 
 // The last 64 samples of one side, indexed modulo 64. They are kept twice
 // in a row, so that the 39 neighbours the half-band filter reads from any
@@ -43,6 +45,11 @@ struct ReverbPlan {
   std::array<std::uint8_t, 4> forward{};
   std::array<std::uint8_t, 4> source{};
   bool same_sources = false, cross_sources = false;
+  // The same as byte shuffles of the four lanes' 32-bit words.
+  std::array<std::uint8_t, 16> forward_bytes{}, source_bytes{};
+  // Side by side, each work-area access's offset from the base as the
+  // registers give it, and the same modulo the length.
+  std::array<std::array<std::int64_t, kReverbAccessCount>, 2> offset{}, reduced{};
 };
 
 struct ReverbUnit {

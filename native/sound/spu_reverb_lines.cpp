@@ -127,27 +127,85 @@ __attribute__((target("avx2"))) std::uint32_t reverb_output_filter_avx2(const st
   return i;
 }
 
+// The inputs sixteen frames at a time; returns where it stopped.
+__attribute__((target("avx2"))) std::uint32_t reverb_take_inputs_avx2(const float* left, const float* right,
+                                                                      std::int16_t* in_left, std::int16_t* in_right,
+                                                                      std::int16_t* own, std::int16_t* other,
+                                                                      std::uint32_t frames, std::uint32_t s0) {
+  const __m256 low = _mm256_set1_ps(-32768.0f), high = _mm256_set1_ps(32767.0f);
+  const auto words = [&](const float* p) __attribute__((target("avx2"))) {
+    const __m256i a = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), low), high));
+    const __m256i b = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p + 8), low), high));
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  const __m256i right_lanes = s0 == 0 ? _mm256_set1_epi32(static_cast<std::int32_t>(0xFFFF0000u))
+                                      : _mm256_set1_epi32(0x0000FFFF);
+  std::uint32_t i = 0;
+  for (; i + 16 <= frames; i += 16) {
+    const __m256i l = words(left + i), r = words(right + i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(in_left + i), l);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(in_right + i), r);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(own + i), _mm256_blendv_epi8(l, r, right_lanes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(other + i), _mm256_blendv_epi8(r, l, right_lanes));
+  }
+  return i;
+}
+
 #undef ORVEK_REVERB_WIDE
 
-// The zeros among n samples from p, sixteen at a time, in 16-bit lanes
+// The last `rem` of sixteen lanes: loaded from kReverbTail + rem.
+alignas(32) constexpr std::int16_t kReverbTail[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// -1 in the lanes of sixteen samples from `at` that are 0.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i reverb_zero_lanes(const std::int16_t* at) {
+  return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), _mm256_setzero_si256());
+}
+
+// The zeros of several runs, sixteen samples at a time, in 16-bit lanes
 // emptied while their pairs' sums still fit signed 16-bit words (the
-// pairing add reads them signed); `i` ends where they stopped.
-__attribute__((target("avx2"))) std::int64_t reverb_count_zeros_avx2(const std::int16_t* p, std::int64_t n,
-                                                                     std::int64_t& i) {
+// pairing add reads them signed). A run of sixteen samples or more ends
+// with the sixteen before its end, the lanes already counted masked off; a
+// shorter one is counted sample by sample.
+__attribute__((target("avx2"))) std::int64_t reverb_count_zeros_runs_avx2(const ReverbSamples* runs,
+                                                                          std::uint32_t count) {
   std::int64_t zeros = 0;
-  while (i + 16 <= n) {
-    const std::int64_t stop = std::min(n, i + 16 * 16384);
-    __m256i lanes = _mm256_setzero_si256();
-    for (; i + 16 <= stop; i += 16)
-      lanes = _mm256_sub_epi16(lanes, _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
-                                                         _mm256_setzero_si256()));
+  __m256i lanes = _mm256_setzero_si256();
+  std::uint32_t filled = 0;
+  const auto empty = [&]() __attribute__((target("avx2"))) {
     // Pairs of lanes summed into 32-bit words, then the eight words.
     const __m256i words = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
     __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
     zeros += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    lanes = _mm256_setzero_si256();
+    filled = 0;
+  };
+  for (std::uint32_t r = 0; r < count; ++r) {
+    const std::int16_t* const p = runs[r].p;
+    const std::int64_t n = runs[r].n;
+    if (n < 16) {
+      for (std::int64_t i = 0; i < n; ++i) zeros += p[i] == 0;
+      continue;
+    }
+    std::int64_t i = 0;
+    while (i + 16 <= n) {
+      // As many vectors as the lanes hold before they are emptied.
+      if (filled == 16384) empty();
+      const std::int64_t stop = std::min(n, i + 16 * std::int64_t{16384 - filled});
+      const std::int64_t from = i;
+      for (; i + 16 <= stop; i += 16) lanes = _mm256_sub_epi16(lanes, reverb_zero_lanes(p + i));
+      filled += static_cast<std::uint32_t>((i - from) / 16);
+    }
+    if (i < n) {
+      if (filled == 16384) empty();
+      const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kReverbTail + (n - i)));
+      lanes = _mm256_sub_epi16(lanes, _mm256_and_si256(tail, reverb_zero_lanes(p + n - 16)));
+      ++filled;
+    }
   }
+  empty();
   return zeros;
 }
 
@@ -159,6 +217,11 @@ __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* le
     return _mm256_cmp_ps(_mm256_and_ps(_mm256_loadu_ps(p), magnitude), one, _CMP_LT_OQ);
   };
   for (; f + 16 <= frames; f += 16) {
+    // Inputs that are 0 already (no voice sent anything) stay as they are.
+    const __m256i bits = _mm256_castps_si256(
+        _mm256_or_ps(_mm256_or_ps(_mm256_loadu_ps(left + f), _mm256_loadu_ps(left + f + 8)),
+                     _mm256_or_ps(_mm256_loadu_ps(right + f), _mm256_loadu_ps(right + f + 8))));
+    if (_mm256_testz_si256(bits, bits)) continue;
     const __m256 all = _mm256_and_ps(_mm256_and_ps(quiet(left + f), quiet(left + f + 8)),
                                      _mm256_and_ps(quiet(right + f), quiet(right + f + 8)));
     if (_mm256_movemask_ps(all) != 0xFF) break;
@@ -166,6 +229,16 @@ __attribute__((target("avx2"))) std::uint32_t reverb_quiet_frames_avx2(float* le
     _mm256_storeu_ps(left + f + 8, _mm256_setzero_ps());
     _mm256_storeu_ps(right + f, _mm256_setzero_ps());
     _mm256_storeu_ps(right + f + 8, _mm256_setzero_ps());
+  }
+  // Eight more the same way.
+  if (f + 8 <= frames) {
+    const __m256 l = _mm256_loadu_ps(left + f), r = _mm256_loadu_ps(right + f);
+    const __m256i bits = _mm256_castps_si256(_mm256_or_ps(l, r));
+    if (_mm256_testz_si256(bits, bits)) return f + 8;
+    if (_mm256_movemask_ps(_mm256_and_ps(quiet(left + f), quiet(right + f))) != 0xFF) return f;
+    _mm256_storeu_ps(left + f, _mm256_setzero_ps());
+    _mm256_storeu_ps(right + f, _mm256_setzero_ps());
+    f += 8;
   }
   return f;
 }
@@ -184,10 +257,13 @@ bool reverb_has_avx2() {
 }
 
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
-  std::int64_t i = 0, zeros = 0;
 #if defined(ORVEK_REVERB_AVX2)
-  if (reverb_has_avx2()) zeros = reverb_count_zeros_avx2(p, n, i);
+  if (reverb_has_avx2()) {
+    const ReverbSamples run{p, n};
+    return n - reverb_count_zeros_runs_avx2(&run, 1);
+  }
 #endif
+  std::int64_t i = 0, zeros = 0;
 #if defined(__SSE2__)
   // Zeros are counted in eight 16-bit lanes, emptied before they can overflow.
   while (i + 8 <= n) {
@@ -203,6 +279,17 @@ std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n) {
 #endif
   for (; i < n; ++i) zeros += p[i] == 0;
   return n - zeros;
+}
+
+std::int64_t reverb_count_nonzero_runs(const ReverbSamples* runs, std::uint32_t count) {
+  std::int64_t total = 0;
+  for (std::uint32_t r = 0; r < count; ++r) total += runs[r].n;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2()) return total - reverb_count_zeros_runs_avx2(runs, count);
+#endif
+  std::int64_t nonzero = 0;
+  for (std::uint32_t r = 0; r < count; ++r) nonzero += reverb_count_nonzero(runs[r].p, runs[r].n);
+  return nonzero;
 }
 
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames) {
@@ -249,6 +336,34 @@ void reverb_sort_sides(const std::int16_t* left, const std::int16_t* right, std:
 #endif
 }
 
+
+void reverb_take_inputs(const float* left, const float* right, std::int16_t* in_left, std::int16_t* in_right,
+                        std::int16_t* own, std::int16_t* other, std::uint32_t frames, std::uint32_t padded,
+                        std::uint32_t s0) {
+  std::uint32_t i = 0;
+#if defined(ORVEK_REVERB_AVX2)
+  if (reverb_has_avx2()) i = reverb_take_inputs_avx2(left, right, in_left, in_right, own, other, frames, s0);
+#endif
+  const std::uint32_t sorted = i;  // a multiple of 16: the sides' order starts again there
+#if defined(__SSE2__)
+  const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+  const auto words = [&](const float* p) {
+    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), low), high)),
+                           _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p + 4), low), high)));
+  };
+  for (; i + 8 <= frames; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(in_left + i), words(left + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(in_right + i), words(right + i));
+  }
+#endif
+  for (; i < frames; ++i) {
+    in_left[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(left[i], -32768.0f, 32767.0f)));
+    in_right[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(std::clamp(right[i], -32768.0f, 32767.0f)));
+  }
+  std::fill(in_left + frames, in_left + padded, 0);
+  std::fill(in_right + frames, in_right + padded, 0);
+  reverb_sort_sides(in_left + sorted, in_right + sorted, own + sorted, other + sorted, padded - sorted, s0);
+}
 
 void reverb_input_filter(const std::int16_t* own, const std::int16_t* other, std::int32_t* in, std::uint32_t padded,
                          std::int16_t first, std::int16_t second) {

@@ -26,6 +26,15 @@ bool reverb_has_avx2();
 // Nonzero samples among n from p.
 std::int64_t reverb_count_nonzero(const std::int16_t* p, std::int64_t n);
 
+// A run of samples: `n` from `p`.
+struct ReverbSamples {
+  const std::int16_t* p;
+  std::int64_t n;
+};
+
+// Nonzero samples in `count` runs together (the per-call sums made once).
+std::int64_t reverb_count_nonzero_runs(const ReverbSamples* runs, std::uint32_t count);
+
 // The end of the run of frames from f whose inputs truncate to 0; they are set to 0.
 std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, std::uint32_t frames);
 
@@ -33,6 +42,13 @@ std::uint32_t reverb_quiet_frames(float* left, float* right, std::uint32_t f, st
 // first of side s0, into the side each frame processes and the other.
 void reverb_sort_sides(const std::int16_t* left, const std::int16_t* right, std::int16_t* own, std::int16_t* other,
                        std::uint32_t count, std::uint32_t s0);
+
+// The inputs of `frames` frames as 16-bit words (each clamped to 16 bits
+// and truncated toward zero), with zeros up to `padded` (a multiple of 8),
+// into `in_left` and `in_right`, and sorted as reverb_sort_sides sorts them.
+void reverb_take_inputs(const float* left, const float* right, std::int16_t* in_left, std::int16_t* in_right,
+                        std::int16_t* own, std::int16_t* other, std::uint32_t frames, std::uint32_t padded,
+                        std::uint32_t s0);
 
 // The input filter and input gain of `padded` frames (a multiple of 8), the
 // first of the side with gain `first`: in[i] from own[i .. i + 38] and

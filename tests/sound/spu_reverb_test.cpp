@@ -1,4 +1,5 @@
 #include "sound/spu_reverb.h"
+#include "sound/spu_reverb_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,8 @@ TEST(SpuReverb, BlocksMatchFrames) {
 }
 
 // Blocks longer and shorter than the block form's own stretches, over
-// random sound with loud and quiet spells, until every address of the
+// random sound with loud and quiet spells and spells of nothing at all (a
+// silent unit's inputs left as they are), until every address of the
 // mode has wrapped: outputs, work area, rings and counters stay those of
 // the frame form.
 TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
@@ -199,9 +201,9 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
     std::size_t done = 0;
     for (std::uint32_t block = 0; done < total; ++block) {
       const std::size_t frames = kLengths[block % std::size(kLengths)];
-      const std::uint32_t spell = (block / 3) % 4;  // 0 quiet, 1 soft, 2 loud, 3 beyond the clamps
+      const std::uint32_t spell = (block / 3) % 5;  // 0 quiet, 1 soft, 2 loud, 3 beyond the clamps, 4 none
       std::vector<float> left(frames), right(frames);
-      for (std::size_t f = 0; f < frames; ++f) {
+      for (std::size_t f = 0; spell < 4 && f < frames; ++f) {
         const float scale = spell == 0 ? 0.0f : spell == 1 ? 300.0f : spell == 2 ? 30000.0f : 45000.0f;
         left[f] = (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
         right[f] = spell == 0 ? (f % 5 ? 0.5f : -0.75f) : (static_cast<float>(rng() % 20001) / 10000.0f - 1.0f) * scale;
@@ -228,6 +230,65 @@ TEST(SpuReverb, RandomBlocksMatchFramesAcrossWraps) {
     if (mode != 0) EXPECT_TRUE(blocked.plan.batches) << "mode " << mode;
     if (mode == 7) EXPECT_TRUE(blocked.plan.cross_sources);
   }
+}
+
+// The presets' layouts with the reflection gains the batches treat apart
+// (0, 32767, 1 and one between), the wall and input gains at -32768, an
+// area full of sound and inputs beyond the clamps: every one takes four base steps at a time and
+// gives the frame form's samples.
+TEST(SpuReverb, EdgeGainsInBatchesMatchFrames) {
+  constexpr std::int16_t kReflections[] = {0, 32767, 1, 20000};
+  std::mt19937 rng(41);
+  for (std::uint32_t mode = 1; mode < orvek::kReverbModes; ++mode)
+    for (const std::int16_t reflection : kReflections) {
+      ReverbUnit framed = reverb_unit(mode, -0x8000);
+      framed.registers[2] = reflection;
+      framed.registers[7] = -32768;
+      framed.registers[30] = framed.registers[31] = -32768;
+      // A full area: with a reflection gain of 0 the reflections only carry what they find.
+      for (std::int16_t& s : framed.work) s = static_cast<std::int16_t>(rng() % 65536 - 32768);
+      framed.nonzero = reverb_recount(framed);
+      ReverbUnit blocked = framed;
+      for (std::uint32_t block = 0; block < 6; ++block) {
+        std::vector<float> left(200), right(200);
+        for (std::size_t f = 0; f < left.size(); ++f) {
+          left[f] = static_cast<float>(static_cast<int>(rng() % 100001) - 50000);
+          right[f] = block % 2 ? -40000.0f : static_cast<float>(static_cast<int>(rng() % 65536) - 32768);
+        }
+        const auto [want_l, want_r] = frame_by_frame(framed, left, right);
+        orvek::spu_reverb_process_block(blocked, left.data(), right.data(), 200);
+        ASSERT_EQ(left, want_l) << "mode " << mode << " reflection " << reflection << " block " << block;
+        ASSERT_EQ(right, want_r) << "mode " << mode << " reflection " << reflection << " block " << block;
+        ASSERT_EQ(blocked.work, framed.work) << "mode " << mode << " reflection " << reflection;
+        ASSERT_EQ(blocked.nonzero, framed.nonzero) << "mode " << mode << " reflection " << reflection;
+      }
+      EXPECT_TRUE(blocked.plan.batches) << "mode " << mode << " reflection " << reflection;
+    }
+}
+
+// The count over several runs at once, against one sample at a time: runs
+// shorter than a vector, of whole vectors and with every tail length.
+TEST(SpuReverb, NonzeroCountOverRuns) {
+  std::mt19937 rng(5);
+  std::vector<std::int16_t> samples(4096);
+  for (std::int16_t& s : samples) s = rng() % 2 ? 0 : static_cast<std::int16_t>(rng() % 65536 - 32768);
+  for (std::uint32_t trial = 0; trial < 200; ++trial) {
+    orvek::ReverbSamples runs[8];
+    const std::uint32_t count = trial % 9;
+    std::int64_t want = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+      const std::int64_t n = trial < 80 ? (trial + r) % 40 : rng() % 300;
+      const std::int16_t* p = samples.data() + rng() % (samples.size() - 300);
+      runs[r] = {p, n};
+      want += std::count_if(p, p + n, [](std::int16_t s) { return s != 0; });
+    }
+    EXPECT_EQ(orvek::reverb_count_nonzero_runs(runs, count), want) << "trial " << trial;
+  }
+  // Runs of mostly zeros past what the counting lanes hold at once.
+  std::vector<std::int16_t> quiet(700001, 0);
+  for (std::size_t i = 0; i < quiet.size(); i += 1001) quiet[i] = -1;
+  const orvek::ReverbSamples long_runs[3] = {{quiet.data(), 300007}, {quiet.data() + 300007, 5}, {quiet.data() + 300012, 399989}};
+  EXPECT_EQ(orvek::reverb_count_nonzero_runs(long_runs, 3), 700);
 }
 
 // Registers of no preset: a preset with one address moved next to another

@@ -138,13 +138,20 @@ void seq_reverb_block(benchmark::State& state, bool active) {
   std::vector<float> input(kSeqTickFrames), left(kSeqTickFrames), right(kSeqTickFrames);
   for (std::uint32_t f = 0; f < kSeqTickFrames; ++f) input[f] = active ? static_cast<float>(f % 200) * 50 : 0;
   for (auto _ : state) {
-    // The unit replaces its inputs: each block starts from a copy.
-    std::copy(input.begin(), input.end(), left.begin());
-    std::copy(input.begin(), input.end(), right.begin());
+    // The unit replaces its inputs: each active block starts from a copy. A
+    // silent unit's output is the zeros it was given, so that its blocks
+    // need none and only the unit's own work is timed.
+    if (active) {
+      std::copy(input.begin(), input.end(), left.begin());
+      std::copy(input.begin(), input.end(), right.begin());
+    }
     for (std::uint32_t f = 0; f < kSeqTickFrames; f += orvek::kFramesPerDriverUpdate)
       orvek::spu_reverb_process_block(unit, left.data() + f, right.data() + f, orvek::kFramesPerDriverUpdate);
     benchmark::DoNotOptimize(left.data());
   }
+  if (!active && (std::any_of(left.begin(), left.end(), [](float v) { return v != 0; }) ||
+                  std::any_of(right.begin(), right.end(), [](float v) { return v != 0; })))
+    state.SkipWithError("the silent unit wrote sound");
 }
 
 void BM_ReverbBlockSilent(benchmark::State& state) { seq_reverb_block(state, false); }

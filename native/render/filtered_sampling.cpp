@@ -637,9 +637,15 @@ ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m2
 // row's two taps are neighbours in the table: the column is the clamped
 // left one plus one (the row's first entry is the edge texel), or the
 // wrapped one plus one (its last entry is the first texel).
-template <FilterMode mode, bool clamp_u, bool clamp_v>
+// One sample's fetched taps, its fractions and its lanes' weights.
+struct FilterOctetTaps {
+  __m256i taps[4];
+  __m256 fx, fy, weight;
+};
+
+template <bool clamp_u, bool clamp_v>
 ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const FilterLaneLevel& level, bool power_u,
-                                          bool power_v, __m256 su, __m256 sv, __m256 weight, FilterWideSums& sums) {
+                                          bool power_v, __m256 su, __m256 sv, FilterOctetTaps& out) {
   __m256 fx, fy;
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256i i0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.width, su), half), fx);
@@ -664,10 +670,10 @@ ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const Fil
     r0 = filter_wrap_wide(j0, level.last_row);
     r1 = filter_wrap_wide(j1, level.last_row);
   }
-  __m256i taps[4];
   filter_gather_rows_wide(texels, _mm256_add_epi32(_mm256_mullo_epi32(r0, level.stride), column),
-                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), taps);
-  filter_add_taps<mode>(sums, taps, fx, fy, weight);
+                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), out.taps);
+  out.fx = fx;
+  out.fy = fy;
 }
 
 // The footprints of eight pixels, a lane each, as filter_footprint_lanes
@@ -774,16 +780,23 @@ __attribute__((target("avx2"))) FilterWideSums filter_octet_samples(const Filter
         table, _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(fp.second_level, first_drawn), fp.second_level, live));
   const std::uint32_t* texels = table.texels.data();
   const bool power_u = table.power_of_two_u != 0, power_v = table.power_of_two_v != 0;
+  // Every sample's texels are fetched first, then added in order: the
+  // fetches, each a long chain of index arithmetic and loads, then overlap.
+  FilterOctetTaps fetched[8];
+  std::int32_t count = 0;
   for (std::int32_t j = 0; j < most; ++j) {
     const __m256 s = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(j) + 0.5f), per_sample), _mm256_set1_ps(0.5f));
     const __m256 su = _mm256_add_ps(_mm256_mul_ps(s, fp.du), u), sv = _mm256_add_ps(_mm256_mul_ps(s, fp.dv), v);
     const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(fp.samples, _mm256_set1_epi32(j)));
-    filter_octet_level<mode, clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, _mm256_and_ps(active, w_first),
-                                               sums);
-    if (mixed)
-      filter_octet_level<mode, clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv,
-                                                 _mm256_and_ps(active, w_second), sums);
+    filter_octet_level<clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, fetched[count]);
+    fetched[count++].weight = _mm256_and_ps(active, w_first);
+    if (mixed) {
+      filter_octet_level<clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv, fetched[count]);
+      fetched[count++].weight = _mm256_and_ps(active, w_second);
+    }
   }
+  for (std::int32_t k = 0; k < count; ++k)
+    filter_add_taps<mode>(sums, fetched[k].taps, fetched[k].fx, fetched[k].fy, fetched[k].weight);
   return sums;
 }
 

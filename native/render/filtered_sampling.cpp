@@ -817,9 +817,28 @@ const FilterLevelTable& filter_table(const TriangleSetup& setup, const SceneText
   return texture.filter_cache->level_tables[setup.punch != 0 && setup.linear_only == 0][setup.clamp_u != 0];
 }
 
+__attribute__((target("avx2"))) void filter_octet_footprints_avx2(const TriangleSetup& setup,
+                                                                 const SceneTexture& texture, std::int32_t count,
+                                                                 const float* u, const float* v, const float* inv_z,
+                                                                 FilterFootprintColumns& out, std::int32_t at) {
+  const std::int32_t levels = filter_table(setup, texture).levels;
+  for (std::int32_t k = 0; k < count; k += 8) {
+    const FilterWideFootprint f = filter_footprint_wide(setup, texture, levels, _mm256_loadu_ps(u + k),
+                                                        _mm256_loadu_ps(v + k), _mm256_loadu_ps(inv_z + k));
+    const std::int32_t to = at + k;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.samples + to), f.samples);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.level + to), f.level);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.second_level + to), f.second_level);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.trilinear + to), _mm256_castps_si256(f.trilinear));
+    _mm256_storeu_ps(out.du + to, f.du);
+    _mm256_storeu_ps(out.dv + to, f.dv);
+    _mm256_storeu_ps(out.fraction + to, f.fraction);
+  }
+}
+
 __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
-                                                              const float* origin_u, const float* origin_v,
-                                                              const float* origin_z, std::int32_t lanes, const float* u,
+                                                              const FilterFootprintColumns& footprints,
+                                                              std::int32_t at, std::int32_t lanes, const float* u,
                                                               const float* v, std::uint32_t* texel, float* coverage) {
   if ((lanes & 0xFF) == 0) return 0;
   const TextureFilterCache& cache = *texture.filter_cache;
@@ -830,8 +849,13 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
     fp.level = fp.second_level = _mm256_setzero_si256();
     fp.du = fp.dv = fp.fraction = fp.trilinear = _mm256_setzero_ps();
   } else {
-    fp = filter_footprint_wide(setup, texture, table.levels, _mm256_loadu_ps(origin_u), _mm256_loadu_ps(origin_v),
-                               _mm256_loadu_ps(origin_z));
+    fp.samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(footprints.samples + at));
+    fp.level = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(footprints.level + at));
+    fp.second_level = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(footprints.second_level + at));
+    fp.trilinear = _mm256_loadu_ps(reinterpret_cast<const float*>(footprints.trilinear + at));
+    fp.du = _mm256_loadu_ps(footprints.du + at);
+    fp.dv = _mm256_loadu_ps(footprints.dv + at);
+    fp.fraction = _mm256_loadu_ps(footprints.fraction + at);
   }
   const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
   __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
@@ -957,10 +981,16 @@ bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture
   return filter_pairs_supported() && filter_table(setup, texture).ready != 0;
 }
 
-std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture, const float* origin_u,
-                                   const float* origin_v, const float* origin_z, std::int32_t lanes, const float* u,
-                                   const float* v, std::uint32_t* texel, float* coverage) {
-  return filter_octet_avx2(setup, texture, origin_u, origin_v, origin_z, lanes, u, v, texel, coverage);
+void filter_octet_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count,
+                             const float* u, const float* v, const float* inv_z, FilterFootprintColumns& out,
+                             std::int32_t at) {
+  filter_octet_footprints_avx2(setup, texture, count, u, v, inv_z, out, at);
+}
+
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
+                                   const FilterFootprintColumns& footprints, std::int32_t at, std::int32_t lanes,
+                                   const float* u, const float* v, std::uint32_t* texel, float* coverage) {
+  return filter_octet_avx2(setup, texture, footprints, at, lanes, u, v, texel, coverage);
 }
 
 bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,

@@ -46,9 +46,12 @@ struct RasterSpan {
   alignas(16) std::uint32_t c[raster_span_columns + 4];
   alignas(16) std::uint32_t texel[raster_span_columns + 4];
   alignas(16) float t[raster_span_columns + 4];
-  // Where each pixel's filter footprint was computed: u, v and 1/z there.
-  alignas(16) float origin_u[raster_span_columns + 4], origin_v[raster_span_columns + 4],
-      origin_z[raster_span_columns + 4];
+  // For the eight-pixel filter: the u, v and 1/z of the pixels the span's
+  // new footprints are computed at (from entry 1 on), those footprints
+  // (entry 0: the one carried from the span before), and each column's.
+  static constexpr std::int32_t origin_entries = 32;
+  alignas(32) float origin_u[origin_entries], origin_v[origin_entries], origin_z[origin_entries];
+  FilterFootprintColumns origin_footprints, footprints;
 };
 
 // Up to four pixels of a span that share one footprint: entries base to
@@ -339,11 +342,10 @@ namespace {
   std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
   // For the eight-pixel filter: where the footprint of the last filtered
-  // pixel was computed, with that pixel's u, v and 1/z; and whether the
-  // span's origins were set (once a setup and band, before their first use,
-  // so that no lane reads unset numbers).
+  // pixel was computed; and whether the span's origins and footprints were
+  // set (once a setup and band, before their first use, so that no lane
+  // reads unset numbers).
   std::int32_t origin_row = -1, origin_column = 0;
-  float origin_u = 0, origin_v = 0, origin_z = 1;
   bool origins_set = false;
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
@@ -574,33 +576,73 @@ namespace {
   // levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
     if (octets) {
-      if (!origins_set) {
-        for (std::int32_t k = 0; k < raster_span_columns + 4; k += 4) {
-          _mm_store_ps(span.origin_u + k, zero);
-          _mm_store_ps(span.origin_v + k, zero);
-          _mm_store_ps(span.origin_z + k, _mm_set1_ps(1.0f));
+      if (!linear_only && !origins_set) {
+        for (std::int32_t k = 0; k < RasterSpan::origin_entries; ++k) {
+          span.origin_u[k] = 0.0f;
+          span.origin_v[k] = 0.0f;
+          span.origin_z[k] = 1.0f;
+        }
+        // Footprints of one sample on level 0 wherever none was computed.
+        for (FilterFootprintColumns* f : {&span.origin_footprints, &span.footprints}) {
+          std::fill_n(f->samples, FilterFootprintColumns::size, 1);
+          std::fill_n(f->level, FilterFootprintColumns::size, 0);
+          std::fill_n(f->second_level, FilterFootprintColumns::size, 0);
+          std::fill_n(f->trilinear, FilterFootprintColumns::size, 0);
+          std::fill_n(f->du, FilterFootprintColumns::size, 0.0f);
+          std::fill_n(f->dv, FilterFootprintColumns::size, 0.0f);
+          std::fill_n(f->fraction, FilterFootprintColumns::size, 0.0f);
         }
         origins_set = true;
       }
       if (!linear_only) {
         // Each pixel's footprint origin, as below: the first pixel more than
-        // three columns past the last origin becomes the next.
+        // three columns past the last origin becomes the next. Each origin's
+        // footprint is computed once, then given to the columns from each
+        // pixel that takes it on (entries k to k + 3 from pixel k: a later
+        // origin's pixels are written after).
+        std::int32_t fresh = 0, current = 0, placed = 0;
+        std::int32_t placed_column[raster_span_columns], placed_origin[raster_span_columns];
         for (std::uint64_t rest = span.live; rest != 0;) {
           const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
           const std::int32_t x = span.first + k;
           if (!(origin_row == y && x - origin_column <= 3)) {
             origin_row = y;
             origin_column = x;
-            origin_u = span.u[k];
-            origin_v = span.v[k];
-            origin_z = span.z[k];
+            current = ++fresh;
+            span.origin_u[fresh] = span.u[k];
+            span.origin_v[fresh] = span.v[k];
+            span.origin_z[fresh] = span.z[k];
           }
           const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
           rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
-          // Entries k to k + 3; a later origin's pixels are written after.
-          _mm_storeu_ps(span.origin_u + k, _mm_set1_ps(origin_u));
-          _mm_storeu_ps(span.origin_v + k, _mm_set1_ps(origin_v));
-          _mm_storeu_ps(span.origin_z + k, _mm_set1_ps(origin_z));
+          placed_column[placed] = k;
+          placed_origin[placed++] = current;
+        }
+        FilterFootprintColumns& from = span.origin_footprints;
+        if (fresh != 0) filter_octet_footprints(s, *texture, fresh, span.origin_u + 1, span.origin_v + 1, span.origin_z + 1, from, 1);
+        FilterFootprintColumns& to = span.footprints;
+        for (std::int32_t p = 0; p < placed; ++p) {
+          const std::int32_t k = placed_column[p], o = placed_origin[p];
+          const auto four = [&](std::int32_t* out, std::int32_t value) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_set1_epi32(value));
+          };
+          four(to.samples, from.samples[o]);
+          four(to.level, from.level[o]);
+          four(to.second_level, from.second_level[o]);
+          four(to.trilinear, from.trilinear[o]);
+          _mm_storeu_ps(to.du + k, _mm_set1_ps(from.du[o]));
+          _mm_storeu_ps(to.dv + k, _mm_set1_ps(from.dv[o]));
+          _mm_storeu_ps(to.fraction + k, _mm_set1_ps(from.fraction[o]));
+        }
+        if (fresh != 0) {
+          // The last origin's footprint serves the next span's first pixels.
+          from.samples[0] = from.samples[fresh];
+          from.level[0] = from.level[fresh];
+          from.second_level[0] = from.second_level[fresh];
+          from.trilinear[0] = from.trilinear[fresh];
+          from.du[0] = from.du[fresh];
+          from.dv[0] = from.dv[fresh];
+          from.fraction[0] = from.fraction[fresh];
         }
       }
       std::uint64_t drawn = 0;
@@ -608,8 +650,8 @@ namespace {
         const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
         if (lanes == 0) continue;
         const std::int32_t got =
-            sample_filtered_octet(s, *texture, span.origin_u + k8, span.origin_v + k8, span.origin_z + k8, lanes,
-                                  span.u + k8, span.v + k8, span.texel + k8, span.t + k8);
+            sample_filtered_octet(s, *texture, span.footprints, k8, lanes, span.u + k8, span.v + k8,
+                                  span.texel + k8, span.t + k8);
         drawn |= std::uint64_t(got) << k8;
       }
       return drawn;

@@ -9,6 +9,8 @@
 // give it one by one.
 #include "render/software_raster.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -32,20 +34,21 @@ std::atomic<bool> raster_fast_paths{true};
 
 // The pixels of one span of a row that pass coverage, depth and alpha
 // (bit k of `live`: column first + k), with what the later passes read,
-// column k at entry k. The four entries past the end keep four-lane reads
-// of a footprint's columns inside.
+// column k at entry k. The eight entries past the end keep the reads and
+// writes of a group of columns that starts in the span inside.
 constexpr std::int32_t raster_span_columns = 64;
+constexpr std::int32_t raster_span_entries = raster_span_columns + 8;
 struct RasterSpan {
   std::int32_t first = 0;
   std::uint64_t live = 0;
-  alignas(16) float z[raster_span_columns + 4];
-  alignas(16) float m[raster_span_columns + 4];
-  alignas(16) float u[raster_span_columns + 4], v[raster_span_columns + 4];
-  alignas(16) float w0[raster_span_columns + 4], w1[raster_span_columns + 4], w2[raster_span_columns + 4];
-  alignas(16) std::int32_t fog[raster_span_columns + 4];
-  alignas(16) std::uint32_t c[raster_span_columns + 4];
-  alignas(16) std::uint32_t texel[raster_span_columns + 4];
-  alignas(16) float t[raster_span_columns + 4];
+  alignas(32) float z[raster_span_entries];
+  alignas(32) float m[raster_span_entries];
+  alignas(32) float u[raster_span_entries], v[raster_span_entries];
+  alignas(32) float w0[raster_span_entries], w1[raster_span_entries], w2[raster_span_entries];
+  alignas(32) std::int32_t fog[raster_span_entries];
+  alignas(32) std::uint32_t c[raster_span_entries];
+  alignas(32) std::uint32_t texel[raster_span_entries];
+  alignas(32) float t[raster_span_entries];
   // For the eight-pixel filter: the u, v and 1/z of the pixels the span's
   // new footprints are computed at (from entry 1 on), those footprints
   // (entry 0: the one carried from the span before), and each column's.
@@ -261,7 +264,13 @@ std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t d
 
 namespace {
 
-// The whole of raster_setup, compiled into each of the forms below.
+// Code of eight lanes (AVX2) inside the rasteriser's pixels: only the AVX2
+// form calls it.
+#define ORVEK_RASTER_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
+
+// The whole of raster_setup, compiled into each of the forms below; the
+// AVX2 form (`wide`) covers eight pixels at a time.
+template <bool wide>
 [[gnu::always_inline]] inline void raster_setup_pixels(const RasterTargets& targets, const TriangleSetup& s,
                                                        std::int32_t first_row, std::int32_t end_row) {
   // Everything the pixels read is copied to locals first: the target writes
@@ -492,6 +501,122 @@ namespace {
     if (texture) {
       _mm_store_ps(span.u + k4, zero);
       _mm_store_ps(span.v + k4, zero);
+    }
+  };
+
+  // cover for eight columns at a time (the AVX2 form), each lane doing
+  // what cover's lanes do. The row's edge terms come as numbers.
+  const auto cover_wide = [&](std::int32_t y, std::int32_t first, std::int32_t last, float row0, float row1,
+                              float row2, bool by_run, std::int32_t run_first,
+                              std::int32_t run_last) __attribute__((target("avx2"))) {
+    span.first = first;
+    span.live = 0;
+    const std::size_t row = std::size_t(y) * std::size_t(stride);
+    std::uint64_t run = 0;
+    if (by_run) {
+      const std::int32_t from = std::max(first, run_first), to = std::min(last, run_last);
+      const std::int32_t count = to - from + 1;
+      if (count > 0) run = (count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1) << (from - first);
+    }
+    const __m256 zero8 = _mm256_setzero_ps(), one8 = _mm256_set1_ps(1.0f);
+    const __m256 r0 = _mm256_set1_ps(row0), r1 = _mm256_set1_ps(row1), r2 = _mm256_set1_ps(row2);
+    const __m256 area8 = _mm256_set1_ps(s.area);
+    const __m256 px0 = _mm256_set1_ps(p0.x), px1 = _mm256_set1_ps(p1.x), px2 = _mm256_set1_ps(p2.x);
+    const __m256 dy21v = _mm256_set1_ps(dy21), dy02v = _mm256_set1_ps(dy02), dy10v = _mm256_set1_ps(dy10);
+    const __m256 centres8 = _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
+    const __m256 all8 = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256 edge0 = inc0 ? all8 : zero8, edge1 = inc1 ? all8 : zero8, edge2 = inc2 ? all8 : zero8;
+    std::int32_t k8 = 0;
+    for (; first + k8 <= last; k8 += 8) {
+      const std::int32_t x8 = first + k8;
+      int lanes = by_run ? static_cast<int>(run >> k8 & 0xFF) : 0xFF;
+      __m256 w0v = zero8, w1v = zero8, w2v = zero8;
+      if (lanes != 0) {
+        // x + 0.5 for the eight columns (exact: the columns are far below 2^22).
+        const __m256 sample_x = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x8)), centres8);
+        w0v = _mm256_div_ps(_mm256_sub_ps(r0, _mm256_mul_ps(_mm256_sub_ps(sample_x, px1), dy21v)), area8);
+        w1v = _mm256_div_ps(_mm256_sub_ps(r1, _mm256_mul_ps(_mm256_sub_ps(sample_x, px2), dy02v)), area8);
+        w2v = _mm256_div_ps(_mm256_sub_ps(r2, _mm256_mul_ps(_mm256_sub_ps(sample_x, px0), dy10v)), area8);
+      }
+      if (!by_run) {
+        // A weight below 0 rejects the pixel (NaN does not); one of exactly 0
+        // keeps it only on an inclusive edge.
+        __m256 keep = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(w0v, zero8, _CMP_NLT_US),
+                                                  _mm256_cmp_ps(w1v, zero8, _CMP_NLT_US)),
+                                    _mm256_cmp_ps(w2v, zero8, _CMP_NLT_US));
+        keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w0v, zero8, _CMP_NEQ_UQ), edge0));
+        keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w1v, zero8, _CMP_NEQ_UQ), edge1));
+        keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w2v, zero8, _CMP_NEQ_UQ), edge2));
+        lanes = _mm256_movemask_ps(keep);
+        if (last - x8 < 7) lanes &= (1 << (last - x8 + 1)) - 1;
+      }
+      if (lanes != 0) {
+        const __m256 zv = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(p0.inv_z), _mm256_mul_ps(w1v, _mm256_set1_ps(dz10))),
+                                        _mm256_mul_ps(w2v, _mm256_set1_ps(dz20)));
+        if (x8 + 7 < stride) {
+          lanes &= ~_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(depth + row + std::size_t(x8)), zv, _CMP_GT_OS));
+        } else {
+          alignas(32) float zs[8];
+          _mm256_store_ps(zs, zv);
+          for (int k = 0; k < 8; ++k)
+            if ((lanes >> k & 1) && depth[row + std::size_t(x8 + k)] > zs[k]) lanes &= ~(1 << k);
+        }
+        const auto mix3 = [&](float c0, float c1, float c2) ORVEK_RASTER_WIDE_LAMBDA {
+          return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(w0v, _mm256_set1_ps(c0)), _mm256_mul_ps(w1v, _mm256_set1_ps(c1))),
+                               _mm256_mul_ps(w2v, _mm256_set1_ps(c2)));
+        };
+        __m256 m = _mm256_set1_ps(material_alpha);
+        if (vertex_alpha)
+          m = _mm256_mul_ps(m, _mm256_min_ps(_mm256_max_ps(mix3(s.alpha[0], s.alpha[1], s.alpha[2]), zero8), one8));
+        lanes &= _mm256_movemask_ps(_mm256_cmp_ps(m, zero8, _CMP_GT_OS));
+        if (lanes != 0) {
+          span.live |= std::uint64_t(lanes) << k8;
+          _mm256_store_ps(span.z + k8, zv);
+          _mm256_store_ps(span.m + k8, m);
+          if (keep_weights) {
+            _mm256_store_ps(span.w0 + k8, w0v);
+            _mm256_store_ps(span.w1 + k8, w1v);
+            _mm256_store_ps(span.w2 + k8, w2v);
+          }
+          if (texture) {
+            const __m256 rz = _mm256_div_ps(one8, zv);
+            _mm256_store_ps(span.u + k8, _mm256_mul_ps(mix3(p0.u_over_z, p1.u_over_z, p2.u_over_z), rz));
+            _mm256_store_ps(span.v + k8, _mm256_mul_ps(mix3(p0.v_over_z, p1.v_over_z, p2.v_over_z), rz));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(span.texel + k8), _mm256_setzero_si256());
+            _mm256_store_ps(span.t + k8, zero8);
+          }
+          const __m256 byte_top = _mm256_set1_ps(255.0f);
+          if (fogged)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(span.fog + k8),
+                               _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(mix3(s.fog[0], s.fog[1], s.fog[2]), zero8), byte_top)));
+          __m256i c = _mm256_set1_epi32(static_cast<int>(setup_color));
+          if (gouraud) {
+            // Each channel of the colour times its light interpolated with
+            // the weights, rounded and limited to a byte (NaN gives 0).
+            const auto lit = [&](int k) ORVEK_RASTER_WIDE_LAMBDA {
+              const __m256 light = mix3(s.light[0][2 - k], s.light[1][2 - k], s.light[2][2 - k]);
+              const __m256 value = _mm256_add_ps(
+                  _mm256_mul_ps(light, _mm256_set1_ps(static_cast<float>(setup_color >> (8 * k) & 0xFFu))),
+                  _mm256_set1_ps(0.5f));
+              return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(value, zero8), byte_top));
+            };
+            c = _mm256_or_si256(_mm256_or_si256(lit(0), _mm256_slli_epi32(lit(1), 8)),
+                                _mm256_or_si256(_mm256_slli_epi32(lit(2), 16),
+                                                _mm256_set1_epi32(static_cast<int>(setup_color & 0xFF000000u))));
+          }
+          _mm256_store_si256(reinterpret_cast<__m256i*>(span.c + k8), c);
+          continue;
+        }
+      }
+      if (texture) {
+        // A footprint's other columns may read these (and not use them).
+        _mm256_store_ps(span.u + k8, zero8);
+        _mm256_store_ps(span.v + k8, zero8);
+      }
+    }
+    if (texture) {
+      _mm256_store_ps(span.u + k8, zero8);
+      _mm256_store_ps(span.v + k8, zero8);
     }
   };
 
@@ -830,8 +955,8 @@ namespace {
     const float sample_y = static_cast<float>(y) + 0.5f;
     std::int32_t x_first = 0, x_last = -1;
     if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
-    const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
-                 r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
+    const float row0 = (sample_y - p1.y) * dx21, row1 = (sample_y - p2.y) * dx02, row2 = (sample_y - p0.y) * dx10;
+    const __m128 r0 = _mm_set1_ps(row0), r1 = _mm_set1_ps(row1), r2 = _mm_set1_ps(row2);
     // Rows of more than two groups of columns take the run.
     std::int32_t run_first = 0, run_last = -1;
     const bool by_run = runs && x_last - x_first >= 8;
@@ -840,6 +965,8 @@ namespace {
       const std::int32_t last = std::min(x_last, first + raster_span_columns - 1);
       if (by_run && flat)
         flat_cover(y, first, last, run_first, run_last);
+      else if constexpr (wide)
+        cover_wide(y, first, last, row0, row1, row2, by_run, run_first, run_last);
       else
         cover(y, first, last, r0, r1, r2, by_run, run_first, run_last);
       if (span.live == 0) continue;
@@ -855,14 +982,16 @@ namespace {
 // are the same). Everything the setup's pixels call is inlined into each.
 [[gnu::flatten]] void raster_setup_baseline(const RasterTargets& targets, const TriangleSetup& s,
                                             std::int32_t first_row, std::int32_t end_row) {
-  raster_setup_pixels(targets, s, first_row, end_row);
+  raster_setup_pixels<false>(targets, s, first_row, end_row);
 }
 
 [[gnu::flatten]] __attribute__((target("avx2"))) void raster_setup_avx2(const RasterTargets& targets,
                                                                        const TriangleSetup& s, std::int32_t first_row,
                                                                        std::int32_t end_row) {
-  raster_setup_pixels(targets, s, first_row, end_row);
+  raster_setup_pixels<true>(targets, s, first_row, end_row);
 }
+
+#undef ORVEK_RASTER_WIDE_LAMBDA
 
 }  // namespace
 

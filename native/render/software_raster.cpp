@@ -57,6 +57,14 @@ struct RasterSpan {
   FilterFootprintColumns origin_footprints, footprints;
 };
 
+// The span of the thread's setups, kept from one to the next: its numbers
+// are all set (to 0) once, so that no lane of a group of columns ever reads
+// unset ones, and no setup pays for setting them.
+RasterSpan& raster_thread_span() {
+  thread_local RasterSpan span{};
+  return span;
+}
+
 // Up to four pixels of a span that share one footprint: entries base to
 // base + 3, those of `lanes` (bit k: entry base + k).
 struct RasterSpanBatch {
@@ -341,7 +349,9 @@ template <bool wide>
   const __m128 material = _mm_set1_ps(material_alpha);
   const __m128i plain_color = _mm_set1_epi32(static_cast<int>(setup_color));
 
-  RasterSpan span;
+  RasterSpan& span = raster_thread_span();
+  span.first = 0;
+  span.live = 0;
   // The footprint of the last filtered pixel: it serves the next pixels of
   // its row up to three columns on, in this span or the next.
   FilterFootprint footprint;
@@ -351,11 +361,8 @@ template <bool wide>
   std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
   // For the eight-pixel filter: where the footprint of the last filtered
-  // pixel was computed; and whether the span's origins and footprints were
-  // set (once a setup and band, before their first use, so that no lane
-  // reads unset numbers).
+  // pixel was computed.
   std::int32_t origin_row = -1, origin_column = 0;
-  bool origins_set = false;
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
@@ -701,24 +708,6 @@ template <bool wide>
   // levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
     if (octets) {
-      if (!linear_only && !origins_set) {
-        for (std::int32_t k = 0; k < RasterSpan::origin_entries; ++k) {
-          span.origin_u[k] = 0.0f;
-          span.origin_v[k] = 0.0f;
-          span.origin_z[k] = 1.0f;
-        }
-        // Footprints of one sample on level 0 wherever none was computed.
-        for (FilterFootprintColumns* f : {&span.origin_footprints, &span.footprints}) {
-          std::fill_n(f->samples, FilterFootprintColumns::size, 1);
-          std::fill_n(f->level, FilterFootprintColumns::size, 0);
-          std::fill_n(f->second_level, FilterFootprintColumns::size, 0);
-          std::fill_n(f->trilinear, FilterFootprintColumns::size, 0);
-          std::fill_n(f->du, FilterFootprintColumns::size, 0.0f);
-          std::fill_n(f->dv, FilterFootprintColumns::size, 0.0f);
-          std::fill_n(f->fraction, FilterFootprintColumns::size, 0.0f);
-        }
-        origins_set = true;
-      }
       if (!linear_only) {
         // Each pixel's footprint origin, as below: the first pixel more than
         // three columns past the last origin becomes the next. Each origin's

@@ -355,6 +355,7 @@ FilterSums filter_samples(const FilterFootprint& fp, const FilterLevel& first, c
 // the same. They are compiled for AVX2 alone and only called after the
 // processor was asked.
 #define ORVEK_FILTER_WIDE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+#define ORVEK_FILTER_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
 
 ORVEK_FILTER_WIDE __m256 filter_floor_wide(__m256 v) {
   const __m256 big = _mm256_set1_ps(8388608.0f);
@@ -616,18 +617,20 @@ ORVEK_FILTER_WIDE __m256i filter_wrap_wide(__m256i i, __m256i last) {
 // top right, bottom left, bottom right.
 ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m256i top, __m256i bottom,
                                                __m256i (&taps)[4]) {
-  alignas(32) std::uint32_t at[16];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), top);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), bottom);
-  const auto pairs = [&](int k) {  // lanes k and k + 1: left, right, left, right
-    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + at[k]));
-    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + at[k + 1]));
+  // The positions come out two at a time, as 64-bit halves.
+  const auto two = [](__m128i v, int half) ORVEK_FILTER_WIDE_LAMBDA {
+    return static_cast<std::uint64_t>(half == 0 ? _mm_cvtsi128_si64(v) : _mm_extract_epi64(v, 1));
   };
+  const auto pairs = [&](std::uint64_t at) ORVEK_FILTER_WIDE_LAMBDA {  // two lanes: left, right, left, right
+    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + static_cast<std::uint32_t>(at)));
+    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + (at >> 32)));
+  };
+  const __m256i rows[2] = {top, bottom};
   for (int row = 0; row < 2; ++row) {
-    const int k = 8 * row;
+    const __m128i low = _mm256_castsi256_si128(rows[row]), high = _mm256_extracti128_si256(rows[row], 1);
     // Lanes 0, 1 | 4, 5 and 2, 3 | 6, 7: each half's shuffle takes four lanes in order.
-    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k)), pairs(k + 4), 1));
-    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k + 2)), pairs(k + 6), 1));
+    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(two(low, 0))), pairs(two(high, 0)), 1));
+    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(two(low, 1))), pairs(two(high, 1)), 1));
     taps[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     taps[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
   }
@@ -874,6 +877,7 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
 }
 
 #undef ORVEK_FILTER_WIDE
+#undef ORVEK_FILTER_WIDE_LAMBDA
 
 }  // namespace
 

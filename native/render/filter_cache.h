@@ -75,10 +75,9 @@ std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTextur
 // Eight pixels of a row at once, each with a footprint of its own, where
 // the processor has AVX2 (filter_pairs_supported) and the chain the setup
 // samples is laid out (filter_octets_ready). The footprints are computed
-// once for each pixel they are computed at (filter_octet_footprints) and
-// handed to the pixels that share them as FilterFootprintColumns: entry k
-// is the footprint of pixel k of a run of pixels, each field in an array of
-// its own so that eight pixels' fields are one load.
+// once for each pixel they are computed at (filter_octet_footprints) into
+// FilterFootprintColumns: entry k is the footprint of pixel k of a list,
+// each field in an array of its own.
 struct FilterFootprintColumns {
   static constexpr std::int32_t size = 72;
   alignas(32) std::int32_t samples[size], level[size], second_level[size], trilinear[size];  // trilinear: 0 or -1
@@ -94,13 +93,15 @@ bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture
 void filter_octet_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count,
                              const float* u, const float* v, const float* inv_z, FilterFootprintColumns& out,
                              std::int32_t at);
-// Lane k samples with the footprint of entry at + k of `footprints` (not
+// Lane k samples with the footprint of entry entry[k] of `footprints` (not
 // read for linear-only setups) and gets the bits sample_filtered_lanes gives
-// it with that footprint. Eight entries each of u, v, texel and coverage;
-// the lanes outside `lanes` may hold any numbers and footprints, and nothing
-// of theirs is used.
+// it with that footprint. The entries of the drawn lanes are the first drawn
+// lane's entry e or up to seven more, and e + 8 is at most the size. Eight
+// entries each of `entry`, u, v, texel and coverage; the lanes outside
+// `lanes` may hold any numbers and entries, and nothing of theirs is used.
 std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
-                                   const FilterFootprintColumns& footprints, std::int32_t at, std::int32_t lanes,
-                                   const float* u, const float* v, std::uint32_t* texel, float* coverage);
+                                   const FilterFootprintColumns& footprints, const std::int32_t* entry,
+                                   std::int32_t lanes, const float* u, const float* v, std::uint32_t* texel,
+                                   float* coverage);
 
 }  // namespace orvek

@@ -841,8 +841,9 @@ __attribute__((target("avx2"))) void filter_octet_footprints_avx2(const Triangle
 
 __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
                                                               const FilterFootprintColumns& footprints,
-                                                              std::int32_t at, std::int32_t lanes, const float* u,
-                                                              const float* v, std::uint32_t* texel, float* coverage) {
+                                                              const std::int32_t* entry, std::int32_t lanes,
+                                                              const float* u, const float* v, std::uint32_t* texel,
+                                                              float* coverage) {
   if ((lanes & 0xFF) == 0) return 0;
   const TextureFilterCache& cache = *texture.filter_cache;
   const FilterLevelTable& table = filter_table(setup, texture);
@@ -852,13 +853,22 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
     fp.level = fp.second_level = _mm256_setzero_si256();
     fp.du = fp.dv = fp.fraction = fp.trilinear = _mm256_setzero_ps();
   } else {
-    fp.samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(footprints.samples + at));
-    fp.level = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(footprints.level + at));
-    fp.second_level = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(footprints.second_level + at));
-    fp.trilinear = _mm256_loadu_ps(reinterpret_cast<const float*>(footprints.trilinear + at));
-    fp.du = _mm256_loadu_ps(footprints.du + at);
-    fp.dv = _mm256_loadu_ps(footprints.dv + at);
-    fp.fraction = _mm256_loadu_ps(footprints.fraction + at);
+    // The eight entries from the first drawn lane's, each lane picking its own.
+    const std::int32_t at = entry[__builtin_ctz(static_cast<unsigned>(lanes))];
+    const __m256i pick = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entry)), _mm256_set1_epi32(at));
+    const auto lookup = [&](const std::int32_t* field) ORVEK_FILTER_WIDE_LAMBDA {
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(field + at)), pick);
+    };
+    const auto lookup_float = [&](const float* field) ORVEK_FILTER_WIDE_LAMBDA {
+      return _mm256_permutevar8x32_ps(_mm256_loadu_ps(field + at), pick);
+    };
+    fp.samples = lookup(footprints.samples);
+    fp.level = lookup(footprints.level);
+    fp.second_level = lookup(footprints.second_level);
+    fp.trilinear = _mm256_castsi256_ps(lookup(footprints.trilinear));
+    fp.du = lookup_float(footprints.du);
+    fp.dv = lookup_float(footprints.dv);
+    fp.fraction = lookup_float(footprints.fraction);
   }
   const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
   __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
@@ -992,9 +1002,10 @@ void filter_octet_footprints(const TriangleSetup& setup, const SceneTexture& tex
 }
 
 std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
-                                   const FilterFootprintColumns& footprints, std::int32_t at, std::int32_t lanes,
-                                   const float* u, const float* v, std::uint32_t* texel, float* coverage) {
-  return filter_octet_avx2(setup, texture, footprints, at, lanes, u, v, texel, coverage);
+                                   const FilterFootprintColumns& footprints, const std::int32_t* entry,
+                                   std::int32_t lanes, const float* u, const float* v, std::uint32_t* texel,
+                                   float* coverage) {
+  return filter_octet_avx2(setup, texture, footprints, entry, lanes, u, v, texel, coverage);
 }
 
 bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,

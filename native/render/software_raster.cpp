@@ -51,10 +51,12 @@ struct RasterSpan {
   alignas(32) float t[raster_span_entries];
   // For the eight-pixel filter: the u, v and 1/z of the pixels the span's
   // new footprints are computed at (from entry 1 on), those footprints
-  // (entry 0: the one carried from the span before), and each column's.
+  // (entry 0: the one carried from the span before), and the entry of each
+  // column's.
   static constexpr std::int32_t origin_entries = 32;
   alignas(32) float origin_u[origin_entries], origin_v[origin_entries], origin_z[origin_entries];
-  FilterFootprintColumns origin_footprints, footprints;
+  FilterFootprintColumns origin_footprints;
+  alignas(32) std::int32_t origin_of[raster_span_entries];
 };
 
 // The span of the thread's setups, kept from one to the next: its numbers
@@ -708,65 +710,52 @@ template <bool wide>
   // levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
     if (octets) {
+      std::int32_t origins = 0;  // new this span
       if (!linear_only) {
         // Each pixel's footprint origin, as below: the first pixel more than
         // three columns past the last origin becomes the next. Each origin's
-        // footprint is computed once, then given to the columns from each
-        // pixel that takes it on (entries k to k + 3 from pixel k: a later
-        // origin's pixels are written after).
-        std::int32_t fresh = 0, current = 0, placed = 0;
-        std::int32_t placed_column[raster_span_columns], placed_origin[raster_span_columns];
+        // footprint is computed once; the columns from each pixel that takes
+        // it on are given its entry (entries k to k + 3 from pixel k: a
+        // later origin's pixels are written after).
+        std::int32_t current = 0;
         for (std::uint64_t rest = span.live; rest != 0;) {
           const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
           const std::int32_t x = span.first + k;
           if (!(origin_row == y && x - origin_column <= 3)) {
             origin_row = y;
             origin_column = x;
-            current = ++fresh;
-            span.origin_u[fresh] = span.u[k];
-            span.origin_v[fresh] = span.v[k];
-            span.origin_z[fresh] = span.z[k];
+            current = ++origins;
+            span.origin_u[origins] = span.u[k];
+            span.origin_v[origins] = span.v[k];
+            span.origin_z[origins] = span.z[k];
           }
           const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
           rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
-          placed_column[placed] = k;
-          placed_origin[placed++] = current;
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of + k), _mm_set1_epi32(current));
         }
-        FilterFootprintColumns& from = span.origin_footprints;
-        if (fresh != 0) filter_octet_footprints(s, *texture, fresh, span.origin_u + 1, span.origin_v + 1, span.origin_z + 1, from, 1);
-        FilterFootprintColumns& to = span.footprints;
-        for (std::int32_t p = 0; p < placed; ++p) {
-          const std::int32_t k = placed_column[p], o = placed_origin[p];
-          const auto four = [&](std::int32_t* out, std::int32_t value) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_set1_epi32(value));
-          };
-          four(to.samples, from.samples[o]);
-          four(to.level, from.level[o]);
-          four(to.second_level, from.second_level[o]);
-          four(to.trilinear, from.trilinear[o]);
-          _mm_storeu_ps(to.du + k, _mm_set1_ps(from.du[o]));
-          _mm_storeu_ps(to.dv + k, _mm_set1_ps(from.dv[o]));
-          _mm_storeu_ps(to.fraction + k, _mm_set1_ps(from.fraction[o]));
-        }
-        if (fresh != 0) {
-          // The last origin's footprint serves the next span's first pixels.
-          from.samples[0] = from.samples[fresh];
-          from.level[0] = from.level[fresh];
-          from.second_level[0] = from.second_level[fresh];
-          from.trilinear[0] = from.trilinear[fresh];
-          from.du[0] = from.du[fresh];
-          from.dv[0] = from.dv[fresh];
-          from.fraction[0] = from.fraction[fresh];
-        }
+        if (origins != 0)
+          filter_octet_footprints(s, *texture, origins, span.origin_u + 1, span.origin_v + 1, span.origin_z + 1,
+                                  span.origin_footprints, 1);
       }
       std::uint64_t drawn = 0;
       for (std::int32_t k8 = 0; k8 < raster_span_columns; k8 += 8) {
         const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
         if (lanes == 0) continue;
         const std::int32_t got =
-            sample_filtered_octet(s, *texture, span.footprints, k8, lanes, span.u + k8, span.v + k8,
-                                  span.texel + k8, span.t + k8);
+            sample_filtered_octet(s, *texture, span.origin_footprints, span.origin_of + k8, lanes, span.u + k8,
+                                  span.v + k8, span.texel + k8, span.t + k8);
         drawn |= std::uint64_t(got) << k8;
+      }
+      if (origins != 0) {
+        // The last origin's footprint serves the next span's first pixels.
+        FilterFootprintColumns& from = span.origin_footprints;
+        from.samples[0] = from.samples[origins];
+        from.level[0] = from.level[origins];
+        from.second_level[0] = from.second_level[origins];
+        from.trilinear[0] = from.trilinear[origins];
+        from.du[0] = from.du[origins];
+        from.dv[0] = from.dv[origins];
+        from.fraction[0] = from.fraction[origins];
       }
       return drawn;
     }

@@ -852,9 +852,90 @@ template <bool wide>
 
   // The last pass over the drawn pixels of row y's span, four at a time:
   // texel times colour, fog, then blend and the writes.
+  // Eight opaque pixels from entry k8 on (bit k of `lanes`: entry k8 + k) as
+  // the four-pixel writes below do them, for the AVX2 form: texel times
+  // colour by a divisor of 0 or 255, fog, the mix of partial coverage and
+  // the writes.
+  const auto write_wide = [&](std::size_t row, std::int32_t k8, std::int32_t lanes) __attribute__((target("avx2"))) {
+    const __m256i zero8 = _mm256_setzero_si256(), byte8 = _mm256_set1_epi32(0xFF);
+    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    __m256i c = _mm256_load_si256(reinterpret_cast<const __m256i*>(span.c + k8));
+    __m256 t = _mm256_set1_ps(1.0f);
+    if (texture) {
+      t = _mm256_load_ps(span.t + k8);
+      const __m256i texels = _mm256_load_si256(reinterpret_cast<const __m256i*>(span.texel + k8));
+      const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>(0x8081));
+      const auto two = [&](__m256i a, __m256i b) ORVEK_RASTER_WIDE_LAMBDA {
+        return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(a, b), reciprocal), 7);
+      };
+      const __m256i low = two(_mm256_unpacklo_epi8(texels, zero8), _mm256_unpacklo_epi8(c, zero8));
+      const __m256i high = two(_mm256_unpackhi_epi8(texels, zero8), _mm256_unpackhi_epi8(c, zero8));
+      c = _mm256_or_si256(_mm256_andnot_si256(alpha8, _mm256_packus_epi16(low, high)), alpha8);
+    }
+    if (fogged) {
+      const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(span.fog + k8));
+      const __m256i full = _mm256_set1_epi16(255);
+      const __m256i f16 = _mm256_packs_epi32(f, f);
+      const __m256i doubled = _mm256_unpacklo_epi16(f16, f16);
+      const __m256i fog = _mm256_broadcastsi128_si256(_mm_unpacklo_epi64(fog_color16, fog_color16));
+      const auto two = [&](__m256i c16, __m256i f4) ORVEK_RASTER_WIDE_LAMBDA {
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(c16, f4), _mm256_mullo_epi16(fog, _mm256_sub_epi16(full, f4))), 8);
+      };
+      const __m256i low = two(_mm256_unpacklo_epi8(c, zero8), _mm256_unpacklo_epi32(doubled, doubled));
+      const __m256i high = two(_mm256_unpackhi_epi8(c, zero8), _mm256_unpackhi_epi32(doubled, doubled));
+      c = _mm256_or_si256(_mm256_andnot_si256(alpha8, _mm256_packus_epi16(low, high)), _mm256_and_si256(c, alpha8));
+    }
+    const std::size_t at = row + std::size_t(span.first + k8);
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(lanes), bits), bits);
+    __m256i* const out = reinterpret_cast<__m256i*>(color + at);
+    const __m256 partial = _mm256_cmp_ps(t, _mm256_set1_ps(0.999f), _CMP_LT_OS);
+    const __m256i below = _mm256_loadu_si256(out);
+    __m256 deep = _mm256_castsi256_ps(mask);
+    if (_mm256_movemask_ps(partial) & lanes) {
+      // raster_mix of each lane.
+      const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
+      const auto channel = [&](__m256i d, __m256i src) ORVEK_RASTER_WIDE_LAMBDA {
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(d, byte8)), rest),
+                                                     _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(src, byte8)), t)),
+                                       _mm256_set1_ps(0.5f));
+        return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+      };
+      __m256i mixed = _mm256_or_si256(alpha8, channel(below, c));
+      mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(channel(_mm256_srli_epi32(below, 8), _mm256_srli_epi32(c, 8)), 8));
+      mixed =
+          _mm256_or_si256(mixed, _mm256_slli_epi32(channel(_mm256_srli_epi32(below, 16), _mm256_srli_epi32(c, 16)), 16));
+      c = _mm256_blendv_epi8(c, mixed, _mm256_castps_si256(partial));
+      deep = _mm256_andnot_ps(_mm256_cmp_ps(t, _mm256_set1_ps(0.5f), _CMP_LT_OS), deep);
+    }
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(below, c, mask));
+    if (depth_write) {
+      const __m256 z = _mm256_load_ps(span.z + k8);
+      _mm256_storeu_ps(depth + at, _mm256_blendv_ps(_mm256_loadu_ps(depth + at), z, deep));
+      if (transported) {
+        // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
+        const __m256 d = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(span.w0 + k8), _mm256_set1_ps(p0.transported_depth)),
+                          _mm256_mul_ps(_mm256_load_ps(span.w1 + k8), _mm256_set1_ps(p1.transported_depth))),
+            _mm256_mul_ps(_mm256_load_ps(span.w2 + k8), _mm256_set1_ps(p2.transported_depth)));
+        _mm256_storeu_ps(transported + at, _mm256_blendv_ps(_mm256_loadu_ps(transported + at), d, deep));
+      }
+    }
+  };
+  const bool wide_writes = wide && plain_writes && (!texture || byte_divisor);
+
   const auto write_span = [&](std::int32_t y, std::uint64_t drawn) {
     const std::size_t row = std::size_t(y) * std::size_t(stride);
     for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
+      if constexpr (wide) {
+        if (wide_writes && (k4 & 7) == 0 && span.first + k4 + 7 < stride) {
+          const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xFF);
+          if (lanes != 0) write_wide(row, k4, lanes);
+          k4 += 4;
+          continue;
+        }
+      }
       const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
       if (lanes == 0) continue;
       __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));

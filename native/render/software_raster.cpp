@@ -15,7 +15,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "render/blend_lanes.h"
@@ -57,6 +56,8 @@ struct RasterSpan {
   alignas(32) float origin_u[origin_entries], origin_v[origin_entries], origin_z[origin_entries];
   FilterFootprintColumns origin_footprints;
   alignas(32) std::int32_t origin_of[raster_span_entries];
+  // For the other filter paths: the new footprints of a span.
+  std::array<FilterFootprint, raster_span_columns / 4 + 1> fresh_footprints;
 };
 
 // The span of the thread's setups, kept from one to the next: its numbers
@@ -358,9 +359,6 @@ template <bool wide>
   // its row up to three columns on, in this span or the next.
   FilterFootprint footprint;
   const FilterFootprint linear_footprint;  // what a linear-only setup samples with
-  // The new footprints of a span, made at the first span that needs them
-  // (the eight-pixel filter does not).
-  std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
   // For the eight-pixel filter: where the footprint of the last filtered
   // pixel was computed.
@@ -760,8 +758,7 @@ template <bool wide>
       return drawn;
     }
     std::int32_t batch_count = 0, fresh_count = 0;
-    if (!fresh_footprints) fresh_footprints.emplace();
-    FilterFootprint* const fresh = fresh_footprints->data();
+    FilterFootprint* const fresh = span.fresh_footprints.data();
     alignas(16) float fresh_u[raster_span_columns / 4 + 1], fresh_v[raster_span_columns / 4 + 1],
         fresh_z[raster_span_columns / 4 + 1];
     // The footprint each batch takes is known once the new ones are

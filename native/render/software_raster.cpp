@@ -2,11 +2,12 @@
 // alpha, light, texture, fog and blend, in the console's order. A row is
 // drawn in spans of up to 64 columns, each in passes over all its pixels:
 // coverage, depth, alpha, interpolations and Gouraud light four pixels at a
-// time; then the filtered texels, eight pixels at a time where the processor
-// has AVX2 (each pixel's footprint computed among them from where it was
-// set), else the footprints and texels four at a time; then modulation, fog
-// and the writes four pixels at a time. Every pixel gets the bits the rules
-// give it one by one.
+// time, eight where the processor has AVX2; then the filtered texels, eight
+// pixels at a time where the processor has AVX2 (each pixel with the
+// footprint computed once at the pixel where it was set), else the
+// footprints and texels four at a time; then modulation, fog and the writes
+// four pixels at a time, or eight for opaque pixels on processors with
+// AVX2. Every pixel gets the bits the rules give it one by one.
 #include "render/software_raster.h"
 
 #include <immintrin.h>

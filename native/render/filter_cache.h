@@ -74,15 +74,34 @@ std::int32_t sample_filtered_pairs(const TriangleSetup& setup, const SceneTextur
 
 // Eight pixels of a row at once, each with a footprint of its own, where
 // the processor has AVX2 (filter_pairs_supported) and the chain the setup
-// samples is laid out (filter_octets_ready): lane k takes the footprint of
-// the pixel whose u, v and 1/z are origin_u[k], origin_v[k] and
-// origin_z[k] (read only for setups that are not linear-only), and gets the
-// bits sample_filtered_lanes gives it with that footprint. Eight entries
-// each of the origins, u, v, texel and coverage; the lanes outside `lanes`
-// may hold any numbers, and nothing of theirs is used.
+// samples is laid out (filter_octets_ready). The footprints are computed
+// once for each pixel they are computed at (filter_octet_footprints) into
+// FilterFootprintColumns: entry k is the footprint of pixel k of a list,
+// each field in an array of its own.
+struct FilterFootprintColumns {
+  static constexpr std::int32_t size = 72;
+  alignas(32) std::int32_t samples[size], level[size], second_level[size], trilinear[size];  // trilinear: 0 or -1
+  alignas(32) float du[size], dv[size], fraction[size];
+};
 bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture);
-std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture, const float* origin_u,
-                                   const float* origin_v, const float* origin_z, std::int32_t lanes, const float* u,
-                                   const float* v, std::uint32_t* texel, float* coverage);
+// The footprints of `count` pixels whose u, v and 1/z are u[k], v[k] and
+// inv_z[k], into entries at to at + count - 1 of `out` (for setups that are
+// not linear-only). They are computed eight at a time: the arrays are read,
+// and `out` written, up to the next multiple of eight past count (the
+// entries past count get footprints of whatever numbers lie there), which
+// must lie within `out`.
+void filter_octet_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count,
+                             const float* u, const float* v, const float* inv_z, FilterFootprintColumns& out,
+                             std::int32_t at);
+// Lane k samples with the footprint of entry entry[k] of `footprints` (not
+// read for linear-only setups) and gets the bits sample_filtered_lanes gives
+// it with that footprint. The entries of the drawn lanes are the first drawn
+// lane's entry e or up to seven more, and e + 8 is at most the size. Eight
+// entries each of `entry`, u, v, texel and coverage; the lanes outside
+// `lanes` may hold any numbers and entries, and nothing of theirs is used.
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
+                                   const FilterFootprintColumns& footprints, const std::int32_t* entry,
+                                   std::int32_t lanes, const float* u, const float* v, std::uint32_t* texel,
+                                   float* coverage);
 
 }  // namespace orvek

@@ -355,6 +355,7 @@ FilterSums filter_samples(const FilterFootprint& fp, const FilterLevel& first, c
 // the same. They are compiled for AVX2 alone and only called after the
 // processor was asked.
 #define ORVEK_FILTER_WIDE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+#define ORVEK_FILTER_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
 
 ORVEK_FILTER_WIDE __m256 filter_floor_wide(__m256 v) {
   const __m256 big = _mm256_set1_ps(8388608.0f);
@@ -616,18 +617,20 @@ ORVEK_FILTER_WIDE __m256i filter_wrap_wide(__m256i i, __m256i last) {
 // top right, bottom left, bottom right.
 ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m256i top, __m256i bottom,
                                                __m256i (&taps)[4]) {
-  alignas(32) std::uint32_t at[16];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), top);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), bottom);
-  const auto pairs = [&](int k) {  // lanes k and k + 1: left, right, left, right
-    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + at[k]));
-    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + at[k + 1]));
+  // The positions come out two at a time, as 64-bit halves.
+  const auto two = [](__m128i v, int half) ORVEK_FILTER_WIDE_LAMBDA {
+    return static_cast<std::uint64_t>(half == 0 ? _mm_cvtsi128_si64(v) : _mm_extract_epi64(v, 1));
   };
+  const auto pairs = [&](std::uint64_t at) ORVEK_FILTER_WIDE_LAMBDA {  // two lanes: left, right, left, right
+    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + static_cast<std::uint32_t>(at)));
+    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + (at >> 32)));
+  };
+  const __m256i rows[2] = {top, bottom};
   for (int row = 0; row < 2; ++row) {
-    const int k = 8 * row;
+    const __m128i low = _mm256_castsi256_si128(rows[row]), high = _mm256_extracti128_si256(rows[row], 1);
     // Lanes 0, 1 | 4, 5 and 2, 3 | 6, 7: each half's shuffle takes four lanes in order.
-    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k)), pairs(k + 4), 1));
-    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(k + 2)), pairs(k + 6), 1));
+    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(two(low, 0))), pairs(two(high, 0)), 1));
+    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(two(low, 1))), pairs(two(high, 1)), 1));
     taps[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     taps[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
   }
@@ -637,9 +640,15 @@ ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m2
 // row's two taps are neighbours in the table: the column is the clamped
 // left one plus one (the row's first entry is the edge texel), or the
 // wrapped one plus one (its last entry is the first texel).
-template <FilterMode mode, bool clamp_u, bool clamp_v>
+// One sample's fetched taps, its fractions and its lanes' weights.
+struct FilterOctetTaps {
+  __m256i taps[4];
+  __m256 fx, fy, weight;
+};
+
+template <bool clamp_u, bool clamp_v>
 ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const FilterLaneLevel& level, bool power_u,
-                                          bool power_v, __m256 su, __m256 sv, __m256 weight, FilterWideSums& sums) {
+                                          bool power_v, __m256 su, __m256 sv, FilterOctetTaps& out) {
   __m256 fx, fy;
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256i i0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.width, su), half), fx);
@@ -664,10 +673,10 @@ ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const Fil
     r0 = filter_wrap_wide(j0, level.last_row);
     r1 = filter_wrap_wide(j1, level.last_row);
   }
-  __m256i taps[4];
   filter_gather_rows_wide(texels, _mm256_add_epi32(_mm256_mullo_epi32(r0, level.stride), column),
-                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), taps);
-  filter_add_taps<mode>(sums, taps, fx, fy, weight);
+                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), out.taps);
+  out.fx = fx;
+  out.fy = fy;
 }
 
 // The footprints of eight pixels, a lane each, as filter_footprint_lanes
@@ -774,16 +783,23 @@ __attribute__((target("avx2"))) FilterWideSums filter_octet_samples(const Filter
         table, _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(fp.second_level, first_drawn), fp.second_level, live));
   const std::uint32_t* texels = table.texels.data();
   const bool power_u = table.power_of_two_u != 0, power_v = table.power_of_two_v != 0;
+  // Every sample's texels are fetched first, then added in order: the
+  // fetches, each a long chain of index arithmetic and loads, then overlap.
+  FilterOctetTaps fetched[8];
+  std::int32_t count = 0;
   for (std::int32_t j = 0; j < most; ++j) {
     const __m256 s = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(j) + 0.5f), per_sample), _mm256_set1_ps(0.5f));
     const __m256 su = _mm256_add_ps(_mm256_mul_ps(s, fp.du), u), sv = _mm256_add_ps(_mm256_mul_ps(s, fp.dv), v);
     const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(fp.samples, _mm256_set1_epi32(j)));
-    filter_octet_level<mode, clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, _mm256_and_ps(active, w_first),
-                                               sums);
-    if (mixed)
-      filter_octet_level<mode, clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv,
-                                                 _mm256_and_ps(active, w_second), sums);
+    filter_octet_level<clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, fetched[count]);
+    fetched[count++].weight = _mm256_and_ps(active, w_first);
+    if (mixed) {
+      filter_octet_level<clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv, fetched[count]);
+      fetched[count++].weight = _mm256_and_ps(active, w_second);
+    }
   }
+  for (std::int32_t k = 0; k < count; ++k)
+    filter_add_taps<mode>(sums, fetched[k].taps, fetched[k].fx, fetched[k].fy, fetched[k].weight);
   return sums;
 }
 
@@ -804,10 +820,30 @@ const FilterLevelTable& filter_table(const TriangleSetup& setup, const SceneText
   return texture.filter_cache->level_tables[setup.punch != 0 && setup.linear_only == 0][setup.clamp_u != 0];
 }
 
+__attribute__((target("avx2"))) void filter_octet_footprints_avx2(const TriangleSetup& setup,
+                                                                 const SceneTexture& texture, std::int32_t count,
+                                                                 const float* u, const float* v, const float* inv_z,
+                                                                 FilterFootprintColumns& out, std::int32_t at) {
+  const std::int32_t levels = filter_table(setup, texture).levels;
+  for (std::int32_t k = 0; k < count; k += 8) {
+    const FilterWideFootprint f = filter_footprint_wide(setup, texture, levels, _mm256_loadu_ps(u + k),
+                                                        _mm256_loadu_ps(v + k), _mm256_loadu_ps(inv_z + k));
+    const std::int32_t to = at + k;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.samples + to), f.samples);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.level + to), f.level);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.second_level + to), f.second_level);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.trilinear + to), _mm256_castps_si256(f.trilinear));
+    _mm256_storeu_ps(out.du + to, f.du);
+    _mm256_storeu_ps(out.dv + to, f.dv);
+    _mm256_storeu_ps(out.fraction + to, f.fraction);
+  }
+}
+
 __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
-                                                              const float* origin_u, const float* origin_v,
-                                                              const float* origin_z, std::int32_t lanes, const float* u,
-                                                              const float* v, std::uint32_t* texel, float* coverage) {
+                                                              const FilterFootprintColumns& footprints,
+                                                              const std::int32_t* entry, std::int32_t lanes,
+                                                              const float* u, const float* v, std::uint32_t* texel,
+                                                              float* coverage) {
   if ((lanes & 0xFF) == 0) return 0;
   const TextureFilterCache& cache = *texture.filter_cache;
   const FilterLevelTable& table = filter_table(setup, texture);
@@ -817,8 +853,22 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
     fp.level = fp.second_level = _mm256_setzero_si256();
     fp.du = fp.dv = fp.fraction = fp.trilinear = _mm256_setzero_ps();
   } else {
-    fp = filter_footprint_wide(setup, texture, table.levels, _mm256_loadu_ps(origin_u), _mm256_loadu_ps(origin_v),
-                               _mm256_loadu_ps(origin_z));
+    // The eight entries from the first drawn lane's, each lane picking its own.
+    const std::int32_t at = entry[__builtin_ctz(static_cast<unsigned>(lanes))];
+    const __m256i pick = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entry)), _mm256_set1_epi32(at));
+    const auto lookup = [&](const std::int32_t* field) ORVEK_FILTER_WIDE_LAMBDA {
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(field + at)), pick);
+    };
+    const auto lookup_float = [&](const float* field) ORVEK_FILTER_WIDE_LAMBDA {
+      return _mm256_permutevar8x32_ps(_mm256_loadu_ps(field + at), pick);
+    };
+    fp.samples = lookup(footprints.samples);
+    fp.level = lookup(footprints.level);
+    fp.second_level = lookup(footprints.second_level);
+    fp.trilinear = _mm256_castsi256_ps(lookup(footprints.trilinear));
+    fp.du = lookup_float(footprints.du);
+    fp.dv = lookup_float(footprints.dv);
+    fp.fraction = lookup_float(footprints.fraction);
   }
   const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
   __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
@@ -837,6 +887,7 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
 }
 
 #undef ORVEK_FILTER_WIDE
+#undef ORVEK_FILTER_WIDE_LAMBDA
 
 }  // namespace
 
@@ -944,10 +995,17 @@ bool filter_octets_ready(const TriangleSetup& setup, const SceneTexture& texture
   return filter_pairs_supported() && filter_table(setup, texture).ready != 0;
 }
 
-std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture, const float* origin_u,
-                                   const float* origin_v, const float* origin_z, std::int32_t lanes, const float* u,
-                                   const float* v, std::uint32_t* texel, float* coverage) {
-  return filter_octet_avx2(setup, texture, origin_u, origin_v, origin_z, lanes, u, v, texel, coverage);
+void filter_octet_footprints(const TriangleSetup& setup, const SceneTexture& texture, std::int32_t count,
+                             const float* u, const float* v, const float* inv_z, FilterFootprintColumns& out,
+                             std::int32_t at) {
+  filter_octet_footprints_avx2(setup, texture, count, u, v, inv_z, out, at);
+}
+
+std::int32_t sample_filtered_octet(const TriangleSetup& setup, const SceneTexture& texture,
+                                   const FilterFootprintColumns& footprints, const std::int32_t* entry,
+                                   std::int32_t lanes, const float* u, const float* v, std::uint32_t* texel,
+                                   float* coverage) {
+  return filter_octet_avx2(setup, texture, footprints, entry, lanes, u, v, texel, coverage);
 }
 
 bool sample_filtered(const TriangleSetup& setup, const SceneTexture& texture, float u, float v, float inv_z,

@@ -2,18 +2,20 @@
 // alpha, light, texture, fog and blend, in the console's order. A row is
 // drawn in spans of up to 64 columns, each in passes over all its pixels:
 // coverage, depth, alpha, interpolations and Gouraud light four pixels at a
-// time; then the filtered texels, eight pixels at a time where the processor
-// has AVX2 (each pixel's footprint computed among them from where it was
-// set), else the footprints and texels four at a time; then modulation, fog
-// and the writes four pixels at a time. Every pixel gets the bits the rules
-// give it one by one.
+// time, eight where the processor has AVX2; then the filtered texels, eight
+// pixels at a time where the processor has AVX2 (each pixel with the
+// footprint computed once at the pixel where it was set), else the
+// footprints and texels four at a time; then modulation, fog and the writes
+// four pixels at a time, or eight for opaque pixels on processors with
+// AVX2. Every pixel gets the bits the rules give it one by one.
 #include "render/software_raster.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "render/blend_lanes.h"
@@ -32,24 +34,40 @@ std::atomic<bool> raster_fast_paths{true};
 
 // The pixels of one span of a row that pass coverage, depth and alpha
 // (bit k of `live`: column first + k), with what the later passes read,
-// column k at entry k. The four entries past the end keep four-lane reads
-// of a footprint's columns inside.
+// column k at entry k. The eight entries past the end keep the reads and
+// writes of a group of columns that starts in the span inside.
 constexpr std::int32_t raster_span_columns = 64;
+constexpr std::int32_t raster_span_entries = raster_span_columns + 8;
 struct RasterSpan {
   std::int32_t first = 0;
   std::uint64_t live = 0;
-  alignas(16) float z[raster_span_columns + 4];
-  alignas(16) float m[raster_span_columns + 4];
-  alignas(16) float u[raster_span_columns + 4], v[raster_span_columns + 4];
-  alignas(16) float w0[raster_span_columns + 4], w1[raster_span_columns + 4], w2[raster_span_columns + 4];
-  alignas(16) std::int32_t fog[raster_span_columns + 4];
-  alignas(16) std::uint32_t c[raster_span_columns + 4];
-  alignas(16) std::uint32_t texel[raster_span_columns + 4];
-  alignas(16) float t[raster_span_columns + 4];
-  // Where each pixel's filter footprint was computed: u, v and 1/z there.
-  alignas(16) float origin_u[raster_span_columns + 4], origin_v[raster_span_columns + 4],
-      origin_z[raster_span_columns + 4];
+  alignas(32) float z[raster_span_entries];
+  alignas(32) float m[raster_span_entries];
+  alignas(32) float u[raster_span_entries], v[raster_span_entries];
+  alignas(32) float w0[raster_span_entries], w1[raster_span_entries], w2[raster_span_entries];
+  alignas(32) std::int32_t fog[raster_span_entries];
+  alignas(32) std::uint32_t c[raster_span_entries];
+  alignas(32) std::uint32_t texel[raster_span_entries];
+  alignas(32) float t[raster_span_entries];
+  // For the eight-pixel filter: the u, v and 1/z of the pixels the span's
+  // new footprints are computed at (from entry 1 on), those footprints
+  // (entry 0: the one carried from the span before), and the entry of each
+  // column's.
+  static constexpr std::int32_t origin_entries = 32;
+  alignas(32) float origin_u[origin_entries], origin_v[origin_entries], origin_z[origin_entries];
+  FilterFootprintColumns origin_footprints;
+  alignas(32) std::int32_t origin_of[raster_span_entries];
+  // For the other filter paths: the new footprints of a span.
+  std::array<FilterFootprint, raster_span_columns / 4 + 1> fresh_footprints;
 };
+
+// The span of the thread's setups, kept from one to the next: its numbers
+// are all set (to 0) once, so that no lane of a group of columns ever reads
+// unset ones, and no setup pays for setting them.
+RasterSpan& raster_thread_span() {
+  thread_local RasterSpan span{};
+  return span;
+}
 
 // Up to four pixels of a span that share one footprint: entries base to
 // base + 3, those of `lanes` (bit k: entry base + k).
@@ -258,7 +276,13 @@ std::uint32_t modulate(std::uint32_t texel, std::uint32_t color, std::uint32_t d
 
 namespace {
 
-// The whole of raster_setup, compiled into each of the forms below.
+// Code of eight lanes (AVX2) inside the rasteriser's pixels: only the AVX2
+// form calls it.
+#define ORVEK_RASTER_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
+
+// The whole of raster_setup, compiled into each of the forms below; the
+// AVX2 form (`wide`) covers eight pixels at a time.
+template <bool wide>
 [[gnu::always_inline]] inline void raster_setup_pixels(const RasterTargets& targets, const TriangleSetup& s,
                                                        std::int32_t first_row, std::int32_t end_row) {
   // Everything the pixels read is copied to locals first: the target writes
@@ -329,22 +353,17 @@ namespace {
   const __m128 material = _mm_set1_ps(material_alpha);
   const __m128i plain_color = _mm_set1_epi32(static_cast<int>(setup_color));
 
-  RasterSpan span;
+  RasterSpan& span = raster_thread_span();
+  span.first = 0;
+  span.live = 0;
   // The footprint of the last filtered pixel: it serves the next pixels of
   // its row up to three columns on, in this span or the next.
   FilterFootprint footprint;
   const FilterFootprint linear_footprint;  // what a linear-only setup samples with
-  // The new footprints of a span, made at the first span that needs them
-  // (the eight-pixel filter does not).
-  std::optional<std::array<FilterFootprint, raster_span_columns / 4 + 1>> fresh_footprints;
   RasterSpanBatch batches[raster_span_columns];
   // For the eight-pixel filter: where the footprint of the last filtered
-  // pixel was computed, with that pixel's u, v and 1/z; and whether the
-  // span's origins were set (once a setup and band, before their first use,
-  // so that no lane reads unset numbers).
+  // pixel was computed.
   std::int32_t origin_row = -1, origin_column = 0;
-  float origin_u = 0, origin_v = 0, origin_z = 1;
-  bool origins_set = false;
 
   // The rest of a pixel once its fogged colour c and coverage t are known:
   // blend and the writes.
@@ -493,6 +512,122 @@ namespace {
     }
   };
 
+  // cover for eight columns at a time (the AVX2 form), each lane doing
+  // what cover's lanes do. The row's edge terms come as numbers.
+  const auto cover_wide = [&](std::int32_t y, std::int32_t first, std::int32_t last, float row0, float row1,
+                              float row2, bool by_run, std::int32_t run_first,
+                              std::int32_t run_last) __attribute__((target("avx2"))) {
+    span.first = first;
+    span.live = 0;
+    const std::size_t row = std::size_t(y) * std::size_t(stride);
+    std::uint64_t run = 0;
+    if (by_run) {
+      const std::int32_t from = std::max(first, run_first), to = std::min(last, run_last);
+      const std::int32_t count = to - from + 1;
+      if (count > 0) run = (count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1) << (from - first);
+    }
+    const __m256 zero8 = _mm256_setzero_ps(), one8 = _mm256_set1_ps(1.0f);
+    const __m256 r0 = _mm256_set1_ps(row0), r1 = _mm256_set1_ps(row1), r2 = _mm256_set1_ps(row2);
+    const __m256 area8 = _mm256_set1_ps(s.area);
+    const __m256 px0 = _mm256_set1_ps(p0.x), px1 = _mm256_set1_ps(p1.x), px2 = _mm256_set1_ps(p2.x);
+    const __m256 dy21v = _mm256_set1_ps(dy21), dy02v = _mm256_set1_ps(dy02), dy10v = _mm256_set1_ps(dy10);
+    const __m256 centres8 = _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
+    const __m256 all8 = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256 edge0 = inc0 ? all8 : zero8, edge1 = inc1 ? all8 : zero8, edge2 = inc2 ? all8 : zero8;
+    std::int32_t k8 = 0;
+    for (; first + k8 <= last; k8 += 8) {
+      const std::int32_t x8 = first + k8;
+      int lanes = by_run ? static_cast<int>(run >> k8 & 0xFF) : 0xFF;
+      __m256 w0v = zero8, w1v = zero8, w2v = zero8;
+      if (lanes != 0) {
+        // x + 0.5 for the eight columns (exact: the columns are far below 2^22).
+        const __m256 sample_x = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x8)), centres8);
+        w0v = _mm256_div_ps(_mm256_sub_ps(r0, _mm256_mul_ps(_mm256_sub_ps(sample_x, px1), dy21v)), area8);
+        w1v = _mm256_div_ps(_mm256_sub_ps(r1, _mm256_mul_ps(_mm256_sub_ps(sample_x, px2), dy02v)), area8);
+        w2v = _mm256_div_ps(_mm256_sub_ps(r2, _mm256_mul_ps(_mm256_sub_ps(sample_x, px0), dy10v)), area8);
+      }
+      if (!by_run) {
+        // A weight below 0 rejects the pixel (NaN does not); one of exactly 0
+        // keeps it only on an inclusive edge.
+        __m256 keep = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(w0v, zero8, _CMP_NLT_US),
+                                                  _mm256_cmp_ps(w1v, zero8, _CMP_NLT_US)),
+                                    _mm256_cmp_ps(w2v, zero8, _CMP_NLT_US));
+        keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w0v, zero8, _CMP_NEQ_UQ), edge0));
+        keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w1v, zero8, _CMP_NEQ_UQ), edge1));
+        keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w2v, zero8, _CMP_NEQ_UQ), edge2));
+        lanes = _mm256_movemask_ps(keep);
+        if (last - x8 < 7) lanes &= (1 << (last - x8 + 1)) - 1;
+      }
+      if (lanes != 0) {
+        const __m256 zv = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(p0.inv_z), _mm256_mul_ps(w1v, _mm256_set1_ps(dz10))),
+                                        _mm256_mul_ps(w2v, _mm256_set1_ps(dz20)));
+        if (x8 + 7 < stride) {
+          lanes &= ~_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(depth + row + std::size_t(x8)), zv, _CMP_GT_OS));
+        } else {
+          alignas(32) float zs[8];
+          _mm256_store_ps(zs, zv);
+          for (int k = 0; k < 8; ++k)
+            if ((lanes >> k & 1) && depth[row + std::size_t(x8 + k)] > zs[k]) lanes &= ~(1 << k);
+        }
+        const auto mix3 = [&](float c0, float c1, float c2) ORVEK_RASTER_WIDE_LAMBDA {
+          return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(w0v, _mm256_set1_ps(c0)), _mm256_mul_ps(w1v, _mm256_set1_ps(c1))),
+                               _mm256_mul_ps(w2v, _mm256_set1_ps(c2)));
+        };
+        __m256 m = _mm256_set1_ps(material_alpha);
+        if (vertex_alpha)
+          m = _mm256_mul_ps(m, _mm256_min_ps(_mm256_max_ps(mix3(s.alpha[0], s.alpha[1], s.alpha[2]), zero8), one8));
+        lanes &= _mm256_movemask_ps(_mm256_cmp_ps(m, zero8, _CMP_GT_OS));
+        if (lanes != 0) {
+          span.live |= std::uint64_t(lanes) << k8;
+          _mm256_store_ps(span.z + k8, zv);
+          _mm256_store_ps(span.m + k8, m);
+          if (keep_weights) {
+            _mm256_store_ps(span.w0 + k8, w0v);
+            _mm256_store_ps(span.w1 + k8, w1v);
+            _mm256_store_ps(span.w2 + k8, w2v);
+          }
+          if (texture) {
+            const __m256 rz = _mm256_div_ps(one8, zv);
+            _mm256_store_ps(span.u + k8, _mm256_mul_ps(mix3(p0.u_over_z, p1.u_over_z, p2.u_over_z), rz));
+            _mm256_store_ps(span.v + k8, _mm256_mul_ps(mix3(p0.v_over_z, p1.v_over_z, p2.v_over_z), rz));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(span.texel + k8), _mm256_setzero_si256());
+            _mm256_store_ps(span.t + k8, zero8);
+          }
+          const __m256 byte_top = _mm256_set1_ps(255.0f);
+          if (fogged)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(span.fog + k8),
+                               _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(mix3(s.fog[0], s.fog[1], s.fog[2]), zero8), byte_top)));
+          __m256i c = _mm256_set1_epi32(static_cast<int>(setup_color));
+          if (gouraud) {
+            // Each channel of the colour times its light interpolated with
+            // the weights, rounded and limited to a byte (NaN gives 0).
+            const auto lit = [&](int k) ORVEK_RASTER_WIDE_LAMBDA {
+              const __m256 light = mix3(s.light[0][2 - k], s.light[1][2 - k], s.light[2][2 - k]);
+              const __m256 value = _mm256_add_ps(
+                  _mm256_mul_ps(light, _mm256_set1_ps(static_cast<float>(setup_color >> (8 * k) & 0xFFu))),
+                  _mm256_set1_ps(0.5f));
+              return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(value, zero8), byte_top));
+            };
+            c = _mm256_or_si256(_mm256_or_si256(lit(0), _mm256_slli_epi32(lit(1), 8)),
+                                _mm256_or_si256(_mm256_slli_epi32(lit(2), 16),
+                                                _mm256_set1_epi32(static_cast<int>(setup_color & 0xFF000000u))));
+          }
+          _mm256_store_si256(reinterpret_cast<__m256i*>(span.c + k8), c);
+          continue;
+        }
+      }
+      if (texture) {
+        // A footprint's other columns may read these (and not use them).
+        _mm256_store_ps(span.u + k8, zero8);
+        _mm256_store_ps(span.v + k8, zero8);
+      }
+    }
+    if (texture) {
+      _mm256_store_ps(span.u + k8, zero8);
+      _mm256_store_ps(span.v + k8, zero8);
+    }
+  };
+
   // Covered runs: where the area is at least 1 and the corners lie within
   // 2^24 pixels every weight is finite, and the coverage test of each edge
   // is monotonic along a row (the rounded differences, products and
@@ -574,49 +709,57 @@ namespace {
   // levels at once. Gives the drawn pixels.
   const auto sample_span = [&](std::int32_t y) -> std::uint64_t {
     if (octets) {
-      if (!origins_set) {
-        for (std::int32_t k = 0; k < raster_span_columns + 4; k += 4) {
-          _mm_store_ps(span.origin_u + k, zero);
-          _mm_store_ps(span.origin_v + k, zero);
-          _mm_store_ps(span.origin_z + k, _mm_set1_ps(1.0f));
-        }
-        origins_set = true;
-      }
+      std::int32_t origins = 0;  // new this span
       if (!linear_only) {
         // Each pixel's footprint origin, as below: the first pixel more than
-        // three columns past the last origin becomes the next.
+        // three columns past the last origin becomes the next. Each origin's
+        // footprint is computed once; the columns from each pixel that takes
+        // it on are given its entry (entries k to k + 3 from pixel k: a
+        // later origin's pixels are written after).
+        std::int32_t current = 0;
         for (std::uint64_t rest = span.live; rest != 0;) {
           const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
           const std::int32_t x = span.first + k;
           if (!(origin_row == y && x - origin_column <= 3)) {
             origin_row = y;
             origin_column = x;
-            origin_u = span.u[k];
-            origin_v = span.v[k];
-            origin_z = span.z[k];
+            current = ++origins;
+            span.origin_u[origins] = span.u[k];
+            span.origin_v[origins] = span.v[k];
+            span.origin_z[origins] = span.z[k];
           }
           const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
           rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
-          // Entries k to k + 3; a later origin's pixels are written after.
-          _mm_storeu_ps(span.origin_u + k, _mm_set1_ps(origin_u));
-          _mm_storeu_ps(span.origin_v + k, _mm_set1_ps(origin_v));
-          _mm_storeu_ps(span.origin_z + k, _mm_set1_ps(origin_z));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of + k), _mm_set1_epi32(current));
         }
+        if (origins != 0)
+          filter_octet_footprints(s, *texture, origins, span.origin_u + 1, span.origin_v + 1, span.origin_z + 1,
+                                  span.origin_footprints, 1);
       }
       std::uint64_t drawn = 0;
       for (std::int32_t k8 = 0; k8 < raster_span_columns; k8 += 8) {
         const auto lanes = static_cast<std::int32_t>(span.live >> k8 & 0xFF);
         if (lanes == 0) continue;
         const std::int32_t got =
-            sample_filtered_octet(s, *texture, span.origin_u + k8, span.origin_v + k8, span.origin_z + k8, lanes,
-                                  span.u + k8, span.v + k8, span.texel + k8, span.t + k8);
+            sample_filtered_octet(s, *texture, span.origin_footprints, span.origin_of + k8, lanes, span.u + k8,
+                                  span.v + k8, span.texel + k8, span.t + k8);
         drawn |= std::uint64_t(got) << k8;
+      }
+      if (origins != 0) {
+        // The last origin's footprint serves the next span's first pixels.
+        FilterFootprintColumns& from = span.origin_footprints;
+        from.samples[0] = from.samples[origins];
+        from.level[0] = from.level[origins];
+        from.second_level[0] = from.second_level[origins];
+        from.trilinear[0] = from.trilinear[origins];
+        from.du[0] = from.du[origins];
+        from.dv[0] = from.dv[origins];
+        from.fraction[0] = from.fraction[origins];
       }
       return drawn;
     }
     std::int32_t batch_count = 0, fresh_count = 0;
-    if (!fresh_footprints) fresh_footprints.emplace();
-    FilterFootprint* const fresh = fresh_footprints->data();
+    FilterFootprint* const fresh = span.fresh_footprints.data();
     alignas(16) float fresh_u[raster_span_columns / 4 + 1], fresh_v[raster_span_columns / 4 + 1],
         fresh_z[raster_span_columns / 4 + 1];
     // The footprint each batch takes is known once the new ones are
@@ -707,9 +850,90 @@ namespace {
 
   // The last pass over the drawn pixels of row y's span, four at a time:
   // texel times colour, fog, then blend and the writes.
+  // Eight opaque pixels from entry k8 on (bit k of `lanes`: entry k8 + k) as
+  // the four-pixel writes below do them, for the AVX2 form: texel times
+  // colour by a divisor of 0 or 255, fog, the mix of partial coverage and
+  // the writes.
+  const auto write_wide = [&](std::size_t row, std::int32_t k8, std::int32_t lanes) __attribute__((target("avx2"))) {
+    const __m256i zero8 = _mm256_setzero_si256(), byte8 = _mm256_set1_epi32(0xFF);
+    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    __m256i c = _mm256_load_si256(reinterpret_cast<const __m256i*>(span.c + k8));
+    __m256 t = _mm256_set1_ps(1.0f);
+    if (texture) {
+      t = _mm256_load_ps(span.t + k8);
+      const __m256i texels = _mm256_load_si256(reinterpret_cast<const __m256i*>(span.texel + k8));
+      const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>(0x8081));
+      const auto two = [&](__m256i a, __m256i b) ORVEK_RASTER_WIDE_LAMBDA {
+        return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(a, b), reciprocal), 7);
+      };
+      const __m256i low = two(_mm256_unpacklo_epi8(texels, zero8), _mm256_unpacklo_epi8(c, zero8));
+      const __m256i high = two(_mm256_unpackhi_epi8(texels, zero8), _mm256_unpackhi_epi8(c, zero8));
+      c = _mm256_or_si256(_mm256_andnot_si256(alpha8, _mm256_packus_epi16(low, high)), alpha8);
+    }
+    if (fogged) {
+      const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(span.fog + k8));
+      const __m256i full = _mm256_set1_epi16(255);
+      const __m256i f16 = _mm256_packs_epi32(f, f);
+      const __m256i doubled = _mm256_unpacklo_epi16(f16, f16);
+      const __m256i fog = _mm256_broadcastsi128_si256(_mm_unpacklo_epi64(fog_color16, fog_color16));
+      const auto two = [&](__m256i c16, __m256i f4) ORVEK_RASTER_WIDE_LAMBDA {
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(c16, f4), _mm256_mullo_epi16(fog, _mm256_sub_epi16(full, f4))), 8);
+      };
+      const __m256i low = two(_mm256_unpacklo_epi8(c, zero8), _mm256_unpacklo_epi32(doubled, doubled));
+      const __m256i high = two(_mm256_unpackhi_epi8(c, zero8), _mm256_unpackhi_epi32(doubled, doubled));
+      c = _mm256_or_si256(_mm256_andnot_si256(alpha8, _mm256_packus_epi16(low, high)), _mm256_and_si256(c, alpha8));
+    }
+    const std::size_t at = row + std::size_t(span.first + k8);
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(lanes), bits), bits);
+    __m256i* const out = reinterpret_cast<__m256i*>(color + at);
+    const __m256 partial = _mm256_cmp_ps(t, _mm256_set1_ps(0.999f), _CMP_LT_OS);
+    const __m256i below = _mm256_loadu_si256(out);
+    __m256 deep = _mm256_castsi256_ps(mask);
+    if (_mm256_movemask_ps(partial) & lanes) {
+      // raster_mix of each lane.
+      const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
+      const auto channel = [&](__m256i d, __m256i src) ORVEK_RASTER_WIDE_LAMBDA {
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(d, byte8)), rest),
+                                                     _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(src, byte8)), t)),
+                                       _mm256_set1_ps(0.5f));
+        return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+      };
+      __m256i mixed = _mm256_or_si256(alpha8, channel(below, c));
+      mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(channel(_mm256_srli_epi32(below, 8), _mm256_srli_epi32(c, 8)), 8));
+      mixed =
+          _mm256_or_si256(mixed, _mm256_slli_epi32(channel(_mm256_srli_epi32(below, 16), _mm256_srli_epi32(c, 16)), 16));
+      c = _mm256_blendv_epi8(c, mixed, _mm256_castps_si256(partial));
+      deep = _mm256_andnot_ps(_mm256_cmp_ps(t, _mm256_set1_ps(0.5f), _CMP_LT_OS), deep);
+    }
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(below, c, mask));
+    if (depth_write) {
+      const __m256 z = _mm256_load_ps(span.z + k8);
+      _mm256_storeu_ps(depth + at, _mm256_blendv_ps(_mm256_loadu_ps(depth + at), z, deep));
+      if (transported) {
+        // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
+        const __m256 d = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(span.w0 + k8), _mm256_set1_ps(p0.transported_depth)),
+                          _mm256_mul_ps(_mm256_load_ps(span.w1 + k8), _mm256_set1_ps(p1.transported_depth))),
+            _mm256_mul_ps(_mm256_load_ps(span.w2 + k8), _mm256_set1_ps(p2.transported_depth)));
+        _mm256_storeu_ps(transported + at, _mm256_blendv_ps(_mm256_loadu_ps(transported + at), d, deep));
+      }
+    }
+  };
+  const bool wide_writes = wide && plain_writes && (!texture || byte_divisor);
+
   const auto write_span = [&](std::int32_t y, std::uint64_t drawn) {
     const std::size_t row = std::size_t(y) * std::size_t(stride);
     for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
+      if constexpr (wide) {
+        if (wide_writes && (k4 & 7) == 0 && span.first + k4 + 7 < stride) {
+          const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xFF);
+          if (lanes != 0) write_wide(row, k4, lanes);
+          k4 += 4;
+          continue;
+        }
+      }
       const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
       if (lanes == 0) continue;
       __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));
@@ -788,8 +1012,8 @@ namespace {
     const float sample_y = static_cast<float>(y) + 0.5f;
     std::int32_t x_first = 0, x_last = -1;
     if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
-    const __m128 r0 = _mm_set1_ps((sample_y - p1.y) * dx21), r1 = _mm_set1_ps((sample_y - p2.y) * dx02),
-                 r2 = _mm_set1_ps((sample_y - p0.y) * dx10);
+    const float row0 = (sample_y - p1.y) * dx21, row1 = (sample_y - p2.y) * dx02, row2 = (sample_y - p0.y) * dx10;
+    const __m128 r0 = _mm_set1_ps(row0), r1 = _mm_set1_ps(row1), r2 = _mm_set1_ps(row2);
     // Rows of more than two groups of columns take the run.
     std::int32_t run_first = 0, run_last = -1;
     const bool by_run = runs && x_last - x_first >= 8;
@@ -798,6 +1022,8 @@ namespace {
       const std::int32_t last = std::min(x_last, first + raster_span_columns - 1);
       if (by_run && flat)
         flat_cover(y, first, last, run_first, run_last);
+      else if constexpr (wide)
+        cover_wide(y, first, last, row0, row1, row2, by_run, run_first, run_last);
       else
         cover(y, first, last, r0, r1, r2, by_run, run_first, run_last);
       if (span.live == 0) continue;
@@ -813,14 +1039,16 @@ namespace {
 // are the same). Everything the setup's pixels call is inlined into each.
 [[gnu::flatten]] void raster_setup_baseline(const RasterTargets& targets, const TriangleSetup& s,
                                             std::int32_t first_row, std::int32_t end_row) {
-  raster_setup_pixels(targets, s, first_row, end_row);
+  raster_setup_pixels<false>(targets, s, first_row, end_row);
 }
 
 [[gnu::flatten]] __attribute__((target("avx2"))) void raster_setup_avx2(const RasterTargets& targets,
                                                                        const TriangleSetup& s, std::int32_t first_row,
                                                                        std::int32_t end_row) {
-  raster_setup_pixels(targets, s, first_row, end_row);
+  raster_setup_pixels<true>(targets, s, first_row, end_row);
 }
+
+#undef ORVEK_RASTER_WIDE_LAMBDA
 
 }  // namespace
 

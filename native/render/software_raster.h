@@ -31,8 +31,9 @@ void raster_setup(const RasterTargets& targets, const TriangleSetup& setup, std:
                   std::int32_t end_row);
 
 // Whether the rasteriser may take its fast paths: the AVX2 form of its
-// code where the processor has it, each row's covered run found at its
-// ends instead of the coverage test at every pixel, the filter's samples of
+// code where the processor has it (which covers eight pixels at once, and
+// writes eight opaque ones), each row's covered run found at its ends
+// instead of the coverage test at every pixel, the filter's samples of
 // eight pixels at once (each with its own footprint), and the writes of
 // four pixels at once.
 // The pictures are the same either way; tests compare the two.

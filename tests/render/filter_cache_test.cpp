@@ -282,8 +282,12 @@ TEST(FilteredSampling, EightLanesOfTheirOwnFootprints) {
     const std::int32_t lanes = static_cast<std::int32_t>(random() & 0xFF) | 1;
     std::uint32_t wide_texels[8];
     float wide_coverage[8];
+    // Each lane's footprint computed at its origin, from entry 3 on.
+    FilterFootprintColumns footprints;
+    if (!s.linear_only) filter_octet_footprints(s, t, 8, origin_u, origin_v, origin_z, footprints, 3);
+    const std::int32_t entries[8] = {3, 4, 5, 6, 7, 8, 9, 10};
     const std::int32_t wide =
-        sample_filtered_octet(s, t, origin_u, origin_v, origin_z, lanes, u, v, wide_texels, wide_coverage);
+        sample_filtered_octet(s, t, footprints, entries, lanes, u, v, wide_texels, wide_coverage);
     for (int k = 0; k < 8; ++k) {
       if (!(lanes >> k & 1)) continue;
       FilterFootprint fp;

@@ -26,6 +26,19 @@ SceneTexture texture_of(std::uint32_t w, std::uint32_t h, std::vector<std::uint3
   return t;
 }
 
+// A w x h texture of random colours: opaque, all of alpha 128 or of any
+// alphas (cut-outs among them), chosen at random too.
+SceneTexture random_texture(std::mt19937& random, std::uint32_t w, std::uint32_t h) {
+  const int alphas = static_cast<int>(random() % 3);  // 0 opaque, 1 uniform 128, 2 any (cut-outs)
+  std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+  for (std::uint32_t& p : pixels) {
+    const std::uint32_t rgb = random() & 0xFFFFFFu;
+    const std::uint32_t a = alphas == 0 ? 0xFF : alphas == 1 ? 0x80 : (random() % 4 == 0 ? 0 : random() & 0xFF);
+    p = a << 24 | rgb;
+  }
+  return texture_of(w, h, std::move(pixels));
+}
+
 TEST(FilterCache, LevelSizesHalveWithAFloorOfOne) {
   struct Case {
     std::uint32_t w, h;
@@ -172,14 +185,7 @@ TEST(FilteredSampling, EightLanesAreTwoFourLaneCalls) {
   int compared = 0;
   for (int round = 0; round < 3000; ++round) {
     const std::uint32_t w = 1 + random() % 9, h = 1 + random() % 9;
-    const int alphas = static_cast<int>(random() % 3);  // 0 opaque, 1 uniform 128, 2 any (cut-outs)
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-    for (std::uint32_t& p : pixels) {
-      const std::uint32_t rgb = random() & 0xFFFFFFu;
-      const std::uint32_t a = alphas == 0 ? 0xFF : alphas == 1 ? 0x80 : (random() % 4 == 0 ? 0 : random() & 0xFF);
-      p = a << 24 | rgb;
-    }
-    SceneTexture t = texture_of(w, h, pixels);
+    SceneTexture t = random_texture(random, w, h);
     build_filter_cache(t);
     build_plain_chain(t);
     TriangleSetup s;
@@ -245,14 +251,7 @@ TEST(FilteredSampling, EightLanesOfTheirOwnFootprints) {
   int compared = 0, trilinear = 0, counts[5] = {};
   for (int round = 0; round < 2000; ++round) {
     const std::uint32_t w = 1 + random() % 40, h = 1 + random() % 40;
-    const int alphas = static_cast<int>(random() % 3);  // 0 opaque, 1 uniform 128, 2 any (cut-outs)
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-    for (std::uint32_t& p : pixels) {
-      const std::uint32_t rgb = random() & 0xFFFFFFu;
-      const std::uint32_t a = alphas == 0 ? 0xFF : alphas == 1 ? 0x80 : (random() % 4 == 0 ? 0 : random() & 0xFF);
-      p = a << 24 | rgb;
-    }
-    SceneTexture t = texture_of(w, h, pixels);
+    SceneTexture t = random_texture(random, w, h);
     TriangleSetup s;
     s.texture = &t;
     s.filtered = 1;

@@ -44,9 +44,11 @@ struct GpuTextureSlot {
 // One mip chain laid out for the raster's eight-lane filter: every level's
 // rows one after another, each with one more texel at both ends (where the
 // texture is clamped in u: its edge texels; where it repeats: the far
-// side's), so that the two texels a bilinear tap takes from a row are always
-// next to each other; with, per level, where it starts, its row stride, its
-// last column and row and its size.
+// side's), and each level with one more row above and below (where it is
+// clamped in v: its edge rows; where it repeats: the far side's), so that
+// the four texels of a bilinear sample are always two pairs of neighbours,
+// one row apart; with, per level, where its texel (0, 0) lies, its row
+// stride, its last column and row and its size.
 struct FilterLevelTable {
   static constexpr std::int32_t max_levels = 16;
   std::uint8_t ready = 0;            // built for the chain the cache holds now
@@ -54,7 +56,7 @@ struct FilterLevelTable {
   std::uint8_t power_of_two_u = 0;   // every level's width is a power of two
   std::uint8_t power_of_two_v = 0;   // and every height
   std::vector<std::uint32_t> texels;
-  std::array<std::int32_t, max_levels> start{}, stride{}, last_column{}, last_row{};
+  std::array<std::int32_t, max_levels> origin{}, stride{}, last_column{}, last_row{};
   std::array<float, max_levels> width{}, height{};
 };
 
@@ -67,10 +69,10 @@ struct TextureFilterCache {
   std::vector<TexturePixels> chain;        // alpha-weighted mip levels 1, 2, ... down to 1 x 1
   std::vector<TexturePixels> plain_chain;  // the same levels plainly averaged (cut-out textures)
   std::uint64_t builds = 0;         // how often this texture's cache was built
-  // The chains as the eight-lane filter reads them: [punch][clamped in u]
-  // (alpha-weighted or plain chain; repeating or clamped in u), each built
-  // when a setup first needs it.
-  std::array<std::array<FilterLevelTable, 2>, 2> level_tables;
+  // The chains as the eight-lane filter reads them: [punch][clamped in
+  // u][clamped in v] (alpha-weighted or plain chain; repeating or clamped in
+  // each axis), each built when a setup first needs it.
+  std::array<std::array<std::array<FilterLevelTable, 2>, 2>, 2> level_tables;
   // GPU views by sampling kind (point, straight, premultiplied, punch), so
   // that copies of a texture share one upload. Written on the main thread
   // while no render thread runs.

@@ -76,10 +76,10 @@ void filter_build_chain(const SceneTexture& texture, std::vector<TexturePixels>&
   }
 }
 
-// The level table of one chain for one u mode (see FilterLevelTable). Level
-// k > 0 is entry k - 1 of the chain, of max(1, w >> k) x max(1, h >> k).
+// The level table of one chain for one u and v mode (see FilterLevelTable).
+// Level k > 0 is entry k - 1 of the chain, of max(1, w >> k) x max(1, h >> k).
 void filter_build_table(const SceneTexture& texture, const std::vector<TexturePixels>& chain, bool clamp_u,
-                        FilterLevelTable& table) {
+                        bool clamp_v, FilterLevelTable& table) {
   table = FilterLevelTable{};
   const auto levels = static_cast<std::int32_t>(chain.size());
   const TexturePixels& pixels = texture_pixels(texture);
@@ -89,7 +89,7 @@ void filter_build_table(const SceneTexture& texture, const std::vector<TexturePi
   for (std::int32_t k = 0; k <= levels; ++k) {
     const std::uint32_t w = k == 0 ? tw : std::max(1u, tw >> k), h = k == 0 ? th : std::max(1u, th >> k);
     if (k > 0 && chain[std::size_t(k - 1)].size() < std::size_t(w) * h) return;
-    total += std::size_t(w + 2) * h;
+    total += std::size_t(w + 2) * (h + 2);
   }
   if (total > 0x7FFFFFFFu) return;
   table.texels.resize(total);
@@ -98,21 +98,26 @@ void filter_build_table(const SceneTexture& texture, const std::vector<TexturePi
   for (std::int32_t k = 0; k <= levels; ++k) {
     const std::uint32_t w = k == 0 ? tw : std::max(1u, tw >> k), h = k == 0 ? th : std::max(1u, th >> k);
     const std::uint32_t* level = k == 0 ? pixels.data() : chain[std::size_t(k - 1)].data();
-    table.start[std::size_t(k)] = static_cast<std::int32_t>(at);
-    table.stride[std::size_t(k)] = static_cast<std::int32_t>(w + 2);
+    const std::size_t stride = w + 2;
+    table.origin[std::size_t(k)] = static_cast<std::int32_t>(at + stride + 1);
+    table.stride[std::size_t(k)] = static_cast<std::int32_t>(stride);
     table.last_column[std::size_t(k)] = static_cast<std::int32_t>(w - 1);
     table.last_row[std::size_t(k)] = static_cast<std::int32_t>(h - 1);
     table.width[std::size_t(k)] = static_cast<float>(w);
     table.height[std::size_t(k)] = static_cast<float>(h);
     if ((w & (w - 1)) != 0) table.power_of_two_u = 0;
     if ((h & (h - 1)) != 0) table.power_of_two_v = 0;
-    for (std::uint32_t row = 0; row < h; ++row) {
-      const std::uint32_t* from = level + std::size_t(row) * w;
+    // Table row r + 1 holds level row r, from r = -1 (the row above) to h
+    // (the row below).
+    for (std::int32_t r = -1; r <= static_cast<std::int32_t>(h); ++r) {
+      const std::int32_t last = static_cast<std::int32_t>(h) - 1;
+      const std::int32_t source = r < 0 ? (clamp_v ? 0 : last) : r > last ? (clamp_v ? last : 0) : r;
+      const std::uint32_t* from = level + std::size_t(source) * w;
       std::uint32_t* to = table.texels.data() + at;
       to[0] = clamp_u ? from[0] : from[w - 1];
       std::copy(from, from + w, to + 1);
       to[w + 1] = clamp_u ? from[w - 1] : from[0];
-      at += w + 2;
+      at += stride;
     }
   }
   table.levels = levels;
@@ -121,10 +126,10 @@ void filter_build_table(const SceneTexture& texture, const std::vector<TexturePi
 
 }  // namespace
 
-void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u) {
+void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u, bool clamp_v) {
   TextureFilterCache& cache = *texture.filter_cache;
-  FilterLevelTable& table = cache.level_tables[punch][clamp_u];
-  if (!table.ready) filter_build_table(texture, punch ? cache.plain_chain : cache.chain, clamp_u, table);
+  FilterLevelTable& table = cache.level_tables[punch][clamp_u][clamp_v];
+  if (!table.ready) filter_build_table(texture, punch ? cache.plain_chain : cache.chain, clamp_u, clamp_v, table);
 }
 
 void build_filter_cache(const SceneTexture& texture) {
@@ -156,13 +161,13 @@ void build_plain_chain(const SceneTexture& texture) {
   texture.filter_cache->level_tables[1] = {};
 }
 
-void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u) {
+void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u, bool clamp_v) {
   const TextureFilterCache& cache = *texture.filter_cache;
   if (!cache.built || cache.key != texture_key_hash(texture)) build_filter_cache(texture);
   if (punch && !linear_only && texture.filter_cache->plain_chain.size() != texture.filter_cache->chain.size())
     build_plain_chain(texture);
   // A linear-only punch setup samples level 0 alone, which both tables hold.
-  build_filter_table(texture, punch && !linear_only, clamp_u);
+  build_filter_table(texture, punch && !linear_only, clamp_u, clamp_v);
 }
 
 }  // namespace orvek

@@ -17,13 +17,14 @@ void build_filter_cache(const SceneTexture& texture);
 // Builds the plainly averaged chain into the texture's cache.
 void build_plain_chain(const SceneTexture& texture);
 // Lays out the alpha-weighted chain (or with `punch` the plain one) for the
-// eight-lane filter, repeating or clamped in u, unless that is done already.
-void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u);
+// eight-lane filter, repeating or clamped in u and in v, unless that is done
+// already.
+void build_filter_table(const SceneTexture& texture, bool punch, bool clamp_u, bool clamp_v);
 // What the setup stage does for every filtered setup with a texture: the
 // cache is (re)built when its key differs from the pixels', a cut-out
 // (punch) setup that is not linear-only also gets the plain chain, and the
-// chain the setup samples is laid out for its u mode.
-void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u);
+// chain the setup samples is laid out for its u and v modes.
+void prepare_filter_cache(const SceneTexture& texture, bool punch, bool linear_only, bool clamp_u, bool clamp_v);
 
 // The sampling footprint of one setup in one band, reused over up to four
 // pixels of a row.

@@ -4,8 +4,8 @@
 // pixel, each lane doing the scalar rule's float operations in its order; on
 // processors with AVX2 eight pixels go together, each with a footprint of its
 // own, over the chains laid out with an edge texel at both ends of each row
-// (or two footprints of equal levels and sample count, for chains not laid
-// out).
+// and an edge row above and below each level (or two footprints of equal
+// levels and sample count, for chains not laid out).
 #include <immintrin.h>
 
 #include <algorithm>
@@ -501,10 +501,9 @@ __attribute__((target("avx2"))) FilterWideSums filter_samples_wide(const FilterF
 
 // The drawn lanes of eight sums, with their coverage and texels, as
 // sample_filtered_lanes finishes four.
-__attribute__((target("avx2"))) std::int32_t filter_finish_wide(const TriangleSetup& setup,
-                                                               const TextureFilterCache& cache, FilterMode mode,
-                                                               const FilterWideSums& sums, std::int32_t lanes,
-                                                               std::uint32_t* texel, float* coverage) {
+ORVEK_FILTER_WIDE std::int32_t filter_finish_wide(const TriangleSetup& setup, const TextureFilterCache& cache,
+                                                 FilterMode mode, const FilterWideSums& sums, std::int32_t lanes,
+                                                 std::uint32_t* texel, float* coverage) {
   const bool punch = setup.punch != 0;
   const __m256 one = _mm256_set1_ps(1.0f);
   __m256 drawn_lanes = _mm256_cmp_ps(sums.alpha, _mm256_setzero_ps(), _CMP_GT_OS);
@@ -556,11 +555,14 @@ __attribute__((target("avx2"))) std::int32_t filter_pairs_avx2(const TriangleSet
 }
 
 // The eight-lane filter over a level table (FilterLevelTable), each lane
-// with its own footprint: what a lane's level is (where it starts, its
-// stride, last column and row, its size) is looked up per lane.
+// with its own footprint: what a lane's level is (where its texel (0, 0)
+// lies in the table, its stride, last column and row, its size) is looked up
+// per lane. `below` is the table one row further on when every lane samples
+// one level (one stride for all), else null.
 struct FilterLaneLevel {
   __m256 width, height;
-  __m256i start, stride, last_column, last_row;
+  __m256i origin, stride, last_column, last_row;
+  const std::uint32_t* below;
 };
 
 // Lane k of the result: entry index[k] (0 to 15) of the table's array.
@@ -584,18 +586,20 @@ ORVEK_FILTER_WIDE FilterLaneLevel filter_lane_level(const FilterLevelTable& tabl
     const auto k = static_cast<std::size_t>(one);
     l.width = _mm256_set1_ps(table.width[k]);
     l.height = _mm256_set1_ps(table.height[k]);
-    l.start = _mm256_set1_epi32(table.start[k]);
+    l.origin = _mm256_set1_epi32(table.origin[k]);
     l.stride = _mm256_set1_epi32(table.stride[k]);
     l.last_column = _mm256_set1_epi32(table.last_column[k]);
     l.last_row = _mm256_set1_epi32(table.last_row[k]);
+    l.below = table.texels.data() + table.stride[k];
     return l;
   }
   l.width = filter_lookup_wide(table.width.data(), level);
   l.height = filter_lookup_wide(table.height.data(), level);
-  l.start = filter_lookup_wide(table.start.data(), level);
+  l.origin = filter_lookup_wide(table.origin.data(), level);
   l.stride = filter_lookup_wide(table.stride.data(), level);
   l.last_column = filter_lookup_wide(table.last_column.data(), level);
   l.last_row = filter_lookup_wide(table.last_row.data(), level);
+  l.below = nullptr;
   return l;
 }
 
@@ -612,71 +616,75 @@ ORVEK_FILTER_WIDE __m256i filter_wrap_wide(__m256i i, __m256i last) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
-// The taps of eight lanes from the positions of their top and bottom left
-// texels (not negative), each row's two texels one 64-bit load: top left,
-// top right, bottom left, bottom right.
-ORVEK_FILTER_WIDE void filter_gather_rows_wide(const std::uint32_t* texels, __m256i top, __m256i bottom,
-                                               __m256i (&taps)[4]) {
+// The taps of eight lanes, each lane's 2 x 2 block being two texel pairs of
+// the table: at position top[k] of `texels` and at bottom[k] of `below`
+// (one row further on; with one stride for all lanes, `below` is the table
+// a row on and the positions are the top ones, taken out of the vector once).
+// Each pair is one 64-bit load. Top left, top right, bottom left, bottom
+// right.
+template <bool one_stride>
+ORVEK_FILTER_WIDE void filter_gather_blocks(const std::uint32_t* texels, const std::uint32_t* below, __m256i top,
+                                            __m256i bottom, __m256i (&taps)[4]) {
   // The positions come out two at a time, as 64-bit halves.
   const auto two = [](__m128i v, int half) ORVEK_FILTER_WIDE_LAMBDA {
     return static_cast<std::uint64_t>(half == 0 ? _mm_cvtsi128_si64(v) : _mm_extract_epi64(v, 1));
   };
-  const auto pairs = [&](std::uint64_t at) ORVEK_FILTER_WIDE_LAMBDA {  // two lanes: left, right, left, right
-    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(texels + static_cast<std::uint32_t>(at)));
-    return _mm_loadh_pd(low, reinterpret_cast<const double*>(texels + (at >> 32)));
+  // Two lanes: left, right, left, right.
+  const auto pairs = [](const std::uint32_t* from, std::uint64_t at) ORVEK_FILTER_WIDE_LAMBDA {
+    const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(from + static_cast<std::uint32_t>(at)));
+    return _mm_loadh_pd(low, reinterpret_cast<const double*>(from + (at >> 32)));
   };
-  const __m256i rows[2] = {top, bottom};
-  for (int row = 0; row < 2; ++row) {
-    const __m128i low = _mm256_castsi256_si128(rows[row]), high = _mm256_extracti128_si256(rows[row], 1);
+  const auto row = [&](const std::uint32_t* from, std::uint64_t a01, std::uint64_t a23, std::uint64_t a45,
+                       std::uint64_t a67, __m256i& left, __m256i& right) ORVEK_FILTER_WIDE_LAMBDA {
     // Lanes 0, 1 | 4, 5 and 2, 3 | 6, 7: each half's shuffle takes four lanes in order.
-    const __m256 first = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(two(low, 0))), pairs(two(high, 0)), 1));
-    const __m256 second = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(two(low, 1))), pairs(two(high, 1)), 1));
-    taps[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    taps[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m256 first =
+        _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(from, a01)), pairs(from, a45), 1));
+    const __m256 second =
+        _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(from, a23)), pairs(from, a67), 1));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+  };
+  {
+    const __m128i low = _mm256_castsi256_si128(top), high = _mm256_extracti128_si256(top, 1);
+    const std::uint64_t a01 = two(low, 0), a23 = two(low, 1), a45 = two(high, 0), a67 = two(high, 1);
+    row(texels, a01, a23, a45, a67, taps[0], taps[1]);
+    if constexpr (one_stride) {
+      row(below, a01, a23, a45, a67, taps[2], taps[3]);
+      return;
+    }
   }
+  const __m128i low = _mm256_castsi256_si128(bottom), high = _mm256_extracti128_si256(bottom, 1);
+  row(below, two(low, 0), two(low, 1), two(high, 0), two(high, 1), taps[2], taps[3]);
 }
 
-// One bilinear sample of each lane on its level, lane k weighing w[k]. A
-// row's two taps are neighbours in the table: the column is the clamped
-// left one plus one (the row's first entry is the edge texel), or the
-// wrapped one plus one (its last entry is the first texel).
-// One sample's fetched taps, its fractions and its lanes' weights.
-struct FilterOctetTaps {
-  __m256i taps[4];
-  __m256 fx, fy, weight;
-};
-
+// One bilinear sample of each lane on its level: the taps and the
+// fractions fx, fy. A lane's 2 x 2 block is the table's texels at its left
+// column and top row and the ones right of and below them: the column and
+// row are clamped to the level's edge texel before the first (-1) and the
+// last, or wrapped; the edge texels and rows around each level hold what
+// clamping or wrapping the next one gives.
 template <bool clamp_u, bool clamp_v>
 ORVEK_FILTER_WIDE void filter_octet_level(const std::uint32_t* texels, const FilterLaneLevel& level, bool power_u,
-                                          bool power_v, __m256 su, __m256 sv, FilterOctetTaps& out) {
-  __m256 fx, fy;
+                                          bool power_v, __m256 su, __m256 sv, __m256i (&taps)[4], __m256& fx,
+                                          __m256& fy) {
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256i i0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.width, su), half), fx);
   const __m256i j0 = filter_floor_split_wide(_mm256_sub_ps(_mm256_mul_ps(level.height, sv), half), fy);
-  const __m256i one = _mm256_set1_epi32(1);
-  __m256i column;
+  const __m256i before = _mm256_set1_epi32(-1);
+  __m256i column, row;
   if constexpr (clamp_u)
-    column = _mm256_min_epi32(_mm256_max_epi32(i0, _mm256_set1_epi32(-1)), level.last_column);
+    column = _mm256_min_epi32(_mm256_max_epi32(i0, before), level.last_column);
   else
     column = power_u ? _mm256_and_si256(i0, level.last_column) : filter_wrap_wide(i0, level.last_column);
-  column = _mm256_add_epi32(_mm256_add_epi32(column, one), level.start);
-  const __m256i j1 = _mm256_add_epi32(j0, one);
-  __m256i r0, r1;
-  if constexpr (clamp_v) {
-    const __m256i zero = _mm256_setzero_si256();
-    r0 = _mm256_min_epi32(_mm256_max_epi32(j0, zero), level.last_row);
-    r1 = _mm256_min_epi32(_mm256_max_epi32(j1, zero), level.last_row);
-  } else if (power_v) {
-    r0 = _mm256_and_si256(j0, level.last_row);
-    r1 = _mm256_and_si256(j1, level.last_row);
-  } else {
-    r0 = filter_wrap_wide(j0, level.last_row);
-    r1 = filter_wrap_wide(j1, level.last_row);
-  }
-  filter_gather_rows_wide(texels, _mm256_add_epi32(_mm256_mullo_epi32(r0, level.stride), column),
-                          _mm256_add_epi32(_mm256_mullo_epi32(r1, level.stride), column), out.taps);
-  out.fx = fx;
-  out.fy = fy;
+  if constexpr (clamp_v)
+    row = _mm256_min_epi32(_mm256_max_epi32(j0, before), level.last_row);
+  else
+    row = power_v ? _mm256_and_si256(j0, level.last_row) : filter_wrap_wide(j0, level.last_row);
+  const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(row, level.stride), _mm256_add_epi32(column, level.origin));
+  if (level.below)
+    filter_gather_blocks<true>(texels, level.below, at, at, taps);
+  else
+    filter_gather_blocks<false>(texels, texels, at, _mm256_add_epi32(at, level.stride), taps);
 }
 
 // The footprints of eight pixels, a lane each, as filter_footprint_lanes
@@ -753,15 +761,16 @@ __attribute__((target("avx2"))) FilterWideFootprint filter_footprint_wide(const 
 }
 
 template <FilterMode mode, bool clamp_u, bool clamp_v>
-__attribute__((target("avx2"))) FilterWideSums filter_octet_samples(const FilterLevelTable& table,
-                                                                   const FilterWideFootprint& fp, std::int32_t lanes,
-                                                                   __m256 u, __m256 v) {
-  FilterWideSums sums;
-  filter_clear_wide(sums);
+ORVEK_FILTER_WIDE FilterWideSums filter_octet_samples(const FilterLevelTable& table, const FilterWideFootprint& fp,
+                                                      std::int32_t lanes, __m256 u, __m256 v) {
   const __m256i live = _mm256_cmpgt_epi32(
       _mm256_and_si256(_mm256_set1_epi32(lanes), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)), _mm256_setzero_si256());
   const __m256 trilinear = _mm256_and_ps(_mm256_castsi256_ps(live), fp.trilinear);
-  const __m256 per_sample = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(fp.samples));
+  // 1 / n of the sample counts 1 to 4, the quotients as the division rounds
+  // them (entries of lanes that are not drawn may hold other counts: their
+  // results are not used).
+  const __m256 per_sample = _mm256_permutevar8x32_ps(
+      _mm256_setr_ps(1.0f, 1.0f, 1.0f / 2.0f, 1.0f / 3.0f, 1.0f / 4.0f, 1.0f, 1.0f, 1.0f), fp.samples);
   const __m256 w_first = _mm256_mul_ps(per_sample, _mm256_sub_ps(_mm256_set1_ps(1.0f), fp.fraction));
   const __m256 w_second = _mm256_and_ps(trilinear, _mm256_mul_ps(per_sample, fp.fraction));
   const bool mixed = _mm256_movemask_ps(trilinear) != 0;
@@ -785,39 +794,36 @@ __attribute__((target("avx2"))) FilterWideSums filter_octet_samples(const Filter
   const bool power_u = table.power_of_two_u != 0, power_v = table.power_of_two_v != 0;
   // Every sample's texels are fetched first, then added in order: the
   // fetches, each a long chain of index arithmetic and loads, then overlap.
-  FilterOctetTaps fetched[8];
+  struct Fetched {
+    __m256i taps[4];
+    __m256 fx, fy, weight;
+  } fetched[8];
   std::int32_t count = 0;
   for (std::int32_t j = 0; j < most; ++j) {
     const __m256 s = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(static_cast<float>(j) + 0.5f), per_sample), _mm256_set1_ps(0.5f));
     const __m256 su = _mm256_add_ps(_mm256_mul_ps(s, fp.du), u), sv = _mm256_add_ps(_mm256_mul_ps(s, fp.dv), v);
     const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(fp.samples, _mm256_set1_epi32(j)));
-    filter_octet_level<clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, fetched[count]);
-    fetched[count++].weight = _mm256_and_ps(active, w_first);
+    Fetched& f = fetched[count++];
+    filter_octet_level<clamp_u, clamp_v>(texels, first, power_u, power_v, su, sv, f.taps, f.fx, f.fy);
+    f.weight = _mm256_and_ps(active, w_first);
     if (mixed) {
-      filter_octet_level<clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv, fetched[count]);
-      fetched[count++].weight = _mm256_and_ps(active, w_second);
+      Fetched& g = fetched[count++];
+      filter_octet_level<clamp_u, clamp_v>(texels, second, power_u, power_v, su, sv, g.taps, g.fx, g.fy);
+      g.weight = _mm256_and_ps(active, w_second);
     }
   }
+  FilterWideSums sums;
+  filter_clear_wide(sums);
   for (std::int32_t k = 0; k < count; ++k)
     filter_add_taps<mode>(sums, fetched[k].taps, fetched[k].fx, fetched[k].fy, fetched[k].weight);
   return sums;
 }
 
-template <FilterMode mode>
-__attribute__((target("avx2"))) FilterWideSums filter_octet_modes(const FilterLevelTable& table, bool clamp_u,
-                                                                 bool clamp_v, const FilterWideFootprint& fp,
-                                                                 std::int32_t lanes, __m256 u, __m256 v) {
-  if (clamp_u)
-    return clamp_v ? filter_octet_samples<mode, true, true>(table, fp, lanes, u, v)
-                   : filter_octet_samples<mode, true, false>(table, fp, lanes, u, v);
-  return clamp_v ? filter_octet_samples<mode, false, true>(table, fp, lanes, u, v)
-                 : filter_octet_samples<mode, false, false>(table, fp, lanes, u, v);
-}
-
 // The chain a setup samples, laid out: the plain one for punch setups that
 // are not linear-only (those sample level 0 alone, which both hold).
 const FilterLevelTable& filter_table(const TriangleSetup& setup, const SceneTexture& texture) {
-  return texture.filter_cache->level_tables[setup.punch != 0 && setup.linear_only == 0][setup.clamp_u != 0];
+  return texture.filter_cache
+      ->level_tables[setup.punch != 0 && setup.linear_only == 0][setup.clamp_u != 0][setup.clamp_v != 0];
 }
 
 __attribute__((target("avx2"))) void filter_octet_footprints_avx2(const TriangleSetup& setup,
@@ -839,13 +845,16 @@ __attribute__((target("avx2"))) void filter_octet_footprints_avx2(const Triangle
   }
 }
 
-__attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
+// The eight-lane filter of one mode and one u and v mode: the footprints
+// of the lanes looked up, the samples added, the sums finished; each
+// instance has all of it inline, so that the footprints and sums stay in
+// registers.
+template <FilterMode mode, bool clamp_u, bool clamp_v>
+__attribute__((target("avx2"))) std::int32_t filter_octet_kind(const TriangleSetup& setup, const SceneTexture& texture,
                                                               const FilterFootprintColumns& footprints,
                                                               const std::int32_t* entry, std::int32_t lanes,
                                                               const float* u, const float* v, std::uint32_t* texel,
                                                               float* coverage) {
-  if ((lanes & 0xFF) == 0) return 0;
-  const TextureFilterCache& cache = *texture.filter_cache;
   const FilterLevelTable& table = filter_table(setup, texture);
   FilterWideFootprint fp;
   if (setup.linear_only) {
@@ -870,20 +879,36 @@ __attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSet
     fp.dv = lookup_float(footprints.dv);
     fp.fraction = lookup_float(footprints.fraction);
   }
-  const bool clamp_u = setup.clamp_u != 0, clamp_v = setup.clamp_v != 0;
   __m256 lane_u = _mm256_loadu_ps(u), lane_v = _mm256_loadu_ps(v);
-  if (!clamp_u) lane_u = _mm256_sub_ps(lane_u, filter_floor_wide(lane_u));
-  if (!clamp_v) lane_v = _mm256_sub_ps(lane_v, filter_floor_wide(lane_v));
-  const FilterMode mode =
-      setup.punch != 0 ? FilterMode::punch : (cache.uniform_alpha ? FilterMode::uniform : FilterMode::weighted);
-  FilterWideSums sums;
-  if (mode == FilterMode::weighted)
-    sums = filter_octet_modes<FilterMode::weighted>(table, clamp_u, clamp_v, fp, lanes, lane_u, lane_v);
-  else if (mode == FilterMode::uniform)
-    sums = filter_octet_modes<FilterMode::uniform>(table, clamp_u, clamp_v, fp, lanes, lane_u, lane_v);
-  else
-    sums = filter_octet_modes<FilterMode::punch>(table, clamp_u, clamp_v, fp, lanes, lane_u, lane_v);
-  return filter_finish_wide(setup, cache, mode, sums, lanes, texel, coverage);
+  if constexpr (!clamp_u) lane_u = _mm256_sub_ps(lane_u, filter_floor_wide(lane_u));
+  if constexpr (!clamp_v) lane_v = _mm256_sub_ps(lane_v, filter_floor_wide(lane_v));
+  const FilterWideSums sums = filter_octet_samples<mode, clamp_u, clamp_v>(table, fp, lanes, lane_u, lane_v);
+  return filter_finish_wide(setup, *texture.filter_cache, mode, sums, lanes, texel, coverage);
+}
+
+__attribute__((target("avx2"))) std::int32_t filter_octet_avx2(const TriangleSetup& setup, const SceneTexture& texture,
+                                                              const FilterFootprintColumns& footprints,
+                                                              const std::int32_t* entry, std::int32_t lanes,
+                                                              const float* u, const float* v, std::uint32_t* texel,
+                                                              float* coverage) {
+  if ((lanes & 0xFF) == 0) return 0;
+  using Kind = std::int32_t (*)(const TriangleSetup&, const SceneTexture&, const FilterFootprintColumns&,
+                                const std::int32_t*, std::int32_t, const float*, const float*, std::uint32_t*, float*);
+  // [mode][clamped in u][clamped in v]
+#define ORVEK_FILTER_KINDS(mode)                                                    \
+  {                                                                                 \
+    {filter_octet_kind<mode, false, false>, filter_octet_kind<mode, false, true>},  \
+        {filter_octet_kind<mode, true, false>, filter_octet_kind<mode, true, true>} \
+  }
+  static constexpr Kind kinds[3][2][2] = {ORVEK_FILTER_KINDS(FilterMode::punch),
+                                          ORVEK_FILTER_KINDS(FilterMode::uniform),
+                                          ORVEK_FILTER_KINDS(FilterMode::weighted)};
+#undef ORVEK_FILTER_KINDS
+  const FilterMode mode = setup.punch != 0 ? FilterMode::punch
+                         : texture.filter_cache->uniform_alpha ? FilterMode::uniform
+                                                               : FilterMode::weighted;
+  const Kind kind = kinds[static_cast<int>(mode)][setup.clamp_u != 0][setup.clamp_v != 0];
+  return kind(setup, texture, footprints, entry, lanes, u, v, texel, coverage);
 }
 
 #undef ORVEK_FILTER_WIDE

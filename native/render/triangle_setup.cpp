@@ -234,7 +234,7 @@ void setup_fan(const SetupContext& c, const SceneTriangle& t, const ClipPolygon&
       else if (fogged_scene) s.fog[i] = fog_sample(c.scene, corner[i]->z);
     }
     s.fogged = fogged_fixed || fogged_scene;
-    if (s.filtered && texture) prepare_filter_cache(*texture, s.punch, s.linear_only, s.clamp_u);
+    if (s.filtered && texture) prepare_filter_cache(*texture, s.punch, s.linear_only, s.clamp_u, s.clamp_v);
     out.push_back(s);
   }
 }

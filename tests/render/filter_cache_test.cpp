@@ -81,14 +81,14 @@ TEST(FilterCache, AlphaPropertiesAndTheTexelsOfBothChains) {
 
 TEST(FilterCache, AChangedTexelRebuildsAndCopiesKeepTheirCache) {
   SceneTexture t = texture_of(2, 2, {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u});
-  prepare_filter_cache(t, false, false, false);
+  prepare_filter_cache(t, false, false, false, false);
   const std::shared_ptr<TextureFilterCache> first = t.filter_cache;
-  prepare_filter_cache(t, false, false, false);
+  prepare_filter_cache(t, false, false, false, false);
   EXPECT_EQ(t.filter_cache, first);  // same pixels: no rebuild
   EXPECT_EQ(first->builds, 1u);
   const SceneTexture copy = t;
   texture_pixels_mut(t)[0] = 0xFFFFFFFFu;
-  prepare_filter_cache(t, true, false, false);
+  prepare_filter_cache(t, true, false, false, false);
   EXPECT_NE(t.filter_cache, first);
   EXPECT_EQ(copy.filter_cache, first);
   EXPECT_EQ(t.filter_cache->builds, 2u);
@@ -261,7 +261,7 @@ TEST(FilteredSampling, EightLanesOfTheirOwnFootprints) {
     s.clamp_u = random() & 1;
     s.clamp_v = random() & 1;
     for (float& g : s.grad) g = uniform(-0.3f, 0.3f);
-    prepare_filter_cache(t, s.punch, s.linear_only, s.clamp_u);
+    prepare_filter_cache(t, s.punch, s.linear_only, s.clamp_u, s.clamp_v);
     ASSERT_TRUE(filter_octets_ready(s, t));
     // Lanes in runs of one origin, as a row's pixels share them.
     alignas(32) float origin_u[8], origin_v[8], origin_z[8], u[8], v[8];

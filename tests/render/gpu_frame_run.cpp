@@ -123,7 +123,7 @@ orvek::TriangleSetup read_triangle(const Value& t, const std::vector<orvek::Scen
   s.fogged = frame_flag(t, "fogged", 0);
   frame_floats(t, "fog", s.fog, 3);
   // What the setup stage does before a frame reaches a backend.
-  if (s.filtered && s.texture) orvek::prepare_filter_cache(*s.texture, s.punch, s.linear_only, s.clamp_u);
+  if (s.filtered && s.texture) orvek::prepare_filter_cache(*s.texture, s.punch, s.linear_only, s.clamp_u, s.clamp_v);
   return s;
 }
 

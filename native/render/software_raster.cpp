@@ -82,22 +82,56 @@ struct RasterSpanBatch {
   return to.y < from.y || (to.y == from.y && to.x > from.x);
 }
 
+// The edges of a setup as the row spans read them: each edge's height
+// range, and its first corner and inverse slope in doubles (a horizontal
+// edge: its two columns), with how far a crossing computed from the slope
+// may lie from the one of the exact quotient.
+struct RasterRowEdges {
+  float low[3], high[3];
+  bool level[3];
+  double x[3], y[3], slope[3];
+  double left[3], right[3];  // a horizontal edge's columns
+  double error[3];
+};
+
+[[gnu::always_inline]] inline RasterRowEdges raster_row_edges(const TriangleSetup& s) {
+  RasterRowEdges e;
+  for (int k = 0; k < 3; ++k) {
+    const SetupVertex& a = s.p[k];
+    const SetupVertex& b = s.p[(k + 1) % 3];
+    e.low[k] = std::min(a.y, b.y);
+    e.high[k] = std::max(a.y, b.y);
+    e.level[k] = a.y == b.y;
+    e.x[k] = a.x;
+    e.y[k] = a.y;
+    e.slope[k] = e.level[k] ? 0.0 : (double(b.x) - a.x) / (double(b.y) - a.y);
+    e.left[k] = std::min(double(a.x), double(b.x));
+    e.right[k] = std::max(double(a.x), double(b.x));
+    // Three roundings of at most 2^-53 of terms below |a.x| + 2 |b.x - a.x|
+    // apart from the quotient's own: 2^-48 of the corners' sizes bounds them
+    // all. A vertical edge's crossing is its column exactly.
+    e.error[k] = b.x == a.x ? 0.0 : 0x1p-48 * (3.0 * (std::fabs(double(a.x)) + std::fabs(double(b.x))) + 1.0);
+  }
+  return e;
+}
+
 // The columns a row's sample height may cover: from the crossings of the
-// edges spanning it, widened by one pixel on both sides for the exact test.
-[[gnu::always_inline]] inline bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first, std::int32_t& last) {
+// edges spanning it, widened by one pixel on both sides for the exact test
+// (and by the crossings' possible error, so that the span holds every
+// column the exact quotients' would).
+[[gnu::always_inline]] inline bool raster_row_span(const TriangleSetup& s, const RasterRowEdges& e, float sample_y,
+                                                   std::int32_t& first, std::int32_t& last) {
   double lowest = HUGE_VAL, highest = -HUGE_VAL;
-  for (int e = 0; e < 3; ++e) {
-    const SetupVertex& a = s.p[e];
-    const SetupVertex& b = s.p[(e + 1) % 3];
-    if (sample_y < std::min(a.y, b.y) || sample_y > std::max(a.y, b.y)) continue;
-    if (a.y == b.y) {
-      lowest = std::min({lowest, double(a.x), double(b.x)});
-      highest = std::max({highest, double(a.x), double(b.x)});
+  for (int k = 0; k < 3; ++k) {
+    if (sample_y < e.low[k] || sample_y > e.high[k]) continue;
+    if (e.level[k]) {
+      lowest = std::min(lowest, e.left[k]);
+      highest = std::max(highest, e.right[k]);
       continue;
     }
-    const double x = double(a.x) + (double(sample_y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
-    lowest = std::min(lowest, x);
-    highest = std::max(highest, x);
+    const double x = e.x[k] + (double(sample_y) - e.y[k]) * e.slope[k];
+    lowest = std::min(lowest, x - e.error[k]);
+    highest = std::max(highest, x + e.error[k]);
   }
   if (!std::isfinite(lowest) || !std::isfinite(highest)) return false;
   // Crossings far outside the box (a corner far off the screen) leave the
@@ -713,25 +747,39 @@ template <bool wide>
       if (!linear_only) {
         // Each pixel's footprint origin, as below: the first pixel more than
         // three columns past the last origin becomes the next. Each origin's
-        // footprint is computed once; the columns from each pixel that takes
-        // it on are given its entry (entries k to k + 3 from pixel k: a
-        // later origin's pixels are written after).
-        std::int32_t current = 0;
-        for (std::uint64_t rest = span.live; rest != 0;) {
-          const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
-          const std::int32_t x = span.first + k;
-          if (!(origin_row == y && x - origin_column <= 3)) {
-            origin_row = y;
-            origin_column = x;
-            current = ++origins;
+        // footprint is computed once; the four columns from each origin are
+        // given its entry. The pixels the carried footprint serves (up to
+        // three columns past its origin) take entry 0; then each run of live
+        // pixels past them takes origins every four columns from its first,
+        // the last of which may serve the next run's first pixels too.
+        std::int32_t row_of = origin_row, column_of = origin_column;
+        std::uint64_t rest = span.live;
+        if (row_of == y) {
+          const std::int32_t reach = column_of + 3 - span.first;  // 2 at most
+          if (reach >= 0) {
+            rest &= ~std::uint64_t(0) << (reach + 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of), _mm_setzero_si128());
+          }
+        }
+        while (rest != 0) {
+          const auto from = static_cast<std::int32_t>(__builtin_ctzll(rest));
+          const std::uint64_t ahead = ~(rest >> from);
+          const std::int32_t length = ahead == 0 ? raster_span_columns - from
+                                                 : static_cast<std::int32_t>(__builtin_ctzll(ahead));
+          const std::int32_t end = from + ((length + 3) & ~3);  // past the last origin's columns
+          for (std::int32_t k = from; k < end; k += 4) {
+            ++origins;
             span.origin_u[origins] = span.u[k];
             span.origin_v[origins] = span.v[k];
             span.origin_z[origins] = span.z[k];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of + k), _mm_set1_epi32(origins));
           }
-          const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
-          rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of + k), _mm_set1_epi32(current));
+          row_of = y;
+          column_of = span.first + end - 4;
+          rest = end >= raster_span_columns ? 0 : rest & ~std::uint64_t(0) << end;
         }
+        origin_row = row_of;
+        origin_column = column_of;
         if (origins != 0)
           filter_octet_footprints(s, *texture, origins, span.origin_u + 1, span.origin_v + 1, span.origin_z + 1,
                                   span.origin_footprints, 1);
@@ -1008,15 +1056,18 @@ template <bool wide>
   };
 
   const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
+  const RasterRowEdges row_edges = raster_row_edges(s);
   for (std::int32_t y = y_first; y <= y_last; ++y) {
     const float sample_y = static_cast<float>(y) + 0.5f;
     std::int32_t x_first = 0, x_last = -1;
-    if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
+    if (!raster_row_span(s, row_edges, sample_y, x_first, x_last)) continue;
     const float row0 = (sample_y - p1.y) * dx21, row1 = (sample_y - p2.y) * dx02, row2 = (sample_y - p0.y) * dx10;
     const __m128 r0 = _mm_set1_ps(row0), r1 = _mm_set1_ps(row1), r2 = _mm_set1_ps(row2);
-    // Rows of more than two groups of columns take the run.
+    // Rows of more than two groups of columns take the run; the eight-wide
+    // cover tests coverage as it goes, as cheaply as it would take a run's
+    // weights, but for the flat setups' rows.
     std::int32_t run_first = 0, run_last = -1;
-    const bool by_run = runs && x_last - x_first >= 8;
+    const bool by_run = runs && x_last - x_first >= 8 && (flat || !wide);
     if (by_run && !covered_run(x_first, x_last, r0, r1, r2, run_first, run_last)) continue;
     for (std::int32_t first = x_first; first <= x_last; first += raster_span_columns) {
       const std::int32_t last = std::min(x_last, first + raster_span_columns - 1);

@@ -590,7 +590,9 @@ template <bool wide>
         keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w1v, zero8, _CMP_NEQ_UQ), edge1));
         keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w2v, zero8, _CMP_NEQ_UQ), edge2));
         lanes = _mm256_movemask_ps(keep);
-        if (last - x8 < 7) lanes &= (1 << (last - x8 + 1)) - 1;
+        // The row's last group keeps its columns up to `last` (without a
+        // branch: where a row ends varies from row to row).
+        lanes &= 0xFF >> std::max(0, 7 - (last - x8));
       }
       if (lanes != 0) {
         const __m256 zv = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(p0.inv_z), _mm256_mul_ps(w1v, _mm256_set1_ps(dz10))),
@@ -971,87 +973,100 @@ template <bool wide>
   };
   const bool wide_writes = wide && plain_writes && (!texture || byte_divisor);
 
+  // The four pixels from entry k4 on of row `row` (bit k of `lanes`: entry
+  // k4 + k, some set).
+  const auto write_quad = [&](std::size_t row, std::int32_t k4, std::int32_t lanes) {
+    __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));
+    __m128 t = _mm_set1_ps(1.0f);
+    if (texture) {
+      t = _mm_load_ps(span.t + k4);
+      if (byte_divisor) {
+        c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
+      } else if (shifted_divisor) {
+        c = raster_modulate_lanes_shifted(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
+                                          divisor_shift);
+      } else {
+        c = raster_modulate_lanes_by(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
+                                     divided_by);
+      }
+    }
+    if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
+    const std::int32_t x4 = span.first + k4;
+    const std::size_t at = row + std::size_t(x4);
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(raster_lane_masks[lanes]));
+    __m128i* const out = reinterpret_cast<__m128i*>(color + at);
+    if (gs_blend && x4 + 3 < stride) {
+      // Coverage times alpha k for the blend; the depth where k reaches
+      // the switch's limit.
+      const __m128 k = _mm_mul_ps(t, _mm_load_ps(span.m + k4));
+      const __m128i destination = _mm_loadu_si128(out);
+      const __m128i blended = blend_gs_lanes(gs_lanes, c, destination, k);
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, destination)));
+      if (depth_write) {
+        const __m128 deep = _mm_and_ps(_mm_castsi128_ps(mask), general_water ? _mm_cmpgt_ps(k, zero)
+                                                                              : _mm_cmpge_ps(k, _mm_set1_ps(0.5f)));
+        const __m128 z = _mm_load_ps(span.z + k4);
+        _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
+      }
+      return;
+    }
+    if (plain_writes && x4 + 3 < stride) {
+      // Full coverage (t not below 0.999) writes the colour as it is;
+      // less mixes it with the destination, and below 0.5 writes no depth.
+      const __m128 partial = _mm_cmplt_ps(t, _mm_set1_ps(0.999f));
+      const __m128i below = _mm_loadu_si128(out);
+      __m128 deep = _mm_castsi128_ps(mask);
+      if (_mm_movemask_ps(partial) & lanes) {
+        c = _mm_or_si128(_mm_and_si128(_mm_castps_si128(partial), raster_mix_lanes(below, c, t)),
+                         _mm_andnot_si128(_mm_castps_si128(partial), c));
+        deep = _mm_andnot_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.5f)), deep);
+      }
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, below)));
+      if (depth_write) {
+        const __m128 z = _mm_load_ps(span.z + k4);
+        _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
+        if (transported) {
+          // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
+          const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(span.w0 + k4), td0),
+                                                 _mm_mul_ps(_mm_load_ps(span.w1 + k4), td1)),
+                                      _mm_mul_ps(_mm_load_ps(span.w2 + k4), td2));
+          _mm_storeu_ps(transported + at,
+                        _mm_or_ps(_mm_and_ps(deep, d), _mm_andnot_ps(deep, _mm_loadu_ps(transported + at))));
+        }
+      }
+      return;
+    }
+    alignas(16) std::uint32_t colors[4];
+    alignas(16) float coverages[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
+    _mm_store_ps(coverages, t);
+    for (int bits = lanes; bits != 0; bits &= bits - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(bits));
+      finish(at + std::size_t(k), k4 + k, colors[k], coverages[k]);
+    }
+  };
+
   const auto write_span = [&](std::int32_t y, std::uint64_t drawn) {
     const std::size_t row = std::size_t(y) * std::size_t(stride);
-    for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
-      if constexpr (wide) {
-        if (wide_writes && (k4 & 7) == 0 && span.first + k4 + 7 < stride) {
-          const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xFF);
-          if (lanes != 0) write_wide(row, k4, lanes);
-          k4 += 4;
-          continue;
-        }
-      }
-      const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
-      if (lanes == 0) continue;
-      __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));
-      __m128 t = _mm_set1_ps(1.0f);
-      if (texture) {
-        t = _mm_load_ps(span.t + k4);
-        if (byte_divisor) {
-          c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
-        } else if (shifted_divisor) {
-          c = raster_modulate_lanes_shifted(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
-                                            divisor_shift);
-        } else {
-          c = raster_modulate_lanes_by(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
-                                       divided_by);
-        }
-      }
-      if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
-      const std::int32_t x4 = span.first + k4;
-      const std::size_t at = row + std::size_t(x4);
-      const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(raster_lane_masks[lanes]));
-      __m128i* const out = reinterpret_cast<__m128i*>(color + at);
-      if (gs_blend && x4 + 3 < stride) {
-        // Coverage times alpha k for the blend; the depth where k reaches
-        // the switch's limit.
-        const __m128 k = _mm_mul_ps(t, _mm_load_ps(span.m + k4));
-        const __m128i destination = _mm_loadu_si128(out);
-        const __m128i blended = blend_gs_lanes(gs_lanes, c, destination, k);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, destination)));
-        if (depth_write) {
-          const __m128 deep = _mm_and_ps(_mm_castsi128_ps(mask), general_water ? _mm_cmpgt_ps(k, zero)
-                                                                                : _mm_cmpge_ps(k, _mm_set1_ps(0.5f)));
-          const __m128 z = _mm_load_ps(span.z + k4);
-          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
-        }
-        continue;
-      }
-      if (plain_writes && x4 + 3 < stride) {
-        // Full coverage (t not below 0.999) writes the colour as it is;
-        // less mixes it with the destination, and below 0.5 writes no depth.
-        const __m128 partial = _mm_cmplt_ps(t, _mm_set1_ps(0.999f));
-        const __m128i below = _mm_loadu_si128(out);
-        __m128 deep = _mm_castsi128_ps(mask);
-        if (_mm_movemask_ps(partial) & lanes) {
-          c = _mm_or_si128(_mm_and_si128(_mm_castps_si128(partial), raster_mix_lanes(below, c, t)),
-                           _mm_andnot_si128(_mm_castps_si128(partial), c));
-          deep = _mm_andnot_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.5f)), deep);
-        }
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, below)));
-        if (depth_write) {
-          const __m128 z = _mm_load_ps(span.z + k4);
-          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
-          if (transported) {
-            // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
-            const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(span.w0 + k4), td0),
-                                                   _mm_mul_ps(_mm_load_ps(span.w1 + k4), td1)),
-                                        _mm_mul_ps(_mm_load_ps(span.w2 + k4), td2));
-            _mm_storeu_ps(transported + at,
-                          _mm_or_ps(_mm_and_ps(deep, d), _mm_andnot_ps(deep, _mm_loadu_ps(transported + at))));
+    if constexpr (wide) {
+      if (wide_writes) {
+        // Eight columns at a time, but for a group running past the row's end.
+        for (std::int32_t k8 = 0; k8 < raster_span_columns && (drawn >> k8) != 0; k8 += 8) {
+          const auto lanes = static_cast<std::int32_t>(drawn >> k8 & 0xFF);
+          if (lanes == 0) continue;
+          if (span.first + k8 + 7 < stride) {
+            write_wide(row, k8, lanes);
+            continue;
           }
+          if ((lanes & 0xF) != 0) write_quad(row, k8, lanes & 0xF);
+          if ((lanes >> 4) != 0) write_quad(row, k8 + 4, lanes >> 4);
         }
-        continue;
+        return;
       }
-      alignas(16) std::uint32_t colors[4];
-      alignas(16) float coverages[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
-      _mm_store_ps(coverages, t);
-      for (int bits = lanes; bits != 0; bits &= bits - 1) {
-        const int k = __builtin_ctz(static_cast<unsigned>(bits));
-        finish(at + std::size_t(k), k4 + k, colors[k], coverages[k]);
-      }
+    }
+    for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
+      const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
+      if (lanes != 0) write_quad(row, k4, lanes);
     }
   };
 

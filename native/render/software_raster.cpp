@@ -82,36 +82,60 @@ struct RasterSpanBatch {
   return to.y < from.y || (to.y == from.y && to.x > from.x);
 }
 
-// The edges of a setup as the row spans read them: each edge's height
-// range, and its first corner and inverse slope in doubles (a horizontal
-// edge: its two columns), with how far a crossing computed from the slope
+// One edge of a setup as the row spans read it: its first corner and
+// inverse slope in doubles, and how far a crossing computed from the slope
 // may lie from the one of the exact quotient.
+struct RasterRowEdge {
+  double x = 0, y = 0, slope = 0, error = 0;
+};
+
+[[gnu::always_inline]] inline RasterRowEdge raster_row_edge(const SetupVertex& a, const SetupVertex& b) {
+  RasterRowEdge e;
+  e.x = a.x;
+  e.y = a.y;
+  e.slope = a.y == b.y ? 0.0 : (double(b.x) - a.x) / (double(b.y) - a.y);
+  // Three roundings of at most 2^-53 of terms below |a.x| + 2 |b.x - a.x|
+  // apart from the quotient's own: 2^-48 of the corners' sizes bounds them
+  // all. A vertical edge's crossing is its column exactly.
+  e.error = b.x == a.x ? 0.0 : 0x1p-48 * (3.0 * (std::fabs(double(a.x)) + std::fabs(double(b.x))) + 1.0);
+  return e;
+}
+
+// The edges of a setup as the row spans read them, with its corners ordered
+// by height: a row between the top and the bottom one crosses the long edge
+// from the top to the bottom corner, and one of the two others: the upper
+// one above the middle corner, else the lower one (both cross at the middle
+// corner's height, where either gives its column; a horizontal lower edge
+// at the bottom crosses at its first corner, the long edge at the other).
+// With the top and bottom at one height (`level`), the row at that height
+// spans the three corners.
 struct RasterRowEdges {
-  float low[3], high[3];
-  bool level[3];
-  double x[3], y[3], slope[3];
-  double left[3], right[3];  // a horizontal edge's columns
-  double error[3];
+  float top, middle, bottom;
+  bool level;
+  double left, right;  // the columns of a level setup's corners
+  RasterRowEdge longest;
+  RasterRowEdge other[2];  // the upper and the lower edge
 };
 
 [[gnu::always_inline]] inline RasterRowEdges raster_row_edges(const TriangleSetup& s) {
   RasterRowEdges e;
-  for (int k = 0; k < 3; ++k) {
-    const SetupVertex& a = s.p[k];
-    const SetupVertex& b = s.p[(k + 1) % 3];
-    e.low[k] = std::min(a.y, b.y);
-    e.high[k] = std::max(a.y, b.y);
-    e.level[k] = a.y == b.y;
-    e.x[k] = a.x;
-    e.y[k] = a.y;
-    e.slope[k] = e.level[k] ? 0.0 : (double(b.x) - a.x) / (double(b.y) - a.y);
-    e.left[k] = std::min(double(a.x), double(b.x));
-    e.right[k] = std::max(double(a.x), double(b.x));
-    // Three roundings of at most 2^-53 of terms below |a.x| + 2 |b.x - a.x|
-    // apart from the quotient's own: 2^-48 of the corners' sizes bounds them
-    // all. A vertical edge's crossing is its column exactly.
-    e.error[k] = b.x == a.x ? 0.0 : 0x1p-48 * (3.0 * (std::fabs(double(a.x)) + std::fabs(double(b.x))) + 1.0);
-  }
+  const SetupVertex* c[3] = {&s.p[0], &s.p[1], &s.p[2]};
+  if (c[1]->y < c[0]->y) std::swap(c[0], c[1]);
+  if (c[2]->y < c[1]->y) std::swap(c[1], c[2]);
+  if (c[1]->y < c[0]->y) std::swap(c[0], c[1]);
+  e.top = c[0]->y;
+  e.middle = c[1]->y;
+  e.bottom = c[2]->y;
+  e.level = !(c[0]->y < c[2]->y);
+  e.left = std::min({double(c[0]->x), double(c[1]->x), double(c[2]->x)});
+  e.right = std::max({double(c[0]->x), double(c[1]->x), double(c[2]->x)});
+  e.longest = raster_row_edge(*c[0], *c[2]);
+  e.other[0] = raster_row_edge(*c[0], *c[1]);
+  e.other[1] = raster_row_edge(*c[1], *c[2]);
+  // At the middle corner's height the upper edge's crossing, computed
+  // otherwise, may be the one that reaches furthest: the two edges share
+  // the larger error.
+  e.other[0].error = e.other[1].error = std::max(e.other[0].error, e.other[1].error);
   return e;
 }
 
@@ -121,17 +145,14 @@ struct RasterRowEdges {
 // column the exact quotients' would).
 [[gnu::always_inline]] inline bool raster_row_span(const TriangleSetup& s, const RasterRowEdges& e, float sample_y,
                                                    std::int32_t& first, std::int32_t& last) {
-  double lowest = HUGE_VAL, highest = -HUGE_VAL;
-  for (int k = 0; k < 3; ++k) {
-    if (sample_y < e.low[k] || sample_y > e.high[k]) continue;
-    if (e.level[k]) {
-      lowest = std::min(lowest, e.left[k]);
-      highest = std::max(highest, e.right[k]);
-      continue;
-    }
-    const double x = e.x[k] + (double(sample_y) - e.y[k]) * e.slope[k];
-    lowest = std::min(lowest, x - e.error[k]);
-    highest = std::max(highest, x + e.error[k]);
+  if (!(sample_y >= e.top && sample_y <= e.bottom)) return false;
+  double lowest = e.left, highest = e.right;
+  if (!e.level) {
+    const RasterRowEdge& other = e.other[sample_y >= e.middle];
+    const double x0 = e.longest.x + (double(sample_y) - e.longest.y) * e.longest.slope;
+    const double x1 = other.x + (double(sample_y) - other.y) * other.slope;
+    lowest = std::min(x0 - e.longest.error, x1 - other.error);
+    highest = std::max(x0 + e.longest.error, x1 + other.error);
   }
   if (!std::isfinite(lowest) || !std::isfinite(highest)) return false;
   // Crossings far outside the box (a corner far off the screen) leave the

@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "render/software_raster.h"
 
@@ -23,8 +24,47 @@ constexpr std::uint64_t kThreadedRange = 64;  // smaller ranges run on the calli
 struct BandWork {
   const RasterJob& job;
   std::int32_t bands;
+  // The setups of band b: entries band_start[b] to band_start[b + 1] - 1 of
+  // band_setups, in list order.
+  const std::uint32_t* band_start;
+  const std::uint32_t* band_setups;
   std::atomic<std::int32_t> next{0};
 };
+
+// The setups of the job's range that reach each band's rows, band by band in
+// list order (a counting sort of their row boxes), into storage kept from
+// frame to frame.
+void list_band_setups(const RasterJob& job, std::int32_t bands, std::vector<std::uint32_t>& start,
+                      std::vector<std::uint32_t>& list) {
+  const std::vector<TriangleSetup>& setups = *job.setups;
+  const std::int32_t band_height = kBandRows * job.scale;
+  const std::int32_t height = job.output_height * job.scale;
+  start.assign(std::size_t(bands) + 1, 0);
+  // The bands of setup i: first_band to last_band, none when last < first.
+  const auto reach = [&](const TriangleSetup& s, std::int32_t& first_band, std::int32_t& last_band) {
+    first_band = std::max(s.min_y, 0) / band_height;
+    last_band = s.max_y < 0 || s.min_y >= height ? -1 : std::min(s.max_y / band_height, bands - 1);
+  };
+  std::size_t total = 0;
+  for (std::uint64_t i = job.first; i < job.end; ++i) {
+    std::int32_t from = 0, to = -1;
+    reach(setups[i], from, to);
+    for (std::int32_t b = from; b <= to; ++b) ++start[std::size_t(b) + 1];
+    total += std::size_t(std::max(0, to - from + 1));
+  }
+  for (std::int32_t b = 0; b < bands; ++b) start[std::size_t(b) + 1] += start[std::size_t(b)];
+  list.resize(total);
+  // The fill moves each band's start on to its end (the next band's start),
+  // so the starts are then moved back by one band.
+  std::vector<std::uint32_t>& next = start;
+  for (std::uint64_t i = job.first; i < job.end; ++i) {
+    std::int32_t from = 0, to = -1;
+    reach(setups[i], from, to);
+    for (std::int32_t b = from; b <= to; ++b) list[next[std::size_t(b)]++] = static_cast<std::uint32_t>(i);
+  }
+  for (std::int32_t b = bands; b > 0; --b) start[std::size_t(b)] = start[std::size_t(b) - 1];
+  start[0] = 0;
+}
 
 // Output columns [0, width) of rows [first, end) at a scale of 2, four
 // pixels at a time (width a multiple of four): each channel's four samples
@@ -120,11 +160,14 @@ void raster_worker(BandWork& work) {
     const std::int32_t out_end = std::min(out_first + kBandRows, job.output_height);
     const std::int32_t first = out_first * job.scale, end = out_end * job.scale;
     if (job.clear) clear_rows(job.targets, first, end);
-    for (std::uint64_t i = job.first; i < job.end; ++i) {
-      const TriangleSetup& s = setups[i];
-      if (s.max_y >= first && s.min_y < end) raster_setup(job.targets, s, first, end);
-    }
+    for (std::uint32_t k = work.band_start[band], k_end = work.band_start[band + 1]; k < k_end; ++k)
+      raster_setup(job.targets, setups[work.band_setups[k]], first, end);
     if (job.resolve && job.scale > 1) resolve_rows(job, out_first, out_end);
+    if (job.scene_copy) {
+      const std::size_t from = std::size_t(out_first) * std::size_t(job.output_width);
+      const std::size_t count = std::size_t(out_end - out_first) * std::size_t(job.output_width);
+      std::copy_n(job.output_color + from, count, job.scene_copy + from);
+    }
   }
 }
 
@@ -268,7 +311,10 @@ void run_render_workers(const std::function<void()>& worker, std::int32_t thread
 }
 
 void raster_range(const RasterJob& job, std::int32_t threads, const RasterThreadStarter& start_thread) {
-  BandWork work{job, (job.output_height + kBandRows - 1) / kBandRows};
+  const std::int32_t bands = (job.output_height + kBandRows - 1) / kBandRows;
+  thread_local std::vector<std::uint32_t> band_start, band_setups;
+  list_band_setups(job, bands, band_start, band_setups);
+  BandWork work{job, bands, band_start.data(), band_setups.data()};
   if (job.end - job.first < kThreadedRange) threads = 1;
   run_render_workers([&work] { raster_worker(work); }, threads, start_thread);
 }

@@ -169,6 +169,7 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   last_scale_y = scale_y;
   last_near = near;
   last_far = far;
+  scene_copied = false;
   if (gpu && !wireframe) {
     ShadowWorkProducer shadows;
     if (casters) {
@@ -195,7 +196,12 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   if (drawn) {
     gpu_seconds += raster_seconds_since(raster_start);
   } else {
-    software_frame(scene, s, wireframe, threads);
+    // Without debug lines the picture is done once the bands are: the last
+    // range's bands copy their finished rows into scene_color while they are
+    // at hand.
+    scene_copied = scene.lines.empty();
+    if (scene_copied) scene_color.resize(color.size());
+    software_frame(scene, s, wireframe, threads, scene_copied ? scene_color.data() : nullptr);
     band_seconds += raster_seconds_since(raster_start);
   }
 
@@ -204,10 +210,11 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   const auto line_start = std::chrono::steady_clock::now();
   draw_scene_lines(*this, scene, view.data(), scene.mirror ? mirror_view.data() : nullptr, scale_x, scale_y);
   line_seconds += raster_seconds_since(line_start);
-  scene_color = color;
+  if (!scene_copied) scene_color = color;
 }
 
-void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wireframe, std::int32_t threads) {
+void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wireframe, std::int32_t threads,
+                                 std::uint32_t* scene_copy) {
   // clear_targets: with a scale of 1 the raster draws into the output itself.
   // The first range's bands clear their own rows, on their threads.
   const std::size_t internal = std::size_t(s * width) * std::size_t(s * height);
@@ -225,10 +232,11 @@ void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wirefr
   targets_.transported = nullptr;
   const std::uint64_t count = setups_.setups.size();
   if (scene.shadow_casters.empty()) {
-    run_range(0, count, true, s, threads, true);
+    run_range(0, count, true, s, threads, true, scene_copy);
     return;
   }
-  transported_.assign(internal, 0.0f);
+  // The first range's bands clear it with the rest of their rows.
+  transported_.resize(internal);
   targets_.transported = transported_.data();
   std::array<float, 16> mirror_view = last_view;
   if (scene.mirror) matrix_multiply(mirror_view.data(), scene.mirror_matrix.data());
@@ -247,11 +255,11 @@ void SceneRaster::software_frame(const Scene& scene, std::int32_t s, bool wirefr
   composite(false);
   run_range(setups_.first_split, setups_.second_split, false, s, threads);
   composite(true);
-  run_range(setups_.second_split, count, true, s, threads);
+  run_range(setups_.second_split, count, true, s, threads, false, scene_copy);
 }
 
 void SceneRaster::run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t s,
-                            std::int32_t threads, bool clear) {
+                            std::int32_t threads, bool clear, std::uint32_t* scene_copy) {
   RasterJob job;
   job.setups = &setups_.setups;
   job.first = first;
@@ -264,6 +272,7 @@ void SceneRaster::run_range(std::uint64_t first, std::uint64_t end, bool resolve
   job.output_depth = depth.data();
   job.resolve = resolve;
   job.clear = clear;
+  job.scene_copy = scene_copy;
   raster_range(job, threads, start_thread);
 }
 

@@ -93,15 +93,18 @@ class SceneRaster {
   const SetupList& setups() const { return setups_; }
 
  private:
-  void software_frame(const Scene& scene, std::int32_t scale, bool wireframe, std::int32_t threads);
+  // scene_copy: null, or where the last range's bands copy their finished output rows.
+  void software_frame(const Scene& scene, std::int32_t scale, bool wireframe, std::int32_t threads,
+                      std::uint32_t* scene_copy);
   void run_range(std::uint64_t first, std::uint64_t end, bool resolve, std::int32_t scale, std::int32_t threads,
-                 bool clear = false);
+                 bool clear = false, std::uint32_t* scene_copy = nullptr);
 
   SetupList setups_;
   RasterTargets targets_;
   std::vector<std::uint32_t> internal_color_;  // (S * width) x (S * height) when S >= 2
   std::vector<float> internal_depth_;
   std::vector<float> transported_;             // only with shadow casters
+  bool scene_copied = false;                   // this frame's bands filled scene_color
 };
 
 // Draws the scene's debug lines into the raster's output picture, depth-tested

@@ -82,22 +82,77 @@ struct RasterSpanBatch {
   return to.y < from.y || (to.y == from.y && to.x > from.x);
 }
 
+// One edge of a setup as the row spans read it: its first corner and
+// inverse slope in doubles, and how far a crossing computed from the slope
+// may lie from the one of the exact quotient.
+struct RasterRowEdge {
+  double x = 0, y = 0, slope = 0, error = 0;
+};
+
+[[gnu::always_inline]] inline RasterRowEdge raster_row_edge(const SetupVertex& a, const SetupVertex& b) {
+  RasterRowEdge e;
+  e.x = a.x;
+  e.y = a.y;
+  e.slope = a.y == b.y ? 0.0 : (double(b.x) - a.x) / (double(b.y) - a.y);
+  // Three roundings of at most 2^-53 of terms below |a.x| + 2 |b.x - a.x|
+  // apart from the quotient's own: 2^-48 of the corners' sizes bounds them
+  // all. A vertical edge's crossing is its column exactly.
+  e.error = b.x == a.x ? 0.0 : 0x1p-48 * (3.0 * (std::fabs(double(a.x)) + std::fabs(double(b.x))) + 1.0);
+  return e;
+}
+
+// The edges of a setup as the row spans read them, with its corners ordered
+// by height: a row between the top and the bottom one crosses the long edge
+// from the top to the bottom corner, and one of the two others: the upper
+// one above the middle corner, else the lower one (both cross at the middle
+// corner's height, where either gives its column; a horizontal lower edge
+// at the bottom crosses at its first corner, the long edge at the other).
+// With the top and bottom at one height (`level`), the row at that height
+// spans the three corners.
+struct RasterRowEdges {
+  float top, middle, bottom;
+  bool level;
+  double left, right;  // the columns of a level setup's corners
+  RasterRowEdge longest;
+  RasterRowEdge other[2];  // the upper and the lower edge
+};
+
+[[gnu::always_inline]] inline RasterRowEdges raster_row_edges(const TriangleSetup& s) {
+  RasterRowEdges e;
+  const SetupVertex* c[3] = {&s.p[0], &s.p[1], &s.p[2]};
+  if (c[1]->y < c[0]->y) std::swap(c[0], c[1]);
+  if (c[2]->y < c[1]->y) std::swap(c[1], c[2]);
+  if (c[1]->y < c[0]->y) std::swap(c[0], c[1]);
+  e.top = c[0]->y;
+  e.middle = c[1]->y;
+  e.bottom = c[2]->y;
+  e.level = !(c[0]->y < c[2]->y);
+  e.left = std::min({double(c[0]->x), double(c[1]->x), double(c[2]->x)});
+  e.right = std::max({double(c[0]->x), double(c[1]->x), double(c[2]->x)});
+  e.longest = raster_row_edge(*c[0], *c[2]);
+  e.other[0] = raster_row_edge(*c[0], *c[1]);
+  e.other[1] = raster_row_edge(*c[1], *c[2]);
+  // At the middle corner's height the upper edge's crossing, computed
+  // otherwise, may be the one that reaches furthest: the two edges share
+  // the larger error.
+  e.other[0].error = e.other[1].error = std::max(e.other[0].error, e.other[1].error);
+  return e;
+}
+
 // The columns a row's sample height may cover: from the crossings of the
-// edges spanning it, widened by one pixel on both sides for the exact test.
-[[gnu::always_inline]] inline bool raster_row_span(const TriangleSetup& s, float sample_y, std::int32_t& first, std::int32_t& last) {
-  double lowest = HUGE_VAL, highest = -HUGE_VAL;
-  for (int e = 0; e < 3; ++e) {
-    const SetupVertex& a = s.p[e];
-    const SetupVertex& b = s.p[(e + 1) % 3];
-    if (sample_y < std::min(a.y, b.y) || sample_y > std::max(a.y, b.y)) continue;
-    if (a.y == b.y) {
-      lowest = std::min({lowest, double(a.x), double(b.x)});
-      highest = std::max({highest, double(a.x), double(b.x)});
-      continue;
-    }
-    const double x = double(a.x) + (double(sample_y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
-    lowest = std::min(lowest, x);
-    highest = std::max(highest, x);
+// edges spanning it, widened by one pixel on both sides for the exact test
+// (and by the crossings' possible error, so that the span holds every
+// column the exact quotients' would).
+[[gnu::always_inline]] inline bool raster_row_span(const TriangleSetup& s, const RasterRowEdges& e, float sample_y,
+                                                   std::int32_t& first, std::int32_t& last) {
+  if (!(sample_y >= e.top && sample_y <= e.bottom)) return false;
+  double lowest = e.left, highest = e.right;
+  if (!e.level) {
+    const RasterRowEdge& other = e.other[sample_y >= e.middle];
+    const double x0 = e.longest.x + (double(sample_y) - e.longest.y) * e.longest.slope;
+    const double x1 = other.x + (double(sample_y) - other.y) * other.slope;
+    lowest = std::min(x0 - e.longest.error, x1 - other.error);
+    highest = std::max(x0 + e.longest.error, x1 + other.error);
   }
   if (!std::isfinite(lowest) || !std::isfinite(highest)) return false;
   // Crossings far outside the box (a corner far off the screen) leave the
@@ -556,7 +611,9 @@ template <bool wide>
         keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w1v, zero8, _CMP_NEQ_UQ), edge1));
         keep = _mm256_and_ps(keep, _mm256_or_ps(_mm256_cmp_ps(w2v, zero8, _CMP_NEQ_UQ), edge2));
         lanes = _mm256_movemask_ps(keep);
-        if (last - x8 < 7) lanes &= (1 << (last - x8 + 1)) - 1;
+        // The row's last group keeps its columns up to `last` (without a
+        // branch: where a row ends varies from row to row).
+        lanes &= 0xFF >> std::max(0, 7 - (last - x8));
       }
       if (lanes != 0) {
         const __m256 zv = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(p0.inv_z), _mm256_mul_ps(w1v, _mm256_set1_ps(dz10))),
@@ -713,25 +770,39 @@ template <bool wide>
       if (!linear_only) {
         // Each pixel's footprint origin, as below: the first pixel more than
         // three columns past the last origin becomes the next. Each origin's
-        // footprint is computed once; the columns from each pixel that takes
-        // it on are given its entry (entries k to k + 3 from pixel k: a
-        // later origin's pixels are written after).
-        std::int32_t current = 0;
-        for (std::uint64_t rest = span.live; rest != 0;) {
-          const auto k = static_cast<std::int32_t>(__builtin_ctzll(rest));
-          const std::int32_t x = span.first + k;
-          if (!(origin_row == y && x - origin_column <= 3)) {
-            origin_row = y;
-            origin_column = x;
-            current = ++origins;
+        // footprint is computed once; the four columns from each origin are
+        // given its entry. The pixels the carried footprint serves (up to
+        // three columns past its origin) take entry 0; then each run of live
+        // pixels past them takes origins every four columns from its first,
+        // the last of which may serve the next run's first pixels too.
+        std::int32_t row_of = origin_row, column_of = origin_column;
+        std::uint64_t rest = span.live;
+        if (row_of == y) {
+          const std::int32_t reach = column_of + 3 - span.first;  // 2 at most
+          if (reach >= 0) {
+            rest &= ~std::uint64_t(0) << (reach + 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of), _mm_setzero_si128());
+          }
+        }
+        while (rest != 0) {
+          const auto from = static_cast<std::int32_t>(__builtin_ctzll(rest));
+          const std::uint64_t ahead = ~(rest >> from);
+          const std::int32_t length = ahead == 0 ? raster_span_columns - from
+                                                 : static_cast<std::int32_t>(__builtin_ctzll(ahead));
+          const std::int32_t end = from + ((length + 3) & ~3);  // past the last origin's columns
+          for (std::int32_t k = from; k < end; k += 4) {
+            ++origins;
             span.origin_u[origins] = span.u[k];
             span.origin_v[origins] = span.v[k];
             span.origin_z[origins] = span.z[k];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of + k), _mm_set1_epi32(origins));
           }
-          const std::int32_t reach = origin_column + 3 - x;  // 0 to 3
-          rest &= ~(((std::uint64_t(2) << reach) - 1) << k);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(span.origin_of + k), _mm_set1_epi32(current));
+          row_of = y;
+          column_of = span.first + end - 4;
+          rest = end >= raster_span_columns ? 0 : rest & ~std::uint64_t(0) << end;
         }
+        origin_row = row_of;
+        origin_column = column_of;
         if (origins != 0)
           filter_octet_footprints(s, *texture, origins, span.origin_u + 1, span.origin_v + 1, span.origin_z + 1,
                                   span.origin_footprints, 1);
@@ -923,100 +994,116 @@ template <bool wide>
   };
   const bool wide_writes = wide && plain_writes && (!texture || byte_divisor);
 
+  // The four pixels from entry k4 on of row `row` (bit k of `lanes`: entry
+  // k4 + k, some set).
+  const auto write_quad = [&](std::size_t row, std::int32_t k4, std::int32_t lanes) {
+    __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));
+    __m128 t = _mm_set1_ps(1.0f);
+    if (texture) {
+      t = _mm_load_ps(span.t + k4);
+      if (byte_divisor) {
+        c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
+      } else if (shifted_divisor) {
+        c = raster_modulate_lanes_shifted(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
+                                          divisor_shift);
+      } else {
+        c = raster_modulate_lanes_by(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
+                                     divided_by);
+      }
+    }
+    if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
+    const std::int32_t x4 = span.first + k4;
+    const std::size_t at = row + std::size_t(x4);
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(raster_lane_masks[lanes]));
+    __m128i* const out = reinterpret_cast<__m128i*>(color + at);
+    if (gs_blend && x4 + 3 < stride) {
+      // Coverage times alpha k for the blend; the depth where k reaches
+      // the switch's limit.
+      const __m128 k = _mm_mul_ps(t, _mm_load_ps(span.m + k4));
+      const __m128i destination = _mm_loadu_si128(out);
+      const __m128i blended = blend_gs_lanes(gs_lanes, c, destination, k);
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, destination)));
+      if (depth_write) {
+        const __m128 deep = _mm_and_ps(_mm_castsi128_ps(mask), general_water ? _mm_cmpgt_ps(k, zero)
+                                                                              : _mm_cmpge_ps(k, _mm_set1_ps(0.5f)));
+        const __m128 z = _mm_load_ps(span.z + k4);
+        _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
+      }
+      return;
+    }
+    if (plain_writes && x4 + 3 < stride) {
+      // Full coverage (t not below 0.999) writes the colour as it is;
+      // less mixes it with the destination, and below 0.5 writes no depth.
+      const __m128 partial = _mm_cmplt_ps(t, _mm_set1_ps(0.999f));
+      const __m128i below = _mm_loadu_si128(out);
+      __m128 deep = _mm_castsi128_ps(mask);
+      if (_mm_movemask_ps(partial) & lanes) {
+        c = _mm_or_si128(_mm_and_si128(_mm_castps_si128(partial), raster_mix_lanes(below, c, t)),
+                         _mm_andnot_si128(_mm_castps_si128(partial), c));
+        deep = _mm_andnot_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.5f)), deep);
+      }
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, below)));
+      if (depth_write) {
+        const __m128 z = _mm_load_ps(span.z + k4);
+        _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
+        if (transported) {
+          // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
+          const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(span.w0 + k4), td0),
+                                                 _mm_mul_ps(_mm_load_ps(span.w1 + k4), td1)),
+                                      _mm_mul_ps(_mm_load_ps(span.w2 + k4), td2));
+          _mm_storeu_ps(transported + at,
+                        _mm_or_ps(_mm_and_ps(deep, d), _mm_andnot_ps(deep, _mm_loadu_ps(transported + at))));
+        }
+      }
+      return;
+    }
+    alignas(16) std::uint32_t colors[4];
+    alignas(16) float coverages[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
+    _mm_store_ps(coverages, t);
+    for (int bits = lanes; bits != 0; bits &= bits - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(bits));
+      finish(at + std::size_t(k), k4 + k, colors[k], coverages[k]);
+    }
+  };
+
   const auto write_span = [&](std::int32_t y, std::uint64_t drawn) {
     const std::size_t row = std::size_t(y) * std::size_t(stride);
-    for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
-      if constexpr (wide) {
-        if (wide_writes && (k4 & 7) == 0 && span.first + k4 + 7 < stride) {
-          const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xFF);
-          if (lanes != 0) write_wide(row, k4, lanes);
-          k4 += 4;
-          continue;
-        }
-      }
-      const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
-      if (lanes == 0) continue;
-      __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(span.c + k4));
-      __m128 t = _mm_set1_ps(1.0f);
-      if (texture) {
-        t = _mm_load_ps(span.t + k4);
-        if (byte_divisor) {
-          c = raster_modulate_lanes(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c);
-        } else if (shifted_divisor) {
-          c = raster_modulate_lanes_shifted(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
-                                            divisor_shift);
-        } else {
-          c = raster_modulate_lanes_by(_mm_load_si128(reinterpret_cast<const __m128i*>(span.texel + k4)), c,
-                                       divided_by);
-        }
-      }
-      if (fogged) c = raster_fog_lanes(c, fog_color16, _mm_load_si128(reinterpret_cast<const __m128i*>(span.fog + k4)));
-      const std::int32_t x4 = span.first + k4;
-      const std::size_t at = row + std::size_t(x4);
-      const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(raster_lane_masks[lanes]));
-      __m128i* const out = reinterpret_cast<__m128i*>(color + at);
-      if (gs_blend && x4 + 3 < stride) {
-        // Coverage times alpha k for the blend; the depth where k reaches
-        // the switch's limit.
-        const __m128 k = _mm_mul_ps(t, _mm_load_ps(span.m + k4));
-        const __m128i destination = _mm_loadu_si128(out);
-        const __m128i blended = blend_gs_lanes(gs_lanes, c, destination, k);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, blended), _mm_andnot_si128(mask, destination)));
-        if (depth_write) {
-          const __m128 deep = _mm_and_ps(_mm_castsi128_ps(mask), general_water ? _mm_cmpgt_ps(k, zero)
-                                                                                : _mm_cmpge_ps(k, _mm_set1_ps(0.5f)));
-          const __m128 z = _mm_load_ps(span.z + k4);
-          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
-        }
-        continue;
-      }
-      if (plain_writes && x4 + 3 < stride) {
-        // Full coverage (t not below 0.999) writes the colour as it is;
-        // less mixes it with the destination, and below 0.5 writes no depth.
-        const __m128 partial = _mm_cmplt_ps(t, _mm_set1_ps(0.999f));
-        const __m128i below = _mm_loadu_si128(out);
-        __m128 deep = _mm_castsi128_ps(mask);
-        if (_mm_movemask_ps(partial) & lanes) {
-          c = _mm_or_si128(_mm_and_si128(_mm_castps_si128(partial), raster_mix_lanes(below, c, t)),
-                           _mm_andnot_si128(_mm_castps_si128(partial), c));
-          deep = _mm_andnot_ps(_mm_cmplt_ps(t, _mm_set1_ps(0.5f)), deep);
-        }
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, c), _mm_andnot_si128(mask, below)));
-        if (depth_write) {
-          const __m128 z = _mm_load_ps(span.z + k4);
-          _mm_storeu_ps(depth + at, _mm_or_ps(_mm_and_ps(deep, z), _mm_andnot_ps(deep, _mm_loadu_ps(depth + at))));
-          if (transported) {
-            // As the scalar rule adds them: ((w0 d0 + w1 d1) + w2 d2).
-            const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(span.w0 + k4), td0),
-                                                   _mm_mul_ps(_mm_load_ps(span.w1 + k4), td1)),
-                                        _mm_mul_ps(_mm_load_ps(span.w2 + k4), td2));
-            _mm_storeu_ps(transported + at,
-                          _mm_or_ps(_mm_and_ps(deep, d), _mm_andnot_ps(deep, _mm_loadu_ps(transported + at))));
+    if constexpr (wide) {
+      if (wide_writes) {
+        // Eight columns at a time, but for a group running past the row's end.
+        for (std::int32_t k8 = 0; k8 < raster_span_columns && (drawn >> k8) != 0; k8 += 8) {
+          const auto lanes = static_cast<std::int32_t>(drawn >> k8 & 0xFF);
+          if (lanes == 0) continue;
+          if (span.first + k8 + 7 < stride) {
+            write_wide(row, k8, lanes);
+            continue;
           }
+          if ((lanes & 0xF) != 0) write_quad(row, k8, lanes & 0xF);
+          if ((lanes >> 4) != 0) write_quad(row, k8 + 4, lanes >> 4);
         }
-        continue;
+        return;
       }
-      alignas(16) std::uint32_t colors[4];
-      alignas(16) float coverages[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(colors), c);
-      _mm_store_ps(coverages, t);
-      for (int bits = lanes; bits != 0; bits &= bits - 1) {
-        const int k = __builtin_ctz(static_cast<unsigned>(bits));
-        finish(at + std::size_t(k), k4 + k, colors[k], coverages[k]);
-      }
+    }
+    for (std::int32_t k4 = 0; k4 < raster_span_columns && (drawn >> k4) != 0; k4 += 4) {
+      const auto lanes = static_cast<std::int32_t>(drawn >> k4 & 0xF);
+      if (lanes != 0) write_quad(row, k4, lanes);
     }
   };
 
   const std::int32_t y_first = std::max(s.min_y, first_row), y_last = std::min(s.max_y, end_row - 1);
+  const RasterRowEdges row_edges = raster_row_edges(s);
   for (std::int32_t y = y_first; y <= y_last; ++y) {
     const float sample_y = static_cast<float>(y) + 0.5f;
     std::int32_t x_first = 0, x_last = -1;
-    if (!raster_row_span(s, sample_y, x_first, x_last)) continue;
+    if (!raster_row_span(s, row_edges, sample_y, x_first, x_last)) continue;
     const float row0 = (sample_y - p1.y) * dx21, row1 = (sample_y - p2.y) * dx02, row2 = (sample_y - p0.y) * dx10;
     const __m128 r0 = _mm_set1_ps(row0), r1 = _mm_set1_ps(row1), r2 = _mm_set1_ps(row2);
-    // Rows of more than two groups of columns take the run.
+    // Rows of more than two groups of columns take the run; the eight-wide
+    // cover tests coverage as it goes, as cheaply as it would take a run's
+    // weights, but for the flat setups' rows.
     std::int32_t run_first = 0, run_last = -1;
-    const bool by_run = runs && x_last - x_first >= 8;
+    const bool by_run = runs && x_last - x_first >= 8 && (flat || !wide);
     if (by_run && !covered_run(x_first, x_last, r0, r1, r2, run_first, run_last)) continue;
     for (std::int32_t first = x_first; first <= x_last; first += raster_span_columns) {
       const std::int32_t last = std::min(x_last, first + raster_span_columns - 1);

@@ -62,6 +62,9 @@ struct RasterJob {
   // Each band first clears its internal rows: colour to the clear colour,
   // depth and transported depth to 0 (the first range of a frame).
   bool clear = false;
+  // When set (output-sized), each band copies its output rows here once they
+  // are drawn and resolved: the frame's picture while the rows are at hand.
+  std::uint32_t* scene_copy = nullptr;
 };
 
 // The render-thread count for an output of `height` rows: the setting, or

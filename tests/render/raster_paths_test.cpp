@@ -5,8 +5,9 @@
 // punch and uniform-alpha textures, Gouraud light, corner alphas, fog, each
 // blend with any ALPHA value, divisors that are powers of two and others,
 // depth-only and depth-writing ones), at supersampling 1 and 2, drawn both
-// ways on a target whose width is no multiple of four; and the same setups
-// into targets that keep the transported depth.
+// ways on a target whose width is no multiple of four; the same setups
+// into targets that keep the transported depth; and rows that are drawn
+// over every pixel the weights cover, set against the weights themselves.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -186,6 +187,99 @@ TEST(RasterPaths, WithATransportedDepthTargetToo) {
     EXPECT_EQ(differing, 0u) << "round " << round;
     EXPECT_GT(transported, fast.color.size() / 2) << "most pixels were drawn with a depth";
   }
+}
+
+// Whether the pixel whose centre is (sx, sy) is covered, by the weights and
+// the fill rule as the rasteriser's rules compute them, one float operation
+// at a time.
+bool covered_by_rule(const TriangleSetup& s, float sx, float sy) {
+  const SetupVertex &p0 = s.p[0], &p1 = s.p[1], &p2 = s.p[2];
+  const auto inclusive = [](const SetupVertex& from, const SetupVertex& to) {
+    return to.y < from.y || (to.y == from.y && to.x > from.x);
+  };
+  const float r0 = (sy - p1.y) * (p2.x - p1.x), r1 = (sy - p2.y) * (p0.x - p2.x), r2 = (sy - p0.y) * (p1.x - p0.x);
+  const float w[3] = {(r0 - (sx - p1.x) * (p2.y - p1.y)) / s.area, (r1 - (sx - p2.x) * (p0.y - p2.y)) / s.area,
+                      (r2 - (sx - p0.x) * (p1.y - p0.y)) / s.area};
+  const bool on[3] = {inclusive(p1, p2), inclusive(p2, p0), inclusive(p0, p1)};
+  for (int k = 0; k < 3; ++k)
+    if (w[k] < 0.0f || (w[k] == 0.0f && !on[k])) return false;
+  return true;
+}
+
+// A lit, untextured, opaque setup of the three corners over the whole
+// target, wound as the setup stage winds them.
+TriangleSetup span_setup(float x0, float y0, float x1, float y1, float x2, float y2, std::int32_t width,
+                         std::int32_t height) {
+  TriangleSetup s;
+  s.p[0].x = x0, s.p[0].y = y0, s.p[1].x = x1, s.p[1].y = y1, s.p[2].x = x2, s.p[2].y = y2;
+  for (SetupVertex& v : s.p) v.inv_z = 0.5f;
+  float area = (s.p[2].y - s.p[0].y) * (s.p[1].x - s.p[0].x) - (s.p[2].x - s.p[0].x) * (s.p[1].y - s.p[0].y);
+  if (area < 0.0f) {
+    std::swap(s.p[1], s.p[2]);
+    area = -area;
+  }
+  s.area = area;
+  s.min_x = 0, s.max_x = width - 1, s.min_y = 0, s.max_y = height - 1;
+  s.color = 0xFF80C040u;
+  s.gouraud = 1;
+  for (auto& corner : s.light) corner[0] = corner[1] = corner[2] = 1.0f;
+  return s;
+}
+
+// A row is drawn only over the columns its edges' crossings allow: they must
+// hold every pixel the weights cover, however the corners lie: on pixel
+// centres and edges, in slivers, far off the screen (beyond 2^24 too), and
+// at random quarter-pixel positions.
+TEST(RasterPaths, TheRowSpansHoldEveryCoveredPixel) {
+  constexpr std::int32_t width = 150, height = 97;
+  std::vector<TriangleSetup> setups = {
+      span_setup(10.5f, 5.5f, 40.5f, 5.5f, 10.5f, 30.5f, width, height),
+      span_setup(12.0f, 40.0f, 60.0f, 40.0f, 36.0f, 88.0f, width, height),
+      span_setup(3.25f, 2.0f, 140.75f, 3.0f, 70.0f, 2.6f, width, height),
+      span_setup(50.5f, 0.0f, 50.75f, 96.0f, 50.6f, 48.3f, width, height),
+      span_setup(-3000.3f, -1500.7f, 80.2f, 40.1f, 90.7f, 95.9f, width, height),
+      span_setup(-3.0e7f, 10.0f, 3.0e7f, 20.5f, 75.0f, 90.0f, width, height),
+      span_setup(149.5f, -0.5f, 149.5f, 96.5f, -0.5f, 48.0f, width, height),
+  };
+  std::mt19937 random(1410);
+  const auto quarter = [&](std::int32_t size) {
+    return static_cast<float>(static_cast<std::int32_t>(random() % std::uint32_t(4 * size + 160)) - 80) * 0.25f;
+  };
+  for (int n = 0; n < 300; ++n) {
+    const float x0 = quarter(width), y0 = quarter(height);
+    // Every third one a sliver: its last corner near the line of the first two.
+    const float x1 = quarter(width), y1 = quarter(height);
+    const float x2 = n % 3 == 0 ? (x0 + x1) * 0.5f + 0.25f : quarter(width);
+    const float y2 = n % 3 == 0 ? (y0 + y1) * 0.5f : quarter(height);
+    setups.push_back(span_setup(x0, y0, x1, y1, x2, y2, width, height));
+  }
+  std::size_t drawn = 0;
+  for (const bool fast_paths : {true, false}) {
+    for (std::size_t index = 0; index < setups.size(); ++index) {
+      const TriangleSetup& s = setups[index];
+      if (!(s.area > 0.0f)) continue;
+      std::vector<std::uint32_t> color(std::size_t(width) * height, 0u);
+      std::vector<float> depth(color.size(), 0.0f);
+      RasterTargets targets;
+      targets.color = color.data();
+      targets.depth = depth.data();
+      targets.stride = width;
+      targets.height = height;
+      set_raster_fast_paths(fast_paths);
+      raster_setup(targets, s, 0, height);
+      set_raster_fast_paths(true);
+      std::size_t differing = 0;
+      for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+          const bool expected = covered_by_rule(s, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          const bool got = color[std::size_t(y) * width + std::size_t(x)] != 0u;
+          differing += expected != got;
+          drawn += got;
+        }
+      EXPECT_EQ(differing, 0u) << "setup " << index << (fast_paths ? ", fast paths" : ", baseline");
+    }
+  }
+  EXPECT_GT(drawn, std::size_t(2) * width * height) << "the setups cover pixels";
 }
 
 }  // namespace

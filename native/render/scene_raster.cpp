@@ -169,7 +169,8 @@ void SceneRaster::render_frame(const Scene& scene, const std::array<float, 16>& 
   last_scale_y = scale_y;
   last_near = near;
   last_far = far;
-  scene_copied = false;
+  // Whether this frame's bands filled scene_color.
+  bool scene_copied = false;
   if (gpu && !wireframe) {
     ShadowWorkProducer shadows;
     if (casters) {

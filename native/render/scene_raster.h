@@ -104,7 +104,6 @@ class SceneRaster {
   std::vector<std::uint32_t> internal_color_;  // (S * width) x (S * height) when S >= 2
   std::vector<float> internal_depth_;
   std::vector<float> transported_;             // only with shadow casters
-  bool scene_copied = false;                   // this frame's bands filled scene_color
 };
 
 // Draws the scene's debug lines into the raster's output picture, depth-tested
